@@ -1,0 +1,187 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// iconv descriptors are costly to open; keep one per thread and direction.
+iconv_t Descriptor(const char* from, const char* to) {
+    struct Closer {
+        std::map<std::pair<std::string, std::string>, iconv_t> open;
+        ~Closer() {
+            for (auto& [key, cd] : open) iconv_close(cd);
+        }
+    };
+    thread_local Closer cache;
+    auto key = std::make_pair(std::string(from), std::string(to));
+    auto it = cache.open.find(key);
+    if (it != cache.open.end()) {
+        iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        return it->second;
+    }
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    cache.open.emplace(key, cd);
+    return cd;
+}
+
+const char* Utf16Name() { return "UTF-16LE"; }
+
+std::string AsBytes(std::u16string_view s) {
+    std::string out(s.size() * 2, '\0');
+    for (size_t i = 0; i < s.size(); ++i) {
+        out[2 * i] = static_cast<char>(s[i] & 0xFF);
+        out[2 * i + 1] = static_cast<char>(s[i] >> 8);
+    }
+    return out;
+}
+
+std::u16string FromBytes(const std::string& b) {
+    std::u16string out(b.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(b[2 * i]) |
+                                       (static_cast<unsigned char>(b[2 * i + 1]) << 8));
+    }
+    return out;
+}
+
+template <typename T>
+T OrThrow(bool ok, T value, size_t bad, const char* what) {
+    if (!ok) throw CodePageError(std::string(what) + ": byte at offset " + std::to_string(bad) +
+                                     " does not convert", bad);
+    return value;
+}
+
+}  // namespace
+
+bool TryConvert(const char* from, const char* to, std::string_view in, std::string& out,
+                size_t* badOffset) {
+    out.clear();
+    iconv_t cd = Descriptor(from, to);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    std::string buffer(in.size() * 4 + 16, '\0');
+    while (true) {
+        char* dst = buffer.data() + out.size();
+        size_t dstLeft = buffer.size() - out.size();
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        size_t written = buffer.size() - out.size() - dstLeft;
+        out.append(buffer.data() + out.size(), written);
+        if (r != static_cast<size_t>(-1)) {
+            // Flush any pending shift state.
+            dst = buffer.data();
+            dstLeft = buffer.size();
+            iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+            out.append(buffer.data(), buffer.size() - dstLeft);
+            return true;
+        }
+        if (errno == E2BIG) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL (truncated sequence at the end).
+        if (badOffset) *badOffset = static_cast<size_t>(src - in.data());
+        return false;
+    }
+}
+
+bool TrySjisToUtf8(std::string_view sjis, std::string& utf8, size_t* badOffset) {
+    return TryConvert("CP932", "UTF-8", sjis, utf8, badOffset);
+}
+
+bool TryUtf8ToSjis(std::string_view utf8, std::string& sjis, size_t* badOffset) {
+    return TryConvert("UTF-8", "CP932", utf8, sjis, badOffset);
+}
+
+bool TrySjisToUtf16(std::string_view sjis, std::u16string& utf16, size_t* badOffset) {
+    std::string bytes;
+    if (!TryConvert("CP932", Utf16Name(), sjis, bytes, badOffset)) return false;
+    utf16 = FromBytes(bytes);
+    return true;
+}
+
+bool TryUtf16ToSjis(std::u16string_view utf16, std::string& sjis, size_t* badOffset) {
+    size_t badByte = 0;
+    if (TryConvert(Utf16Name(), "CP932", AsBytes(utf16), sjis, &badByte)) return true;
+    if (badOffset) *badOffset = badByte / 2;  // offset in UTF-16 units
+    return false;
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+    std::string out;
+    size_t bad = 0;
+    bool ok = TrySjisToUtf8(sjis, out, &bad);
+    return OrThrow(ok, std::move(out), bad, "Shift-JIS to UTF-8");
+}
+
+std::string Utf8ToSjis(std::string_view utf8) {
+    std::string out;
+    size_t bad = 0;
+    bool ok = TryUtf8ToSjis(utf8, out, &bad);
+    return OrThrow(ok, std::move(out), bad, "UTF-8 to Shift-JIS");
+}
+
+std::u16string SjisToUtf16(std::string_view sjis) {
+    std::u16string out;
+    size_t bad = 0;
+    bool ok = TrySjisToUtf16(sjis, out, &bad);
+    return OrThrow(ok, std::move(out), bad, "Shift-JIS to UTF-16");
+}
+
+std::string Utf16ToSjis(std::u16string_view utf16) {
+    std::string out;
+    size_t bad = 0;
+    bool ok = TryUtf16ToSjis(utf16, out, &bad);
+    return OrThrow(ok, std::move(out), bad, "UTF-16 to Shift-JIS");
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::string bytes;
+    size_t bad = 0;
+    bool ok = TryConvert("UTF-8", Utf16Name(), utf8, bytes, &bad);
+    return FromBytes(OrThrow(ok, std::move(bytes), bad, "UTF-8 to UTF-16"));
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    size_t bad = 0;
+    bool ok = TryConvert(Utf16Name(), "UTF-8", AsBytes(utf16), out, &bad);
+    return OrThrow(ok, std::move(out), bad / 2, "UTF-16 to UTF-8");
+}
+
+std::string EucJpToUtf8(std::string_view eucjp) {
+    std::string out;
+    size_t bad = 0;
+    bool ok = TryConvert("EUC-JP", "UTF-8", eucjp, out, &bad);
+    return OrThrow(ok, std::move(out), bad, "EUC-JP to UTF-8");
+}
+
+std::string SjisToUtf8Lossy(std::string_view sjis) {
+    std::string out;
+    while (!sjis.empty()) {
+        std::string part;
+        size_t bad = 0;
+        if (TrySjisToUtf8(sjis, part, &bad)) {
+            out += part;
+            break;
+        }
+        // Convert the good prefix, replace one bad byte, go on.
+        std::string good;
+        TrySjisToUtf8(sjis.substr(0, bad), good);
+        out += good;
+        out += "\xEF\xBF\xBD";
+        sjis.remove_prefix(bad + 1);
+    }
+    return out;
+}
+
+}  // namespace platform

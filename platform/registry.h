@@ -1,0 +1,83 @@
+// The registry stand-in: one hive file in SQLite with the roots, keys and typed values
+// the system reads and writes. Key paths use '\' separators and compare without case,
+// as on the original platform; names keep the case they were created with. Every write
+// is its own transaction, and several processes may use one hive at once.
+//
+// Hive file: $ORVANTA_REGISTRY, else $XDG_CONFIG_HOME/orvanta/registry.sqlite, else
+// ~/.config/orvanta/registry.sqlite.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
+
+enum RegType : uint32_t {
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_EXPAND_SZ = 2,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
+};
+
+struct RegValue {
+    RegType type = REG_NONE;
+    std::vector<uint8_t> data;  // strings: their bytes without a terminator; DWORD: 4 bytes LE
+};
+
+class Registry {
+public:
+    // Opens (creating when needed) the hive file.
+    explicit Registry(const std::filesystem::path& hiveFile);
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // The hive of this process, opened on first use from the environment. Tests that
+    // point ORVANTA_REGISTRY elsewhere call ResetDefault() afterwards.
+    static Registry& Default();
+    static void ResetDefault();
+    static std::filesystem::path DefaultHivePath();
+
+    // Keys. CreateKey creates every missing level; DeleteKey fails while the key has
+    // subkeys (DeleteTree removes them too).
+    bool CreateKey(RegRoot root, std::string_view path);
+    bool KeyExists(RegRoot root, std::string_view path);
+    bool DeleteKey(RegRoot root, std::string_view path);
+    bool DeleteTree(RegRoot root, std::string_view path);
+    std::vector<std::string> EnumKeys(RegRoot root, std::string_view path);
+
+    // Values. An empty name is the key's default value. SetValue creates the key.
+    bool SetValue(RegRoot root, std::string_view path, std::string_view name, const RegValue& value);
+    std::optional<RegValue> QueryValue(RegRoot root, std::string_view path, std::string_view name);
+    bool DeleteValue(RegRoot root, std::string_view path, std::string_view name);
+    std::vector<std::string> EnumValues(RegRoot root, std::string_view path);
+
+    // Typed conveniences. Query* give nullopt when the value is missing or of another type
+    // (QueryString accepts REG_SZ and REG_EXPAND_SZ).
+    bool SetString(RegRoot root, std::string_view path, std::string_view name, std::string_view text,
+                   RegType type = REG_SZ);
+    bool SetDword(RegRoot root, std::string_view path, std::string_view name, uint32_t value);
+    bool SetMultiString(RegRoot root, std::string_view path, std::string_view name,
+                        const std::vector<std::string>& items);
+    bool SetBinary(RegRoot root, std::string_view path, std::string_view name,
+                   const std::vector<uint8_t>& bytes);
+    std::optional<std::string> QueryString(RegRoot root, std::string_view path, std::string_view name);
+    std::optional<uint32_t> QueryDword(RegRoot root, std::string_view path, std::string_view name);
+    std::optional<std::vector<std::string>> QueryMultiString(RegRoot root, std::string_view path,
+                                                             std::string_view name);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

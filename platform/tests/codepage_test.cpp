@@ -1,0 +1,39 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+
+TEST(CodePageTest, RoundTripsShiftJisThroughUtf8AndUtf16) {
+    const std::string utf8 = "日本語のテキスト ｶﾞ ABC";
+    std::string sjis = Utf8ToSjis(utf8);
+    EXPECT_EQ(sjis.substr(0, 2), "\x93\xFA");  // 日
+    EXPECT_EQ(SjisToUtf8(sjis), utf8);
+    std::u16string wide = SjisToUtf16(sjis);
+    EXPECT_EQ(wide[0], u'日');
+    EXPECT_EQ(Utf16ToSjis(wide), sjis);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(utf8)), utf8);
+}
+
+TEST(CodePageTest, BadBytesAreAnErrorWithTheirOffset) {
+    // A lead byte followed by a byte that is no trail byte.
+    std::string out;
+    size_t bad = 99;
+    EXPECT_FALSE(TrySjisToUtf8("ab\x82\x01", out, &bad));
+    EXPECT_EQ(bad, 2u);
+    // A dangling lead byte at the end is not cut silently either.
+    EXPECT_FALSE(TrySjisToUtf8("ab\x82", out, &bad));
+    EXPECT_EQ(bad, 2u);
+    EXPECT_THROW(SjisToUtf8("\x82"), CodePageError);
+    // A character that Shift-JIS cannot hold.
+    EXPECT_THROW(Utf8ToSjis("😀"), CodePageError);
+    EXPECT_EQ(SjisToUtf8Lossy("a\x82"), "a\xEF\xBF\xBD");
+}
+
+TEST(CodePageTest, EucJpForTheSystemDictionary) {
+    EXPECT_EQ(EucJpToUtf8("\xC6\xFC\xCB\xDC"), "日本");
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures and builds the tree. Usage: scripts/build.sh [--sanitize|--tsan]
+# Build folder: build/ (build-asan/ with --sanitize, build-tsan/ with --tsan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build; extra=()
+case "${1:-}" in
+  --sanitize) dir=build-asan; extra=(-DTQ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  --tsan) dir=build-tsan; extra=(-DTQ_TSAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  "") ;;
+  *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+echo "$dir"
