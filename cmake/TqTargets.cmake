@@ -37,3 +37,34 @@ endfunction()
 function(tq_generated_sources)
   set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-w")
 endfunction()
+
+# tq_glob_library(<target> [LIBS ...]): a static library of every .cpp of the calling
+# folder (not its subfolders), so that parallel work on one folder never fights over a
+# source list.
+function(tq_glob_library name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+  else()
+    # A folder whose first sources have not arrived yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()
+
+# tq_glob_tests(<name> [DIR dir] [LIBS ...] [RESOURCE_LOCK ...]): one test program of every
+# *_test.cpp in DIR (default: tests/ of the calling folder).
+function(tq_glob_tests name)
+  cmake_parse_arguments(G "" "DIR" "LIBS;RESOURCE_LOCK;LABELS" ${ARGN})
+  if(NOT G_DIR)
+    set(G_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${G_DIR}/*_test.cpp ${G_DIR}/*_fixture.cpp)
+  if(sources)
+    tq_add_gtest(${name} SOURCES ${sources} LIBS ${G_LIBS} RESOURCE_LOCK ${G_RESOURCE_LOCK} LABELS ${G_LABELS})
+  endif()
+endfunction()
