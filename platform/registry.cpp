@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -233,11 +234,20 @@ bool Registry::IsOpen() const { return impl_->db != nullptr; }
 namespace {
 std::mutex g_defaultMutex;
 std::unique_ptr<Registry> g_default;
+pid_t g_defaultPid = 0;
 }  // namespace
 
 Registry& Registry::Default() {
     std::lock_guard lock(g_defaultMutex);
-    if (!g_default) g_default = std::make_unique<Registry>(DefaultHivePath());
+    if (g_default && g_defaultPid != getpid()) {
+        // A forked child must not use (nor close: closing may tidy the parent's journal)
+        // the connection it inherited; it opens its own.
+        (void)g_default.release();
+    }
+    if (!g_default) {
+        g_default = std::make_unique<Registry>(DefaultHivePath());
+        g_defaultPid = getpid();
+    }
     return *g_default;
 }
 

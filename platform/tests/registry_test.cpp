@@ -204,6 +204,27 @@ TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {
     Registry::ResetDefault();
 }
 
+TEST(RegistryDefaultTest, AForkedChildOpensItsOwnConnection) {
+    TempDir dir;
+    ScopedEnv hive("ORVANTA_REGISTRY", (dir / "forked.sqlite").string());
+    Registry::ResetDefault();
+    ASSERT_TRUE(Registry::Default().SetDword(kHkcu, "Software", "parent", 1));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool ok = Registry::Default().SetDword(kHkcu, "Software", "child", 2) &&
+                  Registry::Default().QueryDword(kHkcu, "Software", "parent") == 1u;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The parent's connection still works and sees the child's write.
+    EXPECT_EQ(Registry::Default().QueryDword(kHkcu, "Software", "child"), 2u);
+    ASSERT_TRUE(Registry::Default().SetDword(kHkcu, "Software", "parent", 3));
+    Registry::ResetDefault();
+}
+
 // Writers in separate processes, each with its own connection, on one fresh hive.
 TEST(RegistryProcessesTest, ConcurrentWritersLoseNothing) {
     TempDir dir;
