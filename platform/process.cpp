@@ -72,8 +72,8 @@ SpawnResult SpawnProcess(const std::vector<std::string>& argv, const SpawnOption
     posix_spawnattr_setsigdefault(&setup.attr_, &defaults);
     posix_spawnattr_setflags(&setup.attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (!options.workingDirectory.empty()) {
-        int rc = posix_spawn_file_actions_addchdir_np(&setup.actions_,
-                                                      options.workingDirectory.c_str());
+        int rc =
+            posix_spawn_file_actions_addchdir_np(&setup.actions_, options.workingDirectory.c_str());
         if (rc != 0) return {-1, rc};
     }
     std::vector<char*> args = CStrings(argv);
@@ -124,7 +124,8 @@ WaitResult WaitProcess(pid_t pid, std::chrono::milliseconds timeout) {
         if (auto done = TryCollect(pid)) return *done;
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return {WaitStatus::TimedOut, 0};
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         if (pause < std::chrono::milliseconds(50)) pause *= 2;
     }
 }

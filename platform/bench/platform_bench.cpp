@@ -30,10 +30,12 @@ void BM_RegistryQueryDword(benchmark::State& state) {
     tq_testing::TempDir dir;
     platform::Registry reg(dir / "hive.sqlite");
     for (int i = 0; i < 128; ++i)
-        reg.SetDword(RegRoot::CurrentUser, "Software\\Orvanta\\App\\DICTLIST_EJ", "ID" + std::to_string(i), i);
+        reg.SetDword(RegRoot::CurrentUser, "Software\\Orvanta\\App\\DICTLIST_EJ",
+                     "ID" + std::to_string(i), i);
     int n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reg.QueryDword(RegRoot::CurrentUser, "Software\\Orvanta\\App\\DICTLIST_EJ",
+        benchmark::DoNotOptimize(reg.QueryDword(RegRoot::CurrentUser,
+                                                "Software\\Orvanta\\App\\DICTLIST_EJ",
                                                 "ID" + std::to_string(n++ % 128)));
     }
 }
@@ -56,14 +58,16 @@ void BM_IniGetString(benchmark::State& state) {
         std::ofstream out(file, std::ios::binary);
         out << "[DICTLIST]\r\n";
         for (int i = 0; i < state.range(0); ++i)
-            out << "PATH" << i << "=/home/u/tq/dic/user" << i << ".udc\r\nNAME" << i << "=User " << i << "\r\n";
+            out << "PATH" << i << "=/home/u/tq/dic/user" << i << ".udc\r\nNAME" << i << "=User "
+                << i << "\r\n";
     }
     const std::string name = file.string();
     char buf[260];
     int n = 0;
     for (auto _ : state) {
         std::string key = "PATH" + std::to_string(n++ % state.range(0));
-        benchmark::DoNotOptimize(GetPrivateProfileString("DICTLIST", key.c_str(), "", buf, sizeof buf, name.c_str()));
+        benchmark::DoNotOptimize(
+            GetPrivateProfileString("DICTLIST", key.c_str(), "", buf, sizeof buf, name.c_str()));
     }
 }
 BENCHMARK(BM_IniGetString)->Arg(16)->Arg(128);

@@ -39,8 +39,9 @@ TEST(ProcessTest, EnvironmentAndFolderAreTheGivenOnes) {
     platform::SpawnOptions options;
     options.environment = std::vector<std::string>{"ONLY=one"};
     options.workingDirectory = dir.path();
-    auto r = SpawnProcess({"/bin/sh", "-c", "printf '%s %s ' \"$ONLY\" \"${HOME-unset}\" > out; pwd >> out"},
-                          options);
+    auto r = SpawnProcess(
+        {"/bin/sh", "-c", "printf '%s %s ' \"$ONLY\" \"${HOME-unset}\" > out; pwd >> out"},
+        options);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(WaitProcess(r.pid, std::chrono::seconds(30)).status, WaitStatus::Exited);
     EXPECT_EQ(ReadFile(dir / "out"), "one unset " + fs::canonical(dir.path()).string() + "\n");
@@ -52,7 +53,7 @@ TEST(ProcessTest, ExitCodesAndProgramSearch) {
         int code;
     } cases[] = {
         {{"/bin/sh", "-c", "exit 7"}, 7},
-        {{"true"}, 0},   // found in PATH
+        {{"true"}, 0},  // found in PATH
         {{"false"}, 1},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::RegRoot;
 using platform::Registry;
+using platform::RegRoot;
 using platform::RegValue;
 using tq_testing::ScopedEnv;
 using tq_testing::TempDir;
@@ -72,7 +72,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTrips) {
     EXPECT_EQ(reg_.QueryValue(kHkcu, key, "expand")->type, platform::REG_EXPAND_SZ);
     EXPECT_EQ(reg_.QueryString(kHkcu, key, "empty"), "");
     EXPECT_EQ(reg_.QueryDword(kHkcu, key, "dword"), 0xFFFFFFFEu);
-    EXPECT_EQ(reg_.QueryValue(kHkcu, key, "dword")->data, (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(reg_.QueryValue(kHkcu, key, "dword")->data,
+              (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(reg_.QueryMultiString(kHkcu, key, "multi"),
               (std::vector<std::string>{"one", "", "three"}));
     EXPECT_EQ(reg_.QueryMultiString(kHkcu, key, "multiNone"), std::vector<std::string>{});
@@ -98,7 +99,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTrips) {
 TEST_F(RegistryTest, ForeignDataWithTerminatorsReadsAsTheText) {
     const std::string key = "Software\\Foreign";
     ASSERT_TRUE(reg_.SetValue(kHkcu, key, "sz", RegValue{platform::REG_SZ, {'a', 'b', 0}}));
-    ASSERT_TRUE(reg_.SetValue(kHkcu, key, "multi", RegValue{platform::REG_MULTI_SZ, {'a', 0, 'b', 0}}));
+    ASSERT_TRUE(
+        reg_.SetValue(kHkcu, key, "multi", RegValue{platform::REG_MULTI_SZ, {'a', 0, 'b', 0}}));
     ASSERT_TRUE(reg_.SetValue(kHkcu, key, "dword3", RegValue{platform::REG_DWORD, {1, 2, 3}}));
     EXPECT_EQ(reg_.QueryString(kHkcu, key, "sz"), "ab");
     EXPECT_EQ(reg_.QueryMultiString(kHkcu, key, "multi"), (std::vector<std::string>{"a", "b"}));
@@ -106,13 +108,15 @@ TEST_F(RegistryTest, ForeignDataWithTerminatorsReadsAsTheText) {
 }
 
 TEST_F(RegistryTest, EnumerationIsSortedByNameWithoutCase) {
-    const std::vector<std::string> names = {"beta", "Alpha", "a_b", "ALPHA2", "AB", "Path10", "path2"};
+    const std::vector<std::string> names = {"beta", "Alpha",  "a_b",  "ALPHA2",
+                                            "AB",   "Path10", "path2"};
     for (const std::string& n : names) {
         ASSERT_TRUE(reg_.CreateKey(kHkcu, "Software\\Sort\\" + n));
         ASSERT_TRUE(reg_.SetDword(kHkcu, "Software\\Sort", n, 1));
     }
     // Upper-case order: letters compare without case, '_' sorts after the letters.
-    const std::vector<std::string> expected = {"AB", "Alpha", "ALPHA2", "a_b", "beta", "Path10", "path2"};
+    const std::vector<std::string> expected = {"AB",   "Alpha",  "ALPHA2", "a_b",
+                                               "beta", "Path10", "path2"};
     EXPECT_EQ(reg_.EnumKeys(kHkcu, "Software\\Sort"), expected);
     EXPECT_EQ(reg_.EnumValues(kHkcu, "software\\sort"), expected);
     EXPECT_TRUE(reg_.EnumKeys(kHkcu, "Software\\Nowhere").empty());
@@ -199,7 +203,8 @@ TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {
         ScopedEnv hive("ORVANTA_REGISTRY", "");
         ScopedEnv xdg("XDG_CONFIG_HOME", "");
         ScopedEnv home("HOME", (dir / "home").string());
-        EXPECT_EQ(Registry::DefaultHivePath(), dir / "home" / ".config" / "orvanta" / "registry.sqlite");
+        EXPECT_EQ(Registry::DefaultHivePath(),
+                  dir / "home" / ".config" / "orvanta" / "registry.sqlite");
     }
     Registry::ResetDefault();
 }
@@ -243,8 +248,10 @@ TEST(RegistryProcessesTest, ConcurrentWritersLoseNothing) {
                     // Shared keys and per-writer keys, so key creation races too.
                     std::string key = "Software\\Shared\\K" + std::to_string(i % 7);
                     std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
-                    if (!reg.SetDword(kHkcu, key, name, static_cast<uint32_t>(w * 1000 + i))) ++failures;
-                    if (!reg.SetString(kHkcu, "Software\\Own" + std::to_string(w), name, name)) ++failures;
+                    if (!reg.SetDword(kHkcu, key, name, static_cast<uint32_t>(w * 1000 + i)))
+                        ++failures;
+                    if (!reg.SetString(kHkcu, "Software\\Own" + std::to_string(w), name, name))
+                        ++failures;
                 }
             }
             _exit(failures == 0 ? 0 : 1);

@@ -26,10 +26,13 @@ constexpr const char kLearnFolder[] = "\x8A\x77\x8F\x4B";
 
 char g_engineString[kMaxEngineString + 1];
 
-bool HasText(const char* s) { return s && *s; }
+bool HasText(const char* s) {
+    return s && *s;
+}
 
 // Joins Shift-JIS key names into a hive path; nullopt when a name does not convert.
-std::optional<std::string> HivePath(std::string_view base, const char* product, const char* section) {
+std::optional<std::string> HivePath(std::string_view base, const char* product,
+                                    const char* section) {
     std::string path(base);
     for (const char* part : {product, section}) {
         if (!HasText(part)) continue;
@@ -60,7 +63,8 @@ std::optional<std::string> QueryEngineString(const char* product, const char* se
 size_t CutBetweenCharacters(std::string_view s, size_t max) {
     size_t i = 0;
     while (i < s.size()) {
-        size_t len = platform::IsMbcsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+        size_t len =
+            platform::IsMbcsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
         if (i + len > max) break;
         i += len;
     }
@@ -91,7 +95,10 @@ std::string ReplaceNoCase(std::string_view text, std::string_view from, std::str
             i += from.size();
             continue;
         }
-        size_t len = platform::IsMbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        size_t len =
+            platform::IsMbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()
+                ? 2
+                : 1;
         out.append(text.substr(i, len));
         i += len;
     }
@@ -104,7 +111,8 @@ int32_t ReadProductRegInt(const char* product, const char* section, const char* 
                           int32_t defaultValue, const char* settingsFile) {
     if (HasText(settingsFile)) {
         if (!section || !valueName) return defaultValue;
-        return static_cast<int32_t>(GetPrivateProfileInt(section, valueName, defaultValue, settingsFile));
+        return static_cast<int32_t>(
+            GetPrivateProfileInt(section, valueName, defaultValue, settingsFile));
     }
     auto path = HivePath(kMakerKey, product, section);
     auto name = platform::SjisToHiveText(valueName ? valueName : "");

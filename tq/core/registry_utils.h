@@ -10,7 +10,9 @@
 
 // The engine servers' product whose dictionary settings follow the user folder
 // ("トヴァルJE/V4").
-inline constexpr const char kJeEngineProduct[] = "\x83\x67\x83\x94\x83\x40\x83\x8B" "JE/V4";
+inline constexpr const char kJeEngineProduct[] =
+    "\x83\x67\x83\x94\x83\x40\x83\x8B"
+    "JE/V4";
 
 // The 32-bit value Software\Orvanta\<product>\<section>\<valueName>, or, when settingsFile
 // is not empty, the value of that .INI file (section, valueName) and never the registry.

@@ -67,7 +67,8 @@ TEST_F(RegistryUtilsTest, EngineStringsWithAndWithoutSection) {
     // The answer is cut to 259 bytes, never inside a character.
     std::string longText = "a" + std::string(300, 'x');
     ASSERT_TRUE(hive().SetString(kHkcu, "Software\\Ulma", "Long", longText));
-    EXPECT_EQ(std::string(ReadEngineRegString(nullptr, nullptr, "Long", "", "")), longText.substr(0, 259));
+    EXPECT_EQ(std::string(ReadEngineRegString(nullptr, nullptr, "Long", "", "")),
+              longText.substr(0, 259));
     std::string japanese = "a";
     for (int i = 0; i < 150; ++i) japanese += "学";
     ASSERT_TRUE(hive().SetString(kHkcu, "Software\\Ulma", "LongJa", japanese));
@@ -77,7 +78,8 @@ TEST_F(RegistryUtilsTest, EngineStringsWithAndWithoutSection) {
 
     const auto ini = dir_ / "engine.ini";
     std::ofstream(ini) << "[DICT]\nLearnDic=/from/file\n";
-    EXPECT_STREQ(ReadEngineRegString(kJeEngineProduct, "DICT", "LearnDic", "d", ini.c_str()), "/from/file");
+    EXPECT_STREQ(ReadEngineRegString(kJeEngineProduct, "DICT", "LearnDic", "d", ini.c_str()),
+                 "/from/file");
     EXPECT_STREQ(ReadEngineRegString(kJeEngineProduct, "DICT", "Missing", "d", ini.c_str()), "d");
     EXPECT_STREQ(ReadEngineRegString(kJeEngineProduct, nullptr, "LearnDic", "d", ini.c_str()), "d");
 }
