@@ -104,9 +104,12 @@ struct Registry::Impl {
 
     ~Impl() { sqlite3_close_v2(db); }
 
+    int lastCode = SQLITE_OK;
+
     bool Exec(const char* sql) {
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        lastCode = rc;
         if (rc != SQLITE_OK) {
             lastError = err ? err : sqlite3_errstr(rc);
             sqlite3_free(err);
@@ -133,7 +136,8 @@ struct Registry::Impl {
         auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
         while (!Exec("PRAGMA journal_mode=WAL")) {
-            if (std::chrono::steady_clock::now() > deadline) return Fail();
+            bool busy = (lastCode & 0xFF) == SQLITE_BUSY || (lastCode & 0xFF) == SQLITE_LOCKED;
+            if (!busy || std::chrono::steady_clock::now() > deadline) return Fail();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         // In WAL mode NORMAL keeps every committed write through a crash of the program;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,12 +173,21 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
 TEST(RegistryOpenTest, UnusableHiveFailsEveryCall) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    Registry reg(dir / "folder");  // a folder is no database file
-    EXPECT_FALSE(reg.IsOpen());
-    EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 1));
-    EXPECT_FALSE(reg.QueryDword(kHkcu, "Software", "v"));
-    EXPECT_FALSE(reg.KeyExists(kHkcu, "Software"));
-    EXPECT_TRUE(reg.EnumKeys(kHkcu, "").empty());
+    {
+        std::ofstream garbage(dir / "garbage.sqlite", std::ios::binary);
+        garbage << std::string(4096, 'x');
+    }
+    for (const char* name : {"folder", "garbage.sqlite"}) {
+        Registry reg(dir / name);  // neither is a database; both fail at once
+        EXPECT_FALSE(reg.IsOpen()) << name;
+        EXPECT_FALSE(reg.LastError().empty()) << name;
+        EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 1));
+        EXPECT_FALSE(reg.QueryDword(kHkcu, "Software", "v"));
+        EXPECT_FALSE(reg.KeyExists(kHkcu, "Software"));
+        EXPECT_TRUE(reg.EnumKeys(kHkcu, "").empty());
+    }
+    // A damaged hive is left as it was for the user to look at.
+    EXPECT_EQ(std::filesystem::file_size(dir / "garbage.sqlite"), 4096u);
 }
 
 TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {
