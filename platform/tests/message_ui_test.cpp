@@ -49,8 +49,15 @@ TEST(MessageUiTest, ScopedLayerIsUsedAndRemoved) {
         EXPECT_TRUE(GetMessageUi().SetStatusText("kept"));
         EXPECT_EQ(recording->statusTexts, std::vector<std::string>{"kept"});
 
+        // OK boxes take nothing from the script.
+        recording->ScriptAnswers({MessageAnswer::No});
+        EXPECT_EQ(GetMessageUi().ShowMessageBox("e", "", MessageIcon::None, MessageButtons::Ok),
+                  MessageAnswer::Ok);
+        EXPECT_EQ(recording->PendingAnswers(), 1u);
+        EXPECT_EQ(GetMessageUi().ShowMessageBox("f", "", MessageIcon::None, MessageButtons::YesNo),
+                  MessageAnswer::No);
         recording->SetStrict(true);
-        EXPECT_THROW(GetMessageUi().ShowMessageBox("e", "", MessageIcon::None, MessageButtons::Ok),
+        EXPECT_THROW(GetMessageUi().ShowMessageBox("g", "", MessageIcon::None, MessageButtons::OkCancel),
                      std::logic_error);
     }
     EXPECT_EQ(&GetMessageUi(), builtIn);
