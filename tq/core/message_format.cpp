@@ -7,11 +7,11 @@ namespace tq {
 namespace {
 
 template <typename T>
-std::string Printf(const std::string& spec, T value) {
-    int needed = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::string Printf(const std::string& directive, T value) {
+    int needed = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (needed <= 0) return {};
     std::string out(static_cast<size_t>(needed) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), directive.c_str(), value);
     out.resize(static_cast<size_t>(needed));
     return out;
 }
@@ -89,21 +89,21 @@ CString FormatMessageText(const char* format, std::initializer_list<MessageArg> 
             ++i;
             continue;
         }
-        std::string spec = "%";
-        while (i < len && std::strchr("-+ #0", format[i])) spec += format[i++];
+        std::string directive = "%";
+        while (i < len && std::strchr("-+ #0", format[i])) directive += format[i++];
         if (i < len && format[i] == '*') {
-            spec += std::to_string(static_cast<int>(take(false).AsSigned()));
+            directive += std::to_string(static_cast<int>(take(false).AsSigned()));
             ++i;
         } else {
-            while (i < len && format[i] >= '0' && format[i] <= '9') spec += format[i++];
+            while (i < len && format[i] >= '0' && format[i] <= '9') directive += format[i++];
         }
         if (i < len && format[i] == '.') {
-            spec += format[i++];
+            directive += format[i++];
             if (i < len && format[i] == '*') {
-                spec += std::to_string(static_cast<int>(take(false).AsSigned()));
+                directive += std::to_string(static_cast<int>(take(false).AsSigned()));
                 ++i;
             } else {
-                while (i < len && format[i] >= '0' && format[i] <= '9') spec += format[i++];
+                while (i < len && format[i] >= '0' && format[i] <= '9') directive += format[i++];
             }
         }
         // Length modifiers are the caller's business in C; here the argument carries
@@ -118,25 +118,25 @@ CString FormatMessageText(const char* format, std::initializer_list<MessageArg> 
         switch (conv) {
             case 'd':
             case 'i':
-                out += Printf(spec + "lld", take(false).AsSigned());
+                out += Printf(directive + "lld", take(false).AsSigned());
                 break;
             case 'u': case 'x': case 'X': case 'o':
-                out += Printf(spec + "ll" + conv, take(false).AsUnsigned());
+                out += Printf(directive + "ll" + conv, take(false).AsUnsigned());
                 break;
             case 'c':
-                out += Printf(spec + "c", static_cast<int>(take(false).AsSigned()));
+                out += Printf(directive + "c", static_cast<int>(take(false).AsSigned()));
                 break;
             case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-                out += Printf(spec + conv, take(false).AsReal());
+                out += Printf(directive + conv, take(false).AsReal());
                 break;
             case 's':
             case 'S': {
                 std::string text = take(true).AsText();
-                out += Printf(spec + "s", text.c_str());
+                out += Printf(directive + "s", text.c_str());
                 break;
             }
             case 'p':
-                out += Printf(spec + "llx", take(false).AsUnsigned());
+                out += Printf(directive + "llx", take(false).AsUnsigned());
                 break;
             case 'n':
                 take(false);  // writes through a pointer: never
