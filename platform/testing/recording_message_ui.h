@@ -24,7 +24,7 @@ struct RecordedBox {
 };
 
 class RecordingMessageUi : public platform::MessageUi {
-public:
+  public:
     // Boxes with a choice take their answers in order; when the script runs out they
     // answer platform::UnattendedAnswer, or throw when `strict` is set. A box with
     // only OK answers OK and takes nothing from the script.
@@ -67,7 +67,7 @@ public:
     std::vector<RecordedBox> boxes;
     std::vector<std::string> statusTexts;
 
-private:
+  private:
     std::deque<platform::MessageAnswer> answers_;
     bool strict_ = false;
     bool hasMainWindow_ = false;
@@ -76,13 +76,13 @@ private:
 
 // Installs a recording layer for one scope and gives access to it.
 class ScopedRecordingMessageUi {
-public:
+  public:
     ScopedRecordingMessageUi()
         : ui_(new RecordingMessageUi), scope_(std::unique_ptr<platform::MessageUi>(ui_)) {}
     RecordingMessageUi* operator->() { return ui_; }
     RecordingMessageUi& operator*() { return *ui_; }
 
-private:
+  private:
     RecordingMessageUi* ui_;  // owned by the installed scope
     platform::ScopedMessageUi scope_;
 };

@@ -10,7 +10,8 @@ bool PutClipboardText(std::string_view utf8) {
     if (!wxTheApp || !wxTheClipboard) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(utf8.data(), utf8.size())));
+    return wxTheClipboard->SetData(
+        new wxTextDataObject(wxString::FromUTF8(utf8.data(), utf8.size())));
 }
 
 std::optional<std::string> GetClipboardText() {

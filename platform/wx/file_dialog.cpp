@@ -10,9 +10,9 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
     if (request.confirmOverwrite) style |= wxFD_OVERWRITE_PROMPT;
     if (request.fileMustExist) style |= wxFD_FILE_MUST_EXIST;
     wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxFileDialog dialog(owner, wxString::FromUTF8(request.title), wxString::FromUTF8(request.folder),
-                        wxString::FromUTF8(request.fileName), wxString::FromUTF8(request.wildcard),
-                        style);
+    wxFileDialog dialog(owner, wxString::FromUTF8(request.title),
+                        wxString::FromUTF8(request.folder), wxString::FromUTF8(request.fileName),
+                        wxString::FromUTF8(request.wildcard), style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     // OK without a name chosen is no choice.
     wxString path = dialog.GetPath();

@@ -9,10 +9,10 @@ namespace platform {
 
 struct FileDialogRequest {
     bool save = false;
-    std::string title;      // UTF-8
-    std::string wildcard;   // UTF-8, "description|pattern|description|pattern"
-    std::string folder;     // UTF-8; empty: the dialog's own choice
-    std::string fileName;   // UTF-8; the proposed name, may be empty
+    std::string title;     // UTF-8
+    std::string wildcard;  // UTF-8, "description|pattern|description|pattern"
+    std::string folder;    // UTF-8; empty: the dialog's own choice
+    std::string fileName;  // UTF-8; the proposed name, may be empty
     bool confirmOverwrite = false;
     bool fileMustExist = false;
 };

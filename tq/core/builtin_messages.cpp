@@ -14,7 +14,12 @@ constexpr const char* kEntryEJ[16] = {
     "見出し語を変えることは出来ません。",
     "見出し語が長すぎます。",
     "変化形に不正な文字が使用されています。",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     "新しい訳の登録に失敗しました。\n%s",
     "選択中の訳の変更に失敗しました。\n%s",
     "登録する文字列が長すぎます。",
@@ -113,10 +118,14 @@ constexpr const char* kDialogJE[16] = {
 std::span<const char* const> TableOf(int table) {
     const bool ej = GetBuiltinMessageState().englishToJapanese;
     switch (table) {
-        case kBuiltinTableEntry: return ej ? std::span<const char* const>(kEntryEJ) : kEntryJE;
-        case kBuiltinTableHeadword: return kHeadword;
-        case kBuiltinTableDialog: return ej ? kDialogEJ : kDialogJE;
-        default: return {};
+        case kBuiltinTableEntry:
+            return ej ? std::span<const char* const>(kEntryEJ) : kEntryJE;
+        case kBuiltinTableHeadword:
+            return kHeadword;
+        case kBuiltinTableDialog:
+            return ej ? kDialogEJ : kDialogJE;
+        default:
+            return {};
     }
 }
 
@@ -138,6 +147,8 @@ std::string BuiltinMessageText(int table, int index) {
     return utf8 ? platform::Utf8ToSjis(utf8) : std::string();
 }
 
-int BuiltinMessageCount(int table) { return static_cast<int>(TableOf(table).size()); }
+int BuiltinMessageCount(int table) {
+    return static_cast<int>(TableOf(table).size());
+}
 
 }  // namespace tq

@@ -74,7 +74,9 @@ constexpr platform::StringTableEntry kCoreTexts[] = {
 
 }  // namespace
 
-void RegisterCoreMessageTexts(platform::StringTable& table) { table.Register(kCoreTexts); }
+void RegisterCoreMessageTexts(platform::StringTable& table) {
+    table.Register(kCoreTexts);
+}
 
 void EnsureCoreMessageTexts() {
     static std::once_flag once;

@@ -19,13 +19,11 @@ struct DictCode {
     int16_t severity;
 };
 constexpr DictCode kDictCodes[] = {
-    {-4820, 1}, {-4821, 0}, {-4822, 0}, {-4840, 0},
-    {-4882, 0}, {-4883, 0}, {-4884, 0}, {-4885, 3}, {-4886, 3}, {-4887, 3},
-    {-4900, 3}, {-4901, 3}, {-4902, 0}, {-4903, 0}, {-4904, 0}, {-4905, 0}, {-4906, 0},
-    {-4907, 0}, {-4908, 0}, {-4909, 0}, {-4910, 0}, {-4911, 0}, {-4912, 3}, {-4913, 3},
-    {-4914, 0}, {-4915, 0}, {-4916, 0},
-    {-4939, 0}, {-4940, 3}, {-4941, 3}, {-4949, 3}, {-4950, 3}, {-4951, 2},
-    {-4959, 3}, {-4960, 0}, {-4961, 3}, {-4962, 3}, {-4963, 3}, {-4969, 0},
+    {-4820, 1}, {-4821, 0}, {-4822, 0}, {-4840, 0}, {-4882, 0}, {-4883, 0}, {-4884, 0}, {-4885, 3},
+    {-4886, 3}, {-4887, 3}, {-4900, 3}, {-4901, 3}, {-4902, 0}, {-4903, 0}, {-4904, 0}, {-4905, 0},
+    {-4906, 0}, {-4907, 0}, {-4908, 0}, {-4909, 0}, {-4910, 0}, {-4911, 0}, {-4912, 3}, {-4913, 3},
+    {-4914, 0}, {-4915, 0}, {-4916, 0}, {-4939, 0}, {-4940, 3}, {-4941, 3}, {-4949, 3}, {-4950, 3},
+    {-4951, 2}, {-4959, 3}, {-4960, 0}, {-4961, 3}, {-4962, 3}, {-4963, 3}, {-4969, 0},
 };
 
 std::vector<CodeEntry> BuildTable() {
@@ -50,7 +48,8 @@ std::vector<CodeEntry> BuildTable() {
     }
     add(-1012, 41140, 2);
     // Files.
-    for (int code = -2000; code >= -2017; --code) add(code, 41070 + (-2000 - code), code == -2012 ? 3 : 2);
+    for (int code = -2000; code >= -2017; --code)
+        add(code, 41070 + (-2000 - code), code == -2012 ? 3 : 2);
     // Data files and interruption.
     add(-3000, 41047, 2);
     add(-3001, 41091, 0);
@@ -61,7 +60,8 @@ std::vector<CodeEntry> BuildTable() {
         bool warning = code == -4000 || code == -4001 || code == -4007;
         add(code, 41100 + (-4000 - code), warning ? 2 : 1);
     }
-    for (int code = -4010; code >= -4015; --code) add(code, 41110 + (-4010 - code), code == -4010 ? 3 : 2);
+    for (int code = -4010; code >= -4015; --code)
+        add(code, 41110 + (-4010 - code), code == -4010 ? 3 : 2);
     // Dictionary library.
     for (const DictCode& d : kDictCodes) add(d.code, 36000 - d.code, d.severity);
     for (int code = -4996; code >= -4999; --code) add(code, 40816 + (-4996 - code), 2);
@@ -73,7 +73,8 @@ std::vector<CodeEntry> BuildTable() {
     // Engine servers.
     for (int code = -30000; code >= -30010; --code) add(code, 40850 + (-30000 - code), 2);
     add(-30011, 40861, 3);
-    std::sort(t.begin(), t.end(), [](const CodeEntry& a, const CodeEntry& b) { return a.code < b.code; });
+    std::sort(t.begin(), t.end(),
+              [](const CodeEntry& a, const CodeEntry& b) { return a.code < b.code; });
     return t;
 }
 
@@ -97,6 +98,8 @@ uint16_t ErrorCodeToMessage(int32_t code, int16_t* severity) {
     return it->id;
 }
 
-int ErrorCodeTableSize() { return static_cast<int>(Table().size()); }
+int ErrorCodeTableSize() {
+    return static_cast<int>(Table().size());
+}
 
 }  // namespace tq

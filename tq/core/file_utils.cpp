@@ -15,9 +15,13 @@
 namespace tq {
 namespace {
 
-std::string ToUtf8(const char* sjis) { return platform::SjisToUtf8Lossy(sjis ? sjis : ""); }
+std::string ToUtf8(const char* sjis) {
+    return platform::SjisToUtf8Lossy(sjis ? sjis : "");
+}
 
-bool IsEmpty(const char* text) { return !text || !*text; }
+bool IsEmpty(const char* text) {
+    return !text || !*text;
+}
 
 // The last character of a Shift-JIS text when it is a single byte, else 0: the byte
 // 0x5C may be the trail byte of a double-byte character.
@@ -54,9 +58,9 @@ std::string ConvertForClipboard(UINT codePage, const char* text) {
     std::string_view in(text);
     std::string out;
     switch (codePage) {
-        case 0:    // the ANSI code page
-        case 1:    // the OEM code page
-        case 3:    // the thread's code page
+        case 0:  // the ANSI code page
+        case 1:  // the OEM code page
+        case 3:  // the thread's code page
         case 932:
             return platform::SjisToUtf8Lossy(in);
         case 65001:
@@ -128,7 +132,8 @@ platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, co
 
 int PromptFileName(CString* path, int mode, const char* title, const char* filter) {
     if (!path) return 0;
-    auto request = MakeFileDialogRequest(path->GetString(), mode, title, filter, InstallationFolder());
+    auto request =
+        MakeFileDialogRequest(path->GetString(), mode, title, filter, InstallationFolder());
     auto chosen = platform::RunFileDialog(request);
     if (!chosen) return 0;
     std::string sjis;
@@ -185,7 +190,8 @@ int GuessTextLanguage(const char* text) {
 int SetClipboardTexts(UINT codePage, const char* text, const WCHAR* wideText) {
     if (IsEmpty(text)) return 1;
     try {
-        std::string utf8 = wideText ? WideForClipboard(wideText) : ConvertForClipboard(codePage, text);
+        std::string utf8 =
+            wideText ? WideForClipboard(wideText) : ConvertForClipboard(codePage, text);
         return platform::PutClipboardText(utf8) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         return 0;

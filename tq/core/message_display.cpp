@@ -32,13 +32,18 @@ int YesNoCancel(const CString& text) {
     MessageAnswer a = platform::GetMessageUi().ShowMessageBox(text.str(), "", MessageIcon::Question,
                                                               MessageButtons::YesNoCancel);
     switch (a) {
-        case MessageAnswer::Yes: return kAnswerYes;
-        case MessageAnswer::No: return kAnswerNo;
-        default: return kAnswerCancel;
+        case MessageAnswer::Yes:
+            return kAnswerYes;
+        case MessageAnswer::No:
+            return kAnswerNo;
+        default:
+            return kAnswerCancel;
     }
 }
 
-int Status(const CString& text) { return platform::GetMessageUi().SetStatusText(text.str()) ? 1 : 0; }
+int Status(const CString& text) {
+    return platform::GetMessageUi().SetStatusText(text.str()) ? 1 : 0;
+}
 
 const std::string& UnexpectedErrorText() {
     static const std::string text = platform::Utf8ToSjis("予期しないエラーが発生しました。");
@@ -51,7 +56,8 @@ CString LoadMessageText(UINT id, std::initializer_list<MessageArg> args) {
     EnsureCoreMessageTexts();
     const platform::StringTable& table = platform::GetStringTable();
     if (auto text = table.Find(id)) return FormatMessageText(text->c_str(), args);
-    if (auto fallback = table.Find(kMsgIdNotFound)) return FormatMessageText(fallback->c_str(), {id});
+    if (auto fallback = table.Find(kMsgIdNotFound))
+        return FormatMessageText(fallback->c_str(), {id});
     return FormatMessageText("No Message ID. ID = %d", {id});
 }
 
@@ -73,7 +79,9 @@ int ShowInfoMessage(UINT id, std::initializer_list<MessageArg> args) {
     return Box(LoadMessageText(id, args), MessageIcon::Information);
 }
 
-int AskYesNo(UINT id, std::initializer_list<MessageArg> args) { return YesNo(LoadMessageText(id, args)); }
+int AskYesNo(UINT id, std::initializer_list<MessageArg> args) {
+    return YesNo(LoadMessageText(id, args));
+}
 
 int AskYesNoCancel(UINT id, std::initializer_list<MessageArg> args) {
     return YesNoCancel(LoadMessageText(id, args));
@@ -154,7 +162,9 @@ int ShowBuiltinMessageArg(int style, int table, int index, const char* text) {
     return YesNo(message);
 }
 
-int ShowBuiltinMessage(int style, int table, int index) { return ShowBuiltinMessageArg(style, table, index, ""); }
+int ShowBuiltinMessage(int style, int table, int index) {
+    return ShowBuiltinMessageArg(style, table, index, "");
+}
 
 int ShowDictError(int32_t code, int style, int table, int index) {
     if (code >= -9999) return ShowBuiltinMessage(style, table, index);

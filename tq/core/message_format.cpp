@@ -16,46 +16,64 @@ std::string Printf(const std::string& directive, T value) {
     return out;
 }
 
-bool IsLead(unsigned char c) { return platform::IsMbcsLeadByte(c); }
+bool IsLead(unsigned char c) {
+    return platform::IsMbcsLeadByte(c);
+}
 
 }  // namespace
 
 long long MessageArg::AsSigned() const {
     switch (kind_) {
-        case Kind::Signed: return signed_;
-        case Kind::Unsigned: return static_cast<long long>(unsigned_);
-        case Kind::Real: return static_cast<long long>(real_);
-        case Kind::Text: break;
+        case Kind::Signed:
+            return signed_;
+        case Kind::Unsigned:
+            return static_cast<long long>(unsigned_);
+        case Kind::Real:
+            return static_cast<long long>(real_);
+        case Kind::Text:
+            break;
     }
     return 0;
 }
 
 unsigned long long MessageArg::AsUnsigned() const {
     switch (kind_) {
-        case Kind::Signed: return static_cast<unsigned long long>(signed_);
-        case Kind::Unsigned: return unsigned_;
-        case Kind::Real: return static_cast<unsigned long long>(static_cast<long long>(real_));
-        case Kind::Text: break;
+        case Kind::Signed:
+            return static_cast<unsigned long long>(signed_);
+        case Kind::Unsigned:
+            return unsigned_;
+        case Kind::Real:
+            return static_cast<unsigned long long>(static_cast<long long>(real_));
+        case Kind::Text:
+            break;
     }
     return 0;
 }
 
 double MessageArg::AsReal() const {
     switch (kind_) {
-        case Kind::Signed: return static_cast<double>(signed_);
-        case Kind::Unsigned: return static_cast<double>(unsigned_);
-        case Kind::Real: return real_;
-        case Kind::Text: break;
+        case Kind::Signed:
+            return static_cast<double>(signed_);
+        case Kind::Unsigned:
+            return static_cast<double>(unsigned_);
+        case Kind::Real:
+            return real_;
+        case Kind::Text:
+            break;
     }
     return 0;
 }
 
 std::string MessageArg::AsText() const {
     switch (kind_) {
-        case Kind::Signed: return std::to_string(signed_);
-        case Kind::Unsigned: return std::to_string(unsigned_);
-        case Kind::Real: return Printf("%g", real_);
-        case Kind::Text: break;
+        case Kind::Signed:
+            return std::to_string(signed_);
+        case Kind::Unsigned:
+            return std::to_string(unsigned_);
+        case Kind::Real:
+            return Printf("%g", real_);
+        case Kind::Text:
+            break;
     }
     return std::string(text_);
 }
@@ -120,13 +138,23 @@ CString FormatMessageText(const char* format, std::initializer_list<MessageArg> 
             case 'i':
                 out += Printf(directive + "lld", take(false).AsSigned());
                 break;
-            case 'u': case 'x': case 'X': case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
                 out += Printf(directive + "ll" + conv, take(false).AsUnsigned());
                 break;
             case 'c':
                 out += Printf(directive + "c", static_cast<int>(take(false).AsSigned()));
                 break;
-            case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
                 out += Printf(directive + conv, take(false).AsReal());
                 break;
             case 's':

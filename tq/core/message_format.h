@@ -15,14 +15,14 @@
 namespace tq {
 
 class MessageArg {
-public:
+  public:
     enum class Kind { Signed, Unsigned, Real, Text };
 
     template <std::signed_integral T>
     MessageArg(T value) : kind_(Kind::Signed), signed_(value) {}  // NOLINT: built from any argument
     template <std::unsigned_integral T>
-    MessageArg(T value) : kind_(Kind::Unsigned), unsigned_(value) {}  // NOLINT
-    MessageArg(double value) : kind_(Kind::Real), real_(value) {}     // NOLINT
+    MessageArg(T value) : kind_(Kind::Unsigned), unsigned_(value) {}              // NOLINT
+    MessageArg(double value) : kind_(Kind::Real), real_(value) {}                 // NOLINT
     MessageArg(const char* text) : kind_(Kind::Text), text_(text ? text : "") {}  // NOLINT
     MessageArg(const CString& text) : kind_(Kind::Text), text_(text.str()) {}     // NOLINT
     MessageArg(const std::string& text) : kind_(Kind::Text), text_(text) {}       // NOLINT
@@ -34,7 +34,7 @@ public:
     double AsReal() const;
     std::string AsText() const;
 
-private:
+  private:
     Kind kind_;
     long long signed_ = 0;
     unsigned long long unsigned_ = 0;

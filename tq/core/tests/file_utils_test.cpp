@@ -11,7 +11,9 @@
 namespace tq {
 namespace {
 
-std::string Sj(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+std::string Sj(const char* utf8) {
+    return platform::Utf8ToSjis(utf8);
+}
 
 TEST(GuessTextLanguageTest, ByShareOfSingleByteCharacters) {
     const std::string kanji = Sj("翻");
@@ -21,18 +23,18 @@ TEST(GuessTextLanguageTest, ByShareOfSingleByteCharacters) {
     };
     const Case cases[] = {
         {"", 0},
-        {"\t\r\t", 0},                                    // tab and CR are not counted
-        {"\xB1\xB2\xB3", 2},                              // half-width kana only
+        {"\t\r\t", 0},        // tab and CR are not counted
+        {"\xB1\xB2\xB3", 2},  // half-width kana only
         {kanji + kanji, 2},
         {"Hello, world.\n", 1},
-        {"abcdefg" + kanji + kanji + kanji, 0},           // 70 % is not above 70
-        {"abcdefgh" + kanji + kanji, 1},                  // 80 %
+        {"abcdefg" + kanji + kanji + kanji, 0},                              // 70 % is not above 70
+        {"abcdefgh" + kanji + kanji, 1},                                     // 80 %
         {"abc" + kanji + kanji + kanji + kanji + kanji + kanji + kanji, 0},  // 30 %
         {"ab" + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji, 2},  // 20 %
-        {"a\t\t\t\r" + kanji, 0},                         // 1 of 2 counted characters
-        {"a\n\n\n" + kanji, 1},                           // LF counts as single-byte: 75 %
-        {"ab\xB1" + kanji, 0},                            // kana counts, but not as single
-        {"abc\x83", 1},                                   // dangling lead byte at the end
+        {"a\t\t\t\r" + kanji, 0},  // 1 of 2 counted characters
+        {"a\n\n\n" + kanji, 1},    // LF counts as single-byte: 75 %
+        {"ab\xB1" + kanji, 0},     // kana counts, but not as single
+        {"abc\x83", 1},            // dangling lead byte at the end
     };
     for (const Case& c : cases) EXPECT_EQ(GuessTextLanguage(c.text.c_str()), c.expected) << c.text;
     EXPECT_EQ(GuessTextLanguage(nullptr), 0);
@@ -120,8 +122,8 @@ TEST(FileDialogRequestTest, TitlesFiltersAndOptionsByMode) {
     EXPECT_EQ(own.title, "辞書を開く");
     EXPECT_EQ(own.wildcard, "辞書 (*.udc)|*.udc");
 
-    auto cat = MakeFileDialogRequest("/home/u/x.cat", kPromptCatalogue, title.c_str(), filter.c_str(),
-                                     install);
+    auto cat = MakeFileDialogRequest("/home/u/x.cat", kPromptCatalogue, title.c_str(),
+                                     filter.c_str(), install);
     EXPECT_FALSE(cat.save);
     EXPECT_EQ(cat.title, "SGML用カタログファイルの指定");
     EXPECT_EQ(cat.wildcard, "ｶﾀﾛｸﾞﾌｧｲﾙ (*.cat)|*.cat|全てのﾌｧｲﾙ (*.*)|*.*");

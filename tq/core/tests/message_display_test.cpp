@@ -17,11 +17,15 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-std::string U8(const std::string& sjis) { return platform::SjisToUtf8(sjis); }
-std::string Sj(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+std::string U8(const std::string& sjis) {
+    return platform::SjisToUtf8(sjis);
+}
+std::string Sj(const char* utf8) {
+    return platform::Utf8ToSjis(utf8);
+}
 
 class MessageDisplayTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { GetBuiltinMessageState().Reset(); }
     void TearDown() override { GetBuiltinMessageState().Reset(); }
 
@@ -75,7 +79,8 @@ TEST_F(MessageDisplayTest, QuestionsAnswerByButton) {
 }
 
 TEST_F(MessageDisplayTest, BoxesByText) {
-    ui->ScriptAnswers({MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Yes});
+    ui->ScriptAnswers(
+        {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Yes});
     EXPECT_EQ(ShowErrorText("e%d", 1), 1);
     EXPECT_EQ(ShowWarningText("w%s", "2"), 1);
     EXPECT_EQ(ShowInfoText("i"), 1);
@@ -94,7 +99,8 @@ TEST_F(MessageDisplayTest, BoxesByText) {
 
 TEST_F(MessageDisplayTest, MissingIdShowsTheNotFoundTextWithTheId) {
     ShowInfoMessage(45678, "ignored");
-    EXPECT_EQ(U8(OnlyBox().text), "指定されたメッセージの為の文字列IDが見つかりませんでした。ID = 45678");
+    EXPECT_EQ(U8(OnlyBox().text),
+              "指定されたメッセージの為の文字列IDが見つかりませんでした。ID = 45678");
 }
 
 TEST_F(MessageDisplayTest, MissingIdWithoutNotFoundTextShowsTheLastResortText) {
@@ -137,7 +143,8 @@ TEST_F(MessageDisplayTest, ShowErrorCodeDeleteQuestion) {
     EXPECT_EQ(ShowErrorCode(-4820, headword.c_str()), 1);
     EXPECT_EQ(ShowErrorCode(-4820, headword.c_str()), 0);
     ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(U8(ui->boxes[0].text), "見出し語 “見出し” をユーザ辞書より削除します\nよろしいですか？");
+    EXPECT_EQ(U8(ui->boxes[0].text),
+              "見出し語 “見出し” をユーザ辞書より削除します\nよろしいですか？");
     EXPECT_EQ(ui->boxes[0].icon, MessageIcon::Question);
     EXPECT_EQ(ui->boxes[0].buttons, MessageButtons::YesNo);
 }
@@ -159,7 +166,8 @@ TEST_F(MessageDisplayTest, ShowErrorCodeByFamily) {
         {-10008, MessageIcon::Warning, "辞書の書式に誤りがあります"},
         {-30011, MessageIcon::Error, "辞書を復元できませんでした"},
         // A code outside the table shows id 0 as missing, as a warning.
-        {-4016, MessageIcon::Warning, "指定されたメッセージの為の文字列IDが見つかりませんでした。ID = 0"},
+        {-4016, MessageIcon::Warning,
+         "指定されたメッセージの為の文字列IDが見つかりませんでした。ID = 0"},
     };
     for (const Case& c : cases) {
         ui->boxes.clear();
@@ -171,9 +179,11 @@ TEST_F(MessageDisplayTest, ShowErrorCodeByFamily) {
 }
 
 TEST_F(MessageDisplayTest, ShowMessageBySeverityPicksTheIcon) {
-    const std::pair<int16_t, MessageIcon> cases[] = {
-        {0, MessageIcon::Information}, {1, MessageIcon::Information}, {2, MessageIcon::Warning},
-        {3, MessageIcon::Error}, {7, MessageIcon::Information}};
+    const std::pair<int16_t, MessageIcon> cases[] = {{0, MessageIcon::Information},
+                                                     {1, MessageIcon::Information},
+                                                     {2, MessageIcon::Warning},
+                                                     {3, MessageIcon::Error},
+                                                     {7, MessageIcon::Information}};
     for (const auto& [severity, icon] : cases) {
         ui->boxes.clear();
         ShowMessageBySeverity(41091, severity);
@@ -240,16 +250,21 @@ TEST_F(MessageDisplayTest, BuiltinVariantFollowsTheDirection) {
 }
 
 TEST_F(MessageDisplayTest, BuiltinEntriesOutsideTheTablesAreEmpty) {
-    for (auto [table, index] : {std::pair{kBuiltinTableHeadword, 0}, {kBuiltinTableHeadword, 1},
-                                {kBuiltinTableHeadword, 30}, {kBuiltinTableHeadword, 31},
-                                {kBuiltinTableEntry, 6}, {kBuiltinTableEntry, -3}, {12345, 1}}) {
+    for (auto [table, index] : {std::pair{kBuiltinTableHeadword, 0},
+                                {kBuiltinTableHeadword, 1},
+                                {kBuiltinTableHeadword, 30},
+                                {kBuiltinTableHeadword, 31},
+                                {kBuiltinTableEntry, 6},
+                                {kBuiltinTableEntry, -3},
+                                {12345, 1}}) {
         EXPECT_EQ(BuiltinMessageText(table, index), "") << table << "," << index;
     }
     // Every listed entry converts to Shift-JIS (a bad character would throw).
     for (int direction : {0, 1}) {
         SelectBuiltinMessageVariant(direction);
         for (int table : {kBuiltinTableEntry, kBuiltinTableHeadword, kBuiltinTableDialog}) {
-            for (int i = 1; i <= BuiltinMessageCount(table); ++i) EXPECT_NO_THROW(BuiltinMessageText(table, i));
+            for (int i = 1; i <= BuiltinMessageCount(table); ++i)
+                EXPECT_NO_THROW(BuiltinMessageText(table, i));
         }
     }
 }

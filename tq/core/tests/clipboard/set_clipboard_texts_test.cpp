@@ -27,8 +27,14 @@ TEST(SetClipboardTextsTest, OtherCodePages) {
     ASSERT_EQ(SetClipboardTexts(65001, "caf\xC3\xA9", nullptr), 1);
     EXPECT_EQ(platform::GetClipboardText(), "café");
     // Bytes that are not Shift-JIS do not lose the rest of the text.
-    ASSERT_EQ(SetClipboardTexts(932, "a\xFF" "b", nullptr), 1);
-    EXPECT_EQ(platform::GetClipboardText(), "a\xEF\xBF\xBD" "b");
+    ASSERT_EQ(SetClipboardTexts(932,
+                                "a\xFF"
+                                "b",
+                                nullptr),
+              1);
+    EXPECT_EQ(platform::GetClipboardText(),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(SetClipboardTextsTest, EmptyTextLeavesTheClipboardAlone) {

@@ -30,7 +30,7 @@ void AnswerFileDialog(int button, SeenDialog& seen, std::string choose = {}) {
 }
 
 class PromptFileNameTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         EXPECT_EQ(tq_testing::PendingModalAnswers(), 0);
         tq_testing::ForgetModalAnswers();
