@@ -10,7 +10,7 @@ foreach(table non_end_abbrev.tbl gen_abbrev.tbl)
 endforeach()
 
 # The scanners are flex rule files, generated at build time into the textscan library.
-set(TEXTSCAN_SCANNERS line_marker english)
+set(TEXTSCAN_SCANNERS line_marker english japanese)
 foreach(scanner IN LISTS TEXTSCAN_SCANNERS)
   flex_target(${scanner}_scanner ${CMAKE_CURRENT_SOURCE_DIR}/${scanner}.l
     ${CMAKE_CURRENT_BINARY_DIR}/${scanner}_lex.cpp)
