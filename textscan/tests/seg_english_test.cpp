@@ -256,3 +256,32 @@ TEST(EnglishBoundaryTest, NonProseAndBoundaryFlags) {
 
 }  // namespace
 }  // namespace textscan
+
+namespace textscan {
+namespace {
+
+TEST(EnglishFailureTest, BufferOverflowIsAnErrorNotAnExit) {
+    class Sink : public MessageSink {
+    public:
+        void Show(MessageSeverity, std::string_view text) override { messages.emplace_back(text); }
+        std::vector<std::string> messages;
+    } sink;
+    AbbreviationLists lists;
+    CEnglishSegmenter segmenter(lists, ScannerVariant::kCurrent, &sink);
+    segmenter.scanner().set_buffer_limit(64 * 1024);
+    segmenter.options = SegmentReader::kDropSeparators;
+    std::string text = "Before it.\n" + std::string(100000, 'x') + " after.";
+    EXPECT_EQ(segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true), -1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0], "fatal error - scanner input buffer overflow");
+    ASSERT_GE(segmenter.SegmentCount(), 1);
+    EXPECT_EQ(testing::Segments(segmenter, text)[0].text, "Before it.");
+    // The segmenter is usable again afterwards.
+    segmenter.ClearLists();
+    const std::string next = "All fine. Really.";
+    EXPECT_EQ(segmenter.Segment(next.data(), static_cast<uint32_t>(next.size()), true), 0);
+    EXPECT_EQ(segmenter.SegmentCount(), 2);
+}
+
+}  // namespace
+}  // namespace textscan
