@@ -111,6 +111,8 @@ const SegmentRecord* SegmentReader::GetSegment(int32_t index) const {
 
 int32_t SegmentReader::Segment(const char* text, uint32_t length, bool flush) {
     if (!text || length == 0) return 0;
+    // About one segment per sentence of prose: spare the list most of its regrowth.
+    segments_.reserve(segments_.size() + length / 64 + 4);
     input_.memoryText = text;
     input_.memoryLength = length;
     int32_t result = Run(nullptr, flush);
