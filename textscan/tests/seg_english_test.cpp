@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct BodyCase {
     std::string text;
     std::vector<std::string> bodies;
 };
+
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
 
 class EnglishBodies : public EnglishFixture, public ::testing::WithParamInterface<BodyCase> {};
 
@@ -172,6 +175,8 @@ struct VariantCase {
     std::vector<Seg> current;
     std::vector<Seg> importer;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 
 class EnglishVariants : public EnglishFixture, public ::testing::WithParamInterface<VariantCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct JaCase {
     std::string text;
     std::vector<Seg> segments;
 };
+
+void PrintTo(const JaCase& c, std::ostream* os) { *os << c.name; }
 
 class JapaneseTable : public ::testing::TestWithParam<JaCase> {};
 
@@ -113,6 +116,8 @@ struct JaVariantCase {
     std::vector<std::string> current;
     std::vector<std::string> importer;
 };
+
+void PrintTo(const JaVariantCase& c, std::ostream* os) { *os << c.name; }
 
 class JapaneseVariants : public ::testing::TestWithParam<JaVariantCase> {};
 
