@@ -178,7 +178,9 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
                 CloseGroup(events_, 0, true);
                 AppendEvent(scanner, source, f);
             } else {
-                AppendEvent(scanner, source, f);
+                // An empty closing token (a tabbed line, the end of the input) holds no
+                // bytes; as an event it would pull the separators before it into the body.
+                if (scanner.token.span.length != 0) AppendEvent(scanner, source, f);
                 CloseGroup(events_, 0, true);
             }
             LabelLast(scanner, f, pending, true);
@@ -213,7 +215,9 @@ int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, b
                 CloseGroup(events_, 0, true);
                 AppendEvent(scanner, source, f);
             } else {
-                AppendEvent(scanner, source, f);
+                // An empty closing token (a tabbed line, the end of the input) holds no
+                // bytes; as an event it would pull the separators before it into the body.
+                if (scanner.token.span.length != 0) AppendEvent(scanner, source, f);
                 CloseGroup(events_, 0, true);
             }
             MarkLastNonProse(f);
