@@ -1,0 +1,85 @@
+// Scratch pools: numbered arenas of large blocks, freed all at once, from which the SGML
+// reader takes its many small records; and the text span, a byte range of a file that is
+// read back only when its text is needed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace textscan {
+
+class ScratchPools {
+public:
+    static constexpr int kPoolCount = 11;
+    static constexpr size_t kBlockSize = 4096;
+
+    ScratchPools() = default;
+    ~ScratchPools() { FreeAll(); }
+    ScratchPools(const ScratchPools&) = delete;
+    ScratchPools& operator=(const ScratchPools&) = delete;
+
+    // size bytes (rounded up to even) with the first byte 0, or null when memory is short.
+    void* AllocateScratch(size_t size, int pool);
+    void* AllocateScratch0(size_t size) { return AllocateScratch(size, 0); }
+
+    // A record of type T built in the pool, its start aligned for T. Records of the pools
+    // are never destroyed one by one: T's destructor runs only where its owner calls it.
+    template <class T, class... Args>
+    T* New(int pool, Args&&... args) {
+        void* at = AllocateAligned(sizeof(T), alignof(T), pool);
+        return at ? ::new (at) T(std::forward<Args>(args)...) : nullptr;
+    }
+
+    void FreePool(int pool);
+    void FreeScratchPool0() { FreePool(0); }
+    void FreeAll();
+
+    // Pools 4 (entity records), 5 (element declarations) and 6 (tokens) count their
+    // unreleased records; the release that brings the count to 0 frees the pool.
+    void AddUser(int pool);
+    void ReleaseUser(int pool);
+    void ReleaseScratchPool4() { ReleaseUser(4); }
+    void ReleaseScratchPool5() { ReleaseUser(5); }
+    void ReleaseScratchPool6() { ReleaseUser(6); }
+    int32_t Users(int pool) const { return users_[pool]; }
+
+    // Blocks of a pool and bytes a pool's current block has left (for tests and benchmarks).
+    int BlockCount(int pool) const;
+    size_t CurrentFree(int pool) const;
+    size_t FirstBlockCapacity(int pool) const;
+
+private:
+    struct PoolBlock {
+        std::unique_ptr<PoolBlock> next;
+        std::unique_ptr<unsigned char[]> memory;
+        size_t capacity = 0;
+        size_t free = 0;
+    };
+    struct Pool {
+        std::unique_ptr<PoolBlock> head;
+        PoolBlock* current = nullptr;
+    };
+
+    void* AllocateAligned(size_t size, size_t alignment, int pool);
+    PoolBlock* NewBlock(int pool, size_t size);
+
+    Pool pools_[kPoolCount];
+    int32_t users_[kPoolCount] = {};
+};
+
+struct TextSpan {
+    std::FILE* file = nullptr;
+    int32_t offset = 0;
+    int32_t length = -1;  // -1: no text
+
+    // Reads the span into buffer (at least length + 1 bytes); a given file replaces the
+    // span's. Answers buffer, or null. The stream keeps the position it had.
+    char* ReadText(char* buffer, std::FILE* from = nullptr);
+};
+
+}  // namespace textscan

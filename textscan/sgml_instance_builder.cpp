@@ -1,0 +1,494 @@
+#include "textscan/sgml_instance_builder.h"
+
+#include <string>
+
+namespace textscan {
+
+namespace {
+
+bool Compatible(int32_t a, int32_t b) {
+    auto tag = [](int32_t k) { return k == 1 || k == 2; };
+    auto data = [](int32_t k) { return k >= 4 && k <= 8; };
+    return (tag(a) && tag(b)) || (data(a) && data(b)) || (a == 9 && b == 9);
+}
+
+bool SameName(const char* a, const char* b) {
+    return a && b && CompareTagNames(a, b, 1) == 0;
+}
+
+// A model's members, after descending into a lone outer group.
+ModelNode* TopMembers(ModelNode* model) {
+    ModelNode* node = model;
+    while (node && node->kind == ModelNode::kGroup && !node->next) node = node->RefGroup();
+    return node;
+}
+
+bool IsRepeated(const ModelNode* node) {
+    return node->occurrence == '*' || node->occurrence == '+';
+}
+
+}  // namespace
+
+void InstanceBuilder::Warn(const char* utf8Prefix, const char* name, const char* suffix) {
+    std::string line = SjisText(utf8Prefix);
+    line += "(";
+    line += name ? name : "";
+    line += ")";
+    line += suffix;
+    line += "\r\n";
+    report_.ReportStructureWarning(line);
+}
+
+SgmlToken* InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t length,
+                                     const char* name) {
+    SgmlToken* token = tables_.pools().New<SgmlToken>(6);
+    if (!token) return nullptr;
+    tables_.pools().AddUser(6);
+    ++tokenUsers_;
+    token->offset = offset;
+    token->length = length;
+    token->kind = kind;
+    if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
+        token->decl = tables_.FindElement(name);
+        token->name = token->decl ? token->decl->name : name;
+    }
+    return token;
+}
+
+ElementNode* InstanceBuilder::NewNode(SgmlToken* startTag, bool isElement) {
+    nodes_.push_back(std::make_unique<ElementNode>());
+    ElementNode* node = nodes_.back().get();
+    node->startTag = startTag;
+    node->isElement = isElement ? 1 : 0;
+    return node;
+}
+
+ElementNode* InstanceBuilder::Leaf(SgmlToken* token) {
+    ElementNode* leaf = NewNode(nullptr, false);
+    leaf->leaf = token;
+    return leaf;
+}
+
+void InstanceBuilder::AppendChild(ElementNode* parent, ElementNode* child) {
+    if (!child) return;
+    if (parent->lastChild) {
+        parent->lastChild->next = child;
+    } else {
+        parent->firstChild = child;
+    }
+    parent->lastChild = child;
+}
+
+void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
+    if (!item) {
+        if (!pending_.empty()) Flush();
+        return;
+    }
+    if (!pending_.empty() && !Compatible(pending_.front()->kind, item->kind)) Flush();
+    if (item->kind == InstanceItem::kStartTag || item->kind == InstanceItem::kEndTag) {
+        SgmlToken* token = NewToken(item->kind, item->offset, item->length, item->name);
+        if (!token) return;
+        if (!token->decl) Warn("DTDで未定義のタグ", item->name, "");
+        tokens_.push_back(token);
+    } else {
+        pending_.push_back(item);
+    }
+}
+
+void InstanceBuilder::Flush() {
+    InstanceItem* first = pending_.front();
+    if (first->kind >= 4 && first->kind <= 8) {
+        int32_t length = 0;
+        for (InstanceItem* item : pending_) length += item->length;
+        if (SgmlToken* token = NewToken(InstanceItem::kData, first->offset, length, nullptr)) {
+            tokens_.push_back(token);
+        }
+    }
+    pending_.clear();
+}
+
+void InstanceBuilder::FinishInstance() {
+    if (!pending_.empty()) Flush();
+    documentElementToken_ = nullptr;
+    openElements_.clear();
+    tree_ = BuildTree();
+    tables_.pools().FreePool(1);
+}
+
+ElementNode* InstanceBuilder::BuildTree() {
+    inclusionStack_.clear();
+    exclusionStack_.clear();
+    ElementNode* first = nullptr;
+    ElementNode* last = nullptr;
+    auto append = [&](ElementNode* node) {
+        if (!node) return;
+        if (last) {
+            last->next = node;
+        } else {
+            first = node;
+        }
+        last = node;
+    };
+    const char* doctype = tables_.doctypeName();
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+        SgmlToken* t = tokens_[i];
+        if (t->kind == InstanceItem::kStartTag && !documentElementToken_ && doctype[0]) {
+            if (SameName(t->name, doctype)) continue;
+            t->used = 1;
+            SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, tables_.InternName(doctype));
+            if (!implied) break;
+            append(BuildChild(i, implied, nullptr));
+            documentElementToken_ = t;
+        } else if (t->kind == InstanceItem::kStartTag) {
+            t->used = 1;
+            ++i;
+            append(BuildChild(i, t, nullptr));
+        } else if (t->kind == InstanceItem::kData) {
+            t->used = 1;
+            ElementNode* wrapper = NewNode(nullptr, true);
+            AppendChild(wrapper, Leaf(t));
+            append(wrapper);
+        }
+    }
+    tokens_.clear();
+    inclusionStack_.clear();
+    exclusionStack_.clear();
+    return first;
+}
+
+ElementNode* InstanceBuilder::BuildChild(size_t& index, SgmlToken* s, ElementNode* parent) {
+    if (static_cast<int32_t>(openElements_.size()) >= kMaxNesting) {
+        // Too deep to follow: the element stays empty and its content goes to the parent.
+        Warn("文書の入れ子が深すぎます", s->name, "!");
+        ElementNode* node = NewNode(s, true);
+        if (index > 0 && index - 1 < tokens_.size() && tokens_[index - 1] == s) {
+            --index;
+        } else if (index < tokens_.size()) {
+            // An implied start tag: the tag it was implied for is kept as a leaf, so the
+            // caller always moves on.
+            tokens_[index]->used = 1;
+            AppendChild(node, Leaf(tokens_[index]));
+        }
+        return node;
+    }
+    if (s->decl && s->decl->endOmit == 'o') return BuildElementOmissibleEnd(index, s, parent);
+    return BuildElement(index, s, parent);
+}
+
+void InstanceBuilder::TakeChild(size_t& index, SgmlToken* t, ElementNode* node) {
+    t->used = 1;
+    ++index;
+    AppendChild(node, BuildChild(index, t, node));
+}
+
+void InstanceBuilder::PushOpen(SgmlToken* s) {
+    openElements_.push_back(s);
+    if (s->decl) {
+        inclusionStack_.push_back(&s->decl->inclusions);
+        exclusionStack_.push_back(&s->decl->exclusions);
+    }
+}
+
+void InstanceBuilder::PopOpen(SgmlToken* s) {
+    openElements_.pop_back();
+    if (s->decl) {
+        inclusionStack_.pop_back();
+        exclusionStack_.pop_back();
+    }
+}
+
+void InstanceBuilder::FillExpected(NameSet& set, ElementDecl* d) {
+    if (!d->modelNames.sequenceStart || d->contentKind != 1 || !d->model) return;
+    ModelNode* start = d->model;
+    if (start->kind == ModelNode::kGroup && !start->next) start = start->RefGroup();
+    CollectFirstNames(set, start);
+}
+
+bool InstanceBuilder::TryImpliedStart(size_t& index, SgmlToken* t, ElementNode* node,
+                                      NameSet& set, ElementDecl* d) {
+    for (int32_t k = 0; k < set.OrderCount(); ++k) {
+        const char* name = *set.OrderAt(k);
+        ElementDecl* ed = tables_.FindElement(name);
+        if (!ed || ed->startOmit != 'o' || !ed->modelNames.Has(t->name)) continue;
+        t->used = 1;
+        SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
+        if (!implied) return false;
+        AppendChild(node, BuildChild(index, implied, node));
+        UpdateExpected(set, d, ed->name);
+        return true;
+    }
+    return false;
+}
+
+bool InstanceBuilder::WalkExpected(size_t& index, SgmlToken* t, ElementNode* node, NameSet& set,
+                                   ElementDecl* d) {
+    // A name whose element holds only data moves the walk on to what follows it; the
+    // walk then starts over. Bounded, as each restart follows the model forward.
+    int restarts = 0;
+    for (int32_t k = 0; k < set.OrderCount(); ++k) {
+        const char* name = *set.OrderAt(k);
+        if (SameName(name, t->name)) {
+            TakeChild(index, t, node);
+            UpdateExpected(set, d, t->name);
+            return true;
+        }
+        ElementDecl* ed = tables_.FindElement(name);
+        if (!ed || ed->startOmit != 'o') continue;
+        if (ed->modelNames.Has(t->name)) {
+            t->used = 1;
+            SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
+            if (!implied) return false;
+            AppendChild(node, BuildChild(index, implied, node));
+            UpdateExpected(set, d, ed->name);
+            return true;
+        }
+        if (set.OrderCount() == 1 && ed->modelNames.Has("#PCDATA") && restarts++ < 64) {
+            UpdateExpected(set, d, ed->name);
+            k = -1;
+        }
+    }
+    return false;
+}
+
+ElementNode* InstanceBuilder::BuildElement(size_t& index, SgmlToken* s, ElementNode* parent) {
+    ElementNode* node = NewNode(s, true);
+    ElementDecl* d = s->decl;
+    PushOpen(s);
+    NameSet set;
+    if (d) FillExpected(set, d);
+    for (; index < tokens_.size(); ++index) {
+        SgmlToken* t = tokens_[index];
+        if (t->kind == InstanceItem::kStartTag) {
+            if (!d || IsInAnyList(t->name, exclusionStack_)) {
+                --index;
+                break;
+            }
+            if (IsInAnyList(t->name, inclusionStack_)) {
+                TakeChild(index, t, node);
+                continue;
+            }
+            if (d->modelNames.Has(t->name)) {
+                if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
+                TakeChild(index, t, node);
+                continue;
+            }
+            if (!IsMixedOrDeclared(s)) {
+                if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
+                if (!SameName(t->name, s->name)) {
+                    Warn("開始タグの構造", t->name, "!");
+                    TakeChild(index, t, node);
+                    continue;
+                }
+            }
+            --index;
+            break;
+        }
+        if (t->kind == InstanceItem::kEndTag) {
+            if (SameName(t->name, s->name)) {
+                t->used = 1;
+                node->endTag = t;
+                break;
+            }
+            if (IsMixedOrDeclared(s) ||
+                (parent && parent->startTag && SameName(parent->startTag->name, t->name))) {
+                --index;
+                break;
+            }
+            t->used = 1;
+            AppendChild(node, Leaf(t));
+            Warn("終了タグの構造", t->name, "!");
+            continue;
+        }
+        t->used = 1;
+        AppendChild(node, Leaf(t));
+    }
+    PopOpen(s);
+    return node;
+}
+
+ElementNode* InstanceBuilder::BuildElementOmissibleEnd(size_t& index, SgmlToken* s,
+                                                       ElementNode* parent) {
+    ElementNode* node = NewNode(s, true);
+    ElementDecl* d = s->decl;
+    if (d->contentKind == 0 && d->declaredContent == ElementDecl::kEmpty) {
+        --index;
+        return node;
+    }
+    PushOpen(s);
+    NameSet set;
+    FillExpected(set, d);
+    for (; index < tokens_.size(); ++index) {
+        SgmlToken* t = tokens_[index];
+        if (t->kind == InstanceItem::kStartTag) {
+            if (IsMixedOrDeclared(s) || IsInAnyList(t->name, exclusionStack_)) {
+                --index;
+                break;
+            }
+            if (IsInAnyList(t->name, inclusionStack_)) {
+                TakeChild(index, t, node);
+                continue;
+            }
+            if (d->modelNames.Has(t->name)) {
+                if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
+                TakeChild(index, t, node);
+                continue;
+            }
+            if (SameName(t->name, s->name)) {
+                --index;
+                break;
+            }
+            if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
+            if (!AncestorAccepts(t)) Warn("開始タグの構造", t->name, "!");
+            --index;
+            break;
+        }
+        if (t->kind == InstanceItem::kEndTag) {
+            if (SameName(t->name, s->name)) {
+                t->used = 1;
+                node->endTag = t;
+                break;
+            }
+            bool parentNamesIt = parent && parent->startTag && parent->startTag->decl &&
+                                 SameName(parent->startTag->name, t->name);
+            if (IsMixedOrDeclared(s) || parentNamesIt || IsOpen(t->name)) {
+                --index;
+                break;
+            }
+            t->used = 1;
+            AppendChild(node, Leaf(t));
+            Warn("終了タグの構造", t->name, "!");
+            continue;
+        }
+        t->used = 1;
+        AppendChild(node, Leaf(t));
+    }
+    PopOpen(s);
+    return node;
+}
+
+bool InstanceBuilder::IsMixedOrDeclared(const SgmlToken* token) {
+    const ElementDecl* d = token ? token->decl : nullptr;
+    if (!d) return false;
+    if (d->contentKind == 0) return true;
+    ModelNode* node = TopMembers(d->model);
+    return node && !node->next && node->kind == ModelNode::kKeyword;
+}
+
+void InstanceBuilder::CollectFirstNames(NameSet& set, ModelNode* nodes) {
+    for (ModelNode* n = nodes; n; n = n->next) {
+        if (n->kind == ModelNode::kGroup) {
+            CollectFirstNames(set, n->RefGroup());
+        } else if (n->kind == ModelNode::kName) {
+            if (n->RefText()) set.InsertQuiet(n->RefText(), 1);
+        } else {
+            continue;
+        }
+        if (n->connector != '|') return;
+    }
+}
+
+ModelNode* InstanceBuilder::FindParentGroup(ModelNode* node, ModelNode* start) {
+    if (!start || start->kind != ModelNode::kGroup) return nullptr;
+    for (ModelNode* m = start->RefGroup(); m; m = m->next) {
+        if (m == node) return start;
+        if (m->kind == ModelNode::kGroup) {
+            if (ModelNode* found = FindParentGroup(node, m->RefGroup())) return found;
+        }
+    }
+    return nullptr;
+}
+
+void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* name) {
+    set.Clear();
+    ModelNode probe;
+    probe.ref = const_cast<char*>(name);
+    ModelNode** found = d->modelNames.names.FindLive(&probe, 1);
+    if (!found) return;
+    ModelNode* node = *found;
+    if (IsRepeated(node) && node->RefText()) set.InsertQuiet(node->RefText(), 1);
+    if (node->next) {
+        CollectFirstNames(set, node->next);
+        return;
+    }
+    ModelNode* group = FindParentGroup(node, d->model);
+    if (group && IsRepeated(group)) CollectFirstNames(set, group->RefGroup());
+}
+
+bool InstanceBuilder::IsInAnyList(const char* name,
+                                  const std::vector<ModelNameList*>& stack) const {
+    for (const ModelNameList* list : stack) {
+        if (list->Has(name)) return true;
+    }
+    return false;
+}
+
+bool InstanceBuilder::IsOpen(const char* name) const {
+    for (const SgmlToken* open : openElements_) {
+        if (SameName(open->name, name)) return true;
+    }
+    return false;
+}
+
+bool InstanceBuilder::AncestorAccepts(const SgmlToken* t) {
+    for (auto it = openElements_.rbegin(); it != openElements_.rend(); ++it) {
+        const ElementDecl* d = (*it)->decl;
+        if (!d) continue;
+        if (d->modelNames.Has(t->name)) return true;
+        if (!d->modelNames.sequenceStart || d->contentKind != 1) continue;
+        for (ModelNode* m = TopMembers(d->model); m; m = m->next) {
+            if (m->kind != ModelNode::kName) continue;
+            ElementDecl* ed = tables_.FindElement(m->RefText());
+            if (ed && ed->startOmit == 'o' && ed->modelNames.Has(t->name)) return true;
+        }
+    }
+    return false;
+}
+
+void InstanceBuilder::CollectRanges(ElementNode* nodes, std::vector<TextSpan*>& out) const {
+    auto add = [&out](SgmlToken* token) {
+        if (!token) return;
+        if (!out.empty()) {
+            TextSpan* last = out.back();
+            if (last->offset + last->length == token->offset) {
+                if (last->offset == token->offset) {
+                    if (token->length > last->length) last->length = token->length;
+                } else {
+                    last->length = token->offset + token->length - last->offset;
+                }
+                return;
+            }
+        }
+        out.push_back(token);
+    };
+    for (ElementNode* node = nodes; node; node = node->next) {
+        if (!node->isElement) {
+            add(node->leaf);
+            continue;
+        }
+        const ElementDecl* d = node->startTag ? node->startTag->decl : nullptr;
+        if (!d) {
+            CollectRanges(node->firstChild, out);
+        } else if (d->flags & ElementDecl::kInSecondList) {
+            continue;
+        } else if (d->flags & ElementDecl::kInFirstList) {
+            add(node->startTag);
+            CollectRanges(node->firstChild, out);
+            add(node->endTag);
+        } else {
+            CollectRanges(node->firstChild, out);
+        }
+    }
+}
+
+void InstanceBuilder::ReleaseTree() {
+    tree_ = nullptr;
+    nodes_.clear();
+}
+
+void InstanceBuilder::ReleaseTokens() {
+    tokens_.clear();
+    pending_.clear();
+    for (; tokenUsers_ > 0; --tokenUsers_) tables_.pools().ReleaseScratchPool6();
+}
+
+}  // namespace textscan
