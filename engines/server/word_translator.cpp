@@ -19,6 +19,12 @@ std::string PunctuationToEnglish(std::string_view sjis) {
     return {};
 }
 
+bool IsParticle(const std::vector<std::string>& tags) {
+    for (const auto& t : tags)
+        if (t == "prt") return true;
+    return false;
+}
+
 }  // namespace
 
 std::string LowerAscii(std::string_view text) {
@@ -123,6 +129,9 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
             piece.known = true;
             piece.candidates = entry.glosses;
             if (piece.candidates.size() > 10) piece.candidates.resize(10);
+            // Verbs read as "to hold" in the dictionary; in a sentence the bare verb reads better.
+            for (auto& candidate : piece.candidates)
+                if (candidate.size() > 3 && candidate.compare(0, 3, "to ") == 0) candidate.erase(0, 3);
             piece.parts = entry.tags;
         } else if (c < 0x80) {
             // An ASCII run passes through as one word.
@@ -139,6 +148,9 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
         std::string word(source.substr(pos, length));
         if (auto l = learned.find(word); l != learned.end()) {
             piece.translation = l->second;
+        } else if (piece.known && IsParticle(piece.parts)) {
+            // Particles mark grammar; word by word they have no English of their own.
+            piece.translation.clear();
         } else if (piece.known) {
             piece.translation = piece.candidates.front();
         } else if (std::string p = PunctuationToEnglish(word); !p.empty()) {
@@ -164,6 +176,7 @@ void WordTranslator::Compose(Translation& translation) const {
         } else {
             space = !text.empty() && !t.empty() && !punctuation;
         }
+        if (space && t.empty()) space = false;
         if (space) text += ' ';
         piece.dstStart = static_cast<int>(text.size());
         piece.dstLen = static_cast<int>(t.size());
