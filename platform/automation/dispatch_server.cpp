@@ -234,6 +234,24 @@ void DispatchServer::Quit() {
     g_source_unref(source);
 }
 
+void DispatchServer::QuitIfUnusedAfter(std::chrono::milliseconds delay) {
+    GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
+    g_source_set_callback(
+        source, [](gpointer data) -> gboolean {
+            auto* self = static_cast<DispatchServer*>(data);
+            bool unused;
+            {
+                std::lock_guard lock(self->impl_->mutex);
+                unused = self->impl_->calls.empty();
+            }
+            if (unused) self->Quit();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(source, impl_->context);
+    g_source_unref(source);
+}
+
 bool DispatchServer::PostMessage(const std::string& client, const PostedMessage& message) {
     if (!impl_->connection || client.empty()) return false;
     return g_dbus_connection_emit_signal(

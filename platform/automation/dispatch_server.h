@@ -4,6 +4,7 @@
 // from any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     void Start();
     // Gives up the bus name at once and ends Run() (or the thread); safe from any thread.
     void Quit();
+
+    // Quits when no client has called by then (a started server nobody came for).
+    void QuitIfUnusedAfter(std::chrono::milliseconds delay);
 
     // Sends PostMessage(window, message, wparam, lparam) to a client's bus name.
     bool PostMessage(const std::string& client, const PostedMessage& message);

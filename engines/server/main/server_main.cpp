@@ -2,6 +2,7 @@
 // the name it was started as gives the direction.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         [&service](const std::string& sender) { service->PeerGone(sender); });
     int status = 0;
     if (server->Publish()) {
+        server->QuitIfUnusedAfter(std::chrono::minutes(2));
         server->Run();
     } else {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), server->error().c_str());

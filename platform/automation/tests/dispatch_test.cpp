@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/class_registry.h"
@@ -50,11 +51,21 @@ protected:
             return 0;
         }
         if (dispid == 3) throw std::runtime_error("fault");
+        if (dispid == 4) {
+            if (rejections_-- > 0) throw pa::DispatchFault(pa::kErrorRejected, "busy");
+            return 11;
+        }
+        if (dispid == 5) {
+            release_.get_future().wait();
+            return 0;
+        }
         throw pa::DispatchFault(pa::kErrorUnknownMember, "unknown");
     }
 
     tq_testing::PrivateBus bus_;
     std::atomic<int> peersGone_{0};
+    std::atomic<int> rejections_{0};
+    std::promise<void> release_;
     pa::DispatchServer server_;
 };
 
@@ -100,6 +111,30 @@ TEST_F(DispatchTest, FailuresRaiseTheDispatchException) {
     EXPECT_THROW(unattached.Invoke(1, none), pa::DispatchException);
 }
 
+TEST_F(DispatchTest, RejectedCallsAreRetriedAndSlowOnesTimeOut) {
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    rejections_ = 1;
+    std::vector<pa::DispArg> none;
+    EXPECT_EQ(driver.Invoke(4, none), 11);
+    auto calls = server_.CallLog();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), 4), 2);
+    // A server that keeps rejecting gives up within the call's bound.
+    rejections_ = 1000;
+    driver.SetCallTimeout(std::chrono::milliseconds(1200));
+    try {
+        driver.Invoke(4, none);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorRejected);
+    }
+    driver.SetCallTimeout(std::chrono::milliseconds(200));
+    EXPECT_THROW(driver.Invoke(5, none), pa::DispatchException);
+    release_.set_value();
+}
+
 TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
     ASSERT_TRUE(server_.Publish());
     server_.Start();
@@ -128,6 +163,13 @@ TEST_F(DispatchTest, ASecondServerCannotTakeAnOwnedNameAndQuitReleasesIt) {
     EXPECT_FALSE(bus.NameHasOwner("Test.Echo.Object"));
     pa::DispatchDriver driver;
     EXPECT_FALSE(driver.AttachRunning("Test.Echo.Object"));
+}
+
+TEST_F(DispatchTest, AServerNobodyCallsEndsAfterItsGraceTime) {
+    ASSERT_TRUE(server_.Publish());
+    server_.QuitIfUnusedAfter(std::chrono::milliseconds(50));
+    server_.Run();  // returns once the grace time is over
+    EXPECT_FALSE(pa::AutomationBus::Instance().NameHasOwner("Test.Echo.Object"));
 }
 
 TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {
