@@ -232,7 +232,12 @@ void EngineService::PeerGone(const std::string& sender) {
         empty = clients_.empty();
     }
     // A server lives while clients use it.
-    if (empty && hooks_.quit) hooks_.quit();
+    if (empty && hooks_.idle) hooks_.idle();
+}
+
+bool EngineService::HasClients() {
+    std::lock_guard lock(mutex_);
+    return !clients_.empty();
 }
 
 std::string EngineService::VersionText() const {

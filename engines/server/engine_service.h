@@ -41,6 +41,8 @@ public:
     struct Hooks {
         std::function<bool(const std::string& client, const platform::automation::PostedMessage&)> post;
         std::function<void()> quit;
+        // Told when the last client has left with its process; the server may end.
+        std::function<void()> idle;
         // Waits until the dictionary has been read (it loads while the server starts).
         std::function<void()> waitForDictionary;
     };
@@ -53,6 +55,7 @@ public:
     int32_t Handle(const platform::automation::CallInfo& call, int32_t dispid,
                    std::vector<platform::automation::DispArg>& args);
     void PeerGone(const std::string& sender);
+    bool HasClients();
 
 private:
     struct Job;

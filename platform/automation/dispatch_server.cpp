@@ -252,6 +252,34 @@ void DispatchServer::QuitIfUnusedAfter(std::chrono::milliseconds delay) {
     g_source_unref(source);
 }
 
+void DispatchServer::QuitIfIdleFor(std::chrono::milliseconds delay, std::function<bool()> stillIdle) {
+    struct Check {
+        DispatchServer* server;
+        size_t calls;
+        std::function<bool()> stillIdle;
+    };
+    size_t calls;
+    {
+        std::lock_guard lock(impl_->mutex);
+        calls = impl_->calls.size();
+    }
+    GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
+    g_source_set_callback(
+        source, [](gpointer data) -> gboolean {
+            auto* check = static_cast<Check*>(data);
+            bool idle;
+            {
+                std::lock_guard lock(check->server->impl_->mutex);
+                idle = check->server->impl_->calls.size() == check->calls;
+            }
+            if (idle && (!check->stillIdle || check->stillIdle())) check->server->Quit();
+            return G_SOURCE_REMOVE;
+        },
+        new Check{this, calls, std::move(stillIdle)}, [](gpointer data) { delete static_cast<Check*>(data); });
+    g_source_attach(source, impl_->context);
+    g_source_unref(source);
+}
+
 bool DispatchServer::PostMessage(const std::string& client, const PostedMessage& message) {
     if (!impl_->connection || client.empty()) return false;
     return g_dbus_connection_emit_signal(

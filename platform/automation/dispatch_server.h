@@ -46,6 +46,9 @@ public:
 
     // Quits when no client has called by then (a started server nobody came for).
     void QuitIfUnusedAfter(std::chrono::milliseconds delay);
+    // Quits after `delay` unless a call came meanwhile or `stillIdle` says otherwise,
+    // so that a client that has just found the server is not left without it.
+    void QuitIfIdleFor(std::chrono::milliseconds delay, std::function<bool()> stillIdle);
 
     // Sends PostMessage(window, message, wparam, lparam) to a client's bus name.
     bool PostMessage(const std::string& client, const PostedMessage& message);

@@ -46,8 +46,12 @@ int main(int argc, char** argv) {
         return server->PostMessage(client, m);
     };
     hooks.quit = [&server] { server->Quit(); };
+    std::unique_ptr<engines::EngineService> service;
+    hooks.idle = [&server, &service] {
+        server->QuitIfIdleFor(std::chrono::seconds(2), [&service] { return !service->HasClients(); });
+    };
     hooks.waitForDictionary = [ready] { ready.wait(); };
-    auto service = std::make_unique<engines::EngineService>(dictionary, ej, hooks);
+    service = std::make_unique<engines::EngineService>(dictionary, ej, hooks);
     server = std::make_unique<platform::automation::DispatchServer>(
         progId,
         [&service](const platform::automation::CallInfo& call, int32_t dispid,

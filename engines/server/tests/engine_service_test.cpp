@@ -49,6 +49,7 @@ protected:
             return true;
         };
         hooks.quit = [this] { ++quits_; };
+        hooks.idle = [this] { ++idles_; };
         service_ = std::make_unique<EngineService>(Fixture(), ej, hooks);
     }
     int32_t Call(int32_t dispid, Args& args, const std::string& sender = ":1.1") {
@@ -76,6 +77,7 @@ protected:
     std::condition_variable posted_;
     std::vector<std::pair<std::string, pa::PostedMessage>> posts_;
     int quits_ = 0;
+    int idles_ = 0;
     std::unique_ptr<EngineService> service_;
 };
 
@@ -148,11 +150,14 @@ TEST_F(EngineServiceTest, ReservationIsHeldUntilUnlockEndOrTheClientLeaves) {
     EXPECT_EQ(Call(kLock, lockA), 0);
     EXPECT_EQ(Call(kLock, lockB), -104);
     service_->PeerGone(":1.1");
-    EXPECT_EQ(quits_, 0);
+    EXPECT_EQ(idles_, 0);
+    EXPECT_TRUE(service_->HasClients());
     EXPECT_EQ(Call(kLock, lockB), 0);
     EXPECT_EQ(Call(kLock, lockA), -1004);
     service_->PeerGone(":1.2");
-    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(idles_, 1);
+    EXPECT_FALSE(service_->HasClients());
+    EXPECT_EQ(quits_, 0);
 }
 
 TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheWindowOwnerAndCanBeInterrupted) {

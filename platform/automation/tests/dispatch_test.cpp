@@ -172,6 +172,24 @@ TEST_F(DispatchTest, AServerNobodyCallsEndsAfterItsGraceTime) {
     EXPECT_FALSE(pa::AutomationBus::Instance().NameHasOwner("Test.Echo.Object"));
 }
 
+TEST_F(DispatchTest, AnIdleServerEndsOnlyWhenItsOwnerAgrees) {
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    std::atomic<bool> asked{false};
+    server_.QuitIfIdleFor(std::chrono::milliseconds(1), [&asked] {
+        asked = true;
+        return false;  // a client is still there
+    });
+    auto& bus = pa::AutomationBus::Instance();
+    ASSERT_TRUE(bus.PumpNotices(std::chrono::seconds(10), [&asked] { return asked.load(); }));
+    std::vector<pa::DispArg> args = {pa::I4(1), pa::Bstr({})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);
+    server_.QuitIfIdleFor(std::chrono::milliseconds(1), [] { return true; });
+    EXPECT_TRUE(bus.PumpNotices(std::chrono::seconds(10), [&bus] { return !bus.NameHasOwner("Test.Echo.Object"); }));
+}
+
 TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {
     tq_testing::TempDir dir;
     tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
