@@ -75,6 +75,26 @@ std::string StripTags(std::string_view gloss, std::vector<std::string>* tags) {
     return std::string(g);
 }
 
+// The look-up key of a gloss: lower case, without "to " and without parenthesised
+// remarks ("dog (Canis familiaris)" is found as "dog").
+std::string GlossKey(std::string_view gloss) {
+    std::string key;
+    int depth = 0;
+    for (char c : gloss) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+        } else if (depth == 0) {
+            key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    key = Trim(key);
+    while (key.find("  ") != std::string::npos) key.replace(key.find("  "), 2, " ");
+    if (key.rfind("to ", 0) == 0) key = key.substr(3);
+    return key;
+}
+
 }  // namespace
 
 const std::string& EdictEntry::Written() const {
@@ -167,8 +187,8 @@ void EdictDictionary::Index() {
         if (!e.reading.empty() && byReading_.emplace(e.reading, i).second)
             longestKey_ = std::max(longestKey_, e.reading.size());
         for (const auto& g : e.glosses) {
-            std::string key = Lower(g);
-            if (key.rfind("to ", 0) == 0) key = key.substr(3);
+            std::string key = GlossKey(g);
+            if (key.empty()) continue;
             auto& list = byGloss_[key];
             if (list.empty() || list.back() != i) list.push_back(i);
         }
@@ -207,9 +227,7 @@ std::vector<size_t> EdictDictionary::EntriesForEnglish(std::string_view word, si
         const auto& e = entries_[i];
         size_t position = e.glosses.size();
         for (size_t g = 0; g < e.glosses.size(); ++g) {
-            std::string k = Lower(e.glosses[g]);
-            if (k.rfind("to ", 0) == 0) k = k.substr(3);
-            if (k == key) {
+            if (GlossKey(e.glosses[g]) == key) {
                 position = g;
                 break;
             }

@@ -20,6 +20,24 @@ std::string PunctuationToEnglish(std::string_view sjis) {
     return {};
 }
 
+// "Japanese (language)" reads "Japanese" in a sentence; a gloss that is all remark stays.
+std::string WithoutRemarks(const std::string& gloss) {
+    std::string out;
+    int depth = 0;
+    for (char c : gloss) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+        } else if (depth == 0) {
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out.empty() ? gloss : out;
+}
+
 bool IsParticle(const std::vector<std::string>& tags) {
     for (const auto& t : tags)
         if (t == "prt") return true;
@@ -138,8 +156,10 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
             piece.candidates = entry.glosses;
             if (piece.candidates.size() > 10) piece.candidates.resize(10);
             // Verbs read as "to hold" in the dictionary; in a sentence the bare verb reads better.
-            for (auto& candidate : piece.candidates)
+            for (auto& candidate : piece.candidates) {
                 if (candidate.size() > 3 && candidate.compare(0, 3, "to ") == 0) candidate.erase(0, 3);
+                candidate = WithoutRemarks(candidate);
+            }
             piece.parts = entry.tags;
         } else if (c < 0x80) {
             // An ASCII run passes through as one word.

@@ -288,3 +288,37 @@ TEST_F(EngineServiceTest, UnknownWordsAreFoundFromTheGivenStart) {
 
 }  // namespace
 }  // namespace engines
+
+namespace engines {
+namespace {
+
+TEST(EdictDictionary, GlossesAreFoundWithoutRemarksAndKanaWordsAreWrittenInKana) {
+    std::string euc;
+    ASSERT_TRUE(platform::TryConvert("UTF-8", "EUC-JP",
+                                     "犬 [いぬ] /(n) (1) dog (Canis familiaris)/(n) (2) spy/(P)/\n"
+                                     "は /(int) yes/\n"
+                                     "は /(prt) topic marker particle/(P)/\n"
+                                     "此の [この] /(adj-pn) (uk) this/(P)/\n"
+                                     "broken line without glosses\n",
+                                     euc));
+    EdictDictionary d;
+    d.LoadFromEucJp(euc);
+    ASSERT_EQ(d.size(), 4u);
+    auto dog = d.EntriesForEnglish("Dog", 10);
+    ASSERT_EQ(dog.size(), 1u);
+    EXPECT_EQ(platform::SjisToUtf8(d.entry(dog[0]).Written()), "犬");
+    auto self = d.EntriesForEnglish("this", 10);
+    ASSERT_EQ(self.size(), 1u);
+    EXPECT_EQ(platform::SjisToUtf8(d.entry(self[0]).Written()), "この");
+
+    WordTranslator je(d, false);
+    Translation t;
+    ASSERT_TRUE(je.Translate(platform::Utf8ToSjis("犬は"), {}, t));
+    // The common entry of a headword wins: は is the particle, which has no English.
+    EXPECT_EQ(t.text, "dog");
+    ASSERT_EQ(t.pieces.size(), 2u);
+    EXPECT_EQ(t.pieces[1].dstLen, 0);
+}
+
+}  // namespace
+}  // namespace engines
