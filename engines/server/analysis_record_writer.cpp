@@ -6,7 +6,9 @@ namespace engines {
 
 namespace {
 
-int16_t ColourOf(size_t index) { return static_cast<int16_t>(index % 16); }
+int16_t ColourOf(size_t index) {
+    return static_cast<int16_t>(index % 16);
+}
 
 }  // namespace
 

@@ -10,10 +10,12 @@ namespace engines {
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 class EucToSjis {
-public:
+  public:
     EucToSjis() : cd_(iconv_open("CP932", "EUC-JP")) {}
     ~EucToSjis() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
@@ -32,7 +34,7 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -66,8 +68,10 @@ std::string StripTags(std::string_view gloss, std::vector<std::string>* tags) {
             while (!inner.empty()) {
                 size_t comma = inner.find(',');
                 std::string_view tag = inner.substr(0, comma);
-                inner = comma == std::string_view::npos ? std::string_view() : inner.substr(comma + 1);
-                if (!tag.empty() && !std::isdigit(static_cast<unsigned char>(tag[0]))) tags->emplace_back(tag);
+                inner =
+                    comma == std::string_view::npos ? std::string_view() : inner.substr(comma + 1);
+                if (!tag.empty() && !std::isdigit(static_cast<unsigned char>(tag[0])))
+                    tags->emplace_back(tag);
             }
         }
         g = trim(g.substr(close + 1));
@@ -232,10 +236,12 @@ std::vector<size_t> EdictDictionary::EntriesForEnglish(std::string_view word, si
                 break;
             }
         }
-        return std::make_tuple(position == 0 ? 0 : 1, e.common ? 0 : 1, position, e.headword.size(), i);
+        return std::make_tuple(position == 0 ? 0 : 1, e.common ? 0 : 1, position, e.headword.size(),
+                               i);
     };
     std::vector<size_t> result = f->second;
-    std::stable_sort(result.begin(), result.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+    std::stable_sort(result.begin(), result.end(),
+                     [&](size_t a, size_t b) { return rank(a) < rank(b); });
     if (result.size() > limit) result.resize(limit);
     return result;
 }

@@ -23,7 +23,7 @@ struct EdictEntry {
 };
 
 class EdictDictionary {
-public:
+  public:
     // Default path: $ORVANTA_EDICT, else /usr/share/edict/edict.
     static std::filesystem::path DefaultPath();
 
@@ -40,7 +40,7 @@ public:
     // Entries whose gloss is the English word (lower case), best first; at most `limit`.
     std::vector<size_t> EntriesForEnglish(std::string_view word, size_t limit) const;
 
-private:
+  private:
     void Index();
 
     std::vector<EdictEntry> entries_;

@@ -4,8 +4,10 @@
 
 namespace engines {
 
-std::filesystem::path EngineProgramPath(const std::filesystem::path& installRoot, bool englishToJapanese) {
-    return englishToJapanese ? installRoot / "ej" / "bin" / "tqej6.srv" : installRoot / "je" / "bin" / "tqje6.srv";
+std::filesystem::path EngineProgramPath(const std::filesystem::path& installRoot,
+                                        bool englishToJapanese) {
+    return englishToJapanese ? installRoot / "ej" / "bin" / "tqej6.srv"
+                             : installRoot / "je" / "bin" / "tqje6.srv";
 }
 
 bool RegisterEngineServers(const std::filesystem::path& installRoot) {

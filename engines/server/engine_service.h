@@ -24,22 +24,54 @@ namespace engines {
 
 // DISPIDs of the engine servers' dispatch interface.
 enum EngineDispid : int32_t {
-    kLock = 1, kUnlock = 2, kEnd = 3, kTranslateSimple = 6, kGetInterpretations = 7,
-    kSelectInterpretation = 8, kSetInfo = 9, kGetInfo = 10, kGetEquiv = 11,
-    kGetWordAlternatives = 12, kChangeWordTranslation = 13, kGetPosAlternatives = 14,
-    kChangeWordPos = 15, kGetTranInfo = 18, kGetLearnState = 19, kSetLearn = 20,
-    kSetDictName = 21, kResetLearning = 22, kFindUnknownWord = 24, kApplySettings = 25,
-    kDeleteEntry = 49, kReferDict = 50, kGetEntry = 51, kSetMode = 55, kGetVersion = 56,
-    kGetInflections = 62, kInit = 63, kRegisterEntry = 65, kInterrupt = 66, kGetResult = 67,
-    kIsBusy = 68, kCheckDictFile = 69, kSetClientWindow = 72, kConvertOldFile = 73,
-    kCheckEntry = 74, kGetEntryInfo = 75, kWriteDictName = 79, kReadDictName = 80,
-    kSetYakuMode = 82, kShutdown = 83, kBrowseDict = 84,
+    kLock = 1,
+    kUnlock = 2,
+    kEnd = 3,
+    kTranslateSimple = 6,
+    kGetInterpretations = 7,
+    kSelectInterpretation = 8,
+    kSetInfo = 9,
+    kGetInfo = 10,
+    kGetEquiv = 11,
+    kGetWordAlternatives = 12,
+    kChangeWordTranslation = 13,
+    kGetPosAlternatives = 14,
+    kChangeWordPos = 15,
+    kGetTranInfo = 18,
+    kGetLearnState = 19,
+    kSetLearn = 20,
+    kSetDictName = 21,
+    kResetLearning = 22,
+    kFindUnknownWord = 24,
+    kApplySettings = 25,
+    kDeleteEntry = 49,
+    kReferDict = 50,
+    kGetEntry = 51,
+    kSetMode = 55,
+    kGetVersion = 56,
+    kGetInflections = 62,
+    kInit = 63,
+    kRegisterEntry = 65,
+    kInterrupt = 66,
+    kGetResult = 67,
+    kIsBusy = 68,
+    kCheckDictFile = 69,
+    kSetClientWindow = 72,
+    kConvertOldFile = 73,
+    kCheckEntry = 74,
+    kGetEntryInfo = 75,
+    kWriteDictName = 79,
+    kReadDictName = 80,
+    kSetYakuMode = 82,
+    kShutdown = 83,
+    kBrowseDict = 84,
 };
 
 class EngineService {
-public:
+  public:
     struct Hooks {
-        std::function<bool(const std::string& client, const platform::automation::PostedMessage&)> post;
+        std::function<bool(const std::string& client, const platform::automation::PostedMessage&)>
+            post;
         std::function<void()> quit;
         // Told when the last client has left with its process; the server may end.
         std::function<void()> idle;
@@ -57,7 +89,7 @@ public:
     void PeerGone(const std::string& sender);
     bool HasClients();
 
-private:
+  private:
     struct Job;
     struct Client;
     using Args = std::vector<platform::automation::DispArg>;

@@ -26,7 +26,8 @@ bool EntryStore::Put(const std::string& headword, const std::vector<uint8_t>& by
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) return false;
     }
@@ -38,7 +39,8 @@ std::optional<std::vector<uint8_t>> EntryStore::Get(const std::string& headword)
     if (headword.empty() || headword.size() > 100) return std::nullopt;
     std::ifstream in(PathOf(headword), std::ios::binary);
     if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 bool EntryStore::Remove(const std::string& headword) {

@@ -12,14 +12,14 @@
 namespace engines {
 
 class EntryStore {
-public:
+  public:
     explicit EntryStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     bool Put(const std::string& headword, const std::vector<uint8_t>& bytes);
     std::optional<std::vector<uint8_t>> Get(const std::string& headword) const;
     bool Remove(const std::string& headword);
 
-private:
+  private:
     std::filesystem::path PathOf(const std::string& headword) const;
     std::filesystem::path folder_;
 };

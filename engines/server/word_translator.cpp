@@ -7,9 +7,15 @@ namespace engines {
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '\''; }
-bool IsAsciiAlnum(unsigned char c) { return c < 0x80 && std::isalnum(c); }
+bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool IsWordByte(unsigned char c) {
+    return std::isalnum(c) || c == '\'';
+}
+bool IsAsciiAlnum(unsigned char c) {
+    return c < 0x80 && std::isalnum(c);
+}
 
 // Japanese sentence punctuation becomes its English counterpart.
 std::string PunctuationToEnglish(std::string_view sjis) {
@@ -53,8 +59,8 @@ std::string LowerAscii(std::string_view text) {
     return r;
 }
 
-bool WordTranslator::Translate(std::string_view source, const LearnedWords& learned, Translation& out,
-                               const std::atomic<bool>* interrupt) const {
+bool WordTranslator::Translate(std::string_view source, const LearnedWords& learned,
+                               Translation& out, const std::atomic<bool>* interrupt) const {
     out = Translation{};
     out.source = std::string(source);
     bool stopped = false;
@@ -86,7 +92,8 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
         piece.srcStart = static_cast<int>(pos);
         size_t end = pos;
         if (IsWordByte(c)) {
-            while (end < source.size() && IsWordByte(static_cast<unsigned char>(source[end]))) ++end;
+            while (end < source.size() && IsWordByte(static_cast<unsigned char>(source[end])))
+                ++end;
         } else {
             end = pos + ((IsLead(c) && pos + 1 < source.size()) ? 2 : 1);
         }
@@ -100,16 +107,19 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
             for (const char* suffix : kSuffixes) {
                 if (!found.empty()) break;
                 std::string_view sv(suffix);
-                if (key.size() > sv.size() + 2 && key.compare(key.size() - sv.size(), sv.size(), sv) == 0) {
+                if (key.size() > sv.size() + 2 &&
+                    key.compare(key.size() - sv.size(), sv.size(), sv) == 0) {
                     std::string stem = key.substr(0, key.size() - sv.size());
                     if (sv == "ies") stem += 'y';
                     found = dictionary_.EntriesForEnglish(stem, 10);
-                    if (found.empty() && (sv == "ed" || sv == "ing")) found = dictionary_.EntriesForEnglish(stem + "e", 10);
+                    if (found.empty() && (sv == "ed" || sv == "ing"))
+                        found = dictionary_.EntriesForEnglish(stem + "e", 10);
                 }
             }
             for (size_t index : found) {
                 const std::string& written = dictionary_.entry(index).Written();
-                if (std::find(piece.candidates.begin(), piece.candidates.end(), written) == piece.candidates.end())
+                if (std::find(piece.candidates.begin(), piece.candidates.end(), written) ==
+                    piece.candidates.end())
                     piece.candidates.push_back(written);
             }
             if (!found.empty()) {
@@ -157,7 +167,8 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
             if (piece.candidates.size() > 10) piece.candidates.resize(10);
             // Verbs read as "to hold" in the dictionary; in a sentence the bare verb reads better.
             for (auto& candidate : piece.candidates) {
-                if (candidate.size() > 3 && candidate.compare(0, 3, "to ") == 0) candidate.erase(0, 3);
+                if (candidate.size() > 3 && candidate.compare(0, 3, "to ") == 0)
+                    candidate.erase(0, 3);
                 candidate = WithoutRemarks(candidate);
             }
             piece.parts = entry.tags;
@@ -199,7 +210,8 @@ void WordTranslator::Compose(Translation& translation) const {
         bool space;
         if (ej_) {
             // Japanese needs no blanks, except between words left in English.
-            space = !text.empty() && !t.empty() && IsAsciiAlnum(static_cast<unsigned char>(text.back())) &&
+            space = !text.empty() && !t.empty() &&
+                    IsAsciiAlnum(static_cast<unsigned char>(text.back())) &&
                     IsAsciiAlnum(static_cast<unsigned char>(t[0]));
         } else {
             space = !text.empty() && !t.empty() && !punctuation;

@@ -34,7 +34,7 @@ struct Translation {
 using LearnedWords = std::map<std::string, std::string>;
 
 class WordTranslator {
-public:
+  public:
     WordTranslator(const EdictDictionary& dictionary, bool englishToJapanese)
         : dictionary_(dictionary), ej_(englishToJapanese) {}
 
@@ -45,7 +45,7 @@ public:
     void Compose(Translation& translation) const;
     bool englishToJapanese() const { return ej_; }
 
-private:
+  private:
     void TranslateEnglish(std::string_view source, const LearnedWords& learned, Translation& out,
                           const std::atomic<bool>* interrupt, bool& stopped) const;
     void TranslateJapanese(std::string_view source, const LearnedWords& learned, Translation& out,

@@ -75,7 +75,8 @@ GDBusConnection* AutomationBus::Connection() {
                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
     connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
     g_free(address);
-    if (!connection_) throw DispatchException("", "cannot connect to the session bus: " + TakeError(error));
+    if (!connection_)
+        throw DispatchException("", "cannot connect to the session bus: " + TakeError(error));
     g_dbus_connection_set_exit_on_close(connection_, FALSE);
     return connection_;
 }
@@ -89,16 +90,16 @@ namespace {
 
 GVariant* CallBus(GDBusConnection* connection, const char* method, GVariant* params,
                   const char* replyType) {
-    return g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", method, params,
-                                       G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 5000,
-                                       nullptr, nullptr);
+    return g_dbus_connection_call_sync(
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+        params, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
 }
 
 }  // namespace
 
 bool AutomationBus::NameHasOwner(const std::string& name) {
-    GVariant* reply = CallBus(Connection(), "NameHasOwner", g_variant_new("(s)", name.c_str()), "(b)");
+    GVariant* reply =
+        CallBus(Connection(), "NameHasOwner", g_variant_new("(s)", name.c_str()), "(b)");
     if (!reply) return false;
     gboolean has = FALSE;
     g_variant_get(reply, "(b)", &has);
@@ -107,7 +108,8 @@ bool AutomationBus::NameHasOwner(const std::string& name) {
 }
 
 std::string AutomationBus::NameOwner(const std::string& name) {
-    GVariant* reply = CallBus(Connection(), "GetNameOwner", g_variant_new("(s)", name.c_str()), "(s)");
+    GVariant* reply =
+        CallBus(Connection(), "GetNameOwner", g_variant_new("(s)", name.c_str()), "(s)");
     if (!reply) return "";
     const char* owner = nullptr;
     g_variant_get(reply, "(&s)", &owner);
@@ -117,8 +119,8 @@ std::string AutomationBus::NameOwner(const std::string& name) {
 }
 
 uint32_t AutomationBus::OwnerPid(const std::string& name) {
-    GVariant* reply =
-        CallBus(Connection(), "GetConnectionUnixProcessID", g_variant_new("(s)", name.c_str()), "(u)");
+    GVariant* reply = CallBus(Connection(), "GetConnectionUnixProcessID",
+                              g_variant_new("(s)", name.c_str()), "(u)");
     if (!reply) return 0;
     guint32 pid = 0;
     g_variant_get(reply, "(u)", &pid);
@@ -179,14 +181,16 @@ void AutomationBus::SetNoticeHandler(NoticeHandler handler) {
     g_main_context_unref(context);
 }
 
-bool AutomationBus::PumpNotices(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+bool AutomationBus::PumpNotices(std::chrono::milliseconds timeout,
+                                const std::function<bool()>& done) {
     GMainContext* context = g_main_context_ref_thread_default();
     auto deadline = std::chrono::steady_clock::now() + timeout;
     bool finished = done();
     while (!finished && std::chrono::steady_clock::now() < deadline) {
         // Wake at least every 10 ms to look at the deadline.
         GSource* tick = g_timeout_source_new(10);
-        g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_set_callback(
+            tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
         g_source_attach(tick, context);
         g_main_context_iteration(context, TRUE);
         g_source_destroy(tick);

@@ -23,7 +23,7 @@ namespace platform::automation {
 using NoticeHandler = std::function<void(const PostedMessage&)>;
 
 class AutomationBus {
-public:
+  public:
     // The process's bus; connects on first use to $DBUS_SESSION_BUS_ADDRESS.
     static AutomationBus& Instance();
     // Drops the connection and the handler; the next Instance() connects afresh.
@@ -53,7 +53,7 @@ public:
     // time-out passes; answers `done()` at the end.
     bool PumpNotices(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
-private:
+  private:
     AutomationBus();
     void Deliver(const PostedMessage& message);
     static void OnSignal(GDBusConnection*, const char*, const char*, const char*, const char*,

@@ -24,8 +24,8 @@ std::optional<std::string> ClsidFromProgId(std::string_view progId) {
 
 std::optional<std::filesystem::path> LocalServerPath(std::string_view clsid) {
     if (clsid.empty()) return std::nullopt;
-    auto path = Registry::Default().QueryString(
-        RegRoot::ClassesRoot, Join(Join("CLSID", clsid), "LocalServer32"), "");
+    auto path = Registry::Default().QueryString(RegRoot::ClassesRoot,
+                                                Join(Join("CLSID", clsid), "LocalServer32"), "");
     if (!path || path->empty()) return std::nullopt;
     return std::filesystem::path(*path);
 }

@@ -36,7 +36,8 @@ bool UnpackArgs(GVariant* out, std::vector<DispArg>& args) {
         GVariant* value = g_variant_get_variant(boxed);
         g_variant_unref(boxed);
         bool ok = true;
-        if (std::holds_alternative<int32_t>(args[i]) && g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
+        if (std::holds_alternative<int32_t>(args[i]) &&
+            g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
             args[i] = g_variant_get_int32(value);
         } else if (std::holds_alternative<BstrBytes>(args[i]) &&
                    g_variant_is_of_type(value, G_VARIANT_TYPE_BYTESTRING)) {
@@ -112,7 +113,8 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
         }
         std::string message = error->message;
         g_error_free(error);
-        if (name == kErrorRejected && std::chrono::steady_clock::now() + std::chrono::milliseconds(500) < deadline) {
+        if (name == kErrorRejected &&
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(500) < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             continue;
         }

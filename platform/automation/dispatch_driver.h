@@ -14,13 +14,13 @@ namespace platform::automation {
 
 enum class CreateStatus {
     Ok,
-    NotRegistered,   // no CLSID or no LocalServer32 for the ProgID
-    CannotStart,     // the registered program could not be started
-    NoObject,        // started, but its object did not appear in time
+    NotRegistered,  // no CLSID or no LocalServer32 for the ProgID
+    CannotStart,    // the registered program could not be started
+    NoObject,       // started, but its object did not appear in time
 };
 
 class DispatchDriver {
-public:
+  public:
     DispatchDriver() = default;
     ~DispatchDriver() = default;
     DispatchDriver(const DispatchDriver&) = delete;
@@ -46,7 +46,7 @@ public:
     // final values. Throws DispatchException when the call fails.
     int32_t Invoke(int32_t dispid, std::vector<DispArg>& args);
 
-private:
+  private:
     std::string progId_;
     std::string target_;
     std::chrono::milliseconds callTimeout_{120000};

@@ -61,7 +61,8 @@ struct DispatchServer::Impl {
     void Serve(const std::string& sender, const char* method, GVariant* parameters,
                GDBusMethodInvocation* invocation) {
         if (g_strcmp0(method, "Invoke") != 0) {
-            g_dbus_method_invocation_return_dbus_error(invocation, kErrorUnknownMember, "no such method");
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorUnknownMember,
+                                                       "no such method");
             return;
         }
         gint32 dispid = 0;
@@ -77,7 +78,8 @@ struct DispatchServer::Impl {
                 args.emplace_back(g_variant_get_int32(value));
             } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_BYTESTRING)) {
                 gsize size = 0;
-                const auto* data = static_cast<const uint8_t*>(g_variant_get_fixed_array(value, &size, 1));
+                const auto* data =
+                    static_cast<const uint8_t*>(g_variant_get_fixed_array(value, &size, 1));
                 args.emplace_back(BstrBytes(data, data + size));
             } else {
                 typesOk = false;
@@ -91,7 +93,8 @@ struct DispatchServer::Impl {
             if (!sender.empty()) peers.insert(sender);
         }
         if (!typesOk) {
-            g_dbus_method_invocation_return_dbus_error(invocation, kErrorTypeMismatch, "argument of an unknown type");
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorTypeMismatch,
+                                                       "argument of an unknown type");
             return;
         }
         int32_t result = 0;
@@ -115,7 +118,8 @@ struct DispatchServer::Impl {
                 value = g_variant_new_int32(*i);
             } else {
                 const auto& bytes = std::get<BstrBytes>(arg);
-                value = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+                value =
+                    g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
             }
             g_variant_builder_add(&builder, "v", value);
         }
@@ -146,8 +150,10 @@ DispatchServer::~DispatchServer() {
     Quit();
     if (impl_->thread.joinable()) impl_->thread.join();
     if (impl_->connection) {
-        if (impl_->ownerWatch) g_dbus_connection_signal_unsubscribe(impl_->connection, impl_->ownerWatch);
-        if (impl_->registration) g_dbus_connection_unregister_object(impl_->connection, impl_->registration);
+        if (impl_->ownerWatch)
+            g_dbus_connection_signal_unsubscribe(impl_->connection, impl_->ownerWatch);
+        if (impl_->registration)
+            g_dbus_connection_unregister_object(impl_->connection, impl_->registration);
         // Replies already queued (a Shutdown's, say) must still reach their callers.
         g_dbus_connection_flush_sync(impl_->connection, nullptr, nullptr);
         g_dbus_connection_close_sync(impl_->connection, nullptr, nullptr);
@@ -173,15 +179,17 @@ bool DispatchServer::Publish() {
     g_main_context_push_thread_default(impl_->context);
     auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    impl_->connection = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
+    impl_->connection =
+        g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
     g_free(address);
     bool ok = impl_->connection != nullptr;
     if (ok) {
         g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
         impl_->node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
         static const GDBusInterfaceVTable vtable = {&Impl::OnMethodCall, nullptr, nullptr, {}};
-        impl_->registration = g_dbus_connection_register_object(
-            impl_->connection, kObjectPath, impl_->node->interfaces[0], &vtable, impl_.get(), nullptr, &error);
+        impl_->registration = g_dbus_connection_register_object(impl_->connection, kObjectPath,
+                                                                impl_->node->interfaces[0], &vtable,
+                                                                impl_.get(), nullptr, &error);
         ok = impl_->registration != 0;
     }
     if (ok) {
@@ -190,7 +198,8 @@ bool DispatchServer::Publish() {
             "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::OnNameOwnerChanged,
             impl_.get(), nullptr);
         // A bus that goes away ends the server.
-        g_signal_connect_swapped(impl_->connection, "closed", G_CALLBACK(g_main_loop_quit), impl_->loop);
+        g_signal_connect_swapped(impl_->connection, "closed", G_CALLBACK(g_main_loop_quit),
+                                 impl_->loop);
     }
     g_main_context_pop_thread_default(impl_->context);
     if (!ok) return fail("cannot serve on the session bus");
@@ -198,8 +207,8 @@ bool DispatchServer::Publish() {
     const guint32 kDoNotQueue = 4;
     GVariant* reply = g_dbus_connection_call_sync(
         impl_->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "RequestName", g_variant_new("(su)", impl_->progId.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        "RequestName", g_variant_new("(su)", impl_->progId.c_str(), kDoNotQueue),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (!reply) return fail("cannot request the bus name");
     guint32 answer = 0;
     g_variant_get(reply, "(u)", &answer);
@@ -225,7 +234,8 @@ void DispatchServer::Quit() {
     // Also from inside the loop, in case it has not started running yet.
     GSource* source = g_idle_source_new();
     g_source_set_callback(
-        source, [](gpointer loop) -> gboolean {
+        source,
+        [](gpointer loop) -> gboolean {
             g_main_loop_quit(static_cast<GMainLoop*>(loop));
             return G_SOURCE_REMOVE;
         },
@@ -237,7 +247,8 @@ void DispatchServer::Quit() {
 void DispatchServer::QuitIfUnusedAfter(std::chrono::milliseconds delay) {
     GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
     g_source_set_callback(
-        source, [](gpointer data) -> gboolean {
+        source,
+        [](gpointer data) -> gboolean {
             auto* self = static_cast<DispatchServer*>(data);
             bool unused;
             {
@@ -252,7 +263,8 @@ void DispatchServer::QuitIfUnusedAfter(std::chrono::milliseconds delay) {
     g_source_unref(source);
 }
 
-void DispatchServer::QuitIfIdleFor(std::chrono::milliseconds delay, std::function<bool()> stillIdle) {
+void DispatchServer::QuitIfIdleFor(std::chrono::milliseconds delay,
+                                   std::function<bool()> stillIdle) {
     struct Check {
         DispatchServer* server;
         size_t calls;
@@ -265,7 +277,8 @@ void DispatchServer::QuitIfIdleFor(std::chrono::milliseconds delay, std::functio
     }
     GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
     g_source_set_callback(
-        source, [](gpointer data) -> gboolean {
+        source,
+        [](gpointer data) -> gboolean {
             auto* check = static_cast<Check*>(data);
             bool idle;
             {
@@ -275,7 +288,8 @@ void DispatchServer::QuitIfIdleFor(std::chrono::milliseconds delay, std::functio
             if (idle && (!check->stillIdle || check->stillIdle())) check->server->Quit();
             return G_SOURCE_REMOVE;
         },
-        new Check{this, calls, std::move(stillIdle)}, [](gpointer data) { delete static_cast<Check*>(data); });
+        new Check{this, calls, std::move(stillIdle)},
+        [](gpointer data) { delete static_cast<Check*>(data); });
     g_source_attach(source, impl_->context);
     g_source_unref(source);
 }
@@ -284,7 +298,8 @@ bool DispatchServer::PostMessage(const std::string& client, const PostedMessage&
     if (!impl_->connection || client.empty()) return false;
     return g_dbus_connection_emit_signal(
         impl_->connection, client.c_str(), kObjectPath, kInterface, "PostMessage",
-        g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam), nullptr);
+        g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam),
+        nullptr);
 }
 
 std::vector<int32_t> DispatchServer::CallLog() const {

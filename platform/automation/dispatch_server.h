@@ -21,10 +21,11 @@ struct CallInfo {
 };
 
 class DispatchServer {
-public:
+  public:
     // Answers the method's result and updates the arguments in place; throws
     // DispatchFault for an unknown DISPID, wrong arguments or a fault of its own.
-    using Handler = std::function<int32_t(const CallInfo&, int32_t dispid, std::vector<DispArg>& args)>;
+    using Handler =
+        std::function<int32_t(const CallInfo&, int32_t dispid, std::vector<DispArg>& args)>;
     // Told when a client that has called before leaves the bus.
     using PeerGoneHandler = std::function<void(const std::string& sender)>;
 
@@ -56,7 +57,7 @@ public:
     // Number of calls served, by DISPID order of arrival (for tests of call patterns).
     std::vector<int32_t> CallLog() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string error_;

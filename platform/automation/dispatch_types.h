@@ -36,8 +36,12 @@ inline constexpr uint32_t kWmCommand = 0x0111;
 using BstrBytes = std::vector<uint8_t>;
 using DispArg = std::variant<int32_t, BstrBytes>;
 
-inline DispArg I4(int32_t v) { return DispArg(v); }
-inline DispArg Bstr(BstrBytes bytes) { return DispArg(std::move(bytes)); }
+inline DispArg I4(int32_t v) {
+    return DispArg(v);
+}
+inline DispArg Bstr(BstrBytes bytes) {
+    return DispArg(std::move(bytes));
+}
 // A BSTR holding UTF-16 text, as its little-endian bytes.
 BstrBytes BstrFromUtf16(std::u16string_view text);
 std::u16string Utf16FromBstr(const BstrBytes& bytes);
@@ -45,24 +49,24 @@ std::u16string Utf16FromBstr(const BstrBytes& bytes);
 // The dispatch exception of a failed invocation (server gone, timeout, unknown DISPID,
 // wrong arguments, server fault).
 class DispatchException : public std::runtime_error {
-public:
+  public:
     DispatchException(std::string errorName, const std::string& message)
         : std::runtime_error(message), errorName_(std::move(errorName)) {}
     // The D-Bus error name, or "" when the call never reached a server.
     const std::string& errorName() const { return errorName_; }
 
-private:
+  private:
     std::string errorName_;
 };
 
 // A server-side failure of a call; the layer turns it into the named D-Bus error.
 class DispatchFault : public std::runtime_error {
-public:
+  public:
     DispatchFault(const char* errorName, const std::string& message)
         : std::runtime_error(message), errorName_(errorName) {}
     const char* errorName() const { return errorName_; }
 
-private:
+  private:
     const char* errorName_;
 };
 

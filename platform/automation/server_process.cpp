@@ -1,16 +1,17 @@
 #include "platform/automation/server_process.h"
 
 #include <spawn.h>
-#include <cerrno>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
 
 namespace platform::automation {
 
-pid_t StartServerProgram(const std::filesystem::path& program, const std::vector<std::string>& args) {
+pid_t StartServerProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& args) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) return -1;
     std::string path = program.string();

@@ -12,6 +12,7 @@ namespace platform::automation {
 
 // Starts `program` with the given arguments (argv[0] is the program path). Answers the
 // process id, or -1 when it cannot be started.
-pid_t StartServerProgram(const std::filesystem::path& program, const std::vector<std::string>& args);
+pid_t StartServerProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& args);
 
 }  // namespace platform::automation

@@ -70,9 +70,11 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
     platform::ByteReader r(bytes);
     r.Skip(1);
     int unitCount = r.U8();
-    int16_t nodeCount = r.I16(), itemCount = r.I16(), recordCount = r.I16(), dataBytes = r.I16(), field10 = r.I16();
-    if (!r.ok() || unitCount < 1 || nodeCount < 0 || nodeCount >= 384 || itemCount < 0 || itemCount >= 1152 ||
-        recordCount < 0 || recordCount >= 1152 || dataBytes < 0 || dataBytes >= 4098 || field10 < 0 || field10 >= 128)
+    int16_t nodeCount = r.I16(), itemCount = r.I16(), recordCount = r.I16(), dataBytes = r.I16(),
+            field10 = r.I16();
+    if (!r.ok() || unitCount < 1 || nodeCount < 0 || nodeCount >= 384 || itemCount < 0 ||
+        itemCount >= 1152 || recordCount < 0 || recordCount >= 1152 || dataBytes < 0 ||
+        dataBytes >= 4098 || field10 < 0 || field10 >= 128)
         return kBadRecord;
     for (int u = 0; u < unitCount; ++u) {
         auto unit = r.View(40);
@@ -93,8 +95,8 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
         x.firstNode = f.I16();
         x.firstItem = f.I16();
         // A unit's nodes and items must lie inside the record's tables.
-        if (x.nodeCount < 0 || x.firstNode < 0 || x.firstNode + x.nodeCount > nodeCount || x.firstItem < 0 ||
-            x.prefixLength < 0 || x.suffixLength < 0 || x.enclosing >= unitCount)
+        if (x.nodeCount < 0 || x.firstNode < 0 || x.firstNode + x.nodeCount > nodeCount ||
+            x.firstItem < 0 || x.prefixLength < 0 || x.suffixLength < 0 || x.enclosing >= unitCount)
             return kBadRecord;
         rec.units.push_back(x);
     }
@@ -144,7 +146,7 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
 }
 
 class TreeBuilder {
-public:
+  public:
     explicit TreeBuilder(const Record& rec) : rec_(rec) {}
 
     int BuildRoot() {
@@ -203,7 +205,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     // The unit's nodes whose parent is `parent` (relative; -1 for the top nodes) and
     // whose source length is above 0, in record order.
     std::vector<int> ChildrenOf(int unitIndex, int parent) const {
@@ -231,7 +233,8 @@ private:
         for (int v = 0; v < static_cast<int>(rec_.units.size()); ++v) {
             if (v == unitIndex) continue;
             const Unit& cand = rec_.units[v];
-            if (cand.sourceStart != u.sourceStart + n.start || cand.sourceLength != n.length) continue;
+            if (cand.sourceStart != u.sourceStart + n.start || cand.sourceLength != n.length)
+                continue;
             // Its chain of enclosing units must reach the node's unit; a chain is at
             // most as long as there are units.
             int at = cand.enclosing;
@@ -393,7 +396,8 @@ int TranResDecoder(const uint8_t* record, size_t recordSize, uint8_t* tree, int 
     }
     for (int t = 0; t < 2; ++t) {
         size_t start = r.position();
-        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(record + start, 0, recordSize - start));
+        const uint8_t* end =
+            static_cast<const uint8_t*>(std::memchr(record + start, 0, recordSize - start));
         if (!end) return kBadRecord;
         size_t length = static_cast<size_t>(end - (record + start)) + 1;
         if (at + length > static_cast<size_t>(capacity)) return -1;
@@ -426,8 +430,10 @@ bool ReadAnalysisTree(std::span<const uint8_t> tree, AnalysisTreeView& view) {
     platform::ByteReader r(tree);
     int16_t count = r.I16();
     r.I16();
-    int16_t nodeTable = r.I16(), spanTable = r.I16(), childTable = r.I16(), text1 = r.I16(), composed = r.I16();
-    if (!r.ok() || count < 0 || nodeTable < 0 || spanTable < 0 || childTable < 0 || text1 < 0 || composed < 0)
+    int16_t nodeTable = r.I16(), spanTable = r.I16(), childTable = r.I16(), text1 = r.I16(),
+            composed = r.I16();
+    if (!r.ok() || count < 0 || nodeTable < 0 || spanTable < 0 || childTable < 0 || text1 < 0 ||
+        composed < 0)
         return false;
     auto text = [&tree](int16_t at, std::string& out) {
         if (static_cast<size_t>(at) >= tree.size()) return false;
@@ -441,22 +447,25 @@ bool ReadAnalysisTree(std::span<const uint8_t> tree, AnalysisTreeView& view) {
     for (int i = 0; i < count; ++i) {
         platform::ByteReader n(tree);
         if (!n.Seek(static_cast<size_t>(nodeTable) + 14 * static_cast<size_t>(i))) return false;
-        int16_t firstSpan = n.I16(), sourceCount = n.I16(), translationCount = n.I16(), firstChild = n.I16(),
-                childCount = n.I16();
+        int16_t firstSpan = n.I16(), sourceCount = n.I16(), translationCount = n.I16(),
+                firstChild = n.I16(), childCount = n.I16();
         AnalysisNode node;
         node.colour = n.I16();
         node.wordClass = n.I16();
-        if (!n.ok() || firstSpan < 0 || sourceCount < 0 || translationCount < 0 || firstChild < 0 || childCount < 0)
+        if (!n.ok() || firstSpan < 0 || sourceCount < 0 || translationCount < 0 || firstChild < 0 ||
+            childCount < 0)
             return false;
         platform::ByteReader s(tree);
-        if (!s.Seek(static_cast<size_t>(spanTable) + 4 * static_cast<size_t>(firstSpan))) return false;
+        if (!s.Seek(static_cast<size_t>(spanTable) + 4 * static_cast<size_t>(firstSpan)))
+            return false;
         for (int k = 0; k < sourceCount + translationCount; ++k) {
             AnalysisSpan span{s.I16(), 0};
             span.length = s.I16();
             (k < sourceCount ? node.sourceSpans : node.translationSpans).push_back(span);
         }
         platform::ByteReader c(tree);
-        if (!c.Seek(static_cast<size_t>(childTable) + 2 * static_cast<size_t>(firstChild))) return false;
+        if (!c.Seek(static_cast<size_t>(childTable) + 2 * static_cast<size_t>(firstChild)))
+            return false;
         for (int k = 0; k < childCount; ++k) node.children.push_back(c.I16());
         if (!s.ok() || !c.ok()) return false;
         view.nodes.push_back(std::move(node));

@@ -34,7 +34,7 @@ bool ReadPackedInt(platform::ByteReader& reader, int32_t& value);
 // The rules table of the dictionary library, loaded for the whole run. The dictionary
 // library implements this and installs itself at start-up.
 class GrammarRulesLibrary {
-public:
+  public:
     virtual ~GrammarRulesLibrary() = default;
     // `path` without its ".gtb"; 0, -2000, -2002 or -1000.
     virtual int LoadRulesTable(const std::string& path) = 0;

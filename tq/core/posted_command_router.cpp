@@ -34,9 +34,13 @@ void Route(const platform::automation::PostedMessage& message) {
 
 }  // namespace
 
-void PostedCommandRouter::Install() { platform::automation::AutomationBus::Instance().SetNoticeHandler(Route); }
+void PostedCommandRouter::Install() {
+    platform::automation::AutomationBus::Instance().SetNoticeHandler(Route);
+}
 
-void PostedCommandRouter::Uninstall() { platform::automation::AutomationBus::Instance().SetNoticeHandler({}); }
+void PostedCommandRouter::Uninstall() {
+    platform::automation::AutomationBus::Instance().SetNoticeHandler({});
+}
 
 int32_t PostedCommandRouter::Register(wxEvtHandler* window) {
     auto& state = State();

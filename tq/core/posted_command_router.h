@@ -10,7 +10,7 @@ class wxEvtHandler;
 namespace tq {
 
 class PostedCommandRouter {
-public:
+  public:
     // Makes the router the process's notice handler. Call on the GUI thread.
     static void Install();
     static void Uninstall();

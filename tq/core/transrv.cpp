@@ -19,16 +19,47 @@ using pa::BstrBytes;
 namespace {
 
 enum Dispid : int32_t {
-    kLock = 1, kUnlock = 2, kEnd = 3, kTranslateSimple = 6, kGetInterpretations = 7,
-    kSelectInterpretation = 8, kSetInfo = 9, kGetInfo = 10, kGetEquiv = 11,
-    kGetWordAlternatives = 12, kChangeWordTranslation = 13, kGetPosAlternatives = 14,
-    kChangeWordPos = 15, kGetTranInfo = 18, kGetLearnState = 19, kSetLearn = 20,
-    kSetDictName = 21, kResetLearning = 22, kFindUnknownWord = 24, kApplySettings = 25,
-    kDeleteEntry = 49, kReferDict = 50, kGetEntry = 51, kSetMode = 55, kGetVersion = 56,
-    kGetInflections = 62, kInit = 63, kRegisterEntry = 65, kInterrupt = 66, kGetResult = 67,
-    kIsBusy = 68, kCheckDictFile = 69, kSetClientWindow = 72, kConvertOldFile = 73,
-    kCheckEntry = 74, kGetEntryInfo = 75, kWriteDictName = 79, kReadDictName = 80,
-    kSetYakuMode = 82, kShutdown = 83, kBrowseDict = 84,
+    kLock = 1,
+    kUnlock = 2,
+    kEnd = 3,
+    kTranslateSimple = 6,
+    kGetInterpretations = 7,
+    kSelectInterpretation = 8,
+    kSetInfo = 9,
+    kGetInfo = 10,
+    kGetEquiv = 11,
+    kGetWordAlternatives = 12,
+    kChangeWordTranslation = 13,
+    kGetPosAlternatives = 14,
+    kChangeWordPos = 15,
+    kGetTranInfo = 18,
+    kGetLearnState = 19,
+    kSetLearn = 20,
+    kSetDictName = 21,
+    kResetLearning = 22,
+    kFindUnknownWord = 24,
+    kApplySettings = 25,
+    kDeleteEntry = 49,
+    kReferDict = 50,
+    kGetEntry = 51,
+    kSetMode = 55,
+    kGetVersion = 56,
+    kGetInflections = 62,
+    kInit = 63,
+    kRegisterEntry = 65,
+    kInterrupt = 66,
+    kGetResult = 67,
+    kIsBusy = 68,
+    kCheckDictFile = 69,
+    kSetClientWindow = 72,
+    kConvertOldFile = 73,
+    kCheckEntry = 74,
+    kGetEntryInfo = 75,
+    kWriteDictName = 79,
+    kReadDictName = 80,
+    kSetYakuMode = 82,
+    kShutdown = 83,
+    kBrowseDict = 84,
 };
 
 constexpr size_t kZeroedBytes = 65536;
@@ -42,12 +73,17 @@ int32_t g_mainWindow = 0;
 pa::DispArg Text(const char* sjis) {
     if (!sjis) return pa::Bstr({});
     std::u16string wide;
-    if (!platform::TrySjisToUtf16(sjis, wide)) wide = platform::Utf8ToUtf16(platform::SjisToUtf8Lossy(sjis));
+    if (!platform::TrySjisToUtf16(sjis, wide))
+        wide = platform::Utf8ToUtf16(platform::SjisToUtf8Lossy(sjis));
     return pa::Bstr(pa::BstrFromUtf16(wide));
 }
 
-const BstrBytes& BytesAt(const std::vector<pa::DispArg>& args, size_t k) { return std::get<BstrBytes>(args[k]); }
-int32_t IntAt(const std::vector<pa::DispArg>& args, size_t k) { return std::get<int32_t>(args[k]); }
+const BstrBytes& BytesAt(const std::vector<pa::DispArg>& args, size_t k) {
+    return std::get<BstrBytes>(args[k]);
+}
+int32_t IntAt(const std::vector<pa::DispArg>& args, size_t k) {
+    return std::get<int32_t>(args[k]);
+}
 
 // A packed array in a 200-character BSTR: zeroed, then count x 6 + 2 bytes when that
 // size lies between 1 and 199 (so 33 entries or more go empty).
@@ -74,7 +110,9 @@ BstrBytes PackArray(const CorrespondenceArray* array, bool countOnly = false) {
 // only as far as the bytes that really came.
 void UnpackArray(const BstrBytes& bytes, CorrespondenceArray* array) {
     if (!array || bytes.size() < 2) return;
-    auto word = [&bytes](size_t at) { return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    auto word = [&bytes](size_t at) {
+        return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    };
     int count = word(0);
     int size = count * 6 + 2;
     if (size < 1 || size > 199 || static_cast<size_t>(size) > bytes.size()) return;
@@ -85,22 +123,29 @@ void UnpackArray(const BstrBytes& bytes, CorrespondenceArray* array) {
 
 std::string ConnectErrorText(int status) {
     switch (status) {
-    case Transrv::kModuleMissing: return "翻訳エンジンモジュールが見つかりません。";
-    case Transrv::kStartFailed: return "翻訳エンジンの起動に失敗しました。";
-    case Transrv::kProgIdMissing: return "翻訳エンジンプログラムIDの取得が失敗しました。";
-    default: return {};
+        case Transrv::kModuleMissing:
+            return "翻訳エンジンモジュールが見つかりません。";
+        case Transrv::kStartFailed:
+            return "翻訳エンジンの起動に失敗しました。";
+        case Transrv::kProgIdMissing:
+            return "翻訳エンジンプログラムIDの取得が失敗しました。";
+        default:
+            return {};
     }
 }
 
 }  // namespace
 
-void Transrv::SetMainWindowHandle(int32_t window) { g_mainWindow = window; }
+void Transrv::SetMainWindowHandle(int32_t window) {
+    g_mainWindow = window;
+}
 
 Transrv::Transrv() : Transrv(0) {}
 
 Transrv::Transrv(int direction, int32_t window, const char16_t* id, const char* file)
     : driver(std::make_unique<pa::DispatchDriver>()), direction_(direction) {
-    progId = id ? std::u16string(id).substr(0, 256) : (direction ? u"TrnSrvEJ.Document.tq6" : u"TrnSrvJE.Document.tq6");
+    progId = id ? std::u16string(id).substr(0, 256)
+                : (direction ? u"TrnSrvEJ.Document.tq6" : u"TrnSrvJE.Document.tq6");
     serverFile = file ? file : (direction ? "tqej6.srv" : "tqje6.srv");
     clientId = window ? window : g_mainWindow;
     resultBuffer.assign(kResultBufferChars * 2, 0);
@@ -119,7 +164,9 @@ Transrv::~Transrv() {
     driver.reset();
 }
 
-void Transrv::SetCallTimeout(std::chrono::milliseconds timeout) { driver->SetCallTimeout(timeout); }
+void Transrv::SetCallTimeout(std::chrono::milliseconds timeout) {
+    driver->SetCallTimeout(timeout);
+}
 
 void Transrv::Connect(int direction) {
     std::string name = platform::Utf16ToUtf8(progId);
@@ -134,7 +181,8 @@ void Transrv::Connect(int direction) {
     }
     if (clsid && status == 0) driver->AttachRunning(name);
     if (!driver->HasInterface() && status == 0) {
-        if (driver->Create(name) != pa::CreateStatus::Ok && driver->Create(name) != pa::CreateStatus::Ok) {
+        if (driver->Create(name) != pa::CreateStatus::Ok &&
+            driver->Create(name) != pa::CreateStatus::Ok) {
             status = StartServer(direction);
             if (status == 0) {
                 if (!pa::ClsidFromProgId(name)) {
@@ -151,7 +199,8 @@ void Transrv::Connect(int direction) {
 int Transrv::ShowConnectError(int status) {
     std::string text = ConnectErrorText(status);
     if (!text.empty())
-        platform::GetMessageUi().ShowMessageBox(platform::Utf8ToSjis(text), "", platform::MessageIcon::Warning,
+        platform::GetMessageUi().ShowMessageBox(platform::Utf8ToSjis(text), "",
+                                                platform::MessageIcon::Warning,
                                                 platform::MessageButtons::Ok);
     return status;
 }
@@ -161,7 +210,8 @@ std::filesystem::path Transrv::ServerPathFor(const std::filesystem::path& module
     std::filesystem::path folder = modulePath.parent_path();
     // Names compare without case here, as the file system of the design did.
     std::string last = folder.filename().string();
-    std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (last == "bin") folder = folder.parent_path();
     return folder / (direction ? "ej" : "je") / "bin" / file;
 }
@@ -182,7 +232,8 @@ int Transrv::StartServer(int direction) {
     // The design waits two seconds for the server; waiting for its object is the
     // same within that bound, and quicker.
     try {
-        pa::AutomationBus::Instance().WaitForName(platform::Utf16ToUtf8(progId), std::chrono::milliseconds(2000));
+        pa::AutomationBus::Instance().WaitForName(platform::Utf16ToUtf8(progId),
+                                                  std::chrono::milliseconds(2000));
     } catch (const pa::DispatchException&) {
     }
     return 0;
@@ -258,8 +309,9 @@ int32_t Transrv::GetVersion(int32_t* length, char* text) {
     return CopyBytes(result, args, 0, 1, capacity, length, text);
 }
 
-int32_t Transrv::TranslateSimple(int32_t hint, const char* source, const char* preTranslation, int32_t* length,
-                                 char* translation, const CorrespondenceArray* phraseMarks,
+int32_t Transrv::TranslateSimple(int32_t hint, const char* source, const char* preTranslation,
+                                 int32_t* length, char* translation,
+                                 const CorrespondenceArray* phraseMarks,
                                  CorrespondenceArray* resultMarks, int32_t command) {
     int32_t capacity = length ? *length : 0;
     bool asynchronous = clientId != 0 && command != 0;
@@ -321,12 +373,18 @@ int32_t Transrv::GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* 
     return result;
 }
 
-int32_t Transrv::SetInfo(const char* source, const char* translation, int32_t recordLength, uint8_t* record,
-                         const CorrespondenceArray* phraseMarks, CorrespondenceArray* resultMarks) {
+int32_t Transrv::SetInfo(const char* source, const char* translation, int32_t recordLength,
+                         uint8_t* record, const CorrespondenceArray* phraseMarks,
+                         CorrespondenceArray* resultMarks) {
     BstrBytes recordBytes;
     if (record && recordLength > 0) recordBytes.assign(record, record + recordLength);
-    Args args = {pa::I4(clientId), Text(source), Text(translation), pa::I4(recordLength),
-                 pa::Bstr(std::move(recordBytes)), pa::Bstr(PackArray(phraseMarks)), pa::Bstr(PackArray(resultMarks))};
+    Args args = {pa::I4(clientId),
+                 Text(source),
+                 Text(translation),
+                 pa::I4(recordLength),
+                 pa::Bstr(std::move(recordBytes)),
+                 pa::Bstr(PackArray(phraseMarks)),
+                 pa::Bstr(PackArray(resultMarks))};
     int32_t result = Call(kSetInfo, args);
     if (result >= 0 && IsConnected()) UnpackArray(BytesAt(args, 6), resultMarks);
     return result;
@@ -336,19 +394,26 @@ int32_t Transrv::GetEquiv(int32_t side, int32_t position, int32_t* length, uint8
     int32_t capacity = length ? *length : 0;
     if (record && capacity > 0) std::memset(record, 0, static_cast<size_t>(capacity));
     int32_t word = 0;
-    Args args = {pa::I4(clientId), pa::I4(side), pa::I4(position), pa::I4(word), pa::I4(capacity),
-                 pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), pa::I4(side),     pa::I4(position),
+                 pa::I4(word),     pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
     int32_t result = Call(kGetEquiv, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 4, 5, capacity, length, record);
     return IntAt(args, 3);
 }
 
-int32_t Transrv::GetInterpretations(int32_t maximum, int32_t hint, const char* source, int32_t* count,
-                                    int32_t* length, char* list, const CorrespondenceArray* phraseMarks) {
+int32_t Transrv::GetInterpretations(int32_t maximum, int32_t hint, const char* source,
+                                    int32_t* count, int32_t* length, char* list,
+                                    const CorrespondenceArray* phraseMarks) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), pa::I4(maximum), pa::I4(hint), Text(source), pa::I4(count ? *count : 0),
-                 pa::I4(capacity), pa::Bstr(ZeroedResultBuffer()), pa::Bstr(PackArray(phraseMarks))};
+    Args args = {pa::I4(clientId),
+                 pa::I4(maximum),
+                 pa::I4(hint),
+                 Text(source),
+                 pa::I4(count ? *count : 0),
+                 pa::I4(capacity),
+                 pa::Bstr(ZeroedResultBuffer()),
+                 pa::Bstr(PackArray(phraseMarks))};
     int32_t result = Call(kGetInterpretations, args);
     if (result < 0 || !IsConnected()) return result;
     if (count) *count = IntAt(args, 4);
@@ -370,8 +435,9 @@ int32_t Transrv::GetTranInfo(int32_t* length, char* text) {
 
 int32_t Transrv::GetWordAlternatives(int32_t word, int32_t* length, char* list, int32_t flag) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer()),
-                 pa::I4(flag)};
+    Args args = {
+        pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer()),
+        pa::I4(flag)};
     int32_t result = Call(kGetWordAlternatives, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 3, 4, capacity, length, list);
@@ -385,7 +451,8 @@ int32_t Transrv::ChangeWordTranslation(int32_t word, int32_t candidate) {
 
 int32_t Transrv::GetPosAlternatives(int32_t word, int32_t* length, char* list) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity),
+                 pa::Bstr(ZeroedResultBuffer())};
     int32_t result = Call(kGetPosAlternatives, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 3, 4, capacity, length, list);
@@ -414,10 +481,11 @@ int32_t Transrv::ResetLearning(const char* word) {
     return Call(kResetLearning, args);
 }
 
-int32_t Transrv::FindUnknownWord(const char* text, int32_t* start, int32_t* length, char* word, int32_t capacity) {
+int32_t Transrv::FindUnknownWord(const char* text, int32_t* start, int32_t* length, char* word,
+                                 int32_t capacity) {
     if (word && capacity > 0) std::memset(word, 0, static_cast<size_t>(capacity));
-    Args args = {pa::I4(clientId), Text(text), pa::I4(start ? *start : 0), pa::I4(length ? *length : 0),
-                 pa::Bstr(BstrBytes(4096, 0))};
+    Args args = {pa::I4(clientId), Text(text), pa::I4(start ? *start : 0),
+                 pa::I4(length ? *length : 0), pa::Bstr(BstrBytes(4096, 0))};
     int32_t result = Call(kFindUnknownWord, args);
     if (result != 1 || !IsConnected()) return result;
     if (start) *start = IntAt(args, 2);
@@ -440,7 +508,8 @@ int32_t Transrv::ApplySettings() {
     return Call(kApplySettings, args);
 }
 
-int32_t Transrv::SetYakuMode(const char* word, const char* partOfSpeech, const char* notes, const char* translation) {
+int32_t Transrv::SetYakuMode(const char* word, const char* partOfSpeech, const char* notes,
+                             const char* translation) {
     Args args = {pa::I4(clientId), Text(word), Text(partOfSpeech), Text(notes), Text(translation)};
     return Call(kSetYakuMode, args);
 }
@@ -481,7 +550,8 @@ int32_t Transrv::ConvertOldFile(const char* oldFile, const char* workFile) {
 int32_t Transrv::EntryCall(int32_t dispid, const char* headword, int32_t* length, uint8_t* entry,
                            const int32_t* flag) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), Text(headword), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), Text(headword), pa::I4(capacity),
+                 pa::Bstr(ZeroedResultBuffer())};
     if (flag) args.push_back(pa::I4(*flag));
     int32_t result = Call(dispid, args);
     if (!IsConnected()) return result;
@@ -508,13 +578,16 @@ int32_t Transrv::DeleteEntry(const char* headword) {
     return Call(kDeleteEntry, args);
 }
 
-int32_t Transrv::RegisterEntry(const char* headword, const uint8_t* entry, int32_t entryLength, int32_t* status) {
+int32_t Transrv::RegisterEntry(const char* headword, const uint8_t* entry, int32_t entryLength,
+                               int32_t* status) {
     ZeroedResultBuffer();
     size_t n = std::min(static_cast<size_t>(std::max(entryLength, 0)), resultBuffer.size());
     if (entry && n) std::memcpy(resultBuffer.data(), entry, n);
     // Only the entry's own bytes travel; the rest of the buffer is no part of it.
-    Args args = {pa::I4(clientId), Text(headword), pa::Bstr(BstrBytes(resultBuffer.begin(), resultBuffer.begin() + static_cast<long>(n))),
-                 pa::I4(status ? *status : 0)};
+    Args args = {
+        pa::I4(clientId), Text(headword),
+        pa::Bstr(BstrBytes(resultBuffer.begin(), resultBuffer.begin() + static_cast<long>(n))),
+        pa::I4(status ? *status : 0)};
     int32_t result = Call(kRegisterEntry, args);
     if (status && IsConnected()) *status = IntAt(args, 3);
     return result;
@@ -535,7 +608,8 @@ int32_t Transrv::GetEntryInfo(const char* line, int32_t* length, char* text) {
 
 int32_t Transrv::GetInflections(const char* kind, const char* word, int32_t* length, char* forms) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), Text(kind), Text(word), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), Text(kind), Text(word), pa::I4(capacity),
+                 pa::Bstr(ZeroedResultBuffer())};
     int32_t result = Call(kGetInflections, args);
     if (result < 0 || !IsConnected()) return result;
     return CopyBytes(result, args, 3, 4, capacity, length, forms);

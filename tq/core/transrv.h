@@ -22,7 +22,7 @@
 namespace tq {
 
 class Transrv {
-public:
+  public:
     // Connection statuses shown by ShowConnectError.
     static constexpr int kModuleMissing = -1;
     static constexpr int kStartFailed = -2;
@@ -52,8 +52,8 @@ public:
     static void SetMainWindowHandle(int32_t window);
     // The server program of a direction for a program at `modulePath`: below the
     // folder holding it, or below the folder above when that folder is bin.
-    static std::filesystem::path ServerPathFor(const std::filesystem::path& modulePath, int direction,
-                                               const std::string& file);
+    static std::filesystem::path ServerPathFor(const std::filesystem::path& modulePath,
+                                               int direction, const std::string& file);
 
     // Client context and engine.
     int32_t Init(const char* homeDirectory, int32_t timeoutMs);
@@ -67,13 +67,15 @@ public:
 
     // Translation of a sentence.
     int32_t TranslateSimple(int32_t hint, const char* source, const char* preTranslation,
-                            int32_t* length, char* translation, const CorrespondenceArray* phraseMarks,
+                            int32_t* length, char* translation,
+                            const CorrespondenceArray* phraseMarks,
                             CorrespondenceArray* resultMarks, int32_t command);
     int32_t GetResult(int32_t* length, char* translation);
     int32_t GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* firstArray,
                     CorrespondenceArray* secondArray);
-    int32_t SetInfo(const char* source, const char* translation, int32_t recordLength, uint8_t* record,
-                    const CorrespondenceArray* phraseMarks, CorrespondenceArray* resultMarks);
+    int32_t SetInfo(const char* source, const char* translation, int32_t recordLength,
+                    uint8_t* record, const CorrespondenceArray* phraseMarks,
+                    CorrespondenceArray* resultMarks);
     // Fills the 44-byte record (capacity in *length); answers the word index.
     int32_t GetEquiv(int32_t side, int32_t position, int32_t* length, uint8_t* record);
     int32_t GetInterpretations(int32_t maximum, int32_t hint, const char* source, int32_t* count,
@@ -89,12 +91,14 @@ public:
     int32_t GetLearnState();
     int32_t SetLearn(int32_t on);
     int32_t ResetLearning(const char* word);
-    int32_t FindUnknownWord(const char* text, int32_t* start, int32_t* length, char* word, int32_t capacity);
+    int32_t FindUnknownWord(const char* text, int32_t* start, int32_t* length, char* word,
+                            int32_t capacity);
 
     // Modes and dictionary settings.
     int32_t SetMode(const char* options);
     int32_t ApplySettings();
-    int32_t SetYakuMode(const char* word, const char* partOfSpeech, const char* notes, const char* translation);
+    int32_t SetYakuMode(const char* word, const char* partOfSpeech, const char* notes,
+                        const char* translation);
     int32_t SetDictName(const char* dictionaries, int32_t kind);
     int32_t CheckDictFile(const char* path);
     int32_t ReadDictName(const char* path, int32_t capacity, char* name);
@@ -106,14 +110,15 @@ public:
     int32_t BrowseDict(const char* headword, int32_t* length, uint8_t* entry);
     int32_t ReferDict(const char* headword, int32_t* length, uint8_t* entry, int32_t flag);
     int32_t DeleteEntry(const char* headword);
-    int32_t RegisterEntry(const char* headword, const uint8_t* entry, int32_t entryLength, int32_t* status);
+    int32_t RegisterEntry(const char* headword, const uint8_t* entry, int32_t entryLength,
+                          int32_t* status);
     int32_t CheckEntry(const char* line);
     int32_t GetEntryInfo(const char* line, int32_t* length, char* text);
     int32_t GetInflections(const char* kind, const char* word, int32_t* length, char* forms);
 
     platform::automation::DispatchDriver* GetDriver() { return driver.get(); }
 
-private:
+  private:
     using Args = std::vector<platform::automation::DispArg>;
     void Connect(int direction);
     int32_t Call(int32_t dispid, Args& args);

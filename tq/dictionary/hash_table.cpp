@@ -5,8 +5,10 @@
 namespace tq {
 
 ItemPool::ItemPool(int capacity, int itemSize)
-    : capacity_(capacity < 0 ? 0 : capacity), itemSize_((itemSize + 3) / 4 * 4),
-      storage_(static_cast<size_t>(capacity_) * itemSize_, 0), bitmap_((capacity_ + 31) / 32, 0) {}
+    : capacity_(capacity < 0 ? 0 : capacity),
+      itemSize_((itemSize + 3) / 4 * 4),
+      storage_(static_cast<size_t>(capacity_) * itemSize_, 0),
+      bitmap_((capacity_ + 31) / 32, 0) {}
 
 int ItemPool::Allocate() {
     for (size_t w = 0; w < bitmap_.size(); ++w) {
@@ -33,9 +35,13 @@ void ItemPool::Free(int index) {
     }
 }
 
-HashTable::HashTable(int capacity, int itemSize, int bucketCount, HashFunction hash, CompareFunction compare)
-    : buckets_(bucketCount < 0 ? 0 : bucketCount, -1), next_(capacity < 0 ? 0 : capacity, -1),
-      pool_(capacity, itemSize), hash_(hash), compare_(compare) {}
+HashTable::HashTable(int capacity, int itemSize, int bucketCount, HashFunction hash,
+                     CompareFunction compare)
+    : buckets_(bucketCount < 0 ? 0 : bucketCount, -1),
+      next_(capacity < 0 ? 0 : capacity, -1),
+      pool_(capacity, itemSize),
+      hash_(hash),
+      compare_(compare) {}
 
 void* HashTable::Insert(const void* key, const void* item) {
     int bucket = hash_(key);
@@ -57,8 +63,8 @@ const void* HashTable::Find(const void* key) const {
     return nullptr;
 }
 
-std::unique_ptr<HashTable> HashTableCreate(int capacity, int itemSize, int bucketCount, HashFunction hash,
-                                           CompareFunction compare) {
+std::unique_ptr<HashTable> HashTableCreate(int capacity, int itemSize, int bucketCount,
+                                           HashFunction hash, CompareFunction compare) {
     if (capacity < 0 || itemSize <= 0 || bucketCount <= 0 || !hash || !compare) return nullptr;
     return std::make_unique<HashTable>(capacity, itemSize, bucketCount, hash, compare);
 }
@@ -67,8 +73,12 @@ void* HashTableInsert(HashTable* table, const void* key, const void* item) {
     return table ? table->Insert(key, item) : nullptr;
 }
 
-const void* HashTableFind(const HashTable* table, const void* key) { return table ? table->Find(key) : nullptr; }
+const void* HashTableFind(const HashTable* table, const void* key) {
+    return table ? table->Find(key) : nullptr;
+}
 
-void HashTableFree(std::unique_ptr<HashTable>& table) { table.reset(); }
+void HashTableFree(std::unique_ptr<HashTable>& table) {
+    table.reset();
+}
 
 }  // namespace tq

@@ -29,9 +29,13 @@ std::unique_ptr<DictionaryTables>& Slot() {
     return tables;
 }
 
-uint16_t U16At(const std::vector<uint8_t>& v, size_t at) { return static_cast<uint16_t>(v[at] | (v[at + 1] << 8)); }
+uint16_t U16At(const std::vector<uint8_t>& v, size_t at) {
+    return static_cast<uint16_t>(v[at] | (v[at + 1] << 8));
+}
 
-int NameHash(const void* key) { return static_cast<int>(*static_cast<const uint32_t*>(key) % kNameBuckets); }
+int NameHash(const void* key) {
+    return static_cast<int>(*static_cast<const uint32_t*>(key) % kNameBuckets);
+}
 int NameCompare(const void* key, const void* item) {
     int32_t a = *static_cast<const int32_t*>(key);
     int32_t b;
@@ -47,7 +51,9 @@ DictionaryTables& DictionaryTables::Instance() {
     return *slot;
 }
 
-void DictionaryTables::Reset() { Slot().reset(); }
+void DictionaryTables::Reset() {
+    Slot().reset();
+}
 
 int LoadRulesTable(const std::string& path) {
     auto& tables = DictionaryTables::Instance();
@@ -66,8 +72,9 @@ int LoadRulesTable(const std::string& path) {
         std::vector<uint8_t>* target;
         int count;
         size_t size;
-    } arrays[] = {{&data->a, countA, 12}, {&data->b, countB, 12}, {&data->c, countC, 4}, {&data->d, countD, 4},
-                  {&data->e, countE, 20}, {&data->f, countF, 2},  {&data->g, countG, 4}, {&data->h, countH, 6}};
+    } arrays[] = {{&data->a, countA, 12}, {&data->b, countB, 12}, {&data->c, countC, 4},
+                  {&data->d, countD, 4},  {&data->e, countE, 20}, {&data->f, countF, 2},
+                  {&data->g, countG, 4},  {&data->h, countH, 6}};
     for (auto& array : arrays) {
         // A negative count cannot be read as an array length.
         if (array.count < 0) return kRead;
@@ -77,7 +84,8 @@ int LoadRulesTable(const std::string& path) {
         } catch (const std::bad_alloc&) {
             return kNoMemory;
         }
-        if (bytes && !in.read(reinterpret_cast<char*>(array.target->data()), static_cast<std::streamsize>(bytes)))
+        if (bytes && !in.read(reinterpret_cast<char*>(array.target->data()),
+                              static_cast<std::streamsize>(bytes)))
             return kRead;
     }
     data->categories.fill(-1);
@@ -94,9 +102,13 @@ int LoadRulesTable(const std::string& path) {
     return 0;
 }
 
-void FreeRulesTable() { DictionaryTables::Instance().rules.reset(); }
+void FreeRulesTable() {
+    DictionaryTables::Instance().rules.reset();
+}
 
-bool RulesTableLoaded() { return DictionaryTables::Instance().rules != nullptr; }
+bool RulesTableLoaded() {
+    return DictionaryTables::Instance().rules != nullptr;
+}
 
 int32_t RuleValueByCode(int32_t code) {
     const auto* rules = DictionaryTables::Instance().rules.get();
@@ -120,7 +132,8 @@ uint16_t SubclassCode(const char* name) {
     auto compare = [&](const uint8_t* item) {
         int d = std::memcmp(key, item, 3);
         if (d) return d;
-        return static_cast<unsigned char>(fourth(key[3])) - static_cast<unsigned char>(fourth(static_cast<char>(item[3])));
+        return static_cast<unsigned char>(fourth(key[3])) -
+               static_cast<unsigned char>(fourth(static_cast<char>(item[3])));
     };
     int lo = 0, hi = static_cast<int>(rules->h.size() / 6) - 1;
     while (lo <= hi) {
@@ -146,7 +159,8 @@ int MarkerLetterIndex(char letter) {
 }
 
 int32_t SubclassCodeOf(const char* text) {
-    if (!text || !*text) return static_cast<int32_t>(SubclassCode("")) * 16 + (MarkerLetterIndex('\0') & 15);
+    if (!text || !*text)
+        return static_cast<int32_t>(SubclassCode("")) * 16 + (MarkerLetterIndex('\0') & 15);
     return static_cast<int32_t>(SubclassCode(text + 1)) * 16 + (MarkerLetterIndex(text[0]) & 15);
 }
 
@@ -175,7 +189,8 @@ int LoadSystemNameList(const std::string& path) {
         names.push_back({number, name});
     }
     std::fclose(file);
-    auto index = HashTableCreate(std::max<int>(static_cast<int>(names.size()), 1), 8, kNameBuckets, NameHash, NameCompare);
+    auto index = HashTableCreate(std::max<int>(static_cast<int>(names.size()), 1), 8, kNameBuckets,
+                                 NameHash, NameCompare);
     if (!index) return kNoMemory;
     for (size_t i = 0; i < names.size(); ++i) {
         uint8_t item[8];
@@ -200,8 +215,9 @@ void FreeSystemNameList() {
 
 int32_t SysNameNumber(std::string_view name) {
     const auto& names = DictionaryTables::Instance().names;
-    auto it = std::lower_bound(names.begin(), names.end(), name,
-                               [](const SystemName& n, std::string_view key) { return n.name < key; });
+    auto it =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const SystemName& n, std::string_view key) { return n.name < key; });
     return (it != names.end() && it->name == name) ? it->number : 0;
 }
 

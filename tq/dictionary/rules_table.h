@@ -23,7 +23,36 @@ namespace tq {
 
 // The grammar categories whose index among the E items the callers read.
 enum class Category {
-    V, A, D, N, C, R, Z, VI, VT, BV, GV, RV, PV, BE, HV, X, AR, DE, PN, PO, UT, NM, PR, WH, IT, PP, RP, RD, RC, SY,
+    V,
+    A,
+    D,
+    N,
+    C,
+    R,
+    Z,
+    VI,
+    VT,
+    BV,
+    GV,
+    RV,
+    PV,
+    BE,
+    HV,
+    X,
+    AR,
+    DE,
+    PN,
+    PO,
+    UT,
+    NM,
+    PR,
+    WH,
+    IT,
+    PP,
+    RP,
+    RD,
+    RC,
+    SY,
     Count
 };
 
@@ -40,7 +69,7 @@ struct SystemName {
 
 // The process-wide tables of the dictionary code, one object so tests can reset it.
 class DictionaryTables {
-public:
+  public:
     static DictionaryTables& Instance();
     static void Reset();
 
@@ -74,7 +103,7 @@ void UserDictionaryFreeTables();
 
 // The rules table as the core's record decoder loads it.
 class DictionaryGrammarRules : public GrammarRulesLibrary {
-public:
+  public:
     int LoadRulesTable(const std::string& path) override { return tq::LoadRulesTable(path); }
     void FreeRulesTable() override { tq::FreeRulesTable(); }
 };

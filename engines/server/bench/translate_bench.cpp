@@ -15,7 +15,8 @@ const engines::EdictDictionary& Dictionary() {
     static engines::EdictDictionary d = [] {
         engines::EdictDictionary dictionary;
         const char* source = std::getenv("TQ_SOURCE_DIR");
-        dictionary.Load(std::string(source ? source : TQ_BENCH_SOURCE_DIR) + "/engines/server/tests/data/edict_fixture.euc");
+        dictionary.Load(std::string(source ? source : TQ_BENCH_SOURCE_DIR) +
+                        "/engines/server/tests/data/edict_fixture.euc");
         return dictionary;
     }();
     return d;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engines/server/edict_dictionary.h"
 #include "engines/server/engine_registration.h"
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
 
     // Like any local server, it registers itself so that its ProgID resolves.
     try {
-        platform::automation::RegisterLocalServer(progId, ej ? engines::kClsidEJ : engines::kClsidJE, self);
+        platform::automation::RegisterLocalServer(progId,
+                                                  ej ? engines::kClsidEJ : engines::kClsidJE, self);
     } catch (...) {
     }
 
@@ -35,27 +36,31 @@ int main(int argc, char** argv) {
     std::shared_future<void> ready = loaded.get_future().share();
     std::thread loader([&dictionary, &loaded, &name] {
         if (!dictionary.Load(engines::EdictDictionary::DefaultPath()))
-            std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n", name.c_str(),
-                         engines::EdictDictionary::DefaultPath().c_str());
+            std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n",
+                         name.c_str(), engines::EdictDictionary::DefaultPath().c_str());
         loaded.set_value();
     });
 
     std::unique_ptr<platform::automation::DispatchServer> server;
     engines::EngineService::Hooks hooks;
-    hooks.post = [&server](const std::string& client, const platform::automation::PostedMessage& m) {
+    hooks.post = [&server](const std::string& client,
+                           const platform::automation::PostedMessage& m) {
         return server->PostMessage(client, m);
     };
     hooks.quit = [&server] { server->Quit(); };
     std::unique_ptr<engines::EngineService> service;
     hooks.idle = [&server, &service] {
-        server->QuitIfIdleFor(std::chrono::seconds(2), [&service] { return !service->HasClients(); });
+        server->QuitIfIdleFor(std::chrono::seconds(2),
+                              [&service] { return !service->HasClients(); });
     };
     hooks.waitForDictionary = [ready] { ready.wait(); };
     service = std::make_unique<engines::EngineService>(dictionary, ej, hooks);
     server = std::make_unique<platform::automation::DispatchServer>(
         progId,
         [&service](const platform::automation::CallInfo& call, int32_t dispid,
-                   std::vector<platform::automation::DispArg>& args) { return service->Handle(call, dispid, args); },
+                   std::vector<platform::automation::DispArg>& args) {
+            return service->Handle(call, dispid, args);
+        },
         [&service](const std::string& sender) { service->PeerGone(sender); });
     int status = 0;
     if (server->Publish()) {

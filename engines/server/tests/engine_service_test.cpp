@@ -18,25 +18,32 @@ namespace {
 namespace pa = platform::automation;
 using Args = std::vector<pa::DispArg>;
 
-pa::DispArg T(const std::string& utf8) { return pa::Bstr(pa::BstrFromUtf16(platform::Utf8ToUtf16(utf8))); }
-pa::DispArg Out(size_t n = 0) { return pa::Bstr(pa::BstrFromUtf16(std::u16string(n, u'\0'))); }
+pa::DispArg T(const std::string& utf8) {
+    return pa::Bstr(pa::BstrFromUtf16(platform::Utf8ToUtf16(utf8)));
+}
+pa::DispArg Out(size_t n = 0) {
+    return pa::Bstr(pa::BstrFromUtf16(std::u16string(n, u'\0')));
+}
 std::string Bytes(const pa::DispArg& a) {
     const auto& b = std::get<pa::BstrBytes>(a);
     return std::string(b.begin(), b.end());
 }
-int32_t Int(const pa::DispArg& a) { return std::get<int32_t>(a); }
+int32_t Int(const pa::DispArg& a) {
+    return std::get<int32_t>(a);
+}
 
 const EdictDictionary& Fixture() {
     static EdictDictionary d = [] {
         EdictDictionary dictionary;
-        EXPECT_TRUE(dictionary.Load(tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc"));
+        EXPECT_TRUE(dictionary.Load(tq_testing::SourceDir() /
+                                    "engines/server/tests/data/edict_fixture.euc"));
         return dictionary;
     }();
     return d;
 }
 
 class EngineServiceTest : public ::testing::Test {
-protected:
+  protected:
     explicit EngineServiceTest(bool ej = true) { Start(ej); }
 
     void Start(bool ej) {
@@ -60,9 +67,17 @@ protected:
         EXPECT_EQ(Call(kInit, args, sender), 0);
         return Int(args[2]);
     }
-    std::string Translate(int32_t id, const std::string& sjis, int32_t capacity = 2048, int32_t* rc = nullptr) {
-        Args args = {pa::I4(id), pa::I4(0), pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(sjis))), Out(),
-                     pa::I4(capacity), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(0)};
+    std::string Translate(int32_t id, const std::string& sjis, int32_t capacity = 2048,
+                          int32_t* rc = nullptr) {
+        Args args = {pa::I4(id),
+                     pa::I4(0),
+                     pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(sjis))),
+                     Out(),
+                     pa::I4(capacity),
+                     Out(),
+                     pa::Bstr({0, 0}),
+                     pa::Bstr({0, 0}),
+                     pa::I4(0)};
         int32_t result = Call(kTranslateSimple, args);
         if (rc) *rc = result;
         return result < 0 ? "" : Bytes(args[5]);
@@ -164,8 +179,8 @@ TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheWindowOwnerAndCanBeIn
     int32_t id = Init(":1.5");
     Args window = {pa::I4(id), pa::I4(42)};
     ASSERT_EQ(Call(kSetClientWindow, window, ":1.6"), 0);
-    Args args = {pa::I4(id), pa::I4(0), T("big cat"), Out(), pa::I4(2048), T("dumy"),
-                 pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(32788)};
+    Args args = {pa::I4(id), pa::I4(0),        T("big cat"),     Out(),        pa::I4(2048),
+                 T("dumy"),  pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(32788)};
     ASSERT_EQ(Call(kTranslateSimple, args), 0);
     EXPECT_EQ(platform::automation::Utf16FromBstr(std::get<pa::BstrBytes>(args[5])), u"dumy");
     ASSERT_TRUE(WaitForPosts(1));
@@ -195,7 +210,9 @@ void ExpectRecordsDecodeToTheWords(const Translation& t, bool ej) {
     } else {
         auto record = WritePackedList(t);
         tree.assign(tq::kAnalysisTreeCapacity, 0);
-        ASSERT_EQ(tq::TranResDecoder(record.data(), record.size(), tree.data(), tq::kAnalysisTreeCapacity), 0);
+        ASSERT_EQ(tq::TranResDecoder(record.data(), record.size(), tree.data(),
+                                     tq::kAnalysisTreeCapacity),
+                  0);
     }
     tq::AnalysisTreeView view;
     ASSERT_TRUE(tq::ReadAnalysisTree(tree, view));
@@ -213,7 +230,8 @@ void ExpectRecordsDecodeToTheWords(const Translation& t, bool ej) {
 
 TEST(AnalysisRecordWriter, RecordsOfBothFormsDecodeToTheWordAlignment) {
     WordTranslator ej(Fixture(), true), je(Fixture(), false);
-    const char* english[] = {"This is a pen.", "", "Big red dog, big cat!", "unknown words pass through 123"};
+    const char* english[] = {"This is a pen.", "", "Big red dog, big cat!",
+                             "unknown words pass through 123"};
     for (const char* s : english) {
         Translation t;
         ASSERT_TRUE(ej.Translate(s, {}, t));

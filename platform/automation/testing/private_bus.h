@@ -12,7 +12,7 @@
 namespace tq_testing {
 
 class PrivateBus {
-public:
+  public:
     PrivateBus() {
         if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) old_ = old;
         bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
@@ -34,7 +34,7 @@ public:
 
     std::string address() const { return g_test_dbus_get_bus_address(bus_); }
 
-private:
+  private:
     GTestDBus* bus_ = nullptr;
     std::string old_;
 };

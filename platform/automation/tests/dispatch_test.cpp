@@ -1,10 +1,9 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,13 +28,14 @@ namespace {
 // A server in the test process: DISPID 1 doubles its I4 argument by reference and
 // reverses its BSTR; DISPID 2 posts WM_COMMAND with its argument to the caller.
 class DispatchTest : public ::testing::Test {
-protected:
+  protected:
     DispatchTest()
-        : server_("Test.Echo.Object",
-                  [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
-                      return Serve(call, dispid, args);
-                  },
-                  [this](const std::string&) { ++peersGone_; }) {}
+        : server_(
+              "Test.Echo.Object",
+              [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
+                  return Serve(call, dispid, args);
+              },
+              [this](const std::string&) { ++peersGone_; }) {}
 
     int32_t Serve(const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
         if (dispid == 1) {
@@ -47,7 +47,8 @@ protected:
         }
         if (dispid == 2) {
             for (int i = 0; i < 3; ++i)
-                server_.PostMessage(call.sender, {5, pa::kWmCommand, std::get<int32_t>(args[0]) + i, 0});
+                server_.PostMessage(call.sender,
+                                    {5, pa::kWmCommand, std::get<int32_t>(args[0]) + i, 0});
             return 0;
         }
         if (dispid == 3) throw std::runtime_error("fault");
@@ -155,7 +156,8 @@ TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
 
 TEST_F(DispatchTest, ASecondServerCannotTakeAnOwnedNameAndQuitReleasesIt) {
     ASSERT_TRUE(server_.Publish());
-    pa::DispatchServer second("Test.Echo.Object", [](const pa::CallInfo&, int32_t, std::vector<pa::DispArg>&) { return 0; });
+    pa::DispatchServer second("Test.Echo.Object", [](const pa::CallInfo&, int32_t,
+                                                     std::vector<pa::DispArg>&) { return 0; });
     EXPECT_FALSE(second.Publish());
     auto& bus = pa::AutomationBus::Instance();
     EXPECT_TRUE(bus.NameHasOwner("Test.Echo.Object"));
@@ -187,7 +189,8 @@ TEST_F(DispatchTest, AnIdleServerEndsOnlyWhenItsOwnerAgrees) {
     std::vector<pa::DispArg> args = {pa::I4(1), pa::Bstr({})};
     EXPECT_EQ(driver.Invoke(1, args), 7);
     server_.QuitIfIdleFor(std::chrono::milliseconds(1), [] { return true; });
-    EXPECT_TRUE(bus.PumpNotices(std::chrono::seconds(10), [&bus] { return !bus.NameHasOwner("Test.Echo.Object"); }));
+    EXPECT_TRUE(bus.PumpNotices(std::chrono::seconds(10),
+                                [&bus] { return !bus.NameHasOwner("Test.Echo.Object"); }));
 }
 
 TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {
@@ -227,7 +230,8 @@ TEST(ServerProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
     int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     // A shell would expand the quote and the $; posix_spawn hands them over as they are.
-    pid_t pid = pa::StartServerProgram("/usr/bin/env", {"sh", "-c", "printf '%s' \"$0\" > \"$1\"", "a'b $HOME", fifo.string()});
+    pid_t pid = pa::StartServerProgram(
+        "/usr/bin/env", {"sh", "-c", "printf '%s' \"$0\" > \"$1\"", "a'b $HOME", fifo.string()});
     ASSERT_GT(pid, 0);
     std::string text;
     bool writerSeen = false;

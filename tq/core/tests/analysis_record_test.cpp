@@ -9,6 +9,10 @@ namespace tq {
 namespace {
 
 struct TUnit {
+    TUnit(int16_t nodes, int16_t start, int16_t length, int8_t enclosingUnit = -1, int16_t first = 0,
+          int16_t item = 0, std::string prefixText = {}, std::string suffixText = {})
+        : nodeCount(nodes), sourceStart(start), sourceLength(length), enclosing(enclosingUnit),
+          firstNode(first), firstItem(item), prefix(std::move(prefixText)), suffix(std::move(suffixText)) {}
     int16_t nodeCount = 0;
     int16_t sourceStart = 0;
     int16_t sourceLength = 0;
@@ -101,8 +105,11 @@ TEST(PackedInt, ReadsEveryWidth) {
         std::vector<uint8_t> bytes;
         int32_t value;
     } cases[] = {
-        {{0x05}, 5}, {{0x81, 0x02}, 258}, {{0xC1, 0x02, 0x03}, 66051},
-        {{0xE1, 0x02, 0x03, 0x04}, 16909060}, {{0xFF}, -1},
+        {{0x05}, 5},
+        {{0x81, 0x02}, 258},
+        {{0xC1, 0x02, 0x03}, 66051},
+        {{0xE1, 0x02, 0x03, 0x04}, 16909060},
+        {{0xFF}, -1},
     };
     for (const auto& c : cases) {
         platform::ByteReader r(c.bytes);
@@ -119,7 +126,8 @@ TEST(PackedInt, ReadsEveryWidth) {
 
 TEST(TreeRecord, WordsBecomeLeavesUnderTheRootWithShiftedSpans) {
     TUnit u0{2, 0, 9, -1, 0, 0, "<", ">"};
-    auto record = MakeRecord({u0}, {{0, 4, 3, 0, -1, 0}, {5, 4, 4, 0, -1, 1}}, {{0, 2}, {2, 2}}, "This is.", "ABCD");
+    auto record = MakeRecord({u0}, {{0, 4, 3, 0, -1, 0}, {5, 4, 4, 0, -1, 1}}, {{0, 2}, {2, 2}},
+                             "This is.", "ABCD");
     AnalysisTreeView view = Decode(record);
     ASSERT_EQ(view.nodes.size(), 3u);
     EXPECT_EQ(view.sourceText, "This is.");
@@ -137,7 +145,8 @@ TEST(TreeRecord, WordsBecomeLeavesUnderTheRootWithShiftedSpans) {
 
 TEST(TreeRecord, NodeWithChildrenAndItemGetsALastLeafWithItsSpans) {
     TUnit u0{2, 0, 8};
-    auto record = MakeRecord({u0}, {{0, 8, 7, 0, -1, 0}, {0, 3, 2, 0, 0, -1}}, {{1, 5}}, "abcdefgh", "xxxxxx");
+    auto record = MakeRecord({u0}, {{0, 8, 7, 0, -1, 0}, {0, 3, 2, 0, 0, -1}}, {{1, 5}}, "abcdefgh",
+                             "xxxxxx");
     AnalysisTreeView view = Decode(record);
     ASSERT_EQ(view.nodes.size(), 4u);
     const AnalysisNode& inner = view.nodes[1];
@@ -175,7 +184,8 @@ TEST(TreeRecord, UnresolvedUnitReferenceIsReported) {
 TEST(TreeRecord, NodeCountLimitsOfTheHeaderAndOfTheTree) {
     auto withNodes = [](int count, int wordsWithLength) {
         std::vector<TNode> nodes(count);
-        for (int i = 0; i < wordsWithLength; ++i) nodes[i] = {static_cast<int16_t>(i), 1, 0, 0, -1, -1};
+        for (int i = 0; i < wordsWithLength; ++i)
+            nodes[i] = {static_cast<int16_t>(i), 1, 0, 0, -1, -1};
         TUnit u0{static_cast<int16_t>(count), 0, 300};
         return MakeRecord({u0}, nodes, {}, "s", "t");
     };
@@ -197,15 +207,21 @@ TEST(TreeRecord, BadIndexesAndEveryTruncationAreRefused) {
     }
     TUnit tooMany = u0;
     tooMany.nodeCount = 3;
-    EXPECT_EQ(DecodeTranResNodes(MakeRecord({tooMany}, nodes, {{0, 2}, {2, 2}}, "a", "b"), tree), -3002);
+    EXPECT_EQ(DecodeTranResNodes(MakeRecord({tooMany}, nodes, {{0, 2}, {2, 2}}, "a", "b"), tree),
+              -3002);
     std::vector<TNode> badItem = nodes;
     badItem[1].item = 7;
-    EXPECT_EQ(DecodeTranResNodes(MakeRecord({u0}, badItem, {{0, 2}, {2, 2}}, "a", "b"), tree), -3002);
-    EXPECT_EQ(DecodeTranResNodes(MakeRecord({u0}, nodes, {{0, 2}, {2, 2}}, std::string(2049, 'a'), "b"), tree), -3002);
+    EXPECT_EQ(DecodeTranResNodes(MakeRecord({u0}, badItem, {{0, 2}, {2, 2}}, "a", "b"), tree),
+              -3002);
+    EXPECT_EQ(DecodeTranResNodes(
+                  MakeRecord({u0}, nodes, {{0, 2}, {2, 2}}, std::string(2049, 'a'), "b"), tree),
+              -3002);
     TUnit longPrefix = u0;
     longPrefix.prefix = std::string(10, 'p');
-    EXPECT_EQ(DecodeTranResNodes(MakeRecord({longPrefix}, nodes, {{0, 2}, {2, 2}}, "a", std::string(2045, 'b')), tree),
-              -3002);
+    EXPECT_EQ(
+        DecodeTranResNodes(
+            MakeRecord({longPrefix}, nodes, {{0, 2}, {2, 2}}, "a", std::string(2045, 'b')), tree),
+        -3002);
 }
 
 TEST(PackedList, WordsAndTextsAreCopiedWithinTheCapacity) {
@@ -232,7 +248,7 @@ TEST(PackedList, WordsAndTextsAreCopiedWithinTheCapacity) {
 }
 
 class FakeRules : public GrammarRulesLibrary {
-public:
+  public:
     int LoadRulesTable(const std::string& path) override {
         loaded = path;
         return 0;

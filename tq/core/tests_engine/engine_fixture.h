@@ -18,10 +18,11 @@
 namespace tq_testing {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture()
         : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()),
-          dictionary_("ORVANTA_EDICT", (SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()),
+          dictionary_("ORVANTA_EDICT",
+                      (SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()),
           install_("ORVANTA_INSTALL_DIR", BinaryDir().string()) {
         platform::Registry::ResetDefault();
         auto ui = std::make_unique<RecordingMessageUi>();
@@ -36,9 +37,11 @@ protected:
     }
 
     void RegisterServers() {
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{00000000-0000-0000-0000-0000000000E1}",
+        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6",
+                                                  "{00000000-0000-0000-0000-0000000000E1}",
                                                   BinaryDir() / "ej/bin/tqej6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{00000000-0000-0000-0000-0000000000E2}",
+        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6",
+                                                  "{00000000-0000-0000-0000-0000000000E2}",
                                                   BinaryDir() / "je/bin/tqje6.srv");
     }
     std::string Home(const char* sub) const { return (dir_.path() / sub).string() + "/"; }

@@ -22,12 +22,13 @@ struct Call {
 };
 
 class TransrvBuffersTest : public tq_testing::EngineFixture {
-protected:
+  protected:
     using Reply = std::function<int32_t(std::vector<pa::DispArg>&)>;
 
     TransrvBuffersTest() {
         server_ = std::make_unique<pa::DispatchServer>(
-            "Test.FakeEngine.tq6", [this](const pa::CallInfo&, int32_t dispid, std::vector<pa::DispArg>& args) {
+            "Test.FakeEngine.tq6",
+            [this](const pa::CallInfo&, int32_t dispid, std::vector<pa::DispArg>& args) {
                 std::lock_guard lock(mutex_);
                 calls_.push_back({dispid, args});
                 auto it = scripts_.find(dispid);
@@ -36,7 +37,8 @@ protected:
             });
         EXPECT_TRUE(server_->Publish());
         server_->Start();
-        pa::RegisterLocalServer("Test.FakeEngine.tq6", "{00000000-0000-0000-0000-00000000FA4E}", "/nonexistent");
+        pa::RegisterLocalServer("Test.FakeEngine.tq6", "{00000000-0000-0000-0000-00000000FA4E}",
+                                "/nonexistent");
         scripts_[63] = [](std::vector<pa::DispArg>& a) {
             a[2] = 9;
             return 0;
@@ -62,7 +64,9 @@ protected:
             if (c.dispid == dispid) result.push_back(c);
         return result;
     }
-    static pa::BstrBytes& B(std::vector<pa::DispArg>& a, size_t k) { return std::get<pa::BstrBytes>(a[k]); }
+    static pa::BstrBytes& B(std::vector<pa::DispArg>& a, size_t k) {
+        return std::get<pa::BstrBytes>(a[k]);
+    }
     static int32_t& I(std::vector<pa::DispArg>& a, size_t k) { return std::get<int32_t>(a[k]); }
 
     std::mutex mutex_;
@@ -170,9 +174,9 @@ TEST_F(TransrvBuffersTest, ArraysComeBackOnlyWhenTheirCountFitsWhatWasSent) {
         int16_t expected;
     } cases[] = {
         {{1, 0, 1, 0, 2, 0, 3, 0}, 1},
-        {{33, 0}, 99},                      // 33 entries: 200 bytes, never copied
-        {{3, 0, 1, 0, 2, 0, 3, 0}, 99},     // counts three entries, brings one
-        {{0xFF, 0xFF}, 99},                 // negative
+        {{33, 0}, 99},                   // 33 entries: 200 bytes, never copied
+        {{3, 0, 1, 0, 2, 0, 3, 0}, 99},  // counts three entries, brings one
+        {{0xFF, 0xFF}, 99},              // negative
         {{}, 99},
     };
     for (const auto& c : cases) {
@@ -185,7 +189,8 @@ TEST_F(TransrvBuffersTest, ArraysComeBackOnlyWhenTheirCountFitsWhatWasSent) {
         results.count = 99;
         char text[16];
         int32_t length = sizeof text;
-        ASSERT_EQ(client_->TranslateSimple(0, "x", nullptr, &length, text, nullptr, &results, 0), 0);
+        ASSERT_EQ(client_->TranslateSimple(0, "x", nullptr, &length, text, nullptr, &results, 0),
+                  0);
         EXPECT_EQ(results.count, c.expected);
     }
 }
@@ -201,7 +206,8 @@ TEST_F(TransrvBuffersTest, SynchronousAndAsynchronousTranslateSimple) {
     char text[8];
     std::memset(text, 'x', sizeof text);
     int32_t length = sizeof text;
-    ASSERT_EQ(client_->TranslateSimple(5, "abc", nullptr, &length, text, nullptr, nullptr, 32788), 0);
+    ASSERT_EQ(client_->TranslateSimple(5, "abc", nullptr, &length, text, nullptr, nullptr, 32788),
+              0);
     EXPECT_EQ(text[0], 'x');
     auto call = CallsOf(6).back();
     EXPECT_EQ(pa::Utf16FromBstr(B(call.args, 5)), u"dumy");

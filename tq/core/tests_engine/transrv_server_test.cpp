@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <signal.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +18,7 @@ namespace pa = platform::automation;
 using namespace std::chrono_literals;
 
 class TransrvServerTest : public tq_testing::EngineFixture {
-protected:
+  protected:
     std::unique_ptr<Transrv> Connected(int direction) {
         auto client = std::make_unique<Transrv>(direction);
         EXPECT_TRUE(client->IsConnected());
@@ -31,10 +30,14 @@ protected:
         char buffer[2048] = {};
         int32_t length = sizeof buffer;
         CorrespondenceArray phrases, results;
-        EXPECT_EQ(client.TranslateSimple(0, source.c_str(), nullptr, &length, buffer, &phrases, &results, 0), 0);
+        EXPECT_EQ(client.TranslateSimple(0, source.c_str(), nullptr, &length, buffer, &phrases,
+                                         &results, 0),
+                  0);
         return std::string(buffer, static_cast<size_t>(length));
     }
-    uint32_t ServerPid(const char* progId) { return pa::AutomationBus::Instance().OwnerPid(progId); }
+    uint32_t ServerPid(const char* progId) {
+        return pa::AutomationBus::Instance().OwnerPid(progId);
+    }
 };
 
 TEST_F(TransrvServerTest, StartsBothServersFromTheirRegisteredPathsAndTranslates) {
@@ -99,7 +102,8 @@ void ExpectSpansMatch(const AnalysisTreeView& view, const std::vector<Word>& wor
 TEST_F(TransrvServerTest, AsynchronousTranslationPostsTheCommandAndLeavesResultAndRecord) {
     RegisterServers();
     std::vector<pa::PostedMessage> notices;
-    pa::AutomationBus::Instance().SetNoticeHandler([&](const pa::PostedMessage& m) { notices.push_back(m); });
+    pa::AutomationBus::Instance().SetNoticeHandler(
+        [&](const pa::PostedMessage& m) { notices.push_back(m); });
     auto ej = Connected(1);
     auto je = Connected(0);
     ASSERT_EQ(je->SetClientWindow(4711), 0);
@@ -109,9 +113,12 @@ TEST_F(TransrvServerTest, AsynchronousTranslationPostsTheCommandAndLeavesResultA
     std::memset(untouched, 'x', sizeof untouched);
     int32_t length = 2048;
     CorrespondenceArray phrases, results;
-    ASSERT_EQ(ej->TranslateSimple(0, "Big red cat.", nullptr, &length, untouched, &phrases, &results, 32788), 0);
+    ASSERT_EQ(ej->TranslateSimple(0, "Big red cat.", nullptr, &length, untouched, &phrases,
+                                  &results, 32788),
+              0);
     EXPECT_EQ(untouched[0], 'x');
-    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [&] { return notices.size() == 1; }));
+    ASSERT_TRUE(
+        pa::AutomationBus::Instance().PumpNotices(10s, [&] { return notices.size() == 1; }));
     EXPECT_EQ(notices[0].window, 4711);
     EXPECT_EQ(notices[0].message, pa::kWmCommand);
     EXPECT_EQ(notices[0].wparam, 32788);
@@ -129,11 +136,15 @@ TEST_F(TransrvServerTest, AsynchronousTranslationPostsTheCommandAndLeavesResultA
     ASSERT_EQ(DecodeTranResNodes(record, tree), 0);
     AnalysisTreeView view;
     ASSERT_TRUE(ReadAnalysisTree(tree, view));
-    ExpectSpansMatch(view, {{"Big", Sjis("大きい")}, {"red", Sjis("赤い")}, {"cat", Sjis("猫")}, {".", "."}});
+    ExpectSpansMatch(
+        view, {{"Big", Sjis("大きい")}, {"red", Sjis("赤い")}, {"cat", Sjis("猫")}, {".", "."}});
 
     std::string source = Sjis("大きい犬は本を読む。");
-    ASSERT_EQ(je->TranslateSimple(0, source.c_str(), nullptr, &length, text, &phrases, &results, 32788), 0);
-    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [&] { return notices.size() == 2; }));
+    ASSERT_EQ(
+        je->TranslateSimple(0, source.c_str(), nullptr, &length, text, &phrases, &results, 32788),
+        0);
+    ASSERT_TRUE(
+        pa::AutomationBus::Instance().PumpNotices(10s, [&] { return notices.size() == 2; }));
     length = sizeof text;
     ASSERT_EQ(je->GetResult(&length, text), 0);
     EXPECT_EQ(std::string(text, length), "big dog book read.");
@@ -141,10 +152,17 @@ TEST_F(TransrvServerTest, AsynchronousTranslationPostsTheCommandAndLeavesResultA
     length = 10240;
     ASSERT_EQ(je->GetInfo(&length, record.data(), &first, &second), 0);
     std::vector<uint8_t> packed(kAnalysisTreeCapacity);
-    ASSERT_EQ(TranResDecoder(record.data(), static_cast<size_t>(length), packed.data(), kAnalysisTreeCapacity), 0);
+    ASSERT_EQ(TranResDecoder(record.data(), static_cast<size_t>(length), packed.data(),
+                             kAnalysisTreeCapacity),
+              0);
     ASSERT_TRUE(ReadAnalysisTree(packed, view));
-    ExpectSpansMatch(view, {{Sjis("大きい"), "big"}, {Sjis("犬"), "dog"}, {Sjis("は"), ""}, {Sjis("本"), "book"},
-                            {Sjis("を"), ""}, {Sjis("読む"), "read"}, {Sjis("。"), "."}});
+    ExpectSpansMatch(view, {{Sjis("大きい"), "big"},
+                            {Sjis("犬"), "dog"},
+                            {Sjis("は"), ""},
+                            {Sjis("本"), "book"},
+                            {Sjis("を"), ""},
+                            {Sjis("読む"), "read"},
+                            {Sjis("。"), "."}});
 }
 
 TEST_F(TransrvServerTest, InterruptMakesThePendingResultInterrupted) {
@@ -156,7 +174,9 @@ TEST_F(TransrvServerTest, InterruptMakesThePendingResultInterrupted) {
     char text[2048];
     int32_t length = sizeof text;
     CorrespondenceArray phrases, results;
-    ASSERT_EQ(ej->TranslateSimple(0, "This is a pen.", nullptr, &length, text, &phrases, &results, 32788), 0);
+    ASSERT_EQ(
+        ej->TranslateSimple(0, "This is a pen.", nullptr, &length, text, &phrases, &results, 32788),
+        0);
     EXPECT_EQ(ej->Interrupt(), 0);
     ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [&] { return posted == 1; }));
     length = sizeof text;
@@ -175,7 +195,8 @@ TEST_F(TransrvServerTest, PhraseArraysOfMoreThan32EntriesTravelEmpty) {
         CorrespondenceArray phrases;
         // 33 entries do not fit the array type; the count alone says how many there are.
         phrases.count = static_cast<int16_t>(count);
-        for (int i = 0; i < std::min(count, 32); ++i) phrases.entries[i] = {static_cast<int16_t>(i), 1, 2};
+        for (int i = 0; i < std::min(count, 32); ++i)
+            phrases.entries[i] = {static_cast<int16_t>(i), 1, 2};
         CorrespondenceArray results;
         results.count = 5;
         char text[2048];
@@ -183,7 +204,9 @@ TEST_F(TransrvServerTest, PhraseArraysOfMoreThan32EntriesTravelEmpty) {
         ASSERT_EQ(ej->TranslateSimple(0, "cat", nullptr, &length, text, &phrases, &results, 0), 0);
         // The stand-in hands the phrase marks it received back as result marks.
         EXPECT_EQ(results.count, count == 32 ? 32 : 0) << count;
-        if (count == 32) EXPECT_EQ(results.entries[31].first, 31);
+        if (count == 32) {
+            EXPECT_EQ(results.entries[31].first, 31);
+        }
     }
 }
 
@@ -235,9 +258,8 @@ TEST_F(TransrvServerTest, EntriesOutliveTheServer) {
     uint32_t pid = ServerPid("TrnSrvJE.Document.tq6");
     je->Shutdown();
     je.reset();
-    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [&] {
-        return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvJE.Document.tq6");
-    }));
+    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
+        10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvJE.Document.tq6"); }));
     auto again = Connected(0);
     EXPECT_NE(ServerPid("TrnSrvJE.Document.tq6"), pid);
     std::vector<uint8_t> entry(48000, 0);
@@ -252,7 +274,8 @@ TEST_F(TransrvServerTest, EntriesOutliveTheServer) {
     // Look-ups in all dictionaries still find the system dictionary's entry.
     length = 48000;
     EXPECT_EQ(again->BrowseDict(head.c_str(), &length, entry.data()), 0);
-    EXPECT_NE(std::string(reinterpret_cast<char*>(entry.data()), length).find("/cat/"), std::string::npos);
+    EXPECT_NE(std::string(reinterpret_cast<char*>(entry.data()), length).find("/cat/"),
+              std::string::npos);
 }
 
 TEST_F(TransrvServerTest, AKilledServerRaisesOnTheNextCallAndItsClientEndsQuietly) {
@@ -261,9 +284,8 @@ TEST_F(TransrvServerTest, AKilledServerRaisesOnTheNextCallAndItsClientEndsQuietl
     uint32_t pid = ServerPid("TrnSrvEJ.Document.tq6");
     ASSERT_NE(pid, 0u);
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
-    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [&] {
-        return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvEJ.Document.tq6");
-    }));
+    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
+        10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvEJ.Document.tq6"); }));
     EXPECT_THROW(ej->Lock(), pa::DispatchException);
     EXPECT_NO_THROW(ej.reset());
 }
@@ -300,7 +322,8 @@ TEST(TransrvPaths, TheServerLivesBelowTheInstallationFolder) {
         {"/opt/tq/cabin/tq", 0, "/opt/tq/cabin/je/bin/tqej6.srv"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Transrv::ServerPathFor(c.module, c.direction, "tqej6.srv"), std::filesystem::path(c.expected))
+        EXPECT_EQ(Transrv::ServerPathFor(c.module, c.direction, "tqej6.srv"),
+                  std::filesystem::path(c.expected))
             << c.module;
 }
 

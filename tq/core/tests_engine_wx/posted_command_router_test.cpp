@@ -16,23 +16,25 @@ namespace {
 namespace pa = platform::automation;
 
 class CommandSink : public wxEvtHandler {
-public:
-    CommandSink() { Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ids.push_back(e.GetId()); }); }
+  public:
+    CommandSink() {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ids.push_back(e.GetId()); });
+    }
     std::vector<int> ids;
 };
 
 TEST(PostedCommandRouter, ServerNoticesBecomeQueuedMenuCommandsInOrder) {
     tq_testing::PrivateBus bus;
-    pa::DispatchServer server("Test.Poster.Object",
-                              [&server](const pa::CallInfo& call, int32_t, std::vector<pa::DispArg>& args) {
-                                  int32_t window = std::get<int32_t>(args[0]);
-                                  for (int id : {32788, 32789, 0x10000 + 32774})
-                                      server.PostMessage(call.sender, {window, pa::kWmCommand, id, 0});
-                                  // Another message and another window are not this window's commands.
-                                  server.PostMessage(call.sender, {window, 0x0400, 1, 0});
-                                  server.PostMessage(call.sender, {window + 1, pa::kWmCommand, 2, 0});
-                                  return 0;
-                              });
+    pa::DispatchServer server("Test.Poster.Object", [&server](const pa::CallInfo& call, int32_t,
+                                                              std::vector<pa::DispArg>& args) {
+        int32_t window = std::get<int32_t>(args[0]);
+        for (int id : {32788, 32789, 0x10000 + 32774})
+            server.PostMessage(call.sender, {window, pa::kWmCommand, id, 0});
+        // Another message and another window are not this window's commands.
+        server.PostMessage(call.sender, {window, 0x0400, 1, 0});
+        server.PostMessage(call.sender, {window + 1, pa::kWmCommand, 2, 0});
+        return 0;
+    });
     ASSERT_TRUE(server.Publish());
     server.Start();
     CommandSink sink;

@@ -9,10 +9,12 @@
 namespace tq {
 namespace {
 
-std::string ShippedSys() { return (tq_testing::SourceDir() / "tq/dictionary/data/sys").string(); }
+std::string ShippedSys() {
+    return (tq_testing::SourceDir() / "tq/dictionary/data/sys").string();
+}
 
 class RulesTableTest : public ::testing::Test {
-protected:
+  protected:
     ~RulesTableTest() override { DictionaryTables::Reset(); }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream out(dir_ / name, std::ios::binary);
@@ -37,8 +39,8 @@ TEST_F(RulesTableTest, LooksUpRuleValuesSubclassesMarkersAndCategories) {
         const char* name;
         uint16_t code;
     } subclasses[] = {
-        {"adj ", 0x11}, {"it1", 0x21}, {"it1 ", 0x21}, {"nous", 0x31}, {"noun", 0x31}, {"noul", 0x31},
-        {"vbs", 0x41}, {"xyz ", 0xF000}, {"", 0xF000},
+        {"adj ", 0x11}, {"it1", 0x21}, {"it1 ", 0x21},   {"nous", 0x31}, {"noun", 0x31},
+        {"noul", 0x31}, {"vbs", 0x41}, {"xyz ", 0xF000}, {"", 0xF000},
     };
     for (const auto& c : subclasses) EXPECT_EQ(SubclassCode(c.name), c.code) << c.name;
     EXPECT_EQ(MarkerLetterIndex('b'), 1);
@@ -98,7 +100,8 @@ TEST_F(RulesTableTest, NameListSkipsCommentsAndLooksUpBothWays) {
 
 TEST_F(RulesTableTest, NameListOf1201NamesIsRefused) {
     std::string text;
-    for (int i = 0; i < 1201; ++i) text += "N" + std::to_string(10000 + i) + " " + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < 1201; ++i)
+        text += "N" + std::to_string(10000 + i) + " " + std::to_string(i + 1) + "\n";
     Write("many.ft", text);
     EXPECT_EQ(LoadSystemNameList((dir_ / "many.ft").string()), -1002);
     EXPECT_EQ(SysNameOfNumber(1), "");
