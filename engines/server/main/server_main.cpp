@@ -1,0 +1,67 @@
+// The stand-in engine server program, installed as ej/bin/tqej6.srv and je/bin/tqje6.srv;
+// the name it was started as gives the direction.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <thread>
+#include <memory>
+#include <string>
+
+#include "engines/server/edict_dictionary.h"
+#include "engines/server/engine_registration.h"
+#include "engines/server/engine_service.h"
+#include "platform/automation/class_registry.h"
+#include "platform/automation/dispatch_server.h"
+
+int main(int argc, char** argv) {
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string name = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
+    if (name.empty()) name = self.filename().string();
+    bool ej = name.find("je") == std::string::npos;
+    const char* progId = ej ? engines::kProgIdEJ : engines::kProgIdJE;
+
+    // Like any local server, it registers itself so that its ProgID resolves.
+    try {
+        platform::automation::RegisterLocalServer(progId, ej ? engines::kClsidEJ : engines::kClsidJE, self);
+    } catch (...) {
+    }
+
+    // The dictionary is read while the server already answers; calls that need it wait.
+    engines::EdictDictionary dictionary;
+    std::promise<void> loaded;
+    std::shared_future<void> ready = loaded.get_future().share();
+    std::thread loader([&dictionary, &loaded, &name] {
+        if (!dictionary.Load(engines::EdictDictionary::DefaultPath()))
+            std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n", name.c_str(),
+                         engines::EdictDictionary::DefaultPath().c_str());
+        loaded.set_value();
+    });
+
+    std::unique_ptr<platform::automation::DispatchServer> server;
+    engines::EngineService::Hooks hooks;
+    hooks.post = [&server](const std::string& client, const platform::automation::PostedMessage& m) {
+        return server->PostMessage(client, m);
+    };
+    hooks.quit = [&server] { server->Quit(); };
+    hooks.waitForDictionary = [ready] { ready.wait(); };
+    auto service = std::make_unique<engines::EngineService>(dictionary, ej, hooks);
+    server = std::make_unique<platform::automation::DispatchServer>(
+        progId,
+        [&service](const platform::automation::CallInfo& call, int32_t dispid,
+                   std::vector<platform::automation::DispArg>& args) { return service->Handle(call, dispid, args); },
+        [&service](const std::string& sender) { service->PeerGone(sender); });
+    int status = 0;
+    if (server->Publish()) {
+        server->Run();
+    } else {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), server->error().c_str());
+        status = 1;
+    }
+    loader.join();
+    // The worker may still post a notice: it ends before the connection does.
+    service.reset();
+    server.reset();
+    return status;
+}
