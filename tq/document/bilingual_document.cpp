@@ -5,11 +5,12 @@
 #include <new>
 
 #include "tq/core/sjis_chars.h"
+#include "tq/document/engine_analysis_decoder.h"
 #include "tq/document/result_codes.h"
 
 namespace tq {
 
-BilingualDocument::BilingualDocument() { ResetSavedCaret(); }
+BilingualDocument::BilingualDocument() : decoder_(&DefaultAnalysisDecoder()) { ResetSavedCaret(); }
 
 BilingualDocument::~BilingualDocument() { Close(); }
 

@@ -282,7 +282,7 @@ private:
     std::unique_ptr<RecordWorkFile> jeWorkFile_;
     std::unique_ptr<RecordWorkFile> ejWorkFile_;
     int16_t direction_ = kDirectionEJ;
-    AnalysisRecordDecoder* decoder_ = nullptr;
+    AnalysisRecordDecoder* decoder_;
 };
 
 }  // namespace tq
