@@ -183,7 +183,9 @@ int16_t BilingualDocument::BreakSentence(int32_t position, int32_t n, int16_t mo
             ++i;
             continue;
         }
-        if (cls == kAttrPrintable && PunctuationClass(side.Byte(i), 0) != 0) candidate = i + 1;
+        if ((cls == kAttrPrintable || cls == kAttrBlank) && PunctuationClass(side.Byte(i), 0) != 0) {
+            candidate = i + 1;
+        }
         ++visible;
     }
     int32_t point;
