@@ -7,7 +7,7 @@
 namespace tq {
 
 class EngineAnalysisDecoder : public AnalysisRecordDecoder {
-public:
+  public:
     bool Decode(const void* record, int32_t length, bool packedList,
                 std::vector<AnalysisColourNode>* nodes) override;
 };

@@ -40,18 +40,16 @@ int16_t SentenceTables::Create(int16_t large) {
 
 void SentenceTables::Destroy() {
     index_.Destroy();
-    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_,
-                           &attributes1_, &alignment1_, &text12_, &attributes12_,
-                           &alignment12_}) {
+    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
+                           &alignment1_, &text12_, &attributes12_, &alignment12_}) {
         pool->Destroy();
     }
 }
 
 int16_t SentenceTables::Reset(int16_t full) {
     int16_t status = index_.Reset(full);
-    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_,
-                           &attributes1_, &alignment1_, &text12_, &attributes12_,
-                           &alignment12_}) {
+    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
+                           &alignment1_, &text12_, &attributes12_, &alignment12_}) {
         int16_t s = pool->Reset(full);
         if (status >= 0) status = s;
     }
@@ -86,12 +84,11 @@ int32_t SentenceTables::ResolveEntry(int32_t position, int16_t mode) {
 }
 
 int16_t SentenceTables::InsertEntry(int32_t position, int16_t mode, uint16_t flags, int16_t hint,
-                                    int32_t recordOffset, const char* original,
-                                    const char* text0, const uint16_t* attributes0,
-                                    const int16_t* alignment0, const char* text1,
-                                    const uint16_t* attributes1, const int16_t* alignment1,
-                                    const char* text12, const uint16_t* attributes12,
-                                    const int16_t* alignment12) {
+                                    int32_t recordOffset, const char* original, const char* text0,
+                                    const uint16_t* attributes0, const int16_t* alignment0,
+                                    const char* text1, const uint16_t* attributes1,
+                                    const int16_t* alignment1, const char* text12,
+                                    const uint16_t* attributes12, const int16_t* alignment12) {
     if (!created()) return kErrBadArgument;
     const int16_t* alignments[] = {alignment0, alignment1, alignment12};
     for (const int16_t* a : alignments) {
@@ -167,8 +164,7 @@ int16_t SentenceTables::SetAttributes(int32_t position, int16_t mode, int16_t ki
     int32_t entry = ResolveEntry(position, mode);
     const char* text = Text(entry, kind);
     if (text == nullptr) return kErrBadArgument;
-    return AttributePoolOf(kind).Replace(entry, words,
-                                         static_cast<int32_t>(std::strlen(text)) + 1);
+    return AttributePoolOf(kind).Replace(entry, words, static_cast<int32_t>(std::strlen(text)) + 1);
 }
 
 int16_t SentenceTables::SetAlignment(int32_t position, int16_t mode, int16_t kind,

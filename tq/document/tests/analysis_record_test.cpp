@@ -126,8 +126,9 @@ TEST_F(DocumentTest, OutputSpansCarryTagMarksIntoTranslation) {
 }
 
 class FixedDecoder : public AnalysisRecordDecoder {
-public:
-    bool Decode(const void*, int32_t, bool packed, std::vector<AnalysisColourNode>* nodes) override {
+  public:
+    bool Decode(const void*, int32_t, bool packed,
+                std::vector<AnalysisColourNode>* nodes) override {
         lastPacked = packed;
         AnalysisColourNode node;
         node.colourCode = 10;
