@@ -19,20 +19,20 @@ int16_t SentenceTables::Create(int16_t large) {
     int32_t step = large ? 100 : 10;
     int32_t block = large ? 32000 : 1024;
     int16_t status = index_.Create(100);
-    struct PoolSpec {
+    struct PoolLayout {
         TextPool* pool;
         int16_t unit;
         int32_t block;
     };
-    const PoolSpec pools[] = {
+    const PoolLayout pools[] = {
         {&original_, 1, block},   {&text0_, 1, block},  {&attributes0_, 2, block},
         {&alignment0_, 2, 1024},  {&text1_, 1, block},  {&attributes1_, 2, block},
         {&alignment1_, 2, 1024},  {&text12_, 1, block}, {&attributes12_, 2, block},
         {&alignment12_, 2, 1024},
     };
-    for (const PoolSpec& spec : pools) {
+    for (const PoolLayout& layout : pools) {
         if (status < 0) break;
-        status = spec.pool->Create(spec.unit, step, spec.block);
+        status = layout.pool->Create(layout.unit, step, layout.block);
     }
     if (status < 0) Destroy();
     return status;
