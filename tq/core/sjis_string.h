@@ -11,12 +11,12 @@
 namespace tq {
 
 class CSjisString : public CString {
-public:
+  public:
     CSjisString() = default;
     CSjisString(const CSjisString& other) = default;
     // Copies the bytes up to the first NUL.
-    CSjisString(const CString& other);        // NOLINT: converts like the framework string
-    CSjisString(const char* text);            // NOLINT
+    CSjisString(const CString& other);  // NOLINT: converts like the framework string
+    CSjisString(const char* text);      // NOLINT
     CSjisString(char ch, int16_t repeat);
     // Converted to code page 932; characters it lacks become "?".
     explicit CSjisString(const WCHAR* wide);
@@ -35,6 +35,7 @@ public:
     // Inserts before `position` (past the end: appends). Returns the new length.
     int16_t Insert(int16_t position, const char* text);
     int16_t Insert(int16_t position, const CSjisString& text);
+    int16_t Insert(int16_t position, char ch);
 
     CSjisString Mid(int16_t first) const;
     CSjisString Mid(int16_t first, int16_t count) const;
