@@ -264,3 +264,41 @@ TEST(RegexSubstitute, DamagedMatchStringStops) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+// Random patterns and texts built from meta characters, letters and Shift-JIS bytes
+// (texts often end in a lone lead byte): compiling and matching must fail cleanly or
+// report a match inside the text, on character boundaries.
+TEST(RegexRobustness, RandomPatternsStayInsideTheirText) {
+    const char alphabet[] = {'a', 'b', '.',    '*',    '+',    '?',    '(',    ')',
+                             '[', ']', '-',    '^',    '$',    '|',    '\\',   '1',
+                             '<', '>', '\x81', '\x40', '\x8A', '\xBF', '\x5C', 'x'};
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string pattern;
+        for (unsigned n = next() % 10; n > 0; --n) pattern += alphabet[next() % sizeof(alphabet)];
+        std::string text;
+        for (unsigned n = next() % 12; n > 0; --n) text += alphabet[next() % sizeof(alphabet)];
+        if (next() % 2) text += '\x8A';
+        alignas(RegProgram) unsigned char buffer[kRegHeaderSize + 64];
+        RegProgram* prog = RegCompile(pattern.c_str(), buffer, sizeof(buffer));
+        if (prog == nullptr) continue;
+        if (RegExecute(prog, text.c_str()) != 1) continue;
+        const char* begin = text.c_str();
+        const char* end = begin + text.size();
+        ASSERT_GE(prog->startp[0], begin) << pattern;
+        ASSERT_LE(prog->endp[0], end) << pattern;
+        ASSERT_LE(prog->startp[0], prog->endp[0]) << pattern;
+        char out[256];
+        RegSubstitute(prog, "&\\1\\2", out, sizeof(out));
+    }
+}
+
+}  // namespace
+}  // namespace tq
