@@ -180,3 +180,28 @@ TEST(RecordWorkFileOpen, UnwritableFolderFallsBackToCurrentFolder) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(RecordWorkFileDamage, HeadClaimingMoreThanItsSlotFailsCleanly) {
+    tq_testing::TempDir dir;
+    RecordWorkFile file;
+    static int owner;
+    ASSERT_EQ(file.Open(reinterpret_cast<BilingualDocument*>(&owner), dir.path().c_str(), 9, 1), 0);
+    std::vector<char> data(10, 'd');
+    ASSERT_EQ(file.WriteRecord(-1, 10, data.data()), 0);
+    // Damage the record length of the head: 4000 bytes in a 50-byte slot.
+    std::FILE* raw = std::fopen(file.name().c_str(), "r+b");
+    ASSERT_NE(raw, nullptr);
+    const unsigned char length[4] = {0xA0, 0x0F, 0, 0};
+    std::fseek(raw, 4, SEEK_SET);
+    std::fwrite(length, 1, 4, raw);
+    std::fclose(raw);
+    std::vector<char> buffer(8000);
+    int32_t read = 0;
+    EXPECT_EQ(file.ReadRecord(0, &read, buffer.data(), 8000), kErrRead);
+}
+
+}  // namespace
+}  // namespace tq
