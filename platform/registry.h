@@ -30,7 +30,10 @@ enum RegType : uint32_t {
 
 struct RegValue {
     RegType type = REG_NONE;
-    std::vector<uint8_t> data;  // strings: their bytes without a terminator; DWORD: 4 bytes LE
+    // Strings: their bytes without a terminator; REG_MULTI_SZ: each item followed by a NUL,
+    // then one more NUL; DWORD: 4 bytes LE. Names and strings are UTF-8 in the hive (code
+    // that holds Shift-JIS converts at its own edge).
+    std::vector<uint8_t> data;
 };
 
 class Registry {
@@ -46,6 +49,11 @@ public:
     static Registry& Default();
     static void ResetDefault();
     static std::filesystem::path DefaultHivePath();
+
+    // False when the hive file could not be opened; every operation then fails.
+    bool IsOpen() const;
+    // The last error SQLite reported on this hive, for logs.
+    std::string LastError() const;
 
     // Keys. CreateKey creates every missing level; DeleteKey fails while the key has
     // subkeys (DeleteTree removes them too).

@@ -1,0 +1,46 @@
+// Folders and file names: the installation folder, joining, finding a file whose name
+// differs in case from the one asked for, temporary files, and the passage between the
+// Shift-JIS paths tq holds and the file system's UTF-8.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The running program (/proc/self/exe).
+std::filesystem::path ExecutablePath();
+
+// The installation folder: the folder above the one holding the running program
+// (<root>/bin/tq gives <root>). The environment variable ORVANTA_INSTALL_DIR, when set
+// and not empty, names it instead: tests and programs run from elsewhere use it.
+std::filesystem::path InstallDir();
+
+// Joins with '/', adding one only where neither side has it; an empty side gives the other.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The path as it is on disk, for callers that name files without regard to case: each
+// component that does not exist as written is matched against its folder's entries with
+// ASCII letters compared without case (an exact match always wins; among several others
+// the first in byte order). nullopt when some component has no match. "." and ".." are
+// kept as written.
+std::optional<std::filesystem::path> FindPathNoCase(const std::filesystem::path& path);
+
+// The folder for temporary files: $TMPDIR when it is set, else /tmp.
+std::filesystem::path TempFolder();
+
+// Creates a new, empty file in folder, named prefix + a unique part + suffix, and
+// answers its path; nullopt when it cannot be created. The file is the caller's to remove.
+std::optional<std::filesystem::path> CreateTempFile(const std::filesystem::path& folder,
+                                                    std::string_view prefix,
+                                                    std::string_view suffix = ".tmp");
+
+// tq holds paths in Shift-JIS; the file system names them in UTF-8. Bytes that are not
+// Shift-JIS pass through unchanged (they cannot be a tq path that converts better).
+std::filesystem::path SjisToNativePath(std::string_view sjis);
+// nullopt when the path holds characters Shift-JIS cannot write.
+std::optional<std::string> NativeToSjisPath(const std::filesystem::path& path);
+
+}  // namespace platform

@@ -1,0 +1,440 @@
+#include "platform/registry.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// Ids of the three root keys; every other key hangs below one of them.
+constexpr int64_t kRootIds[] = {1, 2, 3};
+constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                      "HKEY_LOCAL_MACHINE"};
+// Another process may hold the write lock for a while (a long tree deletion); wait
+// rather than fail a user's setting.
+constexpr int kBusyTimeoutMs = 30000;
+
+int64_t RootId(RegRoot root) { return kRootIds[static_cast<int>(root)]; }
+
+// Names compare like the registry does: letters without case. Folding to upper case
+// also gives the registry's sort order ('_' after letters). Only ASCII is folded, so
+// multi-byte UTF-8 sequences are never touched.
+std::string Fold(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        // Empty components (a trailing or doubled separator) name nothing of their own.
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    Statement& Bind(int index, int64_t value) {
+        if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    Statement& Bind(int index, std::string_view text) {
+        if (stmt_)
+            sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& BindBlob(int index, const std::vector<uint8_t>& data) {
+        // A zero-length blob, not NULL, so that empty values stay values.
+        if (stmt_)
+            sqlite3_bind_blob(stmt_, index, data.empty() ? "" : static_cast<const void*>(data.data()),
+                              static_cast<int>(data.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+    int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+    std::string Text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+    std::vector<uint8_t> Blob(int col) const {
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, col));
+        int n = sqlite3_column_bytes(stmt_, col);
+        return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+struct Registry::Impl {
+    sqlite3* db = nullptr;
+    std::mutex mutex;  // one connection, shared by the threads of a process
+    std::string lastError;
+
+    ~Impl() { sqlite3_close_v2(db); }
+
+    bool Exec(const char* sql) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            lastError = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            return false;
+        }
+        return true;
+    }
+
+    bool Open(const std::filesystem::path& file) {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        int rc = sqlite3_open_v2(file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            sqlite3_close_v2(db);
+            db = nullptr;
+            return false;
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Switching to WAL needs a moment alone with the file; when several processes
+        // open a new hive at once, the losers see BUSY without the busy handler.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        while (!Exec("PRAGMA journal_mode=WAL")) {
+            if (std::chrono::steady_clock::now() > deadline) return Fail();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // In WAL mode NORMAL keeps every committed write through a crash of the program;
+        // only a power loss may drop the last commits, never corrupt the hive.
+        if (!Exec("PRAGMA synchronous=NORMAL")) return Fail();
+        if (!Exec("BEGIN IMMEDIATE")) return Fail();
+        bool ok = Exec(
+                      "CREATE TABLE IF NOT EXISTS reg_keys("
+                      " id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
+                      " folded TEXT NOT NULL, UNIQUE(parent, folded));"
+                      "CREATE TABLE IF NOT EXISTS reg_values("
+                      " key INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL,"
+                      " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded));") &&
+                  Exec("INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES"
+                       " (1, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
+                       " (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
+                       " (3, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE')");
+        if (!ok) {
+            Exec("ROLLBACK");
+            return Fail();
+        }
+        if (!Exec("COMMIT")) return Fail();
+        return true;
+    }
+
+    bool Fail() {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        return false;
+    }
+
+    // Id of the key at path, or 0 when some level is missing.
+    int64_t Find(RegRoot root, std::string_view path) {
+        int64_t id = RootId(root);
+        for (const std::string& part : SplitPath(path)) {
+            Statement st(db, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2");
+            st.Bind(1, id).Bind(2, Fold(part));
+            if (st.Step() != SQLITE_ROW) return 0;
+            id = st.Int(0);
+        }
+        return id;
+    }
+
+    // Id of the key at path, creating missing levels; 0 on failure. Runs inside a write
+    // transaction.
+    int64_t Create(RegRoot root, std::string_view path) {
+        int64_t id = RootId(root);
+        for (const std::string& part : SplitPath(path)) {
+            std::string folded = Fold(part);
+            Statement find(db, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2");
+            find.Bind(1, id).Bind(2, folded);
+            int rc = find.Step();
+            if (rc == SQLITE_ROW) {
+                id = find.Int(0);
+                continue;
+            }
+            if (rc != SQLITE_DONE) return 0;
+            Statement add(db, "INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+            add.Bind(1, id).Bind(2, part).Bind(3, folded);
+            if (add.Step() != SQLITE_DONE) return 0;
+            id = sqlite3_last_insert_rowid(db);
+        }
+        return id;
+    }
+
+    // Runs body inside BEGIN IMMEDIATE ... COMMIT; rolls back when it answers false.
+    template <typename Body>
+    bool Write(Body&& body) {
+        if (!db) return false;
+        std::lock_guard lock(mutex);
+        if (!Exec("BEGIN IMMEDIATE")) return false;
+        if (!body()) {
+            Exec("ROLLBACK");
+            return false;
+        }
+        if (!Exec("COMMIT")) {
+            Exec("ROLLBACK");
+            return false;
+        }
+        return true;
+    }
+
+    // Runs body inside a read transaction, so the path walk and the read see one state.
+    template <typename Body>
+    auto Read(Body&& body) -> decltype(body()) {
+        if (!db) return {};
+        std::lock_guard lock(mutex);
+        if (!Exec("BEGIN")) return {};
+        auto result = body();
+        Exec("COMMIT");
+        return result;
+    }
+};
+
+Registry::Registry(const std::filesystem::path& hiveFile) : impl_(std::make_unique<Impl>()) {
+    impl_->Open(hiveFile);
+}
+
+Registry::~Registry() = default;
+
+bool Registry::IsOpen() const { return impl_->db != nullptr; }
+
+namespace {
+std::mutex g_defaultMutex;
+std::unique_ptr<Registry> g_default;
+}  // namespace
+
+Registry& Registry::Default() {
+    std::lock_guard lock(g_defaultMutex);
+    if (!g_default) g_default = std::make_unique<Registry>(DefaultHivePath());
+    return *g_default;
+}
+
+void Registry::ResetDefault() {
+    std::lock_guard lock(g_defaultMutex);
+    g_default.reset();
+}
+
+std::filesystem::path Registry::DefaultHivePath() {
+    if (const char* hive = std::getenv("ORVANTA_REGISTRY"); hive && *hive) return hive;
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        config = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        config = std::filesystem::path(home) / ".config";
+    } else {
+        config = std::filesystem::temp_directory_path();
+    }
+    return config / "orvanta" / "registry.sqlite";
+}
+
+bool Registry::CreateKey(RegRoot root, std::string_view path) {
+    return impl_->Write([&] { return impl_->Create(root, path) != 0; });
+}
+
+bool Registry::KeyExists(RegRoot root, std::string_view path) {
+    return impl_->Read([&] { return impl_->Find(root, path) != 0; });
+}
+
+bool Registry::DeleteKey(RegRoot root, std::string_view path) {
+    if (SplitPath(path).empty()) return false;  // a root is never deleted
+    return impl_->Write([&] {
+        int64_t id = impl_->Find(root, path);
+        if (id == 0) return false;
+        Statement sub(impl_->db, "SELECT 1 FROM reg_keys WHERE parent=?1 LIMIT 1");
+        sub.Bind(1, id);
+        if (sub.Step() != SQLITE_DONE) return false;  // has subkeys, or an error
+        Statement dv(impl_->db, "DELETE FROM reg_values WHERE key=?1");
+        Statement dk(impl_->db, "DELETE FROM reg_keys WHERE id=?1");
+        return dv.Bind(1, id).Step() == SQLITE_DONE && dk.Bind(1, id).Step() == SQLITE_DONE;
+    });
+}
+
+bool Registry::DeleteTree(RegRoot root, std::string_view path) {
+    if (SplitPath(path).empty()) return false;
+    return impl_->Write([&] {
+        int64_t id = impl_->Find(root, path);
+        if (id == 0) return false;
+        static constexpr const char* kTree =
+            "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL"
+            " SELECT k.id FROM reg_keys k JOIN tree t ON k.parent=t.id)";
+        Statement dv(impl_->db, (std::string(kTree) +
+                                 " DELETE FROM reg_values WHERE key IN (SELECT id FROM tree)")
+                                    .c_str());
+        Statement dk(impl_->db,
+                     (std::string(kTree) + " DELETE FROM reg_keys WHERE id IN (SELECT id FROM tree)")
+                         .c_str());
+        return dv.Bind(1, id).Step() == SQLITE_DONE && dk.Bind(1, id).Step() == SQLITE_DONE;
+    });
+}
+
+std::vector<std::string> Registry::EnumKeys(RegRoot root, std::string_view path) {
+    return impl_->Read([&] {
+        std::vector<std::string> names;
+        int64_t id = impl_->Find(root, path);
+        if (id == 0) return names;
+        Statement st(impl_->db, "SELECT name FROM reg_keys WHERE parent=?1 ORDER BY folded, name");
+        st.Bind(1, id);
+        while (st.Step() == SQLITE_ROW) names.push_back(st.Text(0));
+        return names;
+    });
+}
+
+bool Registry::SetValue(RegRoot root, std::string_view path, std::string_view name,
+                        const RegValue& value) {
+    return impl_->Write([&] {
+        int64_t id = impl_->Create(root, path);
+        if (id == 0) return false;
+        // A rewrite keeps the spelling the value was created with, as the registry does.
+        Statement st(impl_->db,
+                     "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1,?2,?3,?4,?5)"
+                     " ON CONFLICT(key, folded) DO UPDATE SET type=excluded.type, data=excluded.data");
+        st.Bind(1, id).Bind(2, name).Bind(3, Fold(name)).Bind(4, static_cast<int64_t>(value.type));
+        st.BindBlob(5, value.data);
+        return st.Step() == SQLITE_DONE;
+    });
+}
+
+std::optional<RegValue> Registry::QueryValue(RegRoot root, std::string_view path,
+                                             std::string_view name) {
+    return impl_->Read([&]() -> std::optional<RegValue> {
+        int64_t id = impl_->Find(root, path);
+        if (id == 0) return std::nullopt;
+        Statement st(impl_->db, "SELECT type, data FROM reg_values WHERE key=?1 AND folded=?2");
+        st.Bind(1, id).Bind(2, Fold(name));
+        if (st.Step() != SQLITE_ROW) return std::nullopt;
+        RegValue value;
+        value.type = static_cast<RegType>(st.Int(0));
+        value.data = st.Blob(1);
+        return value;
+    });
+}
+
+bool Registry::DeleteValue(RegRoot root, std::string_view path, std::string_view name) {
+    return impl_->Write([&] {
+        int64_t id = impl_->Find(root, path);
+        if (id == 0) return false;
+        Statement st(impl_->db, "DELETE FROM reg_values WHERE key=?1 AND folded=?2");
+        st.Bind(1, id).Bind(2, Fold(name));
+        return st.Step() == SQLITE_DONE && sqlite3_changes(impl_->db) > 0;
+    });
+}
+
+std::vector<std::string> Registry::EnumValues(RegRoot root, std::string_view path) {
+    return impl_->Read([&] {
+        std::vector<std::string> names;
+        int64_t id = impl_->Find(root, path);
+        if (id == 0) return names;
+        Statement st(impl_->db, "SELECT name FROM reg_values WHERE key=?1 ORDER BY folded, name");
+        st.Bind(1, id);
+        while (st.Step() == SQLITE_ROW) names.push_back(st.Text(0));
+        return names;
+    });
+}
+
+bool Registry::SetString(RegRoot root, std::string_view path, std::string_view name,
+                         std::string_view text, RegType type) {
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    RegValue value{type, std::vector<uint8_t>(text.begin(), text.end())};
+    return SetValue(root, path, name, value);
+}
+
+bool Registry::SetDword(RegRoot root, std::string_view path, std::string_view name, uint32_t v) {
+    RegValue value{REG_DWORD,
+                   {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}};
+    return SetValue(root, path, name, value);
+}
+
+bool Registry::SetMultiString(RegRoot root, std::string_view path, std::string_view name,
+                              const std::vector<std::string>& items) {
+    RegValue value{REG_MULTI_SZ, {}};
+    for (const std::string& item : items) {
+        // A NUL inside an item would split it on the way back.
+        if (item.find('\0') != std::string::npos) return false;
+        value.data.insert(value.data.end(), item.begin(), item.end());
+        value.data.push_back(0);
+    }
+    value.data.push_back(0);  // the list's own terminator, as the registry stores it
+    return SetValue(root, path, name, value);
+}
+
+bool Registry::SetBinary(RegRoot root, std::string_view path, std::string_view name,
+                         const std::vector<uint8_t>& bytes) {
+    return SetValue(root, path, name, RegValue{REG_BINARY, bytes});
+}
+
+std::optional<std::string> Registry::QueryString(RegRoot root, std::string_view path,
+                                                 std::string_view name) {
+    auto value = QueryValue(root, path, name);
+    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
+    std::string text(value->data.begin(), value->data.end());
+    // Data written by a foreign tool may still carry its terminator.
+    if (size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+std::optional<uint32_t> Registry::QueryDword(RegRoot root, std::string_view path,
+                                             std::string_view name) {
+    auto value = QueryValue(root, path, name);
+    if (!value || value->type != REG_DWORD || value->data.size() != 4) return std::nullopt;
+    const auto& d = value->data;
+    return static_cast<uint32_t>(d[0]) | static_cast<uint32_t>(d[1]) << 8 |
+           static_cast<uint32_t>(d[2]) << 16 | static_cast<uint32_t>(d[3]) << 24;
+}
+
+std::optional<std::vector<std::string>> Registry::QueryMultiString(RegRoot root,
+                                                                   std::string_view path,
+                                                                   std::string_view name) {
+    auto value = QueryValue(root, path, name);
+    if (!value || value->type != REG_MULTI_SZ) return std::nullopt;
+    std::vector<std::string> items;
+    std::vector<uint8_t> d = value->data;
+    // Drop the list terminator: a lone NUL is the empty list, a doubled one ends a list.
+    if (d.size() == 1 && d[0] == 0) return items;
+    if (d.size() >= 2 && d[d.size() - 1] == 0 && d[d.size() - 2] == 0) d.pop_back();
+    size_t start = 0;
+    while (start < d.size()) {
+        size_t end = start;
+        while (end < d.size() && d[end] != 0) ++end;
+        items.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(start),
+                           d.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string Registry::LastError() const { return impl_->lastError; }
+
+}  // namespace platform
