@@ -1,0 +1,87 @@
+// A message layer for tests: records every box and status text and answers boxes from
+// a script of answers. Install it with platform::ScopedMessageUi; keep the returned
+// pointer to read what was shown.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/message_ui.h"
+
+namespace tq_testing {
+
+struct RecordedBox {
+    std::string text;     // Shift-JIS, as handed to the layer
+    std::string caption;  // Shift-JIS; empty for the application's title
+    platform::MessageIcon icon;
+    platform::MessageButtons buttons;
+    platform::MessageAnswer answer;
+};
+
+class RecordingMessageUi : public platform::MessageUi {
+public:
+    // Answers are taken in order; when the script runs out a box answers
+    // platform::UnattendedAnswer, or throws when `strict` is set.
+    void ScriptAnswers(std::initializer_list<platform::MessageAnswer> answers) {
+        answers_.insert(answers_.end(), answers.begin(), answers.end());
+    }
+    void SetStrict(bool strict) { strict_ = strict; }
+    void SetHasMainWindow(bool has) { hasMainWindow_ = has; }
+    // Makes the next box throw, as a failing window system would.
+    void ThrowOnNextBox(bool value = true) { throwOnNextBox_ = value; }
+
+    platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption,
+                                           platform::MessageIcon icon,
+                                           platform::MessageButtons buttons) override {
+        if (throwOnNextBox_) {
+            throwOnNextBox_ = false;
+            throw std::runtime_error("message box failed");
+        }
+        platform::MessageAnswer answer = platform::UnattendedAnswer(buttons);
+        if (!answers_.empty()) {
+            answer = answers_.front();
+            answers_.pop_front();
+        } else if (strict_) {
+            throw std::logic_error("unexpected message box: " + std::string(text));
+        }
+        boxes.push_back({std::string(text), std::string(caption), icon, buttons, answer});
+        return answer;
+    }
+    bool HasMainWindow() const override { return hasMainWindow_; }
+    bool SetStatusText(std::string_view text) override {
+        if (!hasMainWindow_) return false;
+        statusTexts.emplace_back(text);
+        return true;
+    }
+
+    size_t PendingAnswers() const { return answers_.size(); }
+
+    std::vector<RecordedBox> boxes;
+    std::vector<std::string> statusTexts;
+
+private:
+    std::deque<platform::MessageAnswer> answers_;
+    bool strict_ = false;
+    bool hasMainWindow_ = false;
+    bool throwOnNextBox_ = false;
+};
+
+// Installs a recording layer for one scope and gives access to it.
+class ScopedRecordingMessageUi {
+public:
+    ScopedRecordingMessageUi()
+        : ui_(new RecordingMessageUi), scope_(std::unique_ptr<platform::MessageUi>(ui_)) {}
+    RecordingMessageUi* operator->() { return ui_; }
+    RecordingMessageUi& operator*() { return *ui_; }
+
+private:
+    RecordingMessageUi* ui_;  // owned by the installed scope
+    platform::ScopedMessageUi scope_;
+};
+
+}  // namespace tq_testing

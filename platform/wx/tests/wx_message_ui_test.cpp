@@ -1,0 +1,107 @@
+#include "platform/wx/wx_message_ui.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include "platform/codepage.h"
+#include "platform/wx/testing/wx_test_app.h"
+
+namespace platform {
+namespace {
+
+struct SeenBox {
+    std::string message;
+    std::string title;
+    long style = 0;
+};
+
+class WxMessageUiTest : public testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(tq_testing::PendingModalAnswers(), 0);
+        tq_testing::ForgetModalAnswers();
+    }
+
+    static void AnswerAndSee(int buttonId, SeenBox& seen) {
+        tq_testing::AnswerNextModalDialog(buttonId, [&seen](wxDialog& dialog) {
+            auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(dialog.IsShown());
+            seen.message = box->GetMessage().utf8_string();
+            seen.title = dialog.GetTitle().utf8_string();
+            seen.style = box->GetMessageDialogStyle();
+        });
+    }
+};
+
+TEST_F(WxMessageUiTest, ShowsShiftJisTextAndReturnsTheButtonPressed) {
+    WxMessageUi ui(Utf8ToSjis("トヴァル"));
+    struct Case {
+        MessageIcon icon;
+        MessageButtons buttons;
+        int press;
+        MessageAnswer answer;
+        long iconStyle;
+    };
+    const Case cases[] = {
+        {MessageIcon::Question, MessageButtons::YesNo, wxID_YES, MessageAnswer::Yes, wxICON_QUESTION},
+        {MessageIcon::Question, MessageButtons::YesNo, wxID_NO, MessageAnswer::No, wxICON_QUESTION},
+        {MessageIcon::Warning, MessageButtons::YesNoCancel, wxID_CANCEL, MessageAnswer::Cancel,
+         wxICON_WARNING},
+        {MessageIcon::Error, MessageButtons::Ok, wxID_OK, MessageAnswer::Ok, wxICON_ERROR},
+        {MessageIcon::Information, MessageButtons::OkCancel, wxID_CANCEL, MessageAnswer::Cancel,
+         wxICON_INFORMATION},
+        // A yes/no box closed without a button answers no.
+        {MessageIcon::Question, MessageButtons::YesNo, wxID_CANCEL, MessageAnswer::No, wxICON_QUESTION},
+    };
+    for (const Case& c : cases) {
+        SeenBox seen;
+        AnswerAndSee(c.press, seen);
+        MessageAnswer answer =
+            ui.ShowMessageBox(Utf8ToSjis("翻訳エンジンは使用中です。"), "", c.icon, c.buttons);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(seen.message, "翻訳エンジンは使用中です。");
+        EXPECT_EQ(seen.title, "トヴァル");
+        EXPECT_EQ(seen.style & wxICON_MASK, c.iconStyle);
+    }
+    EXPECT_EQ(tq_testing::AnsweredModalDialogs(), 6);
+}
+
+TEST_F(WxMessageUiTest, OwnCaptionWinsOverTheDefault) {
+    WxMessageUi ui;
+    SeenBox seen;
+    AnswerAndSee(wxID_OK, seen);
+    ui.ShowMessageBox("x", Utf8ToSjis("警告"), MessageIcon::Warning, MessageButtons::Ok);
+    EXPECT_EQ(seen.title, "警告");
+}
+
+TEST_F(WxMessageUiTest, StatusTextGoesToTheFirstPaneOfTheMainFrame) {
+    WxMessageUi ui;
+    ASSERT_EQ(wxTheApp->GetTopWindow(), nullptr);
+    EXPECT_FALSE(ui.HasMainWindow());
+    EXPECT_FALSE(ui.SetStatusText("nothing"));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+    wxStatusBar* bar = frame->CreateStatusBar(5);
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    EXPECT_TRUE(ui.HasMainWindow());
+    EXPECT_TRUE(ui.SetStatusText(Utf8ToSjis("ファイルを読み込みました")));
+    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), "ファイルを読み込みました");
+    EXPECT_EQ(bar->GetStatusText(1).utf8_string(), "");
+
+    // A frame without a status bar takes no text.
+    frame->SetStatusBar(nullptr);
+    bar->Destroy();
+    EXPECT_FALSE(ui.SetStatusText("x"));
+
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    EXPECT_TRUE(tq_testing::PumpEventsUntil([] { return wxTopLevelWindows.IsEmpty(); }));
+}
+
+}  // namespace
+}  // namespace platform
