@@ -4,11 +4,23 @@
 #include "tq/core/accel_mutex.h"
 #include "tq/core/mode_library.h"
 #include "tq/core/sjis_text.h"
-#include "tq/core/translation_direction.h"
+#include "platform/profile.h"
 
 namespace tq {
 
 int g_TranslationDirection = 2;
+
+namespace {
+bool g_directionRead = false;
+}  // namespace
+
+void ReadTranslationDirectionOnce() {
+    if (g_directionRead) return;
+    g_directionRead = true;
+    g_TranslationDirection = static_cast<int>(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", 2));
+}
+
+void ResetTranslationDirectionRead() { g_directionRead = false; }
 
 const CString& BasicDictText() {
     static const CString text = SjisText("基本語辞書");

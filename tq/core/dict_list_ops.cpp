@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/dict_files.h"
 #include "tq/core/settings_engine.h"
@@ -200,7 +201,7 @@ int CAppSettings::CheckOrDeletePartFile(const CString& file, int checkOnly) {
     if (!found) return 0;
     if (checkOnly) return 1;
     std::error_code ec;
-    if (!fs::remove(found->str(), ec) || ec) return -1;
+    if (!fs::remove(platform::SjisToNativePath(found->str()), ec) || ec) return -1;
     return 0;
 }
 

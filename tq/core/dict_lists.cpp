@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/dict_files.h"
 #include "tq/core/mode_settings.h"
@@ -127,7 +128,8 @@ void CAppSettings::LoadDictLists(int direction) {
     CString learning = ProfileString(used, directionIndex == 0 ? "LearnDicEJ" : "LearnDicJE", "");
     if (learning.IsEmpty()) {
         learning = userFolder + folderName;
-        if (!fs::is_directory(learning.str())) {
+        std::error_code ec;
+        if (!fs::is_directory(platform::SjisToNativePath(learning.str()), ec)) {
             useLearn[d] = 0;
         } else {
             learning += ProfileString(used, "LEARDICNAMEEJ", SjisText("学習"));
@@ -177,19 +179,20 @@ void CAppSettings::BuildFullDictList(int direction) {
 void CAppSettings::ScanSharedDictFolder(std::vector<DictListEntry>& out, int direction) {
     SelectDirection(direction);
     std::error_code ec;
-    if (dictionaryFolder.IsEmpty() || !fs::is_directory(dictionaryFolder.str(), ec)) return;
+    if (dictionaryFolder.IsEmpty()) return;
+    auto folder = platform::FindPathNoCase(platform::SjisToNativePath(dictionaryFolder.str()));
+    if (!folder || !fs::is_directory(*folder, ec)) return;
     CString wanted(DirExt(direction));
-    std::vector<std::string> files;
-    for (fs::directory_iterator it(dictionaryFolder.str(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::vector<std::string> stems;
+    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
         if (CString(it->path().extension().string()).CompareNoCase(wanted) != 0) continue;
-        files.push_back(name);
+        auto stem = platform::NativeToSjisPath(it->path().stem());
+        if (stem) stems.push_back(*stem);
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& name : files) {
-        CString stem(fs::path(name).stem().string());
-        DictListEntry entry(dictionaryFolder + stem, kDictTechnical, "", -1, WindowText());
+    std::sort(stems.begin(), stems.end());
+    for (const auto& stem : stems) {
+        DictListEntry entry(dictionaryFolder + CString(stem), kDictTechnical, "", -1, WindowText());
         out.push_back(entry);
     }
 }
@@ -199,7 +202,7 @@ int CAppSettings::ReadDictListFile(const CString& file, std::vector<CString>& pa
     SelectDirection(direction);
     auto found = FindFileNoCase(file);
     if (!found) return -1;
-    std::ifstream in(found->str(), std::ios::binary);
+    std::ifstream in(platform::SjisToNativePath(found->str()), std::ios::binary);
     if (!in) return -1;
     static const CString blankMaker = SjisText(" トヴァル");
     static const CString underscoreMaker = SjisText("_トヴァル");

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/program_folders.h"
 #include "tq/core/sjis_text.h"
@@ -10,16 +11,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path Native(const CString& path) { return platform::SjisToNativePath(path.str()); }
+
 bool IsFolder(const CString& path) {
     std::error_code ec;
-    return !path.IsEmpty() && fs::is_directory(path.str(), ec);
+    return !path.IsEmpty() && fs::is_directory(Native(path), ec);
 }
 
 // Creates the folder when missing; true when it exists afterwards.
 bool MakeFolder(const CString& path, bool* created = nullptr) {
     if (IsFolder(path)) return true;
     std::error_code ec;
-    bool made = fs::create_directories(path.str(), ec);
+    bool made = fs::create_directories(Native(path), ec);
     if (created && made) *created = true;
     return IsFolder(path);
 }
@@ -35,14 +38,13 @@ CString WithoutSlash(CString path) {
 }
 
 CString TempFolder() {
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    return CString(ec ? std::string("/tmp") : temp.string());
+    auto sjis = platform::NativeToSjisPath(platform::TempFolder());
+    return CString(sjis ? *sjis : std::string("/tmp"));
 }
 
 bool ReadableWritable(const CString& folder) {
     std::error_code ec;
-    auto status = fs::status(folder.str(), ec);
+    auto status = fs::status(Native(folder), ec);
     if (ec || !fs::is_directory(status)) return false;
     auto perms = status.permissions();
     return (perms & fs::perms::owner_read) != fs::perms::none && (perms & fs::perms::owner_write) != fs::perms::none;
@@ -119,7 +121,7 @@ int CAppSettings::InitUserDirs(int ejPass) {
     }
     if (ejPass && created) {
         std::error_code ec;
-        fs::copy_file((programFolder + "data/stopwords.txt").str(), (userFolder + "ej/stopwords.txt").str(),
+        fs::copy_file(Native(programFolder + "data/stopwords.txt"), Native(userFolder + "ej/stopwords.txt"),
                       fs::copy_options::skip_existing, ec);
     }
     return 1;
@@ -128,7 +130,7 @@ int CAppSettings::InitUserDirs(int ejPass) {
 int CAppSettings::InitWorkDir() {
     userFolderCopy = std::make_unique<std::string>(userFolder.str());
     std::error_code ec;
-    if (!userFolder.IsEmpty()) fs::create_directory((userFolder + "work").str(), ec);
+    if (!userFolder.IsEmpty()) fs::create_directory(Native(userFolder + "work"), ec);
     workFolder = CString(*userFolderCopy) + "work/";
     return 1;
 }
