@@ -63,12 +63,14 @@ bool ByteTaken(int fd, off_t byte) {
     return fl.l_type != F_UNLCK;
 }
 
-__attribute__((destructor)) void ReleaseOnUnload() {
+void Release() {
     std::lock_guard lock(g_mutex);
     if (g_fd >= 0) close(g_fd);
     g_fd = -1;
     g_heldMode = -1;
 }
+
+__attribute__((destructor)) void ReleaseOnUnload() { Release(); }
 
 }  // namespace
 
@@ -123,5 +125,7 @@ COMVELL_EXPORT int setTMode(int mode) {
     g_heldMode = mode;
     return 1;
 }
+
+COMVELL_EXPORT void releaseTMode(void) { Release(); }
 
 }  // extern "C"

@@ -15,4 +15,7 @@ int getTMode(void);
 // 1 when this program now holds `mode` (or held it already), 0 when another program
 // holds a mode or the lock file cannot be used.
 int setTMode(int mode);
+// Gives the held mode up. Programs call it before they unload the library: unloading
+// alone cannot be relied on to run the library's destructors.
+void releaseTMode(void);
 }

@@ -13,7 +13,10 @@ bool ModeLibrary::Load(const std::string& path) {
 }
 
 void ModeLibrary::Unload() {
-    if (handle_) dlclose(handle_);
+    if (!handle_) return;
+    // Unloading need not run the library's destructors; the mode is given up first.
+    if (auto release = reinterpret_cast<void (*)()>(dlsym(handle_, "releaseTMode"))) release();
+    dlclose(handle_);
     handle_ = nullptr;
 }
 
