@@ -10,7 +10,7 @@ namespace {
 // Stand-in before the GUI installs its layer (command-line tools, early start-up):
 // the text must not be lost, and no one is there to answer.
 class StderrMessageUi : public MessageUi {
-public:
+  public:
     MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption, MessageIcon,
                                  MessageButtons buttons) override {
         std::string line = SjisToUtf8Lossy(caption);

@@ -14,7 +14,7 @@ enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 class MessageUi {
-public:
+  public:
     virtual ~MessageUi() = default;
 
     // Shows a modal box and returns the button the user chose. An empty caption
@@ -39,13 +39,14 @@ std::unique_ptr<MessageUi> SetMessageUi(std::unique_ptr<MessageUi> ui);
 
 // Installs a layer for one scope and puts the previous one back afterwards.
 class ScopedMessageUi {
-public:
-    explicit ScopedMessageUi(std::unique_ptr<MessageUi> ui) : previous_(SetMessageUi(std::move(ui))) {}
+  public:
+    explicit ScopedMessageUi(std::unique_ptr<MessageUi> ui)
+        : previous_(SetMessageUi(std::move(ui))) {}
     ~ScopedMessageUi() { SetMessageUi(std::move(previous_)); }
     ScopedMessageUi(const ScopedMessageUi&) = delete;
     ScopedMessageUi& operator=(const ScopedMessageUi&) = delete;
 
-private:
+  private:
     std::unique_ptr<MessageUi> previous_;
 };
 

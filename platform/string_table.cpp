@@ -17,7 +17,9 @@ StringTable*& Current() {
 
 }  // namespace
 
-void StringTable::Register(uint32_t id, std::string_view utf8) { RegisterSjis(id, Utf8ToSjis(utf8)); }
+void StringTable::Register(uint32_t id, std::string_view utf8) {
+    RegisterSjis(id, Utf8ToSjis(utf8));
+}
 
 void StringTable::Register(std::span<const StringTableEntry> entries) {
     for (const StringTableEntry& e : entries) Register(e.id, e.utf8 ? e.utf8 : "");
@@ -67,13 +69,17 @@ StringTable& GetStringTable() {
     return current ? *current : ProcessTable();
 }
 
-StringTable& GetProcessStringTable() { return ProcessTable(); }
+StringTable& GetProcessStringTable() {
+    return ProcessTable();
+}
 
 ScopedStringTable::ScopedStringTable()
     : table_(std::make_unique<StringTable>()), previous_(Current()) {
     Current() = table_.get();
 }
 
-ScopedStringTable::~ScopedStringTable() { Current() = previous_; }
+ScopedStringTable::~ScopedStringTable() {
+    Current() = previous_;
+}
 
 }  // namespace platform

@@ -22,7 +22,7 @@ struct StringTableEntry {
 };
 
 class StringTable {
-public:
+  public:
     // Registers (or replaces) one text. Throws CodePageError when the text has a
     // character that code page 932 lacks: a fault of the owner's table, found by its
     // tests.
@@ -41,7 +41,7 @@ public:
     void Clear();
     size_t Size() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<uint32_t, std::string> texts_;
 };
@@ -54,14 +54,14 @@ StringTable& GetProcessStringTable();
 
 // Tests: a fresh, empty table stands in for the process's table for one scope.
 class ScopedStringTable {
-public:
+  public:
     ScopedStringTable();
     ~ScopedStringTable();
     ScopedStringTable(const ScopedStringTable&) = delete;
     ScopedStringTable& operator=(const ScopedStringTable&) = delete;
     StringTable& table() { return *table_; }
 
-private:
+  private:
     std::unique_ptr<StringTable> table_;
     StringTable* previous_;
 };

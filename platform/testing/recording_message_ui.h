@@ -24,9 +24,10 @@ struct RecordedBox {
 };
 
 class RecordingMessageUi : public platform::MessageUi {
-public:
-    // Answers are taken in order; when the script runs out a box answers
-    // platform::UnattendedAnswer, or throws when `strict` is set.
+  public:
+    // Boxes with a choice take their answers in order; when the script runs out they
+    // answer platform::UnattendedAnswer, or throw when `strict` is set. A box with
+    // only OK answers OK and takes nothing from the script.
     void ScriptAnswers(std::initializer_list<platform::MessageAnswer> answers) {
         answers_.insert(answers_.end(), answers.begin(), answers.end());
     }
@@ -43,7 +44,9 @@ public:
             throw std::runtime_error("message box failed");
         }
         platform::MessageAnswer answer = platform::UnattendedAnswer(buttons);
-        if (!answers_.empty()) {
+        if (buttons == platform::MessageButtons::Ok) {
+            // nothing to choose
+        } else if (!answers_.empty()) {
             answer = answers_.front();
             answers_.pop_front();
         } else if (strict_) {
@@ -64,7 +67,7 @@ public:
     std::vector<RecordedBox> boxes;
     std::vector<std::string> statusTexts;
 
-private:
+  private:
     std::deque<platform::MessageAnswer> answers_;
     bool strict_ = false;
     bool hasMainWindow_ = false;
@@ -73,13 +76,13 @@ private:
 
 // Installs a recording layer for one scope and gives access to it.
 class ScopedRecordingMessageUi {
-public:
+  public:
     ScopedRecordingMessageUi()
         : ui_(new RecordingMessageUi), scope_(std::unique_ptr<platform::MessageUi>(ui_)) {}
     RecordingMessageUi* operator->() { return ui_; }
     RecordingMessageUi& operator*() { return *ui_; }
 
-private:
+  private:
     RecordingMessageUi* ui_;  // owned by the installed scope
     platform::ScopedMessageUi scope_;
 };

@@ -19,8 +19,9 @@ TEST(MessageUiTest, BuiltInLayerHasNoMainWindowAndAnswersUnattended) {
     EXPECT_FALSE(ui.HasMainWindow());
     EXPECT_FALSE(ui.SetStatusText("x"));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ui.ShowMessageBox("\x83\x74\x83\x40", "cap", MessageIcon::Question, MessageButtons::YesNo),
-              MessageAnswer::No);
+    EXPECT_EQ(
+        ui.ShowMessageBox("\x83\x74\x83\x40", "cap", MessageIcon::Question, MessageButtons::YesNo),
+        MessageAnswer::No);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "cap: ファ\n");
 }
 
@@ -30,8 +31,9 @@ TEST(MessageUiTest, ScopedLayerIsUsedAndRemoved) {
         tq_testing::ScopedRecordingMessageUi recording;
         EXPECT_EQ(&GetMessageUi(), &*recording);
         recording->ScriptAnswers({MessageAnswer::Yes, MessageAnswer::Cancel});
-        EXPECT_EQ(GetMessageUi().ShowMessageBox("a", "", MessageIcon::Question, MessageButtons::YesNo),
-                  MessageAnswer::Yes);
+        EXPECT_EQ(
+            GetMessageUi().ShowMessageBox("a", "", MessageIcon::Question, MessageButtons::YesNo),
+            MessageAnswer::Yes);
         EXPECT_EQ(GetMessageUi().ShowMessageBox("b", "c", MessageIcon::Warning,
                                                 MessageButtons::YesNoCancel),
                   MessageAnswer::Cancel);
@@ -49,9 +51,17 @@ TEST(MessageUiTest, ScopedLayerIsUsedAndRemoved) {
         EXPECT_TRUE(GetMessageUi().SetStatusText("kept"));
         EXPECT_EQ(recording->statusTexts, std::vector<std::string>{"kept"});
 
+        // OK boxes take nothing from the script.
+        recording->ScriptAnswers({MessageAnswer::No});
+        EXPECT_EQ(GetMessageUi().ShowMessageBox("e", "", MessageIcon::None, MessageButtons::Ok),
+                  MessageAnswer::Ok);
+        EXPECT_EQ(recording->PendingAnswers(), 1u);
+        EXPECT_EQ(GetMessageUi().ShowMessageBox("f", "", MessageIcon::None, MessageButtons::YesNo),
+                  MessageAnswer::No);
         recording->SetStrict(true);
-        EXPECT_THROW(GetMessageUi().ShowMessageBox("e", "", MessageIcon::None, MessageButtons::Ok),
-                     std::logic_error);
+        EXPECT_THROW(
+            GetMessageUi().ShowMessageBox("g", "", MessageIcon::None, MessageButtons::OkCancel),
+            std::logic_error);
     }
     EXPECT_EQ(&GetMessageUi(), builtIn);
 }

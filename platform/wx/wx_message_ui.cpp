@@ -3,40 +3,66 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
-#include <wx/generic/msgdlgg.h>
 #include <wx/statusbr.h>
+
+// Needs the declarations of <wx/msgdlg.h> first.
+#include <wx/generic/msgdlgg.h>
 
 #include "platform/codepage.h"
 
 namespace platform {
 namespace {
 
-wxString FromSjis(std::string_view sjis) { return wxString::FromUTF8(SjisToUtf8Lossy(sjis)); }
+wxString FromSjis(std::string_view sjis) {
+    return wxString::FromUTF8(SjisToUtf8Lossy(sjis));
+}
 
 long StyleOf(MessageIcon icon, MessageButtons buttons) {
     long style = 0;
     switch (buttons) {
-        case MessageButtons::Ok: style = wxOK; break;
-        case MessageButtons::OkCancel: style = wxOK | wxCANCEL; break;
-        case MessageButtons::YesNo: style = wxYES_NO; break;
-        case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
+        case MessageButtons::Ok:
+            style = wxOK;
+            break;
+        case MessageButtons::OkCancel:
+            style = wxOK | wxCANCEL;
+            break;
+        case MessageButtons::YesNo:
+            style = wxYES_NO;
+            break;
+        case MessageButtons::YesNoCancel:
+            style = wxYES_NO | wxCANCEL;
+            break;
     }
     switch (icon) {
-        case MessageIcon::None: style |= wxICON_NONE; break;
-        case MessageIcon::Information: style |= wxICON_INFORMATION; break;
-        case MessageIcon::Warning: style |= wxICON_WARNING; break;
-        case MessageIcon::Error: style |= wxICON_ERROR; break;
-        case MessageIcon::Question: style |= wxICON_QUESTION; break;
+        case MessageIcon::None:
+            style |= wxICON_NONE;
+            break;
+        case MessageIcon::Information:
+            style |= wxICON_INFORMATION;
+            break;
+        case MessageIcon::Warning:
+            style |= wxICON_WARNING;
+            break;
+        case MessageIcon::Error:
+            style |= wxICON_ERROR;
+            break;
+        case MessageIcon::Question:
+            style |= wxICON_QUESTION;
+            break;
     }
     return style;
 }
 
 MessageAnswer AnswerOf(int id, MessageButtons buttons) {
     switch (id) {
-        case wxID_YES: return MessageAnswer::Yes;
-        case wxID_NO: return MessageAnswer::No;
-        case wxID_OK: return MessageAnswer::Ok;
-        default: break;
+        case wxID_YES:
+            return MessageAnswer::Yes;
+        case wxID_NO:
+            return MessageAnswer::No;
+        case wxID_OK:
+            return MessageAnswer::Ok;
+        default:
+            break;
     }
     // Closed without a button: the answer that changes nothing.
     return UnattendedAnswer(buttons);
@@ -68,7 +94,9 @@ MessageAnswer WxMessageUi::ShowMessageBox(std::string_view text, std::string_vie
     return AnswerOf(dialog.ShowModal(), buttons);
 }
 
-bool WxMessageUi::HasMainWindow() const { return wxTheApp && wxTheApp->GetTopWindow() != nullptr; }
+bool WxMessageUi::HasMainWindow() const {
+    return wxTheApp && wxTheApp->GetTopWindow() != nullptr;
+}
 
 bool WxMessageUi::SetStatusText(std::string_view text) {
     wxFrame* frame = GetMainFrame();

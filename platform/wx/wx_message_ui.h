@@ -13,17 +13,17 @@ class wxFrame;
 namespace platform {
 
 class WxMessageUi : public MessageUi {
-public:
+  public:
     // `defaultCaption` (Shift-JIS) titles boxes that name no caption of their own;
     // when empty, the application's display name does.
     explicit WxMessageUi(std::string defaultCaption = {});
 
-    MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption,
-                                 MessageIcon icon, MessageButtons buttons) override;
+    MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption, MessageIcon icon,
+                                 MessageButtons buttons) override;
     bool HasMainWindow() const override;
     bool SetStatusText(std::string_view text) override;
 
-private:
+  private:
     std::string defaultCaption_;
 };
 

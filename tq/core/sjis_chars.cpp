@@ -46,26 +46,148 @@ uint16_t CombineMark(uint16_t base, unsigned char mark) {
 
 constexpr std::array<const char*, 128> kLatin = {
     // 0x80-0x8F
-    "C", " ", ",", "f", "\"", "...", "!", "!!", "^", "0/00", "S", "<", "OE", " ", "Z", " ",
+    "C",
+    " ",
+    ",",
+    "f",
+    "\"",
+    "...",
+    "!",
+    "!!",
+    "^",
+    "0/00",
+    "S",
+    "<",
+    "OE",
+    " ",
+    "Z",
+    " ",
     // 0x90-0x9F
-    " ", "`", "'", "\"", "\"", "*", "-", "-", "~", "TM", "s", ">", "oe", " ", "z", "Y",
+    " ",
+    "`",
+    "'",
+    "\"",
+    "\"",
+    "*",
+    "-",
+    "-",
+    "~",
+    "TM",
+    "s",
+    ">",
+    "oe",
+    " ",
+    "z",
+    "Y",
     // 0xA0-0xAF
-    " ", "!", "c.", "l.", "*", "Yen", "|", "Section", ":", "(C)", "a", "<<", "-", "-", "(R)", "-",
+    " ",
+    "!",
+    "c.",
+    "l.",
+    "*",
+    "Yen",
+    "|",
+    "Section",
+    ":",
+    "(C)",
+    "a",
+    "<<",
+    "-",
+    "-",
+    "(R)",
+    "-",
     // 0xB0-0xBF
-    "deg.", "+/-", "2", "3", "'", "micro", "|", "*", ",", "1", "0", ">>", "1/4", "1/2", "3/4", "?",
+    "deg.",
+    "+/-",
+    "2",
+    "3",
+    "'",
+    "micro",
+    "|",
+    "*",
+    ",",
+    "1",
+    "0",
+    ">>",
+    "1/4",
+    "1/2",
+    "3/4",
+    "?",
     // 0xC0-0xCF
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "AE",
+    "C",
+    "E",
+    "E",
+    "E",
+    "E",
+    "I",
+    "I",
+    "I",
+    "I",
     // 0xD0-0xDF
-    "D", "N", "O", "O", "O", "O", "O", "*", "PHI", "U", "U", "U", "U", "Y", "P", "B",
+    "D",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "*",
+    "PHI",
+    "U",
+    "U",
+    "U",
+    "U",
+    "Y",
+    "P",
+    "B",
     // 0xE0-0xEF
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "ae",
+    "c",
+    "e",
+    "e",
+    "e",
+    "e",
+    "i",
+    "i",
+    "i",
+    "i",
     // 0xF0-0xFF
-    "o", "n", "o", "o", "o", "o", "o", "/", "phi", "u", "u", "u", "u", "y", "p", "Y",
+    "o",
+    "n",
+    "o",
+    "o",
+    "o",
+    "o",
+    "o",
+    "/",
+    "phi",
+    "u",
+    "u",
+    "u",
+    "u",
+    "y",
+    "p",
+    "Y",
 };
 
 // Lead bytes as the double-byte tests of the text functions take them (wider than
 // the code page's lead bytes: 0xFD-0xFF count too).
-bool IsWideLeadForTests(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
+bool IsWideLeadForTests(unsigned char c) {
+    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
+}
 
 void PutCode(char* out, int& n, uint16_t code) {
     out[n++] = static_cast<char>(code >> 8);
@@ -74,13 +196,27 @@ void PutCode(char* out, int& n, uint16_t code) {
 
 }  // namespace
 
-bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-int16_t TestSjisLeadByte(unsigned char c) { return IsSjisLeadByte(c) ? 1 : 0; }
-bool IsSjisTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-bool IsHalfWidthKana(unsigned char c) { return c >= 0xA0 && c <= 0xDF; }
-int16_t TestHalfWidthKana(unsigned char c) { return IsHalfWidthKana(c) ? 1 : 0; }
-bool IsLineBreakChar(unsigned char c) { return c >= 0x0A && c <= 0x0D; }
-bool IsBlankChar(unsigned char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
+bool IsSjisLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+int16_t TestSjisLeadByte(unsigned char c) {
+    return IsSjisLeadByte(c) ? 1 : 0;
+}
+bool IsSjisTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+bool IsHalfWidthKana(unsigned char c) {
+    return c >= 0xA0 && c <= 0xDF;
+}
+int16_t TestHalfWidthKana(unsigned char c) {
+    return IsHalfWidthKana(c) ? 1 : 0;
+}
+bool IsLineBreakChar(unsigned char c) {
+    return c >= 0x0A && c <= 0x0D;
+}
+bool IsBlankChar(unsigned char c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+}
 
 bool IsSingleByteTextChar(unsigned char c) {
     return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E) || IsHalfWidthKana(c);
@@ -121,11 +257,29 @@ bool HasDoubleByteChar(const char* text) {
 int16_t PunctuationClass(unsigned char c, int mode) {
     if (c >= 0x09 && c <= 0x0D) return 1;
     switch (c) {
-        case ' ': case '!': case '&': case '(': case ')': case '*': case '+': case ',':
-        case '-': case '.': case '/': case ':': case ';': case '<': case '=': case '>':
-        case '?': case '\\':
+        case ' ':
+        case '!':
+        case '&':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case '-':
+        case '.':
+        case '/':
+        case ':':
+        case ';':
+        case '<':
+        case '=':
+        case '>':
+        case '?':
+        case '\\':
             return 1;
-        case '[': case ']': case '{': case '}':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
             return mode == 1 ? 0 : 1;
         default:
             return 0;
@@ -227,7 +381,9 @@ int CountHalfWidthKana(char* out, const char* text, int length) {
     return dropped;
 }
 
-const char* LatinTransliteration(unsigned char c) { return c >= 0x80 ? kLatin[c - 0x80] : nullptr; }
+const char* LatinTransliteration(unsigned char c) {
+    return c >= 0x80 ? kLatin[c - 0x80] : nullptr;
+}
 
 int NormalizeLineBreaks(char* out, const char* text, int count, bool latin) {
     if (!out || !text) return 0;
@@ -328,13 +484,20 @@ int16_t MarkTypeToColourSlot(uint16_t markWord, int variant) {
         return type < 9 ? kSlots[type] : 0;
     }
     switch (type) {
-        case 0: return (markWord & 0xFF) < 16 ? 0 : 15;
-        case 1: return 12;
-        case 2: return 8;
-        case 3: return 9;
-        case 4: return 11;
-        case 5: return 10;
-        default: return 0;
+        case 0:
+            return (markWord & 0xFF) < 16 ? 0 : 15;
+        case 1:
+            return 12;
+        case 2:
+            return 8;
+        case 3:
+            return 9;
+        case 4:
+            return 11;
+        case 5:
+            return 10;
+        default:
+            return 0;
     }
 }
 
@@ -344,12 +507,18 @@ int16_t ColourSlotToMarkType(int slot, int variant) {
         return (slot >= 4 && slot <= 12) ? kTypes[slot - 4] : 0;
     }
     switch (slot) {
-        case 8: return 2;
-        case 9: return 3;
-        case 10: return 5;
-        case 11: return 4;
-        case 12: return 1;
-        default: return 0;  // 0-7 and anything else
+        case 8:
+            return 2;
+        case 9:
+            return 3;
+        case 10:
+            return 5;
+        case 11:
+            return 4;
+        case 12:
+            return 1;
+        default:
+            return 0;  // 0-7 and anything else
     }
 }
 

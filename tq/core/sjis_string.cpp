@@ -9,7 +9,9 @@
 namespace tq {
 namespace {
 
-std::string UpToNul(const std::string& s) { return s.substr(0, std::strlen(s.c_str())); }
+std::string UpToNul(const std::string& s) {
+    return s.substr(0, std::strlen(s.c_str()));
+}
 
 // Code page conversion that keeps going past characters code page 932 lacks, as the
 // system conversion does with its default character.
@@ -73,7 +75,9 @@ int16_t CSjisString::Insert(int16_t position, const CSjisString& text) {
     return Insert(position, text.GetString());
 }
 
-CSjisString CSjisString::Mid(int16_t first) const { return CSjisString(CString::Mid(first)); }
+CSjisString CSjisString::Mid(int16_t first) const {
+    return CSjisString(CString::Mid(first));
+}
 
 CSjisString CSjisString::Mid(int16_t first, int16_t count) const {
     return CSjisString(CString::Mid(first, count));

@@ -11,12 +11,12 @@
 namespace tq {
 
 class CSjisString : public CString {
-public:
+  public:
     CSjisString() = default;
     CSjisString(const CSjisString& other) = default;
     // Copies the bytes up to the first NUL.
-    CSjisString(const CString& other);        // NOLINT: converts like the framework string
-    CSjisString(const char* text);            // NOLINT
+    CSjisString(const CString& other);  // NOLINT: converts like the framework string
+    CSjisString(const char* text);      // NOLINT
     CSjisString(char ch, int16_t repeat);
     // Converted to code page 932; characters it lacks become "?".
     explicit CSjisString(const WCHAR* wide);

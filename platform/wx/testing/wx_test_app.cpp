@@ -40,7 +40,7 @@ void Press(wxDialog* dialog, int buttonId) {
 // Sees every modal dialog before it runs and, when an answer waits, answers it from
 // inside the dialog's own loop once the dialog is up.
 class AnsweringHook : public wxModalDialogHook {
-protected:
+  protected:
     int Enter(wxDialog* dialog) override {
         if (Pending().empty()) return wxID_NONE;
         PendingAnswer answer = std::move(Pending().front());
@@ -56,7 +56,7 @@ protected:
 };
 
 class WxTestEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         static char arg0[] = "tq_wx_tests";
         static char* argv[] = {arg0, nullptr};
@@ -77,7 +77,7 @@ public:
         wxEntryCleanup();
     }
 
-private:
+  private:
     std::unique_ptr<AnsweringHook> hook_;
 };
 
@@ -111,8 +111,12 @@ void AnswerNextModalDialog(int buttonId, std::function<void(wxDialog&)> inspect)
     Pending().push_back({buttonId, std::move(inspect)});
 }
 
-int AnsweredModalDialogs() { return g_answered; }
-int PendingModalAnswers() { return static_cast<int>(Pending().size()); }
+int AnsweredModalDialogs() {
+    return g_answered;
+}
+int PendingModalAnswers() {
+    return static_cast<int>(Pending().size());
+}
 void ForgetModalAnswers() {
     Pending().clear();
     g_answered = 0;

@@ -19,7 +19,7 @@ struct SeenBox {
 };
 
 class WxMessageUiTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         EXPECT_EQ(tq_testing::PendingModalAnswers(), 0);
         tq_testing::ForgetModalAnswers();
@@ -47,7 +47,8 @@ TEST_F(WxMessageUiTest, ShowsShiftJisTextAndReturnsTheButtonPressed) {
         long iconStyle;
     };
     const Case cases[] = {
-        {MessageIcon::Question, MessageButtons::YesNo, wxID_YES, MessageAnswer::Yes, wxICON_QUESTION},
+        {MessageIcon::Question, MessageButtons::YesNo, wxID_YES, MessageAnswer::Yes,
+         wxICON_QUESTION},
         {MessageIcon::Question, MessageButtons::YesNo, wxID_NO, MessageAnswer::No, wxICON_QUESTION},
         {MessageIcon::Warning, MessageButtons::YesNoCancel, wxID_CANCEL, MessageAnswer::Cancel,
          wxICON_WARNING},
@@ -55,7 +56,8 @@ TEST_F(WxMessageUiTest, ShowsShiftJisTextAndReturnsTheButtonPressed) {
         {MessageIcon::Information, MessageButtons::OkCancel, wxID_CANCEL, MessageAnswer::Cancel,
          wxICON_INFORMATION},
         // A yes/no box closed without a button answers no.
-        {MessageIcon::Question, MessageButtons::YesNo, wxID_CANCEL, MessageAnswer::No, wxICON_QUESTION},
+        {MessageIcon::Question, MessageButtons::YesNo, wxID_CANCEL, MessageAnswer::No,
+         wxICON_QUESTION},
     };
     for (const Case& c : cases) {
         SeenBox seen;

@@ -9,11 +9,11 @@ namespace tq {
 namespace {
 
 // Full-width katakana used below (Shift-JIS).
-const std::string kKa = "\x83\x4A";     // カ
-const std::string kGa = "\x83\x4B";     // ガ
-const std::string kA = "\x83\x41";      // ア
-const std::string kVu = "\x83\x94";     // ヴ
-const std::string kPa = "\x83\x70";     // パ
+const std::string kKa = "\x83\x4A";       // カ
+const std::string kGa = "\x83\x4B";       // ガ
+const std::string kA = "\x83\x41";        // ア
+const std::string kVu = "\x83\x94";       // ヴ
+const std::string kPa = "\x83\x70";       // パ
 const std::string kDakuten = "\x81\x4A";  // ゛
 
 std::string Normalize(const std::string& in, bool latin, int count = -1) {
@@ -78,7 +78,7 @@ TEST(SjisTextTest, DoubleByteTests) {
     EXPECT_TRUE(HasDoubleByteChar("ab\x82"));
     EXPECT_FALSE(HasDoubleByteChar("ab\x82\xA0"));
     EXPECT_TRUE(HasDoubleByteChar("\xE0"));
-    EXPECT_TRUE(HasDoubleByteChar("\xFF"));  // the test's lead bytes reach 0xFF
+    EXPECT_TRUE(HasDoubleByteChar("\xFF"));   // the test's lead bytes reach 0xFF
     EXPECT_FALSE(HasDoubleByteChar("\xB1"));  // half-width kana is one byte
     EXPECT_FALSE(HasDoubleByteChar(""));
     EXPECT_FALSE(HasDoubleByteChar(nullptr));
@@ -115,7 +115,7 @@ TEST(SjisTextTest, CountTagBrackets) {
     const Case cases[] = {
         {"", 0},
         {"plain", 0},
-        {"a > b < c", 0},      // the only ">" comes before the only "<"
+        {"a > b < c", 0},  // the only ">" comes before the only "<"
         {"<b>bold", 1},
         {"<$T>", 2},
         {"<$ x and later >", 2},
@@ -145,26 +145,26 @@ TEST(HalfToFullKanaTest, TableAndVoicedMarks) {
         uint16_t previousOut;
     };
     const Case cases[] = {
-        {0, 'A', 'A', 0},                  // outside the half-width range
-        {0, 0xA0, 0x8140, 0},              // full-width space
+        {0, 'A', 'A', 0},      // outside the half-width range
+        {0, 0xA0, 0x8140, 0},  // full-width space
         {0, 0xA1, 0x8142, 0},
         {0, 0xA5, 0x8145, 0},
-        {0, 0xA6, 0x8392, 0},              // ｦ
-        {0, 0xB0, 0x815B, 0},              // long vowel mark
-        {0, 0xB1, 0x8341, 0},              // ｱ
-        {0, 0xDD, 0x8393, 0},              // ﾝ
-        {0, 0xDE, 0x814A, 0},              // lone voiced mark
+        {0, 0xA6, 0x8392, 0},  // ｦ
+        {0, 0xB0, 0x815B, 0},  // long vowel mark
+        {0, 0xB1, 0x8341, 0},  // ｱ
+        {0, 0xDD, 0x8393, 0},  // ﾝ
+        {0, 0xDE, 0x814A, 0},  // lone voiced mark
         {0, 0xDF, 0x814B, 0},
-        {0x834A, 0xDE, 0, 0x834B},         // カ + ﾞ = ガ
-        {0x8345, 0xDE, 0, 0x8394},         // ウ + ﾞ = ヴ
-        {0x836E, 0xDE, 0, 0x836F},         // ハ + ﾞ = バ
-        {0x836E, 0xDF, 0, 0x8370},         // ハ + ﾟ = パ
-        {0x837A, 0xDF, 0, 0x837C},         // ホ + ﾟ = ポ
-        {0x834A, 0xDF, 0x814B, 0x834A},    // カ takes no semi-voiced mark
-        {0x8341, 0xDE, 0x814A, 0x8341},    // ア + ﾞ stays separate
-        {0x834B, 0xDE, 0x814A, 0x834B},    // already voiced
-        {0x82A9, 0xDE, 0x814A, 0x82A9},    // hiragana か is outside the katakana range
-        {0x834A, 0xB1, 0x8341, 0x834A},    // a kana after a kana
+        {0x834A, 0xDE, 0, 0x834B},       // カ + ﾞ = ガ
+        {0x8345, 0xDE, 0, 0x8394},       // ウ + ﾞ = ヴ
+        {0x836E, 0xDE, 0, 0x836F},       // ハ + ﾞ = バ
+        {0x836E, 0xDF, 0, 0x8370},       // ハ + ﾟ = パ
+        {0x837A, 0xDF, 0, 0x837C},       // ホ + ﾟ = ポ
+        {0x834A, 0xDF, 0x814B, 0x834A},  // カ takes no semi-voiced mark
+        {0x8341, 0xDE, 0x814A, 0x8341},  // ア + ﾞ stays separate
+        {0x834B, 0xDE, 0x814A, 0x834B},  // already voiced
+        {0x82A9, 0xDE, 0x814A, 0x82A9},  // hiragana か is outside the katakana range
+        {0x834A, 0xB1, 0x8341, 0x834A},  // a kana after a kana
     };
     for (const Case& c : cases) {
         uint16_t previous = c.previousIn;
@@ -178,7 +178,9 @@ TEST(HalfToFullKanaTest, StringCombinesMarksAndCopiesDoubleByte) {
     EXPECT_EQ(HalfToFull("\xB3\xDE"), kVu);
     EXPECT_EQ(HalfToFull("\xCA\xDF"), kPa);
     EXPECT_EQ(HalfToFull("\xB1\xDE"), kA + kDakuten);
-    EXPECT_EQ(HalfToFull("a\xB6" "b"), "a" + kKa + "b");
+    EXPECT_EQ(HalfToFull("a\xB6"
+                         "b"),
+              "a" + kKa + "b");
     // A double-byte character whose trail byte is 0xDE is copied whole.
     EXPECT_EQ(HalfToFull("\x83\xDE\xB6"), "\x83\xDE" + kKa);
     // NUL bytes inside the length are converted like any other byte.
@@ -189,8 +191,14 @@ TEST(HalfToFullKanaTest, StringCombinesMarksAndCopiesDoubleByte) {
 
 TEST(HalfToFullKanaTest, CountHalfWidthKanaDropsAndCounts) {
     char out[32];
-    EXPECT_EQ(CountHalfWidthKana(out, "a\xB1\x83\xB1" "b\xDE", 32), 2);
-    EXPECT_EQ(std::string(out), "a\x83\xB1" "b");
+    EXPECT_EQ(CountHalfWidthKana(out,
+                                 "a\xB1\x83\xB1"
+                                 "b\xDE",
+                                 32),
+              2);
+    EXPECT_EQ(std::string(out),
+              "a\x83\xB1"
+              "b");
     EXPECT_EQ(CountHalfWidthKana(nullptr, "\xB1\xB2\xB3", 2), 2);
     EXPECT_EQ(CountHalfWidthKana(out, "\xB1\xB2\0\xB3", 4), 2);  // stops at NUL
     EXPECT_EQ(std::string(out), "");
@@ -208,16 +216,24 @@ TEST(NormalizeLineBreaksTest, LineBreaksAndControlBytes) {
         {"a\rb", "a\nb"},
         {"a\vb\fc", "a\nb\nc"},
         {"a\r\r\nb", "a\n\nb"},
-        {"a\x1A" "b\x1B" "c\x07" "d\x7F" "e", "abcde"},
+        {"a\x1A"
+         "b\x1B"
+         "c\x07"
+         "d\x7F"
+         "e",
+         "abcde"},
         {"tab\there", "tab\there"},
-        {"\x83\x41" "b", "\x83\x41" "b"},
-        {"\x83\x20x", " x"},      // lead byte without a valid trail byte is dropped
-        {"\xFD\x80x", "x"},       // invalid bytes
+        {"\x83\x41"
+         "b",
+         "\x83\x41"
+         "b"},
+        {"\x83\x20x", " x"},  // lead byte without a valid trail byte is dropped
+        {"\xFD\x80x", "x"},   // invalid bytes
         {"\xB6\xDE", kGa},
         {"\xB3\xDE", kVu},
         {"\xCA\xDF", kPa},
         {"\xB1\xDE", kA + kDakuten},
-        {kKa + "\xDE", kGa},      // a mark after a copied full-width カ combines too
+        {kKa + "\xDE", kGa},                    // a mark after a copied full-width カ combines too
         {kKa + "x\xDE", kKa + "x" + kDakuten},  // anything between breaks the pair
         {"\xB6\xDE\xDE", kGa + kDakuten},
     };
@@ -260,7 +276,7 @@ TEST(NormalizeLineBreaksTest, EveryLatinByteHasAShortText) {
 }
 
 class CheckFullWidthTextTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { GetSjisTextState().Reset(); }
     void TearDown() override { GetSjisTextState().Reset(); }
 };
@@ -273,13 +289,15 @@ TEST_F(CheckFullWidthTextTest, AnswersAndPendingFlag) {
     };
     const Case cases[] = {
         {"abc \x83\x41\xB1", true, 0},
-        {"abc\x82", true, 1},            // dangling lead byte
-        {"abc\r", true, 1},              // ends in CR
+        {"abc\x82", true, 1},  // dangling lead byte
+        {"abc\r", true, 1},    // ends in CR
         {"abc\r\n", true, 0},
-        {"a\x07" "b", false, 0},
+        {"a\x07"
+         "b",
+         false, 0},
         {"a\x7F", false, 0},
-        {"\x83\x20", false, 1},          // stopped inside a character
-        {"\x1B\x1A", true, 0},           // escape and end-of-file mark are allowed
+        {"\x83\x20", false, 1},  // stopped inside a character
+        {"\x1B\x1A", true, 0},   // escape and end-of-file mark are allowed
         {"", true, 0},
     };
     for (const Case& c : cases) {
@@ -310,7 +328,8 @@ TEST(MarkColourTest, TablesBothWays) {
     }
     EXPECT_EQ(ColourSlotToMarkType(-1, 1), 0);
     // The non-zero variant is a bijection between types 0-8 and slots 4-12.
-    for (uint16_t t = 0; t <= 8; ++t) EXPECT_EQ(ColourSlotToMarkType(MarkTypeToColourSlot(t, 1), 1), t);
+    for (uint16_t t = 0; t <= 8; ++t)
+        EXPECT_EQ(ColourSlotToMarkType(MarkTypeToColourSlot(t, 1), 1), t);
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ TEST(CSjisStringTest, FindTreatsNegativeStartAsZeroAndAbsentAsMinusOne) {
 
 TEST(CSjisStringTest, FindNeverMatchesInsideADoubleByteCharacter) {
     // 0x83 0x41 is ア; its trail byte is the letter "A".
-    CSjisString s("\x83\x41" "A");
+    CSjisString s(
+        "\x83\x41"
+        "A");
     EXPECT_EQ(s.Find("A"), 2);
 }
 
