@@ -7,15 +7,14 @@
 #include <array>
 
 #include "platform/profile.h"
-#include "platform/registry.h"
 #include "tq/core/settings_host.h"
 
 namespace tq {
 
 class ProfileSettingsHost : public SettingsHost {
 public:
-    // Both must outlive the host.
-    ProfileSettingsHost(platform::AppProfile& profile, platform::Registry& hive) : profile_(profile), hive_(hive) {}
+    // The profile must outlive the host.
+    explicit ProfileSettingsHost(platform::AppProfile& profile) : profile_(profile) {}
 
     void SetEngineClient(int directionIndex, SettingsEngine* engine) {
         engines_.at(static_cast<size_t>(directionIndex)) = engine;
@@ -35,21 +34,18 @@ public:
     CString DocumentsFolder() override;
     // HKEY_CURRENT_USER\Software\Ulma, value UserDir.
     CString ReadUlmaUserDir() override;
-    void SyncJeEngineDictPaths(const CString&, const CString&, int) override {}
+    void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase, int flag) override;
 
-    // Message text of the string table, "%s" filled with the argument.
+    // The message helpers of the core, with the settings' own texts registered.
     void ShowMessageId(int messageId, const CString& argument) override;
-    int ErrorCodeToMessage(int32_t) override { return 0; }
+    int ErrorCodeToMessage(int32_t code) override;
     void ShowMessageBySeverity(int messageId) override;
     bool AskYesNo(int messageId, const CString& argument) override;
     void MessageBoxText(const CString& text) override;
 
-protected:
-    CString MessageText(int messageId, const CString& argument) const;
-
 private:
+    int16_t lastSeverity_ = 2;
     platform::AppProfile& profile_;
-    platform::Registry& hive_;
     std::array<SettingsEngine*, 2> engines_{};
 };
 

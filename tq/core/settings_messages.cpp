@@ -1,5 +1,7 @@
 #include "tq/core/settings_messages.h"
 
+#include <mutex>
+
 namespace tq {
 
 void RegisterSettingsMessages(platform::StringTable& table) {
@@ -20,6 +22,11 @@ void RegisterSettingsMessages(platform::StringTable& table) {
         {40756, "システム辞書の選択は出来ません。"},
     };
     table.Register(entries);
+}
+
+void EnsureSettingsMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterSettingsMessages(platform::GetProcessStringTable()); });
 }
 
 platform::MessageIcon SettingsMessageIcon(int messageId) {

@@ -176,7 +176,7 @@ protected:
           runtimeEnv_("XDG_RUNTIME_DIR", dir_.path().string()),
           hive_(dir_.path() / "hive.sqlite"),
           profile_(hive_),
-          host(profile_, hive_) {
+          host(profile_) {
         platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
         std::filesystem::create_directories(install() / "bin");
