@@ -67,6 +67,9 @@ public:
     void SetPalette(SettingsPalette* palette) { palette_ = palette; }
     void SetDictNameServices(DictNameServices* services) { dictNames_ = services; }
     SettingsHost* Application() const { return application_; }
+    // LoadSystem stores the application too; this is for callers that only need the
+    // profile before the folders are made.
+    void SetApplication(SettingsHost* application) { application_ = application; }
 
     // --- object (app_settings.cpp) ---
     void SelectDirection(int direction);
