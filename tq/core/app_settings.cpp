@@ -2,6 +2,7 @@
 
 #include "tq/core/display_settings.h"
 #include "tq/core/accel_mutex.h"
+#include "tq/core/dict_files.h"
 #include "tq/core/mode_library.h"
 #include "tq/core/sjis_text.h"
 #include "platform/profile.h"
@@ -73,6 +74,70 @@ int CAppSettings::LoadSystem(SettingsHost* application) {
 
     defaultToolbarFlags = kDefaultToolbarFlags;
     defaultToolbarSequence = kDefaultToolbarSequence;
+    return 1;
+}
+
+void CAppSettings::ApplyStartupSettings() {
+    LoadToolbarButtons();
+    SaveToolbarButtons(0);
+    LoadFontsColors(kDirectionEJ);
+    SaveFontsColors(0, kDirectionEJ, 0);
+    LoadModeEJ();
+    SaveModeEJ(0);
+    LoadDictLists(kDirectionEJ);
+    ApplyDictLists(0, 0, kDirectionEJ);
+    LoadFontsColors(kDirectionJE);
+    SaveFontsColors(0, kDirectionJE, 0);
+    LoadModeJE();
+    SaveModeJE(0);
+    LoadDictLists(kDirectionJE);
+    ApplyDictLists(0, 0, kDirectionJE);
+    LoadSpellLevel();
+    SaveSpellLevel(0);
+}
+
+int CAppSettings::ImportOptionFile(const CString& path) {
+    if (!FindFileNoCase(path)) return 0;
+    const int direction = g_TranslationDirection == 0 ? kDirectionEJ : kDirectionJE;
+    CString& current = direction == kDirectionEJ ? currentOptionFileEJ : currentOptionFileJE;
+    const CString savedCurrent = current;
+    const int savedFlag = optionFileFlag;
+    optionFileFlag = 1;
+    current = path;
+    (direction == kDirectionEJ ? optionFileEJ : optionFileJE) = path;
+    if (application_) application_->SetOptionFile(path);
+    LoadToolbarButtons();
+    LoadFontsColors(direction);
+    if (direction == kDirectionEJ) {
+        LoadModeEJ();
+    } else {
+        LoadModeJE();
+    }
+    LoadSpellLevel();
+    LoadDictLists(direction);
+    if (application_) application_->SetOptionFile(CString());
+    optionFileFlag = savedFlag;
+    current = savedCurrent;
+    return 1;
+}
+
+int CAppSettings::ExportOptionFile(const CString& path) {
+    const CString savedCurrent = currentOptionFileJE;
+    const int savedFlag = optionFileFlag;
+    optionFileFlag = 1;
+    optionFileJE = path;
+    currentOptionFileJE = path;
+    if (application_) application_->SetOptionFile(path);
+    SaveToolbarButtons(0);
+    SaveSpellLevel(0);
+    SaveFontsColors(0, kDirectionJE, 0);
+    SaveModeJE(0);
+    SaveModeEJ(0);
+    ApplyDictLists(0, 0, kDirectionJE);
+    ApplyDictLists(0, 0, kDirectionEJ);
+    if (application_) application_->SetOptionFile(CString());
+    optionFileFlag = savedFlag;
+    currentOptionFileJE = savedCurrent;
     return 1;
 }
 

@@ -74,6 +74,15 @@ public:
     // --- object (app_settings.cpp) ---
     void SelectDirection(int direction);
     int LoadSystem(SettingsHost* application);
+    // The settings' part of the start-up, after the engine clients exist: toolbar,
+    // fonts and colours, modes and dictionary lists of both directions, spelling.
+    void ApplyStartupSettings();
+    // Option files: import loads the current direction's settings from the file with
+    // the option-file flag raised (1, or 0 when the file does not open); export writes
+    // every setting into it as the Japanese-to-English option file.
+    int ImportOptionFile(const CString& path);
+    int ExportOptionFile(const CString& path);
+
     // Writes g_TranslationDirection when nothing forced it, once per process.
     void StoreTranslationDirection();
     // End of the program, called by the application object before it goes away: stores

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ini_file.h"
 #include "platform/message_ui.h"
 #include "platform/paths.h"
 #include "tq/core/error_codes.h"
@@ -13,18 +14,30 @@
 namespace tq {
 
 int ProfileSettingsHost::GetProfileInt(const char* section, const char* key, int defaultValue) {
+    if (!optionFile_.IsEmpty()) {
+        return static_cast<int>(::GetPrivateProfileInt(section, key, defaultValue, optionFile_));
+    }
     return static_cast<int>(profile_.GetProfileInt(section, key, defaultValue));
 }
 
 CString ProfileSettingsHost::GetProfileString(const char* section, const char* key, const char* defaultValue) {
+    if (!optionFile_.IsEmpty()) return platform::ReadIniString(section, key, defaultValue, optionFile_);
     return profile_.GetProfileString(section, key, defaultValue);
 }
 
 bool ProfileSettingsHost::WriteProfileInt(const char* section, const char* key, int value) {
+    if (!optionFile_.IsEmpty()) {
+        CString text;
+        text.Format("%d", value);
+        return ::WritePrivateProfileString(section, key, text, optionFile_) != 0;
+    }
     return profile_.WriteProfileInt(section, key, value) != 0;
 }
 
 bool ProfileSettingsHost::WriteProfileString(const char* section, const char* key, const char* value) {
+    if (!optionFile_.IsEmpty()) {
+        return ::WritePrivateProfileString(section, key, value ? value : "", optionFile_) != 0;
+    }
     return profile_.WriteProfileString(section, key, value ? value : "") != 0;
 }
 

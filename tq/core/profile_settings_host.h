@@ -24,6 +24,8 @@ public:
     CString GetProfileString(const char* section, const char* key, const char* defaultValue) override;
     bool WriteProfileInt(const char* section, const char* key, int value) override;
     bool WriteProfileString(const char* section, const char* key, const char* value) override;
+    // Profile calls go to this .INI file while it is set.
+    void SetOptionFile(const CString& path) override { optionFile_ = path; }
     SettingsEngine* EngineClient(int directionIndex) override {
         return directionIndex == 0 || directionIndex == 1 ? engines_[static_cast<size_t>(directionIndex)] : nullptr;
     }
@@ -45,6 +47,7 @@ public:
 
 private:
     int16_t lastSeverity_ = 2;
+    CString optionFile_;
     platform::AppProfile& profile_;
     std::array<SettingsEngine*, 2> engines_{};
 };

@@ -23,6 +23,10 @@ public:
     virtual bool WriteProfileInt(const char* section, const char* key, int value) = 0;
     virtual bool WriteProfileString(const char* section, const char* key, const char* value) = 0;
 
+    // While an option file is imported or exported the profile calls go to that file
+    // (an empty path ends it).
+    virtual void SetOptionFile(const CString& /*path*/) {}
+
     // Engine client of a direction index (0 English to Japanese, 1 Japanese to
     // English); null until the application has created it.
     virtual SettingsEngine* EngineClient(int directionIndex) = 0;
