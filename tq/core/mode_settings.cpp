@@ -149,6 +149,17 @@ void CAppSettings::SaveModeEJ(int flag) {
         WriteInt(kModeEJ, "Nakaguro", Nakaguro);
         WriteInt(kModeEJ, "UseLearn", useLearn[0]);
         WriteInt(kModeEJ, "TranAuto", TranAuto);
+        // The chosen preferred translations are kept under the keys they were read
+        // from, so a choice made in the setup dialog survives the next start.
+        const auto& table = PreferredTranslationTable();
+        for (size_t group = 0; group < table.size(); ++group) {
+            const auto& chosen = preferredTranslations[group];
+            for (size_t i = 0; i < chosen.size() && i < table[group].rows.size(); ++i) {
+                CString key;
+                key.Format("%s%02d", table[group].name, static_cast<int>(i + 1));
+                WriteString(kModeEJ, key, chosen[i]);
+            }
+        }
     }
     WriteInt(kModeEJ, "EJRetran", EJRetran);
     SettingsEngine* engine = application_ ? application_->EngineClient(0) : nullptr;

@@ -69,6 +69,22 @@ TEST_F(SettingsTest, PreferredTranslationsDefaultToFirstChoice) {
     EXPECT_EQ(settings->preferredTranslations[4][2], tq::SjisText("。 (句点)"));
 }
 
+TEST_F(SettingsTest, ChosenPreferredTranslationsAreKeptWhenWritten) {
+    ASSERT_EQ(settings->LoadSystem(&host), 1);
+    settings->LoadModeEJ();
+    settings->preferredTranslations[0][8] = tq::SjisText("～必要がある");
+    settings->SaveModeEJ(0);
+    EXPECT_FALSE(HasValue("Mode_EJ", "AUX09"));
+    settings->SaveModeEJ(1);
+    EXPECT_EQ(Str("Mode_EJ", "AUX09"), tq::SjisText("～必要がある").str());
+    EXPECT_EQ(Str("Mode_EJ", "ETC04"), tq::SjisText("、 (読点)").str());
+    tq::CAppSettings other;
+    ASSERT_EQ(other.LoadSystem(&host), 1);
+    other.LoadModeEJ();
+    EXPECT_EQ(other.preferredTranslations[0][8], tq::SjisText("～必要がある"));
+    EXPECT_EQ(ej.yakuModeCalls, 2);
+}
+
 TEST(CountedString, LayoutAndChecks) {
     platform::ByteWriter out;
     tq::WriteCountedString(out, "");
