@@ -18,6 +18,8 @@ bool AccelMutex::Lock(int timeoutMs) {
     return impl_->mutex.TimedLock(std::chrono::milliseconds(timeoutMs));
 }
 
-void AccelMutex::Unlock() { impl_->mutex.Unlock(); }
+void AccelMutex::Unlock() {
+    impl_->mutex.Unlock();
+}
 
 }  // namespace tq

@@ -1,11 +1,11 @@
 #include "tq/core/app_settings.h"
 
-#include "tq/core/display_settings.h"
+#include "platform/profile.h"
 #include "tq/core/accel_mutex.h"
 #include "tq/core/dict_files.h"
+#include "tq/core/display_settings.h"
 #include "tq/core/mode_library.h"
 #include "tq/core/sjis_text.h"
-#include "platform/profile.h"
 
 namespace tq {
 
@@ -18,10 +18,13 @@ bool g_directionRead = false;
 void ReadTranslationDirectionOnce() {
     if (g_directionRead) return;
     g_directionRead = true;
-    g_TranslationDirection = static_cast<int>(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", 2));
+    g_TranslationDirection =
+        static_cast<int>(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", 2));
 }
 
-void ResetTranslationDirectionRead() { g_directionRead = false; }
+void ResetTranslationDirectionRead() {
+    g_directionRead = false;
+}
 
 const CString& BasicDictText() {
     static const CString text = SjisText("基本語辞書");
@@ -33,7 +36,9 @@ CAppSettings::CAppSettings() {
     ReadTranslationDirectionOnce();
 }
 
-CAppSettings::~CAppSettings() { Shutdown(); }
+CAppSettings::~CAppSettings() {
+    Shutdown();
+}
 
 void CAppSettings::Shutdown() {
     StoreTranslationDirection();
@@ -163,7 +168,9 @@ void CAppSettings::WriteString(const char* section, const char* key, const char*
     if (application_) application_->WriteProfileString(section, key, value);
 }
 
-COLORREF CAppSettings::WindowText() { return palette_ ? palette_->WindowTextColour() : 0; }
+COLORREF CAppSettings::WindowText() {
+    return palette_ ? palette_->WindowTextColour() : 0;
+}
 
 int32_t CAppSettings::PoolAdd(const CString& name) {
     return dictNames_ ? dictNames_->NamePoolAdd(name.GetString()) : -1;

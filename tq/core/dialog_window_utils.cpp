@@ -14,7 +14,8 @@ namespace tq {
 void FitComboDropHeight(wxWindow* combo) {
     auto* items = dynamic_cast<wxItemContainer*>(combo);
     if (!items || items->IsEmpty()) return;
-    if (auto* owned = dynamic_cast<wxComboCtrl*>(combo)) owned->SetPopupMaxHeight(combo->GetSize().GetHeight() * 6);
+    if (auto* owned = dynamic_cast<wxComboCtrl*>(combo))
+        owned->SetPopupMaxHeight(combo->GetSize().GetHeight() * 6);
 }
 
 int EnableWindowTree(wxWindow* window, bool enable) {
@@ -27,7 +28,8 @@ int EnableWindowTree(wxWindow* window, bool enable) {
 void AlignWindowTo(wxWindow* reference, wxWindow* window) {
     if (!reference || !window) return;
     wxRect rect = reference->GetRect();
-    if (window->GetParent() != reference->GetParent() && reference->GetParent() && window->GetParent()) {
+    if (window->GetParent() != reference->GetParent() && reference->GetParent() &&
+        window->GetParent()) {
         wxPoint screen = reference->GetParent()->ClientToScreen(rect.GetPosition());
         rect.SetPosition(window->GetParent()->ScreenToClient(screen));
     }
@@ -43,8 +45,8 @@ void LoadWindowPlacement(PlacementRecord& record, const char* name) {
         return;
     }
     int v[8];
-    int n = std::sscanf(text.GetString(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                        &v[7]);
+    int n = std::sscanf(text.GetString(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6], &v[7]);
     for (int i = 0; i < n && i < 8; ++i) record[static_cast<size_t>(i)] = v[i];
 }
 

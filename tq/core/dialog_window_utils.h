@@ -20,7 +20,9 @@ void FitComboDropHeight(wxWindow* combo);
 int EnableWindowTree(wxWindow* window, bool enable);
 
 // An item filter of the dialogs that accepts everything.
-inline int AlwaysTrue() { return 1; }
+inline int AlwaysTrue() {
+    return 1;
+}
 
 // Moves `window` onto the rectangle of `reference` (in the reference's parent's
 // coordinates) and repaints it.

@@ -20,8 +20,10 @@ int ProfileSettingsHost::GetProfileInt(const char* section, const char* key, int
     return static_cast<int>(profile_.GetProfileInt(section, key, defaultValue));
 }
 
-CString ProfileSettingsHost::GetProfileString(const char* section, const char* key, const char* defaultValue) {
-    if (!optionFile_.IsEmpty()) return platform::ReadIniString(section, key, defaultValue, optionFile_);
+CString ProfileSettingsHost::GetProfileString(const char* section, const char* key,
+                                              const char* defaultValue) {
+    if (!optionFile_.IsEmpty())
+        return platform::ReadIniString(section, key, defaultValue, optionFile_);
     return profile_.GetProfileString(section, key, defaultValue);
 }
 
@@ -34,7 +36,8 @@ bool ProfileSettingsHost::WriteProfileInt(const char* section, const char* key, 
     return profile_.WriteProfileInt(section, key, value) != 0;
 }
 
-bool ProfileSettingsHost::WriteProfileString(const char* section, const char* key, const char* value) {
+bool ProfileSettingsHost::WriteProfileString(const char* section, const char* key,
+                                             const char* value) {
     if (!optionFile_.IsEmpty()) {
         return ::WritePrivateProfileString(section, key, value ? value : "", optionFile_) != 0;
     }
@@ -59,7 +62,8 @@ CString ProfileSettingsHost::ReadUlmaUserDir() {
     return CString(value ? value : "");
 }
 
-void ProfileSettingsHost::SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase, int flag) {
+void ProfileSettingsHost::SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase,
+                                                int flag) {
     ::SyncJeEngineDictPaths(oldBase.GetString(), newBase.GetString(), flag);
 }
 
@@ -89,6 +93,8 @@ bool ProfileSettingsHost::AskYesNo(int messageId, const CString& argument) {
     return tq::AskYesNo(static_cast<UINT>(messageId), argument.GetString()) == kAnswerYes;
 }
 
-void ProfileSettingsHost::MessageBoxText(const CString& text) { tq::ShowInfoText("%s", text.GetString()); }
+void ProfileSettingsHost::MessageBoxText(const CString& text) {
+    tq::ShowInfoText("%s", text.GetString());
+}
 
 }  // namespace tq

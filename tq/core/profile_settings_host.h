@@ -12,7 +12,7 @@
 namespace tq {
 
 class ProfileSettingsHost : public SettingsHost {
-public:
+  public:
     // The profile must outlive the host.
     explicit ProfileSettingsHost(platform::AppProfile& profile) : profile_(profile) {}
 
@@ -21,13 +21,16 @@ public:
     }
 
     int GetProfileInt(const char* section, const char* key, int defaultValue) override;
-    CString GetProfileString(const char* section, const char* key, const char* defaultValue) override;
+    CString GetProfileString(const char* section, const char* key,
+                             const char* defaultValue) override;
     bool WriteProfileInt(const char* section, const char* key, int value) override;
     bool WriteProfileString(const char* section, const char* key, const char* value) override;
     // Profile calls go to this .INI file while it is set.
     void SetOptionFile(const CString& path) override { optionFile_ = path; }
     SettingsEngine* EngineClient(int directionIndex) override {
-        return directionIndex == 0 || directionIndex == 1 ? engines_[static_cast<size_t>(directionIndex)] : nullptr;
+        return directionIndex == 0 || directionIndex == 1
+                   ? engines_[static_cast<size_t>(directionIndex)]
+                   : nullptr;
     }
     // <installation>/bin/<program>: the installation folder decides, as for every
     // program of the installation.
@@ -45,7 +48,7 @@ public:
     bool AskYesNo(int messageId, const CString& argument) override;
     void MessageBoxText(const CString& text) override;
 
-private:
+  private:
     int16_t lastSeverity_ = 2;
     CString optionFile_;
     platform::AppProfile& profile_;

@@ -14,12 +14,13 @@ namespace tq {
 class SettingsEngine;
 
 class SettingsHost {
-public:
+  public:
     virtual ~SettingsHost() = default;
 
     // The application's profile: sections below the application's registry key.
     virtual int GetProfileInt(const char* section, const char* key, int defaultValue) = 0;
-    virtual CString GetProfileString(const char* section, const char* key, const char* defaultValue) = 0;
+    virtual CString GetProfileString(const char* section, const char* key,
+                                     const char* defaultValue) = 0;
     virtual bool WriteProfileInt(const char* section, const char* key, int value) = 0;
     virtual bool WriteProfileString(const char* section, const char* key, const char* value) = 0;
 
@@ -40,7 +41,8 @@ public:
     // The engine maker's values under Software\Ulma: the user folder it knows, and
     // bringing its dictionary paths in step when that folder moved.
     virtual CString ReadUlmaUserDir() = 0;
-    virtual void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase, int flag) = 0;
+    virtual void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase,
+                                       int flag) = 0;
 
     // Messages by string id (the message helpers of this subsystem).
     virtual void ShowMessageId(int messageId, const CString& argument) = 0;
@@ -56,7 +58,7 @@ public:
 // The effects of a store on windows of the workspace. Every hook has a harmless
 // default for the time before the main window exists.
 class SettingsUiHooks {
-public:
+  public:
     virtual ~SettingsUiHooks() = default;
     // Main frame: its current placement (false when there is no main window).
     virtual bool GetMainWindowPlacement(WindowPlacement&) { return false; }
@@ -65,13 +67,15 @@ public:
     virtual bool HasActiveView() { return false; }
     virtual void ApplyDictionaryColors(int /*directionIndex*/) {}
     // Grammar checker: 0 when started, negative when it cannot be.
-    virtual int GrammarCheckStart(const CString& /*programFolder*/, int /*level*/, int /*code*/) { return -1; }
+    virtual int GrammarCheckStart(const CString& /*programFolder*/, int /*level*/, int /*code*/) {
+        return -1;
+    }
     virtual void GrammarCheckSetLevel(int /*level*/) {}
 };
 
 // Default colours of the editor's attribute palette and the system colours and font.
 class SettingsPalette {
-public:
+  public:
     virtual ~SettingsPalette() = default;
     virtual COLORREF DefaultBackgroundColour(int which) = 0;
     virtual COLORREF GetBackTranslationColour() = 0;
@@ -84,7 +88,7 @@ public:
 
 // Services of the dictionary UI that the dictionary lists call.
 class DictNameServices {
-public:
+  public:
     virtual ~DictNameServices() = default;
     virtual int32_t NamePoolAdd(const char* name) = 0;
     virtual int32_t EncodeBase36Pair(char* out, int32_t value) = 0;

@@ -7,7 +7,7 @@
 namespace tq {
 
 class TransrvSettingsEngine : public SettingsEngine {
-public:
+  public:
     // The client must outlive this object.
     explicit TransrvSettingsEngine(Transrv& client) : client_(client) {}
 
@@ -20,7 +20,7 @@ public:
     int32_t ReadDictName(const CString& path, int32_t capacity, CString& name) override;
     int32_t WriteDictName(const CString& path, const CString& name) override;
 
-private:
+  private:
     Transrv& client_;
 };
 

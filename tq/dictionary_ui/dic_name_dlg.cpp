@@ -12,7 +12,9 @@
 namespace tq {
 namespace {
 
-wxString FromSjis(const CString& text) { return wxString::FromUTF8(platform::SjisToUtf8Lossy(text.str())); }
+wxString FromSjis(const CString& text) {
+    return wxString::FromUTF8(platform::SjisToUtf8Lossy(text.str()));
+}
 
 CString ToSjis(const wxString& text) {
     std::string sjis;
@@ -20,7 +22,9 @@ CString ToSjis(const wxString& text) {
     return CString(sjis);
 }
 
-wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
+wxString Utf8(const char* text) {
+    return wxString::FromUTF8(text);
+}
 
 }  // namespace
 
@@ -42,7 +46,8 @@ CDicNameDlg::CDicNameDlg(wxWindow* parent) : wxDialog(parent, IDD, Utf8("辞書�
     nameCtrl_ = new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(280, -1));
     grid->Add(nameCtrl_, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, Utf8("場   所：")), 0, wxALIGN_CENTER_VERTICAL);
-    locationCtrl_ = new wxTextCtrl(this, kIdLocation, wxString(), wxDefaultPosition, wxSize(280, -1), wxTE_READONLY);
+    locationCtrl_ = new wxTextCtrl(this, kIdLocation, wxString(), wxDefaultPosition,
+                                   wxSize(280, -1), wxTE_READONLY);
     grid->Add(locationCtrl_, 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -108,6 +113,8 @@ void CDicNameDlg::OnOk(wxCommandEvent&) {
     }
 }
 
-void CDicNameDlg::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+void CDicNameDlg::OnCancel(wxCommandEvent&) {
+    EndModal(wxID_CANCEL);
+}
 
 }  // namespace tq

@@ -27,7 +27,7 @@ struct DicNameModel {
 };
 
 class CDicNameDlg : public wxDialog {
-public:
+  public:
     static constexpr int IDD = 2158;
     static constexpr int kIdName = 1156;
     static constexpr int kIdLocation = 1155;
@@ -42,7 +42,7 @@ public:
     CString& name() { return model_.name; }
     CString& location() { return model_.location; }
 
-private:
+  private:
     bool TransferDataToWindow() override;
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

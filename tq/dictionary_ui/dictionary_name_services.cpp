@@ -6,9 +6,13 @@
 
 namespace tq {
 
-int32_t DictionaryNameServices::NamePoolAdd(const char* name) { return tq::NamePoolAdd(name); }
+int32_t DictionaryNameServices::NamePoolAdd(const char* name) {
+    return tq::NamePoolAdd(name);
+}
 
-int32_t DictionaryNameServices::EncodeBase36Pair(char* out, int32_t value) { return tq::EncodeBase36Pair(out, value); }
+int32_t DictionaryNameServices::EncodeBase36Pair(char* out, int32_t value) {
+    return tq::EncodeBase36Pair(out, value);
+}
 
 bool DictionaryNameServices::AskDictName(CString& name, const CString& path) {
     CDicNameDlg dialog(parent_);

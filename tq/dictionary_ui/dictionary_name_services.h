@@ -10,7 +10,7 @@ class wxWindow;
 namespace tq {
 
 class DictionaryNameServices : public DictNameServices {
-public:
+  public:
     // Dialogs open over `parent` (may be null).
     explicit DictionaryNameServices(wxWindow* parent = nullptr) : parent_(parent) {}
     void SetParent(wxWindow* parent) { parent_ = parent; }
@@ -19,7 +19,7 @@ public:
     int32_t EncodeBase36Pair(char* out, int32_t value) override;
     bool AskDictName(CString& name, const CString& path) override;
 
-private:
+  private:
     wxWindow* parent_;
 };
 

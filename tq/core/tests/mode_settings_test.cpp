@@ -5,7 +5,8 @@
 namespace tq_testing {
 namespace {
 
-const char* kDefaultJE = "X0:10111:<S>,I,you,it,he,she,we,they:1:<O>,it,you,them,us,me,him,her,that";
+const char* kDefaultJE =
+    "X0:10111:<S>,I,you,it,he,she,we,they:1:<O>,it,you,them,us,me,him,her,that";
 
 TEST_F(SettingsTest, EmptyProfileSendsDefaultModeStrings) {
     ASSERT_EQ(settings->LoadSystem(&host), 1);

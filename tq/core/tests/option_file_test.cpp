@@ -70,7 +70,7 @@ TEST_F(SettingsTest, StartupSequenceAppliesEverythingWithoutWriting) {
 
 // The program's own host shows the settings' texts through the message layer.
 class LayerHost : public tq::ProfileSettingsHost {
-public:
+  public:
     using ProfileSettingsHost::ProfileSettingsHost;
     CString module, documents;
     CString ProgramModulePath() override { return module; }
@@ -95,12 +95,14 @@ TEST_F(SettingsTest, ProgramHostShowsSettingsMessages) {
     ej.dictNameResults = {-4020, 0};
     ASSERT_EQ(settings->ApplyDictLists(0, 0, tq::kDirectionEJ), 1);
     ASSERT_EQ(boxes->boxes.size(), 2u);
-    EXPECT_EQ(platform::SjisToUtf8(boxes->boxes[0].text), "辞書(" + path + ")が開けません。\n再設定します。");
+    EXPECT_EQ(platform::SjisToUtf8(boxes->boxes[0].text),
+              "辞書(" + path + ")が開けません。\n再設定します。");
     EXPECT_EQ(boxes->boxes[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(platform::SjisToUtf8(boxes->boxes[1].text), "辞書設定は変更されました。");
 
     boxes->ScriptAnswers({platform::MessageAnswer::No});
-    used = {tq::DictListEntry((userFolder() / "ej" / "gone").string().c_str(), tq::kDictWritable, "g", -1, 0)};
+    used = {tq::DictListEntry((userFolder() / "ej" / "gone").string().c_str(), tq::kDictWritable,
+                              "g", -1, 0)};
     CString text;
     settings->BuildDictListString(text, 0, 0, tq::kDirectionEJ);
     EXPECT_TRUE(used.empty());

@@ -15,17 +15,18 @@ namespace tq {
 namespace {
 
 class HomeHost : public ProfileSettingsHost {
-public:
-    HomeHost(platform::AppProfile& profile, CString home) : ProfileSettingsHost(profile), home_(std::move(home)) {}
+  public:
+    HomeHost(platform::AppProfile& profile, CString home)
+        : ProfileSettingsHost(profile), home_(std::move(home)) {}
     CString DocumentsFolder() override { return home_; }
 
-private:
+  private:
     CString home_;
 };
 
 // The settings' start-up against the stand-in engine servers of the build tree.
 class SettingsEngineTest : public tq_testing::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         RegisterServers();
         ej_ = std::make_unique<Transrv>(1);

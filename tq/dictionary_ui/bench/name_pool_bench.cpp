@@ -10,7 +10,8 @@ namespace {
 
 void FillPool(tq::NamePool& pool) {
     pool.Reset();
-    for (int i = 0; i < 990; ++i) pool.Add(("/home/user/Orvanta/tova1/ej/dictionary" + std::to_string(i)).c_str());
+    for (int i = 0; i < 990; ++i)
+        pool.Add(("/home/user/Orvanta/tova1/ej/dictionary" + std::to_string(i)).c_str());
 }
 
 void BM_NamePoolAddLastOfFull(benchmark::State& state) {
@@ -27,7 +28,8 @@ void BM_NamePoolSaveAndLoad(benchmark::State& state) {
     std::string blob(static_cast<size_t>(pool.Save(nullptr, 0)), '\0');
     for (auto _ : state) {
         pool.Save(reinterpret_cast<uint8_t*>(blob.data()), static_cast<int32_t>(blob.size()));
-        benchmark::DoNotOptimize(pool.Load(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int32_t>(blob.size())));
+        benchmark::DoNotOptimize(pool.Load(reinterpret_cast<const uint8_t*>(blob.data()),
+                                           static_cast<int32_t>(blob.size())));
     }
 }
 BENCHMARK(BM_NamePoolSaveAndLoad);

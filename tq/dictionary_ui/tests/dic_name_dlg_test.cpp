@@ -13,7 +13,9 @@
 namespace tq {
 namespace {
 
-wxTextCtrl* Text(wxDialog& dialog, int id) { return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id)); }
+wxTextCtrl* Text(wxDialog& dialog, int id) {
+    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
+}
 
 void Press(wxDialog& dialog, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
@@ -22,7 +24,7 @@ void Press(wxDialog& dialog, int id) {
 }
 
 class DicNameDlgTest : public ::testing::Test {
-protected:
+  protected:
     DicNameDlgTest() {
         auto ui = std::make_unique<tq_testing::RecordingMessageUi>();
         messages = ui.get();
@@ -39,7 +41,7 @@ protected:
 TEST(DicNameModel, NameFitsSixtyThreeBytesOnCharacterBoundaries) {
     EXPECT_EQ(DicNameModel::FitName(CString(std::string(64, 'a'))).GetLength(), 63);
     EXPECT_EQ(DicNameModel::FitName(CString(std::string(63, 'a'))).GetLength(), 63);
-    CString japanese = SjisText("辞書") ;
+    CString japanese = SjisText("辞書");
     std::string many;
     for (int i = 0; i < 20; ++i) many += japanese.str();  // 80 bytes
     EXPECT_EQ(DicNameModel::FitName(CString(many)).GetLength(), 62);
@@ -57,7 +59,8 @@ TEST_F(DicNameDlgTest, ShowsProposedNameAndLocationAndReturnsTypedName) {
         ASSERT_NE(Text(shown, CDicNameDlg::kIdName), nullptr);
         ASSERT_NE(Text(shown, CDicNameDlg::kIdLocation), nullptr);
         EXPECT_EQ(Text(shown, CDicNameDlg::kIdName)->GetValue().utf8_string(), "ユーザ辞書");
-        EXPECT_EQ(Text(shown, CDicNameDlg::kIdLocation)->GetValue().utf8_string(), "/home/u/Orvanta/tova1/ej/user");
+        EXPECT_EQ(Text(shown, CDicNameDlg::kIdLocation)->GetValue().utf8_string(),
+                  "/home/u/Orvanta/tova1/ej/user");
         EXPECT_FALSE(Text(shown, CDicNameDlg::kIdLocation)->IsEditable());
         auto* cancel = dynamic_cast<wxButton*>(shown.FindWindow(CDicNameDlg::kIdCancel));
         ASSERT_NE(cancel, nullptr);

@@ -17,7 +17,7 @@ namespace tq {
 namespace {
 
 class WindowUtilsTest : public ::testing::Test {
-protected:
+  protected:
     WindowUtilsTest() : hive_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()) {
         platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
@@ -64,7 +64,8 @@ TEST_F(WindowUtilsTest, PlacementRecordInProfile) {
     LoadWindowPlacement(record, "FindDlg");
     EXPECT_EQ(record, (PlacementRecord{0, 6, 7, 0, 9, 10, 11, 12}));
     SaveWindowPlacement({1, -2, 3, 4, 5, 6, 7, 8}, "FindDlg");
-    EXPECT_EQ(platform::AppProfile::Current().GetProfileString("CORDINATE", "FindDlg", "").str(), "1,-2,3,4,5,6,7,8");
+    EXPECT_EQ(platform::AppProfile::Current().GetProfileString("CORDINATE", "FindDlg", "").str(),
+              "1,-2,3,4,5,6,7,8");
     LoadWindowPlacement(record, "FindDlg");
     EXPECT_EQ(record, (PlacementRecord{1, -2, 3, 4, 5, 6, 7, 8}));
 }
@@ -90,8 +91,10 @@ TEST_F(WindowUtilsTest, WindowRectanglesByNameStayOnScreen) {
     window->SetSize(10, 20, 110, 90);
     settings.SaveWindowRect("Other", window);
     wxRect rect = window->GetRect();
-    EXPECT_EQ(profile.GetProfileInt("CORDINATE", "Other_LEFT", -1), static_cast<UINT>(rect.GetLeft()));
-    EXPECT_EQ(profile.GetProfileInt("CORDINATE", "Other_BOTTOM", -1), static_cast<UINT>(rect.GetTop() + rect.GetHeight()));
+    EXPECT_EQ(profile.GetProfileInt("CORDINATE", "Other_LEFT", -1),
+              static_cast<UINT>(rect.GetLeft()));
+    EXPECT_EQ(profile.GetProfileInt("CORDINATE", "Other_BOTTOM", -1),
+              static_cast<UINT>(rect.GetTop() + rect.GetHeight()));
     settings.SetApplication(nullptr);
 }
 
