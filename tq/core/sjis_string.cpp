@@ -75,6 +75,11 @@ int16_t CSjisString::Insert(int16_t position, const CSjisString& text) {
     return Insert(position, text.GetString());
 }
 
+int16_t CSjisString::Insert(int16_t position, char ch) {
+    const char text[2] = {ch, 0};
+    return Insert(position, text);
+}
+
 CSjisString CSjisString::Mid(int16_t first) const {
     return CSjisString(CString::Mid(first));
 }

@@ -35,6 +35,7 @@ class CSjisString : public CString {
     // Inserts before `position` (past the end: appends). Returns the new length.
     int16_t Insert(int16_t position, const char* text);
     int16_t Insert(int16_t position, const CSjisString& text);
+    int16_t Insert(int16_t position, char ch);
 
     CSjisString Mid(int16_t first) const;
     CSjisString Mid(int16_t first, int16_t count) const;

@@ -58,6 +58,9 @@ TEST(CSjisStringTest, InsertPlacesTextBeforePosition) {
     EXPECT_EQ(s.str(), ">hello");
     s.Insert(int16_t{100}, "!");
     EXPECT_EQ(s.str(), ">hello!");
+    s.Insert(int16_t{1}, '-');
+    EXPECT_EQ(s.str(), ">-hello!");
+    EXPECT_EQ(s.Insert(int16_t{-1}, '-'), 8);
 }
 
 TEST(CSjisStringTest, DeleteRunningPastEndCutsAtPosition) {
