@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 
+#include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/mode_library.h"
 #include "tq/core/sjis_text.h"
@@ -48,7 +49,7 @@ bool ModeLibrary::SetTMode(int mode, int& result) {
 int CAppSettings::LoadModeLibrary() {
     if (!modeLibrary_) modeLibrary_ = std::make_unique<ModeLibrary>();
     CString path = programFolder + kModeLibraryFile;
-    if (modeLibrary_->Load(path.str())) return 1;
+    if (modeLibrary_->Load(platform::SjisToNativePath(path.str()).string())) return 1;
     if (application_) application_->MessageBoxText(path + SjisText("ロードに失敗しました。"));
     return 0;
 }
