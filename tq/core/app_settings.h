@@ -200,7 +200,7 @@ class CAppSettings {
     int directionIndex = 0;
     std::array<LogFont, 2> fonts{};
     // Per direction: F1, F2, Stay, Html, text colour, two alternates, marker; the
-    // others of the 13 are the pane's (Part of the view).
+    // others of the 13 belong to the view's pane.
     struct DirectionColours {
         COLORREF background1 = 0;
         COLORREF background2 = 0;
