@@ -1,0 +1,130 @@
+#include "tq/document/record_work_file.h"
+
+#include <cstring>
+
+#include "platform/le_bytes.h"
+#include "tq/document/result_codes.h"
+
+namespace tq {
+namespace {
+
+std::string BareName(int32_t documentNumber, int32_t isJE) {
+    char bare[32];
+    std::snprintf(bare, sizeof(bare), "%s%05d", isJE ? "#JE" : "#EJ", documentNumber);
+    return bare;
+}
+
+}  // namespace
+
+RecordWorkFile::~RecordWorkFile() { Remove(); }
+
+std::string RecordWorkFile::BuildName(const char* workFolder, int32_t documentNumber,
+                                      int32_t isJE) {
+    std::string bare = BareName(documentNumber, isJE);
+    if (workFolder == nullptr) return bare;
+    std::string folder = workFolder;
+    if (folder.empty()) return bare;
+    char last = folder.back();
+    if (last == '/' || last == '\\') return folder + bare;
+    return folder + "/" + bare;
+}
+
+int32_t RecordWorkFile::Open(BilingualDocument* owner, const char* workFolder,
+                             int32_t documentNumber, int32_t isJE) {
+    if (owner == nullptr) return kErrBadArgument;
+    owner_ = owner;
+    std::string full = BuildName(workFolder, documentNumber, isJE);
+    if (Reopen(full.c_str()) == 0) return 0;
+    return Reopen(BareName(documentNumber, isJE).c_str());
+}
+
+int32_t RecordWorkFile::Reopen(const char* name) {
+    if (file_) Remove();
+    if (name != nullptr) name_ = name;
+    std::FILE* f = name_.empty() ? nullptr : std::fopen(name_.c_str(), "w+b");
+    if (f == nullptr) {
+        name_.clear();
+        return kErrOpen;
+    }
+    file_.reset(f);
+    end_ = 0;
+    return 0;
+}
+
+void RecordWorkFile::Remove() {
+    if (file_) {
+        file_.reset();
+        if (!name_.empty()) std::remove(name_.c_str());
+    }
+    end_ = 0;
+}
+
+void RecordWorkFile::Close() {
+    Remove();
+    owner_ = nullptr;
+}
+
+int32_t RecordWorkFile::WriteRecord(int32_t offset, int32_t length, const void* data) {
+    if (length < 0 || !file_ || (length > 0 && data == nullptr)) return kErrBadArgument;
+    if (offset > end_) return kErrSeek;
+    if (offset < 0 && length <= 0) return kErrBadArgument;
+    std::FILE* f = file_.get();
+    int32_t slotSize = 0;
+    bool inPlace = false;
+    if (offset >= 0) {
+        if (std::fseek(f, offset, SEEK_SET) != 0) return kErrSeek;
+        uint8_t head[kHeadBytes];
+        if (std::fread(head, 1, sizeof(head), f) != sizeof(head)) return kErrRead;
+        platform::ByteReader reader(head, sizeof(head));
+        slotSize = reader.I32();
+        inPlace = slotSize >= length + kHeadBytes;
+    }
+    if (!inPlace) {
+        if (end_ > INT32_MAX - length - kHeadBytes - kSpareBytes) return kErrWrite;
+        offset = end_;
+        slotSize = length + kHeadBytes + kSpareBytes;
+    }
+    if (std::fseek(f, offset, SEEK_SET) != 0) return kErrSeek;
+    platform::ByteWriter writer;
+    writer.I32(slotSize);
+    writer.I32(length);
+    const auto& head = writer.bytes();
+    if (std::fwrite(head.data(), 1, head.size(), f) != head.size()) return kErrWrite;
+    if (length > 0 && std::fwrite(data, 1, static_cast<size_t>(length), f) !=
+                          static_cast<size_t>(length)) {
+        return kErrWrite;
+    }
+    if (!inPlace) {
+        static const uint8_t zeros[kSpareBytes] = {};
+        if (std::fwrite(zeros, 1, sizeof(zeros), f) != sizeof(zeros)) return kErrWrite;
+        end_ += slotSize;
+    }
+    if (std::fflush(f) != 0) return kErrWrite;
+    return offset;
+}
+
+int32_t RecordWorkFile::ReadRecord(int32_t offset, int32_t* length, void* buffer,
+                                   int32_t capacity) {
+    if (length == nullptr || buffer == nullptr || !file_) return kErrBadArgument;
+    std::FILE* f = file_.get();
+    if (offset < 0) offset = 0;
+    if (std::fseek(f, offset, SEEK_SET) != 0) return kErrSeek;
+    uint8_t head[kHeadBytes];
+    if (std::fread(head, 1, sizeof(head), f) != sizeof(head)) return kErrRead;
+    platform::ByteReader reader(head, sizeof(head));
+    int32_t slotSize = reader.I32();
+    int32_t recordLength = reader.I32();
+    if (recordLength < 0 || slotSize < kHeadBytes || recordLength > slotSize - kHeadBytes) {
+        return kErrRead;
+    }
+    *length = recordLength;
+    if (recordLength > capacity) return kErrBadArgument;
+    if (recordLength > 0 &&
+        std::fread(buffer, 1, static_cast<size_t>(recordLength), f) !=
+            static_cast<size_t>(recordLength)) {
+        return kErrRead;
+    }
+    return slotSize;
+}
+
+}  // namespace tq

@@ -1,0 +1,61 @@
+// Backtracking regular expressions over Shift-JIS text. A pattern compiles into a
+// program held in a buffer that the caller owns; matching fills the group positions of
+// that program; substitution expands a replacement from the last match.
+//
+// Every operation steps over double-byte characters as units, so a match never starts
+// or ends between a lead byte and its trail byte. Syntax: literals, `.`, `[...]` with
+// single-byte and double-byte ranges, `^`, `$`, `*`, `+`, `?`, `|`, up to nine groups
+// `(...)`, `\<` and `\>` word edges and back-references `\1`-`\9`.
+//
+// One compilation or match at a time per thread; errors are reported as a text that
+// RegLastError() returns and that an installed hook receives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tq {
+
+inline constexpr int kRegSubexpressions = 10;
+// regstart value of a pattern anchored with `^`.
+inline constexpr uint16_t kRegAnchored = 0x0101;
+
+// Header of a compiled program; the program bytes follow it in the same buffer.
+struct RegProgram {
+    const char* startp[kRegSubexpressions];  // whole match (0) and groups 1-9
+    const char* endp[kRegSubexpressions];
+    const char* openp[kRegSubexpressions];  // working positions while matching
+    const char* closep[kRegSubexpressions];
+    const char* regmust;  // literal every match contains, or null
+    int32_t regmlen;
+    int32_t regsize;    // program bytes in use, magic node included
+    uint16_t regstart;  // 0, kRegAnchored, or the first character of every match
+};
+
+// Bytes a buffer needs beyond the program itself.
+inline constexpr size_t kRegHeaderSize = sizeof(RegProgram);
+
+// Compiles `expression` into `buffer` (aligned for RegProgram) of `size` bytes.
+// Returns the program (at the start of the buffer) or null with the error text set.
+RegProgram* RegCompile(const char* expression, void* buffer, size_t size);
+
+// 1 when the program matches somewhere in the NUL-terminated `text` (group positions
+// set, null for groups that took no part), 0 on no match or error.
+int RegExecute(RegProgram* program, const char* text);
+
+// Expands `replacement` for the last match of `program` into `destination` of
+// `destinationSize` bytes, NUL-terminated: `&` and `\0` the whole match, `\1`-`\9` a
+// group, `\\` and `\&` the plain character. Returns the length written, or -1 with
+// the error text set (null argument, damaged match, destination too small; a
+// destination of at least one byte then holds what fitted).
+int RegSubstitute(const RegProgram* program, const char* replacement, char* destination,
+                  size_t destinationSize);
+
+// Text of the last error of this thread ("" when none yet).
+const char* RegLastError();
+
+// Receives every error text as it is set (e.g. the pattern filter's message holder).
+using RegErrorHook = void (*)(const char* message);
+void RegSetErrorHook(RegErrorHook hook);
+
+}  // namespace tq

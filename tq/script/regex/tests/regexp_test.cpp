@@ -1,0 +1,268 @@
+#include "tq/script/regex/regexp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tq {
+namespace {
+
+// Shift-JIS characters used below (lead, trail).
+#define NICHI "\x93\xFA"  // trail 0xFA
+#define HON "\x96\x7B"    // trail '{'
+#define HYO "\x95\x5C"    // trail '\'
+#define FULL_Y "\x82\x78" // trail 'x'
+#define KAN "\x8A\xBF"
+#define JI "\x8E\x9A"
+
+struct Program {
+    alignas(RegProgram) unsigned char buffer[1024] = {};
+    RegProgram* prog = nullptr;
+    bool Compile(const char* pattern, size_t size = sizeof(buffer)) {
+        prog = RegCompile(pattern, buffer, size);
+        return prog != nullptr;
+    }
+    // Start and length of the match, or -1.
+    std::pair<int, int> Find(const char* text) {
+        if (RegExecute(prog, text) != 1) return {-1, -1};
+        return {static_cast<int>(prog->startp[0] - text),
+                static_cast<int>(prog->endp[0] - prog->startp[0])};
+    }
+    std::string Group(int n) {
+        if (!prog->startp[n] || !prog->endp[n]) return "<unset>";
+        return std::string(prog->startp[n], prog->endp[n]);
+    }
+};
+
+struct MatchCase {
+    const char* pattern;
+    const char* text;
+    int start;  // -1: no match
+    int length;
+};
+
+class RegexMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(RegexMatch, FindsExpectedSpan) {
+    const MatchCase& c = GetParam();
+    Program p;
+    ASSERT_TRUE(p.Compile(c.pattern)) << c.pattern << ": " << RegLastError();
+    auto [start, length] = p.Find(c.text);
+    EXPECT_EQ(start, c.start) << c.pattern << " in " << c.text;
+    if (c.start >= 0) {
+        EXPECT_EQ(length, c.length) << c.pattern << " in " << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegexMatch,
+    ::testing::Values(
+        // Repetition binds to the last character of a literal run.
+        MatchCase{"abc*", "xabccc", 1, 5}, MatchCase{"abc*", "xab", 1, 2},
+        MatchCase{"abc*", "xacc", -1, 0},
+        // A double-byte literal: the star repeats only its last character.
+        MatchCase{NICHI HON "*", "a" NICHI HON HON HON, 1, 8},
+        MatchCase{NICHI HON "*", NICHI NICHI, 0, 2},
+        // `.` steps over a double-byte character as one.
+        MatchCase{"a.b", "a" KAN "b", 0, 4}, MatchCase{"a..b", "a" KAN "b", -1, 0},
+        // Tries start at character boundaries: no match on a trail byte.
+        MatchCase{"x", FULL_Y, -1, 0}, MatchCase{"x", FULL_Y "x", 2, 1},
+        MatchCase{"\\{", HON, -1, 0}, MatchCase{"[{]", HON "{", 2, 1},
+        // A trail byte that looks like a backslash belongs to its character.
+        MatchCase{HYO "a", "z" HYO "a", 1, 3},
+        // Character classes.
+        MatchCase{"[a-c]+", "xxcabz", 2, 3}, MatchCase{"[]a]+", "b]a]", 1, 3},
+        MatchCase{"[-a]+", "b-a-", 1, 3}, MatchCase{"[^a-c]", "abcd", 3, 1},
+        MatchCase{"[" KAN "-" JI "]", "a" JI, 1, 2},
+        MatchCase{"[^" KAN "]", KAN "b", 2, 1}, MatchCase{"[\\t]", "a\tb", 1, 1},
+        MatchCase{"[" FULL_Y "]", "x" FULL_Y, 1, 2},
+        // Groups, alternation, back-references.
+        MatchCase{"(ab)\\1", "xabab", 1, 4}, MatchCase{"(ab)\\1", "abac", -1, 0},
+        MatchCase{"(" KAN ")\\1", "a" KAN KAN, 1, 4}, MatchCase{"cat|dog", "hotdog", 3, 3},
+        MatchCase{"(a|b)*c", "xababc", 1, 5}, MatchCase{"a(b|c)+d", "abcbd", 0, 5},
+        MatchCase{"ab?c", "ac abc", 0, 2},
+        // Anchors and word edges.
+        MatchCase{"^ab", "cab", -1, 0}, MatchCase{"^ab", "abc", 0, 2},
+        MatchCase{"b$", "abab", 3, 1}, MatchCase{"\\<the\\>", "other the end", 6, 3},
+        MatchCase{"\\<the\\>", "other", -1, 0},
+        // A star of a one-character literal matches empty at the beginning.
+        MatchCase{"s*", "abc", 0, 0}, MatchCase{"", "abc", 0, 0},
+        // The engine never reads past a text that ends in a lead byte.
+        MatchCase{"a.", "a\x93", 0, 2}, MatchCase{"a.*", "a\x93", 0, 2},
+        MatchCase{"a[^b]", "a\x93", 0, 2}, MatchCase{"a..", "a\x93", -1, 0},
+        // Backtracking over double-byte characters under a star.
+        MatchCase{".*" JI, KAN JI KAN JI "z", 0, 8}, MatchCase{"a.*b", "a" NICHI "b" NICHI, 0, 4}));
+
+TEST(RegexClass, DoubleByteRangeComparesLeadThenTrail) {
+    Program p;
+    ASSERT_TRUE(p.Compile("[" KAN "-" JI "]"));
+    EXPECT_EQ(p.Find("a" NICHI).first, -1);
+    EXPECT_EQ(p.Find("a\x8C\x40").first, 1);  // 0x8C40 lies inside the range
+    EXPECT_EQ(p.Find("a\x8A\xBE").first, -1); // one below the low end
+}
+
+struct ErrorCase {
+    std::string pattern;
+    const char* message;
+};
+
+class RegexCompileError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RegexCompileError, FailsWithMessage) {
+    const ErrorCase& c = GetParam();
+    Program p;
+    EXPECT_FALSE(p.Compile(c.pattern.c_str())) << c.pattern;
+    EXPECT_STREQ(RegLastError(), c.message) << c.pattern;
+}
+
+std::string Kanji(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        s += static_cast<char>(0x88 + i / 0x3F);
+        s += static_cast<char>(0x40 + i % 0x3F);
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegexCompileError,
+    ::testing::Values(ErrorCase{"[a-a]", "invalid [] range"}, ErrorCase{"[c-a]", "invalid [] range"},
+                      ErrorCase{"(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)", "too many ()"},
+                      ErrorCase{"(a|)*", "*+ operand could be empty"},
+                      ErrorCase{"a**", "nested *?+"}, ErrorCase{"*a", "?+* follows nothing"},
+                      ErrorCase{"a\\", "trailing \\"}, ErrorCase{"[abc", "unmatched []"},
+                      ErrorCase{"(ab", "unmatched ()"}, ErrorCase{"ab)", "unmatched ()"},
+                      ErrorCase{"[" + Kanji(64) + "]", "too many kanji"}));
+
+TEST(RegexCompile, NineGroupsAnd63KanjiCompile) {
+    Program p;
+    EXPECT_TRUE(p.Compile("(a)(b)(c)(d)(e)(f)(g)(h)(i)"));
+    EXPECT_EQ(p.Find("abcdefghi").first, 0);
+    EXPECT_EQ(p.Group(9), "i");
+    std::string bracket = "[" + Kanji(63) + "]";
+    EXPECT_TRUE(p.Compile(bracket.c_str()));
+    std::string last = Kanji(63).substr(124);
+    EXPECT_EQ(p.Find(("z" + last).c_str()).first, 1);
+}
+
+TEST(RegexCompile, NullArgumentsFail) {
+    Program p;
+    EXPECT_EQ(RegCompile(nullptr, p.buffer, sizeof(p.buffer)), nullptr);
+    EXPECT_STREQ(RegLastError(), "NULL argument");
+    EXPECT_EQ(RegExecute(nullptr, "a"), 0);
+    EXPECT_STREQ(RegLastError(), "NULL parameter");
+}
+
+TEST(RegexCompile, ProgramLargerThanBufferOverflows) {
+    Program p;
+    std::string longPattern(2000, 'a');
+    EXPECT_FALSE(p.Compile(longPattern.c_str()));
+    EXPECT_STREQ(RegLastError(), "buffer overflow");
+    // The budget is what remains after the header: a pattern that fits exactly works.
+    size_t budget = sizeof(p.buffer) - kRegHeaderSize;
+    std::string fits(budget - 3 - 3 - 3 - 1 - 3, 'a');  // magic, BRANCH, EXACTLY, NUL, END
+    EXPECT_TRUE(p.Compile(fits.c_str())) << RegLastError();
+    std::string tooLong = fits + "a";
+    EXPECT_FALSE(p.Compile(tooLong.c_str()));
+    // Nothing was written past the buffer size given.
+    alignas(RegProgram) unsigned char small[kRegHeaderSize + 64];
+    std::memset(small, 0x5A, sizeof(small));
+    EXPECT_EQ(RegCompile(std::string(100, 'b').c_str(), small, kRegHeaderSize + 32), nullptr);
+    for (size_t i = kRegHeaderSize + 32; i < sizeof(small); ++i) EXPECT_EQ(small[i], 0x5A);
+}
+
+TEST(RegexExecute, CorruptedProgramIsRefused) {
+    Program p;
+    ASSERT_TRUE(p.Compile("abc"));
+    p.buffer[kRegHeaderSize] = 'x';
+    EXPECT_EQ(RegExecute(p.prog, "abc"), 0);
+    EXPECT_STREQ(RegLastError(), "corrupted program");
+}
+
+TEST(RegexExecute, GroupsThatTookNoPartAreNull) {
+    Program p;
+    ASSERT_TRUE(p.Compile("(a)|(b)"));
+    EXPECT_EQ(p.Find("b").first, 0);
+    EXPECT_EQ(p.Group(1), "<unset>");
+    EXPECT_EQ(p.Group(2), "b");
+}
+
+TEST(RegexExecute, BackReferenceNeverReadsAnEarlierText) {
+    Program p;
+    ASSERT_TRUE(p.Compile("(x)?\\1y"));
+    EXPECT_EQ(p.Find("xxy").first, 0);
+    // On a new text the group of the earlier match is gone: \1 cannot match.
+    EXPECT_EQ(p.Find("y").first, -1);
+}
+
+TEST(RegexExecute, StartHintsAreSet) {
+    Program p;
+    ASSERT_TRUE(p.Compile("^abc"));
+    EXPECT_EQ(p.prog->regstart, kRegAnchored);
+    ASSERT_TRUE(p.Compile(KAN "b"));
+    EXPECT_EQ(p.prog->regstart, 0x8ABF);
+    ASSERT_TRUE(p.Compile("x*abcd*ef"));
+    ASSERT_NE(p.prog->regmust, nullptr);
+    EXPECT_STREQ(p.prog->regmust, "abc");
+    EXPECT_EQ(p.Find("zzabcddef").first, 2);
+}
+
+struct SubstituteCase {
+    const char* pattern;
+    const char* text;
+    const char* replacement;
+    const char* expected;
+};
+
+class RegexSubstitute : public ::testing::TestWithParam<SubstituteCase> {};
+
+TEST_P(RegexSubstitute, ExpandsReplacement) {
+    const SubstituteCase& c = GetParam();
+    Program p;
+    ASSERT_TRUE(p.Compile(c.pattern));
+    ASSERT_EQ(RegExecute(p.prog, c.text), 1);
+    char out[64];
+    int n = RegSubstitute(p.prog, c.replacement, out, sizeof(out));
+    EXPECT_STREQ(out, c.expected);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegexSubstitute,
+                         ::testing::Values(SubstituteCase{"x", "axb", "[&]", "[x]"},
+                                           SubstituteCase{"x", "x", "\\&", "&"},
+                                           SubstituteCase{"x", "x", "\\\\", "\\"},
+                                           SubstituteCase{"x", "x", "a\\3b", "ab"},
+                                           SubstituteCase{"x", "x", "\\0\\0", "xx"},
+                                           SubstituteCase{"x", "x", "\\q", "\\q"},
+                                           SubstituteCase{"(a+)(b+)", "aabbb", "\\2\\1",
+                                                          "bbbaa"},
+                                           SubstituteCase{"(" KAN ")", KAN, "<\\1>",
+                                                          "<" KAN ">"}));
+
+TEST(RegexSubstitute, DestinationTooSmallIsReported) {
+    Program p;
+    ASSERT_TRUE(p.Compile("a+"));
+    ASSERT_EQ(RegExecute(p.prog, "aaaaaaaa"), 1);
+    char out[5];
+    std::memset(out, 'z', sizeof(out));
+    EXPECT_EQ(RegSubstitute(p.prog, "&", out, sizeof(out)), -1);
+    EXPECT_STREQ(out, "aaaa");
+    EXPECT_EQ(RegSubstitute(nullptr, "&", out, sizeof(out)), -1);
+    EXPECT_STREQ(RegLastError(), "NULL parm to regsub");
+}
+
+TEST(RegexSubstitute, DamagedMatchStringStops) {
+    Program p;
+    ASSERT_TRUE(p.Compile("abc"));
+    char text[] = "abc";
+    ASSERT_EQ(RegExecute(p.prog, text), 1);
+    text[1] = '\0';
+    char out[16];
+    EXPECT_EQ(RegSubstitute(p.prog, "&", out, sizeof(out)), -1);
+    EXPECT_STREQ(RegLastError(), "damaged match string");
+}
+
+}  // namespace
+}  // namespace tq
