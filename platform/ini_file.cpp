@@ -22,7 +22,9 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -66,7 +68,9 @@ size_t CutAtCharBoundary(std::string_view s, size_t max) {
     return i;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -323,8 +327,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 bool SaveResolved(const fs::path& target, const IniFile& ini, int folderFd) {
     fs::path folder = target.parent_path();
-    std::string pattern =
-        (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
     // Keep the mode of the file being replaced; a new file gets the usual one.
@@ -473,8 +476,10 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
                               char* buffer, DWORD size, const char* fileName) {
     using namespace platform;
     auto ini = LoadSjisNamed(fileName);
-    if (!section) return CopyList(ini ? ini->SectionNames() : std::vector<std::string>{}, buffer, size);
-    if (!key) return CopyList(ini ? ini->KeyNames(section) : std::vector<std::string>{}, buffer, size);
+    if (!section)
+        return CopyList(ini ? ini->SectionNames() : std::vector<std::string>{}, buffer, size);
+    if (!key)
+        return CopyList(ini ? ini->KeyNames(section) : std::vector<std::string>{}, buffer, size);
     std::optional<std::string> value = ini ? ini->Get(section, key) : std::nullopt;
     return CopyValue(value ? *value : DefaultText(defaultValue), buffer, size);
 }
@@ -514,7 +519,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     return ok && valid ? TRUE : FALSE;
 }
 
-DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, const char* fileName) {
+DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size,
+                               const char* fileName) {
     using namespace platform;
     auto ini = LoadSjisNamed(fileName);
     if (!ini || !section) return CopyList({}, buffer, size);

@@ -46,10 +46,10 @@ private:
     enum class Kind { Blank, Comment, Section, Entry };
     struct Line {
         Kind kind = Kind::Blank;
-        std::string text;  // as in the file, without its line end
-        std::string eol;   // "\r\n", "\n" or "" (a last line without one)
-        std::string name;  // section or key name, trimmed
-        std::string value; // trimmed, for entries with '='
+        std::string text;   // as in the file, without its line end
+        std::string eol;    // "\r\n", "\n" or "" (a last line without one)
+        std::string name;   // section or key name, trimmed
+        std::string value;  // trimmed, for entries with '='
         bool hasValue = false;
     };
     static Line ParseLine(std::string text, std::string eol, bool first);

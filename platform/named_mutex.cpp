@@ -51,8 +51,8 @@ fs::path NamedMutex::LockFolder() {
 fs::path NamedMutex::LockFileFor(std::string_view name) {
     std::string escaped;
     for (unsigned char c : name) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-            c == '_' || c == '-') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '.' || c == '_' || c == '-') {
             escaped += static_cast<char>(c);
         } else {
             char hex[4];
@@ -107,7 +107,8 @@ bool NamedMutex::TimedLock(std::chrono::milliseconds timeout) {
         if (fd_ < 0) return false;
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         if (pause < std::chrono::milliseconds(20)) pause *= 2;
     }
     return true;

@@ -25,7 +25,9 @@ void AppProfile::SetProfileName(const char* applicationName) {
     profileName_ = applicationName ? applicationName : "";
 }
 
-Registry& AppProfile::Hive() { return hive_ ? *hive_ : Registry::Default(); }
+Registry& AppProfile::Hive() {
+    return hive_ ? *hive_ : Registry::Default();
+}
 
 std::string AppProfile::AppKeyPath() const {
     auto key = SjisToHiveText(registryKey_.str());

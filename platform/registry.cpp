@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,7 +21,9 @@ constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
 // rather than fail a user's setting.
 constexpr int kBusyTimeoutMs = 30000;
 
-int64_t RootId(RegRoot root) { return kRootIds[static_cast<int>(root)]; }
+int64_t RootId(RegRoot root) {
+    return kRootIds[static_cast<int>(root)];
+}
 
 // Names compare like the registry does: letters without case. Folding to upper case
 // also gives the registry's sort order ('_' after letters). Only ASCII is folded, so
@@ -69,7 +72,8 @@ public:
     Statement& BindBlob(int index, const std::vector<uint8_t>& data) {
         // A zero-length blob, not NULL, so that empty values stay values.
         if (stmt_)
-            sqlite3_bind_blob(stmt_, index, data.empty() ? "" : static_cast<const void*>(data.data()),
+            sqlite3_bind_blob(stmt_, index,
+                              data.empty() ? "" : static_cast<const void*>(data.data()),
                               static_cast<int>(data.size()), SQLITE_TRANSIENT);
         return *this;
     }
@@ -78,7 +82,8 @@ public:
     int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
     std::string Text(int col) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+                 : std::string();
     }
     std::vector<uint8_t> Blob(int col) const {
         const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, col));
@@ -99,9 +104,12 @@ struct Registry::Impl {
 
     ~Impl() { sqlite3_close_v2(db); }
 
+    int lastCode = SQLITE_OK;
+
     bool Exec(const char* sql) {
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        lastCode = rc;
         if (rc != SQLITE_OK) {
             lastError = err ? err : sqlite3_errstr(rc);
             sqlite3_free(err);
@@ -125,9 +133,11 @@ struct Registry::Impl {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // Switching to WAL needs a moment alone with the file; when several processes
         // open a new hive at once, the losers see BUSY without the busy handler.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
         while (!Exec("PRAGMA journal_mode=WAL")) {
-            if (std::chrono::steady_clock::now() > deadline) return Fail();
+            bool busy = (lastCode & 0xFF) == SQLITE_BUSY || (lastCode & 0xFF) == SQLITE_LOCKED;
+            if (!busy || std::chrono::steady_clock::now() > deadline) return Fail();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         // In WAL mode NORMAL keeps every committed write through a crash of the program;
@@ -141,10 +151,11 @@ struct Registry::Impl {
                       "CREATE TABLE IF NOT EXISTS reg_values("
                       " key INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL,"
                       " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded));") &&
-                  Exec("INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES"
-                       " (1, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
-                       " (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
-                       " (3, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE')");
+                  Exec(
+                      "INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES"
+                      " (1, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
+                      " (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
+                      " (3, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE')");
         if (!ok) {
             Exec("ROLLBACK");
             return Fail();
@@ -228,16 +239,27 @@ Registry::Registry(const std::filesystem::path& hiveFile) : impl_(std::make_uniq
 
 Registry::~Registry() = default;
 
-bool Registry::IsOpen() const { return impl_->db != nullptr; }
+bool Registry::IsOpen() const {
+    return impl_->db != nullptr;
+}
 
 namespace {
 std::mutex g_defaultMutex;
 std::unique_ptr<Registry> g_default;
+pid_t g_defaultPid = 0;
 }  // namespace
 
 Registry& Registry::Default() {
     std::lock_guard lock(g_defaultMutex);
-    if (!g_default) g_default = std::make_unique<Registry>(DefaultHivePath());
+    if (g_default && g_defaultPid != getpid()) {
+        // A forked child must not use (nor close: closing may tidy the parent's journal)
+        // the connection it inherited; it opens its own.
+        (void)g_default.release();
+    }
+    if (!g_default) {
+        g_default = std::make_unique<Registry>(DefaultHivePath());
+        g_defaultPid = getpid();
+    }
     return *g_default;
 }
 
@@ -292,9 +314,9 @@ bool Registry::DeleteTree(RegRoot root, std::string_view path) {
         Statement dv(impl_->db, (std::string(kTree) +
                                  " DELETE FROM reg_values WHERE key IN (SELECT id FROM tree)")
                                     .c_str());
-        Statement dk(impl_->db,
-                     (std::string(kTree) + " DELETE FROM reg_keys WHERE id IN (SELECT id FROM tree)")
-                         .c_str());
+        Statement dk(impl_->db, (std::string(kTree) +
+                                 " DELETE FROM reg_keys WHERE id IN (SELECT id FROM tree)")
+                                    .c_str());
         return dv.Bind(1, id).Step() == SQLITE_DONE && dk.Bind(1, id).Step() == SQLITE_DONE;
     });
 }
@@ -317,9 +339,10 @@ bool Registry::SetValue(RegRoot root, std::string_view path, std::string_view na
         int64_t id = impl_->Create(root, path);
         if (id == 0) return false;
         // A rewrite keeps the spelling the value was created with, as the registry does.
-        Statement st(impl_->db,
-                     "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1,?2,?3,?4,?5)"
-                     " ON CONFLICT(key, folded) DO UPDATE SET type=excluded.type, data=excluded.data");
+        Statement st(
+            impl_->db,
+            "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1,?2,?3,?4,?5)"
+            " ON CONFLICT(key, folded) DO UPDATE SET type=excluded.type, data=excluded.data");
         st.Bind(1, id).Bind(2, name).Bind(3, Fold(name)).Bind(4, static_cast<int64_t>(value.type));
         st.BindBlob(5, value.data);
         return st.Step() == SQLITE_DONE;
@@ -435,6 +458,8 @@ std::optional<std::vector<std::string>> Registry::QueryMultiString(RegRoot root,
     return items;
 }
 
-std::string Registry::LastError() const { return impl_->lastError; }
+std::string Registry::LastError() const {
+    return impl_->lastError;
+}
 
 }  // namespace platform

@@ -86,11 +86,14 @@ TEST(IniFileTest, ReadsValuesAsTheCallersExpect) {
         {"Empty", "x", std::nullopt},
         {"Missing", "Path", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ini.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
 
-    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"System", "\x83\x5D\x8E\xAB", "Empty"}));
-    EXPECT_EQ(ini.KeyNames("system"), (std::vector<std::string>{"Path", "Quoted", "Single", "Mismatch",
-                                                                "Inline", "Dup", "Bare", "Later"}));
+    EXPECT_EQ(ini.SectionNames(),
+              (std::vector<std::string>{"System", "\x83\x5D\x8E\xAB", "Empty"}));
+    EXPECT_EQ(ini.KeyNames("system"),
+              (std::vector<std::string>{"Path", "Quoted", "Single", "Mismatch", "Inline", "Dup",
+                                        "Bare", "Later"}));
     EXPECT_EQ(ini.SectionLines("\x83\x5D\x8E\xAB"),
               (std::vector<std::string>{"\x83\x41=katakana a", "\x83\x61=katakana di"}));
     EXPECT_TRUE(ini.HasSection("EMPTY"));
@@ -126,7 +129,8 @@ TEST(IniFileTest, EditsChangeOnlyTheirLines) {
     EXPECT_FALSE(ini.DeleteKey("System", "Dup"));
     EXPECT_TRUE(ini.DeleteSection("system"));  // both parts, with their comment lines
     EXPECT_FALSE(ini.HasSection("System"));
-    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"\x83\x5D\x8E\xAB", "Empty", "New Section"}));
+    EXPECT_EQ(ini.SectionNames(),
+              (std::vector<std::string>{"\x83\x5D\x8E\xAB", "Empty", "New Section"}));
     EXPECT_EQ(ini.Get("New Section", "k"), "v");
     EXPECT_FALSE(ini.DeleteSection("System"));
 
@@ -158,9 +162,11 @@ TEST_F(PrivateProfileTest, StringReadsFollowTheBufferConventions) {
     char buf[64];
     EXPECT_EQ(GetPrivateProfileString("system", "PATH", "d", buf, sizeof buf, name_.c_str()), 7u);
     EXPECT_STREQ(buf, "/opt/tq");
-    EXPECT_EQ(GetPrivateProfileString("System", "Missing", "dflt  ", buf, sizeof buf, name_.c_str()), 4u);
+    EXPECT_EQ(
+        GetPrivateProfileString("System", "Missing", "dflt  ", buf, sizeof buf, name_.c_str()), 4u);
     EXPECT_STREQ(buf, "dflt");  // the default loses its trailing blanks
-    EXPECT_EQ(GetPrivateProfileString("System", "Missing", nullptr, buf, sizeof buf, name_.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileString("System", "Missing", nullptr, buf, sizeof buf, name_.c_str()),
+              0u);
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(GetPrivateProfileString("System", "Path", "d", buf, 5, name_.c_str()), 4u);
     EXPECT_STREQ(buf, "/opt");
@@ -183,10 +189,12 @@ TEST_F(PrivateProfileTest, ListsOfSectionsKeysAndLines) {
     EXPECT_EQ(buf[n], '\0');
     n = GetPrivateProfileSectionNames(buf, sizeof buf, name_.c_str());
     EXPECT_EQ(SplitList(buf, n).size(), 3u);
-    n = GetPrivateProfileString("\x83\x5D\x8E\xAB", nullptr, nullptr, buf, sizeof buf, name_.c_str());
+    n = GetPrivateProfileString("\x83\x5D\x8E\xAB", nullptr, nullptr, buf, sizeof buf,
+                                name_.c_str());
     EXPECT_EQ(SplitList(buf, n), (std::vector<std::string>{"\x83\x41", "\x83\x61"}));
     n = GetPrivateProfileSection("\x83\x5D\x8E\xAB", buf, sizeof buf, name_.c_str());
-    EXPECT_EQ(SplitList(buf, n), (std::vector<std::string>{"\x83\x41=katakana a", "\x83\x61=katakana di"}));
+    EXPECT_EQ(SplitList(buf, n),
+              (std::vector<std::string>{"\x83\x41=katakana a", "\x83\x61=katakana di"}));
 
     // Too small: size - 2 answered, the list cut between characters and ended by NULs.
     n = GetPrivateProfileSectionNames(buf, 10, name_.c_str());
@@ -211,12 +219,13 @@ TEST_F(PrivateProfileTest, IntsReadTheLeadingNumber) {
         const char* value;
         int expected;
     } cases[] = {
-        {"12", 12}, {"-5", -5}, {"+3", 3}, {"12abc", 12}, {"abc", 0}, {"\"42\"", 42},
-        {"  7  ", 7}, {"", 99}, {"4294967295", -1},
+        {"12", 12},     {"-5", -5},   {"+3", 3}, {"12abc", 12},      {"abc", 0},
+        {"\"42\"", 42}, {"  7  ", 7}, {"", 99},  {"4294967295", -1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WritePrivateProfileString("Ints", "v", c.value, name_.c_str()));
-        EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Ints", "v", 99, name_.c_str())), c.expected)
+        EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Ints", "v", 99, name_.c_str())),
+                  c.expected)
             << c.value;
     }
     EXPECT_EQ(GetPrivateProfileInt("Ints", "missing", 99, name_.c_str()), 99u);
@@ -259,7 +268,8 @@ TEST_F(PrivateProfileTest, NewFilesAndMissingFiles) {
 TEST_F(PrivateProfileTest, FileNamesMatchWithoutCaseAndInShiftJis) {
     std::string otherCase = (dir_ / "optionej.ini").string();
     char buf[64];
-    EXPECT_EQ(GetPrivateProfileString("System", "Path", "", buf, sizeof buf, otherCase.c_str()), 7u);
+    EXPECT_EQ(GetPrivateProfileString("System", "Path", "", buf, sizeof buf, otherCase.c_str()),
+              7u);
     ASSERT_TRUE(WritePrivateProfileString("System", "Path", "/x", otherCase.c_str()));
     EXPECT_FALSE(fs::exists(dir_ / "optionej.ini"));  // the file on disk was written
     EXPECT_EQ(platform::IniFile::Parse(ReadFile(file_)).Get("System", "Path"), "/x");
@@ -293,7 +303,8 @@ TEST(PrivateProfileProcessesTest, ConcurrentWritersLoseNoKey) {
             int failures = 0;
             for (int i = 0; i < kKeys; ++i) {
                 std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
-                if (!WritePrivateProfileString("S", key.c_str(), key.c_str(), file.c_str())) ++failures;
+                if (!WritePrivateProfileString("S", key.c_str(), key.c_str(), file.c_str()))
+                    ++failures;
             }
             _exit(failures == 0 ? 0 : 1);
         }

@@ -68,7 +68,8 @@ protected:
 TEST_F(NamedMutexTest, LockFilesLiveInTheRuntimeFolderOneFilePerName) {
     EXPECT_EQ(NamedMutex::LockFolder(), dir_.path());
     EXPECT_EQ(NamedMutex::LockFileFor("TarnelMutex"), dir_ / "orvanta-mutex-TarnelMutex.lock");
-    EXPECT_EQ(NamedMutex::LockFileFor("Global\\a/../b"), dir_ / "orvanta-mutex-Global%5Ca%2F..%2Fb.lock");
+    EXPECT_EQ(NamedMutex::LockFileFor("Global\\a/../b"),
+              dir_ / "orvanta-mutex-Global%5Ca%2F..%2Fb.lock");
     EXPECT_NE(NamedMutex::LockFileFor("vuviz"), NamedMutex::LockFileFor("VUVIZ"));
     std::string longName(1000, 'x');
     auto longFile = NamedMutex::LockFileFor(longName);

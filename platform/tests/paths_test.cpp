@@ -36,9 +36,10 @@ TEST(PathsTest, JoinAddsExactlyOneSeparator) {
         const char* name;
         const char* joined;
     } cases[] = {
-        {"/a", "b", "/a/b"},   {"/a/", "b", "/a/b"}, {"/a", "/b", "/a/b"},
-        {"/a/", "/b", "/a/b"}, {"", "b", "b"},       {"/a", "", "/a"},
-        {"/", "b", "/b"},      {"a/b", "c/d.ini", "a/b/c/d.ini"},
+        {"/a", "b", "/a/b"},  {"/a/", "b", "/a/b"},
+        {"/a", "/b", "/a/b"}, {"/a/", "/b", "/a/b"},
+        {"", "b", "b"},       {"/a", "", "/a"},
+        {"/", "b", "/b"},     {"a/b", "c/d.ini", "a/b/c/d.ini"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;

@@ -65,7 +65,8 @@ TEST_F(ProfileTest, ValuesOfAnotherTypeGiveTheDefault) {
     std::vector<BYTE> data;
     EXPECT_FALSE(profile_.GetProfileBinary("S", "Text", data));
     // A string another program stored that code page 932 cannot hold reads as absent.
-    ASSERT_TRUE(hive_.SetString(RegRoot::CurrentUser, kAppKey + "\\S", "Emoji", "\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(
+        hive_.SetString(RegRoot::CurrentUser, kAppKey + "\\S", "Emoji", "\xF0\x9F\x98\x80"));
     EXPECT_STREQ(profile_.GetProfileString("S", "Emoji", "d"), "d");
 }
 
@@ -111,7 +112,9 @@ TEST(ProfileCurrentTest, FollowsTheProcessHiveAfterReset) {
 
     AppProfile::Reset();
     EXPECT_STREQ(AppProfile::Current().GetRegistryKey(), "Orvanta");
-    EXPECT_EQ(Registry::Default().QueryDword(RegRoot::CurrentUser, "Software\\Elsewhere\\トヴァル V6\\S", "v"), 1u);
+    EXPECT_EQ(Registry::Default().QueryDword(RegRoot::CurrentUser,
+                                             "Software\\Elsewhere\\トヴァル V6\\S", "v"),
+              1u);
     AppProfile::Reset();
     Registry::ResetDefault();
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 
 namespace {
 
-using platform::RegRoot;
 using platform::Registry;
+using platform::RegRoot;
 using platform::RegValue;
 using tq_testing::ScopedEnv;
 using tq_testing::TempDir;
@@ -72,7 +73,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTrips) {
     EXPECT_EQ(reg_.QueryValue(kHkcu, key, "expand")->type, platform::REG_EXPAND_SZ);
     EXPECT_EQ(reg_.QueryString(kHkcu, key, "empty"), "");
     EXPECT_EQ(reg_.QueryDword(kHkcu, key, "dword"), 0xFFFFFFFEu);
-    EXPECT_EQ(reg_.QueryValue(kHkcu, key, "dword")->data, (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(reg_.QueryValue(kHkcu, key, "dword")->data,
+              (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(reg_.QueryMultiString(kHkcu, key, "multi"),
               (std::vector<std::string>{"one", "", "three"}));
     EXPECT_EQ(reg_.QueryMultiString(kHkcu, key, "multiNone"), std::vector<std::string>{});
@@ -98,7 +100,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTrips) {
 TEST_F(RegistryTest, ForeignDataWithTerminatorsReadsAsTheText) {
     const std::string key = "Software\\Foreign";
     ASSERT_TRUE(reg_.SetValue(kHkcu, key, "sz", RegValue{platform::REG_SZ, {'a', 'b', 0}}));
-    ASSERT_TRUE(reg_.SetValue(kHkcu, key, "multi", RegValue{platform::REG_MULTI_SZ, {'a', 0, 'b', 0}}));
+    ASSERT_TRUE(
+        reg_.SetValue(kHkcu, key, "multi", RegValue{platform::REG_MULTI_SZ, {'a', 0, 'b', 0}}));
     ASSERT_TRUE(reg_.SetValue(kHkcu, key, "dword3", RegValue{platform::REG_DWORD, {1, 2, 3}}));
     EXPECT_EQ(reg_.QueryString(kHkcu, key, "sz"), "ab");
     EXPECT_EQ(reg_.QueryMultiString(kHkcu, key, "multi"), (std::vector<std::string>{"a", "b"}));
@@ -106,13 +109,15 @@ TEST_F(RegistryTest, ForeignDataWithTerminatorsReadsAsTheText) {
 }
 
 TEST_F(RegistryTest, EnumerationIsSortedByNameWithoutCase) {
-    const std::vector<std::string> names = {"beta", "Alpha", "a_b", "ALPHA2", "AB", "Path10", "path2"};
+    const std::vector<std::string> names = {"beta", "Alpha",  "a_b",  "ALPHA2",
+                                            "AB",   "Path10", "path2"};
     for (const std::string& n : names) {
         ASSERT_TRUE(reg_.CreateKey(kHkcu, "Software\\Sort\\" + n));
         ASSERT_TRUE(reg_.SetDword(kHkcu, "Software\\Sort", n, 1));
     }
     // Upper-case order: letters compare without case, '_' sorts after the letters.
-    const std::vector<std::string> expected = {"AB", "Alpha", "ALPHA2", "a_b", "beta", "Path10", "path2"};
+    const std::vector<std::string> expected = {"AB",   "Alpha",  "ALPHA2", "a_b",
+                                               "beta", "Path10", "path2"};
     EXPECT_EQ(reg_.EnumKeys(kHkcu, "Software\\Sort"), expected);
     EXPECT_EQ(reg_.EnumValues(kHkcu, "software\\sort"), expected);
     EXPECT_TRUE(reg_.EnumKeys(kHkcu, "Software\\Nowhere").empty());
@@ -168,12 +173,21 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
 TEST(RegistryOpenTest, UnusableHiveFailsEveryCall) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    Registry reg(dir / "folder");  // a folder is no database file
-    EXPECT_FALSE(reg.IsOpen());
-    EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 1));
-    EXPECT_FALSE(reg.QueryDword(kHkcu, "Software", "v"));
-    EXPECT_FALSE(reg.KeyExists(kHkcu, "Software"));
-    EXPECT_TRUE(reg.EnumKeys(kHkcu, "").empty());
+    {
+        std::ofstream garbage(dir / "garbage.sqlite", std::ios::binary);
+        garbage << std::string(4096, 'x');
+    }
+    for (const char* name : {"folder", "garbage.sqlite"}) {
+        Registry reg(dir / name);  // neither is a database; both fail at once
+        EXPECT_FALSE(reg.IsOpen()) << name;
+        EXPECT_FALSE(reg.LastError().empty()) << name;
+        EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 1));
+        EXPECT_FALSE(reg.QueryDword(kHkcu, "Software", "v"));
+        EXPECT_FALSE(reg.KeyExists(kHkcu, "Software"));
+        EXPECT_TRUE(reg.EnumKeys(kHkcu, "").empty());
+    }
+    // A damaged hive is left as it was for the user to look at.
+    EXPECT_EQ(std::filesystem::file_size(dir / "garbage.sqlite"), 4096u);
 }
 
 TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {
@@ -199,8 +213,30 @@ TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {
         ScopedEnv hive("ORVANTA_REGISTRY", "");
         ScopedEnv xdg("XDG_CONFIG_HOME", "");
         ScopedEnv home("HOME", (dir / "home").string());
-        EXPECT_EQ(Registry::DefaultHivePath(), dir / "home" / ".config" / "orvanta" / "registry.sqlite");
+        EXPECT_EQ(Registry::DefaultHivePath(),
+                  dir / "home" / ".config" / "orvanta" / "registry.sqlite");
     }
+    Registry::ResetDefault();
+}
+
+TEST(RegistryDefaultTest, AForkedChildOpensItsOwnConnection) {
+    TempDir dir;
+    ScopedEnv hive("ORVANTA_REGISTRY", (dir / "forked.sqlite").string());
+    Registry::ResetDefault();
+    ASSERT_TRUE(Registry::Default().SetDword(kHkcu, "Software", "parent", 1));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool ok = Registry::Default().SetDword(kHkcu, "Software", "child", 2) &&
+                  Registry::Default().QueryDword(kHkcu, "Software", "parent") == 1u;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The parent's connection still works and sees the child's write.
+    EXPECT_EQ(Registry::Default().QueryDword(kHkcu, "Software", "child"), 2u);
+    ASSERT_TRUE(Registry::Default().SetDword(kHkcu, "Software", "parent", 3));
     Registry::ResetDefault();
 }
 
@@ -222,8 +258,10 @@ TEST(RegistryProcessesTest, ConcurrentWritersLoseNothing) {
                     // Shared keys and per-writer keys, so key creation races too.
                     std::string key = "Software\\Shared\\K" + std::to_string(i % 7);
                     std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
-                    if (!reg.SetDword(kHkcu, key, name, static_cast<uint32_t>(w * 1000 + i))) ++failures;
-                    if (!reg.SetString(kHkcu, "Software\\Own" + std::to_string(w), name, name)) ++failures;
+                    if (!reg.SetDword(kHkcu, key, name, static_cast<uint32_t>(w * 1000 + i)))
+                        ++failures;
+                    if (!reg.SetString(kHkcu, "Software\\Own" + std::to_string(w), name, name))
+                        ++failures;
                 }
             }
             _exit(failures == 0 ? 0 : 1);

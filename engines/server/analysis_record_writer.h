@@ -1,0 +1,21 @@
+// Analysis records of a translated sentence, in the two forms the clients decode: the
+// tree record of English-to-Japanese and the packed list of Japanese-to-English.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engines/server/word_translator.h"
+
+namespace engines {
+
+// A record holds one node per word; a decoded tree has room for 255 nodes and 256
+// spans, so a sentence of more words is refused before it is translated.
+inline constexpr size_t kMaxPieces = 127;
+
+std::vector<uint8_t> WriteTreeRecord(const Translation& translation);
+std::vector<uint8_t> WritePackedList(const Translation& translation);
+// One packed integer (-1, or 0 to 0x1FFFFFFF).
+void AppendPackedInt(std::vector<uint8_t>& out, int32_t value);
+
+}  // namespace engines

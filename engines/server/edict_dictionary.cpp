@@ -1,0 +1,199 @@
+#include "engines/server/edict_dictionary.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engines {
+
+namespace {
+
+bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+class EucToSjis {
+public:
+    EucToSjis() : cd_(iconv_open("CP932", "EUC-JP")) {}
+    ~EucToSjis() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    bool Convert(std::string_view in, std::string& out) {
+        out.clear();
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.resize(in.size() + 8);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char* dst = out.data();
+        size_t dstLeft = out.size();
+        if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
+        out.resize(out.size() - dstLeft);
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// Removes the leading "(…)" groups of a gloss; their words go to `tags`.
+std::string StripTags(std::string_view gloss, std::vector<std::string>* tags) {
+    std::string g = Trim(gloss);
+    while (!g.empty() && g[0] == '(') {
+        size_t close = g.find(')');
+        if (close == std::string::npos) break;
+        if (tags) {
+            std::stringstream inner(g.substr(1, close - 1));
+            std::string tag;
+            while (std::getline(inner, tag, ','))
+                if (!tag.empty() && !std::isdigit(static_cast<unsigned char>(tag[0]))) tags->push_back(tag);
+        }
+        g = Trim(g.substr(close + 1));
+    }
+    return g;
+}
+
+}  // namespace
+
+std::filesystem::path EdictDictionary::DefaultPath() {
+    if (const char* env = std::getenv("ORVANTA_EDICT"); env && *env) return env;
+    return "/usr/share/edict/edict";
+}
+
+bool EdictDictionary::Load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    LoadFromEucJp(buffer.str());
+    return true;
+}
+
+void EdictDictionary::LoadFromEucJp(std::string_view text) {
+    EucToSjis converter;
+    std::string line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        // The file's first line is a title in a full-width blank headword.
+        if (raw.size() < 4 || static_cast<unsigned char>(raw[0]) == 0xA1) continue;
+        if (!converter.Convert(raw, line)) continue;
+        size_t slash = line.find(" /");
+        if (slash == std::string::npos) continue;
+        EdictEntry entry;
+        std::string head = line.substr(0, slash);
+        size_t bracket = head.find(" [");
+        if (bracket != std::string::npos) {
+            size_t close = head.find(']', bracket);
+            if (close == std::string::npos) continue;
+            entry.reading = head.substr(bracket + 2, close - bracket - 2);
+            head.resize(bracket);
+        }
+        entry.headword = Trim(head);
+        if (entry.headword.empty()) continue;
+        std::stringstream glosses(line.substr(slash + 2));
+        std::string gloss;
+        bool first = true;
+        while (std::getline(glosses, gloss, '/')) {
+            std::string cleaned = StripTags(gloss, first ? &entry.tags : nullptr);
+            if (cleaned == "(P)" || Trim(gloss) == "(P)") {
+                entry.common = true;
+                continue;
+            }
+            if (cleaned.empty() || cleaned.rfind("EntL", 0) == 0) continue;
+            entry.glosses.push_back(cleaned);
+            first = false;
+        }
+        if (entry.glosses.empty()) continue;
+        entries_.push_back(std::move(entry));
+    }
+    Index();
+}
+
+void EdictDictionary::Index() {
+    byHeadword_.clear();
+    byReading_.clear();
+    byGloss_.clear();
+    longestKey_ = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const auto& e = entries_[i];
+        // The first entry of a headword wins: EDICT lists the usual sense first.
+        if (byHeadword_.emplace(e.headword, i).second) longestKey_ = std::max(longestKey_, e.headword.size());
+        if (!e.reading.empty() && byReading_.emplace(e.reading, i).second)
+            longestKey_ = std::max(longestKey_, e.reading.size());
+        for (const auto& g : e.glosses) {
+            std::string key = Lower(g);
+            if (key.rfind("to ", 0) == 0) key = key.substr(3);
+            auto& list = byGloss_[key];
+            if (list.empty() || list.back() != i) list.push_back(i);
+        }
+    }
+}
+
+size_t EdictDictionary::LongestMatch(std::string_view text, size_t pos, size_t* entryIndex) const {
+    // Candidate lengths end on character boundaries only.
+    std::vector<size_t> ends;
+    size_t p = pos;
+    while (p < text.size() && p - pos < longestKey_) {
+        unsigned char c = static_cast<unsigned char>(text[p]);
+        size_t width = (IsLead(c) && p + 1 < text.size()) ? 2 : 1;
+        p += width;
+        ends.push_back(p);
+    }
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        std::string key(text.substr(pos, *it - pos));
+        if (auto f = byHeadword_.find(key); f != byHeadword_.end()) {
+            if (entryIndex) *entryIndex = f->second;
+            return key.size();
+        }
+        if (auto f = byReading_.find(key); f != byReading_.end()) {
+            if (entryIndex) *entryIndex = f->second;
+            return key.size();
+        }
+    }
+    return 0;
+}
+
+std::vector<size_t> EdictDictionary::EntriesForEnglish(std::string_view word, size_t limit) const {
+    auto f = byGloss_.find(Lower(word));
+    if (f == byGloss_.end()) return {};
+    std::string key = Lower(word);
+    auto rank = [&](size_t i) {
+        const auto& e = entries_[i];
+        size_t position = e.glosses.size();
+        for (size_t g = 0; g < e.glosses.size(); ++g) {
+            std::string k = Lower(e.glosses[g]);
+            if (k.rfind("to ", 0) == 0) k = k.substr(3);
+            if (k == key) {
+                position = g;
+                break;
+            }
+        }
+        return std::make_tuple(position == 0 ? 0 : 1, e.common ? 0 : 1, position, e.headword.size(), i);
+    };
+    std::vector<size_t> result = f->second;
+    std::stable_sort(result.begin(), result.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+    if (result.size() > limit) result.resize(limit);
+    return result;
+}
+
+}  // namespace engines

@@ -1,0 +1,634 @@
+#include "engines/server/engine_service.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engines/server/analysis_record_writer.h"
+#include "engines/server/entry_store.h"
+#include "platform/codepage.h"
+#include "platform/le_bytes.h"
+
+namespace engines {
+
+using platform::automation::BstrBytes;
+using platform::automation::CallInfo;
+using platform::automation::DispArg;
+using platform::automation::DispatchFault;
+using platform::automation::PostedMessage;
+
+namespace {
+
+constexpr int32_t kErrNoMemory = -1000;
+constexpr int32_t kErrBadArgument = -1001;
+constexpr int32_t kErrTooSmall = -1002;
+constexpr int32_t kErrTooLong = -1003;
+constexpr int32_t kErrNotInitialised = -1004;
+constexpr int32_t kErrNoCorrespondence = -1012;
+constexpr int32_t kErrOpen = -2000;
+constexpr int32_t kErrWrite = -2004;
+constexpr int32_t kErrInterrupted = -3001;
+constexpr int32_t kErrNotRegistered = -4016;
+constexpr int32_t kErrBadEntryLine = -4007;
+constexpr int32_t kErrInUse = -104;
+constexpr size_t kMaxSentence = 2047;
+
+// Argument shapes: i I4 by value, r I4 by reference, B BSTR, R BSTR by reference.
+const std::map<int32_t, const char*>& Signatures() {
+    static const std::map<int32_t, const char*> table = {
+        {kLock, "i"}, {kUnlock, "i"}, {kEnd, "i"}, {kTranslateSimple, "iiBBrRRRi"},
+        {kGetInterpretations, "iiiBrrRR"}, {kSelectInterpretation, "ii"}, {kSetInfo, "iBBiRRR"},
+        {kGetInfo, "irRRR"}, {kGetEquiv, "iiirrR"}, {kGetWordAlternatives, "iirrRi"},
+        {kChangeWordTranslation, "iii"}, {kGetPosAlternatives, "iirrR"}, {kChangeWordPos, "iii"},
+        {kGetTranInfo, "irR"}, {kGetLearnState, "ir"}, {kSetLearn, "ii"}, {kSetDictName, "iBi"},
+        {kResetLearning, "iB"}, {kFindUnknownWord, "iBrrR"}, {kApplySettings, "i"},
+        {kDeleteEntry, "iB"}, {kReferDict, "iBrRi"}, {kGetEntry, "iBrR"}, {kSetMode, "iB"},
+        {kGetVersion, "rR"}, {kGetInflections, "iBBrR"}, {kInit, "Bir"}, {kRegisterEntry, "iBRr"},
+        {kInterrupt, "i"}, {kGetResult, "irR"}, {kIsBusy, ""}, {kCheckDictFile, "iB"},
+        {kSetClientWindow, "ir"}, {kConvertOldFile, "BB"}, {kCheckEntry, "iB"},
+        {kGetEntryInfo, "iBrR"}, {kWriteDictName, "iBB"}, {kReadDictName, "iBiR"},
+        {kSetYakuMode, "iBBBB"}, {kShutdown, "i"}, {kBrowseDict, "iBrR"},
+    };
+    return table;
+}
+
+int32_t& I(std::vector<DispArg>& args, size_t k) { return std::get<int32_t>(args[k]); }
+BstrBytes& B(std::vector<DispArg>& args, size_t k) { return std::get<BstrBytes>(args[k]); }
+
+// A text argument as Shift-JIS; false when it is not valid UTF-16 text.
+bool Text(std::vector<DispArg>& args, size_t k, std::string& out) {
+    out.clear();
+    const auto& bytes = B(args, k);
+    if (bytes.size() % 2 != 0) return false;
+    std::u16string wide = platform::automation::Utf16FromBstr(bytes);
+    // A BSTR may carry its own terminator.
+    while (!wide.empty() && wide.back() == u'\0') wide.pop_back();
+    return platform::TryUtf16ToSjis(wide, out);
+}
+
+BstrBytes BytesOf(std::string_view s) { return BstrBytes(s.begin(), s.end()); }
+
+// Writes a byte result under the caller's capacity.
+int32_t Answer(std::vector<DispArg>& args, size_t lengthIndex, size_t bufferIndex, const BstrBytes& bytes) {
+    int32_t capacity = I(args, lengthIndex);
+    if (capacity < 0) return kErrBadArgument;
+    if (bytes.size() > static_cast<size_t>(capacity)) {
+        I(args, lengthIndex) = 0;
+        return kErrTooSmall;
+    }
+    B(args, bufferIndex) = bytes;
+    I(args, lengthIndex) = static_cast<int32_t>(bytes.size());
+    return 0;
+}
+
+// A packed array as sent: a count word and entries of three words. Only what is really
+// there (and at most 32 entries) is kept.
+BstrBytes PackedArray(const BstrBytes& bytes) {
+    if (bytes.size() < 2) return {0, 0};
+    int count = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    size_t available = (bytes.size() - 2) / 6;
+    if (count < 0) count = 0;
+    size_t n = std::min<size_t>({static_cast<size_t>(count), available, 32});
+    BstrBytes out(bytes.begin(), bytes.begin() + 2 + n * 6);
+    out[0] = static_cast<uint8_t>(n);
+    out[1] = 0;
+    return out;
+}
+
+BstrBytes NulList(const std::vector<std::string>& items) {
+    BstrBytes out;
+    for (const auto& item : items) {
+        out.insert(out.end(), item.begin(), item.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
+std::filesystem::path LocalPath(std::string sjis) {
+    for (auto& c : sjis)
+        if (c == '\\') c = '/';
+    std::string utf8;
+    if (!platform::TrySjisToUtf8(sjis, utf8)) utf8 = sjis;
+    return std::filesystem::path(utf8);
+}
+
+}  // namespace
+
+struct EngineService::Job {
+    int32_t clientId = 0;
+    std::string source;
+    LearnedWords learned;
+    int32_t command = 0;
+    std::atomic<bool> interrupt{false};
+    bool done = false;
+    int32_t result = 0;
+    Translation translation;
+};
+
+struct EngineService::Client {
+    int32_t id = 0;
+    std::string owner;
+    std::filesystem::path home;
+    std::chrono::milliseconds timeout{60000};
+    int32_t window = 0;
+    std::string windowOwner;
+    std::string mode;
+    std::string dictList;
+    int32_t dictKind = 0;
+    bool learn = false;
+    LearnedWords learned;
+    std::shared_ptr<Job> job;
+    bool fetched = false;
+    BstrBytes resultMarks{0, 0};
+    std::unique_ptr<EntryStore> entries;
+};
+
+EngineService::EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks)
+    : dictionary_(dictionary), translator_(dictionary, englishToJapanese), ej_(englishToJapanese),
+      hooks_(std::move(hooks)) {
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+EngineService::~EngineService() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (auto& job : queue_) job->interrupt = true;
+    }
+    queued_.notify_all();
+    worker_.join();
+}
+
+void EngineService::WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        std::shared_ptr<Job> job = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        Translation translation;
+        bool completed = translator_.Translate(job->source, job->learned, translation, &job->interrupt);
+        lock.lock();
+        if (job->interrupt || !completed) {
+            job->result = kErrInterrupted;
+        } else if (translation.pieces.size() > kMaxPieces || translation.text.size() > 2048) {
+            job->result = kErrTooLong;
+        } else {
+            job->translation = std::move(translation);
+            job->result = 0;
+        }
+        job->done = true;
+        std::string target;
+        int32_t window = 0;
+        if (Client* client = FindClient(job->clientId); client && client->job == job) {
+            target = client->windowOwner.empty() ? client->owner : client->windowOwner;
+            window = client->window;
+        }
+        finished_.notify_all();
+        if (!target.empty() && hooks_.post) {
+            lock.unlock();
+            hooks_.post(target, PostedMessage{window, platform::automation::kWmCommand, job->command, 0});
+            lock.lock();
+        }
+    }
+}
+
+EngineService::Client* EngineService::FindClient(int32_t id) {
+    auto it = clients_.find(id);
+    return it == clients_.end() ? nullptr : it->second.get();
+}
+
+bool EngineService::WaitForJob(Client& client, std::unique_lock<std::mutex>& lock) {
+    std::shared_ptr<Job> job = client.job;
+    if (!job) return true;
+    return finished_.wait_for(lock, client.timeout, [&] { return job->done; });
+}
+
+Translation* EngineService::Current(Client& client) {
+    if (!client.job || !client.job->done || client.job->result < 0) return nullptr;
+    return &client.job->translation;
+}
+
+void EngineService::RemoveClient(int32_t id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    if (it->second->job) it->second->job->interrupt = true;
+    if (lockHolder_ == id) lockHolder_ = 0;
+    clients_.erase(it);
+}
+
+void EngineService::PeerGone(const std::string& sender) {
+    bool empty;
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<int32_t> gone;
+        for (auto& [id, client] : clients_)
+            if (client->owner == sender) gone.push_back(id);
+        for (int32_t id : gone) RemoveClient(id);
+        empty = clients_.empty();
+    }
+    // A server lives while clients use it.
+    if (empty && hooks_.quit) hooks_.quit();
+}
+
+std::string EngineService::VersionText() const {
+    return ej_ ? "Orvanta EJ 6.0 (word by word)" : "Orvanta JE 6.0 (word by word)";
+}
+
+std::vector<uint8_t> EngineService::SystemEntryText(const std::string& headword) const {
+    std::vector<size_t> found;
+    if (ej_) {
+        found = dictionary_.EntriesForEnglish(LowerAscii(headword), 10);
+    } else {
+        size_t index = 0;
+        if (dictionary_.LongestMatch(headword, 0, &index) == headword.size() && !headword.empty())
+            found.push_back(index);
+    }
+    std::string text;
+    for (size_t index : found) {
+        const auto& e = dictionary_.entry(index);
+        text += e.headword;
+        if (!e.reading.empty()) text += " [" + e.reading + "]";
+        text += " /";
+        for (const auto& g : e.glosses) text += g + "/";
+        text += "\r\n";
+    }
+    return BytesOf(text);
+}
+
+int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) {
+    auto signature = Signatures().find(dispid);
+    if (signature == Signatures().end())
+        throw DispatchFault(platform::automation::kErrorUnknownMember, "unknown DISPID " + std::to_string(dispid));
+    std::string_view shape = signature->second;
+    if (args.size() != shape.size())
+        throw DispatchFault(platform::automation::kErrorBadParamCount, "wrong argument count");
+    for (size_t k = 0; k < shape.size(); ++k) {
+        bool wantInt = shape[k] == 'i' || shape[k] == 'r';
+        if (wantInt != std::holds_alternative<int32_t>(args[k]))
+            throw DispatchFault(platform::automation::kErrorTypeMismatch, "argument " + std::to_string(k + 1));
+    }
+    std::unique_lock lock(mutex_);
+    return Dispatch(call, dispid, args, lock);
+}
+
+int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args,
+                                std::unique_lock<std::mutex>& lock) {
+    std::string text;
+    switch (dispid) {
+    case kInit: {
+        if (!Text(args, 0, text) || text.empty()) return kErrBadArgument;
+        auto client = std::make_unique<Client>();
+        client->id = nextId_++;
+        client->owner = call.sender;
+        client->home = LocalPath(text);
+        int32_t timeout = I(args, 1);
+        if (timeout > 0) client->timeout = std::chrono::milliseconds(std::min(timeout, 600000));
+        client->entries = std::make_unique<EntryStore>(client->home / "userentries");
+        I(args, 2) = client->id;
+        clients_[client->id] = std::move(client);
+        return 0;
+    }
+    case kGetVersion:
+        return Answer(args, 0, 1, BytesOf(VersionText()));
+    case kIsBusy:
+        for (auto& [id, client] : clients_)
+            if (client->job && !client->job->done) return 1;
+        return 0;
+    case kConvertOldFile: {
+        std::string work;
+        if (!Text(args, 0, text) || !Text(args, 1, work) || text.empty() || work.empty()) return kErrBadArgument;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(LocalPath(text), ec)) return kErrOpen;
+        std::filesystem::copy_file(LocalPath(text), LocalPath(work),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        return ec ? kErrWrite : 0;
+    }
+    default:
+        break;
+    }
+
+    Client* client = FindClient(I(args, 0));
+    if (!client) return kErrNotInitialised;
+
+    switch (dispid) {
+    case kEnd:
+        RemoveClient(client->id);
+        return 0;
+    case kLock:
+        if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrInUse;
+        lockHolder_ = client->id;
+        return 0;
+    case kUnlock:
+        if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrInUse;
+        lockHolder_ = 0;
+        return 0;
+    case kShutdown:
+        if (hooks_.quit) hooks_.quit();
+        return 0;
+    case kSetClientWindow:
+        client->window = I(args, 1);
+        client->windowOwner = call.sender;
+        return 0;
+    case kInterrupt:
+        if (client->job && !client->fetched) {
+            client->job->interrupt = true;
+            if (client->job->done) client->job->result = kErrInterrupted;
+        }
+        return 0;
+    case kTranslateSimple: {
+        if (!Text(args, 2, text)) return kErrBadArgument;
+        if (text.size() > kMaxSentence) return kErrTooLong;
+        if (!WaitForJob(*client, lock)) return kErrTooLong;
+        BstrBytes marks = PackedArray(B(args, 6));
+        auto job = std::make_shared<Job>();
+        job->clientId = client->id;
+        job->source = text;
+        job->learned = client->learned;
+        job->command = I(args, 8);
+        client->job = job;
+        client->fetched = false;
+        client->resultMarks = marks;
+        if (job->command != 0) {
+            queue_.push_back(job);
+            queued_.notify_one();
+            return 0;
+        }
+        translator_.Translate(job->source, job->learned, job->translation);
+        job->done = true;
+        if (job->translation.pieces.size() > kMaxPieces || job->translation.text.size() > 2048) {
+            job->result = kErrTooLong;
+            return kErrTooLong;
+        }
+        int32_t rc = Answer(args, 4, 5, BytesOf(job->translation.text));
+        if (rc < 0) {
+            job->result = rc;
+            return rc;
+        }
+        B(args, 7) = marks;
+        client->fetched = true;
+        return 0;
+    }
+    case kGetResult: {
+        if (!client->job) return kErrBadArgument;
+        if (!WaitForJob(*client, lock)) return kErrTooLong;
+        if (client->job->result < 0) return client->job->result;
+        int32_t rc = Answer(args, 1, 2, BytesOf(client->job->translation.text));
+        if (rc >= 0) client->fetched = true;
+        return rc;
+    }
+    case kGetInfo: {
+        if (!client->job) return kErrBadArgument;
+        if (!WaitForJob(*client, lock)) return kErrTooLong;
+        if (client->job->result < 0) return client->job->result;
+        const Translation& t = client->job->translation;
+        int32_t rc = Answer(args, 1, 2, ej_ ? WriteTreeRecord(t) : WritePackedList(t));
+        if (rc < 0) return rc;
+        B(args, 3) = BstrBytes{0, 0};
+        B(args, 4) = client->resultMarks;
+        return 0;
+    }
+    case kSetInfo: {
+        if (!Text(args, 1, text) || text.empty() || text.size() > kMaxSentence) return kErrBadArgument;
+        if (!WaitForJob(*client, lock)) return kErrTooLong;
+        auto job = std::make_shared<Job>();
+        job->clientId = client->id;
+        job->source = text;
+        translator_.Translate(text, client->learned, job->translation);
+        job->done = true;
+        if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
+        client->job = job;
+        client->fetched = true;
+        client->resultMarks = PackedArray(B(args, 6));
+        return 0;
+    }
+    case kGetTranInfo: {
+        Translation* t = Current(*client);
+        if (!t) return kErrBadArgument;
+        return Answer(args, 1, 2, BytesOf(t->text));
+    }
+    case kGetEquiv: {
+        Translation* t = Current(*client);
+        if (!t) return kErrNoCorrespondence;
+        int32_t side = I(args, 1), position = I(args, 2);
+        for (size_t k = 0; k < t->pieces.size(); ++k) {
+            const WordPiece& p = t->pieces[k];
+            int start = side == 0 ? p.srcStart : p.dstStart;
+            int length = side == 0 ? p.srcLen : p.dstLen;
+            if (position < start || position >= start + length) continue;
+            platform::ByteWriter w;
+            w.I16(1);
+            w.I16(p.dstLen > 0 ? 1 : 0);
+            w.I16(static_cast<int16_t>(p.srcStart));
+            w.I16(static_cast<int16_t>(p.srcLen));
+            if (p.dstLen > 0) {
+                w.I16(static_cast<int16_t>(p.dstStart));
+                w.I16(static_cast<int16_t>(p.dstLen));
+            }
+            int32_t rc = Answer(args, 4, 5, w.Take());
+            if (rc < 0) return rc;
+            I(args, 3) = static_cast<int32_t>(k);
+            return static_cast<int32_t>(k);
+        }
+        I(args, 4) = 0;
+        return kErrNoCorrespondence;
+    }
+    case kGetWordAlternatives:
+    case kGetPosAlternatives: {
+        Translation* t = Current(*client);
+        int32_t word = I(args, 1);
+        if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size())) return kErrBadArgument;
+        const WordPiece& p = t->pieces[word];
+        std::vector<std::string> list = dispid == kGetWordAlternatives ? p.candidates : p.parts;
+        if (list.empty()) list.push_back(dispid == kGetWordAlternatives ? p.translation : "unc");
+        int32_t rc = Answer(args, 3, 4, NulList(list));
+        if (rc < 0) return rc;
+        I(args, 2) = static_cast<int32_t>(list.size());
+        return I(args, 2);
+    }
+    case kChangeWordTranslation: {
+        Translation* t = Current(*client);
+        int32_t word = I(args, 1), choice = I(args, 2);
+        if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size())) return kErrBadArgument;
+        WordPiece& p = t->pieces[word];
+        if (choice < 0 || choice >= static_cast<int32_t>(p.candidates.size())) return kErrBadArgument;
+        p.translation = p.candidates[choice];
+        if (client->learn) {
+            std::string key = t->source.substr(p.srcStart, p.srcLen);
+            client->learned[ej_ ? LowerAscii(key) : key] = p.translation;
+        }
+        translator_.Compose(*t);
+        return 0;
+    }
+    case kChangeWordPos: {
+        Translation* t = Current(*client);
+        int32_t word = I(args, 1), part = I(args, 2);
+        if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size())) return kErrBadArgument;
+        WordPiece& p = t->pieces[word];
+        if (part < 0 || part >= static_cast<int32_t>(std::max<size_t>(p.parts.size(), 1))) return kErrBadArgument;
+        p.chosenPart = part;
+        return 0;
+    }
+    case kGetLearnState:
+        I(args, 1) = client->learn ? 1 : 0;
+        return I(args, 1);
+    case kSetLearn:
+        client->learn = I(args, 1) != 0;
+        return 0;
+    case kResetLearning:
+        if (!Text(args, 1, text)) return kErrBadArgument;
+        if (text.empty()) {
+            client->learned.clear();
+        } else {
+            client->learned.erase(ej_ ? LowerAscii(text) : text);
+        }
+        return 0;
+    case kGetInterpretations: {
+        int32_t maximum = I(args, 1);
+        if (!Text(args, 3, text) || text.size() > kMaxSentence) return kErrBadArgument;
+        if (!WaitForJob(*client, lock)) return kErrTooLong;
+        auto job = std::make_shared<Job>();
+        job->clientId = client->id;
+        job->source = text;
+        translator_.Translate(text, client->learned, job->translation);
+        job->done = true;
+        if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
+        client->job = job;
+        client->fetched = true;
+        std::vector<std::string> list;
+        if (maximum > 0) list.push_back(job->translation.text);
+        int32_t rc = Answer(args, 5, 6, NulList(list));
+        if (rc < 0) return rc;
+        I(args, 4) = static_cast<int32_t>(list.size());
+        return 0;
+    }
+    case kSelectInterpretation: {
+        int32_t index = I(args, 1);
+        if (!Current(*client) || index < 0 || index > 1) return kErrBadArgument;
+        return 0;
+    }
+    case kFindUnknownWord: {
+        if (!Text(args, 1, text)) return kErrBadArgument;
+        int32_t from = I(args, 2), length = I(args, 3);
+        if (from < 0 || from > static_cast<int32_t>(text.size())) return kErrBadArgument;
+        int32_t end = length <= 0 ? static_cast<int32_t>(text.size())
+                                  : std::min<int32_t>(static_cast<int32_t>(text.size()), from + length);
+        Translation t;
+        translator_.Translate(text, {}, t);
+        for (const WordPiece& p : t.pieces) {
+            if (p.known || p.srcStart < from || p.srcStart + p.srcLen > end) continue;
+            unsigned char first = static_cast<unsigned char>(text[p.srcStart]);
+            // Punctuation and numbers are not words a dictionary misses.
+            if (first < 0x80 && !std::isalpha(first)) continue;
+            if (first == 0x81) continue;
+            std::string word = text.substr(p.srcStart, p.srcLen);
+            I(args, 2) = p.srcStart;
+            I(args, 3) = p.srcLen;
+            B(args, 4) = BytesOf(word);
+            return 1;
+        }
+        return 0;
+    }
+    case kSetMode:
+        if (!Text(args, 1, text)) return kErrBadArgument;
+        client->mode = text;
+        return 0;
+    case kApplySettings:
+    case kSetYakuMode:
+        return 0;
+    case kSetDictName:
+        if (!Text(args, 1, text)) return kErrBadArgument;
+        // Reading the user dictionaries named here comes with the dictionary files.
+        client->dictList = text;
+        client->dictKind = I(args, 2);
+        return 0;
+    case kCheckDictFile: {
+        if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+        auto path = LocalPath(text);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return 5;
+        std::string ext = LowerAscii(path.extension().string());
+        if (ext == ".udc") return 1;
+        if (ext == ".jdc") return 2;
+        if (ext == ".ldc") return 3;
+        return 0;
+    }
+    case kReadDictName: {
+        if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+        auto path = LocalPath(text);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return kErrOpen;
+        std::ifstream in(path.string() + ".dname", std::ios::binary);
+        BstrBytes name;
+        if (in) name.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        int32_t capacity = I(args, 2);
+        if (capacity < 0 || name.size() > static_cast<size_t>(capacity)) return kErrTooSmall;
+        B(args, 3) = name;
+        return 0;
+    }
+    case kWriteDictName: {
+        std::string name;
+        if (!Text(args, 1, text) || !Text(args, 2, name) || text.empty()) return kErrBadArgument;
+        auto path = LocalPath(text);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return kErrOpen;
+        std::string target = path.string() + ".dname";
+        {
+            std::ofstream out(target + ".tmp", std::ios::binary | std::ios::trunc);
+            out << name;
+            if (!out) return kErrWrite;
+        }
+        std::filesystem::rename(target + ".tmp", target, ec);
+        return ec ? kErrWrite : 0;
+    }
+    case kGetEntry:
+    case kBrowseDict:
+    case kReferDict: {
+        if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+        if (auto bytes = client->entries->Get(text)) return Answer(args, 2, 3, *bytes);
+        if (dispid != kGetEntry) {
+            BstrBytes system = SystemEntryText(text);
+            if (!system.empty()) return Answer(args, 2, 3, system);
+        }
+        I(args, 2) = 0;
+        return kErrNotRegistered;
+    }
+    case kRegisterEntry: {
+        if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+        if (!client->entries->Put(text, B(args, 2))) return kErrWrite;
+        I(args, 3) = 0;
+        return 0;
+    }
+    case kDeleteEntry:
+        if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+        return client->entries->Remove(text) ? 0 : kErrNotRegistered;
+    case kCheckEntry:
+        if (!Text(args, 1, text)) return kErrBadArgument;
+        return (text.empty() || text.size() >= 1024) ? kErrBadEntryLine : 0;
+    case kGetEntryInfo:
+        if (!Text(args, 1, text) || text.empty() || text.size() >= 1024) return kErrBadEntryLine;
+        return Answer(args, 2, 3, BytesOf(text));
+    case kGetInflections: {
+        std::string word;
+        if (!Text(args, 1, text) || !Text(args, 2, word) || word.empty()) return kErrBadArgument;
+        std::vector<std::string> forms = {word};
+        bool sibilant = word.back() == 's' || word.back() == 'x' || word.back() == 'h';
+        forms.push_back(word + (sibilant ? "es" : "s"));
+        if (text == "V") {
+            std::string stem = word.back() == 'e' ? word.substr(0, word.size() - 1) : word;
+            forms.push_back(stem + "ed");
+            forms.push_back(stem + "ing");
+        }
+        return Answer(args, 3, 4, NulList(forms));
+    }
+    default:
+        break;
+    }
+    (void)kErrNoMemory;
+    throw DispatchFault(platform::automation::kErrorUnknownMember, "unknown DISPID");
+}
+
+}  // namespace engines

@@ -1,0 +1,86 @@
+// The methods of a stand-in engine server: client contexts, reservation, synchronous
+// and asynchronous translation with completion notices, correspondences, analysis
+// records, alternatives, learning, modes, dictionary names and entries. Calls arrive
+// one at a time on the server's loop; asynchronous translations run on a worker.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engines/server/edict_dictionary.h"
+#include "engines/server/word_translator.h"
+#include "platform/automation/dispatch_server.h"
+#include "platform/automation/dispatch_types.h"
+
+namespace engines {
+
+// DISPIDs of the engine servers' dispatch interface.
+enum EngineDispid : int32_t {
+    kLock = 1, kUnlock = 2, kEnd = 3, kTranslateSimple = 6, kGetInterpretations = 7,
+    kSelectInterpretation = 8, kSetInfo = 9, kGetInfo = 10, kGetEquiv = 11,
+    kGetWordAlternatives = 12, kChangeWordTranslation = 13, kGetPosAlternatives = 14,
+    kChangeWordPos = 15, kGetTranInfo = 18, kGetLearnState = 19, kSetLearn = 20,
+    kSetDictName = 21, kResetLearning = 22, kFindUnknownWord = 24, kApplySettings = 25,
+    kDeleteEntry = 49, kReferDict = 50, kGetEntry = 51, kSetMode = 55, kGetVersion = 56,
+    kGetInflections = 62, kInit = 63, kRegisterEntry = 65, kInterrupt = 66, kGetResult = 67,
+    kIsBusy = 68, kCheckDictFile = 69, kSetClientWindow = 72, kConvertOldFile = 73,
+    kCheckEntry = 74, kGetEntryInfo = 75, kWriteDictName = 79, kReadDictName = 80,
+    kSetYakuMode = 82, kShutdown = 83, kBrowseDict = 84,
+};
+
+class EngineService {
+public:
+    struct Hooks {
+        std::function<bool(const std::string& client, const platform::automation::PostedMessage&)> post;
+        std::function<void()> quit;
+    };
+
+    EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks);
+    ~EngineService();
+    EngineService(const EngineService&) = delete;
+    EngineService& operator=(const EngineService&) = delete;
+
+    int32_t Handle(const platform::automation::CallInfo& call, int32_t dispid,
+                   std::vector<platform::automation::DispArg>& args);
+    void PeerGone(const std::string& sender);
+
+private:
+    struct Job;
+    struct Client;
+    using Args = std::vector<platform::automation::DispArg>;
+
+    int32_t Dispatch(const platform::automation::CallInfo& call, int32_t dispid, Args& args,
+                     std::unique_lock<std::mutex>& lock);
+    Client* FindClient(int32_t id);
+    bool WaitForJob(Client& client, std::unique_lock<std::mutex>& lock);
+    Translation* Current(Client& client);
+    std::string VersionText() const;
+    std::vector<uint8_t> SystemEntryText(const std::string& headword) const;
+    void WorkerLoop();
+    void RemoveClient(int32_t id);
+
+    const EdictDictionary& dictionary_;
+    WordTranslator translator_;
+    bool ej_;
+    Hooks hooks_;
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stopping_ = false;
+    std::map<int32_t, std::unique_ptr<Client>> clients_;
+    int32_t nextId_ = 1;
+    int32_t lockHolder_ = 0;
+    std::thread worker_;
+};
+
+}  // namespace engines

@@ -1,0 +1,52 @@
+// The stand-in engine server program, installed as ej/bin/tqej6.srv and je/bin/tqje6.srv;
+// the name it was started as gives the direction.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engines/server/edict_dictionary.h"
+#include "engines/server/engine_registration.h"
+#include "engines/server/engine_service.h"
+#include "platform/automation/class_registry.h"
+#include "platform/automation/dispatch_server.h"
+
+int main(int argc, char** argv) {
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string name = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
+    if (name.empty()) name = self.filename().string();
+    bool ej = name.find("je") == std::string::npos;
+    const char* progId = ej ? engines::kProgIdEJ : engines::kProgIdJE;
+
+    // Like any local server, it registers itself so that its ProgID resolves.
+    try {
+        platform::automation::RegisterLocalServer(progId, ej ? engines::kClsidEJ : engines::kClsidJE, self);
+    } catch (...) {
+    }
+
+    engines::EdictDictionary dictionary;
+    if (!dictionary.Load(engines::EdictDictionary::DefaultPath()))
+        std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n", name.c_str(),
+                     engines::EdictDictionary::DefaultPath().c_str());
+
+    std::unique_ptr<platform::automation::DispatchServer> server;
+    engines::EngineService::Hooks hooks;
+    hooks.post = [&server](const std::string& client, const platform::automation::PostedMessage& m) {
+        return server->PostMessage(client, m);
+    };
+    hooks.quit = [&server] { server->Quit(); };
+    engines::EngineService service(dictionary, ej, hooks);
+    server = std::make_unique<platform::automation::DispatchServer>(
+        progId,
+        [&service](const platform::automation::CallInfo& call, int32_t dispid,
+                   std::vector<platform::automation::DispArg>& args) { return service.Handle(call, dispid, args); },
+        [&service](const std::string& sender) { service.PeerGone(sender); });
+    if (!server->Publish()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), server->error().c_str());
+        return 1;
+    }
+    server->Run();
+    return 0;
+}

@@ -1,0 +1,200 @@
+#include "platform/automation/automation_bus.h"
+
+#include <gio/gio.h>
+
+#include <thread>
+
+namespace platform::automation {
+
+namespace {
+
+std::unique_ptr<AutomationBus>& Slot() {
+    static std::unique_ptr<AutomationBus> bus;
+    return bus;
+}
+std::mutex& SlotMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string TakeError(GError* error) {
+    std::string text = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return text;
+}
+
+}  // namespace
+
+BstrBytes BstrFromUtf16(std::u16string_view text) {
+    BstrBytes bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+std::u16string Utf16FromBstr(const BstrBytes& bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return text;
+}
+
+AutomationBus& AutomationBus::Instance() {
+    std::lock_guard lock(SlotMutex());
+    auto& slot = Slot();
+    if (!slot) slot.reset(new AutomationBus());
+    return *slot;
+}
+
+void AutomationBus::Reset() {
+    std::lock_guard lock(SlotMutex());
+    Slot().reset();
+}
+
+AutomationBus::AutomationBus() = default;
+
+AutomationBus::~AutomationBus() {
+    if (connection_) {
+        if (subscription_) g_dbus_connection_signal_unsubscribe(connection_, subscription_);
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        g_object_unref(connection_);
+    }
+}
+
+GDBusConnection* AutomationBus::Connection() {
+    std::lock_guard lock(mutex_);
+    if (connection_) return connection_;
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!address) throw DispatchException("", "no session bus: " + TakeError(error));
+    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
+    g_free(address);
+    if (!connection_) throw DispatchException("", "cannot connect to the session bus: " + TakeError(error));
+    g_dbus_connection_set_exit_on_close(connection_, FALSE);
+    return connection_;
+}
+
+std::string AutomationBus::UniqueName() {
+    const char* name = g_dbus_connection_get_unique_name(Connection());
+    return name ? name : "";
+}
+
+namespace {
+
+GVariant* CallBus(GDBusConnection* connection, const char* method, GVariant* params,
+                  const char* replyType) {
+    return g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", method, params,
+                                       G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 5000,
+                                       nullptr, nullptr);
+}
+
+}  // namespace
+
+bool AutomationBus::NameHasOwner(const std::string& name) {
+    GVariant* reply = CallBus(Connection(), "NameHasOwner", g_variant_new("(s)", name.c_str()), "(b)");
+    if (!reply) return false;
+    gboolean has = FALSE;
+    g_variant_get(reply, "(b)", &has);
+    g_variant_unref(reply);
+    return has;
+}
+
+std::string AutomationBus::NameOwner(const std::string& name) {
+    GVariant* reply = CallBus(Connection(), "GetNameOwner", g_variant_new("(s)", name.c_str()), "(s)");
+    if (!reply) return "";
+    const char* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::string result = owner ? owner : "";
+    g_variant_unref(reply);
+    return result;
+}
+
+uint32_t AutomationBus::OwnerPid(const std::string& name) {
+    GVariant* reply =
+        CallBus(Connection(), "GetConnectionUnixProcessID", g_variant_new("(s)", name.c_str()), "(u)");
+    if (!reply) return 0;
+    guint32 pid = 0;
+    g_variant_get(reply, "(u)", &pid);
+    g_variant_unref(reply);
+    return pid;
+}
+
+bool AutomationBus::WaitForName(const std::string& name, std::chrono::milliseconds timeout) {
+    // Polling the bus keeps this free of any main context, so it works on any thread
+    // and while the GUI thread's loop is not running.
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto step = std::chrono::milliseconds(5);
+    for (;;) {
+        if (NameHasOwner(name)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(step);
+        if (step < std::chrono::milliseconds(50)) step *= 2;
+    }
+}
+
+void AutomationBus::OnSignal(GDBusConnection*, const char*, const char*, const char*, const char*,
+                             GVariant* parameters, void* self) {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(iuii)"))) return;
+    PostedMessage message;
+    g_variant_get(parameters, "(iuii)", &message.window, &message.message, &message.wparam,
+                  &message.lparam);
+    static_cast<AutomationBus*>(self)->Deliver(message);
+}
+
+void AutomationBus::Deliver(const PostedMessage& message) {
+    NoticeHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = handler_;
+    }
+    // Exceptions never leave a GLib callback.
+    try {
+        if (handler) handler(message);
+    } catch (...) {
+    }
+}
+
+void AutomationBus::SetNoticeHandler(NoticeHandler handler) {
+    GDBusConnection* connection = Connection();
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+    GMainContext* context = g_main_context_ref_thread_default();
+    if (subscription_ && context != subscribedContext_) {
+        g_dbus_connection_signal_unsubscribe(connection, subscription_);
+        subscription_ = 0;
+    }
+    if (!subscription_ && handler_) {
+        subscription_ = g_dbus_connection_signal_subscribe(
+            connection, nullptr, kInterface, "PostMessage", kObjectPath, nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE, &AutomationBus::OnSignal, this, nullptr);
+        subscribedContext_ = context;
+    }
+    g_main_context_unref(context);
+}
+
+bool AutomationBus::PumpNotices(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+    GMainContext* context = g_main_context_ref_thread_default();
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool finished = done();
+    while (!finished && std::chrono::steady_clock::now() < deadline) {
+        // Wake at least every 10 ms to look at the deadline.
+        GSource* tick = g_timeout_source_new(10);
+        g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(tick, context);
+        g_main_context_iteration(context, TRUE);
+        g_source_destroy(tick);
+        g_source_unref(tick);
+        finished = done();
+    }
+    g_main_context_unref(context);
+    return finished;
+}
+
+}  // namespace platform::automation

@@ -1,0 +1,249 @@
+#include "platform/automation/dispatch_server.h"
+
+#include <gio/gio.h>
+
+#include <mutex>
+#include <set>
+
+namespace platform::automation {
+
+namespace {
+
+const char kIntrospection[] =
+    "<node><interface name='Orvanta.Dispatch'>"
+    "<method name='Invoke'><arg type='i' name='dispid' direction='in'/>"
+    "<arg type='av' name='args' direction='in'/><arg type='i' name='result' direction='out'/>"
+    "<arg type='av' name='args_out' direction='out'/></method>"
+    "<signal name='PostMessage'><arg type='i' name='window'/><arg type='u' name='message'/>"
+    "<arg type='i' name='wparam'/><arg type='i' name='lparam'/></signal>"
+    "</interface></node>";
+
+}  // namespace
+
+struct DispatchServer::Impl {
+    std::string progId;
+    Handler handler;
+    PeerGoneHandler peerGone;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    GDBusConnection* connection = nullptr;
+    GDBusNodeInfo* node = nullptr;
+    unsigned registration = 0;
+    unsigned ownerWatch = 0;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::set<std::string> peers;
+    std::vector<int32_t> calls;
+    bool nameHeld = false;
+
+    static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
+                             const char* method, GVariant* parameters,
+                             GDBusMethodInvocation* invocation, gpointer data) {
+        static_cast<Impl*>(data)->Serve(sender ? sender : "", method, parameters, invocation);
+    }
+
+    static void OnNameOwnerChanged(GDBusConnection*, const char*, const char*, const char*,
+                                   const char*, GVariant* parameters, gpointer data) {
+        const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
+        if (newOwner && *newOwner) return;
+        auto* self = static_cast<Impl*>(data);
+        {
+            std::lock_guard lock(self->mutex);
+            if (!self->peers.erase(name)) return;
+        }
+        try {
+            if (self->peerGone) self->peerGone(name);
+        } catch (...) {
+        }
+    }
+
+    void Serve(const std::string& sender, const char* method, GVariant* parameters,
+               GDBusMethodInvocation* invocation) {
+        if (g_strcmp0(method, "Invoke") != 0) {
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorUnknownMember, "no such method");
+            return;
+        }
+        gint32 dispid = 0;
+        GVariant* in = nullptr;
+        g_variant_get(parameters, "(i@av)", &dispid, &in);
+        std::vector<DispArg> args;
+        bool typesOk = true;
+        for (size_t i = 0, n = g_variant_n_children(in); i < n; ++i) {
+            GVariant* boxed = g_variant_get_child_value(in, i);
+            GVariant* value = g_variant_get_variant(boxed);
+            g_variant_unref(boxed);
+            if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
+                args.emplace_back(g_variant_get_int32(value));
+            } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_BYTESTRING)) {
+                gsize size = 0;
+                const auto* data = static_cast<const uint8_t*>(g_variant_get_fixed_array(value, &size, 1));
+                args.emplace_back(BstrBytes(data, data + size));
+            } else {
+                typesOk = false;
+            }
+            g_variant_unref(value);
+        }
+        g_variant_unref(in);
+        {
+            std::lock_guard lock(mutex);
+            calls.push_back(dispid);
+            if (!sender.empty()) peers.insert(sender);
+        }
+        if (!typesOk) {
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorTypeMismatch, "argument of an unknown type");
+            return;
+        }
+        int32_t result = 0;
+        try {
+            result = handler(CallInfo{sender}, dispid, args);
+        } catch (const DispatchFault& fault) {
+            g_dbus_method_invocation_return_dbus_error(invocation, fault.errorName(), fault.what());
+            return;
+        } catch (const std::exception& e) {
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorFault, e.what());
+            return;
+        } catch (...) {
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorFault, "server fault");
+            return;
+        }
+        GVariantBuilder builder;
+        g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
+        for (const auto& arg : args) {
+            GVariant* value;
+            if (const auto* i = std::get_if<int32_t>(&arg)) {
+                value = g_variant_new_int32(*i);
+            } else {
+                const auto& bytes = std::get<BstrBytes>(arg);
+                value = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+            }
+            g_variant_builder_add(&builder, "v", value);
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(iav)", result, &builder));
+    }
+
+    void ReleaseName() {
+        if (!connection || !nameHeld) return;
+        nameHeld = false;
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "ReleaseName", g_variant_new("(s)", progId.c_str()), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (reply) g_variant_unref(reply);
+    }
+};
+
+DispatchServer::DispatchServer(std::string progId, Handler handler, PeerGoneHandler peerGone)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->progId = std::move(progId);
+    impl_->handler = std::move(handler);
+    impl_->peerGone = std::move(peerGone);
+    impl_->context = g_main_context_new();
+    impl_->loop = g_main_loop_new(impl_->context, FALSE);
+}
+
+DispatchServer::~DispatchServer() {
+    Quit();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    if (impl_->connection) {
+        if (impl_->ownerWatch) g_dbus_connection_signal_unsubscribe(impl_->connection, impl_->ownerWatch);
+        if (impl_->registration) g_dbus_connection_unregister_object(impl_->connection, impl_->registration);
+        // Replies already queued (a Shutdown's, say) must still reach their callers.
+        g_dbus_connection_flush_sync(impl_->connection, nullptr, nullptr);
+        g_dbus_connection_close_sync(impl_->connection, nullptr, nullptr);
+        g_object_unref(impl_->connection);
+    }
+    // Let the context drop what the connection queued for it before it goes.
+    while (g_main_context_iteration(impl_->context, FALSE)) {
+    }
+    if (impl_->node) g_dbus_node_info_unref(impl_->node);
+    g_main_loop_unref(impl_->loop);
+    g_main_context_unref(impl_->context);
+}
+
+bool DispatchServer::Publish() {
+    GError* error = nullptr;
+    auto fail = [&](const std::string& what) {
+        error_ = what + (error ? std::string(": ") + error->message : "");
+        if (error) g_error_free(error);
+        return false;
+    };
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!address) return fail("no session bus");
+    g_main_context_push_thread_default(impl_->context);
+    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    impl_->connection = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
+    g_free(address);
+    bool ok = impl_->connection != nullptr;
+    if (ok) {
+        g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
+        impl_->node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+        static const GDBusInterfaceVTable vtable = {&Impl::OnMethodCall, nullptr, nullptr, {}};
+        impl_->registration = g_dbus_connection_register_object(
+            impl_->connection, kObjectPath, impl_->node->interfaces[0], &vtable, impl_.get(), nullptr, &error);
+        ok = impl_->registration != 0;
+    }
+    if (ok) {
+        impl_->ownerWatch = g_dbus_connection_signal_subscribe(
+            impl_->connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+            "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::OnNameOwnerChanged,
+            impl_.get(), nullptr);
+        // A bus that goes away ends the server.
+        g_signal_connect_swapped(impl_->connection, "closed", G_CALLBACK(g_main_loop_quit), impl_->loop);
+    }
+    g_main_context_pop_thread_default(impl_->context);
+    if (!ok) return fail("cannot serve on the session bus");
+
+    const guint32 kDoNotQueue = 4;
+    GVariant* reply = g_dbus_connection_call_sync(
+        impl_->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", impl_->progId.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (!reply) return fail("cannot request the bus name");
+    guint32 answer = 0;
+    g_variant_get(reply, "(u)", &answer);
+    g_variant_unref(reply);
+    if (answer != 1) return fail("the bus name " + impl_->progId + " already has an owner");
+    impl_->nameHeld = true;
+    return true;
+}
+
+void DispatchServer::Run() {
+    g_main_context_push_thread_default(impl_->context);
+    g_main_loop_run(impl_->loop);
+    g_main_context_pop_thread_default(impl_->context);
+}
+
+void DispatchServer::Start() {
+    impl_->thread = std::thread([this] { Run(); });
+}
+
+void DispatchServer::Quit() {
+    impl_->ReleaseName();
+    g_main_loop_quit(impl_->loop);
+    // Also from inside the loop, in case it has not started running yet.
+    GSource* source = g_idle_source_new();
+    g_source_set_callback(
+        source, [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        g_main_loop_ref(impl_->loop), reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
+    g_source_attach(source, impl_->context);
+    g_source_unref(source);
+}
+
+bool DispatchServer::PostMessage(const std::string& client, const PostedMessage& message) {
+    if (!impl_->connection || client.empty()) return false;
+    return g_dbus_connection_emit_signal(
+        impl_->connection, client.c_str(), kObjectPath, kInterface, "PostMessage",
+        g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam), nullptr);
+}
+
+std::vector<int32_t> DispatchServer::CallLog() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->calls;
+}
+
+}  // namespace platform::automation

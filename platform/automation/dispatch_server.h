@@ -1,0 +1,58 @@
+// The server end: serves one automation object under a bus name (its ProgID). Calls
+// run one at a time on the server's own GLib main context, either in the thread that
+// calls Run() or in a thread of its own (Start()). Posting a window message is safe
+// from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/automation/dispatch_types.h"
+
+namespace platform::automation {
+
+struct CallInfo {
+    std::string sender;  // unique bus name of the calling client
+};
+
+class DispatchServer {
+public:
+    // Answers the method's result and updates the arguments in place; throws
+    // DispatchFault for an unknown DISPID, wrong arguments or a fault of its own.
+    using Handler = std::function<int32_t(const CallInfo&, int32_t dispid, std::vector<DispArg>& args)>;
+    // Told when a client that has called before leaves the bus.
+    using PeerGoneHandler = std::function<void(const std::string& sender)>;
+
+    DispatchServer(std::string progId, Handler handler, PeerGoneHandler peerGone = {});
+    ~DispatchServer();
+    DispatchServer(const DispatchServer&) = delete;
+    DispatchServer& operator=(const DispatchServer&) = delete;
+
+    // Connects, registers the object and takes the bus name. False (with the reason in
+    // error()) when the bus is missing or the name already has an owner.
+    bool Publish();
+    const std::string& error() const { return error_; }
+
+    // Serves in the calling thread until Quit(); or in a thread of its own.
+    void Run();
+    void Start();
+    // Gives up the bus name at once and ends Run() (or the thread); safe from any thread.
+    void Quit();
+
+    // Sends PostMessage(window, message, wparam, lparam) to a client's bus name.
+    bool PostMessage(const std::string& client, const PostedMessage& message);
+
+    // Number of calls served, by DISPID order of arrival (for tests of call patterns).
+    std::vector<int32_t> CallLog() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+};
+
+}  // namespace platform::automation

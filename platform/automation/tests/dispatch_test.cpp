@@ -1,0 +1,172 @@
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/automation/automation_bus.h"
+#include "platform/automation/class_registry.h"
+#include "platform/automation/dispatch_driver.h"
+#include "platform/automation/dispatch_server.h"
+#include "platform/automation/server_process.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
+
+namespace pa = platform::automation;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A server in the test process: DISPID 1 doubles its I4 argument by reference and
+// reverses its BSTR; DISPID 2 posts WM_COMMAND with its argument to the caller.
+class DispatchTest : public ::testing::Test {
+protected:
+    DispatchTest()
+        : server_("Test.Echo.Object",
+                  [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
+                      return Serve(call, dispid, args);
+                  },
+                  [this](const std::string&) { ++peersGone_; }) {}
+
+    int32_t Serve(const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
+        if (dispid == 1) {
+            if (args.size() != 2) throw pa::DispatchFault(pa::kErrorBadParamCount, "two arguments");
+            std::get<int32_t>(args[0]) *= 2;
+            auto& bytes = std::get<pa::BstrBytes>(args[1]);
+            std::reverse(bytes.begin(), bytes.end());
+            return 7;
+        }
+        if (dispid == 2) {
+            for (int i = 0; i < 3; ++i)
+                server_.PostMessage(call.sender, {5, pa::kWmCommand, std::get<int32_t>(args[0]) + i, 0});
+            return 0;
+        }
+        if (dispid == 3) throw std::runtime_error("fault");
+        throw pa::DispatchFault(pa::kErrorUnknownMember, "unknown");
+    }
+
+    tq_testing::PrivateBus bus_;
+    std::atomic<int> peersGone_{0};
+    pa::DispatchServer server_;
+};
+
+TEST_F(DispatchTest, InvokeUpdatesByReferenceArgumentsAndAnswersTheResult) {
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    std::vector<pa::DispArg> args = {pa::I4(21), pa::Bstr({1, 2, 3})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);
+    EXPECT_EQ(std::get<int32_t>(args[0]), 42);
+    EXPECT_EQ(std::get<pa::BstrBytes>(args[1]), (pa::BstrBytes{3, 2, 1}));
+    // A null BSTR travels as an empty one.
+    args = {pa::I4(0), pa::Bstr({})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);
+    EXPECT_TRUE(std::get<pa::BstrBytes>(args[1]).empty());
+}
+
+TEST_F(DispatchTest, FailuresRaiseTheDispatchException) {
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    struct Case {
+        int32_t dispid;
+        std::vector<pa::DispArg> args;
+        const char* error;
+    } cases[] = {
+        {99, {}, pa::kErrorUnknownMember},
+        {1, {pa::I4(1)}, pa::kErrorBadParamCount},
+        {3, {}, pa::kErrorFault},
+    };
+    for (auto& c : cases) {
+        try {
+            driver.Invoke(c.dispid, c.args);
+            ADD_FAILURE() << "no exception for DISPID " << c.dispid;
+        } catch (const pa::DispatchException& e) {
+            EXPECT_EQ(e.errorName(), c.error);
+        }
+    }
+    pa::DispatchDriver unattached;
+    std::vector<pa::DispArg> none;
+    EXPECT_THROW(unattached.Invoke(1, none), pa::DispatchException);
+}
+
+TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    std::vector<pa::PostedMessage> got;
+    auto& bus = pa::AutomationBus::Instance();
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    std::vector<pa::DispArg> args = {pa::I4(32788)};
+    driver.Invoke(2, args);
+    ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 3; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[i].window, 5);
+        EXPECT_EQ(got[i].message, pa::kWmCommand);
+        EXPECT_EQ(got[i].wparam, 32788 + i);
+    }
+}
+
+TEST_F(DispatchTest, ASecondServerCannotTakeAnOwnedNameAndQuitReleasesIt) {
+    ASSERT_TRUE(server_.Publish());
+    pa::DispatchServer second("Test.Echo.Object", [](const pa::CallInfo&, int32_t, std::vector<pa::DispArg>&) { return 0; });
+    EXPECT_FALSE(second.Publish());
+    auto& bus = pa::AutomationBus::Instance();
+    EXPECT_TRUE(bus.NameHasOwner("Test.Echo.Object"));
+    server_.Quit();
+    EXPECT_FALSE(bus.NameHasOwner("Test.Echo.Object"));
+    pa::DispatchDriver driver;
+    EXPECT_FALSE(driver.AttachRunning("Test.Echo.Object"));
+}
+
+TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {
+    tq_testing::TempDir dir;
+    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
+    platform::Registry::ResetDefault();
+    EXPECT_FALSE(pa::ClsidFromProgId("Some.Server.1"));
+    ASSERT_TRUE(pa::RegisterLocalServer("Some.Server.1", "{0000-1}", "/opt/x/bin/server"));
+    EXPECT_EQ(pa::ClsidFromProgId("some.server.1"), "{0000-1}");
+    EXPECT_EQ(pa::LocalServerPath("{0000-1}"), std::filesystem::path("/opt/x/bin/server"));
+    EXPECT_TRUE(pa::UnregisterLocalServer("Some.Server.1"));
+    EXPECT_FALSE(pa::ClsidFromProgId("Some.Server.1"));
+    EXPECT_FALSE(pa::LocalServerPath("{0000-1}"));
+    platform::Registry::ResetDefault();
+}
+
+TEST(ClassRegistry, CreatingAnUnregisteredOrMissingProgramFails) {
+    tq_testing::TempDir dir;
+    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
+    platform::Registry::ResetDefault();
+    tq_testing::PrivateBus bus;
+    pa::DispatchDriver driver;
+    EXPECT_EQ(driver.Create("Not.Registered.1"), pa::CreateStatus::NotRegistered);
+    pa::RegisterLocalServer("Missing.Program.1", "{0000-2}", dir / "no-such-program");
+    EXPECT_EQ(driver.Create("Missing.Program.1"), pa::CreateStatus::CannotStart);
+    EXPECT_FALSE(driver.HasInterface());
+    // A program that starts but never serves its object.
+    pa::RegisterLocalServer("Silent.Program.1", "{0000-3}", "/bin/true");
+    EXPECT_EQ(driver.Create("Silent.Program.1", 300ms), pa::CreateStatus::NoObject);
+    platform::Registry::ResetDefault();
+}
+
+TEST(ServerProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
+    tq_testing::TempDir dir;
+    auto out = dir / "out.txt";
+    // A shell would expand the quote and the $; posix_spawn hands them over as they are.
+    pid_t pid = pa::StartServerProgram("/usr/bin/env", {"sh", "-c", "printf '%s' \"$0\" > \"$1\"", "a'b $HOME", out.string()});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && !(std::filesystem::exists(out) && std::filesystem::file_size(out) > 0); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "a'b $HOME");
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The recipient list of the mail command, kept by the view and ordered by the settings'
+// mail address history (profile section UsedEMailAdr).
+#pragma once
+
+#include <vector>
+
+#include "platform/cstring.h"
+
+namespace tq {
+
+struct MailRecipient {
+    int historyFlag = 0;  // 1 when the entry comes from the history or was just used
+    CString name;
+    CString address;
+    int extra = 0;
+};
+
+class MailRecipientList {
+public:
+    int GetCount() const { return static_cast<int>(entries_.size()); }
+    // n must be valid.
+    MailRecipient* GetAt(int n) { return &entries_.at(static_cast<size_t>(n)); }
+    MailRecipient GetItem(int n) const { return entries_.at(static_cast<size_t>(n)); }
+    void RemoveAt(int n) {
+        if (n >= 0 && n < GetCount()) entries_.erase(entries_.begin() + n);
+    }
+    // Inserts at the front.
+    void Add(const MailRecipient& entry) { entries_.insert(entries_.begin(), entry); }
+    // Inserts before position n when 0 <= n < count; nothing otherwise.
+    void SetAt(int n, const MailRecipient& entry) {
+        if (n >= 0 && n < GetCount()) entries_.insert(entries_.begin() + n, entry);
+    }
+    // Appends, as the address book fills the list.
+    void Append(const MailRecipient& entry) { entries_.push_back(entry); }
+
+private:
+    std::vector<MailRecipient> entries_;
+};
+
+}  // namespace tq

@@ -1,0 +1,248 @@
+// Buffer and array rules of the client, against a scripted server in the test process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/automation/dispatch_server.h"
+#include "tq/core/transrv.h"
+
+namespace tq {
+namespace {
+
+namespace pa = platform::automation;
+
+struct Call {
+    int32_t dispid;
+    std::vector<pa::DispArg> args;
+};
+
+class TransrvBuffersTest : public tq_testing::EngineFixture {
+protected:
+    using Reply = std::function<int32_t(std::vector<pa::DispArg>&)>;
+
+    TransrvBuffersTest() {
+        server_ = std::make_unique<pa::DispatchServer>(
+            "Test.FakeEngine.tq6", [this](const pa::CallInfo&, int32_t dispid, std::vector<pa::DispArg>& args) {
+                std::lock_guard lock(mutex_);
+                calls_.push_back({dispid, args});
+                auto it = scripts_.find(dispid);
+                if (it == scripts_.end()) return 0;
+                return it->second(args);
+            });
+        EXPECT_TRUE(server_->Publish());
+        server_->Start();
+        pa::RegisterLocalServer("Test.FakeEngine.tq6", "{00000000-0000-0000-0000-00000000FA4E}", "/nonexistent");
+        scripts_[63] = [](std::vector<pa::DispArg>& a) {
+            a[2] = 9;
+            return 0;
+        };
+        client_ = std::make_unique<Transrv>(1, 0, u"Test.FakeEngine.tq6", "fake.srv");
+        EXPECT_TRUE(client_->IsConnected());
+        EXPECT_EQ(client_->Init("/home/", 1000), 0);
+        EXPECT_EQ(client_->GetClientId(), 9);
+    }
+    ~TransrvBuffersTest() override {
+        client_.reset();
+        server_.reset();
+    }
+
+    void Script(int32_t dispid, Reply script) {
+        std::lock_guard lock(mutex_);
+        scripts_[dispid] = std::move(script);
+    }
+    std::vector<Call> CallsOf(int32_t dispid) {
+        std::lock_guard lock(mutex_);
+        std::vector<Call> result;
+        for (const auto& c : calls_)
+            if (c.dispid == dispid) result.push_back(c);
+        return result;
+    }
+    static pa::BstrBytes& B(std::vector<pa::DispArg>& a, size_t k) { return std::get<pa::BstrBytes>(a[k]); }
+    static int32_t& I(std::vector<pa::DispArg>& a, size_t k) { return std::get<int32_t>(a[k]); }
+
+    std::mutex mutex_;
+    std::vector<Call> calls_;
+    std::map<int32_t, std::function<int32_t(std::vector<pa::DispArg>&)>> scripts_;
+    std::unique_ptr<pa::DispatchServer> server_;
+    std::unique_ptr<Transrv> client_;
+};
+
+TEST_F(TransrvBuffersTest, GetInfoCallsTwiceOnlyForRecordsOver1024Bytes) {
+    for (int size : {500, 3000}) {
+        {
+            std::lock_guard lock(mutex_);
+            calls_.clear();
+        }
+        Script(10, [size](std::vector<pa::DispArg>& a) {
+            B(a, 2) = pa::BstrBytes(size, 0x41);
+            I(a, 1) = size;
+            B(a, 4) = {2, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0};
+            return 0;
+        });
+        std::vector<uint8_t> record(64000);
+        int32_t length = 64000;
+        CorrespondenceArray second;
+        second.count = 2;
+        ASSERT_EQ(client_->GetInfo(&length, record.data(), nullptr, &second), 0);
+        EXPECT_EQ(length, size);
+        EXPECT_EQ(record[size - 1], 0x41);
+        EXPECT_EQ(record[size], 0);
+        auto calls = CallsOf(10);
+        ASSERT_EQ(calls.size(), size > 1024 ? 2u : 1u) << size;
+        // Only the count word of the caller's array goes out.
+        auto& sent = B(calls[0].args, 4);
+        EXPECT_EQ(sent.size(), 400u);
+        EXPECT_EQ(sent[0], 2);
+        EXPECT_EQ(sent[2], 0);
+        EXPECT_EQ(I(calls.back().args, 1), 64000);
+        EXPECT_EQ(second.count, 2);
+        EXPECT_EQ(second.entries[1].third, 6);
+    }
+}
+
+TEST_F(TransrvBuffersTest, GetInfoRefusesARecordLargerThanTheCallersBuffer) {
+    Script(10, [](std::vector<pa::DispArg>& a) {
+        B(a, 2) = pa::BstrBytes(3000, 1);
+        I(a, 1) = 3000;
+        return 0;
+    });
+    std::vector<uint8_t> record(2000, 0);
+    int32_t length = 2000;
+    EXPECT_EQ(client_->GetInfo(&length, record.data(), nullptr, nullptr), -1000);
+    EXPECT_EQ(record[0], 0);
+}
+
+TEST_F(TransrvBuffersTest, ReportedLengthsAreClampedToTheCallersCapacityAndToWhatCame) {
+    // A server that reports more than it was allowed, or more than it sent.
+    Script(51, [](std::vector<pa::DispArg>& a) {
+        B(a, 3) = pa::BstrBytes(70000, 0x42);
+        I(a, 2) = 70000;
+        return -4016;
+    });
+    std::vector<uint8_t> entry(48000 + 16, 0);
+    int32_t length = 48000;
+    EXPECT_EQ(client_->GetEntry("word", &length, entry.data()), -4016);
+    EXPECT_EQ(length, 48000);
+    EXPECT_EQ(entry[47999], 0x42);
+    EXPECT_EQ(entry[48000], 0);
+
+    Script(67, [](std::vector<pa::DispArg>& a) {
+        B(a, 2) = {'a', 'b'};
+        I(a, 1) = 900;
+        return 0;
+    });
+    char text[2048] = {};
+    length = sizeof text;
+    EXPECT_EQ(client_->GetResult(&length, text), 0);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(std::string(text), "ab");
+
+    Script(67, [](std::vector<pa::DispArg>& a) {
+        I(a, 1) = -5;
+        return 0;
+    });
+    length = sizeof text;
+    EXPECT_EQ(client_->GetResult(&length, text), 0);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(TransrvBuffersTest, EntryBytesOfAnUnregisteredHeadwordAreStillCopied) {
+    Script(51, [](std::vector<pa::DispArg>& a) {
+        B(a, 3) = {7, 8, 9};
+        I(a, 2) = 3;
+        return -4016;
+    });
+    uint8_t entry[16] = {};
+    int32_t length = sizeof entry;
+    EXPECT_EQ(client_->GetEntry("word", &length, entry), -4016);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(entry[2], 9);
+}
+
+TEST_F(TransrvBuffersTest, ArraysComeBackOnlyWhenTheirCountFitsWhatWasSent) {
+    struct Case {
+        pa::BstrBytes bytes;
+        int16_t expected;
+    } cases[] = {
+        {{1, 0, 1, 0, 2, 0, 3, 0}, 1},
+        {{33, 0}, 99},                      // 33 entries: 200 bytes, never copied
+        {{3, 0, 1, 0, 2, 0, 3, 0}, 99},     // counts three entries, brings one
+        {{0xFF, 0xFF}, 99},                 // negative
+        {{}, 99},
+    };
+    for (const auto& c : cases) {
+        Script(6, [&c](std::vector<pa::DispArg>& a) {
+            B(a, 7) = c.bytes;
+            I(a, 4) = 0;
+            return 0;
+        });
+        CorrespondenceArray results;
+        results.count = 99;
+        char text[16];
+        int32_t length = sizeof text;
+        ASSERT_EQ(client_->TranslateSimple(0, "x", nullptr, &length, text, nullptr, &results, 0), 0);
+        EXPECT_EQ(results.count, c.expected);
+    }
+}
+
+TEST_F(TransrvBuffersTest, SynchronousAndAsynchronousTranslateSimple) {
+    Script(6, [](std::vector<pa::DispArg>& a) {
+        if (I(a, 8) == 0) {
+            B(a, 5) = {'o', 'k'};
+            I(a, 4) = 2;
+        }
+        return 0;
+    });
+    char text[8];
+    std::memset(text, 'x', sizeof text);
+    int32_t length = sizeof text;
+    ASSERT_EQ(client_->TranslateSimple(5, "abc", nullptr, &length, text, nullptr, nullptr, 32788), 0);
+    EXPECT_EQ(text[0], 'x');
+    auto call = CallsOf(6).back();
+    EXPECT_EQ(pa::Utf16FromBstr(B(call.args, 5)), u"dumy");
+    EXPECT_EQ(pa::Utf16FromBstr(B(call.args, 2)), u"abc");
+    EXPECT_TRUE(B(call.args, 3).empty());  // a null pre-translation
+    EXPECT_EQ(I(call.args, 0), 9);
+    EXPECT_EQ(I(call.args, 1), 5);
+
+    ASSERT_EQ(client_->TranslateSimple(5, "abc", nullptr, &length, text, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(std::string(text, 2), "ok");
+    EXPECT_EQ(B(CallsOf(6).back().args, 5).size(), 131072u);
+}
+
+TEST_F(TransrvBuffersTest, OutValuesAreAnsweredInPlaceOfTheResult) {
+    Script(11, [](std::vector<pa::DispArg>& a) {
+        I(a, 3) = 4;
+        B(a, 5) = {1, 0, 0, 0, 2, 0, 3, 0};
+        I(a, 4) = 8;
+        return 0;
+    });
+    Script(12, [](std::vector<pa::DispArg>& a) {
+        I(a, 2) = 3;
+        return 0;
+    });
+    Script(19, [](std::vector<pa::DispArg>& a) {
+        I(a, 1) = 1;
+        return 0;
+    });
+    uint8_t record[44];
+    int32_t length = 44;
+    EXPECT_EQ(client_->GetEquiv(0, 3, &length, record), 4);
+    EXPECT_EQ(record[4], 2);
+    EXPECT_EQ(record[8], 0);
+    char list[64];
+    length = sizeof list;
+    EXPECT_EQ(client_->GetWordAlternatives(4, &length, list, 0), 3);
+    EXPECT_EQ(client_->GetLearnState(), 1);
+    Script(12, [](std::vector<pa::DispArg>&) { return -9; });
+    EXPECT_EQ(client_->GetWordAlternatives(4, &length, list, 0), -9);
+}
+
+}  // namespace
+}  // namespace tq
