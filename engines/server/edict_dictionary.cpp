@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace engines {
 
@@ -53,22 +52,37 @@ std::string Trim(std::string_view s) {
 
 // Removes the leading "(…)" groups of a gloss; their words go to `tags`.
 std::string StripTags(std::string_view gloss, std::vector<std::string>* tags) {
-    std::string g = Trim(gloss);
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        return v;
+    };
+    std::string_view g = trim(gloss);
     while (!g.empty() && g[0] == '(') {
         size_t close = g.find(')');
-        if (close == std::string::npos) break;
+        if (close == std::string_view::npos) break;
         if (tags) {
-            std::stringstream inner(g.substr(1, close - 1));
-            std::string tag;
-            while (std::getline(inner, tag, ','))
-                if (!tag.empty() && !std::isdigit(static_cast<unsigned char>(tag[0]))) tags->push_back(tag);
+            std::string_view inner = g.substr(1, close - 1);
+            while (!inner.empty()) {
+                size_t comma = inner.find(',');
+                std::string_view tag = inner.substr(0, comma);
+                inner = comma == std::string_view::npos ? std::string_view() : inner.substr(comma + 1);
+                if (!tag.empty() && !std::isdigit(static_cast<unsigned char>(tag[0]))) tags->emplace_back(tag);
+            }
         }
-        g = Trim(g.substr(close + 1));
+        g = trim(g.substr(close + 1));
     }
-    return g;
+    return std::string(g);
 }
 
 }  // namespace
+
+const std::string& EdictEntry::Written() const {
+    if (!reading.empty())
+        for (const auto& t : tags)
+            if (t == "uk") return reading;
+    return headword;
+}
 
 std::filesystem::path EdictDictionary::DefaultPath() {
     if (const char* env = std::getenv("ORVANTA_EDICT"); env && *env) return env;
@@ -97,30 +111,34 @@ void EdictDictionary::LoadFromEucJp(std::string_view text) {
         // The file's first line is a title in a full-width blank headword.
         if (raw.size() < 4 || static_cast<unsigned char>(raw[0]) == 0xA1) continue;
         if (!converter.Convert(raw, line)) continue;
-        size_t slash = line.find(" /");
-        if (slash == std::string::npos) continue;
+        std::string_view view(line);
+        size_t slash = view.find(" /");
+        if (slash == std::string_view::npos) continue;
         EdictEntry entry;
-        std::string head = line.substr(0, slash);
+        std::string_view head = view.substr(0, slash);
         size_t bracket = head.find(" [");
-        if (bracket != std::string::npos) {
+        if (bracket != std::string_view::npos) {
             size_t close = head.find(']', bracket);
-            if (close == std::string::npos) continue;
-            entry.reading = head.substr(bracket + 2, close - bracket - 2);
-            head.resize(bracket);
+            if (close == std::string_view::npos) continue;
+            entry.reading = std::string(head.substr(bracket + 2, close - bracket - 2));
+            head = head.substr(0, bracket);
         }
         entry.headword = Trim(head);
         if (entry.headword.empty()) continue;
-        std::stringstream glosses(line.substr(slash + 2));
-        std::string gloss;
+        std::string_view rest = view.substr(slash + 2);
         bool first = true;
-        while (std::getline(glosses, gloss, '/')) {
+        while (!rest.empty()) {
+            size_t next = rest.find('/');
+            std::string_view gloss = rest.substr(0, next);
+            rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+            if (gloss.empty()) continue;
             std::string cleaned = StripTags(gloss, first ? &entry.tags : nullptr);
-            if (cleaned == "(P)" || Trim(gloss) == "(P)") {
+            if (cleaned == "(P)" || gloss == "(P)") {
                 entry.common = true;
                 continue;
             }
             if (cleaned.empty() || cleaned.rfind("EntL", 0) == 0) continue;
-            entry.glosses.push_back(cleaned);
+            entry.glosses.push_back(std::move(cleaned));
             first = false;
         }
         if (entry.glosses.empty()) continue;
@@ -134,10 +152,18 @@ void EdictDictionary::Index() {
     byReading_.clear();
     byGloss_.clear();
     longestKey_ = 0;
+    byHeadword_.reserve(entries_.size());
+    byReading_.reserve(entries_.size());
+    byGloss_.reserve(entries_.size() * 2);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const auto& e = entries_[i];
-        // The first entry of a headword wins: EDICT lists the usual sense first.
-        if (byHeadword_.emplace(e.headword, i).second) longestKey_ = std::max(longestKey_, e.headword.size());
+        // Of several entries of one headword the first common one wins.
+        auto [it, added] = byHeadword_.emplace(e.headword, i);
+        if (added) {
+            longestKey_ = std::max(longestKey_, e.headword.size());
+        } else if (e.common && !entries_[it->second].common) {
+            it->second = i;
+        }
         if (!e.reading.empty() && byReading_.emplace(e.reading, i).second)
             longestKey_ = std::max(longestKey_, e.reading.size());
         for (const auto& g : e.glosses) {

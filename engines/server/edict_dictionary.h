@@ -17,6 +17,9 @@ struct EdictEntry {
     std::vector<std::string> glosses;  // English, tags removed
     std::vector<std::string> tags;     // part-of-speech tags of the first sense: "n", "v5r", …
     bool common = false;               // marked (P)
+
+    // The Japanese to write: the reading for words usually written in kana.
+    const std::string& Written() const;
 };
 
 class EdictDictionary {

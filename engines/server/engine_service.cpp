@@ -169,6 +169,7 @@ void EngineService::WorkerLoop() {
         std::shared_ptr<Job> job = queue_.front();
         queue_.pop_front();
         lock.unlock();
+        if (hooks_.waitForDictionary) hooks_.waitForDictionary();
         Translation translation;
         bool completed = translator_.Translate(job->source, job->learned, translation, &job->interrupt);
         lock.lock();
@@ -270,6 +271,14 @@ int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) 
         bool wantInt = shape[k] == 'i' || shape[k] == 'r';
         if (wantInt != std::holds_alternative<int32_t>(args[k]))
             throw DispatchFault(platform::automation::kErrorTypeMismatch, "argument " + std::to_string(k + 1));
+    }
+    switch (dispid) {
+    case kTranslateSimple: case kGetInterpretations: case kSetInfo: case kFindUnknownWord:
+    case kReferDict: case kBrowseDict:
+        if (hooks_.waitForDictionary) hooks_.waitForDictionary();
+        break;
+    default:
+        break;
     }
     std::unique_lock lock(mutex_);
     return Dispatch(call, dispid, args, lock);

@@ -41,6 +41,8 @@ public:
     struct Hooks {
         std::function<bool(const std::string& client, const platform::automation::PostedMessage&)> post;
         std::function<void()> quit;
+        // Waits until the dictionary has been read (it loads while the server starts).
+        std::function<void()> waitForDictionary;
     };
 
     EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks);

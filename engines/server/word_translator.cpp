@@ -1,5 +1,6 @@
 #include "engines/server/word_translator.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engines {
@@ -88,7 +89,11 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
                     if (found.empty() && (sv == "ed" || sv == "ing")) found = dictionary_.EntriesForEnglish(stem + "e", 10);
                 }
             }
-            for (size_t index : found) piece.candidates.push_back(dictionary_.entry(index).headword);
+            for (size_t index : found) {
+                const std::string& written = dictionary_.entry(index).Written();
+                if (std::find(piece.candidates.begin(), piece.candidates.end(), written) == piece.candidates.end())
+                    piece.candidates.push_back(written);
+            }
             if (!found.empty()) {
                 piece.known = true;
                 piece.parts = dictionary_.entry(found.front()).tags;
@@ -96,6 +101,9 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
         }
         if (auto l = learned.find(key); l != learned.end()) {
             piece.translation = l->second;
+        } else if (key == "a" || key == "an" || key == "the") {
+            // Japanese has no articles.
+            piece.translation.clear();
         } else if (piece.known) {
             piece.translation = piece.candidates.front();
         } else {

@@ -6,3 +6,8 @@ tq_glob_tests(tq_core_engine_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests_engine 
 if(TARGET tq_core_engine_tests)
   add_dependencies(tq_core_engine_tests tqej6_srv tqje6_srv)
 endif()
+
+# The wx side: notices as queued command events of a window, under the test display.
+if(TARGET platform_wx_testing)
+  tq_glob_tests(tq_core_engine_wx_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests_engine_wx LIBS tq_core platform_wx_testing)
+endif()

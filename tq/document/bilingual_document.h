@@ -163,6 +163,19 @@ public:
     int16_t DeleteSelection(int32_t startPosition, int32_t startOffset, int16_t startSide,
                             int32_t endPosition, int32_t endOffset, int16_t endSide,
                             int16_t mode);
+    struct ClipboardInsert {
+        int32_t position;
+        int32_t offset;
+        int16_t side;
+        const char* text;
+        int32_t length;
+        int16_t code;  // -1 into one text; otherwise the clipboard content code
+        int16_t mode;
+    };
+    int16_t InsertClipboardText(const ClipboardInsert& request);
+    int16_t InsertOneSidedLineBreak(int32_t position, int32_t offset, int16_t side);
+    int16_t ShiftOneSide(int32_t position, int32_t offset, int16_t side, int32_t newLast,
+                         int32_t oldLast, int16_t append);
     void ClearUndo();
     int16_t SaveForUndo(int32_t first, int32_t last, SentenceTables* tables);
     int16_t RestoreFromUndo(int32_t after, SentenceTables* tables);

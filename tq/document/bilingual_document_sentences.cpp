@@ -7,6 +7,7 @@
 
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
+#include "tq/document/one_sided_break_texts.h"
 #include "tq/document/result_codes.h"
 
 namespace tq {
@@ -806,6 +807,194 @@ int16_t BilingualDocument::Undo() {
     editor_->ShowStatusMessage(kMsgUndoDone);
     editor_->NotifyDialog(1);
     return result;
+}
+
+}  // namespace tq
+
+// ---- Pasting and the one-sided line break ---------------------------------------------
+
+namespace tq {
+
+int16_t BilingualDocument::InsertClipboardText(const ClipboardInsert& request) {
+    if (!editor_ || !importer_ || request.text == nullptr) return kErrBadArgument;
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    ClearUndo();
+    SaveCaret(request.position, request.offset, request.side, request.mode);
+    importer_->SegmentText(request.text, request.length);
+    const int16_t importSide =
+        (direction_ == kDirectionEJ || (direction_ == kDirectionJEJ && request.side == 1)) ? 1 : 0;
+    auto import = [&](int32_t after, int16_t sideKind, int16_t addressing) -> int32_t {
+        switch (request.code) {
+            case 0:
+            case 1:
+            case 4:
+                return importer_->ImportSideText(after, request.text, request.length, sideKind,
+                                                 addressing);
+            case 2:
+            case 5:
+            case 6:
+                return importer_->ImportBilingualText(after, request.text, request.length, 2,
+                                                      addressing, request.code);
+            default:
+                return importer_->ImportText(after, request.text, request.length, addressing, 0);
+        }
+    };
+    if (request.code == -1) {
+        int32_t entry = request.mode == 1 ? EntryOfSentence(request.position) : request.position;
+        insertFirst_ = insertLast_ = entry;
+        status = SaveForUndo(entry, entry, insertUndo_.get());
+        if (status >= 0) {
+            status = InsertTextAt(request.position, request.offset, request.side, request.text,
+                                  request.length, request.mode, 0);
+        }
+        if (status < 0) {
+            ClearUndo();
+            return status;
+        }
+        undoState_ &= ~kUndoEditBuffer;
+        editor_->RedrawSentence(request.position, request.offset + request.length, request.side,
+                                0, 1);
+        editor_->SetCaret(request.position, request.offset + request.length, 0, request.side,
+                          request.mode, 0);
+        undoState_ |= kUndoPaste;
+        return 0;
+    }
+    int32_t inserted;
+    if (request.mode == 0) {
+        const int32_t start = request.position;
+        insertUndo_->Reset(0);
+        insertFirst_ = start;
+        bool split = false;
+        if (request.offset >= 1) {
+            status = SaveForUndo(start, start, insertUndo_.get());
+            if (status < 0) return status;
+            if (request.offset < GetCharCount(start, GetDefaultSide(start, 0), 0, 0)) {
+                status = SplitSentence(start, request.offset, request.side, 0, 1);
+                if (status >= 0) status = FlushEditBuffer(1);
+                if (status < 0) return status;
+                split = true;
+            }
+            undoState_ &= ~kUndoEditBuffer;
+        }
+        inserted = import(request.offset >= 1 ? start : start - 1, importSide, 0);
+        if (inserted <= 0) {
+            ClearUndo();
+            return kErrBadArgument;
+        }
+        insertLast_ = request.offset >= 1 ? start + inserted + (split ? 1 : 0) : start + inserted - 1;
+        editor_->SetCaret(insertLast_, 0, 0, GetDefaultSide(insertLast_, 0), 0, 0);
+        editor_->RedrawAll();
+    } else {
+        int32_t entry = EntryOfSentence(request.position);
+        bool empty = true;
+        const int16_t sides[3] = {kKindJapanese, kKindEnglish, kKindOutput};
+        for (int16_t kind : sides) {
+            if (direction_ == kDirectionEJ && kind == kKindJapanese) continue;
+            if (direction_ == kDirectionJE && kind == kKindOutput) continue;
+            if (GetCharCount(request.position, kind, 2, 0) > 0) empty = false;
+        }
+        int32_t after;
+        if (empty) {
+            status = SaveForUndo(entry, entry, insertUndo_.get());
+            if (status >= 0) status = DeleteSentence(entry, 0);
+            if (status < 0) return status;
+            after = entry - 1;
+        } else {
+            insertUndo_->Reset(0);
+            after = entry;
+        }
+        insertFirst_ = after + 1;
+        inserted = import(after, request.side, 0);
+        if (inserted <= 0) {
+            ClearUndo();
+            return kErrBadArgument;
+        }
+        insertLast_ = after + inserted;
+        int16_t isSentence = 0;
+        int32_t lastSentence = SentenceOfEntry(insertLast_, &isSentence);
+        editor_->SetCaret(lastSentence, GetCharCount(lastSentence, importSide, 1, 0), 0,
+                          importSide, 1, 0);
+    }
+    undoState_ |= kUndoPaste;
+    return 0;
+}
+
+int16_t BilingualDocument::InsertOneSidedLineBreak(int32_t position, int32_t offset, int16_t side) {
+    if (!editor_) return kErrBadArgument;
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    const int32_t last = GetSentenceCount();
+    const bool lastEmpty = GetCharCount(last, side, 2, 0) == 0;
+    if (lastEmpty && position >= last) {
+        editor_->ShowStatusText(kOneSidedBreakRefused);
+        return 0;
+    }
+    for (int32_t s = position; s <= last; ++s) {
+        if (GetWorkRecordOffset(s, 1, 1) >= 0) {
+            if (!editor_->AskYesNo(kOneSidedBreakQuestion)) return 0;
+            break;
+        }
+    }
+    SuspendRedraw(true);
+    int32_t newLast = last;
+    if (!lastEmpty) {
+        status = InsertSentence(GetEntryCount(), "", "", "", 0, 0, 0, "", 1);
+        newLast = last + 1;
+    }
+    if (status >= 0) status = ShiftOneSide(position, offset, side, newLast, last, lastEmpty ? 0 : 1);
+    MarkModified();
+    ClearUndo();
+    SuspendRedraw(false);
+    if (status < 0) return status;
+    editor_->SetCaret(position + 1, 0, 0, side, 1, 0);
+    return 0;
+}
+
+int16_t BilingualDocument::ShiftOneSide(int32_t position, int32_t offset, int16_t side,
+                                        int32_t newLast, int32_t, int16_t) {
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    const int32_t splitByte = CharToByteOffset(position, side, offset, 1, kAdjustTagHead);
+    for (int32_t d = newLast; d > position && status >= 0; --d) {
+        const int32_t g = d - 1;
+        SideCopy moved = CopyOf(View(g, side, 1), g == position ? splitByte : 0);
+        const char* original = GetOriginalText(g, 1);
+        std::string originalCopy = original ? original : "";
+        uint16_t flags = static_cast<uint16_t>(GetSentenceFlags(g, 1));
+        status = SetText(d, side, "", 1, 0, 0, 1);
+        if (status >= 0 && !moved.text.empty()) {
+            status = InsertTextWithAttributes(EntryOfSentence(d), 0, side, moved.text.data(),
+                                              moved.words.data(),
+                                              static_cast<int32_t>(moved.text.size()), 0, 0);
+        }
+        if (status < 0) break;
+        if (side == kKindJapanese) SetOriginalText(d, originalCopy.c_str(), 1, 0);
+        editBuffers_->SetWorkOffset(-1, 1);
+        for (int16_t kind : {kKindJapanese, kKindEnglish, kKindOutput}) editBuffers_->ClearAlignment(kind);
+        editBuffers_->PruneAlignment(0);
+        editBuffers_->SetFlags(flags | kFlagLocked, 0, 1);
+        status = FlushEditBuffer(1);
+    }
+    if (status < 0) return status;
+    const int32_t entry = EntryOfSentence(position);
+    const int32_t length = GetCharCount(entry, side, 0, 0);
+    if (splitByte < length) {
+        int32_t removed = DeleteRange(entry, splitByte, side, length - splitByte, 0, 0);
+        if (removed < 0) return static_cast<int16_t>(removed);
+        PruneAlignment(entry, 0, 0, 0);
+    }
+    SetWorkRecordOffset(entry, -1, 0, 0, 1);
+    const int16_t sourceSide = direction_ == kDirectionEJ ? kKindEnglish : kKindJapanese;
+    if (side == sourceSide) {
+        if (offset == 0) {
+            SetOriginalText(entry, "", 0, 0);
+        } else if (splitByte >= length) {
+            SetOriginalText(EntryOfSentence(position + 1), "", 0, 0);
+        }
+    }
+    SetSentenceFlags(entry, static_cast<uint16_t>(GetSentenceFlags(entry, 0)), 0, 0);
+    return FlushEditBuffer(1);
 }
 
 }  // namespace tq

@@ -31,6 +31,7 @@ public:
     virtual int16_t GetColourSlot(int16_t colourCode) = 0;
     // Message bar text by message id, and the error beep.
     virtual void ShowStatusMessage(int32_t messageId) = 0;
+    virtual void ShowStatusText(const char* text) = 0;
     virtual void Beep() = 0;
     // Yes/No question by message text; true for Yes.
     virtual bool AskYesNo(const char* question) = 0;

@@ -139,9 +139,17 @@ int16_t TextPool::Replace(int32_t i, const void* string, int32_t length) {
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(string),
                               static_cast<const uint8_t*>(string) +
                                   static_cast<size_t>(length) * unit_);
-    int16_t status = Remove(i);
+    // Same layout as a removal followed by an insertion, without shifting the offsets
+    // of every later string: string i ends right at the gap and simply takes its room.
+    int16_t status = Reserve(length);
     if (status < 0) return status;
-    return Insert(i - 1, copy.data(), length);
+    status = MoveGap(i);
+    if (status < 0) return status;
+    if (length > 0) {
+        std::memcpy(Unit(offsets_[i - 1]), copy.data(), static_cast<size_t>(length) * unit_);
+    }
+    offsets_[i] = offsets_[i - 1] + length;
+    return kResultOk;
 }
 
 const void* TextPool::Get(int32_t i) const {

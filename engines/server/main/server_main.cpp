@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -26,10 +28,16 @@ int main(int argc, char** argv) {
     } catch (...) {
     }
 
+    // The dictionary is read while the server already answers; calls that need it wait.
     engines::EdictDictionary dictionary;
-    if (!dictionary.Load(engines::EdictDictionary::DefaultPath()))
-        std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n", name.c_str(),
-                     engines::EdictDictionary::DefaultPath().c_str());
+    std::promise<void> loaded;
+    std::shared_future<void> ready = loaded.get_future().share();
+    std::thread loader([&dictionary, &loaded, &name] {
+        if (!dictionary.Load(engines::EdictDictionary::DefaultPath()))
+            std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n", name.c_str(),
+                         engines::EdictDictionary::DefaultPath().c_str());
+        loaded.set_value();
+    });
 
     std::unique_ptr<platform::automation::DispatchServer> server;
     engines::EngineService::Hooks hooks;
@@ -37,16 +45,23 @@ int main(int argc, char** argv) {
         return server->PostMessage(client, m);
     };
     hooks.quit = [&server] { server->Quit(); };
-    engines::EngineService service(dictionary, ej, hooks);
+    hooks.waitForDictionary = [ready] { ready.wait(); };
+    auto service = std::make_unique<engines::EngineService>(dictionary, ej, hooks);
     server = std::make_unique<platform::automation::DispatchServer>(
         progId,
         [&service](const platform::automation::CallInfo& call, int32_t dispid,
-                   std::vector<platform::automation::DispArg>& args) { return service.Handle(call, dispid, args); },
-        [&service](const std::string& sender) { service.PeerGone(sender); });
-    if (!server->Publish()) {
+                   std::vector<platform::automation::DispArg>& args) { return service->Handle(call, dispid, args); },
+        [&service](const std::string& sender) { service->PeerGone(sender); });
+    int status = 0;
+    if (server->Publish()) {
+        server->Run();
+    } else {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), server->error().c_str());
-        return 1;
+        status = 1;
     }
-    server->Run();
-    return 0;
+    loader.join();
+    // The worker may still post a notice: it ends before the connection does.
+    service.reset();
+    server.reset();
+    return status;
 }

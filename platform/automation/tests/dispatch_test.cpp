@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -158,15 +162,31 @@ TEST(ClassRegistry, CreatingAnUnregisteredOrMissingProgramFails) {
 
 TEST(ServerProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
     tq_testing::TempDir dir;
-    auto out = dir / "out.txt";
+    auto fifo = dir / "out.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
     // A shell would expand the quote and the $; posix_spawn hands them over as they are.
-    pid_t pid = pa::StartServerProgram("/usr/bin/env", {"sh", "-c", "printf '%s' \"$0\" > \"$1\"", "a'b $HOME", out.string()});
+    pid_t pid = pa::StartServerProgram("/usr/bin/env", {"sh", "-c", "printf '%s' \"$0\" > \"$1\"", "a'b $HOME", fifo.string()});
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 500 && !(std::filesystem::exists(out) && std::filesystem::file_size(out) > 0); ++i)
-        std::this_thread::sleep_for(10ms);
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    bool writerSeen = false;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        char buffer[64];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+            writerSeen = true;
+        } else if (n == 0 && writerSeen) {
+            break;  // the writer closed its end
+        }
+    }
+    close(fd);
     EXPECT_EQ(text, "a'b $HOME");
+    EXPECT_EQ(pa::StartServerProgram(dir / "missing", {}), -1);
 }
 
 }  // namespace

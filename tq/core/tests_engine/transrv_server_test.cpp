@@ -41,7 +41,7 @@ TEST_F(TransrvServerTest, StartsBothServersFromTheirRegisteredPathsAndTranslates
     RegisterServers();
     auto ej = Connected(1);
     auto je = Connected(0);
-    EXPECT_EQ(Utf8(TranslateNow(*ej, "This is a pen.")), "これですaペン.");
+    EXPECT_EQ(Utf8(TranslateNow(*ej, "This is a pen.")), "これですペン.");
     EXPECT_EQ(TranslateNow(*je, Sjis("私はペンを持つ。")), "I pen hold.");
     EXPECT_NE(ServerPid("TrnSrvEJ.Document.tq6"), ServerPid("TrnSrvJE.Document.tq6"));
     char version[256] = {};
@@ -190,7 +190,7 @@ TEST_F(TransrvServerTest, PhraseArraysOfMoreThan32EntriesTravelEmpty) {
 TEST_F(TransrvServerTest, CorrespondencesAlternativesAndLearning) {
     RegisterServers();
     auto ej = Connected(1);
-    ASSERT_EQ(Utf8(TranslateNow(*ej, "This is a pen.")), "これですaペン.");
+    ASSERT_EQ(Utf8(TranslateNow(*ej, "This is a pen.")), "これですペン.");
     uint8_t record[44];
     int32_t length = 44;
     // "pen" starts at byte 10 of the source.
@@ -201,7 +201,7 @@ TEST_F(TransrvServerTest, CorrespondencesAlternativesAndLearning) {
     EXPECT_EQ(r.I16(), 1);
     EXPECT_EQ(r.I16(), 10);
     EXPECT_EQ(r.I16(), 3);
-    EXPECT_EQ(r.I16(), 9);  // after これ です a
+    EXPECT_EQ(r.I16(), 8);  // after これ です and the article
     EXPECT_EQ(r.I16(), 4);
     length = 44;
     std::memset(record, 0x55, sizeof record);
@@ -218,10 +218,10 @@ TEST_F(TransrvServerTest, CorrespondencesAlternativesAndLearning) {
     length = 2048;
     char text[2048];
     ASSERT_EQ(ej->GetTranInfo(&length, text), 0);
-    EXPECT_EQ(Utf8(std::string(text, length)), "これですa筆.");
-    EXPECT_EQ(Utf8(TranslateNow(*ej, "a pen")), "a筆");
+    EXPECT_EQ(Utf8(std::string(text, length)), "これです筆.");
+    EXPECT_EQ(Utf8(TranslateNow(*ej, "a pen")), "筆");
     ASSERT_EQ(ej->ResetLearning("pen"), 0);
-    EXPECT_EQ(Utf8(TranslateNow(*ej, "a pen")), "aペン");
+    EXPECT_EQ(Utf8(TranslateNow(*ej, "a pen")), "ペン");
 }
 
 TEST_F(TransrvServerTest, EntriesOutliveTheServer) {

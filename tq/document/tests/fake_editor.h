@@ -16,6 +16,8 @@ public:
     int16_t caretSide = 0;
     bool answerYes = true;
     std::vector<int32_t> messages;
+    std::vector<std::string> texts;
+    int questions = 0;
     int beeps = 0;
     struct Caret {
         int32_t position;
@@ -47,8 +49,12 @@ public:
     void TakeFocus() override {}
     int16_t GetColourSlot(int16_t code) override { return static_cast<int16_t>(code + 20); }
     void ShowStatusMessage(int32_t id) override { messages.push_back(id); }
+    void ShowStatusText(const char* text) override { texts.push_back(text); }
     void Beep() override { ++beeps; }
-    bool AskYesNo(const char*) override { return answerYes; }
+    bool AskYesNo(const char*) override {
+        ++questions;
+        return answerYes;
+    }
 
     int32_t LastMessage() const { return messages.empty() ? 0 : messages.back(); }
 };

@@ -471,7 +471,8 @@ private:
                 break;
             case EXACTLY: {
                 size_t len = std::strlen(reinterpret_cast<const char*>(operand));
-                while (len > 0 && std::memcmp(input_, operand, len) == 0) {
+                // strncmp stops at the text's NUL: never compares past its end.
+                while (len > 0 && std::strncmp(Text(input_), Text(operand), len) == 0) {
                     input_ += len;
                     ++count;
                 }

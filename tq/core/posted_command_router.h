@@ -1,0 +1,22 @@
+// Completion notices of the engine servers ("WM_COMMAND id to the client window") as
+// queued menu-command events of the wx window they name, in the order they came.
+// Windows get their handle numbers here; Transrv hands those to the servers.
+#pragma once
+
+#include <cstdint>
+
+class wxEvtHandler;
+
+namespace tq {
+
+class PostedCommandRouter {
+public:
+    // Makes the router the process's notice handler. Call on the GUI thread.
+    static void Install();
+    static void Uninstall();
+    // The handle number under which servers reach this window (never 0).
+    static int32_t Register(wxEvtHandler* window);
+    static void Unregister(int32_t handle);
+};
+
+}  // namespace tq
