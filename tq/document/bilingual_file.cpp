@@ -277,6 +277,19 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
 
 int32_t BilingualFile::Apply(const BilingualFileContent& c, bool ej, int32_t* sentencesRead) {
     BilingualDocument& doc = *document_;
+    // The pool goes first: a blob it refuses leaves it as it was, and then nothing
+    // else has changed either.
+    if (c.hasNamePool) {
+        int32_t loaded =
+            services_->NamePoolLoad(c.namePool.data(), static_cast<int32_t>(c.namePool.size()));
+        if (loaded < 0) {
+            int32_t code = loaded == -1 ? kErrNoMemory : kErrRead;
+            ReportReadError(code, 0, 0);
+            return code;
+        }
+    } else {
+        services_->NamePoolReset();
+    }
     if (!(doc.direction() == kDirectionJEJ && !ej)) {
         int16_t direction = ej ? kDirectionEJ : kDirectionJE;
         services_->SetDirection(direction);
@@ -288,15 +301,6 @@ int32_t BilingualFile::Apply(const BilingualFileContent& c, bool ej, int32_t* se
     if (c.HasCataloguePath()) services_->ReadCatalogue(c.cataloguePath);
     if (palette_)
         palette_->SetCodeTable(std::span<const uint16_t, kColourCodeCount>(c.colourCodes));
-    if (c.hasNamePool) {
-        if (services_->NamePoolLoad(c.namePool.data(), static_cast<int32_t>(c.namePool.size())) <
-            0) {
-            ReportReadError(kErrNoMemory, 0, 0);
-            return kErrNoMemory;
-        }
-    } else {
-        services_->NamePoolReset();
-    }
     if (settings_) {
         if (!settings_->LoadModeBlock(ej, c.modeBlock)) ShowInfoMessage(kMsgOptionsRejected);
         if (!settings_->ReadDictionaryBlock(ej ? 1 : 2, c.dictionaryBlock)) {

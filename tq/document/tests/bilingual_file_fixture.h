@@ -41,7 +41,9 @@ class FakeFileServices : public BilingualFileServices {
         std::memcpy(out, pool.data(), pool.size());
         return n;
     }
+    int32_t loadResult = 0;
     int32_t NamePoolLoad(const uint8_t* blob, int32_t length) override {
+        if (loadResult < 0) return loadResult;
         loadedPool.assign(blob, blob + length);
         ++poolLoads;
         return 0;

@@ -1,5 +1,7 @@
 #include "tq/document/bilingual_file.h"
 
+#include <random>
+
 #include "platform/codepage.h"
 #include "tq/document/tests/bilingual_file_fixture.h"
 
@@ -381,6 +383,44 @@ TEST_F(DamagedFileTest, ExtremeCountsAreRefused) {
             ExpectRefused(b, name + " = " + std::to_string(v));
         }
     }
+}
+
+// Bytes changed anywhere (attribute words and marks included) either fail cleanly or
+// give a document that can be walked; run under the sanitizer build.
+TEST_F(DamagedFileTest, RandomDamageFailsCleanlyOrReadsUsably) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> b = good;
+        const int changes = 1 + static_cast<int>(random() % 8);
+        for (int c = 0; c < changes; ++c) b[random() % b.size()] = static_cast<uint8_t>(random());
+        WriteBytes(path, b);
+        int32_t result = FileOf(*target).ReadBilingualFile(path);
+        if (result < 0) continue;
+        BilingualDocument& doc = target->doc;
+        for (int32_t i = 1; i <= doc.GetEntryCount(); ++i) {
+            for (int16_t kind : {kKindJapanese, kKindEnglish, kKindOutput}) {
+                for (int16_t type = 0; type < 4; ++type) doc.GetCharCount(i, kind, type, 1);
+                int32_t n = doc.GetCharCount(i, kind, 3, 0);
+                for (int32_t k = 0; k <= n; ++k) doc.CharToByteOffset(i, kind, k, 0, 0);
+                doc.GetAlignmentKind(i, kind, 0);
+            }
+            std::vector<char> buffer(4096);
+            doc.GetTextExpandingMarks(i, kKindEnglish, buffer.data(), 4096, 0);
+        }
+        ASSERT_EQ(FileOf(*target).WriteBilingualFile(PathOf("again.JDR"), 1, -1), 0);
+    }
+}
+
+TEST_F(DamagedFileTest, RefusedNamePoolChangesNothing) {
+    WriteBytes(path, good);
+    services.loadResult = -3;  // a blob the pool does not take
+    EXPECT_EQ(FileOf(*target).ReadBilingualFile(path), kErrRead);
+    services.loadResult = -1;  // no memory for it
+    EXPECT_EQ(FileOf(*target).ReadBilingualFile(path), kErrNoMemory);
+    EXPECT_EQ(target->doc.GetEntryCount(), 1);
+    EXPECT_EQ(target->doc.direction(), kDirectionEJ);
+    EXPECT_EQ(target->palette.SlotOfCode(55), 10);
+    EXPECT_EQ(env->Subject(), "before");
 }
 
 TEST_F(DamagedFileTest, TooManySentencesAreRefusedBeforeReading) {
