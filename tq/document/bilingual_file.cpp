@@ -330,10 +330,19 @@ int32_t BilingualFile::Apply(const BilingualFileContent& c, bool ej, int32_t* se
         if (doc.GetEntryCount() < at) continue;  // a break entry over the limit is dropped
         inserted = at;
         if (!(e.flags & kFlagNotTarget)) ++*sentencesRead;
+        // The document may store a text otherwise than the file holds it (half-width
+        // katakana widened, control bytes dropped); the file's words and marks only fit
+        // the text they were written for.
+        bool fits[2];
+        int n = 0;
         for (auto [side, kind] :
              {std::pair{&e.source, sourceKind}, std::pair{&e.target, targetKind}}) {
-            if (!side->attributes.empty())
+            const char* stored = doc.GetText(at, kind, 0);
+            fits[n] = stored != nullptr && side->text == stored;
+            if (fits[n] && !side->attributes.empty()) {
                 doc.SetAttributes(at, kind, side->attributes.data(), 0, 0);
+            }
+            ++n;
         }
         const bool hasRecord = !e.analysisRecord.empty();
         if (hasRecord || e.source.alignment[0] > 0 || e.target.alignment[0] > 0) {
@@ -342,9 +351,12 @@ int32_t BilingualFile::Apply(const BilingualFileContent& c, bool ej, int32_t* se
                                              nullptr, 0, 1);
             if (status < 0) break;
         }
+        n = 0;
         for (auto [side, kind] :
              {std::pair{&e.source, sourceKind}, std::pair{&e.target, targetKind}}) {
-            if (side->alignment[0] > 0) doc.SetAlignment(at, kind, 0, side->alignment.data(), 0);
+            if (fits[n++] && side->alignment[0] > 0) {
+                doc.SetAlignment(at, kind, 0, side->alignment.data(), 0);
+            }
         }
         if ((i + 1) % kProgressStep == 0)
             ShowStatusMessage(kMsgReadingProgress, i + 1, count - i - 1);

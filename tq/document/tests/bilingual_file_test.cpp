@@ -261,6 +261,29 @@ TEST_F(BilingualFileTest, RejectedSettingsBlocksAreReportedAndReadingGoesOn) {
     EXPECT_EQ(messages->boxes.size(), 2u);
 }
 
+TEST_F(BilingualFileTest, TextTheDocumentStoresOtherwiseKeepsItsOwnWords) {
+    auto a = Open(kDirectionJE);
+    Fill(a->doc);
+    const std::string path = PathOf("kana.JDR");
+    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
+    BilingualFileContent content;
+    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    // Half-width katakana: the document widens them, so the file's three words and its
+    // mark no longer fit the stored text.
+    BilingualFileSide& side = content.entries.at(0).source;
+    side.text = "\xB1\xB2";
+    side.attributes = {0x6800, 0x6800, 0x5800};
+    side.alignment = {1, 2, 0, 1, -1, -1};
+    WriteBytes(path, SerializeBilingualFile(content));
+    auto b = Open(kDirectionJE);
+    ASSERT_EQ(FileOf(*b).ReadBilingualFile(path), 3);
+    const std::string stored = Text(b->doc, 1, kKindJapanese);
+    EXPECT_EQ(stored.size(), 4u);
+    EXPECT_EQ(Words(b->doc, 1, kKindJapanese).back(), kAttrTerminator);
+    EXPECT_EQ(Alignment(b->doc, 1, kKindJapanese), (std::vector<int16_t>{0}));
+    EXPECT_EQ(Text(b->doc, 1, kKindEnglish), "This is a sentence.");
+}
+
 TEST_F(BilingualFileTest, UnopenableFileKeepsTheDocument) {
     auto a = Open(kDirectionJE);
     Fill(a->doc);
