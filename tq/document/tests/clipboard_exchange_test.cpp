@@ -299,6 +299,25 @@ TEST_F(ClipboardExchangeTest, CopyAllMeasureAllFormatAll) {
     EXPECT_EQ(clipboard.content->text, all);
 }
 
+TEST_F(ClipboardExchangeTest, InsertTextAtCaretAndPasteWithoutContentCode) {
+    auto& a = Open(kDirectionEJ, 1);
+    a.Add("", "One.");
+    ClipboardExchange x(&clipboard);
+    x.Bind(&a.doc, &a.editor);
+    a.editor.caret = {1, 0, 0, kKindEnglish};
+    ASSERT_EQ(x.InsertTextAtCaret("Two.\nThree."), 0);
+    EXPECT_EQ(a.Column(kKindEnglish), (Strings{"One.", "Two.", "Three."}));
+    // Without the content code the clipboard's own code is ignored: one side only.
+    clipboard.content =
+        ClipboardContent{"Four.\r\nFive.\r\n", ClipboardExchange::kCodeJapaneseEnglish};
+    a.editor.caret = {3, 0, 0, kKindEnglish};
+    ASSERT_EQ(x.Paste(1, 0, 0), 0);
+    EXPECT_EQ(a.Column(kKindEnglish), (Strings{"One.", "Two.", "Three.", "Four.", "Five."}));
+    a.editor.SelectSentences(1, 1, 0x2);
+    EXPECT_EQ(x.InsertTextAtCaret("x"), kErrBadArgument);
+    EXPECT_TRUE(Status(kMsgPasteFailed));
+}
+
 TEST_F(ClipboardExchangeTest, CutCopiesThenDeletes) {
     auto& a = Open(kDirectionEJ, 1);
     a.Add("", "Hello world.");
