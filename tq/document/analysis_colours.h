@@ -19,7 +19,7 @@ struct AnalysisColourNode {
 };
 
 class AnalysisRecordDecoder {
-public:
+  public:
     virtual ~AnalysisRecordDecoder() = default;
     // packedList: the record of a Japanese-to-English pass (else a tree record).
     // False when the record does not decode; nodes in table order.

@@ -5,13 +5,18 @@
 #include <new>
 
 #include "tq/core/sjis_chars.h"
+#include "tq/document/engine_analysis_decoder.h"
 #include "tq/document/result_codes.h"
 
 namespace tq {
 
-BilingualDocument::BilingualDocument() { ResetSavedCaret(); }
+BilingualDocument::BilingualDocument() : decoder_(&DefaultAnalysisDecoder()) {
+    ResetSavedCaret();
+}
 
-BilingualDocument::~BilingualDocument() { Close(); }
+BilingualDocument::~BilingualDocument() {
+    Close();
+}
 
 void BilingualDocument::ResetSavedCaret() {
     savedPosition_ = 1;
@@ -116,7 +121,9 @@ void BilingualDocument::Close() {
 
 // ---- Counts and numbering -------------------------------------------------------------
 
-int32_t BilingualDocument::GetEntryCount() const { return tables_ ? tables_->index().count() : 0; }
+int32_t BilingualDocument::GetEntryCount() const {
+    return tables_ ? tables_->index().count() : 0;
+}
 
 int32_t BilingualDocument::GetSentenceCount() const {
     if (!tables_) return 0;
@@ -197,8 +204,8 @@ bool BilingualDocument::IsInEditBuffer(int32_t position, int16_t mode) {
     return EntryOf(editBuffers_->position(), editBuffers_->mode()) == EntryOf(position, mode);
 }
 
-int16_t BilingualDocument::LoadForEdit(int32_t position, int32_t offset, int16_t side,
-                                       int16_t mode, int16_t undoable, int16_t commitArg) {
+int16_t BilingualDocument::LoadForEdit(int32_t position, int32_t offset, int16_t side, int16_t mode,
+                                       int16_t undoable, int16_t commitArg) {
     if (!editBuffers_) return kErrBadArgument;
     MarkModified();
     if (position < 1) position = 1;
@@ -243,7 +250,8 @@ void BilingualDocument::ClearModified() {
 
 int16_t BilingualDocument::GetSentenceHint(int32_t position, int16_t mode) {
     if (IsInEditBuffer(position, mode)) return editBuffers_->hint();
-    const SentenceIndexEntry* e = tables_ ? tables_->index().Entry(EntryOf(position, mode)) : nullptr;
+    const SentenceIndexEntry* e =
+        tables_ ? tables_->index().Entry(EntryOf(position, mode)) : nullptr;
     return e ? e->hint : 0;
 }
 
@@ -257,7 +265,8 @@ int16_t BilingualDocument::SetSentenceHint(int32_t position, int16_t hint, int16
 
 int32_t BilingualDocument::GetSentenceFlags(int32_t position, int16_t mode) {
     if (IsInEditBuffer(position, mode)) return editBuffers_->flags();
-    const SentenceIndexEntry* e = tables_ ? tables_->index().Entry(EntryOf(position, mode)) : nullptr;
+    const SentenceIndexEntry* e =
+        tables_ ? tables_->index().Entry(EntryOf(position, mode)) : nullptr;
     return e ? e->flags : 0;
 }
 
@@ -275,7 +284,8 @@ int16_t BilingualDocument::GetDefaultSide(int32_t position, int16_t mode) {
 int16_t BilingualDocument::SetDefaultSide(int32_t position, int16_t kind, int16_t mode,
                                           int16_t undoable) {
     uint16_t flags = static_cast<uint16_t>(GetSentenceFlags(position, mode));
-    bool clear = (kind == 1 && direction_ == kDirectionEJ) || (kind == 0 && direction_ != kDirectionEJ);
+    bool clear =
+        (kind == 1 && direction_ == kDirectionEJ) || (kind == 0 && direction_ != kDirectionEJ);
     flags = clear ? (flags & ~kFlagEnglishDefault) : (flags | kFlagEnglishDefault);
     int16_t status = SetSentenceFlags(position, flags, mode, undoable);
     if (status >= 0 && mode == 0 && editor_) editor_->RedrawSentence(position, 0, kind, 0, 1);
@@ -337,8 +347,8 @@ int16_t BilingualDocument::SetLockRange(int32_t first, int32_t last, int16_t sta
     return 0;
 }
 
-int16_t BilingualDocument::SetEntryFlagBits(int32_t first, int32_t last, uint16_t bits,
-                                            int16_t set, int16_t mode) {
+int16_t BilingualDocument::SetEntryFlagBits(int32_t first, int32_t last, uint16_t bits, int16_t set,
+                                            int16_t mode) {
     if (mode != 0 || !tables_) return 0;
     int16_t status = FlushEditBuffer(1);
     if (status < 0) return status;
@@ -431,19 +441,18 @@ int16_t BilingualDocument::SetText(int32_t position, int16_t kind, const char* t
 }
 
 int16_t BilingualDocument::SetTextAsDefaultSide(int32_t position, int16_t kind, const char* text,
-                                                int16_t mode, int16_t undoable,
-                                                int16_t commitArg) {
+                                                int16_t mode, int16_t undoable, int16_t commitArg) {
     if (text == nullptr) return kErrBadArgument;
     bool translationSide = ((direction_ == kDirectionEJ || direction_ == kDirectionJEJ) &&
                             (kind == kKindEnglish || kind == kKindOutput)) ||
                            (direction_ == kDirectionJE && kind == kKindEnglish);
-    int16_t status = SetText(position, kind, text, mode, translationSide ? 0 : 1, undoable, commitArg);
+    int16_t status =
+        SetText(position, kind, text, mode, translationSide ? 0 : 1, undoable, commitArg);
     if (status < 0) return status;
     bool english = kind == kKindEnglish || (kind == kKindOutput && direction_ == kDirectionJEJ);
     uint16_t flags = editBuffers_->flags();
-    return editBuffers_->SetFlags(english ? (flags | kFlagEnglishDefault)
-                                          : (flags & ~kFlagEnglishDefault),
-                                  undoable, 1);
+    return editBuffers_->SetFlags(
+        english ? (flags | kFlagEnglishDefault) : (flags & ~kFlagEnglishDefault), undoable, 1);
 }
 
 int16_t BilingualDocument::SetAttributes(int32_t position, int16_t kind, const uint16_t* words,
@@ -455,8 +464,8 @@ int16_t BilingualDocument::SetAttributes(int32_t position, int16_t kind, const u
     return editBuffers_->CopyAttributes(kind, words);
 }
 
-int32_t BilingualDocument::GetPlainText(int32_t position, int16_t kind, char* buffer,
-                                        int32_t size, int16_t mode) {
+int32_t BilingualDocument::GetPlainText(int32_t position, int16_t kind, char* buffer, int32_t size,
+                                        int16_t mode) {
     if (buffer == nullptr) return kErrBadArgument;
     if (size < 1) return 0;
     buffer[0] = 0;
@@ -492,7 +501,8 @@ int32_t BilingualDocument::GetTextExpandingMarks(int32_t position, int16_t kind,
     if (!side.valid()) return 0;
     auto isBreak = [&](int32_t i) {
         unsigned char b = side.Byte(i);
-        return (side.words[i] & kAttrClassMask) == kAttrBlank && b >= 0x0A && b <= 0x0D && b != 0x09;
+        return (side.words[i] & kAttrClassMask) == kAttrBlank && b >= 0x0A && b <= 0x0D &&
+               b != 0x09;
     };
     int32_t needed = 0;
     for (int32_t i = 0; i < side.length; ++i) needed += isBreak(i) ? 2 : 1;
@@ -510,7 +520,8 @@ int32_t BilingualDocument::GetTextExpandingMarks(int32_t position, int16_t kind,
     return out;
 }
 
-int32_t BilingualDocument::GetCharCount(int32_t position, int16_t kind, int16_t type, int16_t crlf) {
+int32_t BilingualDocument::GetCharCount(int32_t position, int16_t kind, int16_t type,
+                                        int16_t crlf) {
     int16_t mode = (type == 1 || type == 2) ? 1 : 0;
     bool visibleOnly = type == 1 || type == 3;
     return CountChars(View(position, kind, mode), visibleOnly, crlf == 1);
@@ -540,15 +551,15 @@ int32_t BilingualDocument::TrimFillerBlanks(int32_t position, char* buffer, int1
     int16_t status = LoadForEdit(position, 0, 0, mode, 0, jePass);
     if (status < 0) return status;
     bool englishSource = direction_ == kDirectionEJ || jePass == 0;
-    bool englishRule = IsEnglishSourceContext() ||
-                       (editBuffers_->flags() & kFlagHalfLocked) || jePass == 0;
+    bool englishRule =
+        IsEnglishSourceContext() || (editBuffers_->flags() & kFlagHalfLocked) || jePass == 0;
     return editBuffers_->GetTrimmedText(buffer, englishRule ? 1 : 0, englishSource ? 0 : 1);
 }
 
 // ---- Offsets and word boundaries ------------------------------------------------------
 
-int32_t BilingualDocument::CharToByteOffset(int32_t position, int16_t kind, int32_t n,
-                                            int16_t mode, int16_t type) {
+int32_t BilingualDocument::CharToByteOffset(int32_t position, int16_t kind, int32_t n, int16_t mode,
+                                            int16_t type) {
     return CharToByte(View(position, kind, mode), n, type);
 }
 
@@ -671,7 +682,8 @@ int16_t BilingualDocument::InsertTextWithAttributes(int32_t position, int32_t of
     kind = ResolveKind(position, kind, mode);
     int16_t status = LoadForEdit(position, offset, kind, mode, undoable, 1);
     if (status < 0) return status;
-    return editBuffers_->InsertTextWithAttributes(offset, kind, text, words, length, mode, undoable);
+    return editBuffers_->InsertTextWithAttributes(offset, kind, text, words, length, mode,
+                                                  undoable);
 }
 
 int32_t BilingualDocument::DeleteRange(int32_t position, int32_t offset, int16_t kind,

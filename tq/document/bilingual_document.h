@@ -39,7 +39,7 @@ inline constexpr int16_t kUndoJoin = 0x20;
 inline constexpr int16_t kWholeEntryFlag = 0x1000;
 
 class BilingualDocument {
-public:
+  public:
     BilingualDocument();
     ~BilingualDocument();
     BilingualDocument(const BilingualDocument&) = delete;
@@ -91,38 +91,35 @@ public:
     int16_t GetLockState(int32_t position, int16_t mode);
     int16_t SetLockState(int32_t position, int16_t state, int16_t mode, int16_t undoable);
     int16_t SetLockRange(int32_t first, int32_t last, int16_t state, int16_t mode);
-    int16_t SetEntryFlagBits(int32_t first, int32_t last, uint16_t bits, int16_t set,
-                             int16_t mode);
+    int16_t SetEntryFlagBits(int32_t first, int32_t last, uint16_t bits, int16_t set, int16_t mode);
     const char* GetOriginalText(int32_t position, int16_t mode);
     int16_t SetOriginalText(int32_t position, const char* text, int16_t mode, int16_t undoable);
     int32_t GetWorkRecordOffset(int32_t position, int16_t mode, int16_t which);
-    int16_t SetWorkRecordOffset(int32_t position, int32_t offset, int16_t mode,
-                                int16_t undoable, int16_t which);
+    int16_t SetWorkRecordOffset(int32_t position, int32_t offset, int16_t mode, int16_t undoable,
+                                int16_t which);
 
     // Text access by kind.
     const char* GetText(int32_t position, int16_t kind, int16_t mode);
     const uint16_t* GetAttributes(int32_t position, int16_t kind, int16_t mode);
     const int16_t* GetAlignment(int32_t position, int16_t kind, int16_t mode);
-    int16_t SetText(int32_t position, int16_t kind, const char* text, int16_t mode,
-                    int16_t rebuild, int16_t undoable, int16_t commitArg);
+    int16_t SetText(int32_t position, int16_t kind, const char* text, int16_t mode, int16_t rebuild,
+                    int16_t undoable, int16_t commitArg);
     int16_t SetTextAsDefaultSide(int32_t position, int16_t kind, const char* text, int16_t mode,
                                  int16_t undoable, int16_t commitArg);
     int16_t SetAttributes(int32_t position, int16_t kind, const uint16_t* words, int16_t mode,
                           int16_t undoable);
-    int32_t GetPlainText(int32_t position, int16_t kind, char* buffer, int32_t size,
-                         int16_t mode);
+    int32_t GetPlainText(int32_t position, int16_t kind, char* buffer, int32_t size, int16_t mode);
     // Copies a side with every line break as CR LF into `buffer` of `capacity` bytes;
     // -1 when the expansion does not fit (nothing copied).
-    int32_t GetTextExpandingMarks(int32_t position, int16_t kind, char* buffer,
-                                  int32_t capacity, int16_t mode);
+    int32_t GetTextExpandingMarks(int32_t position, int16_t kind, char* buffer, int32_t capacity,
+                                  int16_t mode);
     int32_t GetCharCount(int32_t position, int16_t kind, int16_t type, int16_t crlf);
     int32_t GetCharAt(int32_t position, int32_t n, int16_t kind, char* out, uint16_t* attribute,
                       int16_t type);
     int32_t TrimFillerBlanks(int32_t position, char* buffer, int16_t mode, int16_t jePass);
 
     // Offsets and word boundaries.
-    int32_t CharToByteOffset(int32_t position, int16_t kind, int32_t n, int16_t mode,
-                             int16_t type);
+    int32_t CharToByteOffset(int32_t position, int16_t kind, int32_t n, int16_t mode, int16_t type);
     int32_t ByteToCharOffset(int32_t position, int16_t kind, int32_t byteOffset, int16_t mode);
     int32_t FindWordBoundary(int32_t position, int16_t kind, int32_t offset, uint16_t flags,
                              int16_t type);
@@ -161,8 +158,7 @@ public:
     int16_t JoinWithPrevious(int32_t position, int16_t side, int16_t mode);
     int16_t InsertJoinBlank(int32_t position, int32_t byteOffset, int16_t kind);
     int16_t DeleteSelection(int32_t startPosition, int32_t startOffset, int16_t startSide,
-                            int32_t endPosition, int32_t endOffset, int16_t endSide,
-                            int16_t mode);
+                            int32_t endPosition, int32_t endOffset, int16_t endSide, int16_t mode);
     struct ClipboardInsert {
         int32_t position;
         int32_t offset;
@@ -188,19 +184,16 @@ public:
                               int16_t contextFlag);
     int16_t GetMarksAt(int32_t position, int32_t n, int16_t kind, int16_t mode, int16_t* slots,
                        int16_t* numbers);
-    int16_t IsOutsideInnerTagMarks(int32_t position, int32_t* offset, int16_t kind,
-                                   int16_t mode);
-    int16_t AddPhraseMark(int32_t position, int32_t start, int32_t end, int16_t kind,
-                          int16_t mode, int16_t slot, int16_t exact, int16_t undoable,
-                          int16_t clearSelection);
+    int16_t IsOutsideInnerTagMarks(int32_t position, int32_t* offset, int16_t kind, int16_t mode);
+    int16_t AddPhraseMark(int32_t position, int32_t start, int32_t end, int16_t kind, int16_t mode,
+                          int16_t slot, int16_t exact, int16_t undoable, int16_t clearSelection);
     int16_t AddMark(int32_t position, int16_t first, int16_t last, int16_t mode, int16_t type,
                     int16_t undoable);
     int16_t SetPhraseMarkRange(int32_t position, int16_t first, int16_t last, int16_t headEnd,
                                int16_t tailStart, int16_t mode, int16_t type, int16_t undoable);
     int16_t SetMarkTypeAt(int32_t position, int32_t n, int16_t kind, int16_t mode, int16_t slot,
                           int16_t undoable);
-    int16_t RemoveMarkAt(int32_t position, int32_t n, int16_t kind, int16_t mode,
-                         int16_t undoable);
+    int16_t RemoveMarkAt(int32_t position, int32_t n, int16_t kind, int16_t mode, int16_t undoable);
     int16_t SetAlignment(int32_t position, int16_t kind, int16_t mode, const int16_t* array,
                          int16_t undoable);
     int16_t ClearAlignment(int32_t position, int16_t kind, int16_t mode, int16_t undoable);
@@ -211,14 +204,14 @@ public:
     int16_t PruneAlignment(int32_t position, int16_t mode, int16_t redraw,
                            int16_t resetDefaultSide);
     int16_t ReimportSentenceMarkup(int32_t position, int16_t mode, int16_t jePass);
-    int16_t StoreAnalysisRecord(int32_t position, int16_t mode, int32_t length,
-                                const void* record, const int16_t* sourceSpans,
-                                const int16_t* outputSpans, int16_t colour, int16_t jePass);
+    int16_t StoreAnalysisRecord(int32_t position, int16_t mode, int32_t length, const void* record,
+                                const int16_t* sourceSpans, const int16_t* outputSpans,
+                                int16_t colour, int16_t jePass);
     int32_t LoadAnalysisRecord(int32_t position, int16_t mode, int32_t* length, void* buffer,
                                int32_t capacity, int16_t* sourceSpans, int16_t* outputSpans,
                                int16_t jePass);
-    int16_t ApplyAnalysisColours(int32_t position, int16_t mode, const void* record,
-                                 int32_t length, int16_t jePass);
+    int16_t ApplyAnalysisColours(int32_t position, int16_t mode, const void* record, int32_t length,
+                                 int16_t jePass);
     // The decoder of analysis records used for colouring (not owned; may be null).
     void SetAnalysisDecoder(AnalysisRecordDecoder* decoder) { decoder_ = decoder; }
 
@@ -231,7 +224,9 @@ public:
     // Access for the layers above and for tests.
     SentenceTables* tables() const { return tables_.get(); }
     EditBuffers* editBuffers() const { return editBuffers_.get(); }
-    RecordWorkFile* workFile(int16_t je) const { return je ? jeWorkFile_.get() : ejWorkFile_.get(); }
+    RecordWorkFile* workFile(int16_t je) const {
+        return je ? jeWorkFile_.get() : ejWorkFile_.get();
+    }
     int16_t undoState() const { return undoState_; }
     int16_t undoKind() const { return undoKind_; }
     int16_t layoutWord() const { return layoutWord_; }
@@ -239,7 +234,7 @@ public:
     // Side of a kind that reads and writes go to (0, 1 or 12).
     int16_t SideKind(int16_t kind) const;
 
-private:
+  private:
     friend class EditBuffers;
 
     int16_t ResolveKind(int32_t position, int16_t kind, int16_t mode);
@@ -282,7 +277,7 @@ private:
     std::unique_ptr<RecordWorkFile> jeWorkFile_;
     std::unique_ptr<RecordWorkFile> ejWorkFile_;
     int16_t direction_ = kDirectionEJ;
-    AnalysisRecordDecoder* decoder_ = nullptr;
+    AnalysisRecordDecoder* decoder_;
 };
 
 }  // namespace tq

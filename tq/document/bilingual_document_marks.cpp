@@ -44,8 +44,8 @@ int16_t BilingualDocument::GetMarksAt(int32_t position, int32_t n, int16_t kind,
     if (view.alignment == nullptr) return 0;
     int32_t byte = CharToByte(view, n, kAdjustNone);
     int variant = (GetSentenceFlags(position, mode) & kFlagHalfLocked) ? 1
-                  : IsEnglishSourceContext()                          ? 1
-                                                                      : 0;
+                  : IsEnglishSourceContext()                           ? 1
+                                                                       : 0;
     int16_t found = 0;
     for (int i = 0; i < view.alignment[0] && i < kMaxAlignmentEntries; ++i) {
         const int16_t* e = view.alignment + 1 + 5 * i;
@@ -76,8 +76,8 @@ int16_t BilingualDocument::IsOutsideInnerTagMarks(int32_t position, int32_t* off
     return 1;
 }
 
-int16_t BilingualDocument::AddPhraseMark(int32_t position, int32_t start, int32_t end,
-                                         int16_t kind, int16_t mode, int16_t slot, int16_t exact,
+int16_t BilingualDocument::AddPhraseMark(int32_t position, int32_t start, int32_t end, int16_t kind,
+                                         int16_t mode, int16_t slot, int16_t exact,
                                          int16_t undoable, int16_t clearSelection) {
     kind = ResolveKind(position, kind, mode);
     const bool english = IsEnglishSourceContext();
@@ -137,7 +137,8 @@ int16_t BilingualDocument::SetMarkTypeAt(int32_t position, int32_t n, int16_t ki
     kind = ResolveKind(position, kind, mode);
     int16_t status = LoadForEdit(position, n, kind, mode, undoable, 1);
     if (status < 0) return status;
-    int variant = (editBuffers_->flags() & kFlagHalfLocked) ? 1 : (IsEnglishSourceContext() ? 1 : 0);
+    int variant =
+        (editBuffers_->flags() & kFlagHalfLocked) ? 1 : (IsEnglishSourceContext() ? 1 : 0);
     int32_t byte = CharToByte(editBuffers_->SideOf(kind).View(), n, kAdjustNone);
     return editBuffers_->SetMarkType(ColourSlotToMarkType(slot, variant), byte);
 }
@@ -247,8 +248,8 @@ int16_t BilingualDocument::StoreAnalysisRecord(int32_t position, int16_t mode, i
         ClearAlignment(position, kKindEnglish, mode, 0);
         if (direction_ != kDirectionJE) ClearAlignment(position, kKindOutput, mode, 0);
     }
-    RecordWorkFile* file = (direction_ == kDirectionEJ || jePass == 0) ? ejWorkFile_.get()
-                                                                        : jeWorkFile_.get();
+    RecordWorkFile* file =
+        (direction_ == kDirectionEJ || jePass == 0) ? ejWorkFile_.get() : jeWorkFile_.get();
     if (length > 0 && record != nullptr) {
         if (file == nullptr) return kErrBadArgument;
         int32_t current = GetWorkRecordOffset(position, mode, slot);
@@ -269,9 +270,8 @@ int16_t BilingualDocument::StoreAnalysisRecord(int32_t position, int16_t mode, i
 }
 
 int32_t BilingualDocument::LoadAnalysisRecord(int32_t position, int16_t mode, int32_t* length,
-                                              void* buffer, int32_t capacity,
-                                              int16_t* sourceSpans, int16_t* outputSpans,
-                                              int16_t jePass) {
+                                              void* buffer, int32_t capacity, int16_t* sourceSpans,
+                                              int16_t* outputSpans, int16_t jePass) {
     if (sourceSpans) {
         GetAlignmentSpans(position, SourceKindOf(direction_, jePass), mode, sourceSpans, jePass);
     }
@@ -285,15 +285,14 @@ int32_t BilingualDocument::LoadAnalysisRecord(int32_t position, int16_t mode, in
         if (buffer && capacity > 0) static_cast<char*>(buffer)[0] = 0;
         return 0;
     }
-    RecordWorkFile* file = (direction_ == kDirectionEJ || jePass == 0) ? ejWorkFile_.get()
-                                                                        : jeWorkFile_.get();
+    RecordWorkFile* file =
+        (direction_ == kDirectionEJ || jePass == 0) ? ejWorkFile_.get() : jeWorkFile_.get();
     if (file == nullptr) return kErrBadArgument;
     return file->ReadRecord(offset, length, buffer, capacity);
 }
 
-int16_t BilingualDocument::ApplyAnalysisColours(int32_t position, int16_t mode,
-                                                const void* record, int32_t length,
-                                                int16_t jePass) {
+int16_t BilingualDocument::ApplyAnalysisColours(int32_t position, int16_t mode, const void* record,
+                                                int32_t length, int16_t jePass) {
     if (record == nullptr || length <= 0 || decoder_ == nullptr) return 0;
     const int16_t kind = OutputKindOf(direction_, jePass);
     std::vector<AnalysisColourNode> nodes;

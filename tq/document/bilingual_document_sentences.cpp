@@ -65,8 +65,7 @@ void BilingualDocument::SuspendRedraw(bool suspend) {
 
 int16_t BilingualDocument::InsertSentence(int32_t position, const char* text0, const char* text1,
                                           const char* text12, uint16_t flags, int16_t hint,
-                                          int16_t mode, const char* originalText,
-                                          int16_t rebuild) {
+                                          int16_t mode, const char* originalText, int16_t rebuild) {
     if (!tables_) return kErrBadArgument;
     const char* source = direction_ == kDirectionEJ ? text1 : text0;
     if (GetSentenceCount() >= kMaxSentences) {
@@ -79,7 +78,8 @@ int16_t BilingualDocument::InsertSentence(int32_t position, const char* text0, c
     eb.Clear();
     status = eb.SetText(kKindJapanese, text0, rebuild);
     if (status >= 0) status = eb.SetText(kKindEnglish, text1, rebuild);
-    if (status >= 0 && direction_ != kDirectionJE) status = eb.SetText(kKindOutput, text12, rebuild);
+    if (status >= 0 && direction_ != kDirectionJE)
+        status = eb.SetText(kKindOutput, text12, rebuild);
     if (status < 0) {
         eb.Clear();
         return status;
@@ -125,21 +125,21 @@ int16_t BilingualDocument::SplitSentence(int32_t entry, int32_t byteOffset, int1
         if (status >= 0) status = FlushEditBuffer(1);
         if (status < 0) return status;
         uint16_t flags = static_cast<uint16_t>(GetSentenceFlags(entry, 0));
-        uint16_t newFlags = side == sourceSide
-                                ? static_cast<uint16_t>(flags & ~(kFlagEnglishDefault | kFlagLocked))
-                                : static_cast<uint16_t>(flags | kFlagEnglishDefault);
+        uint16_t newFlags =
+            side == sourceSide ? static_cast<uint16_t>(flags & ~(kFlagEnglishDefault | kFlagLocked))
+                               : static_cast<uint16_t>(flags | kFlagEnglishDefault);
         SideView view = View(entry, side, 0);
         SideCopy tail = CopyOf(view, byteOffset);
         int32_t fullLength = view.length;
-        auto marks = side == sourceSide ? EntriesOf(view.alignment)
-                                        : std::vector<std::array<int16_t, 5>>{};
+        auto marks =
+            side == sourceSide ? EntriesOf(view.alignment) : std::vector<std::array<int16_t, 5>>{};
         const char* originalText = GetOriginalText(entry, 0);
         std::string original = originalText ? originalText : "";
         status = InsertSentence(entry, "", "", "", newFlags, 0, 0, original.c_str(), 1);
         if (status >= 0 && !tail.text.empty()) {
-            status = InsertTextWithAttributes(entry + 1, 0, side, tail.text.data(),
-                                              tail.words.data(),
-                                              static_cast<int32_t>(tail.text.size()), 0, 0);
+            status =
+                InsertTextWithAttributes(entry + 1, 0, side, tail.text.data(), tail.words.data(),
+                                         static_cast<int32_t>(tail.text.size()), 0, 0);
         }
         if (status >= 0) {
             // Flags as given: loading and inserting text must not add state of their own.
@@ -183,7 +183,10 @@ int16_t BilingualDocument::BreakSentence(int32_t position, int32_t n, int16_t mo
             ++i;
             continue;
         }
-        if (cls == kAttrPrintable && PunctuationClass(side.Byte(i), 0) != 0) candidate = i + 1;
+        if ((cls == kAttrPrintable || cls == kAttrBlank) &&
+            PunctuationClass(side.Byte(i), 0) != 0) {
+            candidate = i + 1;
+        }
         ++visible;
     }
     int32_t point;
@@ -191,7 +194,8 @@ int16_t BilingualDocument::BreakSentence(int32_t position, int32_t n, int16_t mo
         point = candidate;
     } else {
         point = std::min(n, side.length);
-        if (point > 0 && point < side.length && (side.words[point] & kAttrClassMask) == kAttrTrail) {
+        if (point > 0 && point < side.length &&
+            (side.words[point] & kAttrClassMask) == kAttrTrail) {
             --point;
         }
     }
@@ -404,10 +408,10 @@ int16_t BilingualDocument::MergeSentenceRange(int32_t first, int32_t last) {
         if (status < 0) break;
         uint16_t flags = static_cast<uint16_t>(GetSentenceFlags(i, 0));
         if (flags & kFlagNotTarget) {
-            bool other = direction_ == kDirectionEJ   ? isLineBreak(i, kKindOutput)
-                         : direction_ == kDirectionJE ? isLineBreak(i, kKindJapanese)
-                                                      : (isLineBreak(i, kKindJapanese) ||
-                                                         isLineBreak(i, kKindOutput));
+            bool other = direction_ == kDirectionEJ ? isLineBreak(i, kKindOutput)
+                         : direction_ == kDirectionJE
+                             ? isLineBreak(i, kKindJapanese)
+                             : (isLineBreak(i, kKindJapanese) || isLineBreak(i, kKindOutput));
             if (isLineBreak(i, kKindEnglish) && other) continue;
         }
         if ((GetSentenceFlags(first, 0) & kFlagNotTarget) && !(flags & kFlagNotTarget)) {
@@ -499,7 +503,8 @@ int16_t BilingualDocument::JoinWithPrevious(int32_t position, int16_t side, int1
     SuspendRedraw(false);
     if (status < 0) return status;
     int16_t caretSide = mode == 1 ? side : GetDefaultSide(first, 0);
-    int32_t joined = mode == 1 ? GetCharCount(first, side, 3, 0) : GetCharCount(first, caretSide, 0, 0);
+    int32_t joined =
+        mode == 1 ? GetCharCount(first, side, 3, 0) : GetCharCount(first, caretSide, 0, 0);
     editor_->SetCaret(position - 1, joined - secondLength, 0, caretSide, mode, 0);
     undoState_ = kUndoJoin;
     return 0;
@@ -529,8 +534,8 @@ int16_t BilingualDocument::DeleteSelection(int32_t startPosition, int32_t startO
         status = SaveForUndo(entry, entry, deleteUndo_.get());
         if (status < 0) return status;
         deleteFirst_ = deleteLast_ = entry;
-        int32_t result = DeleteRange(startPosition, startOffset, startSide, endOffset - startOffset,
-                                     mode, 0);
+        int32_t result =
+            DeleteRange(startPosition, startOffset, startSide, endOffset - startOffset, mode, 0);
         if (result < 0) return static_cast<int16_t>(result);
         undoKind_ = 0;
         editor_->ClearSelection(1);
@@ -568,7 +573,8 @@ int16_t BilingualDocument::DeleteSelection(int32_t startPosition, int32_t startO
         undoKind_ = 3;
         int16_t startDefault = GetDefaultSide(first, 0);
         int32_t startLength = GetCharCount(first, startDefault, 0, 0);
-        int32_t result = DeleteRange(first, startOffset, startDefault, startLength - startOffset, 0, 0);
+        int32_t result =
+            DeleteRange(first, startOffset, startDefault, startLength - startOffset, 0, 0);
         if (result < 0) return fail(result);
         int16_t endDefault = GetDefaultSide(last, 0);
         result = DeleteRange(last, 0, endDefault, endOffset, 0, 0);
@@ -580,7 +586,7 @@ int16_t BilingualDocument::DeleteSelection(int32_t startPosition, int32_t startO
             } else if (direction_ == kDirectionJE) {
                 otherSide = endDefault == kKindJapanese ? kKindEnglish : kKindJapanese;
             } else {
-                otherSide = endDefault == kKindJapanese ? kKindEnglish
+                otherSide = endDefault == kKindJapanese  ? kKindEnglish
                             : endDefault == kKindEnglish ? kKindOutput
                                                          : kKindJapanese;
             }
@@ -853,8 +859,8 @@ int16_t BilingualDocument::InsertClipboardText(const ClipboardInsert& request) {
             return status;
         }
         undoState_ &= ~kUndoEditBuffer;
-        editor_->RedrawSentence(request.position, request.offset + request.length, request.side,
-                                0, 1);
+        editor_->RedrawSentence(request.position, request.offset + request.length, request.side, 0,
+                                1);
         editor_->SetCaret(request.position, request.offset + request.length, 0, request.side,
                           request.mode, 0);
         undoState_ |= kUndoPaste;
@@ -882,7 +888,8 @@ int16_t BilingualDocument::InsertClipboardText(const ClipboardInsert& request) {
             ClearUndo();
             return kErrBadArgument;
         }
-        insertLast_ = request.offset >= 1 ? start + inserted + (split ? 1 : 0) : start + inserted - 1;
+        insertLast_ =
+            request.offset >= 1 ? start + inserted + (split ? 1 : 0) : start + inserted - 1;
         editor_->SetCaret(insertLast_, 0, 0, GetDefaultSide(insertLast_, 0), 0, 0);
         editor_->RedrawAll();
     } else {
@@ -913,8 +920,8 @@ int16_t BilingualDocument::InsertClipboardText(const ClipboardInsert& request) {
         insertLast_ = after + inserted;
         int16_t isSentence = 0;
         int32_t lastSentence = SentenceOfEntry(insertLast_, &isSentence);
-        editor_->SetCaret(lastSentence, GetCharCount(lastSentence, importSide, 1, 0), 0,
-                          importSide, 1, 0);
+        editor_->SetCaret(lastSentence, GetCharCount(lastSentence, importSide, 1, 0), 0, importSide,
+                          1, 0);
     }
     undoState_ |= kUndoPaste;
     return 0;
@@ -942,7 +949,8 @@ int16_t BilingualDocument::InsertOneSidedLineBreak(int32_t position, int32_t off
         status = InsertSentence(GetEntryCount(), "", "", "", 0, 0, 0, "", 1);
         newLast = last + 1;
     }
-    if (status >= 0) status = ShiftOneSide(position, offset, side, newLast, last, lastEmpty ? 0 : 1);
+    if (status >= 0)
+        status = ShiftOneSide(position, offset, side, newLast, last, lastEmpty ? 0 : 1);
     MarkModified();
     ClearUndo();
     SuspendRedraw(false);
@@ -971,7 +979,8 @@ int16_t BilingualDocument::ShiftOneSide(int32_t position, int32_t offset, int16_
         if (status < 0) break;
         if (side == kKindJapanese) SetOriginalText(d, originalCopy.c_str(), 1, 0);
         editBuffers_->SetWorkOffset(-1, 1);
-        for (int16_t kind : {kKindJapanese, kKindEnglish, kKindOutput}) editBuffers_->ClearAlignment(kind);
+        for (int16_t kind : {kKindJapanese, kKindEnglish, kKindOutput})
+            editBuffers_->ClearAlignment(kind);
         editBuffers_->PruneAlignment(0);
         editBuffers_->SetFlags(flags | kFlagLocked, 0, 1);
         status = FlushEditBuffer(1);

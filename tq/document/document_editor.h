@@ -8,7 +8,7 @@
 namespace tq {
 
 class DocumentEditor {
-public:
+  public:
     virtual ~DocumentEditor() = default;
 
     virtual int16_t GetAddressMode() = 0;  // 1 sentence numbers, 0 entry numbers

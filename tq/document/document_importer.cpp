@@ -24,7 +24,9 @@ int16_t DocumentImporter::ReleaseTagLists() {
     return 0;
 }
 
-int32_t DocumentImporter::SegmentText(const char*, int32_t) { return 0; }
+int32_t DocumentImporter::SegmentText(const char*, int32_t) {
+    return 0;
+}
 
 int32_t DocumentImporter::ImportSideText(int32_t, const char*, int32_t, int16_t, int16_t) {
     return kErrBadArgument;
@@ -39,7 +41,9 @@ int32_t DocumentImporter::ImportText(int32_t, const char*, int32_t, int16_t, int
     return kErrBadArgument;
 }
 
-int16_t DocumentImporter::MarkSentenceTags(int32_t, int16_t, int16_t) { return 0; }
+int16_t DocumentImporter::MarkSentenceTags(int32_t, int16_t, int16_t) {
+    return 0;
+}
 
 void DocumentImporter::SetName(const char* name) {
     name_ = name ? name : "";

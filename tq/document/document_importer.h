@@ -12,7 +12,7 @@ namespace tq {
 class BilingualDocument;
 
 class DocumentImporter {
-public:
+  public:
     static constexpr size_t kMaxNameBytes = 16;
 
     virtual ~DocumentImporter() = default;
@@ -40,7 +40,7 @@ public:
     BilingualDocument* document() const { return document_; }
     int32_t documentNumber() const { return documentNumber_; }
 
-protected:
+  protected:
     BilingualDocument* document_ = nullptr;
     uint16_t kind_ = 0;
     std::string name_;

@@ -47,9 +47,13 @@ bool HasHalfWidthKana(const char* text) {
 
 }  // namespace
 
-int16_t EditBuffers::Direction() const { return document_ ? document_->direction() : kDirectionEJ; }
+int16_t EditBuffers::Direction() const {
+    return document_ ? document_->direction() : kDirectionEJ;
+}
 
-DocumentEditor* EditBuffers::Editor() const { return document_ ? document_->GetEditor() : nullptr; }
+DocumentEditor* EditBuffers::Editor() const {
+    return document_ ? document_->GetEditor() : nullptr;
+}
 
 void EditBuffers::Message(int32_t id) {
     if (DocumentEditor* editor = Editor()) editor->ShowStatusMessage(id);
@@ -352,8 +356,9 @@ int32_t EditBuffers::BuildAttributes(int16_t kind, int32_t base, int16_t clearAl
     Side& side = SideOf(kind);
     const int32_t n = side.length;
     auto colourOf = [&](int32_t i) -> uint16_t {
-        return base >= 0 ? static_cast<uint16_t>(base & kAttrColourMask)
-                         : static_cast<uint16_t>(side.words[static_cast<size_t>(i)] & kAttrColourMask);
+        return base >= 0
+                   ? static_cast<uint16_t>(base & kAttrColourMask)
+                   : static_cast<uint16_t>(side.words[static_cast<size_t>(i)] & kAttrColourMask);
     };
     enum { kNone, kSingle, kDouble } lastShown = kNone;
     bool lastHyphen = false;
@@ -388,7 +393,8 @@ int32_t EditBuffers::BuildAttributes(int16_t kind, int32_t base, int16_t clearAl
             continue;
         }
         if (cls == kAttrBlank) {
-            bool shown = lastShown != kNone && blanks.empty() && !(IsLineBreakChar(b) && lastHyphen);
+            bool shown =
+                lastShown != kNone && blanks.empty() && !(IsLineBreakChar(b) && lastHyphen);
             side.words[static_cast<size_t>(i)] = kAttrBlank | (shown ? kAttrVisible : 0) | colour;
             blanks.push_back(i);
             continue;
@@ -412,7 +418,9 @@ int32_t EditBuffers::GetTrimmedText(char* buffer, int16_t keepRuns, int16_t useS
     Side& side = SideOf(kind);
     buffer[0] = 0;
     const int32_t n = side.length;
-    auto shown = [&](int32_t i) { return (side.words[static_cast<size_t>(i)] & kAttrVisible) != 0; };
+    auto shown = [&](int32_t i) {
+        return (side.words[static_cast<size_t>(i)] & kAttrVisible) != 0;
+    };
     auto cls = [&](int32_t i) { return side.words[static_cast<size_t>(i)] & kAttrClassMask; };
     int32_t count = CountChars(side.View(), true, false);
     if (count < 1) return 0;

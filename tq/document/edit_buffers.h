@@ -16,13 +16,13 @@ class BilingualDocument;
 class DocumentEditor;
 
 class EditBuffers {
-public:
+  public:
     static constexpr int32_t kInitialTextBytes = 5000;
 
     struct Side {
         int32_t capacity = 0;
-        std::vector<char> text;         // NUL-terminated
-        std::vector<uint16_t> words;    // one per byte plus the terminator word
+        std::vector<char> text;       // NUL-terminated
+        std::vector<uint16_t> words;  // one per byte plus the terminator word
         std::array<int16_t, kAlignmentWords + 1> alignment{};
         int32_t length = 0;
 
@@ -70,8 +70,8 @@ public:
     int32_t DeleteRange(int32_t offset, int16_t kind, int32_t length, int16_t redraw);
 
     // Marks and alignment.
-    int16_t AddMark(int16_t type, int16_t first, int16_t last, int16_t headEnd,
-                    int16_t tailStart, int16_t quietDuplicate, int16_t clearSelection);
+    int16_t AddMark(int16_t type, int16_t first, int16_t last, int16_t headEnd, int16_t tailStart,
+                    int16_t quietDuplicate, int16_t clearSelection);
     int16_t SetMarkRange(int16_t type, int16_t first, int16_t last, int16_t headEnd,
                          int16_t tailStart);
     int16_t SetMarkType(int16_t type, int32_t offset);
@@ -91,7 +91,9 @@ public:
     // The kind whose buffers SideOf(kind) returns: 0, 1 or 12.
     int16_t ResolveKind(int16_t kind) const;
     int16_t MarkSide() const;
-    int16_t TranslationSideOf(int16_t markSide) const { return markSide == kKindEnglish ? kKindOutput : kKindEnglish; }
+    int16_t TranslationSideOf(int16_t markSide) const {
+        return markSide == kKindEnglish ? kKindOutput : kKindEnglish;
+    }
 
     int32_t position() const { return position_; }
     int16_t mode() const { return mode_; }
@@ -105,7 +107,7 @@ public:
     bool isOpen() const { return document_ != nullptr; }
     SentenceTables* tables() const { return tables_; }
 
-private:
+  private:
     int16_t Direction() const;
     DocumentEditor* Editor() const;
     int32_t ByteOf(const Side& side, int32_t offset, int16_t addressing) const;

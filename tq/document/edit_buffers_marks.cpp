@@ -14,8 +14,12 @@ constexpr int16_t kClassMask = 0xF0;
 constexpr int16_t kClassHeadTail = 0x10;
 constexpr int16_t kClassInner = 0x20;
 
-bool IsEmptyEntry(const int16_t* e) { return e[2] < e[1]; }
-void Empty(int16_t* e) { e[2] = static_cast<int16_t>(e[1] - 1); }
+bool IsEmptyEntry(const int16_t* e) {
+    return e[2] < e[1];
+}
+void Empty(int16_t* e) {
+    e[2] = static_cast<int16_t>(e[1] - 1);
+}
 
 }  // namespace
 
@@ -274,7 +278,8 @@ int16_t EditBuffers::CutAlignment(int16_t kind, int32_t from, int32_t n, int16_t
         e[1] = static_cast<int16_t>(first);
         e[2] = static_cast<int16_t>(last - lastShift);
         for (int w = 3; w <= 4; ++w) {
-            if (e[w] >= from) e[w] = static_cast<int16_t>(std::max<int32_t>(e[w] - lastShift, from - 1));
+            if (e[w] >= from)
+                e[w] = static_cast<int16_t>(std::max<int32_t>(e[w] - lastShift, from - 1));
         }
     }
     int16_t markSide = MarkSide();
@@ -296,8 +301,8 @@ int16_t EditBuffers::SetAlignmentFromSpans(const int16_t* spans, int16_t useSour
     if (spans == nullptr) return kErrBadArgument;
     int16_t dir = Direction();
     bool jejEnglish = dir == kDirectionJEJ && caretSide_ == 1;
-    int16_t target = (dir == kDirectionEJ || jejEnglish || useSourceSide == 0) ? kKindEnglish
-                                                                                 : kKindJapanese;
+    int16_t target =
+        (dir == kDirectionEJ || jejEnglish || useSourceSide == 0) ? kKindEnglish : kKindJapanese;
     Side& side = SideOf(target);
     int16_t count = spans[0];
     if (count <= 0) {
@@ -372,8 +377,8 @@ int16_t EditBuffers::TransferMarks(const int16_t* spans, int16_t fromSource) {
         }
         int16_t* e = target.Entry(target.Count());
         int32_t first = spanValid ? CharToByte(target.View(), t[1], kAdjustNone) - headLength : 0;
-        int32_t last = spanValid ? charEnd(CharToByte(target.View(), t[2], kAdjustNone)) + tailLength
-                                 : -1;
+        int32_t last =
+            spanValid ? charEnd(CharToByte(target.View(), t[2], kAdjustNone)) + tailLength : -1;
         e[0] = s[0];
         e[1] = static_cast<int16_t>(first);
         e[2] = static_cast<int16_t>(last);

@@ -16,7 +16,9 @@ std::string BareName(int32_t documentNumber, int32_t isJE) {
 
 }  // namespace
 
-RecordWorkFile::~RecordWorkFile() { Remove(); }
+RecordWorkFile::~RecordWorkFile() {
+    Remove();
+}
 
 std::string RecordWorkFile::BuildName(const char* workFolder, int32_t documentNumber,
                                       int32_t isJE) {
@@ -90,8 +92,8 @@ int32_t RecordWorkFile::WriteRecord(int32_t offset, int32_t length, const void* 
     writer.I32(length);
     const auto& head = writer.bytes();
     if (std::fwrite(head.data(), 1, head.size(), f) != head.size()) return kErrWrite;
-    if (length > 0 && std::fwrite(data, 1, static_cast<size_t>(length), f) !=
-                          static_cast<size_t>(length)) {
+    if (length > 0 &&
+        std::fwrite(data, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
         return kErrWrite;
     }
     if (!inPlace) {
@@ -119,9 +121,8 @@ int32_t RecordWorkFile::ReadRecord(int32_t offset, int32_t* length, void* buffer
     }
     *length = recordLength;
     if (recordLength > capacity) return kErrBadArgument;
-    if (recordLength > 0 &&
-        std::fread(buffer, 1, static_cast<size_t>(recordLength), f) !=
-            static_cast<size_t>(recordLength)) {
+    if (recordLength > 0 && std::fread(buffer, 1, static_cast<size_t>(recordLength), f) !=
+                                static_cast<size_t>(recordLength)) {
         return kErrRead;
     }
     return slotSize;

@@ -14,7 +14,7 @@ namespace tq {
 class BilingualDocument;
 
 class RecordWorkFile {
-public:
+  public:
     // Spare bytes after the data of a new slot, so a record can grow a little in place.
     static constexpr int32_t kSpareBytes = 32;
     static constexpr int32_t kHeadBytes = 8;
@@ -51,7 +51,7 @@ public:
     int32_t end() const { return end_; }
     BilingualDocument* owner() const { return owner_; }
 
-private:
+  private:
     struct FileCloser {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

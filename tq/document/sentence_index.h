@@ -26,7 +26,7 @@ struct SentenceIndexEntry {
 };
 
 class SentenceIndex {
-public:
+  public:
     // Addressing modes of a position.
     static constexpr int16_t kEntryMode = 0;
     static constexpr int16_t kSentenceMode = 1;
@@ -60,7 +60,7 @@ public:
     int32_t lastHit() const { return lastHit_; }
     bool created() const { return !entries_.empty(); }
 
-private:
+  private:
     void Renumber(int32_t from, int32_t delta);
 
     int32_t count_ = 0;

@@ -19,20 +19,20 @@ int16_t SentenceTables::Create(int16_t large) {
     int32_t step = large ? 100 : 10;
     int32_t block = large ? 32000 : 1024;
     int16_t status = index_.Create(100);
-    struct PoolSpec {
+    struct PoolLayout {
         TextPool* pool;
         int16_t unit;
         int32_t block;
     };
-    const PoolSpec pools[] = {
+    const PoolLayout pools[] = {
         {&original_, 1, block},   {&text0_, 1, block},  {&attributes0_, 2, block},
         {&alignment0_, 2, 1024},  {&text1_, 1, block},  {&attributes1_, 2, block},
         {&alignment1_, 2, 1024},  {&text12_, 1, block}, {&attributes12_, 2, block},
         {&alignment12_, 2, 1024},
     };
-    for (const PoolSpec& spec : pools) {
+    for (const PoolLayout& layout : pools) {
         if (status < 0) break;
-        status = spec.pool->Create(spec.unit, step, spec.block);
+        status = layout.pool->Create(layout.unit, step, layout.block);
     }
     if (status < 0) Destroy();
     return status;
@@ -40,18 +40,16 @@ int16_t SentenceTables::Create(int16_t large) {
 
 void SentenceTables::Destroy() {
     index_.Destroy();
-    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_,
-                           &attributes1_, &alignment1_, &text12_, &attributes12_,
-                           &alignment12_}) {
+    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
+                           &alignment1_, &text12_, &attributes12_, &alignment12_}) {
         pool->Destroy();
     }
 }
 
 int16_t SentenceTables::Reset(int16_t full) {
     int16_t status = index_.Reset(full);
-    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_,
-                           &attributes1_, &alignment1_, &text12_, &attributes12_,
-                           &alignment12_}) {
+    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
+                           &alignment1_, &text12_, &attributes12_, &alignment12_}) {
         int16_t s = pool->Reset(full);
         if (status >= 0) status = s;
     }
@@ -86,12 +84,11 @@ int32_t SentenceTables::ResolveEntry(int32_t position, int16_t mode) {
 }
 
 int16_t SentenceTables::InsertEntry(int32_t position, int16_t mode, uint16_t flags, int16_t hint,
-                                    int32_t recordOffset, const char* original,
-                                    const char* text0, const uint16_t* attributes0,
-                                    const int16_t* alignment0, const char* text1,
-                                    const uint16_t* attributes1, const int16_t* alignment1,
-                                    const char* text12, const uint16_t* attributes12,
-                                    const int16_t* alignment12) {
+                                    int32_t recordOffset, const char* original, const char* text0,
+                                    const uint16_t* attributes0, const int16_t* alignment0,
+                                    const char* text1, const uint16_t* attributes1,
+                                    const int16_t* alignment1, const char* text12,
+                                    const uint16_t* attributes12, const int16_t* alignment12) {
     if (!created()) return kErrBadArgument;
     const int16_t* alignments[] = {alignment0, alignment1, alignment12};
     for (const int16_t* a : alignments) {
@@ -167,8 +164,7 @@ int16_t SentenceTables::SetAttributes(int32_t position, int16_t mode, int16_t ki
     int32_t entry = ResolveEntry(position, mode);
     const char* text = Text(entry, kind);
     if (text == nullptr) return kErrBadArgument;
-    return AttributePoolOf(kind).Replace(entry, words,
-                                         static_cast<int32_t>(std::strlen(text)) + 1);
+    return AttributePoolOf(kind).Replace(entry, words, static_cast<int32_t>(std::strlen(text)) + 1);
 }
 
 int16_t SentenceTables::SetAlignment(int32_t position, int16_t mode, int16_t kind,

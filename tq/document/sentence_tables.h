@@ -28,7 +28,7 @@ inline constexpr int kAlignmentWords = 1 + 5 * kMaxAlignmentEntries;
 int32_t AlignmentArrayWords(const int16_t* array);
 
 class SentenceTables {
-public:
+  public:
     SentenceTables() = default;
     SentenceTables(const SentenceTables&) = delete;
     SentenceTables& operator=(const SentenceTables&) = delete;
@@ -42,9 +42,8 @@ public:
     // an empty array. On failure nothing of the new entry remains.
     int16_t InsertEntry(int32_t position, int16_t mode, uint16_t flags, int16_t hint,
                         int32_t recordOffset, const char* original, const char* text0,
-                        const uint16_t* attributes0, const int16_t* alignment0,
-                        const char* text1, const uint16_t* attributes1,
-                        const int16_t* alignment1, const char* text12,
+                        const uint16_t* attributes0, const int16_t* alignment0, const char* text1,
+                        const uint16_t* attributes1, const int16_t* alignment1, const char* text12,
                         const uint16_t* attributes12, const int16_t* alignment12);
     int16_t RemoveEntry(int32_t position, int16_t mode);
 
@@ -68,7 +67,7 @@ public:
     int16_t large() const { return large_; }
     bool created() const { return index_.created(); }
 
-private:
+  private:
     TextPool& TextPoolOf(int16_t kind);
     TextPool& AttributePoolOf(int16_t kind);
     TextPool& AlignmentPoolOf(int16_t kind);

@@ -136,9 +136,9 @@ int16_t TextPool::Replace(int32_t i, const void* string, int32_t length) {
     if (i < 1 || i > count_) return kErrBadArgument;
     if (length < 0 || (length > 0 && string == nullptr)) return kErrBadArgument;
     // The new string may come from this pool: keep a copy across the removal.
-    std::vector<uint8_t> copy(static_cast<const uint8_t*>(string),
-                              static_cast<const uint8_t*>(string) +
-                                  static_cast<size_t>(length) * unit_);
+    std::vector<uint8_t> copy(
+        static_cast<const uint8_t*>(string),
+        static_cast<const uint8_t*>(string) + static_cast<size_t>(length) * unit_);
     // Same layout as a removal followed by an insertion, without shifting the offsets
     // of every later string: string i ends right at the gap and simply takes its room.
     int16_t status = Reserve(length);

@@ -11,7 +11,7 @@
 namespace tq {
 
 class TextPool {
-public:
+  public:
     int16_t Create(int16_t unit, int32_t step, int32_t block);
     int16_t Reset(int16_t full);
     void Destroy();
@@ -34,7 +34,7 @@ public:
     int32_t bufferUnits() const { return offsets_.empty() ? 0 : offsets_[count_ + 1]; }
     int32_t GapSize() const;
 
-private:
+  private:
     int16_t MoveGap(int32_t n);
     int16_t Reserve(int32_t length);
     uint8_t* Unit(int32_t offset) { return data_.data() + static_cast<size_t>(offset) * unit_; }

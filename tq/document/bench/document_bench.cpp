@@ -76,8 +76,8 @@ void BM_FindToLastSentence(benchmark::State& state) {
     for (auto _ : state) {
         int32_t position = 1;
         int32_t offset = 0;
-        int32_t found = open.doc.FindText(&position, &offset, kKindEnglish, 1, pattern.c_str(),
-                                          kFindForward);
+        int32_t found =
+            open.doc.FindText(&position, &offset, kKindEnglish, 1, pattern.c_str(), kFindForward);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations() * kSentences);

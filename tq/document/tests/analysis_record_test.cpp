@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/le_bytes.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/result_codes.h"
 #include "tq/document/tests/document_fixture.h"
@@ -125,8 +126,9 @@ TEST_F(DocumentTest, OutputSpansCarryTagMarksIntoTranslation) {
 }
 
 class FixedDecoder : public AnalysisRecordDecoder {
-public:
-    bool Decode(const void*, int32_t, bool packed, std::vector<AnalysisColourNode>* nodes) override {
+  public:
+    bool Decode(const void*, int32_t, bool packed,
+                std::vector<AnalysisColourNode>* nodes) override {
         lastPacked = packed;
         AnalysisColourNode node;
         node.colourCode = 10;
@@ -154,6 +156,91 @@ TEST_F(DocumentTest, ColoursTranslationFromRecord) {
     EXPECT_EQ(words[0] & kAttrSlotMask, 30);
     EXPECT_EQ(words[1] & kAttrSlotMask, 30);
     EXPECT_EQ(words[2] & kAttrSlotMask, 1);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// A tree record of the English-to-Japanese engines: one unit with two word nodes.
+std::vector<uint8_t> TreeRecord() {
+    platform::ByteWriter w;
+    w.U8(0);
+    w.U8(1);   // units
+    w.I16(2);  // nodes
+    w.I16(2);  // items
+    w.I16(1);
+    w.I16(3);
+    w.I16(0);
+    // unit 0: two nodes over "This is.", prefix "<" and suffix ">"
+    w.Zeros(2);
+    w.I16(2);
+    w.Zeros(16);
+    w.I16(0);
+    w.I16(9);
+    w.U8(0);
+    w.U8(0xFF);
+    w.U8(1);
+    w.U8(0);
+    w.I16(1);
+    w.I16(1);
+    w.I16(0);
+    w.I16(0);
+    w.Zeros(4);
+    struct Node {
+        int16_t start, length, colour, item;
+    };
+    for (Node n : {Node{0, 4, 3, 0}, Node{5, 4, 4, 1}}) {
+        w.I16(n.start);
+        w.I16(n.length);
+        w.Zeros(4);
+        w.I16(n.colour);
+        w.U8(0);
+        w.Zeros(13);
+        w.I16(-1);
+        w.Zeros(2);
+        w.I16(n.item);
+        w.Zeros(6);
+    }
+    for (int16_t start : {0, 2}) {
+        w.I16(start);
+        w.I16(2);
+        w.Zeros(4);
+    }
+    w.Zeros(15);
+    w.String("This is.");
+    w.U8(0);
+    w.String("ABCD");
+    w.U8(0);
+    w.U8(0xEE);
+    w.String("<");
+    w.String(">");
+    return w.Take();
+}
+
+TEST_F(DocumentTest, ColoursTranslationFromEngineRecord) {
+    Open(kDirectionEJ, 1);
+    ASSERT_EQ(doc.InsertSentence(0, "", "This is.", "<ABCD>", 0, 0, 0, "", 1), 0);
+    std::vector<uint8_t> record = TreeRecord();
+    ASSERT_EQ(doc.StoreAnalysisRecord(1, 1, static_cast<int32_t>(record.size()), record.data(),
+                                      nullptr, nullptr, 1, 1),
+              0);
+    const uint16_t* words = doc.GetAttributes(1, kKindOutput, 1);
+    EXPECT_EQ(words[0] & kAttrSlotMask, 1);
+    EXPECT_EQ(words[1] & kAttrSlotMask, 23);
+    EXPECT_EQ(words[2] & kAttrSlotMask, 23);
+    EXPECT_EQ(words[3] & kAttrSlotMask, 24);
+    EXPECT_EQ(words[4] & kAttrSlotMask, 24);
+    // A damaged record colours nothing.
+    ASSERT_EQ(doc.SetText(1, kKindOutput, "<ABCD>", 1, 1, 0, 1), 0);
+    record.resize(record.size() / 2);
+    ASSERT_EQ(doc.StoreAnalysisRecord(1, 1, static_cast<int32_t>(record.size()), record.data(),
+                                      nullptr, nullptr, 1, 1),
+              0);
+    words = doc.GetAttributes(1, kKindOutput, 1);
+    EXPECT_EQ(words[1] & kAttrSlotMask, 1);
 }
 
 }  // namespace

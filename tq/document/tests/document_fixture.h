@@ -13,7 +13,7 @@
 namespace tq {
 
 class DocumentTest : public ::testing::Test {
-protected:
+  protected:
     void Open(int16_t direction, int16_t addressMode, bool withEditor = true) {
         editor.addressMode = addressMode;
         doc.SetTranslationDirection(direction);
@@ -31,9 +31,9 @@ protected:
         ASSERT_GE(doc.InsertSentence(doc.GetEntryCount(), t0, t1, t12, flags, 0, 0, source, 1), 0);
     }
     void AddBreak() {
-        ASSERT_GE(doc.InsertSentence(doc.GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0,
-                                     "", 1),
-                  0);
+        ASSERT_GE(
+            doc.InsertSentence(doc.GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1),
+            0);
     }
     std::string Text(int32_t entry, int16_t kind) {
         const char* t = doc.GetText(entry, kind, 0);

@@ -17,7 +17,8 @@ namespace {
 std::string Shown(const EditBuffers::Side& side) {
     std::string s;
     for (int32_t i = 0; i < side.length; ++i) {
-        if (side.words[static_cast<size_t>(i)] & kAttrVisible) s += side.text[static_cast<size_t>(i)];
+        if (side.words[static_cast<size_t>(i)] & kAttrVisible)
+            s += side.text[static_cast<size_t>(i)];
     }
     return s;
 }
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AttributeCase{KAN " b", KAN " b"}, AttributeCase{"co-\nop", "co-op"},
                       AttributeCase{"a\nb", "a\nb"},
                       AttributeCase{KAN "\x81\x40" JI, KAN JI},  // ideographic space hidden
-                      AttributeCase{"a\x01" "b", "ab"}));
+                      AttributeCase{"a\x01"
+                                    "b",
+                                    "ab"}));
 
 TEST_F(DocumentTest, TrailByteGetsTrailClass) {
     Open(kDirectionEJ, 1);
@@ -183,7 +186,7 @@ TEST_F(DocumentTest, DeletingLockedTranslationReleasesLock) {
     Add("src", "t");
     ASSERT_EQ(doc.tables()->index().SetFlags(1, kFlagLocked | kFlagEnglishDefault), 0);
     ASSERT_GE(doc.DeleteCharAt(1, 0, kKindOutput, 0, 1), 0);
-    EXPECT_EQ(Text(1, kKindOutput) , "");
+    EXPECT_EQ(Text(1, kKindOutput), "");
     EXPECT_FALSE(doc.GetSentenceFlags(1, 1) & kFlagLocked);
 }
 
@@ -226,7 +229,7 @@ TEST_F(DocumentTest, SentenceAddressingSkipsHiddenBytes) {
 // ---- Marks ----
 
 class MarkTest : public DocumentTest {
-protected:
+  protected:
     void SetUp() override {
         Open(kDirectionEJ, 0);
         Add("abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz", "out");
@@ -236,14 +239,16 @@ protected:
     std::vector<std::pair<int, int>> Marks() {
         std::vector<std::pair<int, int>> marks;
         EditBuffers::Side& side = eb().SideOf(kKindEnglish);
-        for (int i = 0; i < side.Count(); ++i) marks.push_back({side.Entry(i)[1], side.Entry(i)[2]});
+        for (int i = 0; i < side.Count(); ++i)
+            marks.push_back({side.Entry(i)[1], side.Entry(i)[2]});
         return marks;
     }
 };
 
 TEST_F(MarkTest, ThirtyThirdMarkIsRefused) {
     for (int i = 0; i < 32; ++i) {
-        ASSERT_GE(eb().AddMark(2, static_cast<int16_t>(i), static_cast<int16_t>(i), -1, -1, 0, 1), 0)
+        ASSERT_GE(eb().AddMark(2, static_cast<int16_t>(i), static_cast<int16_t>(i), -1, -1, 0, 1),
+                  0)
             << i;
     }
     EXPECT_EQ(eb().AddMark(2, 40, 41, -1, -1, 0, 1), kErrBadArgument);
@@ -255,8 +260,8 @@ struct MarkCase {
     int16_t type;
     int16_t first;
     int16_t last;
-    int16_t expected;   // index, or -1
-    int32_t message;    // 0: none
+    int16_t expected;  // index, or -1
+    int32_t message;   // 0: none
 };
 
 class AddMarkRules : public MarkTest, public ::testing::WithParamInterface<MarkCase> {};
@@ -277,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{2, 3, 5, 1, 0}, MarkCase{2, 1, 8, 0, 0},
                       MarkCase{2, 3, 7, -1, kMsgPhraseDuplicate},
                       MarkCase{2, 22, 25, -1, kMsgPhraseInsideNoTranslate},
-                      MarkCase{2, 20, 30, -1, kMsgPhraseDuplicate},
-                      MarkCase{2, 18, 32, 1, 0}));
+                      MarkCase{2, 20, 30, -1, kMsgPhraseDuplicate}, MarkCase{2, 18, 32, 1, 0}));
 
 TEST_F(MarkTest, TagMarkDuplicateIsQuietAndRemovalShowsBytes) {
     // Head 3..4 and tail 9..10 hidden around the content 5..8.
     ASSERT_EQ(eb().SetMarkRange(0x10 | 2, 3, 10, 4, 9), 0);
     const EditBuffers::Side& side = eb().SideOf(kKindEnglish);
-    for (int i : {3, 4, 9, 10}) EXPECT_FALSE(side.words[static_cast<size_t>(i)] & kAttrVisible) << i;
+    for (int i : {3, 4, 9, 10})
+        EXPECT_FALSE(side.words[static_cast<size_t>(i)] & kAttrVisible) << i;
     EXPECT_TRUE(side.words[5] & kAttrVisible);
     EXPECT_EQ(eb().AddMark(0x10 | 2, 3, 10, 4, 9, 1, 1), 0);  // quiet duplicate
     EXPECT_TRUE(editor.messages.empty());
@@ -319,11 +324,11 @@ TEST_P(CutMarks, DeletingBytesAdjustsOrDropsMarks) {
     EXPECT_EQ(Marks(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CutMarks,
-    ::testing::Values(CutCase{5, 7, 4, 5, {}}, CutCase{2, 10, 4, 5, {{2, 5}}},
-                      CutCase{10, 12, 4, 5, {{5, 7}}}, CutCase{2, 3, 4, 5, {{2, 3}}},
-                      CutCase{6, 12, 4, 5, {{4, 7}}}));
+INSTANTIATE_TEST_SUITE_P(Cases, CutMarks,
+                         ::testing::Values(CutCase{5, 7, 4, 5, {}}, CutCase{2, 10, 4, 5, {{2, 5}}},
+                                           CutCase{10, 12, 4, 5, {{5, 7}}},
+                                           CutCase{2, 3, 4, 5, {{2, 3}}},
+                                           CutCase{6, 12, 4, 5, {{4, 7}}}));
 
 TEST_F(MarkTest, InsertingShiftsMarksAfterThePoint) {
     ASSERT_EQ(eb().AddMark(2, 1, 3, -1, -1, 0, 1), 0);

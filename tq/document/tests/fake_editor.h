@@ -11,7 +11,7 @@
 namespace tq {
 
 class FakeEditor : public DocumentEditor {
-public:
+  public:
     int16_t addressMode = 1;
     int16_t caretSide = 0;
     bool answerYes = true;

@@ -40,33 +40,32 @@ TEST_P(FindText, FindsInSentenceTable) {
 constexpr int16_t F = kFindForward;
 constexpr int16_t B = 0;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindText,
-    ::testing::Values(
-        // Case folding of single-byte letters unless case must match.
-        FindCase{{"xx abc"}, "ABC", F, 1, 0, 1, 1, 3},
-        FindCase{{"xx Abc"}, "ABC", F, 1, 0, 1, 1, 3},
-        FindCase{{"xx abc"}, "ABC", F | kFindMatchCase, 1, 0, 0, 1, 6},
-        FindCase{{"xx ABC"}, "ABC", F | kFindMatchCase, 1, 0, 1, 1, 3},
-        // A failed partial match restarts after the previous start.
-        FindCase{{"aaab"}, "aab", F, 1, 0, 1, 1, 1},
-        FindCase{{"aaab"}, "aab", B, 1, 4, 1, 1, 1},
-        // A double-byte pattern never matches across two characters.
-        FindCase{{"\x88\x8A\x8A\x40"}, "\x8A\x8A", F, 1, 0, 0, 1, 4},
-        FindCase{{"a" KAN JI}, JI, F, 1, 0, 1, 1, 3},
-        // A visible line break matches a blank in the pattern.
-        FindCase{{"a\nb"}, "a b", F, 1, 0, 1, 1, 0},
-        // Continues into the following sentences, never wraps.
-        FindCase{{"one", "two", "three"}, "thr", F, 1, 1, 1, 3, 0},
-        FindCase{{"one", "two", "three"}, "one", F, 2, 0, 0, 3, 5},
-        FindCase{{"one", "two", "three"}, "one", B, 3, 2, 1, 1, 0},
-        FindCase{{"one", "two", "three"}, "e", B, 3, 3, 1, 1, 2},
-        FindCase{{"one", "two", "three"}, "three", B, 3, 3, 0, 1, 0},
-        FindCase{{"one"}, "o", B, 1, 0, 0, 1, 0},
-        // Regular expressions: the length of the last non-empty group.
-        FindCase{{"xabbbc"}, "a(b+)c", F | kFindRegex, 1, 0, 3, 1, 2},
-        FindCase{{"no", "xa" KAN "c"}, "a.c", F | kFindRegex, 1, 0, 4, 2, 1},
-        FindCase{{"abc"}, "", F, 1, 0, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, FindText,
+                         ::testing::Values(
+                             // Case folding of single-byte letters unless case must match.
+                             FindCase{{"xx abc"}, "ABC", F, 1, 0, 1, 1, 3},
+                             FindCase{{"xx Abc"}, "ABC", F, 1, 0, 1, 1, 3},
+                             FindCase{{"xx abc"}, "ABC", F | kFindMatchCase, 1, 0, 0, 1, 6},
+                             FindCase{{"xx ABC"}, "ABC", F | kFindMatchCase, 1, 0, 1, 1, 3},
+                             // A failed partial match restarts after the previous start.
+                             FindCase{{"aaab"}, "aab", F, 1, 0, 1, 1, 1},
+                             FindCase{{"aaab"}, "aab", B, 1, 4, 1, 1, 1},
+                             // A double-byte pattern never matches across two characters.
+                             FindCase{{"\x88\x8A\x8A\x40"}, "\x8A\x8A", F, 1, 0, 0, 1, 4},
+                             FindCase{{"a" KAN JI}, JI, F, 1, 0, 1, 1, 3},
+                             // A visible line break matches a blank in the pattern.
+                             FindCase{{"a\nb"}, "a b", F, 1, 0, 1, 1, 0},
+                             // Continues into the following sentences, never wraps.
+                             FindCase{{"one", "two", "three"}, "thr", F, 1, 1, 1, 3, 0},
+                             FindCase{{"one", "two", "three"}, "one", F, 2, 0, 0, 3, 5},
+                             FindCase{{"one", "two", "three"}, "one", B, 3, 2, 1, 1, 0},
+                             FindCase{{"one", "two", "three"}, "e", B, 3, 3, 1, 1, 2},
+                             FindCase{{"one", "two", "three"}, "three", B, 3, 3, 0, 1, 0},
+                             FindCase{{"one"}, "o", B, 1, 0, 0, 1, 0},
+                             // Regular expressions: the length of the last non-empty group.
+                             FindCase{{"xabbbc"}, "a(b+)c", F | kFindRegex, 1, 0, 3, 1, 2},
+                             FindCase{{"no", "xa" KAN "c"}, "a.c", F | kFindRegex, 1, 0, 4, 2, 1},
+                             FindCase{{"abc"}, "", F, 1, 0, 0, 1, 0}));
 
 TEST_F(DocumentTest, FindCountsVisibleOffsetsInSentenceTable) {
     Open(kDirectionEJ, 1);

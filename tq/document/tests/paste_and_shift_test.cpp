@@ -15,7 +15,7 @@ using Strings = std::vector<std::string>;
 
 // Inserts one sentence per line into the given side, after the given entry.
 class LineImporter : public DocumentImporter {
-public:
+  public:
     int32_t ImportSideText(int32_t position, const char* source, int32_t length, int16_t kind,
                            int16_t) override {
         std::string text(source, static_cast<size_t>(length));
@@ -29,8 +29,8 @@ public:
                 const char* t0 = kind == 0 ? line.c_str() : "";
                 const char* t1 = kind == 1 ? line.c_str() : "";
                 int16_t status = document()->InsertSentence(position + inserted, t0, t1, "",
-                                                            kind == 1 ? kFlagEnglishDefault : 0,
-                                                            0, 0, line.c_str(), 1);
+                                                            kind == 1 ? kFlagEnglishDefault : 0, 0,
+                                                            0, line.c_str(), 1);
                 if (status < 0) return status;
                 ++inserted;
             }
@@ -41,7 +41,7 @@ public:
 };
 
 class PasteTest : public DocumentTest {
-protected:
+  protected:
     void SetUp() override {}
     void OpenWithImporter(int16_t addressMode) {
         Open(kDirectionEJ, addressMode);

@@ -18,10 +18,8 @@ BilingualDocument* FakeOwner() {
 }
 
 class RecordWorkFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(file.Open(FakeOwner(), dir.path().c_str(), 3, 0), 0);
-    }
+  protected:
+    void SetUp() override { ASSERT_EQ(file.Open(FakeOwner(), dir.path().c_str(), 3, 0), 0); }
     std::vector<char> Data(int32_t length, char fill) {
         return std::vector<char>(static_cast<size_t>(length), fill);
     }
@@ -138,8 +136,8 @@ TEST_F(RecordWorkFileTest, ManyRecordsRewrittenAndGrown) {
     }
     for (int i = 0; i < 20; i += 3) {
         auto d = Data(60 + i, static_cast<char>('A' + i));
-        offsets[static_cast<size_t>(i)] = file.WriteRecord(offsets[static_cast<size_t>(i)],
-                                                           60 + i, d.data());
+        offsets[static_cast<size_t>(i)] =
+            file.WriteRecord(offsets[static_cast<size_t>(i)], 60 + i, d.data());
         ASSERT_GE(offsets[static_cast<size_t>(i)], 0);
     }
     for (int i = 0; i < 20; ++i) {

@@ -82,7 +82,8 @@ TEST_P(JoinBlank, PutsBlankOnlyBetweenSingleByteWords) {
     EXPECT_EQ(Text(1, kKindEnglish), GetParam().joined);
     const std::string joined = GetParam().joined;
     size_t blank = std::string(GetParam().first).size();
-    if (joined.size() > std::string(GetParam().first).size() + std::string(GetParam().second).size()) {
+    if (joined.size() >
+        std::string(GetParam().first).size() + std::string(GetParam().second).size()) {
         EXPECT_EQ(doc.GetAttributes(1, kKindEnglish, 0)[blank], 0x4801);
     }
 }

@@ -50,19 +50,29 @@ struct RegFailure {};
     throw RegFailure{};
 }
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
+bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || c >= 0xE0;
+}
 
 // Width of the character at p; a lead byte right before the NUL stands alone.
-int CharWidth(const unsigned char* p) { return (IsLead(*p) && p[1] != 0) ? 2 : 1; }
+int CharWidth(const unsigned char* p) {
+    return (IsLead(*p) && p[1] != 0) ? 2 : 1;
+}
 
-bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_' || IsLead(c); }
+bool IsWordByte(unsigned char c) {
+    return std::isalnum(c) || c == '_' || IsLead(c);
+}
 
 unsigned char* ProgramStart(RegProgram* prog) {
     return reinterpret_cast<unsigned char*>(prog) + sizeof(RegProgram);
 }
 
-int NodeOffset(const unsigned char* node) { return (node[1] << 8) | node[2]; }
-unsigned char* Operand(unsigned char* node) { return node + kNodeSize; }
+int NodeOffset(const unsigned char* node) {
+    return (node[1] << 8) | node[2];
+}
+unsigned char* Operand(unsigned char* node) {
+    return node + kNodeSize;
+}
 
 unsigned char* NextNode(unsigned char* node) {
     int offset = NodeOffset(node);
@@ -70,10 +80,12 @@ unsigned char* NextNode(unsigned char* node) {
     return node[0] == BACK ? node - offset : node + offset;
 }
 
-bool IsRepeat(unsigned char c) { return c == '*' || c == '+' || c == '?'; }
+bool IsRepeat(unsigned char c) {
+    return c == '*' || c == '+' || c == '?';
+}
 
 class Compiler {
-public:
+  public:
     Compiler(const unsigned char* expression, unsigned char* code, long budget)
         : parse_(expression), code_(code), budget_(budget) {}
 
@@ -140,7 +152,8 @@ public:
             Tail(ret, branch);
             Merge(flags, branchFlags);
         }
-        unsigned char* ender = Node(paren ? static_cast<unsigned char>(CLOSE + group) : static_cast<unsigned char>(END));
+        unsigned char* ender = Node(paren ? static_cast<unsigned char>(CLOSE + group)
+                                          : static_cast<unsigned char>(END));
         Tail(ret, ender);
         for (unsigned char* scan = ret; scan; scan = NextNode(scan)) OperandTail(scan, ender);
         if (paren) {
@@ -152,7 +165,7 @@ public:
         return ret;
     }
 
-private:
+  private:
     static void Merge(int* flags, int branchFlags) {
         if (!(branchFlags & HASWIDTH)) *flags &= ~HASWIDTH;
         *flags |= branchFlags & SPSTART;
@@ -421,7 +434,7 @@ bool InSet(unsigned char* operand, const unsigned char* p, int* width) {
 }
 
 class Matcher {
-public:
+  public:
     Matcher(RegProgram* prog, const unsigned char* text)
         : prog_(prog),
           begin_(text),
@@ -441,7 +454,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static const char* Text(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
 
     unsigned char* Checked(unsigned char* node) {
@@ -686,8 +699,8 @@ int RegExecute(RegProgram* program, const char* text) {
         while (true) {
             bool candidate = true;
             if (program->regstart != 0) {
-                unsigned c = (IsLead(p[0]) && p[1] != 0) ? static_cast<unsigned>((p[0] << 8) | p[1])
-                                                          : p[0];
+                unsigned c =
+                    (IsLead(p[0]) && p[1] != 0) ? static_cast<unsigned>((p[0] << 8) | p[1]) : p[0];
                 candidate = c == program->regstart;
             }
             if (candidate && matcher.Try(p)) return 1;
@@ -747,8 +760,12 @@ int RegSubstitute(const RegProgram* program, const char* replacement, char* dest
     }
 }
 
-const char* RegLastError() { return g_lastError.c_str(); }
+const char* RegLastError() {
+    return g_lastError.c_str();
+}
 
-void RegSetErrorHook(RegErrorHook hook) { g_errorHook = hook; }
+void RegSetErrorHook(RegErrorHook hook) {
+    g_errorHook = hook;
+}
 
 }  // namespace tq

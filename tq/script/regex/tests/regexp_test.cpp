@@ -10,10 +10,10 @@ namespace tq {
 namespace {
 
 // Shift-JIS characters used below (lead, trail).
-#define NICHI "\x93\xFA"  // trail 0xFA
-#define HON "\x96\x7B"    // trail '{'
-#define HYO "\x95\x5C"    // trail '\'
-#define FULL_Y "\x82\x78" // trail 'x'
+#define NICHI "\x93\xFA"   // trail 0xFA
+#define HON "\x96\x7B"     // trail '{'
+#define HYO "\x95\x5C"     // trail '\'
+#define FULL_Y "\x82\x78"  // trail 'x'
 #define KAN "\x8A\xBF"
 #define JI "\x8E\x9A"
 
@@ -75,9 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Character classes.
         MatchCase{"[a-c]+", "xxcabz", 2, 3}, MatchCase{"[]a]+", "b]a]", 1, 3},
         MatchCase{"[-a]+", "b-a-", 1, 3}, MatchCase{"[^a-c]", "abcd", 3, 1},
-        MatchCase{"[" KAN "-" JI "]", "a" JI, 1, 2},
-        MatchCase{"[^" KAN "]", KAN "b", 2, 1}, MatchCase{"[\\t]", "a\tb", 1, 1},
-        MatchCase{"[" FULL_Y "]", "x" FULL_Y, 1, 2},
+        MatchCase{"[" KAN "-" JI "]", "a" JI, 1, 2}, MatchCase{"[^" KAN "]", KAN "b", 2, 1},
+        MatchCase{"[\\t]", "a\tb", 1, 1}, MatchCase{"[" FULL_Y "]", "x" FULL_Y, 1, 2},
         // Groups, alternation, back-references.
         MatchCase{"(ab)\\1", "xabab", 1, 4}, MatchCase{"(ab)\\1", "abac", -1, 0},
         MatchCase{"(" KAN ")\\1", "a" KAN KAN, 1, 4}, MatchCase{"cat|dog", "hotdog", 3, 3},
@@ -99,8 +98,8 @@ TEST(RegexClass, DoubleByteRangeComparesLeadThenTrail) {
     Program p;
     ASSERT_TRUE(p.Compile("[" KAN "-" JI "]"));
     EXPECT_EQ(p.Find("a" NICHI).first, -1);
-    EXPECT_EQ(p.Find("a\x8C\x40").first, 1);  // 0x8C40 lies inside the range
-    EXPECT_EQ(p.Find("a\x8A\xBE").first, -1); // one below the low end
+    EXPECT_EQ(p.Find("a\x8C\x40").first, 1);   // 0x8C40 lies inside the range
+    EXPECT_EQ(p.Find("a\x8A\xBE").first, -1);  // one below the low end
 }
 
 struct ErrorCase {
@@ -128,7 +127,8 @@ std::string Kanji(int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegexCompileError,
-    ::testing::Values(ErrorCase{"[a-a]", "invalid [] range"}, ErrorCase{"[c-a]", "invalid [] range"},
+    ::testing::Values(ErrorCase{"[a-a]", "invalid [] range"},
+                      ErrorCase{"[c-a]", "invalid [] range"},
                       ErrorCase{"(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)", "too many ()"},
                       ErrorCase{"(a|)*", "*+ operand could be empty"},
                       ErrorCase{"a**", "nested *?+"}, ErrorCase{"*a", "?+* follows nothing"},
@@ -236,10 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegexSubstitute,
                                            SubstituteCase{"x", "x", "a\\3b", "ab"},
                                            SubstituteCase{"x", "x", "\\0\\0", "xx"},
                                            SubstituteCase{"x", "x", "\\q", "\\q"},
-                                           SubstituteCase{"(a+)(b+)", "aabbb", "\\2\\1",
-                                                          "bbbaa"},
-                                           SubstituteCase{"(" KAN ")", KAN, "<\\1>",
-                                                          "<" KAN ">"}));
+                                           SubstituteCase{"(a+)(b+)", "aabbb", "\\2\\1", "bbbaa"},
+                                           SubstituteCase{"(" KAN ")", KAN, "<\\1>", "<" KAN ">"}));
 
 TEST(RegexSubstitute, DestinationTooSmallIsReported) {
     Program p;
