@@ -21,7 +21,7 @@ constexpr off_t kClaimByte = 0;
 constexpr int kModes = 3;
 
 std::mutex g_mutex;
-int g_fd = -1;        // held while this program holds the mode
+int g_fd = -1;  // held while this program holds the mode
 int g_heldMode = -1;
 
 std::string LockPath() {
@@ -32,7 +32,9 @@ std::string LockPath() {
     return "/tmp/orvanta-comvell-" + std::to_string(getuid()) + ".lock";
 }
 
-int OpenLockFile() { return open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+int OpenLockFile() {
+    return open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
 
 bool LockByte(int fd, off_t byte) {
     struct flock fl = {};
@@ -70,7 +72,9 @@ void Release() {
     g_heldMode = -1;
 }
 
-__attribute__((destructor)) void ReleaseOnUnload() { Release(); }
+__attribute__((destructor)) void ReleaseOnUnload() {
+    Release();
+}
 
 }  // namespace
 
@@ -126,6 +130,8 @@ COMVELL_EXPORT int setTMode(int mode) {
     return 1;
 }
 
-COMVELL_EXPORT void releaseTMode(void) { Release(); }
+COMVELL_EXPORT void releaseTMode(void) {
+    Release();
+}
 
 }  // extern "C"

@@ -7,7 +7,7 @@
 namespace tq {
 
 class AccelMutex {
-public:
+  public:
     static constexpr const char* kName = "VUVIZ";
     AccelMutex();
     ~AccelMutex();
@@ -18,7 +18,7 @@ public:
     bool Lock(int timeoutMs = -1);
     void Unlock();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

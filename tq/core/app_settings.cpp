@@ -1,10 +1,11 @@
 #include "tq/core/app_settings.h"
 
-#include "tq/core/display_settings.h"
+#include "platform/profile.h"
 #include "tq/core/accel_mutex.h"
+#include "tq/core/dict_files.h"
+#include "tq/core/display_settings.h"
 #include "tq/core/mode_library.h"
 #include "tq/core/sjis_text.h"
-#include "platform/profile.h"
 
 namespace tq {
 
@@ -17,10 +18,13 @@ bool g_directionRead = false;
 void ReadTranslationDirectionOnce() {
     if (g_directionRead) return;
     g_directionRead = true;
-    g_TranslationDirection = static_cast<int>(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", 2));
+    g_TranslationDirection =
+        static_cast<int>(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", 2));
 }
 
-void ResetTranslationDirectionRead() { g_directionRead = false; }
+void ResetTranslationDirectionRead() {
+    g_directionRead = false;
+}
 
 const CString& BasicDictText() {
     static const CString text = SjisText("基本語辞書");
@@ -32,7 +36,9 @@ CAppSettings::CAppSettings() {
     ReadTranslationDirectionOnce();
 }
 
-CAppSettings::~CAppSettings() { Shutdown(); }
+CAppSettings::~CAppSettings() {
+    Shutdown();
+}
 
 void CAppSettings::Shutdown() {
     StoreTranslationDirection();
@@ -76,6 +82,70 @@ int CAppSettings::LoadSystem(SettingsHost* application) {
     return 1;
 }
 
+void CAppSettings::ApplyStartupSettings() {
+    LoadToolbarButtons();
+    SaveToolbarButtons(0);
+    LoadFontsColors(kDirectionEJ);
+    SaveFontsColors(0, kDirectionEJ, 0);
+    LoadModeEJ();
+    SaveModeEJ(0);
+    LoadDictLists(kDirectionEJ);
+    ApplyDictLists(0, 0, kDirectionEJ);
+    LoadFontsColors(kDirectionJE);
+    SaveFontsColors(0, kDirectionJE, 0);
+    LoadModeJE();
+    SaveModeJE(0);
+    LoadDictLists(kDirectionJE);
+    ApplyDictLists(0, 0, kDirectionJE);
+    LoadSpellLevel();
+    SaveSpellLevel(0);
+}
+
+int CAppSettings::ImportOptionFile(const CString& path) {
+    if (!FindFileNoCase(path)) return 0;
+    const int direction = g_TranslationDirection == 0 ? kDirectionEJ : kDirectionJE;
+    CString& current = direction == kDirectionEJ ? currentOptionFileEJ : currentOptionFileJE;
+    const CString savedCurrent = current;
+    const int savedFlag = optionFileFlag;
+    optionFileFlag = 1;
+    current = path;
+    (direction == kDirectionEJ ? optionFileEJ : optionFileJE) = path;
+    if (application_) application_->SetOptionFile(path);
+    LoadToolbarButtons();
+    LoadFontsColors(direction);
+    if (direction == kDirectionEJ) {
+        LoadModeEJ();
+    } else {
+        LoadModeJE();
+    }
+    LoadSpellLevel();
+    LoadDictLists(direction);
+    if (application_) application_->SetOptionFile(CString());
+    optionFileFlag = savedFlag;
+    current = savedCurrent;
+    return 1;
+}
+
+int CAppSettings::ExportOptionFile(const CString& path) {
+    const CString savedCurrent = currentOptionFileJE;
+    const int savedFlag = optionFileFlag;
+    optionFileFlag = 1;
+    optionFileJE = path;
+    currentOptionFileJE = path;
+    if (application_) application_->SetOptionFile(path);
+    SaveToolbarButtons(0);
+    SaveSpellLevel(0);
+    SaveFontsColors(0, kDirectionJE, 0);
+    SaveModeJE(0);
+    SaveModeEJ(0);
+    ApplyDictLists(0, 0, kDirectionJE);
+    ApplyDictLists(0, 0, kDirectionEJ);
+    if (application_) application_->SetOptionFile(CString());
+    optionFileFlag = savedFlag;
+    currentOptionFileJE = savedCurrent;
+    return 1;
+}
+
 void CAppSettings::StoreTranslationDirection() {
     if (!application_ || forcedDirection != -1 || directionStored_) return;
     application_->WriteProfileInt("Mode", "TransMode", g_TranslationDirection);
@@ -98,7 +168,9 @@ void CAppSettings::WriteString(const char* section, const char* key, const char*
     if (application_) application_->WriteProfileString(section, key, value);
 }
 
-COLORREF CAppSettings::WindowText() { return palette_ ? palette_->WindowTextColour() : 0; }
+COLORREF CAppSettings::WindowText() {
+    return palette_ ? palette_->WindowTextColour() : 0;
+}
 
 int32_t CAppSettings::PoolAdd(const CString& name) {
     return dictNames_ ? dictNames_->NamePoolAdd(name.GetString()) : -1;

@@ -45,7 +45,7 @@ inline constexpr int kFullListMax = 128;
 struct PreferredTranslationRow {
     const char* word;
     const char* classLetter;
-    const char* use;           // UTF-8 in the table; SjisText() for display
+    const char* use;                   // UTF-8 in the table; SjisText() for display
     std::vector<const char*> choices;  // UTF-8
 };
 struct PreferredTranslationGroup {
@@ -55,7 +55,7 @@ struct PreferredTranslationGroup {
 const std::array<PreferredTranslationGroup, 5>& PreferredTranslationTable();
 
 class CAppSettings {
-public:
+  public:
     CAppSettings();
     ~CAppSettings();
     CAppSettings(const CAppSettings&) = delete;
@@ -67,10 +67,22 @@ public:
     void SetPalette(SettingsPalette* palette) { palette_ = palette; }
     void SetDictNameServices(DictNameServices* services) { dictNames_ = services; }
     SettingsHost* Application() const { return application_; }
+    // LoadSystem stores the application too; this is for callers that only need the
+    // profile before the folders are made.
+    void SetApplication(SettingsHost* application) { application_ = application; }
 
     // --- object (app_settings.cpp) ---
     void SelectDirection(int direction);
     int LoadSystem(SettingsHost* application);
+    // The settings' part of the start-up, after the engine clients exist: toolbar,
+    // fonts and colours, modes and dictionary lists of both directions, spelling.
+    void ApplyStartupSettings();
+    // Option files: import loads the current direction's settings from the file with
+    // the option-file flag raised (1, or 0 when the file does not open); export writes
+    // every setting into it as the Japanese-to-English option file.
+    int ImportOptionFile(const CString& path);
+    int ExportOptionFile(const CString& path);
+
     // Writes g_TranslationDirection when nothing forced it, once per process.
     void StoreTranslationDirection();
     // End of the program, called by the application object before it goes away: stores
@@ -120,10 +132,11 @@ public:
     void SaveDictLists(int usedList, int direction);
     int ReadDictListSection(int usedList, int direction);
     void BuildFullDictList(int direction);
-    int ReadDictListFile(const CString& file, std::vector<CString>& paths, std::vector<CString>& names,
-                         int direction);
+    int ReadDictListFile(const CString& file, std::vector<CString>& paths,
+                         std::vector<CString>& names, int direction);
     void ScanSharedDictFolder(std::vector<DictListEntry>& out, int direction);
-    void AddToFullDictList(int direction, const CString& path, const char* name, int id, int shared, int use);
+    void AddToFullDictList(int direction, const CString& path, const char* name, int id, int shared,
+                           int use);
     void CleanFullDictList(int direction);
     void AssignDictId(DictListEntry& entry);
     int CheckDictionaryFile(const CString& file, int direction);
@@ -141,7 +154,8 @@ public:
     void SetDictUseFlag(const CString& path, int use, int direction);
     int GetWritableUserDict(CString& path, CString& fileName, CString* folder, int direction);
     int AddDictListEntry(DictListEntry& entry, int direction);
-    int UpdateDictListEntry(int direction, int index, const CString& newName, const char* path, int listsOnly);
+    int UpdateDictListEntry(int direction, int index, const CString& newName, const char* path,
+                            int listsOnly);
     int DictPartFiles(int direction, const CString& path, int checkOnly);
     static int CheckOrDeletePartFile(const CString& file, int checkOnly);
 
@@ -222,9 +236,9 @@ public:
         std::array<int, 4> full2{-1, -1, -1, -1};
     };
     std::array<ColumnWidths, 2> columnWidths{};
-    std::array<int, 2> useLearn{};            // UseLearn EJ, JE
+    std::array<int, 2> useLearn{};             // UseLearn EJ, JE
     std::array<int, 2> hasWritableUserDict{};  // EJ, JE
-    std::array<CString, 2> learningDict;        // EJ, JE
+    std::array<CString, 2> learningDict;       // EJ, JE
     CString learningDictCopy;
     DictListArray* currentUsedList = nullptr;
     DictListArray* currentFullList = nullptr;
@@ -253,7 +267,7 @@ public:
     AccelMutex* AcceleratorMutex() const { return accelMutex_.get(); }
     static constexpr const char* kAcceleratorMessage = "WMJE_ACCELKEY_UPDATE";
 
-private:
+  private:
     int ProfileInt(const char* section, const char* key, int def);
     CString ProfileString(const char* section, const char* key, const char* def = "");
     void WriteInt(const char* section, const char* key, int value);

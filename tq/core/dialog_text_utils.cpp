@@ -8,13 +8,19 @@ namespace {
 
 std::atomic<QuoteEntryTextFn> g_quoteEntryText{nullptr};
 
-bool IsLead(unsigned char c) { return platform::IsMbcsLeadByte(c); }
+bool IsLead(unsigned char c) {
+    return platform::IsMbcsLeadByte(c);
+}
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
-void SetQuoteEntryTextFunction(QuoteEntryTextFn fn) { g_quoteEntryText = fn; }
+void SetQuoteEntryTextFunction(QuoteEntryTextFn fn) {
+    g_quoteEntryText = fn;
+}
 
 bool QuoteEntryString(CString& text) {
     QuoteEntryTextFn fn = g_quoteEntryText;
@@ -119,7 +125,9 @@ std::string CollapseBlanks(std::string_view text) {
     return out;
 }
 
-void CollapseBlanksInString(CString& out, std::string_view text) { out = CString(CollapseBlanks(text)); }
+void CollapseBlanksInString(CString& out, std::string_view text) {
+    out = CString(CollapseBlanks(text));
+}
 
 void AssignTrimmed(CString& out, std::string_view text) {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -143,6 +151,8 @@ bool IsBlankText(std::string_view text) {
     return true;
 }
 
-void InsertPrefix(std::string& text, std::string_view prefix) { text.insert(0, prefix); }
+void InsertPrefix(std::string& text, std::string_view prefix) {
+    text.insert(0, prefix);
+}
 
 }  // namespace tq

@@ -18,8 +18,12 @@ std::optional<CString> FindFileNoCase(const CString& path) {
     return CString(*sjis);
 }
 
-CString FileNamePart(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
+CString FileNamePart(const CString& path) {
+    return path.Mid(path.ReverseFind('/') + 1);
+}
 
-bool HasExtension(const CString& path) { return FileNamePart(path).Find('.') >= 0; }
+bool HasExtension(const CString& path) {
+    return FileNamePart(path).Find('.') >= 0;
+}
 
 }  // namespace tq

@@ -12,12 +12,12 @@ namespace tq {
 
 // Dictionary kinds.
 enum DictKind : int32_t {
-    kDictNone = 0,       // ends a list, or no valid dictionary found
-    kDictBasic = 1,      // the engine's basic dictionary
-    kDictWritable = 2,   // the writable user dictionary
+    kDictNone = 0,      // ends a list, or no valid dictionary found
+    kDictBasic = 1,     // the engine's basic dictionary
+    kDictWritable = 2,  // the writable user dictionary
     kDictUser = 3,
     kDictTechnical = 4,
-    kDictMissing = 5,    // the file does not exist
+    kDictMissing = 5,  // the file does not exist
     kDictOldUser = 6,
     kDictShared = 7,
 };
@@ -31,9 +31,14 @@ struct DictListEntry {
     int32_t use = 0;
 
     DictListEntry() = default;
-    DictListEntry(const CString& entryPath, int32_t entryKind, const CString& entryName, int32_t entryId,
-                  COLORREF entryColour)
-        : path(entryPath), kind(entryKind), name(entryName), id(entryId), colour(entryColour), use(0) {}
+    DictListEntry(const CString& entryPath, int32_t entryKind, const CString& entryName,
+                  int32_t entryId, COLORREF entryColour)
+        : path(entryPath),
+          kind(entryKind),
+          name(entryName),
+          id(entryId),
+          colour(entryColour),
+          use(0) {}
 };
 
 using DictListArray = std::vector<DictListEntry>;

@@ -39,13 +39,27 @@ CString CAppSettings::DictKindLabel(DictListEntry& entry, int withName) {
     if (entry.name.IsEmpty()) entry.name = FileNamePart(entry.path);
     const char* label = nullptr;
     switch (entry.kind) {
-        case kDictBasic: label = "【基本語辞書】 "; break;
-        case kDictWritable: label = "【ユーザ(書込み)】 "; break;
-        case kDictUser: label = "【ユーザ】 "; break;
-        case kDictTechnical: label = "【専門語】 "; break;
-        case kDictOldUser: label = "【旧ユーザ】 "; break;
-        case kDictShared: label = "【ユーザ(共有)】 "; break;
-        default: label = "【種類不明】 "; break;
+        case kDictBasic:
+            label = "【基本語辞書】 ";
+            break;
+        case kDictWritable:
+            label = "【ユーザ(書込み)】 ";
+            break;
+        case kDictUser:
+            label = "【ユーザ】 ";
+            break;
+        case kDictTechnical:
+            label = "【専門語】 ";
+            break;
+        case kDictOldUser:
+            label = "【旧ユーザ】 ";
+            break;
+        case kDictShared:
+            label = "【ユーザ(共有)】 ";
+            break;
+        default:
+            label = "【種類不明】 ";
+            break;
     }
     CString text = SjisText(label);
     if (withName) text += entry.name;
@@ -75,7 +89,8 @@ void CAppSettings::SetDictUseFlag(const CString& path, int use, int direction) {
     }
 }
 
-int CAppSettings::GetWritableUserDict(CString& path, CString& fileName, CString* folder, int direction) {
+int CAppSettings::GetWritableUserDict(CString& path, CString& fileName, CString* folder,
+                                      int direction) {
     SelectDirection(direction);
     for (const auto& entry : *currentUsedList) {
         if (entry.kind != kDictWritable) continue;
@@ -128,7 +143,8 @@ int CAppSettings::AddDictListEntry(DictListEntry& entry, int direction) {
         case kDictTechnical:
         case kDictOldUser: {
             CString name;
-            if (!currentEngine || currentEngine->ReadDictName(entry.path, 1024, name) != 0 || name.IsEmpty()) {
+            if (!currentEngine || currentEngine->ReadDictName(entry.path, 1024, name) != 0 ||
+                name.IsEmpty()) {
                 name = FileNamePart(entry.path);
             }
             entry.name = name;
@@ -142,8 +158,8 @@ int CAppSettings::AddDictListEntry(DictListEntry& entry, int direction) {
     return 0;
 }
 
-int CAppSettings::UpdateDictListEntry(int direction, int index, const CString& newName, const char* path,
-                                      int listsOnly) {
+int CAppSettings::UpdateDictListEntry(int direction, int index, const CString& newName,
+                                      const char* path, int listsOnly) {
     SelectDirection(direction);
     if (!currentEngine) return -1;
     DictListArray& used = *currentUsedList;

@@ -50,7 +50,9 @@ CString ResolveListPath(const CString& raw, const CString& programFolder) {
 
 }  // namespace
 
-bool CAppSettings::FileExists(const CString& path) const { return FindFileNoCase(path).has_value(); }
+bool CAppSettings::FileExists(const CString& path) const {
+    return FindFileNoCase(path).has_value();
+}
 
 int CAppSettings::CheckDictionaryFile(const CString& file, int direction) {
     SelectDirection(direction);
@@ -59,11 +61,16 @@ int CAppSettings::CheckDictionaryFile(const CString& file, int direction) {
     if (!currentEngine) return kDictNone;
     int32_t result = currentEngine->CheckDictFile(*found);
     switch (result) {
-        case 0: return kDictNone;
-        case 1: return kDictBasic;
-        case 2: return kDictUser;
-        case 3: return kDictTechnical;
-        case 5: return kDictOldUser;
+        case 0:
+            return kDictNone;
+        case 1:
+            return kDictBasic;
+        case 2:
+            return kDictUser;
+        case 3:
+            return kDictTechnical;
+        case 5:
+            return kDictOldUser;
         default:
             ShowEngineError(result);
             return kDictNone;
@@ -84,7 +91,8 @@ void CAppSettings::AssignDictId(DictListEntry& entry) {
 
 int CAppSettings::ReadDictListSection(int usedList, int direction) {
     SelectDirection(direction);
-    const char* section = usedList ? UsedListSection(directionIndex) : FullListSection(directionIndex);
+    const char* section =
+        usedList ? UsedListSection(directionIndex) : FullListSection(directionIndex);
     DictListArray& target = usedList ? *currentUsedList : *currentFullList;
     target.clear();
     const int rows = usedList ? kUsedListMax : kFullListMax;
@@ -117,7 +125,8 @@ void CAppSettings::LoadDictLists(int direction) {
     const char* used = UsedListSection(directionIndex);
     const char* full = FullListSection(directionIndex);
     auto& widths = columnWidths[d];
-    for (int i = 0; i < 3; ++i) widths.used[static_cast<size_t>(i)] = ProfileInt(used, RowKey("DICTCOL", i + 1), -1);
+    for (int i = 0; i < 3; ++i)
+        widths.used[static_cast<size_t>(i)] = ProfileInt(used, RowKey("DICTCOL", i + 1), -1);
     for (int i = 0; i < 4; ++i) {
         widths.full[static_cast<size_t>(i)] = ProfileInt(full, RowKey("DICTCOL", i + 1), -1);
         widths.full2[static_cast<size_t>(i)] = ProfileInt(full, RowKey("DICTCOL", i + 21), -1);
@@ -146,7 +155,8 @@ void CAppSettings::LoadDictLists(int direction) {
         DictListEntry basic(BasicDictText(), kDictBasic, BasicDictText(), 1, WindowText());
         basic.use = 1;
         usedList.push_back(basic);
-        DictListEntry user(userFolder + folderName + "user", kDictNone, SjisText("ユーザ辞書"), -1, WindowText());
+        DictListEntry user(userFolder + folderName + "user", kDictNone, SjisText("ユーザ辞書"), -1,
+                           WindowText());
         user.use = 1;
         int result = AddDictListEntry(user, direction);
         if (result == 0 || result == 40750) {
@@ -172,7 +182,8 @@ void CAppSettings::BuildFullDictList(int direction) {
 
     std::vector<CString> paths, names;
     ReadDictListFile(dictionaryFolder + DictListFileName(directionIndex), paths, names, direction);
-    for (size_t i = 0; i < paths.size(); ++i) AddToFullDictList(direction, paths[i], names[i], -1, 1, 0);
+    for (size_t i = 0; i < paths.size(); ++i)
+        AddToFullDictList(direction, paths[i], names[i], -1, 1, 0);
     CleanFullDictList(direction);
 }
 
@@ -197,8 +208,8 @@ void CAppSettings::ScanSharedDictFolder(std::vector<DictListEntry>& out, int dir
     }
 }
 
-int CAppSettings::ReadDictListFile(const CString& file, std::vector<CString>& paths, std::vector<CString>& names,
-                                   int direction) {
+int CAppSettings::ReadDictListFile(const CString& file, std::vector<CString>& paths,
+                                   std::vector<CString>& names, int direction) {
     SelectDirection(direction);
     auto found = FindFileNoCase(file);
     if (!found) return -1;
@@ -233,8 +244,8 @@ int CAppSettings::ReadDictListFile(const CString& file, std::vector<CString>& pa
     return 0;
 }
 
-void CAppSettings::AddToFullDictList(int direction, const CString& path, const char* name, int id, int shared,
-                                     int use) {
+void CAppSettings::AddToFullDictList(int direction, const CString& path, const char* name, int id,
+                                     int shared, int use) {
     SelectDirection(direction);
     if (path.IsEmpty()) return;
     for (const auto& entry : *currentFullList) {
@@ -252,12 +263,15 @@ void CAppSettings::CleanFullDictList(int direction) {
     SelectDirection(direction);
     auto& full = *currentFullList;
     full.erase(std::remove_if(full.begin(), full.end(),
-                              [](const DictListEntry& e) { return e.kind == kDictNone || e.kind == kDictBasic; }),
+                              [](const DictListEntry& e) {
+                                  return e.kind == kDictNone || e.kind == kDictBasic;
+                              }),
                full.end());
     for (auto& entry : full) {
         if (!entry.name.IsEmpty()) continue;
         CString name;
-        if (!currentEngine || currentEngine->ReadDictName(entry.path, 1024, name) != 0 || name.IsEmpty()) {
+        if (!currentEngine || currentEngine->ReadDictName(entry.path, 1024, name) != 0 ||
+            name.IsEmpty()) {
             name = FileNamePart(entry.path);
         }
         entry.name = name;
@@ -272,7 +286,8 @@ void CAppSettings::SaveDictLists(int usedList, int direction) {
     const char* used = UsedListSection(directionIndex);
     const char* full = FullListSection(directionIndex);
     auto& widths = columnWidths[d];
-    for (int i = 0; i < 3; ++i) WriteInt(used, RowKey("DICTCOL", i + 1), widths.used[static_cast<size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+        WriteInt(used, RowKey("DICTCOL", i + 1), widths.used[static_cast<size_t>(i)]);
     for (int i = 0; i < 4; ++i) {
         WriteInt(full, RowKey("DICTCOL", i + 1), widths.full[static_cast<size_t>(i)]);
         WriteInt(full, RowKey("DICTCOL", i + 21), widths.full2[static_cast<size_t>(i)]);
@@ -302,7 +317,8 @@ void CAppSettings::SaveDictLists(int usedList, int direction) {
     }
 }
 
-void CAppSettings::BuildDictListString(CString& out, int withLearning, int explicitFlag, int direction) {
+void CAppSettings::BuildDictListString(CString& out, int withLearning, int explicitFlag,
+                                       int direction) {
     SelectDirection(direction);
     out.Empty();
     if (withLearning) out = CString("\tL02") + learningDict[static_cast<size_t>(directionIndex)];
@@ -321,13 +337,22 @@ void CAppSettings::BuildDictListString(CString& out, int withLearning, int expli
         char pair[3] = {' ', ' ', '\0'};
         if (dictNames_) dictNames_->EncodeBase36Pair(pair, entry.id);
         switch (entry.kind) {
-            case kDictBasic: out = out + "S" + pair; break;
-            case kDictWritable: out = out + "W" + pair + entry.path; break;
-            case kDictTechnical: out = out + "O" + pair + entry.path; break;
+            case kDictBasic:
+                out = out + "S" + pair;
+                break;
+            case kDictWritable:
+                out = out + "W" + pair + entry.path;
+                break;
+            case kDictTechnical:
+                out = out + "O" + pair + entry.path;
+                break;
             case kDictUser:
             case kDictOldUser:
-            case kDictShared: out = out + "U" + pair + entry.path; break;
-            default: break;  // the tab keeps the item numbers of engine errors aligned
+            case kDictShared:
+                out = out + "U" + pair + entry.path;
+                break;
+            default:
+                break;  // the tab keeps the item numbers of engine errors aligned
         }
     }
 }
@@ -353,9 +378,11 @@ int CAppSettings::ApplyDictLists(int explicitFlag, int modeWord, int direction) 
             }
             useLearn[d] = withLearning;
             DictListArray& used = *currentUsedList;
-            hasWritableUserDict[d] = std::any_of(used.begin(), used.end(), [](const DictListEntry& e) {
-                return e.kind == kDictWritable;
-            }) ? 1 : 0;
+            hasWritableUserDict[d] =
+                std::any_of(used.begin(), used.end(),
+                            [](const DictListEntry& e) { return e.kind == kDictWritable; })
+                    ? 1
+                    : 0;
             SaveFontsColors(1, direction, 0);
             return 1;
         }
@@ -407,7 +434,8 @@ std::vector<uint8_t> CAppSettings::WriteDictConfigBlock(int direction) {
 // A block from a file is parsed whole before the used list changes, and every entry
 // is checked like the profile reader checks its rows: a dictionary file must exist,
 // and only a file the engine calls a user dictionary may become the writable one.
-int CAppSettings::ReadDictConfigBlock(int direction, size_t size, const uint8_t* block, int olderForm) {
+int CAppSettings::ReadDictConfigBlock(int direction, size_t size, const uint8_t* block,
+                                      int olderForm) {
     SelectDirection(direction);
     if (!block) return 0;
     platform::ByteReader in(block, size);
@@ -455,7 +483,8 @@ int CAppSettings::ReadDictConfigBlock(int direction, size_t size, const uint8_t*
             UserDictExtension(file, direction);
             auto found = FindFileNoCase(file);
             int engineKind = found ? CheckDictionaryFile(*found, direction) : kDictMissing;
-            bool usable = engineKind != kDictMissing && engineKind != kDictNone && engineKind != kDictBasic;
+            bool usable =
+                engineKind != kDictMissing && engineKind != kDictNone && engineKind != kDictBasic;
             if (entry.kind == kDictWritable && engineKind != kDictUser) usable = false;
             if (!usable) {
                 dropped = true;

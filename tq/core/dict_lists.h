@@ -6,9 +6,15 @@
 
 namespace tq {
 
-inline const char* UsedListSection(int dirIndex) { return dirIndex == 0 ? "DICTUSED_EJ" : "DICTUSED_JE"; }
-inline const char* FullListSection(int dirIndex) { return dirIndex == 0 ? "DICTLIST_EJ" : "DICTLIST_JE"; }
-inline const char* DictListFileName(int dirIndex) { return dirIndex == 0 ? "DicLstEJ.INI" : "DicLstJE.INI"; }
+inline const char* UsedListSection(int dirIndex) {
+    return dirIndex == 0 ? "DICTUSED_EJ" : "DICTUSED_JE";
+}
+inline const char* FullListSection(int dirIndex) {
+    return dirIndex == 0 ? "DICTLIST_EJ" : "DICTLIST_JE";
+}
+inline const char* DictListFileName(int dirIndex) {
+    return dirIndex == 0 ? "DicLstEJ.INI" : "DicLstJE.INI";
+}
 
 // Item numbers of the engine's "cannot open dictionary n" results.
 inline constexpr int kDictOpenErrorFirst = -4020;

@@ -32,24 +32,26 @@ void SetFaceName(LogFont& font, std::string_view name) {
 
 }  // namespace
 
-const int kDefaultToolbarFlags[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1};
-const int kDefaultToolbarSequence[60] = {9,  10, 15, 16, 17, 18, 23, 24, 25, 27, 28, 29, -1, -1, -1, -1, -1, -1, -1, -1,
-                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+const int kDefaultToolbarFlags[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1,
+                                      1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1};
+const int kDefaultToolbarSequence[60] = {
+    9,  10, 15, 16, 17, 18, 23, 24, 25, 27, 28, 29, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 CString FormatWindowPlacement(const WindowPlacement& p) {
     CString text;
-    text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minPosition.x, p.minPosition.y,
-                p.maxPosition.x, p.maxPosition.y, p.normalPosition.left, p.normalPosition.top,
-                p.normalPosition.right, p.normalPosition.bottom);
+    text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minPosition.x,
+                p.minPosition.y, p.maxPosition.x, p.maxPosition.y, p.normalPosition.left,
+                p.normalPosition.top, p.normalPosition.right, p.normalPosition.bottom);
     return text;
 }
 
 bool ParseWindowPlacement(const CString& text, WindowPlacement& p) {
     unsigned flags = 0, show = 0;
     int v[8] = {};
-    int n = std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0], &v[1], &v[2], &v[3],
-                        &v[4], &v[5], &v[6], &v[7]);
+    int n = std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0],
+                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
     if (n != 10) return false;
     p.flags = flags;
     p.showCmd = show;
@@ -78,8 +80,9 @@ void CAppSettings::SaveMainWndPlace(int flag) {
 }
 
 bool CAppSettings::PassesScreenTest(const Rect& r, int screenWidth, int screenHeight) {
-    return r.top >= 0 && r.top <= screenHeight && r.bottom >= 0 && r.bottom <= screenHeight && r.top < r.bottom &&
-           r.left >= 0 && r.left <= screenWidth && r.right >= 0 && r.right <= screenWidth && r.left < r.right;
+    return r.top >= 0 && r.top <= screenHeight && r.bottom >= 0 && r.bottom <= screenHeight &&
+           r.top < r.bottom && r.left >= 0 && r.left <= screenWidth && r.right >= 0 &&
+           r.right <= screenWidth && r.left < r.right;
 }
 
 int CAppSettings::LoadWindowRect(const char* name, wxWindow* window) {
@@ -100,7 +103,8 @@ int CAppSettings::LoadWindowRect(const char* name, wxWindow* window) {
 void CAppSettings::SaveWindowRect(const char* name, wxWindow* window) {
     if (!window || !name) return;
     wxRect rect = window->GetRect();
-    Rect r{rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(), rect.GetTop() + rect.GetHeight()};
+    Rect r{rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(),
+           rect.GetTop() + rect.GetHeight()};
     wxSize screen = wxGetDisplaySize();
     if (!PassesScreenTest(r, screen.GetWidth(), screen.GetHeight())) return;
     CString base(name);
@@ -120,7 +124,8 @@ void CAppSettings::LoadToolbarButtons() {
     for (int i = 0; i < kToolbarSequenceCount; ++i) {
         CString key;
         key.Format("BARBUTTONL%d", i);
-        toolbarSequence[static_cast<size_t>(i)] = ProfileInt(kDisplay, key, kDefaultToolbarSequence[i]);
+        toolbarSequence[static_cast<size_t>(i)] =
+            ProfileInt(kDisplay, key, kDefaultToolbarSequence[i]);
     }
     if (uiHooks_) uiHooks_->ToolbarLoadButtonStyle();
 }
@@ -181,8 +186,9 @@ bool CAppSettings::ParseFont(const CString& szFont, const CString& szFontName, L
 
 CString CAppSettings::FormatFont(const LogFont& f) {
     CString text;
-    text.Format("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s", f.height, f.width, f.escapement, f.orientation, f.weight,
-                f.charSet, f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily, f.faceName);
+    text.Format("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s", f.height, f.width, f.escapement, f.orientation,
+                f.weight, f.charSet, f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily,
+                f.faceName);
     return text;
 }
 
@@ -197,12 +203,16 @@ void CAppSettings::LoadFontsColors(int direction) {
 
     auto& c = colours[d];
     c.background1 = static_cast<COLORREF>(
-        ProfileInt(kColor, "F1", static_cast<int>(palette_ ? palette_->DefaultBackgroundColour(1) : 0xFFFFFF)));
+        ProfileInt(kColor, "F1",
+                   static_cast<int>(palette_ ? palette_->DefaultBackgroundColour(1) : 0xFFFFFF)));
     c.background2 = static_cast<COLORREF>(
-        ProfileInt(kColor, "F2", static_cast<int>(palette_ ? palette_->DefaultBackgroundColour(2) : 0xFFFFFF)));
+        ProfileInt(kColor, "F2",
+                   static_cast<int>(palette_ ? palette_->DefaultBackgroundColour(2) : 0xFFFFFF)));
     backTranslationColour = static_cast<COLORREF>(
-        ProfileInt(kColor, "JEJ Font", static_cast<int>(palette_ ? palette_->GetBackTranslationColour() : 0x6D6D6D)));
-    c.stay = static_cast<COLORREF>(ProfileInt(kColor, "Stay", static_cast<int>(palette_ ? palette_->DefaultColor(0) : 0)));
+        ProfileInt(kColor, "JEJ Font",
+                   static_cast<int>(palette_ ? palette_->GetBackTranslationColour() : 0x6D6D6D)));
+    c.stay = static_cast<COLORREF>(
+        ProfileInt(kColor, "Stay", static_cast<int>(palette_ ? palette_->DefaultColor(0) : 0)));
     if (palette_) {
         c.text = palette_->DefaultColor(2);
         c.alternate1 = palette_->DefaultAlternateColour(0);

@@ -16,7 +16,7 @@ struct MailRecipient {
 };
 
 class MailRecipientList {
-public:
+  public:
     int GetCount() const { return static_cast<int>(entries_.size()); }
     // n must be valid.
     MailRecipient* GetAt(int n) { return &entries_.at(static_cast<size_t>(n)); }
@@ -33,7 +33,7 @@ public:
     // Appends, as the address book fills the list.
     void Append(const MailRecipient& entry) { entries_.push_back(entry); }
 
-private:
+  private:
     std::vector<MailRecipient> entries_;
 };
 

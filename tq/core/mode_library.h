@@ -6,7 +6,7 @@
 namespace tq {
 
 class ModeLibrary {
-public:
+  public:
     ModeLibrary() = default;
     ~ModeLibrary() { Unload(); }
     ModeLibrary(const ModeLibrary&) = delete;
@@ -21,7 +21,7 @@ public:
     bool GetTMode(int& mode);
     bool SetTMode(int mode, int& result);
 
-private:
+  private:
     void* Symbol(const char* name);
     void* handle_ = nullptr;
 };

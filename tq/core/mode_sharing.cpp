@@ -20,7 +20,9 @@ void ModeLibrary::Unload() {
     handle_ = nullptr;
 }
 
-void* ModeLibrary::Symbol(const char* name) { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* ModeLibrary::Symbol(const char* name) {
+    return handle_ ? dlsym(handle_, name) : nullptr;
+}
 
 bool ModeLibrary::SetCheck() {
     auto fn = reinterpret_cast<void (*)()>(Symbol("setCheck"));
@@ -51,7 +53,9 @@ int CAppSettings::LoadModeLibrary() {
     return 0;
 }
 
-bool CAppSettings::ModeLibraryLoaded() const { return modeLibrary_ && modeLibrary_->IsLoaded(); }
+bool CAppSettings::ModeLibraryLoaded() const {
+    return modeLibrary_ && modeLibrary_->IsLoaded();
+}
 
 int CAppSettings::GetSharedMode(int mode) {
     if (mode < 0 || mode > 2 || !application_) return 0;

@@ -3,27 +3,44 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ini_file.h"
 #include "platform/message_ui.h"
 #include "platform/paths.h"
-#include "platform/registry_text.h"
-#include "platform/string_table.h"
+#include "tq/core/error_codes.h"
+#include "tq/core/message_display.h"
+#include "tq/core/registry_utils.h"
 #include "tq/core/settings_messages.h"
 
 namespace tq {
 
 int ProfileSettingsHost::GetProfileInt(const char* section, const char* key, int defaultValue) {
+    if (!optionFile_.IsEmpty()) {
+        return static_cast<int>(::GetPrivateProfileInt(section, key, defaultValue, optionFile_));
+    }
     return static_cast<int>(profile_.GetProfileInt(section, key, defaultValue));
 }
 
-CString ProfileSettingsHost::GetProfileString(const char* section, const char* key, const char* defaultValue) {
+CString ProfileSettingsHost::GetProfileString(const char* section, const char* key,
+                                              const char* defaultValue) {
+    if (!optionFile_.IsEmpty())
+        return platform::ReadIniString(section, key, defaultValue, optionFile_);
     return profile_.GetProfileString(section, key, defaultValue);
 }
 
 bool ProfileSettingsHost::WriteProfileInt(const char* section, const char* key, int value) {
+    if (!optionFile_.IsEmpty()) {
+        CString text;
+        text.Format("%d", value);
+        return ::WritePrivateProfileString(section, key, text, optionFile_) != 0;
+    }
     return profile_.WriteProfileInt(section, key, value) != 0;
 }
 
-bool ProfileSettingsHost::WriteProfileString(const char* section, const char* key, const char* value) {
+bool ProfileSettingsHost::WriteProfileString(const char* section, const char* key,
+                                             const char* value) {
+    if (!optionFile_.IsEmpty()) {
+        return ::WritePrivateProfileString(section, key, value ? value : "", optionFile_) != 0;
+    }
     return profile_.WriteProfileString(section, key, value ? value : "") != 0;
 }
 
@@ -41,41 +58,43 @@ CString ProfileSettingsHost::DocumentsFolder() {
 }
 
 CString ProfileSettingsHost::ReadUlmaUserDir() {
-    auto value = hive_.QueryString(platform::RegRoot::CurrentUser, "Software\\Ulma", "UserDir");
-    if (!value) return CString();
-    auto sjis = platform::HiveTextToSjis(*value);
-    return sjis ? CString(*sjis) : CString();
+    const char* value = ReadEngineRegString(nullptr, nullptr, "UserDir", "", nullptr);
+    return CString(value ? value : "");
 }
 
-CString ProfileSettingsHost::MessageText(int messageId, const CString& argument) const {
-    CString format;
-    if (!platform::GetStringTable().Load(static_cast<uint32_t>(messageId), format)) {
-        format.Format("No Message ID. ID = %d", messageId);
-    }
-    if (format.Find("%s") < 0) return format;
-    CString text = format;
-    text.Replace("%s", argument.GetString());
-    return text;
+void ProfileSettingsHost::SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase,
+                                                int flag) {
+    ::SyncJeEngineDictPaths(oldBase.GetString(), newBase.GetString(), flag);
 }
 
 void ProfileSettingsHost::ShowMessageId(int messageId, const CString& argument) {
-    platform::GetMessageUi().ShowMessageBox(MessageText(messageId, argument).str(), "",
-                                            SettingsMessageIcon(messageId), platform::MessageButtons::Ok);
+    EnsureSettingsMessages();
+    const UINT id = static_cast<UINT>(messageId);
+    if (SettingsMessageIcon(messageId) == platform::MessageIcon::Warning) {
+        tq::ShowMessageId(id, argument.GetString());
+    } else {
+        tq::ShowInfoMessage(id, argument.GetString());
+    }
 }
 
+int ProfileSettingsHost::ErrorCodeToMessage(int32_t code) {
+    return tq::ErrorCodeToMessage(code, &lastSeverity_);
+}
+
+// Always called with the id that ErrorCodeToMessage just gave, so its severity applies.
 void ProfileSettingsHost::ShowMessageBySeverity(int messageId) {
     if (messageId == 0) return;
-    ShowMessageId(messageId, CString());
+    EnsureSettingsMessages();
+    tq::ShowMessageBySeverity(static_cast<UINT>(messageId), lastSeverity_);
 }
 
 bool ProfileSettingsHost::AskYesNo(int messageId, const CString& argument) {
-    return platform::GetMessageUi().ShowMessageBox(MessageText(messageId, argument).str(), "",
-                                                   platform::MessageIcon::Question,
-                                                   platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+    EnsureSettingsMessages();
+    return tq::AskYesNo(static_cast<UINT>(messageId), argument.GetString()) == kAnswerYes;
 }
 
 void ProfileSettingsHost::MessageBoxText(const CString& text) {
-    platform::GetMessageUi().ShowMessageBox(text.str(), "", platform::MessageIcon::None, platform::MessageButtons::Ok);
+    tq::ShowInfoText("%s", text.GetString());
 }
 
 }  // namespace tq

@@ -7,26 +7,30 @@
 #include <array>
 
 #include "platform/profile.h"
-#include "platform/registry.h"
 #include "tq/core/settings_host.h"
 
 namespace tq {
 
 class ProfileSettingsHost : public SettingsHost {
-public:
-    // Both must outlive the host.
-    ProfileSettingsHost(platform::AppProfile& profile, platform::Registry& hive) : profile_(profile), hive_(hive) {}
+  public:
+    // The profile must outlive the host.
+    explicit ProfileSettingsHost(platform::AppProfile& profile) : profile_(profile) {}
 
     void SetEngineClient(int directionIndex, SettingsEngine* engine) {
         engines_.at(static_cast<size_t>(directionIndex)) = engine;
     }
 
     int GetProfileInt(const char* section, const char* key, int defaultValue) override;
-    CString GetProfileString(const char* section, const char* key, const char* defaultValue) override;
+    CString GetProfileString(const char* section, const char* key,
+                             const char* defaultValue) override;
     bool WriteProfileInt(const char* section, const char* key, int value) override;
     bool WriteProfileString(const char* section, const char* key, const char* value) override;
+    // Profile calls go to this .INI file while it is set.
+    void SetOptionFile(const CString& path) override { optionFile_ = path; }
     SettingsEngine* EngineClient(int directionIndex) override {
-        return directionIndex == 0 || directionIndex == 1 ? engines_[static_cast<size_t>(directionIndex)] : nullptr;
+        return directionIndex == 0 || directionIndex == 1
+                   ? engines_[static_cast<size_t>(directionIndex)]
+                   : nullptr;
     }
     // <installation>/bin/<program>: the installation folder decides, as for every
     // program of the installation.
@@ -35,21 +39,19 @@ public:
     CString DocumentsFolder() override;
     // HKEY_CURRENT_USER\Software\Ulma, value UserDir.
     CString ReadUlmaUserDir() override;
-    void SyncJeEngineDictPaths(const CString&, const CString&, int) override {}
+    void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase, int flag) override;
 
-    // Message text of the string table, "%s" filled with the argument.
+    // The message helpers of the core, with the settings' own texts registered.
     void ShowMessageId(int messageId, const CString& argument) override;
-    int ErrorCodeToMessage(int32_t) override { return 0; }
+    int ErrorCodeToMessage(int32_t code) override;
     void ShowMessageBySeverity(int messageId) override;
     bool AskYesNo(int messageId, const CString& argument) override;
     void MessageBoxText(const CString& text) override;
 
-protected:
-    CString MessageText(int messageId, const CString& argument) const;
-
-private:
+  private:
+    int16_t lastSeverity_ = 2;
+    CString optionFile_;
     platform::AppProfile& profile_;
-    platform::Registry& hive_;
     std::array<SettingsEngine*, 2> engines_{};
 };
 

@@ -1,9 +1,10 @@
+#include "tq/core/program_folders.h"
+
 #include <filesystem>
 #include <system_error>
 
 #include "platform/paths.h"
 #include "tq/core/app_settings.h"
-#include "tq/core/program_folders.h"
 #include "tq/core/sjis_text.h"
 
 namespace tq {
@@ -11,7 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Native(const CString& path) { return platform::SjisToNativePath(path.str()); }
+fs::path Native(const CString& path) {
+    return platform::SjisToNativePath(path.str());
+}
 
 bool IsFolder(const CString& path) {
     std::error_code ec;
@@ -33,7 +36,8 @@ CString WithSlash(CString path) {
 }
 
 CString WithoutSlash(CString path) {
-    while (path.GetLength() > 1 && path[path.GetLength() - 1] == '/') path = path.Left(path.GetLength() - 1);
+    while (path.GetLength() > 1 && path[path.GetLength() - 1] == '/')
+        path = path.Left(path.GetLength() - 1);
     return path;
 }
 
@@ -47,7 +51,8 @@ bool ReadableWritable(const CString& folder) {
     auto status = fs::status(Native(folder), ec);
     if (ec || !fs::is_directory(status)) return false;
     auto perms = status.permissions();
-    return (perms & fs::perms::owner_read) != fs::perms::none && (perms & fs::perms::owner_write) != fs::perms::none;
+    return (perms & fs::perms::owner_read) != fs::perms::none &&
+           (perms & fs::perms::owner_write) != fs::perms::none;
 }
 
 }  // namespace
@@ -100,7 +105,8 @@ int CAppSettings::InitUserDirs(int ejPass) {
     bool created = false;
     CString failure;
     if (!MakeFolder(userFolder, &created)) {
-        failure = SjisText("ホームディレクトリ\n") + userFolder + SjisText("\nが利用できないため起動できません。");
+        failure = SjisText("ホームディレクトリ\n") + userFolder +
+                  SjisText("\nが利用できないため起動できません。");
     } else {
         if (ejPass) {
             commonFolder = userFolder + "common/";
@@ -121,8 +127,8 @@ int CAppSettings::InitUserDirs(int ejPass) {
     }
     if (ejPass && created) {
         std::error_code ec;
-        fs::copy_file(Native(programFolder + "data/stopwords.txt"), Native(userFolder + "ej/stopwords.txt"),
-                      fs::copy_options::skip_existing, ec);
+        fs::copy_file(Native(programFolder + "data/stopwords.txt"),
+                      Native(userFolder + "ej/stopwords.txt"), fs::copy_options::skip_existing, ec);
     }
     return 1;
 }
@@ -147,9 +153,10 @@ int CAppSettings::FileKindByExtension(const CString& path) {
         int kind;
     };
     static const Row rows[] = {
-        {".emr", kFileMed}, {".jmr", kFileMed}, {".epr", kFileEpr}, {".jpr", kFileEpr},
-        {".edr", kFileTarnel}, {".jdr", kFileTarnel}, {".edk", kFileWemble}, {".jdk", kFileWemble},
-        {".edv", kFileWemble}, {".jdv", kFileWemble}, {".out", kFileOut}, {".bmp", kFileImage},
+        {".emr", kFileMed},     {".jmr", kFileMed},     {".epr", kFileEpr},
+        {".jpr", kFileEpr},     {".edr", kFileTarnel},  {".jdr", kFileTarnel},
+        {".edk", kFileWemble},  {".jdk", kFileWemble},  {".edv", kFileWemble},
+        {".jdv", kFileWemble},  {".out", kFileOut},     {".bmp", kFileImage},
         {".edt", kFileQuosset}, {".jdt", kFileQuosset}, {".tpl", kFileTemplate},
     };
     for (const Row& row : rows) {

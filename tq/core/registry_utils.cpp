@@ -157,11 +157,10 @@ void SyncJeEngineDictPaths(const char* oldFolder, const char* newFolder, BOOL us
     };
     if (isSet("DICTLIST", "LearnDic"))
         WriteEngineRegString(kJeEngineProduct, "DICTLIST", "NewDicPath", jeFolder.c_str());
-    if (isSet("DICT", "LearnDic")) {
-        const std::string learn = platform::JoinPath(jeFolder, kLearnFolder);
-        WriteEngineRegString(kJeEngineProduct, "DICT", "LearnDic", learn.c_str());
-        if (isSet("DICTLIST", "LearnDic"))
-            WriteEngineRegString(kJeEngineProduct, "DICTLIST", "LearnDic", learn.c_str());
+    const std::string learn = platform::JoinPath(jeFolder, kLearnFolder);
+    for (const char* section : {"DICT", "DICTLIST"}) {
+        if (isSet(section, "LearnDic"))
+            WriteEngineRegString(kJeEngineProduct, section, "LearnDic", learn.c_str());
     }
 
     const std::string oldPrefix = userFlag ? platform::JoinPath(oldDir, "tova1/je/user") : oldDir;

@@ -8,3 +8,4 @@ function(tq_settings_test_dependencies)
   endif()
 endfunction()
 cmake_language(DEFER CALL tq_settings_test_dependencies)
+

@@ -9,11 +9,11 @@
 namespace tq {
 
 class SettingsEngine {
-public:
+  public:
     virtual ~SettingsEngine() = default;
     // English-to-Japanese preferred translations: word, part of speech, notes, translation.
-    virtual int32_t SetYakuMode(const CString& word, const CString& partOfSpeech, const CString& notes,
-                                const CString& translation) = 0;
+    virtual int32_t SetYakuMode(const CString& word, const CString& partOfSpeech,
+                                const CString& notes, const CString& translation) = 0;
     virtual int32_t SetMode(const CString& options) = 0;
     virtual int32_t ApplySettings() = 0;
     virtual int32_t SetDictName(const CString& dictionaries, int32_t mode) = 0;

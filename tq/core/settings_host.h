@@ -14,14 +14,19 @@ namespace tq {
 class SettingsEngine;
 
 class SettingsHost {
-public:
+  public:
     virtual ~SettingsHost() = default;
 
     // The application's profile: sections below the application's registry key.
     virtual int GetProfileInt(const char* section, const char* key, int defaultValue) = 0;
-    virtual CString GetProfileString(const char* section, const char* key, const char* defaultValue) = 0;
+    virtual CString GetProfileString(const char* section, const char* key,
+                                     const char* defaultValue) = 0;
     virtual bool WriteProfileInt(const char* section, const char* key, int value) = 0;
     virtual bool WriteProfileString(const char* section, const char* key, const char* value) = 0;
+
+    // While an option file is imported or exported the profile calls go to that file
+    // (an empty path ends it).
+    virtual void SetOptionFile(const CString& /*path*/) {}
 
     // Engine client of a direction index (0 English to Japanese, 1 Japanese to
     // English); null until the application has created it.
@@ -36,7 +41,8 @@ public:
     // The engine maker's values under Software\Ulma: the user folder it knows, and
     // bringing its dictionary paths in step when that folder moved.
     virtual CString ReadUlmaUserDir() = 0;
-    virtual void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase, int flag) = 0;
+    virtual void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase,
+                                       int flag) = 0;
 
     // Messages by string id (the message helpers of this subsystem).
     virtual void ShowMessageId(int messageId, const CString& argument) = 0;
@@ -52,7 +58,7 @@ public:
 // The effects of a store on windows of the workspace. Every hook has a harmless
 // default for the time before the main window exists.
 class SettingsUiHooks {
-public:
+  public:
     virtual ~SettingsUiHooks() = default;
     // Main frame: its current placement (false when there is no main window).
     virtual bool GetMainWindowPlacement(WindowPlacement&) { return false; }
@@ -61,13 +67,15 @@ public:
     virtual bool HasActiveView() { return false; }
     virtual void ApplyDictionaryColors(int /*directionIndex*/) {}
     // Grammar checker: 0 when started, negative when it cannot be.
-    virtual int GrammarCheckStart(const CString& /*programFolder*/, int /*level*/, int /*code*/) { return -1; }
+    virtual int GrammarCheckStart(const CString& /*programFolder*/, int /*level*/, int /*code*/) {
+        return -1;
+    }
     virtual void GrammarCheckSetLevel(int /*level*/) {}
 };
 
 // Default colours of the editor's attribute palette and the system colours and font.
 class SettingsPalette {
-public:
+  public:
     virtual ~SettingsPalette() = default;
     virtual COLORREF DefaultBackgroundColour(int which) = 0;
     virtual COLORREF GetBackTranslationColour() = 0;
@@ -80,7 +88,7 @@ public:
 
 // Services of the dictionary UI that the dictionary lists call.
 class DictNameServices {
-public:
+  public:
     virtual ~DictNameServices() = default;
     virtual int32_t NamePoolAdd(const char* name) = 0;
     virtual int32_t EncodeBase36Pair(char* out, int32_t value) = 0;

@@ -1,5 +1,7 @@
 #include "tq/core/settings_messages.h"
 
+#include <mutex>
+
 namespace tq {
 
 void RegisterSettingsMessages(platform::StringTable& table) {
@@ -13,13 +15,19 @@ void RegisterSettingsMessages(platform::StringTable& table) {
         {40413, "ユーザ辞書(%s)は見つかりません。作成しますか？"},
         {40420, "設定が異常です。"},
         {40460, "翻訳設定の読み込みに失敗しました。\n設定は変更されません。"},
-        {40610, "スペルチェックの辞書ファイルが見つかりません。\nスペルチェックの機能が使えません。"},
+        {40610,
+         "スペルチェックの辞書ファイルが見つかりません。\nスペルチェックの機能が使えません。"},
         {40750, "既に指定されています。"},
         {40751, "辞書名の書込みに失敗しました。"},
         {40752, "辞書名を入力してください。"},
         {40756, "システム辞書の選択は出来ません。"},
     };
     table.Register(entries);
+}
+
+void EnsureSettingsMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterSettingsMessages(platform::GetProcessStringTable()); });
 }
 
 platform::MessageIcon SettingsMessageIcon(int messageId) {

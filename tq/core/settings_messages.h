@@ -7,6 +7,8 @@
 namespace tq {
 
 void RegisterSettingsMessages(platform::StringTable& table);
+// Registers them into the process's table the first time it is called.
+void EnsureSettingsMessages();
 // Warning for the messages that stop something, information for the others.
 platform::MessageIcon SettingsMessageIcon(int messageId);
 

@@ -8,6 +8,8 @@
 
 namespace tq {
 
-inline CString SjisText(std::string_view utf8) { return CString(platform::Utf8ToSjis(utf8)); }
+inline CString SjisText(std::string_view utf8) {
+    return CString(platform::Utf8ToSjis(utf8));
+}
 
 }  // namespace tq

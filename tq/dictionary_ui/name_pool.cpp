@@ -25,7 +25,8 @@ bool BlobNamesWellFormed(const uint8_t* names, size_t length) {
 bool NamePool::SameName(const char* a, size_t aLen, const char* b, size_t bLen) {
     if (aLen != bLen) return false;
     for (size_t i = 0; i < aLen; ++i) {
-        if ((static_cast<unsigned char>(a[i]) & 0xDF) != (static_cast<unsigned char>(b[i]) & 0xDF)) {
+        if ((static_cast<unsigned char>(a[i]) & 0xDF) !=
+            (static_cast<unsigned char>(b[i]) & 0xDF)) {
             return false;
         }
     }
@@ -48,7 +49,12 @@ int32_t NamePool::Load(const uint8_t* blob, int32_t length) {
     if (length < 0) length = 0;
     const bool useBlob = blob && length > 2;
     const size_t namesLength = useBlob ? static_cast<size_t>(length) - 2 : 0;
-    if (useBlob && !BlobNamesWellFormed(blob + 2, namesLength)) return -3;
+    if (useBlob) {
+        // Ids 0 and 1 mean "none" and the basic dictionary; a pool never hands them out.
+        const int32_t start = blob[0] * 256 + blob[1];
+        if (start < 2 || start >= kIndexLimit) return -3;
+        if (!BlobNamesWellFormed(blob + 2, namesLength)) return -3;
+    }
     if (!Reserve(static_cast<size_t>(length))) return -1;
     hasPool_ = true;
     startIndex_ = kResetStartIndex;
@@ -110,10 +116,20 @@ NamePool& TheNamePool() {
     return pool;
 }
 
-int32_t NamePoolLoad(const uint8_t* blob, int32_t length) { return TheNamePool().Load(blob, length); }
-int32_t NamePoolReset() { return TheNamePool().Reset(); }
-int32_t NamePoolSave(uint8_t* out, int32_t size) { return TheNamePool().Save(out, size); }
-int32_t NamePoolFree() { return TheNamePool().Free(); }
-int32_t NamePoolAdd(const char* name) { return TheNamePool().Add(name); }
+int32_t NamePoolLoad(const uint8_t* blob, int32_t length) {
+    return TheNamePool().Load(blob, length);
+}
+int32_t NamePoolReset() {
+    return TheNamePool().Reset();
+}
+int32_t NamePoolSave(uint8_t* out, int32_t size) {
+    return TheNamePool().Save(out, size);
+}
+int32_t NamePoolFree() {
+    return TheNamePool().Free();
+}
+int32_t NamePoolAdd(const char* name) {
+    return TheNamePool().Add(name);
+}
 
 }  // namespace tq

@@ -11,7 +11,7 @@
 namespace tq {
 
 class NamePool {
-public:
+  public:
     static constexpr int32_t kResetStartIndex = 10;
     static constexpr int32_t kIndexLimit = 1000;
     static constexpr int32_t kMaxNameBytes = 1023;
@@ -19,7 +19,8 @@ public:
 
     // Results as the callers expect them: -1 no pool (or no memory for Load/Reset),
     // -2 pool full or output too small, -3 unusable name or malformed blob, -4 no
-    // memory while growing.
+    // memory while growing. A blob is checked whole before it replaces the pool: a
+    // start index of 2 to 999, names of 1 to 1,023 bytes each ending in its zero byte.
     int32_t Load(const uint8_t* blob, int32_t length);
     int32_t Reset() { return Load(nullptr, 0); }
     int32_t Save(uint8_t* out, int32_t size) const;
@@ -33,7 +34,7 @@ public:
     // Same length, and every pair of bytes equal once bit 0x20 is cleared in both.
     static bool SameName(const char* a, size_t aLen, const char* b, size_t bLen);
 
-private:
+  private:
     bool Reserve(size_t bytes);
 
     bool hasPool_ = false;

@@ -146,7 +146,8 @@ TEST_F(SettingsTest, ExistingUlmaUserDirIsTheBase) {
     std::filesystem::create_directories(dir_.path() / "data");
     host.ulmaUserDir = (dir_.path() / "data").string().c_str();
     ASSERT_EQ(settings->LoadSystem(&host), 1);
-    EXPECT_EQ(settings->userFolder.str(), (dir_.path() / "data" / "Orvanta" / "tova1").string() + "/");
+    EXPECT_EQ(settings->userFolder.str(),
+              (dir_.path() / "data" / "Orvanta" / "tova1").string() + "/");
     EXPECT_TRUE(host.syncCalls.empty());
 }
 
@@ -155,7 +156,8 @@ TEST_F(SettingsTest, UnusableUserFolderStopsStartAndSwitchesLearningOff) {
     Touch(home() / "Orvanta" / "tova1");
     EXPECT_EQ(settings->LoadSystem(&host), 0);
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_NE(host.boxes[0].find(tq::SjisText("が利用できないため起動できません。").str()), std::string::npos);
+    EXPECT_NE(host.boxes[0].find(tq::SjisText("が利用できないため起動できません。").str()),
+              std::string::npos);
     EXPECT_EQ(Int("Mode_EJ", "UseLearn"), 0);
     EXPECT_TRUE(settings->userFolder.IsEmpty());
 }
@@ -187,11 +189,13 @@ TEST(FileKindByExtension, Table) {
         const char* path;
         int kind;
     } cases[] = {
-        {"X.HTML", 7}, {"x.htm", 7}, {"x.ht", 7}, {"x.html5", 7}, {"x", 6},        {"x.EDR", 14},
-        {"a.jdr", 14}, {"a.emr", 22}, {"a.JPR", 15}, {"a.edk", 1},  {"a.jdv", 1},  {"a.out", 2},
-        {"a.bmp", 18}, {"a.edt", 8},  {"a.tpl", 13}, {"a.txt", 6},  {"dir.ht/readme", 6},
+        {"X.HTML", 7}, {"x.htm", 7},         {"x.ht", 7},   {"x.html5", 7}, {"x", 6},
+        {"x.EDR", 14}, {"a.jdr", 14},        {"a.emr", 22}, {"a.JPR", 15},  {"a.edk", 1},
+        {"a.jdv", 1},  {"a.out", 2},         {"a.bmp", 18}, {"a.edt", 8},   {"a.tpl", 13},
+        {"a.txt", 6},  {"dir.ht/readme", 6},
     };
-    for (const auto& c : cases) EXPECT_EQ(tq::CAppSettings::FileKindByExtension(c.path), c.kind) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(tq::CAppSettings::FileKindByExtension(c.path), c.kind) << c.path;
 }
 
 }  // namespace

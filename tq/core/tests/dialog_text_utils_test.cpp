@@ -37,9 +37,13 @@ TEST(Escapes, EscapeAndUnescapeRoundTrip) {
 
 TEST(Escapes, DoubleByteCharacterWithBackslashTrailStaysWhole) {
     // 0x95 0x5C is one character whose trail byte looks like a backslash.
-    CString s("\x95\x5C" "x\\y");
+    CString s(
+        "\x95\x5C"
+        "x\\y");
     UnescapeBackslashes(s);
-    EXPECT_EQ(s.str(), "\x95\x5C" "xy");
+    EXPECT_EQ(s.str(),
+              "\x95\x5C"
+              "xy");
 
     CString e("\x95\x5C:");
     EscapeBackslashes(e, "\\:");

@@ -6,7 +6,7 @@ namespace {
 using tq::DictListEntry;
 
 class DictListOpsTest : public SettingsTest {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(settings->LoadSystem(&host), 1); }
     std::string User(const std::string& rest) const { return userFolder().string() + "/" + rest; }
 };
@@ -99,7 +99,8 @@ TEST_F(DictListOpsTest, RenamingChecksIndexAndKeepsNameOnFailure) {
     auto& used = settings->UsedList(0);
     auto& full = settings->FullList(0);
     used = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0)};
-    full = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0), DictListEntry("/d/b", tq::kDictUser, "b", 11, 0)};
+    full = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0),
+            DictListEntry("/d/b", tq::kDictUser, "b", 11, 0)};
     EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, 1, "x", nullptr, 0), -1);
     EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, -1, "x", nullptr, 0), -1);
     EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, 5, "x", "/d/a", 1), -1);

@@ -9,11 +9,13 @@ namespace {
 using tq::DictListEntry;
 
 class DictListTest : public SettingsTest {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(settings->LoadSystem(&host), 1); }
     std::string User(const std::string& rest) const { return userFolder().string() + "/" + rest; }
     std::string Root(const std::string& rest) const { return install().string() + "/" + rest; }
-    void WriteListFile(const std::string& text) { Touch(install() / "DIC" / "DicLstEJ.INI", tq::SjisText(text).str()); }
+    void WriteListFile(const std::string& text) {
+        Touch(install() / "DIC" / "DicLstEJ.INI", tq::SjisText(text).str());
+    }
 };
 
 TEST_F(DictListTest, EmptyProfileGivesWritableUserDictionaryAndBasic) {
@@ -60,13 +62,17 @@ TEST_F(DictListTest, ListFileNamesPathsAndComments) {
         "# another\n"
         "Medical トヴァル専門語辞書;\\dic\\med\r\n"
         "Law_トヴァル専門語辞書=  dic\\law  \n"
-        "Chemistry専門語辞書;" + (dir_.path() / "abs" / "chem").string() + "\n"
+        "Chemistry専門語辞書;" +
+        (dir_.path() / "abs" / "chem").string() +
+        "\n"
         "短い;dic\\med\n"
         ";starts with separator\n"
         "no separator\n"
         "Missing専門語辞書;dic\\none\n");
     std::vector<CString> paths, names;
-    ASSERT_EQ(settings->ReadDictListFile(settings->dictionaryFolder + "DicLstEJ.INI", paths, names, tq::kDirectionEJ), 0);
+    ASSERT_EQ(settings->ReadDictListFile(settings->dictionaryFolder + "DicLstEJ.INI", paths, names,
+                                         tq::kDirectionEJ),
+              0);
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(names[0].str(), "Medical");
     EXPECT_EQ(paths[0].str(), Root("dic/med"));
@@ -76,8 +82,11 @@ TEST_F(DictListTest, ListFileNamesPathsAndComments) {
     EXPECT_EQ(paths[2].str(), (dir_.path() / "abs" / "chem").string());
     EXPECT_EQ(names[3].str(), "");  // shorter than the cut-off
 
-    EXPECT_EQ(settings->ReadDictListFile(settings->dictionaryFolder + "none.INI", paths, names, tq::kDirectionEJ), -1);
-    EXPECT_EQ(settings->ReadDictListFile(settings->dictionaryFolder, paths, names, tq::kDirectionEJ), -1);
+    EXPECT_EQ(settings->ReadDictListFile(settings->dictionaryFolder + "none.INI", paths, names,
+                                         tq::kDirectionEJ),
+              -1);
+    EXPECT_EQ(
+        settings->ReadDictListFile(settings->dictionaryFolder, paths, names, tq::kDirectionEJ), -1);
 }
 
 TEST_F(DictListTest, FullListGathersSharedFolderAndListFile) {
@@ -220,7 +229,8 @@ TEST_F(DictListTest, DictionaryBlockRoundTripAndForeignHeader) {
     out.U32(tq::kDictUser);
     out.U32(10);
     out.U32(0);
-    EXPECT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 0), 1);
+    EXPECT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 0),
+              1);
     EXPECT_EQ(used.size(), 1u);
 }
 
@@ -249,7 +259,8 @@ TEST_F(DictListTest, ForeignBlockCannotMakeAnyFileWritable) {
     out.U32(tq::kDictUser);
     out.U32(12);
     out.U32(0);
-    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 0), 1);
+    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 0),
+              1);
     ASSERT_EQ(used.size(), 1u);
     EXPECT_EQ(used[0].path.str(), User("ej/a"));
     EXPECT_TRUE(host.Shown(40402));
@@ -274,7 +285,8 @@ TEST_F(DictListTest, OlderBlockFormChecksFiles) {
     out.U32(tq::kDictUser);
     tq::WriteCountedString(out, "");
     out.U32(0);
-    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 1), 1);
+    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 1),
+              1);
     const auto& used = settings->UsedList(0);
     ASSERT_EQ(used.size(), 2u);
     EXPECT_EQ(used[1].path.str(), User("ej/old"));

@@ -49,7 +49,8 @@ TEST(FontText, ParsesElevenFieldsAndFaceName) {
     std::string longName = "A" + tq::SjisText("ゴシック体ゴシック体ゴシック体ゴシック").str();
     ASSERT_TRUE(CAppSettings::ParseFont("1,1,1,1,1,1,1,1,1,1,x", longName.c_str(), font));
     EXPECT_EQ(std::strlen(font.faceName), 31u);
-    ASSERT_TRUE(CAppSettings::ParseFont("1,1,1,1,1,1,1,1,1,1,x", ("AB" + longName.substr(1)).c_str(), font));
+    ASSERT_TRUE(CAppSettings::ParseFont("1,1,1,1,1,1,1,1,1,1,x",
+                                        ("AB" + longName.substr(1)).c_str(), font));
     EXPECT_EQ(std::strlen(font.faceName), 30u);
 
     tq::LogFont back;
@@ -96,7 +97,8 @@ TEST_F(SettingsTest, FontAndColoursRoundTripThroughProfile) {
     settings->LoadFontsColors(tq::kDirectionJE);
     settings->colours[1].background1 = 0x00112233;
     settings->backTranslationColour = 0x00445566;
-    ASSERT_TRUE(CAppSettings::ParseFont("-16,0,0,0,700,128,3,2,1,49,Face", "Face Name", settings->fonts[1]));
+    ASSERT_TRUE(CAppSettings::ParseFont("-16,0,0,0,700,128,3,2,1,49,Face", "Face Name",
+                                        settings->fonts[1]));
     settings->SaveFontsColors(1, tq::kDirectionJE, 0);
 
     CAppSettings other;

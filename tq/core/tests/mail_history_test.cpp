@@ -6,7 +6,7 @@ namespace tq_testing {
 namespace {
 
 class MailHistoryTest : public SettingsTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(settings->LoadSystem(&host), 1);
         for (int i = 0; i < 10; ++i) {

@@ -5,7 +5,8 @@
 namespace tq_testing {
 namespace {
 
-const char* kDefaultJE = "X0:10111:<S>,I,you,it,he,she,we,they:1:<O>,it,you,them,us,me,him,her,that";
+const char* kDefaultJE =
+    "X0:10111:<S>,I,you,it,he,she,we,they:1:<O>,it,you,them,us,me,him,her,that";
 
 TEST_F(SettingsTest, EmptyProfileSendsDefaultModeStrings) {
     ASSERT_EQ(settings->LoadSystem(&host), 1);
@@ -67,6 +68,22 @@ TEST_F(SettingsTest, PreferredTranslationsDefaultToFirstChoice) {
     EXPECT_EQ(settings->preferredTranslations[4][0], tq::SjisText("<< 自動変換 >>"));
     EXPECT_EQ(settings->preferredTranslations[2][14], tq::SjisText("の上の"));
     EXPECT_EQ(settings->preferredTranslations[4][2], tq::SjisText("。 (句点)"));
+}
+
+TEST_F(SettingsTest, ChosenPreferredTranslationsAreKeptWhenWritten) {
+    ASSERT_EQ(settings->LoadSystem(&host), 1);
+    settings->LoadModeEJ();
+    settings->preferredTranslations[0][8] = tq::SjisText("～必要がある");
+    settings->SaveModeEJ(0);
+    EXPECT_FALSE(HasValue("Mode_EJ", "AUX09"));
+    settings->SaveModeEJ(1);
+    EXPECT_EQ(Str("Mode_EJ", "AUX09"), tq::SjisText("～必要がある").str());
+    EXPECT_EQ(Str("Mode_EJ", "ETC04"), tq::SjisText("、 (読点)").str());
+    tq::CAppSettings other;
+    ASSERT_EQ(other.LoadSystem(&host), 1);
+    other.LoadModeEJ();
+    EXPECT_EQ(other.preferredTranslations[0][8], tq::SjisText("～必要がある"));
+    EXPECT_EQ(ej.yakuModeCalls, 2);
 }
 
 TEST(CountedString, LayoutAndChecks) {

@@ -7,7 +7,7 @@ namespace tq_testing {
 namespace {
 
 class ModeSharingTest : public SettingsTest {
-protected:
+  protected:
     ModeSharingTest() : lockEnv_("ORVANTA_MODE_LOCK", (dir_.path() / "mode.lock").string()) {}
     void SetUp() override {
         ASSERT_EQ(settings->LoadSystem(&host), 1);
@@ -38,7 +38,8 @@ TEST_F(ModeSharingTest, MissingLibraryIsReported) {
     EXPECT_EQ(settings->GetSharedMode(0), 0);
     EXPECT_EQ(settings->SetSharedMode(0), 0);
     ASSERT_EQ(host.boxes.size(), 2u);
-    EXPECT_NE(host.boxes[0].find("Comvell.so" + tq::SjisText("ロードに失敗しました。").str()), std::string::npos);
+    EXPECT_NE(host.boxes[0].find("Comvell.so" + tq::SjisText("ロードに失敗しました。").str()),
+              std::string::npos);
 }
 
 TEST_F(ModeSharingTest, RacingProgramsNeverBothWin) {

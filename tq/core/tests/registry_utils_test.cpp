@@ -23,7 +23,7 @@ const char kApp[] = "\x83\x67\x83\x94\x83\x40\x83\x8B V6";  // トヴァル V6
 const char kLearn[] = "\x8A\x77\x8F\x4B";                   // 学習
 
 class RegistryUtilsTest : public ::testing::Test {
-protected:
+  protected:
     RegistryUtilsTest() { Registry::ResetDefault(); }
     ~RegistryUtilsTest() override { Registry::ResetDefault(); }
     Registry& hive() { return Registry::Default(); }
@@ -141,6 +141,15 @@ TEST_F(RegistryUtilsTest, SyncWithoutUserFlagMovesTheWholeFolderAndSkipsUnsetVal
     // Without learning dictionaries, neither the folder nor the learning paths are written.
     EXPECT_EQ(Je("DICTLIST", "NewDicPath"), "<missing>");
     EXPECT_EQ(Je("DICT", "LearnDic"), "<missing>");
+}
+
+TEST_F(RegistryUtilsTest, SyncMovesEachLearningDictionaryThatIsSet) {
+    ASSERT_TRUE(hive().SetString(kHkcu, kJeKey + "\\DICT", "LearnDic", ""));
+    ASSERT_TRUE(hive().SetString(kHkcu, kJeKey + "\\DICTLIST", "LearnDic", "/old/tova1/je/学習"));
+    SyncJeEngineDictPaths("/old/", "/new", TRUE);
+    EXPECT_EQ(Je("DICT", "LearnDic"), "");
+    EXPECT_EQ(Je("DICTLIST", "LearnDic"), "/new/tova1/je/学習");
+    EXPECT_EQ(Je("DICTLIST", "NewDicPath"), "/new/tova1/je");
 }
 
 TEST_F(RegistryUtilsTest, SyncWithAnEmptyOldFolderChangesNoPath) {

@@ -28,7 +28,7 @@ struct ShownMessage {
 };
 
 class TestHost : public tq::ProfileSettingsHost {
-public:
+  public:
     using ProfileSettingsHost::ProfileSettingsHost;
     CString modulePath;
     CString documents;
@@ -44,7 +44,9 @@ public:
     void SyncJeEngineDictPaths(const CString& oldBase, const CString& newBase, int) override {
         syncCalls.emplace_back(oldBase.str(), newBase.str());
     }
-    void ShowMessageId(int id, const CString& argument) override { shown.push_back({id, argument.str()}); }
+    void ShowMessageId(int id, const CString& argument) override {
+        shown.push_back({id, argument.str()});
+    }
     // Engine errors map to their own negative value's id so tests can see them.
     int ErrorCodeToMessage(int32_t code) override { return code == -7777 ? 0 : -code; }
     void ShowMessageBySeverity(int id) override { shown.push_back({id, ""}); }
@@ -66,7 +68,7 @@ public:
 };
 
 class FakeEngine : public tq::SettingsEngine {
-public:
+  public:
     std::vector<std::string> modes;
     int yakuModeCalls = 0;
     int applyCalls = 0;
@@ -116,7 +118,7 @@ public:
 
 // A plain pool and base-36 pairs, standing in for the dictionary UI's.
 class FakeDictNames : public tq::DictNameServices {
-public:
+  public:
     std::vector<std::string> pool;
     int askCalls = 0;
     bool askAnswer = false;
@@ -148,7 +150,7 @@ public:
 };
 
 class RecordingUiHooks : public tq::SettingsUiHooks {
-public:
+  public:
     bool activeView = true;
     int loadStyleCalls = 0;
     int applyToolbarCalls = 0;
@@ -169,14 +171,14 @@ public:
 };
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     SettingsTest()
         : hiveEnv_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()),
           installEnv_("ORVANTA_INSTALL_DIR", (dir_.path() / "install").string()),
           runtimeEnv_("XDG_RUNTIME_DIR", dir_.path().string()),
           hive_(dir_.path() / "hive.sqlite"),
           profile_(hive_),
-          host(profile_, hive_) {
+          host(profile_) {
         platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
         std::filesystem::create_directories(install() / "bin");
@@ -207,8 +209,12 @@ protected:
         return host.GetProfileString(section, key, "\x01missing").str() != "\x01missing" ||
                host.GetProfileInt(section, key, -12345) != -12345;
     }
-    int Int(const char* section, const char* key, int def = -12345) { return host.GetProfileInt(section, key, def); }
-    std::string Str(const char* section, const char* key) { return host.GetProfileString(section, key, "").str(); }
+    int Int(const char* section, const char* key, int def = -12345) {
+        return host.GetProfileInt(section, key, def);
+    }
+    std::string Str(const char* section, const char* key) {
+        return host.GetProfileString(section, key, "").str();
+    }
 
     TempDir dir_;
     ScopedEnv hiveEnv_;
@@ -217,7 +223,7 @@ protected:
     platform::Registry hive_;
     platform::AppProfile profile_;
 
-public:
+  public:
     TestHost host;
     FakeEngine ej;
     FakeEngine je;

@@ -11,7 +11,8 @@ TEST(Base36Pair, EncodeTable) {
         const char* chars;
         int result;
     } cases[] = {
-        {0, "00", 0}, {10, "0A", 0}, {999, "RR", 0}, {1295, "ZZ", 0}, {1296, " 0", -1}, {-5, "0 ", -1},
+        {0, "00", 0},    {10, "0A", 0},    {999, "RR", 0},
+        {1295, "ZZ", 0}, {1296, " 0", -1}, {-5, "0 ", -1},
     };
     for (const auto& c : cases) {
         char out[3] = {'?', '?', 'x'};

@@ -28,7 +28,10 @@ TEST(NamePool, SaveSizesWritesAndRefusesSmallBuffer) {
     EXPECT_EQ(small, std::vector<uint8_t>(19, 0xEE));
     std::vector<uint8_t> out(21, 0xEE);
     ASSERT_EQ(pool.Save(out.data(), 21), 20);
-    std::string expected("\x00\x0A" "abcdefgh\0ijklmnop\0", 20);
+    std::string expected(
+        "\x00\x0A"
+        "abcdefgh\0ijklmnop\0",
+        20);
     EXPECT_EQ(std::string(out.begin(), out.begin() + 20), expected);
 
     NamePool loaded;
@@ -54,12 +57,24 @@ TEST(NamePool, MalformedBlobIsRejectedAndPoolKept) {
     pool.Reset();
     pool.Add("kept");
     const std::vector<std::string> bad = {
-        std::string("\x00\x0A" "unterminated", 14),
-        std::string("\x00\x0A" "a\0\0b\0", 7),  // empty name inside
+        std::string("\x00\x0A"
+                    "unterminated",
+                    14),
+        std::string("\x00\x0A"
+                    "a\0\0b\0",
+                    7),  // empty name inside
         std::string("\x00\x0A", 2) + std::string(1024, 'n') + std::string(1, '\0'),
+        std::string("\x00\x01"
+                    "a\0",
+                    4),  // would hand out the basic dictionary's id
+        std::string("\x03\xE8"
+                    "a\0",
+                    4),  // starts beyond the last index
     };
     for (const auto& b : bad) {
-        EXPECT_EQ(pool.Load(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int32_t>(b.size())), -3);
+        EXPECT_EQ(
+            pool.Load(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int32_t>(b.size())),
+            -3);
         EXPECT_EQ(pool.Add("KEPT"), 10);
         EXPECT_EQ(pool.Save(nullptr, 0), 7);
     }
@@ -86,10 +101,13 @@ TEST(NamePool, FullAtIndexThousandAndGrowsBuffer) {
 
 TEST(NamePool, LargeBlobGrowsBufferAndKeepsNames) {
     std::string blob("\x00\x0A", 2);
-    for (int i = 0; i < 600; ++i) blob += "c:\\dictionaries\\n" + std::to_string(i) + std::string(1, '\0');
+    for (int i = 0; i < 600; ++i)
+        blob += "c:\\dictionaries\\n" + std::to_string(i) + std::string(1, '\0');
     NamePool pool;
     pool.Reset();
-    ASSERT_EQ(pool.Load(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int32_t>(blob.size())), 0);
+    ASSERT_EQ(
+        pool.Load(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int32_t>(blob.size())),
+        0);
     EXPECT_EQ(pool.Capacity(), static_cast<int32_t>(blob.size()) + 4096);
     EXPECT_EQ(pool.Add("c:\\dictionaries\\n599"), 609);
 }

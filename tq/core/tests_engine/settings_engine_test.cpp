@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine_fixture.h"
+#include "platform/profile.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/profile_settings_host.h"
+#include "tq/core/transrv.h"
+#include "tq/core/transrv_settings_engine.h"
+
+namespace tq {
+namespace {
+
+class HomeHost : public ProfileSettingsHost {
+  public:
+    HomeHost(platform::AppProfile& profile, CString home)
+        : ProfileSettingsHost(profile), home_(std::move(home)) {}
+    CString DocumentsFolder() override { return home_; }
+
+  private:
+    CString home_;
+};
+
+// The settings' start-up against the stand-in engine servers of the build tree.
+class SettingsEngineTest : public tq_testing::EngineFixture {
+  protected:
+    void SetUp() override {
+        RegisterServers();
+        ej_ = std::make_unique<Transrv>(1);
+        je_ = std::make_unique<Transrv>(0);
+        ASSERT_TRUE(ej_->IsConnected());
+        ASSERT_TRUE(je_->IsConnected());
+        ASSERT_EQ(ej_->Init(Home("ej").c_str(), 60000), 0);
+        ASSERT_EQ(je_->Init(Home("je").c_str(), 60000), 0);
+        ejEngine_ = std::make_unique<TransrvSettingsEngine>(*ej_);
+        jeEngine_ = std::make_unique<TransrvSettingsEngine>(*je_);
+        host_ = std::make_unique<HomeHost>(profile_, CString(Home("home").c_str()));
+        host_->SetEngineClient(0, ejEngine_.get());
+        host_->SetEngineClient(1, jeEngine_.get());
+        std::filesystem::create_directories(dir_.path() / "home");
+        settings_ = std::make_unique<CAppSettings>();
+        ASSERT_EQ(settings_->LoadSystem(host_.get()), 1);
+    }
+    void TearDown() override {
+        settings_.reset();
+        host_.reset();
+        ejEngine_.reset();
+        jeEngine_.reset();
+        je_.reset();
+        ej_.reset();
+    }
+
+    platform::AppProfile profile_;
+    std::unique_ptr<Transrv> ej_, je_;
+    std::unique_ptr<TransrvSettingsEngine> ejEngine_, jeEngine_;
+    std::unique_ptr<HomeHost> host_;
+    std::unique_ptr<CAppSettings> settings_;
+};
+
+TEST_F(SettingsEngineTest, StartUpSendsModesAndDictionaryListsToBothServers) {
+    settings_->LoadModeEJ();
+    settings_->SaveModeEJ(0);
+    settings_->LoadDictLists(kDirectionEJ);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionEJ), 1);
+    settings_->LoadModeJE();
+    settings_->SaveModeJE(0);
+    settings_->LoadDictLists(kDirectionJE);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionJE), 1);
+
+    // The basic dictionary is always there; the servers accepted every call silently.
+    bool hasBasic = false;
+    for (const auto& e : settings_->UsedList(1)) hasBasic |= e.kind == kDictBasic;
+    EXPECT_TRUE(hasBasic);
+    for (const auto& box : messages_->boxes) ADD_FAILURE() << Utf8(box.text);
+}
+
+TEST_F(SettingsEngineTest, DictionaryNamesTravelThroughTheServer) {
+    auto file = dir_.path() / "home" / "words.JDC";
+    { std::ofstream(file) << "x"; }
+    CString path((dir_.path() / "home" / "words.JDC").string().c_str());
+    ASSERT_EQ(ejEngine_->WriteDictName(path, "Mine"), 0);
+    CString name;
+    ASSERT_EQ(ejEngine_->ReadDictName(path, 1024, name), 0);
+    EXPECT_EQ(name.str(), "Mine");
+    EXPECT_EQ(jeEngine_->CheckDictFile(path), 2);
+}
+
+}  // namespace
+}  // namespace tq
