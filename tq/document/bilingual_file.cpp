@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "platform/string_table.h"
 #include "tq/core/message_display.h"
@@ -95,8 +94,9 @@ int16_t TargetKind(bool ej) {
 void ShowCodeOrFallback(int32_t code, unsigned fallbackId);
 
 void EnsureBilingualFileMessages() {
-    static std::once_flag once;
-    std::call_once(once, [] { platform::GetProcessStringTable().Register(kTexts); });
+    // Checked on every call: tests may put a fresh table in place of the process's.
+    platform::StringTable& table = platform::GetProcessStringTable();
+    if (!table.Contains(kMsgSentencesRead)) table.Register(kTexts);
 }
 
 BilingualFile::BilingualFile(BilingualDocument* document, AttributePalette* palette,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "platform/profile.h"
 #include "platform/string_table.h"
@@ -58,8 +57,9 @@ int16_t SentenceContentCode(uint16_t type) {
 }  // namespace
 
 void EnsureClipboardMessages() {
-    static std::once_flag once;
-    std::call_once(once, [] { platform::GetProcessStringTable().Register(kTexts); });
+    // Checked on every call: tests may put a fresh table in place of the process's.
+    platform::StringTable& table = platform::GetProcessStringTable();
+    if (!table.Contains(kMsgPasteDone)) table.Register(kTexts);
 }
 
 ClipboardExchange::ClipboardExchange(ClipboardStore* store)
