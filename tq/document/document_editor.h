@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/string_table.h"
+
 namespace tq {
 
 class DocumentEditor {
@@ -49,7 +51,9 @@ inline constexpr int32_t kMsgPhraseRemoved = 40103;
 inline constexpr int32_t kMsgTagPhraseRemoved = 40104;
 inline constexpr int32_t kMsgTooManyPhrases = 40105;
 
-// Text of a message id above (Shift-JIS), or null.
-const char* DocumentMessageText(int32_t messageId);
+// Registers the texts of the ids above into a string table (the process's table,
+// once, with the second).
+void RegisterDocumentMessageTexts(platform::StringTable& table);
+void EnsureDocumentMessageTexts();
 
 }  // namespace tq

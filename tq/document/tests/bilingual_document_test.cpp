@@ -235,3 +235,22 @@ TEST_F(DocumentTest, MarksAtPositionEnclosingFirst) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(DocumentMessages, TextsAreRegisteredAsShiftJis) {
+    platform::ScopedStringTable scoped;
+    RegisterDocumentMessageTexts(platform::GetStringTable());
+    auto text = platform::GetStringTable().Find(kMsgTooManyPhrases);
+    ASSERT_TRUE(text.has_value());
+    // "フレーズ数は32個までです。" in code page 932.
+    EXPECT_EQ(*text,
+              "\x83\x74\x83\x8C\x81\x5B\x83\x59\x90\x94\x82\xCD"
+              "32"
+              "\x8C\xC2\x82\xDC\x82\xC5\x82\xC5\x82\xB7\x81\x42");
+    EXPECT_TRUE(platform::GetStringTable().Contains(kMsgPhraseDeleted));
+}
+
+}  // namespace
+}  // namespace tq
