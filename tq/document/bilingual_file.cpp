@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/string_table.h"
+#include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/document/attribute_palette.h"
 #include "tq/document/bilingual_document.h"
@@ -89,10 +90,6 @@ int16_t TargetKind(bool ej) {
 
 }  // namespace
 
-// In bilingual_file_errors.cpp: the error table's message of a code, or the fallback
-// box with the code when the table has none.
-void ShowCodeOrFallback(int32_t code, unsigned fallbackId);
-
 void EnsureBilingualFileMessages() {
     // Checked on every call: tests may put a fresh table in place of the process's.
     platform::StringTable& table = platform::GetProcessStringTable();
@@ -116,7 +113,13 @@ void BilingualFile::Beep() {
 }
 
 void BilingualFile::ShowErrorCode(int32_t code, unsigned fallbackId) {
-    ShowCodeOrFallback(code, fallbackId);
+    int16_t severity = 3;
+    uint16_t id = ErrorCodeToMessage(code, &severity);
+    if (id != 0) {
+        ShowMessageBySeverity(id, severity);
+    } else {
+        ShowErrorMessage(fallbackId, code);
+    }
 }
 
 BilingualFileContent BilingualFile::Collect(bool ej, int16_t silent) {
