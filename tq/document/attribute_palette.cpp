@@ -1,5 +1,7 @@
 #include "tq/document/attribute_palette.h"
 
+#include "tq/document/bilingual_document.h"
+
 namespace tq {
 
 AttributePalette::AttributePalette() = default;
@@ -67,7 +69,10 @@ int16_t AttributePalette::SlotOfCode(int16_t code) const {
 }
 
 int16_t AttributePalette::SetColour(int16_t flag, int16_t code, COLORREF colour) {
-    if (code < 0) return 0;
+    if (code < 0) {
+        if (owner_ && owner_->GetEditor()) owner_->GetEditor()->Beep();
+        return 0;
+    }
     if (flag == 0) {
         if (code >= kSlotCount) return 0;
         slots_[code] = colour;

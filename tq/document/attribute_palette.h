@@ -52,7 +52,7 @@ class AttributePalette {
     int16_t SlotOfCode(int16_t code) const;
     // flag 0: colour into slot `code` (slot 2 resets the code slots); else registers
     // the code in the first free or matching cell. 1 done, 0 refused (a negative
-    // code; the caller beeps), -1 table full.
+    // code, with the owner's editor beeping), -1 table full.
     int16_t SetColour(int16_t flag, int16_t code, COLORREF colour);
     // mode 1 empties the cells, any other mode clears their registered bit; every code
     // slot then takes the colour of slot 0.

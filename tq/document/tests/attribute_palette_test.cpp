@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tq/document/tests/document_fixture.h"
+
 namespace tq {
 namespace {
 
@@ -70,6 +72,16 @@ TEST(AttributePalette, GreyShadesChooseBackgrounds) {
     EXPECT_EQ(p.Colour(129), 0xc0c0c0u);
     EXPECT_EQ(p.Colour(130), 0x808080u);
     EXPECT_EQ(p.Colour(144), 0x808080u);
+}
+
+TEST_F(DocumentTest, PaletteBeepsThroughItsDocumentOnANegativeCode) {
+    Open(kDirectionEJ, 1);
+    AttributePalette p;
+    p.Init(&doc);
+    EXPECT_EQ(p.SetColour(0, -1, 0), 0);
+    EXPECT_EQ(p.SetColour(1, -5, 0), 0);
+    EXPECT_EQ(editor.beeps, 2);
+    EXPECT_EQ(p.owner(), &doc);
 }
 
 }  // namespace
