@@ -1,0 +1,227 @@
+#include "tq/document/bilingual_file_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/le_bytes.h"
+#include "tq/document/result_codes.h"
+
+namespace tq {
+
+namespace {
+
+void FixedText(platform::ByteWriter& out, const std::string& text, size_t field, size_t copied) {
+    size_t n = std::min(text.size(), copied);
+    out.Bytes(text.data(), n);
+    out.Zeros(field - n);
+}
+
+void Block(platform::ByteWriter& out, const std::vector<uint8_t>& block) {
+    out.I32(static_cast<int32_t>(block.size()));
+    out.Bytes(block.data(), block.size());
+}
+
+int32_t StoredLength(const BilingualFileSide& side) {
+    return side.text.empty() ? 0 : static_cast<int32_t>(side.text.size() + 1);
+}
+
+int16_t AlignmentCount(const BilingualFileSide& side) {
+    return side.alignment.empty() ? 0 : side.alignment[0];
+}
+
+void SideBody(platform::ByteWriter& out, const BilingualFileSide& side) {
+    int32_t n = StoredLength(side);
+    if (n == 0) return;
+    out.Bytes(side.text.data(), side.text.size());
+    out.U8(0);
+    for (int32_t i = 0; i < n; ++i) {
+        size_t at = static_cast<size_t>(i);
+        out.U16(at < side.attributes.size() ? side.attributes[at] : 0);
+    }
+}
+
+void AlignmentBody(platform::ByteWriter& out, const BilingualFileSide& side) {
+    int16_t count = AlignmentCount(side);
+    if (count <= 0) return;
+    size_t words = static_cast<size_t>(count) * 5 + 1;
+    for (size_t i = 0; i < words; ++i) out.I16(i < side.alignment.size() ? side.alignment[i] : 0);
+}
+
+// Reads a counted block whose stored size must lie in 0..limit and within the file.
+bool ReadBlock(platform::ByteReader& in, int32_t limit, std::vector<uint8_t>* block) {
+    int32_t n = in.I32();
+    if (!in.ok() || n < 0 || n > limit || static_cast<size_t>(n) > in.remaining()) return false;
+    auto view = in.View(static_cast<size_t>(n));
+    block->assign(view.begin(), view.end());
+    return in.ok();
+}
+
+std::string FieldText(std::span<const uint8_t> field) {
+    size_t n = 0;
+    while (n < field.size() && field[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(field.data()), n);
+}
+
+bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side) {
+    side->text.clear();
+    side->attributes.clear();
+    if (length == 0) return true;
+    auto bytes = in.View(static_cast<size_t>(length));
+    if (!in.ok()) return false;
+    // The stored length counts the NUL; a text without one was not written by us.
+    if (bytes.back() != 0) return false;
+    side->text = FieldText(bytes);
+    side->attributes.resize(static_cast<size_t>(length));
+    for (auto& word : side->attributes) word = in.U16();
+    return in.ok();
+}
+
+// Offsets of an alignment entry index the side's text; -1 stands for "none".
+bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
+                   BilingualFileSide* side) {
+    side->alignment.assign(1, 0);
+    if (count == 0) return true;
+    side->alignment.resize(static_cast<size_t>(count) * 5 + 1);
+    side->alignment[0] = in.I16();
+    if (!in.ok() || side->alignment[0] != count) return false;
+    for (int16_t e = 0; e < count; ++e) {
+        int16_t* entry = side->alignment.data() + 1 + 5 * e;
+        entry[0] = in.I16();
+        for (int w = 1; w < 5; ++w) {
+            entry[w] = in.I16();
+            if (entry[w] < -1 || entry[w] > textLength) return false;
+        }
+    }
+    return in.ok();
+}
+
+bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
+    entry->hint = in.I16();
+    entry->flags = in.U16();
+    int32_t originalLength = in.I32();
+    int32_t sourceLength = in.I32();
+    int32_t targetLength = in.I32();
+    int32_t recordLength = in.I32();
+    int16_t sourceCount = in.I16();
+    int16_t targetCount = in.I16();
+    if (!in.ok()) return false;
+    if (originalLength < 0 || sourceLength < 0 || targetLength < 0 || recordLength < 0 ||
+        recordLength > kMaxAnalysisRecordBytes || sourceCount < 0 ||
+        sourceCount > kMaxFileAlignmentEntries || targetCount < 0 ||
+        targetCount > kMaxFileAlignmentEntries) {
+        return false;
+    }
+    // Every part of the body must still be in the file before any of it is kept.
+    uint64_t body =
+        static_cast<uint64_t>(originalLength) + 3ull * static_cast<uint64_t>(sourceLength) +
+        3ull * static_cast<uint64_t>(targetLength) + static_cast<uint64_t>(recordLength) +
+        2ull * (sourceCount ? sourceCount * 5u + 1u : 0u) +
+        2ull * (targetCount ? targetCount * 5u + 1u : 0u);
+    if (body > in.remaining()) return false;
+    auto original = in.View(static_cast<size_t>(originalLength));
+    entry->original = FieldText(original);
+    if (!ReadSide(in, sourceLength, &entry->source) ||
+        !ReadSide(in, targetLength, &entry->target)) {
+        return false;
+    }
+    auto record = in.View(static_cast<size_t>(recordLength));
+    entry->analysisRecord.assign(record.begin(), record.end());
+    int32_t sourceText = sourceLength > 0 ? sourceLength - 1 : 0;
+    int32_t targetText = targetLength > 0 ? targetLength - 1 : 0;
+    return ReadAlignment(in, sourceCount, sourceText, &entry->source) &&
+           ReadAlignment(in, targetCount, targetText, &entry->target) && in.ok();
+}
+
+}  // namespace
+
+std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
+    platform::ByteWriter out;
+    out.I16(kBilingualFileVersion);
+    out.U16(content.modeWord);
+    FixedText(out, content.name, kBilingualNameBytes, kBilingualNameBytes);
+    FixedText(out, content.kind, kBilingualKindBytes, kBilingualKindBytes - 1);
+    out.I32(static_cast<int32_t>(content.entries.size()));
+    if (content.HasCataloguePath()) {
+        std::string path = content.cataloguePath.substr(
+            0, std::min<size_t>(content.cataloguePath.size(), kMaxCataloguePathBytes - 1));
+        out.I32(static_cast<int32_t>(path.size() + 1));
+        out.String(path);
+        out.U8(0);
+    }
+    out.I32(kColourCodeCount);
+    for (uint16_t code : content.colourCodes) out.U16(code);
+    if (content.hasNamePool) {
+        Block(out, content.namePool);
+    } else {
+        out.I32(-1);
+    }
+    Block(out, content.modeBlock);
+    Block(out, content.dictionaryBlock);
+    for (const BilingualFileEntry& entry : content.entries) {
+        out.I16(entry.hint);
+        out.U16(entry.flags);
+        out.I32(static_cast<int32_t>(entry.original.size()));
+        out.I32(StoredLength(entry.source));
+        out.I32(StoredLength(entry.target));
+        out.I32(static_cast<int32_t>(entry.analysisRecord.size()));
+        out.I16(std::max<int16_t>(AlignmentCount(entry.source), 0));
+        out.I16(std::max<int16_t>(AlignmentCount(entry.target), 0));
+        out.String(entry.original);
+        SideBody(out, entry.source);
+        SideBody(out, entry.target);
+        out.Bytes(entry.analysisRecord.data(), entry.analysisRecord.size());
+        AlignmentBody(out, entry.source);
+        AlignmentBody(out, entry.target);
+    }
+    return out.Take();
+}
+
+int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent* out) {
+    platform::ByteReader in(bytes);
+    BilingualFileContent content;
+    int16_t version = in.I16();
+    content.modeWord = in.U16();
+    content.name = FieldText(in.View(kBilingualNameBytes));
+    content.kind = FieldText(in.View(kBilingualKindBytes));
+    int32_t entryCount = in.I32();
+    if (!in.ok()) return kErrRead;
+    if (version != kBilingualFileVersion) return kErrWrongVersion;
+    if (entryCount < 0) return kErrRead;
+
+    if (content.HasCataloguePath()) {
+        std::vector<uint8_t> path;
+        if (!ReadBlock(in, kMaxCataloguePathBytes, &path)) return kErrRead;
+        content.cataloguePath = FieldText(path);
+    }
+    int32_t colours = in.I32();
+    if (!in.ok() || colours != kColourCodeCount) return kErrRead;
+    for (uint16_t& code : content.colourCodes) code = in.U16();
+
+    int32_t poolLength = in.I32();
+    if (!in.ok()) return kErrRead;
+    if (poolLength > 0) {
+        // The pool's own limit: at most 990 names of at most 1,024 bytes.
+        if (static_cast<size_t>(poolLength) > in.remaining()) return kErrRead;
+        auto pool = in.View(static_cast<size_t>(poolLength));
+        content.namePool.assign(pool.begin(), pool.end());
+        content.hasNamePool = true;
+    } else if (poolLength < -1) {
+        return kErrRead;
+    }
+    if (!ReadBlock(in, kMaxSettingsBlockBytes, &content.modeBlock) ||
+        !ReadBlock(in, kMaxSettingsBlockBytes, &content.dictionaryBlock)) {
+        return kErrRead;
+    }
+    // Each record takes at least its head: a count the file cannot hold is damage.
+    if (static_cast<uint64_t>(entryCount) * kBilingualEntryHeadBytes > in.remaining()) {
+        return kErrRead;
+    }
+    content.entries.resize(static_cast<size_t>(entryCount));
+    for (BilingualFileEntry& entry : content.entries) {
+        if (!ReadEntry(in, &entry)) return kErrRead;
+    }
+    *out = std::move(content);
+    return 0;
+}
+
+}  // namespace tq
