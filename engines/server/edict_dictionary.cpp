@@ -119,10 +119,12 @@ bool EdictDictionary::Load(const std::filesystem::path& path) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     LoadFromEucJp(buffer.str());
+    path_ = path;
     return true;
 }
 
 void EdictDictionary::LoadFromEucJp(std::string_view text) {
+    path_.clear();
     EucToSjis converter;
     std::string line;
     size_t pos = 0;

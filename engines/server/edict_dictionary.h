@@ -30,6 +30,8 @@ class EdictDictionary {
     // Reads an EDICT file; false when it cannot be read. Lines that do not convert are skipped.
     bool Load(const std::filesystem::path& path);
     void LoadFromEucJp(std::string_view text);
+    // The file it was read from; empty when the text came from elsewhere.
+    const std::filesystem::path& path() const { return path_; }
 
     size_t size() const { return entries_.size(); }
     const EdictEntry& entry(size_t index) const { return entries_[index]; }
@@ -43,6 +45,7 @@ class EdictDictionary {
   private:
     void Index();
 
+    std::filesystem::path path_;
     std::vector<EdictEntry> entries_;
     std::unordered_map<std::string, size_t> byHeadword_;
     std::unordered_map<std::string, size_t> byReading_;

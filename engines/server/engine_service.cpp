@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engines/server/analysis_record_writer.h"
+#include "engines/server/dictionary_files.h"
 #include "engines/server/entry_store.h"
 #include "platform/codepage.h"
 #include "platform/le_bytes.h"
@@ -326,6 +327,7 @@ int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) 
         case kFindUnknownWord:
         case kReferDict:
         case kBrowseDict:
+        case kCheckDictFile:  // knows the basic dictionary by its file
             if (hooks_.waitForDictionary) hooks_.waitForDictionary();
             break;
         default:
@@ -609,22 +611,23 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kApplySettings:
         case kSetYakuMode:
             return 0;
-        case kSetDictName:
+        case kSetDictName: {
             if (!Text(args, 1, text)) return kErrBadArgument;
-            // Reading the user dictionaries named here comes with the dictionary files.
+            auto items = ParseDictList(text);
+            if (!items) return kErrBadArgument;
+            for (size_t k = 0; k < items->size(); ++k) {
+                const DictListItem& item = (*items)[k];
+                if (!CanOpenDictListItem(item, LocalPath(item.path), ej_)) return DictOpenError(k);
+            }
+            // The list the client had stays in force until a new one opens completely.
             client->dictList = text;
             client->dictKind = I(args, 2);
             return 0;
+        }
         case kCheckDictFile: {
             if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
-            auto path = LocalPath(text);
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(path, ec)) return 5;
-            std::string ext = LowerAscii(path.extension().string());
-            if (ext == ".udc") return 1;
-            if (ext == ".jdc") return 2;
-            if (ext == ".ldc") return 3;
-            return 0;
+            auto kind = DictionaryFileKind(LocalPath(text), ej_, dictionary_.path());
+            return kind ? *kind : kErrOpen;
         }
         case kReadDictName: {
             if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;

@@ -278,9 +278,9 @@ TEST_F(EngineServiceTest, EntriesAndDictionaryNamesAreKeptOnDisk) {
     auto dict = home_ / "user.udc";
     std::ofstream(dict) << "x";
     Args check = {pa::I4(id), T(dict.string())};
-    EXPECT_EQ(Call(kCheckDictFile, check), 1);
+    EXPECT_EQ(Call(kCheckDictFile, check), 2);
     Args missing = {pa::I4(id), T((home_ / "none.udc").string())};
-    EXPECT_EQ(Call(kCheckDictFile, missing), 5);
+    EXPECT_EQ(Call(kCheckDictFile, missing), -2000);
     Args write = {pa::I4(id), T(dict.string()), T("私の辞書")};
     ASSERT_EQ(Call(kWriteDictName, write), 0);
     Args read = {pa::I4(id), T(dict.string()), pa::I4(1024), Out()};
@@ -288,6 +288,156 @@ TEST_F(EngineServiceTest, EntriesAndDictionaryNamesAreKeptOnDisk) {
     EXPECT_EQ(platform::SjisToUtf8(Bytes(read[3])), "私の辞書");
     Args tooSmall = {pa::I4(id), T(dict.string()), pa::I4(3), Out()};
     EXPECT_EQ(Call(kReadDictName, tooSmall), -1002);
+}
+
+// Dictionary files of both servers: what each answers for the files it may be asked about.
+TEST_F(EngineServiceTest, DictionaryFilesAreToldApartByTheirParts) {
+    namespace fs = std::filesystem;
+    auto touch = [&](const std::string& name) {
+        std::ofstream(home_ / name) << "x";
+        return (home_ / name).string();
+    };
+    fs::create_directories(home_ / "folder.udc");
+    fs::create_directories(home_ / "folder.jdc");
+    touch("user.udc");
+    touch("CAPS.UDC");
+    touch("tech.udc");
+    fs::permissions(home_ / "tech.udc",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    touch("old.udc");
+    touch("old.dir");
+    touch("new.udc");
+    touch("new.dir");
+    touch("new.key");
+    touch("learn.ldc");
+    touch("words.jdc");
+    touch("oldje.jdc");
+    touch("oldje.dir");
+    touch("note.txt");
+    const std::string basic =
+        (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string();
+
+    struct Case {
+        bool ej;
+        std::string file;
+        int32_t kind;
+    } cases[] = {
+        {true, basic, 1},
+        {false, basic, 1},
+        {true, (home_ / "user.udc").string(), 2},
+        {true, (home_ / "CAPS.UDC").string(), 2},
+        {true, (home_ / "new.udc").string(), 2},
+        {true, (home_ / "tech.udc").string(), 3},
+        {true, (home_ / "old.udc").string(), 5},
+        {true, (home_ / "learn.ldc").string(), 0},
+        {true, (home_ / "words.jdc").string(), 0},
+        {true, (home_ / "note.txt").string(), 0},
+        {true, (home_ / "none.udc").string(), -2000},
+        {true, (home_ / "folder.udc").string(), -2000},
+        {false, (home_ / "words.jdc").string(), 2},
+        {false, (home_ / "oldje.jdc").string(), 5},
+        {false, (home_ / "user.udc").string(), 0},
+        {false, (home_ / "folder.jdc").string(), -2000},
+    };
+    for (bool ej : {true, false}) {
+        Start(ej);
+        int32_t id = Init();
+        for (const auto& c : cases) {
+            if (c.ej != ej) continue;
+            Args args = {pa::I4(id), T(c.file)};
+            EXPECT_EQ(Call(kCheckDictFile, args), c.kind) << c.file << (ej ? " EJ" : " JE");
+        }
+        Args empty = {pa::I4(id), T("")};
+        EXPECT_EQ(Call(kCheckDictFile, empty), -1001);
+    }
+}
+
+// The list of dictionaries in use: every item is opened, the first that cannot be is
+// named by its number, learning dictionary first; empty items keep their numbers.
+TEST_F(EngineServiceTest, DictionaryListsAnswerTheFirstItemThatCannotBeOpened) {
+    namespace fs = std::filesystem;
+    const std::string h = home_.path().string() + "/";
+    std::ofstream(h + "user.udc") << "x";
+    std::ofstream(h + "tech.udc") << "x";
+    std::ofstream(h + "CAPS.UDC") << "x";
+    std::ofstream(h + "je.jdc") << "x";
+    std::ofstream(h + "stale.ldc") << "x";
+    fs::create_directories(h + "folder.udc");
+    fs::create_directories(h + "learnfolder.ldc");
+
+    struct Case {
+        bool ej;
+        std::string list;
+        int32_t result;
+    } cases[] = {
+        {true, "", 0},
+        {true, "\tS01", 0},
+        {true, "\tL02" + h + "learn\tS01\tW0A" + h + "user\tO0B" + h + "tech\tU0C" + h + "CAPS", 0},
+        {true, "\tL02" + h + "stale\tS01", 0},
+        {true, "\tW0A" + h + "user\tS01", 0},
+        // Learning dictionaries are started afresh, but only in a folder that exists.
+        {true, "\tL02" + h + "gone/learn\tS01\tW0A" + h + "user", -4020},
+        {true, "\tL02" + h + "learnfolder\tS01", -4020},
+        {true, "\tL02" + h + "learn\tS01\tU0B" + h + "missing", -4022},
+        {true, "\tS01\tU0B" + h + "missing", -4021},
+        {true, "\tS01\tW0A" + h + "user\tO0B" + h + "folder", -4022},
+        {true, "\tS01\tU0B" + h + "user\tU0C" + h + "missing\tU0D" + h + "gone", -4022},
+        {true, "\t\tS01\t\tU0B" + h + "missing", -4023},
+        {true, "\tS01\tU0B" + h + "je", -4021},
+        {false, "\tS01\tU0B" + h + "je", 0},
+        {false, "\tS01\tU0B" + h + "user", -4021},
+        {false, "\tL02" + h + "learn\tW0A" + h + "je\tS01", 0},
+    };
+    for (bool ej : {true, false}) {
+        Start(ej);
+        int32_t id = Init();
+        for (const auto& c : cases) {
+            if (c.ej != ej) continue;
+            Args args = {pa::I4(id), T(c.list), pa::I4(0)};
+            EXPECT_EQ(Call(kSetDictName, args), c.result) << c.list << (ej ? " EJ" : " JE");
+        }
+    }
+}
+
+TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
+    const std::string h = home_.path().string() + "/";
+    std::ofstream(h + "user.udc") << "x";
+    int32_t id = Init();
+    std::string twentyOne;
+    for (int i = 0; i < 21; ++i) twentyOne += "\tS01";
+    const std::string bad[] = {
+        "S01",                       // no tab before the first item
+        "\tX01",                     // unknown kind
+        "\tS0",                      // short id
+        "\tS01extra",                // the basic dictionary has no path
+        "\tW0A",                     // user dictionary without path
+        "\tU0",                      // short id and no path
+        "\tS01\tL02" + h + "learn",  // learning dictionary not first
+        "\tL03" + h + "learn\tS01",  // learning id other than 02
+        "\tL02",                     // learning dictionary without path
+        twentyOne,                   // more items than results can number
+    };
+    for (const auto& list : bad) {
+        Args args = {pa::I4(id), T(list), pa::I4(0)};
+        EXPECT_EQ(Call(kSetDictName, args), -1001) << list;
+    }
+    Args odd = {pa::I4(id), pa::Bstr({'a', 'b', 'c'}), pa::I4(0)};
+    EXPECT_EQ(Call(kSetDictName, odd), -1001);
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += "\tS01";
+    Args full = {pa::I4(id), T(twenty + "\t"), pa::I4(0)};
+    EXPECT_EQ(Call(kSetDictName, full), -1001);
+    Args twentyItems = {pa::I4(id), T(twenty), pa::I4(0)};
+    EXPECT_EQ(Call(kSetDictName, twentyItems), 0);
+
+    // Every cut of a good list is answered with a result, never a fault.
+    const std::string good = "\tL02" + h + "learn\tS01\tW0A" + h + "user\tU0B" + h + "user";
+    for (size_t n = 0; n <= good.size(); ++n) {
+        Args args = {pa::I4(id), T(good.substr(0, n)), pa::I4(1)};
+        int32_t rc = Call(kSetDictName, args);
+        EXPECT_TRUE(rc == 0 || rc == -1001 || (rc <= -4020 && rc >= -4039)) << n << ": " << rc;
+    }
 }
 
 TEST_F(EngineServiceTest, UnknownWordsAreFoundFromTheGivenStart) {

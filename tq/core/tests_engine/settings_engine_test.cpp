@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/profile.h"
@@ -86,6 +88,75 @@ TEST_F(SettingsEngineTest, DictionaryNamesTravelThroughTheServer) {
     ASSERT_EQ(ejEngine_->ReadDictName(path, 1024, name), 0);
     EXPECT_EQ(name.str(), "Mine");
     EXPECT_EQ(jeEngine_->CheckDictFile(path), 2);
+}
+
+// A user dictionary whose file went away after the list was read: the stand-in refuses
+// it, the settings drop it with a message, try again and keep the shorter list.
+class BrokenDictionaryTest : public SettingsEngineTest {
+  protected:
+    // Used list: basic, "good" and "broken", both user dictionaries; then "broken" goes.
+    void PrepareList(const std::string& learning) {
+        std::filesystem::create_directories(dir_.path() / "dicts");
+        good_ = (dir_.path() / "dicts" / "good").string();
+        broken_ = (dir_.path() / "dicts" / "broken").string();
+        std::ofstream(good_ + ".udc") << "x";
+        std::ofstream(broken_ + ".udc") << "x";
+        profile_.WriteProfileInt("DICTUSED_EJ", "KIND0", kDictBasic);
+        profile_.WriteProfileInt("DICTUSED_EJ", "KIND1", kDictUser);
+        profile_.WriteProfileString("DICTUSED_EJ", "PATH1", good_.c_str());
+        profile_.WriteProfileInt("DICTUSED_EJ", "USE1", 1);
+        profile_.WriteProfileInt("DICTUSED_EJ", "KIND2", kDictUser);
+        profile_.WriteProfileString("DICTUSED_EJ", "PATH2", broken_.c_str());
+        profile_.WriteProfileInt("DICTUSED_EJ", "USE2", 1);
+        profile_.WriteProfileString("DICTUSED_EJ", "LearnDicEJ", learning.c_str());
+        settings_->LoadDictLists(kDirectionEJ);
+        ASSERT_EQ(settings_->UsedList(0).size(), 3u);
+        settings_->useLearn[0] = 1;
+        std::filesystem::remove(broken_ + ".udc");
+    }
+    // The texts of the boxes shown, in UTF-8.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> texts;
+        for (const auto& box : messages_->boxes) texts.push_back(Utf8(box.text));
+        return texts;
+    }
+    void ExpectBrokenDropped() {
+        const auto& used = settings_->UsedList(0);
+        ASSERT_EQ(used.size(), 2u);
+        EXPECT_EQ(used[0].kind, kDictBasic);
+        EXPECT_EQ(used[1].path.str(), good_);
+        // The repaired list is stored at once.
+        EXPECT_EQ(profile_.GetProfileInt("DICTUSED_EJ", "KIND2", -1), 0);
+        EXPECT_EQ(profile_.GetProfileString("DICTUSED_EJ", "PATH1", "").str(), good_);
+    }
+
+    std::string good_, broken_;
+};
+
+TEST_F(BrokenDictionaryTest, ApplyDictListsDropsAMissingUserDictionaryAndRetries) {
+    // The learning dictionary comes first in the list, so the broken one is item 3.
+    const std::string learning = (dir_.path() / "dicts" / "learn").string();
+    PrepareList(learning);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionEJ), 1);
+    ExpectBrokenDropped();
+    EXPECT_EQ(settings_->useLearn[0], 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "辞書(" + broken_ + ")が開けません。\n再設定します。",
+                           "辞書設定は変更されました。",
+                       }));
+}
+
+TEST_F(BrokenDictionaryTest, ALearningDictionaryThatCannotBeOpenedIsLeftOutFirst) {
+    const std::string learning = (dir_.path() / "gone" / "learn").string();
+    PrepareList(learning);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionEJ), 1);
+    ExpectBrokenDropped();
+    EXPECT_EQ(settings_->useLearn[0], 0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "辞書(" + learning + ")が開けません。\n再設定します。",
+                           "辞書(" + broken_ + ")が開けません。\n再設定します。",
+                           "辞書設定は変更されました。",
+                       }));
 }
 
 }  // namespace
