@@ -53,7 +53,7 @@ CAppSettings& TheSettings() {
 }
 
 void CAppSettings::SelectDirection(int direction) {
-    directionIndex = direction == kDirectionEJ ? 0 : 1;
+    directionIndex = direction == kSettingsDirectionEJ ? 0 : 1;
     currentUsedList = &UsedList(directionIndex);
     currentFullList = &FullList(directionIndex);
     currentEngine = application_ ? application_->EngineClient(directionIndex) : nullptr;
@@ -85,35 +85,35 @@ int CAppSettings::LoadSystem(SettingsHost* application) {
 void CAppSettings::ApplyStartupSettings() {
     LoadToolbarButtons();
     SaveToolbarButtons(0);
-    LoadFontsColors(kDirectionEJ);
-    SaveFontsColors(0, kDirectionEJ, 0);
+    LoadFontsColors(kSettingsDirectionEJ);
+    SaveFontsColors(0, kSettingsDirectionEJ, 0);
     LoadModeEJ();
     SaveModeEJ(0);
-    LoadDictLists(kDirectionEJ);
-    ApplyDictLists(0, 0, kDirectionEJ);
-    LoadFontsColors(kDirectionJE);
-    SaveFontsColors(0, kDirectionJE, 0);
+    LoadDictLists(kSettingsDirectionEJ);
+    ApplyDictLists(0, 0, kSettingsDirectionEJ);
+    LoadFontsColors(kSettingsDirectionJE);
+    SaveFontsColors(0, kSettingsDirectionJE, 0);
     LoadModeJE();
     SaveModeJE(0);
-    LoadDictLists(kDirectionJE);
-    ApplyDictLists(0, 0, kDirectionJE);
+    LoadDictLists(kSettingsDirectionJE);
+    ApplyDictLists(0, 0, kSettingsDirectionJE);
     LoadSpellLevel();
     SaveSpellLevel(0);
 }
 
 int CAppSettings::ImportOptionFile(const CString& path) {
     if (!FindFileNoCase(path)) return 0;
-    const int direction = g_TranslationDirection == 0 ? kDirectionEJ : kDirectionJE;
-    CString& current = direction == kDirectionEJ ? currentOptionFileEJ : currentOptionFileJE;
+    const int direction = g_TranslationDirection == 0 ? kSettingsDirectionEJ : kSettingsDirectionJE;
+    CString& current = direction == kSettingsDirectionEJ ? currentOptionFileEJ : currentOptionFileJE;
     const CString savedCurrent = current;
     const int savedFlag = optionFileFlag;
     optionFileFlag = 1;
     current = path;
-    (direction == kDirectionEJ ? optionFileEJ : optionFileJE) = path;
+    (direction == kSettingsDirectionEJ ? optionFileEJ : optionFileJE) = path;
     if (application_) application_->SetOptionFile(path);
     LoadToolbarButtons();
     LoadFontsColors(direction);
-    if (direction == kDirectionEJ) {
+    if (direction == kSettingsDirectionEJ) {
         LoadModeEJ();
     } else {
         LoadModeJE();
@@ -135,11 +135,11 @@ int CAppSettings::ExportOptionFile(const CString& path) {
     if (application_) application_->SetOptionFile(path);
     SaveToolbarButtons(0);
     SaveSpellLevel(0);
-    SaveFontsColors(0, kDirectionJE, 0);
+    SaveFontsColors(0, kSettingsDirectionJE, 0);
     SaveModeJE(0);
     SaveModeEJ(0);
-    ApplyDictLists(0, 0, kDirectionJE);
-    ApplyDictLists(0, 0, kDirectionEJ);
+    ApplyDictLists(0, 0, kSettingsDirectionJE);
+    ApplyDictLists(0, 0, kSettingsDirectionEJ);
     if (application_) application_->SetOptionFile(CString());
     optionFileFlag = savedFlag;
     currentOptionFileJE = savedCurrent;

@@ -33,8 +33,8 @@ extern int g_TranslationDirection;
 
 // Direction codes of the per-direction operations: 1 English to Japanese, any other
 // value (2 in practice) Japanese to English.
-inline constexpr int kDirectionEJ = 1;
-inline constexpr int kDirectionJE = 2;
+inline constexpr int kSettingsDirectionEJ = 1;
+inline constexpr int kSettingsDirectionJE = 2;
 
 inline constexpr int kToolbarButtonCount = 29;
 inline constexpr int kToolbarSequenceCount = 60;
@@ -278,7 +278,7 @@ class CAppSettings {
     int32_t PoolAdd(const CString& name);
     void ShowEngineError(int32_t code);
     bool FileExists(const CString& path) const;
-    static const char* DirExt(int direction) { return direction == kDirectionEJ ? ".UDC" : ".JDC"; }
+    static const char* DirExt(int direction) { return direction == kSettingsDirectionEJ ? ".UDC" : ".JDC"; }
 
     SettingsHost* application_ = nullptr;
     SettingsUiHooks* uiHooks_ = nullptr;

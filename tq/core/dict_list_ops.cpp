@@ -97,7 +97,7 @@ int CAppSettings::GetWritableUserDict(CString& path, CString& fileName, CString*
         int slash = entry.path.ReverseFind('/');
         if (slash < 1) return 0;
         path = entry.path;
-        fileName = entry.path.Mid(slash + 1) + (direction == kDirectionJE ? ".JDC" : ".UDC");
+        fileName = entry.path.Mid(slash + 1) + (direction == kSettingsDirectionJE ? ".JDC" : ".UDC");
         if (folder) *folder = entry.path.Left(slash);
         return 1;
     }
@@ -234,7 +234,7 @@ int CAppSettings::DictPartFiles(int direction, const CString& path, int checkOnl
         }
         return 0;
     };
-    return direction == kDirectionEJ ? run(kEJParts) : run(kJEParts);
+    return direction == kSettingsDirectionEJ ? run(kEJParts) : run(kJEParts);
 }
 
 }  // namespace tq

@@ -238,8 +238,8 @@ void CAppSettings::SaveFontsColors(int explicitFlag, int direction, int onlyCurr
         WriteInt(kColor, "JEJ Font", static_cast<int>(backTranslationColour));
     }
     if (optionFileFlag && !explicitFlag) return;
-    if (g_TranslationDirection == 0 && direction != kDirectionEJ) return;
-    if (g_TranslationDirection != 0 && direction == kDirectionEJ && onlyCurrent) return;
+    if (g_TranslationDirection == 0 && direction != kSettingsDirectionEJ) return;
+    if (g_TranslationDirection != 0 && direction == kSettingsDirectionEJ && onlyCurrent) return;
     if (uiHooks_ && uiHooks_->HasActiveView()) uiHooks_->ApplyDictionaryColors(directionIndex);
 }
 

@@ -15,21 +15,21 @@ TEST_F(DictListOpsTest, AddingFindsListedPathWithoutCaseOrExtension) {
     Touch(User("ej/Words.UDC"));
     ej.names[User("ej/Words")] = "Words dictionary";
     DictListEntry entry(User("ej/Words.UDC").c_str(), 0, "", -1, 0);
-    ASSERT_EQ(settings->AddDictListEntry(entry, tq::kDirectionEJ), 0);
+    ASSERT_EQ(settings->AddDictListEntry(entry, tq::kSettingsDirectionEJ), 0);
     EXPECT_EQ(entry.path.str(), User("ej/Words"));
     EXPECT_EQ(entry.kind, tq::kDictUser);
     EXPECT_EQ(entry.name.str(), "Words dictionary");
     EXPECT_EQ(entry.id, 10);
 
     DictListEntry again(User("EJ/WORDS").c_str(), 0, "", -1, 0);
-    EXPECT_EQ(settings->AddDictListEntry(again, tq::kDirectionEJ), 40750);
+    EXPECT_EQ(settings->AddDictListEntry(again, tq::kSettingsDirectionEJ), 40750);
     EXPECT_EQ(again.path.str(), User("ej/Words"));
     EXPECT_EQ(settings->FullList(0).size(), 1u);
 }
 
 TEST_F(DictListOpsTest, AddingMissingFileNamesItThroughEngineOrDialog) {
     DictListEntry named(User("ej/new").c_str(), 0, "Given", -1, 0);
-    ASSERT_EQ(settings->AddDictListEntry(named, tq::kDirectionEJ), 0);
+    ASSERT_EQ(settings->AddDictListEntry(named, tq::kSettingsDirectionEJ), 0);
     EXPECT_EQ(names.askCalls, 0);
     ASSERT_EQ(ej.writtenNames.size(), 1u);
     EXPECT_EQ(ej.writtenNames[0].second, "Given");
@@ -37,15 +37,15 @@ TEST_F(DictListOpsTest, AddingMissingFileNamesItThroughEngineOrDialog) {
 
     DictListEntry unnamed(User("ej/other").c_str(), 0, "", -1, 0);
     names.askAnswer = false;
-    EXPECT_EQ(settings->AddDictListEntry(unnamed, tq::kDirectionEJ), -1);
+    EXPECT_EQ(settings->AddDictListEntry(unnamed, tq::kSettingsDirectionEJ), -1);
     names.askAnswer = true;
     names.askName = "Typed";
-    EXPECT_EQ(settings->AddDictListEntry(unnamed, tq::kDirectionEJ), 0);
+    EXPECT_EQ(settings->AddDictListEntry(unnamed, tq::kSettingsDirectionEJ), 0);
     EXPECT_EQ(unnamed.name.str(), "Typed");
 
     DictListEntry failing(User("ej/third").c_str(), 0, "x", -1, 0);
     ej.writeNameResult = -7777;  // no message for it in the table
-    EXPECT_EQ(settings->AddDictListEntry(failing, tq::kDirectionEJ), 40751);
+    EXPECT_EQ(settings->AddDictListEntry(failing, tq::kSettingsDirectionEJ), 40751);
 }
 
 TEST_F(DictListOpsTest, AddingRefusesBasicAndInvalidFiles) {
@@ -54,9 +54,9 @@ TEST_F(DictListOpsTest, AddingRefusesBasicAndInvalidFiles) {
     ej.checkResults["sys.UDC"] = 1;
     ej.checkResults["junk.UDC"] = 0;
     DictListEntry sys(User("ej/sys").c_str(), 0, "", -1, 0);
-    EXPECT_EQ(settings->AddDictListEntry(sys, tq::kDirectionEJ), 40756);
+    EXPECT_EQ(settings->AddDictListEntry(sys, tq::kSettingsDirectionEJ), 40756);
     DictListEntry junk(User("ej/junk").c_str(), 0, "", -1, 0);
-    EXPECT_EQ(settings->AddDictListEntry(junk, tq::kDirectionEJ), 40412);
+    EXPECT_EQ(settings->AddDictListEntry(junk, tq::kSettingsDirectionEJ), 40412);
     EXPECT_TRUE(host.Shown(40756));
     EXPECT_TRUE(host.Shown(40412));
     EXPECT_TRUE(settings->FullList(0).empty());
@@ -66,9 +66,9 @@ TEST_F(DictListOpsTest, WritableUserDictionaryParts) {
     auto& used = settings->UsedList(1);
     used = {DictListEntry("user", tq::kDictWritable, "u", 10, 0)};
     CString path, file, folder;
-    EXPECT_EQ(settings->GetWritableUserDict(path, file, &folder, tq::kDirectionJE), 0);
+    EXPECT_EQ(settings->GetWritableUserDict(path, file, &folder, tq::kSettingsDirectionJE), 0);
     used[0].path = "/data/dic/mine";
-    ASSERT_EQ(settings->GetWritableUserDict(path, file, &folder, tq::kDirectionJE), 1);
+    ASSERT_EQ(settings->GetWritableUserDict(path, file, &folder, tq::kSettingsDirectionJE), 1);
     EXPECT_EQ(file.str(), "mine.JDC");
     EXPECT_EQ(folder.str(), "/data/dic");
 }
@@ -86,13 +86,13 @@ TEST_F(DictListOpsTest, LabelsAndDisplayNames) {
 
 TEST_F(DictListOpsTest, PartFilesCheckAndDelete) {
     Touch(User("ej/d.key"));
-    EXPECT_EQ(settings->DictPartFiles(tq::kDirectionEJ, User("ej/d.UDC").c_str(), 1), 1);
+    EXPECT_EQ(settings->DictPartFiles(tq::kSettingsDirectionEJ, User("ej/d.UDC").c_str(), 1), 1);
     Touch(User("ej/d.UDC"));
     Touch(User("ej/d.dir"));
-    EXPECT_EQ(settings->DictPartFiles(tq::kDirectionEJ, User("ej/d").c_str(), 0), 0);
+    EXPECT_EQ(settings->DictPartFiles(tq::kSettingsDirectionEJ, User("ej/d").c_str(), 0), 0);
     EXPECT_FALSE(std::filesystem::exists(User("ej/d.key")));
     EXPECT_FALSE(std::filesystem::exists(User("ej/d.UDC")));
-    EXPECT_EQ(settings->DictPartFiles(tq::kDirectionEJ, User("ej/d").c_str(), 1), 0);
+    EXPECT_EQ(settings->DictPartFiles(tq::kSettingsDirectionEJ, User("ej/d").c_str(), 1), 0);
 }
 
 TEST_F(DictListOpsTest, RenamingChecksIndexAndKeepsNameOnFailure) {
@@ -101,19 +101,19 @@ TEST_F(DictListOpsTest, RenamingChecksIndexAndKeepsNameOnFailure) {
     used = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0)};
     full = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0),
             DictListEntry("/d/b", tq::kDictUser, "b", 11, 0)};
-    EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, 1, "x", nullptr, 0), -1);
-    EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, -1, "x", nullptr, 0), -1);
-    EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, 5, "x", "/d/a", 1), -1);
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 1, "x", nullptr, 0), -1);
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, -1, "x", nullptr, 0), -1);
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 5, "x", "/d/a", 1), -1);
 
-    ASSERT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, 0, "renamed", nullptr, 0), 0);
+    ASSERT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 0, "renamed", nullptr, 0), 0);
     EXPECT_EQ(used[0].name.str(), "renamed");
     EXPECT_EQ(full[0].name.str(), "renamed");
 
     ej.writeNameResult = -30005;
-    EXPECT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, -1, "nope", "/D/B", 0), 30005);
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, -1, "nope", "/D/B", 0), 30005);
     EXPECT_EQ(full[1].name.str(), "b");
 
-    ASSERT_EQ(settings->UpdateDictListEntry(tq::kDirectionEJ, 0, "listed", "/d/a", 1), 0);
+    ASSERT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 0, "listed", "/d/a", 1), 0);
     EXPECT_EQ(used[0].name.str(), "listed");
     EXPECT_EQ(Str("DICTUSED_EJ", "NAME0"), "listed");
     EXPECT_EQ(Str("DICTLIST_EJ", "NAME0"), "listed");

@@ -19,7 +19,7 @@ class DictListTest : public SettingsTest {
 };
 
 TEST_F(DictListTest, EmptyProfileGivesWritableUserDictionaryAndBasic) {
-    settings->LoadDictLists(tq::kDirectionEJ);
+    settings->LoadDictLists(tq::kSettingsDirectionEJ);
     const auto& used = settings->UsedList(0);
     ASSERT_EQ(used.size(), 2u);
     EXPECT_EQ(used[0].kind, tq::kDictWritable);
@@ -45,7 +45,7 @@ TEST_F(DictListTest, UsedSectionKeepsTwelveRowsAndDropsMissingFiles) {
         key.Format("PATH%d", i);
         profile_.WriteProfileString("DICTUSED_EJ", key, path.c_str());
     }
-    settings->ReadDictListSection(1, tq::kDirectionEJ);
+    settings->ReadDictListSection(1, tq::kSettingsDirectionEJ);
     const auto& used = settings->UsedList(0);
     ASSERT_EQ(used.size(), 11u);  // rows 0-11, row 4's file missing
     EXPECT_EQ(used[0].path, tq::BasicDictText());
@@ -71,7 +71,7 @@ TEST_F(DictListTest, ListFileNamesPathsAndComments) {
         "Missing専門語辞書;dic\\none\n");
     std::vector<CString> paths, names;
     ASSERT_EQ(settings->ReadDictListFile(settings->dictionaryFolder + "DicLstEJ.INI", paths, names,
-                                         tq::kDirectionEJ),
+                                         tq::kSettingsDirectionEJ),
               0);
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(names[0].str(), "Medical");
@@ -83,10 +83,10 @@ TEST_F(DictListTest, ListFileNamesPathsAndComments) {
     EXPECT_EQ(names[3].str(), "");  // shorter than the cut-off
 
     EXPECT_EQ(settings->ReadDictListFile(settings->dictionaryFolder + "none.INI", paths, names,
-                                         tq::kDirectionEJ),
+                                         tq::kSettingsDirectionEJ),
               -1);
     EXPECT_EQ(
-        settings->ReadDictListFile(settings->dictionaryFolder, paths, names, tq::kDirectionEJ), -1);
+        settings->ReadDictListFile(settings->dictionaryFolder, paths, names, tq::kSettingsDirectionEJ), -1);
 }
 
 TEST_F(DictListTest, FullListGathersSharedFolderAndListFile) {
@@ -96,7 +96,7 @@ TEST_F(DictListTest, FullListGathersSharedFolderAndListFile) {
     ej.checkResults["tech.udc"] = 3;
     ej.names[Root("DIC/shared")] = "Shared words";
     WriteListFile("Medical トヴァル専門語辞書;\\dic\\med\n");
-    settings->LoadDictLists(tq::kDirectionEJ);
+    settings->LoadDictLists(tq::kSettingsDirectionEJ);
     const auto& full = settings->FullList(0);
     auto find = [&](const std::string& path) -> const DictListEntry* {
         for (const auto& e : full) {
@@ -124,14 +124,14 @@ TEST_F(DictListTest, EngineStringItemsAndIds) {
     used.push_back(DictListEntry("/u/t", tq::kDictTechnical, "t", -1, 0));
     CString text;
     host.yesNoAnswers = {true};  // keep the writable dictionary that is not there yet
-    settings->BuildDictListString(text, 0, 0, tq::kDirectionEJ);
+    settings->BuildDictListString(text, 0, 0, tq::kSettingsDirectionEJ);
     EXPECT_EQ(text.str(), "\tS01\tW0A/u/w\t\tO0C/u/t");
     EXPECT_EQ(used[1].id, 10);
     EXPECT_TRUE(host.Shown(40413));
 
     settings->learningDict[0] = "/u/learn";
     host.yesNoAnswers = {false};
-    settings->BuildDictListString(text, 1, 0, tq::kDirectionEJ);
+    settings->BuildDictListString(text, 1, 0, tq::kSettingsDirectionEJ);
     EXPECT_EQ(text.str(), "\tL02/u/learn\tS01\t\tO0C/u/t");
     EXPECT_EQ(used.size(), 3u);
 }
@@ -147,7 +147,7 @@ TEST_F(DictListTest, ApplyDropsBrokenDictionaryAndRetries) {
     settings->learningDict[0] = User("ej/learn").c_str();
     // Item 3 (b, after the learning dictionary) fails, then item 0 (learning).
     ej.dictNameResults = {-4023, -4020, 0};
-    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kDirectionEJ), 1);
+    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kSettingsDirectionEJ), 1);
     ASSERT_EQ(ej.dictNameCalls.size(), 3u);
     EXPECT_EQ(ej.dictNameCalls[2].first.find("\tL02"), std::string::npos);
     ASSERT_EQ(used.size(), 2u);
@@ -167,18 +167,18 @@ TEST_F(DictListTest, ApplyNeverDropsBasicAndChecksItemNumbers) {
     used = {DictListEntry(tq::BasicDictText(), tq::kDictBasic, tq::BasicDictText(), 1, 0)};
     settings->useLearn[0] = 0;
     ej.dictNameResults = {-4020};
-    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kDirectionEJ), 0);
+    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kSettingsDirectionEJ), 0);
     EXPECT_TRUE(host.Shown(40400));
     EXPECT_EQ(used.size(), 1u);
 
     host.shown.clear();
     ej.dictNameResults = {-4035};  // an item the list never had
-    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kDirectionEJ), 0);
+    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kSettingsDirectionEJ), 0);
     EXPECT_TRUE(host.Shown(4035));
     EXPECT_EQ(used.size(), 1u);
 
     ej.dictNameResults = {-30001};
-    EXPECT_EQ(settings->ApplyDictLists(0, 1, tq::kDirectionEJ), 0);
+    EXPECT_EQ(settings->ApplyDictLists(0, 1, tq::kSettingsDirectionEJ), 0);
     EXPECT_EQ(ej.dictNameCalls.back().second, 1);
 }
 
@@ -188,10 +188,10 @@ TEST_F(DictListTest, StoringShorterListClearsRowsButKeepsUse) {
     used = {DictListEntry(User("ej/a").c_str(), tq::kDictUser, "a", 10, 0),
             DictListEntry(User("ej/a").c_str(), tq::kDictUser, "a", 10, 0)};
     used[1].use = 1;
-    settings->SaveDictLists(1, tq::kDirectionEJ);
+    settings->SaveDictLists(1, tq::kSettingsDirectionEJ);
     EXPECT_EQ(Int("DICTUSED_EJ", "KIND1"), tq::kDictUser);
     used.pop_back();
-    settings->SaveDictLists(1, tq::kDirectionEJ);
+    settings->SaveDictLists(1, tq::kSettingsDirectionEJ);
     EXPECT_EQ(Int("DICTUSED_EJ", "KIND1"), 0);
     EXPECT_EQ(Str("DICTUSED_EJ", "PATH1"), "");
     EXPECT_EQ(Int("DICTUSED_EJ", "USE1"), 1);
@@ -199,7 +199,7 @@ TEST_F(DictListTest, StoringShorterListClearsRowsButKeepsUse) {
 
     // An empty full list is never stored.
     settings->FullList(0).clear();
-    settings->SaveDictLists(0, tq::kDirectionEJ);
+    settings->SaveDictLists(0, tq::kSettingsDirectionEJ);
     EXPECT_FALSE(HasValue("DICTLIST_EJ", "NewDicPath"));
 }
 
@@ -208,11 +208,11 @@ TEST_F(DictListTest, DictionaryBlockRoundTripAndForeignHeader) {
     auto& used = settings->UsedList(0);
     used = {DictListEntry(User("ej/a").c_str(), tq::kDictWritable, "a", 12, 0x123456),
             DictListEntry(tq::BasicDictText(), tq::kDictBasic, tq::BasicDictText(), 1, 0)};
-    auto block = settings->WriteDictConfigBlock(tq::kDirectionEJ);
+    auto block = settings->WriteDictConfigBlock(tq::kSettingsDirectionEJ);
     EXPECT_EQ(block.size() % 4, 0u);
 
     used.clear();
-    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, block.size(), block.data(), 0), 1);
+    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kSettingsDirectionEJ, block.size(), block.data(), 0), 1);
     ASSERT_EQ(used.size(), 2u);
     EXPECT_EQ(used[0].kind, tq::kDictWritable);
     EXPECT_EQ(used[0].use, 1);
@@ -229,7 +229,7 @@ TEST_F(DictListTest, DictionaryBlockRoundTripAndForeignHeader) {
     out.U32(tq::kDictUser);
     out.U32(10);
     out.U32(0);
-    EXPECT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 0),
+    EXPECT_EQ(settings->ReadDictConfigBlock(tq::kSettingsDirectionEJ, out.size(), out.bytes().data(), 0),
               1);
     EXPECT_EQ(used.size(), 1u);
 }
@@ -259,7 +259,7 @@ TEST_F(DictListTest, ForeignBlockCannotMakeAnyFileWritable) {
     out.U32(tq::kDictUser);
     out.U32(12);
     out.U32(0);
-    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 0),
+    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kSettingsDirectionEJ, out.size(), out.bytes().data(), 0),
               1);
     ASSERT_EQ(used.size(), 1u);
     EXPECT_EQ(used[0].path.str(), User("ej/a"));
@@ -268,7 +268,7 @@ TEST_F(DictListTest, ForeignBlockCannotMakeAnyFileWritable) {
     // A truncated block fails and leaves the list as it was.
     auto bytes = out.bytes();
     for (size_t n = 0; n < bytes.size(); ++n) {
-        ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, n, bytes.data(), 0), 0) << n;
+        ASSERT_EQ(settings->ReadDictConfigBlock(tq::kSettingsDirectionEJ, n, bytes.data(), 0), 0) << n;
         ASSERT_EQ(used.size(), 1u);
     }
 }
@@ -285,7 +285,7 @@ TEST_F(DictListTest, OlderBlockFormChecksFiles) {
     out.U32(tq::kDictUser);
     tq::WriteCountedString(out, "");
     out.U32(0);
-    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kDirectionEJ, out.size(), out.bytes().data(), 1),
+    ASSERT_EQ(settings->ReadDictConfigBlock(tq::kSettingsDirectionEJ, out.size(), out.bytes().data(), 1),
               1);
     const auto& used = settings->UsedList(0);
     ASSERT_EQ(used.size(), 2u);

@@ -76,34 +76,34 @@ TEST_F(SettingsTest, ToolbarDefaultsAndSequenceEnd) {
 
 TEST_F(SettingsTest, ColoursRepaintOnlyTheCurrentDirection) {
     ASSERT_EQ(settings->LoadSystem(&host), 1);
-    settings->LoadFontsColors(tq::kDirectionEJ);
+    settings->LoadFontsColors(tq::kSettingsDirectionEJ);
     tq::g_TranslationDirection = 1;
-    settings->SaveFontsColors(1, tq::kDirectionEJ, 1);
+    settings->SaveFontsColors(1, tq::kSettingsDirectionEJ, 1);
     EXPECT_TRUE(ui.colourCalls.empty());
     EXPECT_TRUE(HasValue("COLOR", "JEJ Font"));
-    settings->SaveFontsColors(1, tq::kDirectionJE, 1);
+    settings->SaveFontsColors(1, tq::kSettingsDirectionJE, 1);
     EXPECT_EQ(ui.colourCalls, std::vector<int>{1});
 
     tq::g_TranslationDirection = 0;
-    settings->SaveFontsColors(0, tq::kDirectionJE, 0);
+    settings->SaveFontsColors(0, tq::kSettingsDirectionJE, 0);
     EXPECT_EQ(ui.colourCalls.size(), 1u);
-    settings->SaveFontsColors(0, tq::kDirectionEJ, 0);
+    settings->SaveFontsColors(0, tq::kSettingsDirectionEJ, 0);
     EXPECT_EQ(ui.colourCalls.size(), 2u);
     tq::g_TranslationDirection = 2;
 }
 
 TEST_F(SettingsTest, FontAndColoursRoundTripThroughProfile) {
     ASSERT_EQ(settings->LoadSystem(&host), 1);
-    settings->LoadFontsColors(tq::kDirectionJE);
+    settings->LoadFontsColors(tq::kSettingsDirectionJE);
     settings->colours[1].background1 = 0x00112233;
     settings->backTranslationColour = 0x00445566;
     ASSERT_TRUE(CAppSettings::ParseFont("-16,0,0,0,700,128,3,2,1,49,Face", "Face Name",
                                         settings->fonts[1]));
-    settings->SaveFontsColors(1, tq::kDirectionJE, 0);
+    settings->SaveFontsColors(1, tq::kSettingsDirectionJE, 0);
 
     CAppSettings other;
     ASSERT_EQ(other.LoadSystem(&host), 1);
-    other.LoadFontsColors(tq::kDirectionEJ);
+    other.LoadFontsColors(tq::kSettingsDirectionEJ);
     EXPECT_EQ(other.colours[0].background1, 0x00112233u);
     EXPECT_EQ(other.backTranslationColour, 0x00445566u);
     EXPECT_EQ(other.fonts[0].weight, 700);

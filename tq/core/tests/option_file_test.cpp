@@ -12,7 +12,7 @@ TEST_F(SettingsTest, ExportWritesOptionFileAndLeavesProfileAndEngines) {
     settings->LoadModeEJ();
     settings->LoadModeJE();
     settings->LoadSpellLevel();
-    settings->LoadFontsColors(tq::kDirectionJE);
+    settings->LoadFontsColors(tq::kSettingsDirectionJE);
     settings->Up = 0;
     settings->sSyugo = "someone";
     settings->toolbarStyle = 1;
@@ -93,7 +93,7 @@ TEST_F(SettingsTest, ProgramHostShowsSettingsMessages) {
     used = {tq::DictListEntry(path.c_str(), tq::kDictUser, "a", -1, 0)};
     settings->useLearn[0] = 0;
     ej.dictNameResults = {-4020, 0};
-    ASSERT_EQ(settings->ApplyDictLists(0, 0, tq::kDirectionEJ), 1);
+    ASSERT_EQ(settings->ApplyDictLists(0, 0, tq::kSettingsDirectionEJ), 1);
     ASSERT_EQ(boxes->boxes.size(), 2u);
     EXPECT_EQ(platform::SjisToUtf8(boxes->boxes[0].text),
               "辞書(" + path + ")が開けません。\n再設定します。");
@@ -104,7 +104,7 @@ TEST_F(SettingsTest, ProgramHostShowsSettingsMessages) {
     used = {tq::DictListEntry((userFolder() / "ej" / "gone").string().c_str(), tq::kDictWritable,
                               "g", -1, 0)};
     CString text;
-    settings->BuildDictListString(text, 0, 0, tq::kDirectionEJ);
+    settings->BuildDictListString(text, 0, 0, tq::kSettingsDirectionEJ);
     EXPECT_TRUE(used.empty());
     EXPECT_EQ(boxes->boxes.back().buttons, platform::MessageButtons::YesNo);
     settings->Shutdown();

@@ -65,12 +65,12 @@ class SettingsEngineTest : public tq_testing::EngineFixture {
 TEST_F(SettingsEngineTest, StartUpSendsModesAndDictionaryListsToBothServers) {
     settings_->LoadModeEJ();
     settings_->SaveModeEJ(0);
-    settings_->LoadDictLists(kDirectionEJ);
-    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionEJ), 1);
+    settings_->LoadDictLists(kSettingsDirectionEJ);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kSettingsDirectionEJ), 1);
     settings_->LoadModeJE();
     settings_->SaveModeJE(0);
-    settings_->LoadDictLists(kDirectionJE);
-    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionJE), 1);
+    settings_->LoadDictLists(kSettingsDirectionJE);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kSettingsDirectionJE), 1);
 
     // The basic dictionary is always there; the servers accepted every call silently.
     bool hasBasic = false;
@@ -109,7 +109,7 @@ class BrokenDictionaryTest : public SettingsEngineTest {
         profile_.WriteProfileString("DICTUSED_EJ", "PATH2", broken_.c_str());
         profile_.WriteProfileInt("DICTUSED_EJ", "USE2", 1);
         profile_.WriteProfileString("DICTUSED_EJ", "LearnDicEJ", learning.c_str());
-        settings_->LoadDictLists(kDirectionEJ);
+        settings_->LoadDictLists(kSettingsDirectionEJ);
         ASSERT_EQ(settings_->UsedList(0).size(), 3u);
         settings_->useLearn[0] = 1;
         std::filesystem::remove(broken_ + ".udc");
@@ -137,7 +137,7 @@ TEST_F(BrokenDictionaryTest, ApplyDictListsDropsAMissingUserDictionaryAndRetries
     // The learning dictionary comes first in the list, so the broken one is item 3.
     const std::string learning = (dir_.path() / "dicts" / "learn").string();
     PrepareList(learning);
-    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionEJ), 1);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kSettingsDirectionEJ), 1);
     ExpectBrokenDropped();
     EXPECT_EQ(settings_->useLearn[0], 1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{
@@ -149,7 +149,7 @@ TEST_F(BrokenDictionaryTest, ApplyDictListsDropsAMissingUserDictionaryAndRetries
 TEST_F(BrokenDictionaryTest, ALearningDictionaryThatCannotBeOpenedIsLeftOutFirst) {
     const std::string learning = (dir_.path() / "gone" / "learn").string();
     PrepareList(learning);
-    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kDirectionEJ), 1);
+    EXPECT_EQ(settings_->ApplyDictLists(0, 0, kSettingsDirectionEJ), 1);
     ExpectBrokenDropped();
     EXPECT_EQ(settings_->useLearn[0], 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{

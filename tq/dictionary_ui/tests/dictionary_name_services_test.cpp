@@ -18,7 +18,7 @@ TEST(DictionaryNameServices, SettingsEngineStringUsesPoolIdsAndBase36Pairs) {
             DictListEntry("/d/user", kDictWritable, "u", -1, 0),
             DictListEntry("/d/tech", kDictTechnical, "t", -1, 0)};
     CString text;
-    settings.BuildDictListString(text, 0, 1, kDirectionEJ);
+    settings.BuildDictListString(text, 0, 1, kSettingsDirectionEJ);
     EXPECT_EQ(text.str(), "\tS01\tW0A/d/user\tO0B/d/tech");
     EXPECT_EQ(used[1].id, 10);
     // The same paths keep their ids; the pool travels with documents.
@@ -27,7 +27,7 @@ TEST(DictionaryNameServices, SettingsEngineStringUsesPoolIdsAndBase36Pairs) {
 
     // Without a pool the ids are -1 and have no pair: the low digit is a blank.
     NamePoolFree();
-    settings.BuildDictListString(text, 0, 1, kDirectionEJ);
+    settings.BuildDictListString(text, 0, 1, kSettingsDirectionEJ);
     EXPECT_EQ(text.str(), "\tS01\tW0 /d/user\tO0 /d/tech");
     NamePoolReset();
 }

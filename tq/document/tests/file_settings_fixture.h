@@ -1,6 +1,5 @@
 // A real settings object over its own registry hive and folders, for the bilingual
-// file tests. Its headers stay in file_settings_fixture.cpp: the core's settings and
-// the document name their direction constants alike.
+// file tests.
 #pragma once
 
 #include <filesystem>
