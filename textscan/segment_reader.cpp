@@ -132,15 +132,11 @@ int32_t SegmentReader::SegmentAt(uint32_t baseOffset, const char* text, uint32_t
     return result;
 }
 
-void SegmentReader::AppendEvent(const SentenceScanner& scanner, std::FILE* source,
-                                uint32_t flags) {
-    SegmentEvent event;
-    event.source = source;
-    event.offset = scanner.token.span.offset;
-    event.length = scanner.token.span.length;
-    event.flags = flags;
-    event.markupKind = (flags & scanflag::kMarkup) ? scanner.token.markupKind : 0;
-    events_.push_back(event);
+inline void SegmentReader::AppendEvent(const SentenceScanner& scanner, std::FILE* source,
+                                       uint32_t flags) {
+    int32_t kind = (flags & scanflag::kMarkup) ? scanner.token.markupKind : 0;
+    events_.push_back(
+        SegmentEvent{source, scanner.token.span.offset, scanner.token.span.length, flags, kind});
 }
 
 void SegmentReader::LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending,
