@@ -40,6 +40,8 @@ private:
     // scan once it is over.
     template <class Step>
     uint32_t Guarded(ScanInput* input, std::FILE* file, Step step);
+    // Scans until the batch holds `limit` tokens, a token ends it, or the scan ends.
+    void RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit);
 
     std::unique_ptr<State> state_;
 };

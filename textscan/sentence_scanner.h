@@ -40,6 +40,15 @@ struct ScanBatch {
     bool ended = false;  // the scanner returned 0 after the last event
 };
 
+// Appends the token with its flag word to the batch, then clears the token as the reader
+// would (except after a boundary with 0x1000). True when the batch is to go to the
+// reader now: it holds `limit` tokens, or the token ends it.
+inline bool KeepToken(ScanBatch& batch, size_t limit, uint32_t flags, ScannedToken& token) {
+    batch.events[batch.count++] = ScannedEvent{flags, token};
+    if (!((flags & scanflag::kBoundary) && (flags & scanflag::kRegion))) token = ScannedToken{};
+    return batch.count >= limit || EndsBatch(flags);
+}
+
 class SentenceScanner {
 public:
     virtual ~SentenceScanner() = default;
@@ -53,7 +62,16 @@ public:
     // boundary with 0x1000. Stops after a token for which EndsBatch holds, when the batch
     // is full, or at the end (batch.ended).
     virtual void ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-        FillBatch([&] { return Scan(input, file); }, batch);
+        batch.count = 0;
+        batch.ended = false;
+        for (;;) {
+            uint32_t f = Scan(input, file);
+            if (f == 0) {
+                batch.ended = true;
+                return;
+            }
+            if (KeepToken(batch, kScanBatchSize, f, token)) return;
+        }
     }
 
     // The token just returned (cleared by the reader after each event).
@@ -69,23 +87,6 @@ public:
     MessageSink& sink() const { return *sink_; }
 
 protected:
-    // The loop of ScanTokens; the scanners pass their own Scan, bound statically.
-    template <class ScanOne>
-    void FillBatch(ScanOne scanOne, ScanBatch& batch) {
-        batch.count = 0;
-        batch.ended = false;
-        while (batch.count < kScanBatchSize) {
-            uint32_t f = scanOne();
-            if (f == 0) {
-                batch.ended = true;
-                return;
-            }
-            batch.events[batch.count++] = ScannedEvent{f, token};
-            if (!((f & scanflag::kBoundary) && (f & scanflag::kRegion))) token = ScannedToken{};
-            if (EndsBatch(f)) return;
-        }
-    }
-
     bool failed_ = false;
     MessageSink* sink_ = &StderrMessageSink();
 };
