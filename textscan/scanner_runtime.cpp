@@ -37,6 +37,31 @@ void AddBoth(uint32_t TokenCounters::*field, SentenceCounters& s, TokenCounters&
     l.*field += value;
 }
 
+// The letter counts and the class of a word; false for a one-byte word, which is not
+// measured as a long token.
+bool CountWordShape(const char* text, uint32_t length, SentenceCounters& s, TokenCounters& l) {
+    uint32_t looked = std::min<uint32_t>(length, 16);
+    uint32_t packed = 0;  // at most 16 of each: the halves never carry
+    for (uint32_t i = 0; i < looked; ++i) packed += kLetters.counts[static_cast<unsigned char>(text[i])];
+    uint32_t upper = packed & 0xFFFF;
+    uint32_t lower = packed >> 16;
+    AddBoth(&TokenCounters::upperLetters, s, l, upper);
+    AddBoth(&TokenCounters::lowerLetters, s, l, lower);
+    AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
+    if (length == 1) {
+        AddBoth(&TokenCounters::oneByteWords, s, l, 1);
+        return false;
+    }
+    if (IsUpper(static_cast<unsigned char>(text[0]))) {
+        AddBoth(&TokenCounters::capitalisedWords, s, l, 1);
+    } else if (lower > 5) {
+        AddBoth(&TokenCounters::longWords, s, l, 1);
+    } else {
+        AddBoth(&TokenCounters::shortWords, s, l, 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 MessageSink& StderrMessageSink() {
@@ -115,24 +140,7 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
     }
     bool measured = true;
     if (flags & kWord) {
-        uint32_t looked = std::min<uint32_t>(length, 16);
-        uint32_t packed = 0;  // at most 16 of each: the halves never carry
-        for (uint32_t i = 0; i < looked; ++i) packed += kLetters.counts[static_cast<unsigned char>(text[i])];
-        uint32_t upper = packed & 0xFFFF;
-        uint32_t lower = packed >> 16;
-        AddBoth(&TokenCounters::upperLetters, s, l, upper);
-        AddBoth(&TokenCounters::lowerLetters, s, l, lower);
-        AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
-        if (length == 1) {
-            AddBoth(&TokenCounters::oneByteWords, s, l, 1);
-            measured = false;
-        } else if (IsUpper(static_cast<unsigned char>(text[0]))) {
-            AddBoth(&TokenCounters::capitalisedWords, s, l, 1);
-        } else if (lower > 5) {
-            AddBoth(&TokenCounters::longWords, s, l, 1);
-        } else {
-            AddBoth(&TokenCounters::shortWords, s, l, 1);
-        }
+        measured = CountWordShape(text, length, s, l);
     } else if (flags & kNumber) {
         AddBoth(&TokenCounters::numberBytes, s, l, length);
         AddBoth(&TokenCounters::numberTokens, s, l, 1);
@@ -151,6 +159,17 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
     if (flags & kBoundary) {
         s.otherChars += 1;
         s.boundaryCount += 1;
+    }
+}
+
+void CountWord(const char* text, uint32_t length, LayoutStats& stats) {
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    AddBoth(&TokenCounters::textBytes, s, l, length);
+    AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (CountWordShape(text, length, s, l) && length > 3) {
+        AddBoth(&TokenCounters::longTokens, s, l, 1);
     }
 }
 

@@ -226,6 +226,9 @@ void ResetLayoutStats(LayoutStats& stats);
 void CountLineEnds(LayoutStats& stats, uint32_t n);
 // With flags 0 clears the sentence counters and lastLineEnd.
 void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& stats);
+// CountToken for a plain word (flags exactly 0x10), the commonest token, without the
+// tests for the other kinds.
+void CountWord(const char* text, uint32_t length, LayoutStats& stats);
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats);
 inline bool IndentChanged(const LayoutStats& stats) { return stats.indent != stats.previousIndent; }
 bool IsShortLine(const LayoutStats& stats);

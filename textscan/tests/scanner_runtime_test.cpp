@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,20 @@ TEST(LayoutStatsTest, LineBreakCounts) {
     EXPECT_EQ(CountLineBreaks("abc", 3), 0u);
     EXPECT_EQ(CountTrailingLineEnds("ab \r\n\n", 6), 3u);
     EXPECT_EQ(CountTrailingLineEnds("\n\n", 2), 2u);
+}
+
+TEST(LayoutStatsTest, CountWordCountsAsAWordToken) {
+    const char* words[] = {"Hello", "a", "wonderful", "cat", "X", "McDonald's", "e.g",
+                           "abcdefghijklmnopqrstuvwxyz", "\x82\xa0" "b", "Zz9"};
+    LayoutStats general, word;
+    ResetLayoutStats(general);
+    ResetLayoutStats(word);
+    for (const char* w : words) {
+        uint32_t length = static_cast<uint32_t>(std::strlen(w));
+        CountToken(0x10, w, length, general);
+        CountWord(w, length, word);
+        EXPECT_EQ(std::memcmp(&general, &word, sizeof general), 0) << w;
+    }
 }
 
 TEST(LayoutStatsTest, CountTokenClassifiesWords) {
