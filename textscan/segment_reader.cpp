@@ -132,7 +132,9 @@ int32_t SegmentReader::SegmentAt(uint32_t baseOffset, const char* text, uint32_t
     return result;
 }
 
-inline void SegmentReader::AppendEvent(const ScannedEvent& scanned, std::FILE* source) {
+// Once per token: kept inline in the segment loops.
+[[gnu::always_inline]] inline void SegmentReader::AppendEvent(const ScannedEvent& scanned,
+                                                              std::FILE* source) {
     int32_t kind = (scanned.flags & scanflag::kMarkup) ? scanned.token.markupKind : 0;
     events_.push_back(SegmentEvent{source, scanned.token.span.offset, scanned.token.span.length,
                                    scanned.flags, kind});

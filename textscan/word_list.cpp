@@ -10,6 +10,10 @@ namespace {
 constexpr size_t kPieceBytes = 255;
 
 int CompareBytes(std::string_view a, std::string_view b) {
+    // Most comparisons of a search are settled by the first byte.
+    if (!a.empty() && !b.empty() && a[0] != b[0]) {
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
+    }
     size_t n = std::min(a.size(), b.size());
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;  // memcmp compares unsigned bytes
     if (c != 0) return c;
