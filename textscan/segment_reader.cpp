@@ -111,8 +111,10 @@ const SegmentRecord* SegmentReader::GetSegment(int32_t index) const {
 
 int32_t SegmentReader::Segment(const char* text, uint32_t length, bool flush) {
     if (!text || length == 0) return 0;
-    // About one segment per sentence of prose: spare the list most of its regrowth.
-    segments_.reserve(segments_.size() + length / 64 + 4);
+    // A sentence gives a body and the separator after it, one segment per 25 bytes or so
+    // of plain prose: spare a long text the regrowth of its list, each of which copies
+    // the whole list.
+    segments_.reserve(segments_.size() + length / 24 + 4);
     input_.memoryText = text;
     input_.memoryLength = length;
     int32_t result = Run(nullptr, flush);
