@@ -18,10 +18,11 @@ struct ScannedToken {
     int32_t markupKind = 0;  // 1 opening tag, 2 closing tag, 3 reference
 };
 
-// One token of a batch: its flag word and what the scanner left for it.
+// One token of a batch: what the scanner left for it and its flag word. The token comes
+// first so that copying it reads back the span just as the scanner stored it.
 struct ScannedEvent {
-    uint32_t flags = 0;
     ScannedToken token;
+    uint32_t flags = 0;
 };
 
 // Whether the reader does more with a flag word than keep it as an event: a batch ends
@@ -44,7 +45,7 @@ struct ScanBatch {
 // would (except after a boundary with 0x1000). True when the batch is to go to the
 // reader now: it holds `limit` tokens, or the token ends it.
 inline bool KeepToken(ScanBatch& batch, size_t limit, uint32_t flags, ScannedToken& token) {
-    batch.events[batch.count++] = ScannedEvent{flags, token};
+    batch.events[batch.count++] = ScannedEvent{token, flags};
     if (!((flags & scanflag::kBoundary) && (flags & scanflag::kRegion))) token = ScannedToken{};
     return batch.count >= limit || EndsBatch(flags);
 }
