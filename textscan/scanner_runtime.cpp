@@ -173,6 +173,26 @@ void CountWord(const char* text, uint32_t length, LayoutStats& stats) {
     }
 }
 
+void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats) {
+    using namespace scanflag;
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    AddBoth(&TokenCounters::textBytes, s, l, length);
+    AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (kind == kNumber) {
+        AddBoth(&TokenCounters::numberBytes, s, l, length);
+        AddBoth(&TokenCounters::numberTokens, s, l, 1);
+    } else if (kind == kWide) {
+        AddBoth(&TokenCounters::wideBytes, s, l, length);
+        AddBoth(&TokenCounters::wideTokens, s, l, 1);
+    } else {  // kSymbol
+        AddBoth(&TokenCounters::otherChars, s, l, length);
+        AddBoth(&TokenCounters::symbolTokens, s, l, 1);
+    }
+    if (length > 3) AddBoth(&TokenCounters::longTokens, s, l, 1);
+}
+
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats) {
     stats.previousIndent = stats.indent;
     int32_t width = 0;

@@ -226,9 +226,19 @@ void ResetLayoutStats(LayoutStats& stats);
 void CountLineEnds(LayoutStats& stats, uint32_t n);
 // With flags 0 clears the sentence counters and lastLineEnd.
 void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& stats);
-// CountToken for a plain word (flags exactly 0x10), the commonest token, without the
-// tests for the other kinds.
+// CountToken for a token of one plain kind and no other bit: a word (0x10), a number
+// (0x20), a wide token (0x80) or a symbol (0x8). These are the commonest tokens; this
+// spares them the tests for the other bits (and, with a constant kind, the choice).
 void CountWord(const char* text, uint32_t length, LayoutStats& stats);
+void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats);
+inline void CountPlainToken(uint32_t kind, const char* text, uint32_t length,
+                            LayoutStats& stats) {
+    if (kind == scanflag::kWord) {
+        CountWord(text, length, stats);
+    } else {
+        CountPlainNonWord(kind, length, stats);
+    }
+}
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats);
 inline bool IndentChanged(const LayoutStats& stats) { return stats.indent != stats.previousIndent; }
 bool IsShortLine(const LayoutStats& stats);
