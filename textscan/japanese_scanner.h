@@ -18,12 +18,21 @@ public:
     ~JapaneseScanner() override;
 
     uint32_t Scan(ScanInput* input, std::FILE* file) override;
+    void ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) override;
 
     const LayoutStats& stats() const;
 
     struct State;
 
 private:
+    // Runs step (0 once the scan is over) in an open scan: opens a fresh one when none
+    // is, turns a failure into the end of the scan (reported to the sink) and frees the
+    // scan once it is over.
+    template <class Step>
+    uint32_t Guarded(ScanInput* input, std::FILE* file, Step step);
+    // Scans until the batch holds `limit` tokens, a token ends it, or the scan ends.
+    void RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit);
+
     std::unique_ptr<State> state_;
 };
 

@@ -16,12 +16,50 @@ public:
 };
 
 bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+
+// Letter counts of a byte packed into one word (upper-case letters in the low half,
+// lower-case letters in the high half), so that a word's letters are summed with one
+// load and one add per byte.
+constexpr uint32_t kUpperCount = 1;
+constexpr uint32_t kLowerCount = 1u << 16;
+struct LetterTable {
+    uint32_t counts[256] = {};
+    constexpr LetterTable() {
+        for (int c = 'A'; c <= 'Z'; ++c) counts[c] = kUpperCount;
+        for (int c = 'a'; c <= 'z'; ++c) counts[c] = kLowerCount;
+    }
+};
+constexpr LetterTable kLetters;
 
 void AddBoth(uint32_t TokenCounters::*field, SentenceCounters& s, TokenCounters& l,
              uint32_t value) {
     s.*field += value;
     l.*field += value;
+}
+
+// The letter counts and the class of a word; false for a one-byte word, which is not
+// measured as a long token.
+bool CountWordShape(const char* text, uint32_t length, SentenceCounters& s, TokenCounters& l) {
+    uint32_t looked = std::min<uint32_t>(length, 16);
+    uint32_t packed = 0;  // at most 16 of each: the halves never carry
+    for (uint32_t i = 0; i < looked; ++i) packed += kLetters.counts[static_cast<unsigned char>(text[i])];
+    uint32_t upper = packed & 0xFFFF;
+    uint32_t lower = packed >> 16;
+    AddBoth(&TokenCounters::upperLetters, s, l, upper);
+    AddBoth(&TokenCounters::lowerLetters, s, l, lower);
+    AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
+    if (length == 1) {
+        AddBoth(&TokenCounters::oneByteWords, s, l, 1);
+        return false;
+    }
+    if (IsUpper(static_cast<unsigned char>(text[0]))) {
+        AddBoth(&TokenCounters::capitalisedWords, s, l, 1);
+    } else if (lower > 5) {
+        AddBoth(&TokenCounters::longWords, s, l, 1);
+    } else {
+        AddBoth(&TokenCounters::shortWords, s, l, 1);
+    }
+    return true;
 }
 
 }  // namespace
@@ -59,39 +97,14 @@ void InitConditionStack(ConditionStack& stack) {
     stack.current = 0;
 }
 
-bool PushCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
-                   MessageSink& sink) {
-    if (stack.count >= ConditionStack::kCapacity) {
-        ShowError(sink, kStackOverflowMessage);
-        return false;
-    }
-    stack.entries[stack.count++] = n;
-    begin(n, context);
-    stack.current = n;
-    return true;
+bool ReportConditionOverflow(MessageSink& sink) {
+    ShowError(sink, kStackOverflowMessage);
+    return false;
 }
 
-bool PopCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
-                  MessageSink& sink) {
-    if (n == 0) {
-        if (stack.count <= 1) {
-            ShowError(sink, kStackUnderflowMessage);
-            return false;
-        }
-        --stack.count;
-    } else {
-        // Remove entries down to and including the one equal to n; the bottom stays.
-        int i = stack.count - 1;
-        while (i >= 1 && stack.entries[i] != n) --i;
-        if (i < 1) {
-            ShowError(sink, kStackUnderflowMessage);
-            return false;
-        }
-        stack.count = i;
-    }
-    stack.current = stack.entries[stack.count - 1];
-    begin(stack.current, context);
-    return true;
+bool ReportConditionUnderflow(MessageSink& sink) {
+    ShowError(sink, kStackUnderflowMessage);
+    return false;
 }
 
 void ResetLayoutStats(LayoutStats& stats) {
@@ -127,26 +140,7 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
     }
     bool measured = true;
     if (flags & kWord) {
-        uint32_t looked = std::min<uint32_t>(length, 16);
-        uint32_t upper = 0, lower = 0;
-        for (uint32_t i = 0; i < looked; ++i) {
-            auto c = static_cast<unsigned char>(text[i]);
-            upper += IsUpper(c);
-            lower += IsLower(c);
-        }
-        AddBoth(&TokenCounters::upperLetters, s, l, upper);
-        AddBoth(&TokenCounters::lowerLetters, s, l, lower);
-        AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
-        if (length == 1) {
-            AddBoth(&TokenCounters::oneByteWords, s, l, 1);
-            measured = false;
-        } else if (IsUpper(static_cast<unsigned char>(text[0]))) {
-            AddBoth(&TokenCounters::capitalisedWords, s, l, 1);
-        } else if (lower > 5) {
-            AddBoth(&TokenCounters::longWords, s, l, 1);
-        } else {
-            AddBoth(&TokenCounters::shortWords, s, l, 1);
-        }
+        measured = CountWordShape(text, length, s, l);
     } else if (flags & kNumber) {
         AddBoth(&TokenCounters::numberBytes, s, l, length);
         AddBoth(&TokenCounters::numberTokens, s, l, 1);
@@ -166,6 +160,37 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
         s.otherChars += 1;
         s.boundaryCount += 1;
     }
+}
+
+void CountWord(const char* text, uint32_t length, LayoutStats& stats) {
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    AddBoth(&TokenCounters::textBytes, s, l, length);
+    AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (CountWordShape(text, length, s, l) && length > 3) {
+        AddBoth(&TokenCounters::longTokens, s, l, 1);
+    }
+}
+
+void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats) {
+    using namespace scanflag;
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    AddBoth(&TokenCounters::textBytes, s, l, length);
+    AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (kind == kNumber) {
+        AddBoth(&TokenCounters::numberBytes, s, l, length);
+        AddBoth(&TokenCounters::numberTokens, s, l, 1);
+    } else if (kind == kWide) {
+        AddBoth(&TokenCounters::wideBytes, s, l, length);
+        AddBoth(&TokenCounters::wideTokens, s, l, 1);
+    } else {  // kSymbol
+        AddBoth(&TokenCounters::otherChars, s, l, length);
+        AddBoth(&TokenCounters::symbolTokens, s, l, 1);
+    }
+    if (length > 3) AddBoth(&TokenCounters::longTokens, s, l, 1);
 }
 
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats) {

@@ -102,15 +102,40 @@ using BeginFunction = void (*)(int32_t condition, void* context);
 
 void InitConditionStack(ConditionStack& stack);
 
+// Show the stack messages and return false (kept out of line: the scanners enter and
+// leave conditions several times per token).
+bool ReportConditionOverflow(MessageSink& sink);
+bool ReportConditionUnderflow(MessageSink& sink);
+
 // Enters condition n and remembers it. On overflow shows the message and returns false;
 // the scan must then stop.
-bool PushCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
-                   MessageSink& sink);
+inline bool PushCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
+                          MessageSink& sink) {
+    if (stack.count >= ConditionStack::kCapacity) return ReportConditionOverflow(sink);
+    stack.entries[stack.count++] = n;
+    begin(n, context);
+    stack.current = n;
+    return true;
+}
 
 // Leaves condition n (or the top one when n is 0) and re-enters the one below. On
 // underflow shows the message and returns false; the scan must then stop.
-bool PopCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
-                  MessageSink& sink);
+inline bool PopCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
+                         MessageSink& sink) {
+    if (n == 0) {
+        if (stack.count <= 1) return ReportConditionUnderflow(sink);
+        --stack.count;
+    } else {
+        // Remove entries down to and including the one equal to n; the bottom stays.
+        int i = stack.count - 1;
+        while (i >= 1 && stack.entries[i] != n) --i;
+        if (i < 1) return ReportConditionUnderflow(sink);
+        stack.count = i;
+    }
+    stack.current = stack.entries[stack.count - 1];
+    begin(stack.current, context);
+    return true;
+}
 
 // Byte range of one reported token.
 struct TokenSpan {
@@ -201,6 +226,19 @@ void ResetLayoutStats(LayoutStats& stats);
 void CountLineEnds(LayoutStats& stats, uint32_t n);
 // With flags 0 clears the sentence counters and lastLineEnd.
 void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& stats);
+// CountToken for a token of one plain kind and no other bit: a word (0x10), a number
+// (0x20), a wide token (0x80) or a symbol (0x8). These are the commonest tokens; this
+// spares them the tests for the other bits (and, with a constant kind, the choice).
+void CountWord(const char* text, uint32_t length, LayoutStats& stats);
+void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats);
+inline void CountPlainToken(uint32_t kind, const char* text, uint32_t length,
+                            LayoutStats& stats) {
+    if (kind == scanflag::kWord) {
+        CountWord(text, length, stats);
+    } else {
+        CountPlainNonWord(kind, length, stats);
+    }
+}
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats);
 inline bool IndentChanged(const LayoutStats& stats) { return stats.indent != stats.previousIndent; }
 bool IsShortLine(const LayoutStats& stats);

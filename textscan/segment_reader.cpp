@@ -111,8 +111,10 @@ const SegmentRecord* SegmentReader::GetSegment(int32_t index) const {
 
 int32_t SegmentReader::Segment(const char* text, uint32_t length, bool flush) {
     if (!text || length == 0) return 0;
-    // About one segment per sentence of prose: spare the list most of its regrowth.
-    segments_.reserve(segments_.size() + length / 64 + 4);
+    // A sentence gives a body and the separator after it, one segment per 25 bytes or so
+    // of plain prose: spare a long text the regrowth of its list, each of which copies
+    // the whole list.
+    segments_.reserve(segments_.size() + length / 24 + 4);
     input_.memoryText = text;
     input_.memoryLength = length;
     int32_t result = Run(nullptr, flush);
@@ -132,15 +134,12 @@ int32_t SegmentReader::SegmentAt(uint32_t baseOffset, const char* text, uint32_t
     return result;
 }
 
-void SegmentReader::AppendEvent(const SentenceScanner& scanner, std::FILE* source,
-                                uint32_t flags) {
-    SegmentEvent event;
-    event.source = source;
-    event.offset = scanner.token.span.offset;
-    event.length = scanner.token.span.length;
-    event.flags = flags;
-    event.markupKind = (flags & scanflag::kMarkup) ? scanner.token.markupKind : 0;
-    events_.push_back(event);
+// Once per token: kept inline in the segment loops.
+[[gnu::always_inline]] inline void SegmentReader::AppendEvent(const ScannedEvent& scanned,
+                                                              std::FILE* source) {
+    int32_t kind = (scanned.flags & scanflag::kMarkup) ? scanned.token.markupKind : 0;
+    events_.push_back(SegmentEvent{source, scanned.token.span.offset, scanned.token.span.length,
+                                   scanned.flags, kind});
 }
 
 void SegmentReader::LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending,
@@ -168,34 +167,39 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
     std::FILE* source = input_.memoryText ? nullptr : input;
     if (!input_.memoryText && !input) return -1;
     bool pending = false;
-    while (uint32_t f = scanner.Scan(&input_, source)) {
-        if (f & kBoundary) {
-            if (f & kRegion) {
+    ScanBatch batch;
+    do {
+        scanner.ScanTokens(&input_, source, batch);
+        for (size_t k = 0; k < batch.count; ++k) {
+            const ScannedEvent& event = batch.events[k];
+            uint32_t f = event.flags;
+            if (!EndsBatch(f)) {
+                AppendEvent(event, source);
+            } else if (f & kBoundary) {
+                if (f & kRegion) {
+                    CloseGroup(events_, 0, true);
+                } else if (f & kCloseWithoutToken) {
+                    CloseGroup(events_, 0, true);
+                } else if (f & (kLineEnd | kBlank)) {
+                    CloseGroup(events_, 0, true);
+                    AppendEvent(event, source);
+                } else {
+                    // An empty closing token (a tabbed line, the end of the input) holds no
+                    // bytes; as an event it would pull the separators before it into the body.
+                    if (event.token.span.length != 0) AppendEvent(event, source);
+                    CloseGroup(events_, 0, true);
+                }
+                LabelLast(scanner, f, pending, true);
+            } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
                 CloseGroup(events_, 0, true);
-            } else if (f & kCloseWithoutToken) {
-                CloseGroup(events_, 0, true);
-            } else if (f & (kLineEnd | kBlank)) {
-                CloseGroup(events_, 0, true);
-                AppendEvent(scanner, source, f);
-            } else {
-                // An empty closing token (a tabbed line, the end of the input) holds no
-                // bytes; as an event it would pull the separators before it into the body.
-                if (scanner.token.span.length != 0) AppendEvent(scanner, source, f);
-                CloseGroup(events_, 0, true);
+                LabelLast(scanner, f, pending, false);
+                AppendEvent(event, source);
+                pending = true;
             }
-            LabelLast(scanner, f, pending, true);
-        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-            CloseGroup(events_, 0, true);
-            LabelLast(scanner, f, pending, false);
-            AppendEvent(scanner, source, f);
-            pending = true;
-        } else if (f == kRegion) {
-            // The scanner has already changed its region label.
-        } else {
-            AppendEvent(scanner, source, f);
+            // A flag word of exactly 0x1000 is a region marker whose label the scanner has
+            // already changed: nothing more.
         }
-        if (!((f & kBoundary) && (f & kRegion))) scanner.token = ScannedToken{};
-    }
+    } while (!batch.ended);
     if (flush) CloseGroup(events_, 0, true);
     return scanner.failed() ? -1 : 0;
 }
@@ -205,32 +209,37 @@ int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, b
     input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
     std::FILE* source = input_.memoryText ? nullptr : input;
     if (!input_.memoryText && !input) return -1;
-    while (uint32_t f = scanner.Scan(&input_, source)) {
-        if (f & kBoundary) {
-            if (f & kRegion) {
+    ScanBatch batch;
+    do {
+        scanner.ScanTokens(&input_, source, batch);
+        for (size_t k = 0; k < batch.count; ++k) {
+            const ScannedEvent& event = batch.events[k];
+            uint32_t f = event.flags;
+            if (f & kBoundary) {
+                if (f & kRegion) {
+                    CloseGroup(events_, 0, true);
+                } else if (f & kCloseWithoutToken) {
+                    CloseGroup(events_, 0, true);
+                } else if (f & (kLineEnd | kBlank)) {
+                    CloseGroup(events_, 0, true);
+                    AppendEvent(event, source);
+                } else {
+                    // An empty closing token (a tabbed line, the end of the input) holds no
+                    // bytes; as an event it would pull the separators before it into the body.
+                    if (event.token.span.length != 0) AppendEvent(event, source);
+                    CloseGroup(events_, 0, true);
+                }
+                MarkLastNonProse(f);
+            } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
                 CloseGroup(events_, 0, true);
-            } else if (f & kCloseWithoutToken) {
+                AppendEvent(event, source);
                 CloseGroup(events_, 0, true);
-            } else if (f & (kLineEnd | kBlank)) {
-                CloseGroup(events_, 0, true);
-                AppendEvent(scanner, source, f);
+                MarkLastNonProse(f);
             } else {
-                // An empty closing token (a tabbed line, the end of the input) holds no
-                // bytes; as an event it would pull the separators before it into the body.
-                if (scanner.token.span.length != 0) AppendEvent(scanner, source, f);
-                CloseGroup(events_, 0, true);
+                AppendEvent(event, source);
             }
-            MarkLastNonProse(f);
-        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-            CloseGroup(events_, 0, true);
-            AppendEvent(scanner, source, f);
-            CloseGroup(events_, 0, true);
-            MarkLastNonProse(f);
-        } else {
-            AppendEvent(scanner, source, f);
         }
-        if (!((f & kBoundary) && (f & kRegion))) scanner.token = ScannedToken{};
-    }
+    } while (!batch.ended);
     if (flush) CloseGroup(events_, 0, true);
     return scanner.failed() ? -1 : 0;
 }

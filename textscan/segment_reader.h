@@ -90,7 +90,7 @@ protected:
 
 private:
     bool IsSeparator(const SegmentEvent& event, bool leading) const;
-    void AppendEvent(const SentenceScanner& scanner, std::FILE* source, uint32_t flags);
+    void AppendEvent(const ScannedEvent& scanned, std::FILE* source);
     void LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending, bool clearPending);
     void MarkLastNonProse(uint32_t flags);
 

@@ -1,9 +1,11 @@
 // Common face of the sentence scanners: each call consumes one token and returns its
 // flag word (scanflag::…), 0 at the end of the input. The span and markup kind of the
 // token just returned, and the current region label, are kept in the scanner for the
-// segment reader to pick up.
+// segment reader to pick up. The reader takes tokens in batches, which spares it a
+// call through the scanner's face per token.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,6 +18,38 @@ struct ScannedToken {
     int32_t markupKind = 0;  // 1 opening tag, 2 closing tag, 3 reference
 };
 
+// One token of a batch: what the scanner left for it and its flag word. The token comes
+// first so that copying it reads back the span just as the scanner stored it.
+struct ScannedEvent {
+    ScannedToken token;
+    uint32_t flags = 0;
+};
+
+// Whether the reader does more with a flag word than keep it as an event: a batch ends
+// with such a token, so that the region label is still the one of its time.
+inline bool EndsBatch(uint32_t flags) {
+    return (flags & (scanflag::kBoundary | scanflag::kRegion)) ||
+           ((flags & scanflag::kParagraphBreak) && (flags & scanflag::kLineStartBreak));
+}
+
+// The tokens that one batch holds at most.
+inline constexpr size_t kScanBatchSize = 256;
+
+struct ScanBatch {
+    ScannedEvent events[kScanBatchSize];
+    size_t count = 0;
+    bool ended = false;  // the scanner returned 0 after the last event
+};
+
+// Appends the token with its flag word to the batch, then clears the token as the reader
+// would (except after a boundary with 0x1000). True when the batch is to go to the
+// reader now: it holds `limit` tokens, or the token ends it.
+inline bool KeepToken(ScanBatch& batch, size_t limit, uint32_t flags, ScannedToken& token) {
+    batch.events[batch.count++] = ScannedEvent{token, flags};
+    if (!((flags & scanflag::kBoundary) && (flags & scanflag::kRegion))) token = ScannedToken{};
+    return batch.count >= limit || EndsBatch(flags);
+}
+
 class SentenceScanner {
 public:
     virtual ~SentenceScanner() = default;
@@ -23,6 +57,23 @@ public:
     // Next flag word. The first call after an end starts a fresh scan over the memory
     // text of `input` or, when it has none, over `file`.
     virtual uint32_t Scan(ScanInput* input, std::FILE* file) = 0;
+
+    // Fills the batch with the next tokens, as successive calls of Scan would return
+    // them; after each token the token span and markup kind are cleared, except after a
+    // boundary with 0x1000. Stops after a token for which EndsBatch holds, when the batch
+    // is full, or at the end (batch.ended).
+    virtual void ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
+        batch.count = 0;
+        batch.ended = false;
+        for (;;) {
+            uint32_t f = Scan(input, file);
+            if (f == 0) {
+                batch.ended = true;
+                return;
+            }
+            if (KeepToken(batch, kScanBatchSize, f, token)) return;
+        }
+    }
 
     // The token just returned (cleared by the reader after each event).
     ScannedToken token;

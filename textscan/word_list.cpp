@@ -10,6 +10,10 @@ namespace {
 constexpr size_t kPieceBytes = 255;
 
 int CompareBytes(std::string_view a, std::string_view b) {
+    // Most comparisons of a search are settled by the first byte.
+    if (!a.empty() && !b.empty() && a[0] != b[0]) {
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
+    }
     size_t n = std::min(a.size(), b.size());
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;  // memcmp compares unsigned bytes
     if (c != 0) return c;
@@ -101,6 +105,7 @@ void WordList::Clear() {
     entries_.shrink_to_fit();
     count_ = 0;
     capacity_ = 0;
+    lengths_ = 0;
 }
 
 void WordList::Reserve(uint32_t minimum) {
@@ -116,6 +121,7 @@ void WordList::Reserve(uint32_t minimum) {
 void WordList::Append(const WordEntry& entry) {
     Reserve(static_cast<uint32_t>(count_) + 1);
     CopyEntry(entries_[static_cast<size_t>(count_)], entry);
+    lengths_ |= LengthBit(entry.text.size());
     ++count_;
 }
 
@@ -127,7 +133,7 @@ void WordList::Sort() {
 bool WordList::Contains(const WordEntry& key) const { return Contains(std::string_view(key.text)); }
 
 bool WordList::Contains(std::string_view key) const {
-    if (count_ <= 0) return false;
+    if (count_ <= 0 || !(lengths_ & LengthBit(key.size()))) return false;
     int32_t lo = 0, hi = count_;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;

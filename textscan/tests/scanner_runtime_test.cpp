@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,28 @@ TEST(LayoutStatsTest, LineBreakCounts) {
     EXPECT_EQ(CountLineBreaks("abc", 3), 0u);
     EXPECT_EQ(CountTrailingLineEnds("ab \r\n\n", 6), 3u);
     EXPECT_EQ(CountTrailingLineEnds("\n\n", 2), 2u);
+}
+
+TEST(LayoutStatsTest, CountPlainTokenCountsAsCountToken) {
+    struct Case {
+        uint32_t kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x10, "Hello"}, {0x10, "a"},   {0x10, "wonderful"}, {0x10, "cat"},
+        {0x10, "X"},     {0x10, "McDonald's"}, {0x10, "abcdefghijklmnopqrstuvwxyz"},
+        {0x10, "\x82\xa0" "b"}, {0x20, "1"}, {0x20, "1,234.5"}, {0x80, "\x93\xfa"},
+        {0x80, "\x93\xfa\x96\x7b"}, {0x8, ","}, {0x8, "..."}, {0x8, "\\[x]"},
+    };
+    LayoutStats general, plain;
+    ResetLayoutStats(general);
+    ResetLayoutStats(plain);
+    for (const Case& c : cases) {
+        uint32_t length = static_cast<uint32_t>(std::strlen(c.text));
+        CountToken(c.kind, c.text, length, general);
+        CountPlainToken(c.kind, c.text, length, plain);
+        EXPECT_EQ(std::memcmp(&general, &plain, sizeof general), 0) << c.text;
+    }
 }
 
 TEST(LayoutStatsTest, CountTokenClassifiesWords) {
