@@ -1,0 +1,16 @@
+# SGML reader: the declaration and instance scanners and parsers (flex and Bison rule
+# files generated at build time into the textscan library), the tag converter's
+# scanner, and the HTML DTD with its catalogue shipped as data.
+# Included by textscan/CMakeLists.txt after the textscan library is defined.
+
+flex_target(sgml_declaration_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaration.l
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_declaration_lex.cpp)
+bison_target(sgml_declaration_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaration.y
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_declaration_parse.cpp
+  COMPILE_FLAGS "-Wall -Werror")
+set(TEXTSCAN_SGML_GENERATED
+  ${FLEX_sgml_declaration_scanner_OUTPUTS}
+  ${BISON_sgml_declaration_parser_OUTPUTS})
+
+target_sources(textscan PRIVATE ${TEXTSCAN_SGML_GENERATED})
+tq_generated_sources(${TEXTSCAN_SGML_GENERATED})
