@@ -170,7 +170,7 @@ TEST_F(DeclarationParserTest, LongOpenerIsInvalid) {
     // An INVALID token after declarations ends the parse where it stands.
     std::string dtd = "<!ELEMENT A - - EMPTY>\n<!" + std::string(30, 'E') + " x>";
     EXPECT_EQ(Parse(dtd), 0);
-    EXPECT_EQ(parser_.instanceOffset(), static_cast<int32_t>(dtd.find("<!E")));
+    EXPECT_EQ(parser_.instanceOffset(), static_cast<int32_t>(dtd.rfind("<!E")));
     EXPECT_EQ(report_.errorCount, 0);
 }
 
