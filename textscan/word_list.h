@@ -1,0 +1,60 @@
+// Sorted list of byte strings read from a text file, one entry per line, searched by
+// exact, case-sensitive match. The abbreviation lists of the English sentence scanner
+// are word lists.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textscan {
+
+struct WordEntry {
+    std::string text;
+    int32_t length = 0;
+
+    // Takes a copy of the bytes, or none for null.
+    void SetText(const char* bytes);
+    void SetText(std::string_view bytes);
+};
+
+class WordList {
+public:
+    WordList() = default;
+    ~WordList();
+    WordList(const WordList&) = delete;
+    WordList& operator=(const WordList&) = delete;
+
+    // Fills the entry from one piece of a line (at most 255 bytes); -1 when the piece
+    // holds no entry (a comment, an empty line, only line ends).
+    static int ParseLine(WordEntry& entry, std::string_view piece);
+    static int CopyEntry(WordEntry& destination, const WordEntry& source);
+
+    // Reads the list file; returns the number of entries (0 when it cannot be opened).
+    int32_t Load(const char* path);
+    void Sort();
+    bool Contains(const WordEntry& key) const;
+    bool Contains(std::string_view key) const;
+
+    bool Open(const char* path);
+    int32_t ReadEntries();
+    void Clear();
+    void Append(const WordEntry& entry);
+    void Reserve(uint32_t minimum);
+
+    int32_t count() const { return count_; }
+    uint32_t capacity() const { return capacity_; }
+    const WordEntry& entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
+
+private:
+    void CloseFile();
+
+    std::FILE* file_ = nullptr;
+    int32_t count_ = 0;
+    std::vector<WordEntry> entries_;  // size() is the capacity; the first count_ are used
+    uint32_t capacity_ = 0;
+};
+
+}  // namespace textscan
