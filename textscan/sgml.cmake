@@ -8,9 +8,16 @@ flex_target(sgml_declaration_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaratio
 bison_target(sgml_declaration_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaration.y
   ${CMAKE_CURRENT_BINARY_DIR}/sgml_declaration_parse.cpp
   COMPILE_FLAGS "-Wall -Werror")
+flex_target(sgml_instance_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.l
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_lex.cpp)
+bison_target(sgml_instance_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.y
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_parse.cpp
+  COMPILE_FLAGS "-Wall -Werror")
 set(TEXTSCAN_SGML_GENERATED
   ${FLEX_sgml_declaration_scanner_OUTPUTS}
-  ${BISON_sgml_declaration_parser_OUTPUTS})
+  ${BISON_sgml_declaration_parser_OUTPUTS}
+  ${FLEX_sgml_instance_scanner_OUTPUTS}
+  ${BISON_sgml_instance_parser_OUTPUTS})
 
 target_sources(textscan PRIVATE ${TEXTSCAN_SGML_GENERATED})
 tq_generated_sources(${TEXTSCAN_SGML_GENERATED})
