@@ -13,7 +13,10 @@ flex_target(sgml_instance_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.l
 bison_target(sgml_instance_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.y
   ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_parse.cpp
   COMPILE_FLAGS "-Wall -Werror")
+flex_target(tag_converter_scanner ${CMAKE_CURRENT_SOURCE_DIR}/tag_converter.l
+  ${CMAKE_CURRENT_BINARY_DIR}/tag_converter_lex.cpp)
 set(TEXTSCAN_SGML_GENERATED
+  ${FLEX_tag_converter_scanner_OUTPUTS}
   ${FLEX_sgml_declaration_scanner_OUTPUTS}
   ${BISON_sgml_declaration_parser_OUTPUTS}
   ${FLEX_sgml_instance_scanner_OUTPUTS}
