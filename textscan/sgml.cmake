@@ -24,3 +24,10 @@ set(TEXTSCAN_SGML_GENERATED
 
 target_sources(textscan PRIVATE ${TEXTSCAN_SGML_GENERATED})
 tq_generated_sources(${TEXTSCAN_SGML_GENERATED})
+
+# The HTML DTD, its catalogue and tag lists go to dtd/ of the build tree (laid out like an
+# installation), where the importer and the client library look for them.
+set(TEXTSCAN_DTD_DIR ${CMAKE_BINARY_DIR}/dtd)
+foreach(file html.dtd html.cat html_translate.lst html_ignore.lst)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/${file} ${TEXTSCAN_DTD_DIR}/${file} COPYONLY)
+endforeach()
