@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
+#include "textscan/sentence_segmenters.h"
 #include "textscan/tests/sgml_test_support.h"
 
 namespace textscan {
@@ -171,6 +172,32 @@ TEST_F(SgmlReaderTest, MarkedSectionsCommentsAndReferencesInInstance) {
     // Data, reference and data join; the comment, the ignored section and the stray
     // section end split the data.
     EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#9 #1 #1 #1))~");
+}
+
+TEST_F(SgmlReaderTest, MarkedRangesGoToSegmentReaderWithFileOffsets) {
+    auto translate = std::make_unique<TagList>();
+    translate->Add(NameValueRecord("P", nullptr));
+    reader_.SetTagLists(std::move(translate), nullptr);
+    std::string dtd = "<!ELEMENT R - - (P)*>\n<!ELEMENT P - O (#PCDATA)>\n";
+    std::string doc = "<!DOCTYPE R>\n<r><p>The cat sat. The dog ran.<p>Birds fly.</r>";
+    ASSERT_EQ(Run(doc, dtd), 0) << Errors();
+    CEnglishSegmenter segmenter(nullptr, nullptr);
+    EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, main_.c_str()), 0);
+    EXPECT_NE(segmenter.options & SegmentReader::kMarkupAware, 0u);
+    ASSERT_GT(segmenter.SegmentCount(), 0);
+    // Every segment lies inside the paragraphs, at its offset in the file.
+    int32_t first = static_cast<int32_t>(doc.find("<p>"));
+    for (const SegmentRecord& record : segmenter.segments()) {
+        EXPECT_GE(static_cast<int32_t>(record.Offset()), first);
+        EXPECT_LE(record.Offset() + record.Length(), doc.find("</r>"));
+    }
+    std::string seen;
+    for (const SegmentRecord& record : segmenter.segments()) {
+        seen += "[" + doc.substr(record.Offset(), record.Length()) + "]";
+    }
+    EXPECT_EQ(seen, "[<p>The cat sat.][ ][The dog ran.][<p>Birds fly.]");
+    EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, ""), -1);
+    EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, (dir_ / "missing").c_str()), -1);
 }
 
 TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
