@@ -166,6 +166,16 @@ TEST_F(DeclarationParserTest, SelfReferringEntityStopsAtSixteenLevels) {
     EXPECT_NE(sink_.All().find("実体参照解析スタックオーバーフロー"), std::string::npos) << sink_.All();
 }
 
+TEST_F(DeclarationParserTest, ErrorInsideEntityTextEndsThePassCleanly) {
+    // The parse stops while two entities are open; the reset frees their inputs.
+    std::string dtd = "<!ENTITY % inner \"x y\">\n<!ENTITY % outer \"%inner;\">\n"
+                      "<!ELEMENT %outer; - - EMPTY>\n";
+    EXPECT_EQ(Parse(dtd), 1);
+    EXPECT_EQ(report_.errorCount, 1);
+    EXPECT_EQ(Parse("<!ELEMENT A - - EMPTY>\n"), 0);
+    EXPECT_NE(tables_.FindElement("A"), nullptr);
+}
+
 TEST_F(DeclarationParserTest, LongOpenerIsInvalid) {
     // An INVALID token after declarations ends the parse where it stands.
     std::string dtd = "<!ELEMENT A - - EMPTY>\n<!" + std::string(30, 'E') + " x>";
