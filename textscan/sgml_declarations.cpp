@@ -41,6 +41,19 @@ void ModelNameList::Fill(ModelNode* nodes) {
     }
 }
 
+std::string ElementDecl::Dump() const {
+    std::string line = "<";
+    line += name ? name : "";
+    line += ">";
+    if (endOmit != 'o') {
+        line += "</";
+        line += name ? name : "";
+        line += ">";
+    }
+    line += "\r\n";
+    return line;
+}
+
 SgmlTables::~SgmlTables() {
     ClearElements();
     ClearEntities();

@@ -121,6 +121,8 @@ bool SgmlReader::InstancePass(const char* path, int32_t offset, int32_t line) {
 int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& callback,
                     uint8_t mode) {
     tables_.mode = mode;
+    // A reader may serve page after page: no document element name carries over.
+    tables_.SetDoctype(nullptr, nullptr);
     report_.errorCount = 0;
     report_.inconsistency = 0;
     report_.Close();
