@@ -31,3 +31,10 @@ set(TEXTSCAN_DTD_DIR ${CMAKE_BINARY_DIR}/dtd)
 foreach(file html.dtd html.cat html_translate.lst html_ignore.lst)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/${file} ${TEXTSCAN_DTD_DIR}/${file} COPYONLY)
 endforeach()
+
+tq_add_benchmark(textscan_sgml_reader_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/sgml_reader_bench.cpp
+  LIBS textscan)
+if(TARGET textscan_sgml_reader_bench)
+  target_compile_definitions(textscan_sgml_reader_bench PRIVATE TQ_SGML_DTD_DIR="${TEXTSCAN_DTD_DIR}")
+endif()
