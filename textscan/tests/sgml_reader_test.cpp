@@ -200,6 +200,15 @@ TEST_F(SgmlReaderTest, MarkedRangesGoToSegmentReaderWithFileOffsets) {
     EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, (dir_ / "missing").c_str()), -1);
 }
 
+TEST_F(SgmlReaderTest, SlashClosesStartTagButNotData) {
+    std::string dtd = "<!ELEMENT R - - (A|B)*>\n<!ELEMENT A - - (#PCDATA)>\n<!ELEMENT B - O EMPTY>\n";
+    // "<b/" is a whole start tag; "/" and "&" followed by a blank in text are data.
+    std::string doc = "<!DOCTYPE R>\n<a>x</a><b/<b /><a>1/2 & 3</a>";
+    ASSERT_EQ(Run(doc, dtd), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#1) B()~ B()~ A(#7))~");
+}
+
 TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n";
     ASSERT_EQ(Run("  <a>x</a>", dtd), 0);
