@@ -161,6 +161,17 @@ TEST_F(DeclarationParserTest, LiteralAcrossLinesLosesLineFeed) {
     EXPECT_STREQ(tables_.LookupEntity("%e;", &type), "abcd");
 }
 
+TEST_F(DeclarationParserTest, PercentSignInLiteralIsText) {
+    EXPECT_EQ(Parse("<!ENTITY % w \"100%\">\n<!ATTLIST TD width CDATA \"50%\">\n"
+                    "<!ENTITY % r \"a %w; b %;\">\n<!ELEMENT A - - EMPTY>\n"),
+              0)
+        << sink_.All();
+    int32_t type = 0;
+    EXPECT_STREQ(tables_.LookupEntity("%w;", &type), "100%");
+    EXPECT_STREQ(tables_.LookupEntity("%r;", &type), "a 100% b %;");
+    EXPECT_NE(tables_.FindElement("A"), nullptr);
+}
+
 TEST_F(DeclarationParserTest, SelfReferringEntityStopsAtSixteenLevels) {
     EXPECT_EQ(Parse("<!ENTITY % e \"%e;\">\n<!ELEMENT %e; - - EMPTY>\n"), 1);
     EXPECT_NE(sink_.All().find("実体参照解析スタックオーバーフロー"), std::string::npos) << sink_.All();
