@@ -209,6 +209,14 @@ TEST_F(SgmlReaderTest, SlashClosesStartTagButNotData) {
     EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#1) B()~ B()~ A(#7))~");
 }
 
+TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
+    // X may be implied for Y, but excludes Y itself: the inference must give up.
+    std::string dtd =
+        "<!ELEMENT R - - (X, Z)>\n<!ELEMENT X O O (Y)* -(Y)>\n<!ELEMENT (Y|Z) - - (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE Q>\n<r><y>a</y></r>", dtd), 0);
+    EXPECT_EQ(DumpTree(reader_.tree()), "Q*()~ R(X*()~ Y(#1))");
+}
+
 TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n";
     ASSERT_EQ(Run("  <a>x</a>", dtd), 0);
