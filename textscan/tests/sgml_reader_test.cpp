@@ -217,6 +217,14 @@ TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
     EXPECT_EQ(DumpTree(reader_.tree()), "Q*()~ R(X*()~ Y(#1))");
 }
 
+TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {
+    std::string dtd = "<!ELEMENT R - - (A)*>\n<!ELEMENT A - - (#PCDATA)>\n";
+    // "データ]" in Shift-JIS: the trail byte of the long vowel mark is "[".
+    std::string text = "\x83\x66\x81\x5b\x83\x5e]";
+    ASSERT_EQ(Run("<!DOCTYPE R>\n<a>" + text + "</a>", dtd), 0);
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#7))~");
+}
+
 TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n";
     ASSERT_EQ(Run("  <a>x</a>", dtd), 0);
