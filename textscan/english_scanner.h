@@ -27,6 +27,10 @@ public:
 
     const LayoutStats& stats() const;
 
+    // Bounds the growth of the input buffer for one token (0, the default: no bound).
+    // A token that does not fit ends the scan with a failure instead of using more.
+    void set_buffer_limit(size_t bytes);
+
     struct State;
 
 private:

@@ -128,18 +128,15 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
     bool measured = true;
     if (flags & kWord) {
         uint32_t looked = std::min<uint32_t>(length, 16);
-        uint32_t lower = 0;
+        uint32_t upper = 0, lower = 0;
         for (uint32_t i = 0; i < looked; ++i) {
             auto c = static_cast<unsigned char>(text[i]);
-            if (IsUpper(c)) {
-                AddBoth(&TokenCounters::upperLetters, s, l, 1);
-            } else if (IsLower(c)) {
-                AddBoth(&TokenCounters::lowerLetters, s, l, 1);
-                ++lower;
-            } else {
-                AddBoth(&TokenCounters::otherChars, s, l, 1);
-            }
+            upper += IsUpper(c);
+            lower += IsLower(c);
         }
+        AddBoth(&TokenCounters::upperLetters, s, l, upper);
+        AddBoth(&TokenCounters::lowerLetters, s, l, lower);
+        AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
         if (length == 1) {
             AddBoth(&TokenCounters::oneByteWords, s, l, 1);
             measured = false;

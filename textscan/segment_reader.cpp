@@ -111,6 +111,8 @@ const SegmentRecord* SegmentReader::GetSegment(int32_t index) const {
 
 int32_t SegmentReader::Segment(const char* text, uint32_t length, bool flush) {
     if (!text || length == 0) return 0;
+    // About one segment per sentence of prose: spare the list most of its regrowth.
+    segments_.reserve(segments_.size() + length / 64 + 4);
     input_.memoryText = text;
     input_.memoryLength = length;
     int32_t result = Run(nullptr, flush);
@@ -176,7 +178,9 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
                 CloseGroup(events_, 0, true);
                 AppendEvent(scanner, source, f);
             } else {
-                AppendEvent(scanner, source, f);
+                // An empty closing token (a tabbed line, the end of the input) holds no
+                // bytes; as an event it would pull the separators before it into the body.
+                if (scanner.token.span.length != 0) AppendEvent(scanner, source, f);
                 CloseGroup(events_, 0, true);
             }
             LabelLast(scanner, f, pending, true);
@@ -211,7 +215,9 @@ int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, b
                 CloseGroup(events_, 0, true);
                 AppendEvent(scanner, source, f);
             } else {
-                AppendEvent(scanner, source, f);
+                // An empty closing token (a tabbed line, the end of the input) holds no
+                // bytes; as an event it would pull the separators before it into the body.
+                if (scanner.token.span.length != 0) AppendEvent(scanner, source, f);
                 CloseGroup(events_, 0, true);
             }
             MarkLastNonProse(f);

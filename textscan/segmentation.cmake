@@ -17,3 +17,18 @@ foreach(scanner IN LISTS TEXTSCAN_SCANNERS)
   target_sources(textscan PRIVATE ${FLEX_${scanner}_scanner_OUTPUTS})
   tq_generated_sources(${FLEX_${scanner}_scanner_OUTPUTS})
 endforeach()
+
+# Segmentation throughput against ICU's sentence break iterator; ICU is a dependency
+# of this benchmark only.
+if(TQ_BUILD_BENCHMARKS)
+  find_package(ICU COMPONENTS uc i18n)
+  if(ICU_FOUND)
+    tq_add_benchmark(textscan_segmentation_bench
+      SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/segmentation_bench.cpp
+      LIBS textscan ICU::uc ICU::i18n)
+    if(TARGET textscan_segmentation_bench)
+      target_compile_definitions(textscan_segmentation_bench PRIVATE
+        TQ_BENCH_DATA_DIR="${TEXTSCAN_DATA_DIR}")
+    endif()
+  endif()
+endif()

@@ -17,7 +17,8 @@ public:
     CEnglishSegmenter(const char* nonEndAbbrevPath, const char* generalAbbrevPath,
                       ScannerVariant variant = ScannerVariant::kCurrent,
                       MessageSink* sink = nullptr);
-    // Uses lists of the caller's own (tests, or a caller that keeps its own pair).
+    // Uses lists of the caller's own (tests, or a caller that keeps its own pair); the
+    // lists must outlive the segmenter.
     CEnglishSegmenter(const AbbreviationLists& lists, ScannerVariant variant,
                       MessageSink* sink = nullptr);
 

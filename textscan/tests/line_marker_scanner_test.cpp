@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace textscan {
@@ -12,6 +13,8 @@ struct MarkerCase {
     uint32_t result;
     uint32_t length;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.text; }
 
 class LineMarkerTable : public ::testing::TestWithParam<MarkerCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct BodyCase {
     std::vector<std::string> bodies;
 };
 
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
 class EnglishBodies : public EnglishFixture, public ::testing::WithParamInterface<BodyCase> {};
 
 TEST_P(EnglishBodies, SplitsWhereSentencesEnd) {
@@ -87,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"Hyphenation", "This is a well-\nknown fact. Next.", {"This is a well-\nknown fact.", "Next."}},
         BodyCase{"ParagraphBreak", "First line here.\n\nSecond one", {"First line here.", "Second one"}},
         BodyCase{"TabbedCells", "Name\tAge\nBob\t42\n", {"Name", "Age", "Bob", "42"}},
+        BodyCase{"TabbedRowsWithCrLf", "Left cell\tright cell\r\nnext row\there\r\n",
+                 {"Left cell", "right cell", "next row", "here"}},
+        BodyCase{"CrLfParagraphs", "First line here.\r\n\r\nSecond one is a well-\r\nknown thing. Yes.\r\n",
+                 {"First line here.", "Second one is a well-\r\nknown thing.", "Yes."}},
+        BodyCase{"LineOfBlanksClosesNothing",
+                 "This is a long line of prose that simply continues on and on and on\n   \nthe next one.",
+                 {"This is a long line of prose that simply continues on and on and on\n   \nthe next one."}},
         BodyCase{"WideGap", "Left part    right part", {"Left part", "right part"}},
         BodyCase{"HardBoundary", "one\\|two", {"one", "two"}},
         BodyCase{"EscapedBlock", "See \\[x. Y.\\] here. Ok.", {"See \\[x. Y.\\] here.", "Ok."}},
@@ -173,6 +183,8 @@ struct VariantCase {
     std::vector<Seg> importer;
 };
 
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
 class EnglishVariants : public EnglishFixture, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(EnglishVariants, ImporterBuildDiffers) {
@@ -252,6 +264,35 @@ TEST(EnglishBoundaryTest, NonProseAndBoundaryFlags) {
     EXPECT_FALSE(IsNonProse(stats));
     stats.sentence.breakCount = 1;
     EXPECT_EQ(BoundaryFlags(stats), 0x200u);
+}
+
+}  // namespace
+}  // namespace textscan
+
+namespace textscan {
+namespace {
+
+TEST(EnglishFailureTest, BufferOverflowIsAnErrorNotAnExit) {
+    class Sink : public MessageSink {
+    public:
+        void Show(MessageSeverity, std::string_view text) override { messages.emplace_back(text); }
+        std::vector<std::string> messages;
+    } sink;
+    AbbreviationLists lists;
+    CEnglishSegmenter segmenter(lists, ScannerVariant::kCurrent, &sink);
+    segmenter.scanner().set_buffer_limit(64 * 1024);
+    segmenter.options = SegmentReader::kDropSeparators;
+    std::string text = "Before it.\n" + std::string(100000, 'x') + " after.";
+    EXPECT_EQ(segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true), -1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0], "fatal error - scanner input buffer overflow");
+    ASSERT_GE(segmenter.SegmentCount(), 1);
+    EXPECT_EQ(testing::Segments(segmenter, text)[0].text, "Before it.");
+    // The segmenter is usable again afterwards.
+    segmenter.ClearLists();
+    const std::string next = "All fine. Really.";
+    EXPECT_EQ(segmenter.Segment(next.data(), static_cast<uint32_t>(next.size()), true), 0);
+    EXPECT_EQ(segmenter.SegmentCount(), 2);
 }
 
 }  // namespace

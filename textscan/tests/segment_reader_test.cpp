@@ -158,6 +158,14 @@ TEST(SegmentReaderTest, TrailingSeparatorCarriesOnlyItsFlagAndNoLabel) {
     EXPECT_EQ(trail.regionLabel, 0);
 }
 
+TEST(SegmentReaderTest, EmptyClosingTokenLeavesTrailingSeparatorsOutOfTheBody) {
+    const std::string text = "Ab \n";
+    ReplayReader reader({{0x10, 0, 2}, {0x4, 2, 1}, {0x2, 3, 1}, {0x800, 4, 0}});
+    reader.Segment(text.data(), text.size(), true);
+    EXPECT_EQ(testing::Segments(reader, text),
+              (std::vector<Seg>{{"Ab", 0, 0}, {" \n", 0x80, 0}}));
+}
+
 TEST(SegmentReaderTest, HardBoundaryAndRegionMarkersCarryNoToken) {
     const std::string text = "ab\\|cd";
     ReplayReader reader({{0x10, 0, 2}, {0x1800, 2, 2}, {0x1000, 4, 0, 0, 'B'}, {0x10, 4, 2}});

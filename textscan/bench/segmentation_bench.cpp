@@ -1,0 +1,243 @@
+// Throughput of the sentence segmenters against ICU's sentence break iterator on the
+// same generated text (about 10 MB), English and Japanese. Prints both figures and
+// their ratio after the run.
+#include <benchmark/benchmark.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "textscan/abbreviation_lists.h"
+#include "textscan/sentence_segmenters.h"
+
+namespace {
+
+constexpr size_t kTextBytes = 10 * 1024 * 1024;
+
+const std::vector<std::string>& EnglishSentences() {
+    static const std::vector<std::string> sentences = {
+        "The committee met on Jan. 5 to discuss the budget for the coming year.",
+        "Dr. Smith said that the results were better than expected.",
+        "See Fig. 3 and No. 12 for the details of the measurement.",
+        "It costs $1,250.75, which is about 3.5 percent more than last year.",
+        "We will meet at 10:30 in room 4.b, e.g. the large one on the left.",
+        "\"Stop!\" she cried, but nobody listened to her.",
+        "Why would anyone want to do that?",
+        "The U.S. delegation arrived late; the talks began without them.",
+        "Mr. Jones (the treasurer) presented a well-known report.",
+        "Prices rose sharply in the first quarter and fell in the second.",
+        "Open the file config.txt and change the value of max_size.",
+        "This is, however, only part of the story...",
+        "Read the manual before you start the machine.",
+        "They visited Paris, Rome and Berlin in three weeks.",
+    };
+    return sentences;
+}
+
+// Paragraphs of varied sentences wrapped at about 72 columns, with blank lines, list
+// items and headings between them.
+std::string MakeEnglishText(size_t bytes) {
+    std::mt19937 random(42);
+    const auto& sentences = EnglishSentences();
+    std::string text;
+    text.reserve(bytes + 1024);
+    int paragraph = 0;
+    while (text.size() < bytes) {
+        if (paragraph % 7 == 0) text += "SECTION " + std::to_string(paragraph / 7 + 1) + "\n\n";
+        if (paragraph % 5 == 0) {
+            text += std::to_string(paragraph % 9 + 1) + ". A list item about the topic\n";
+            text += "- Another item in the list\n\n";
+        }
+        size_t column = 0;
+        int count = 3 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            const std::string& sentence = sentences[random() % sentences.size()];
+            size_t start = 0;
+            while (start < sentence.size()) {
+                size_t end = sentence.find(' ', start);
+                if (end == std::string::npos) end = sentence.size();
+                std::string word = sentence.substr(start, end - start);
+                if (column + word.size() > 72) {
+                    text += '\n';
+                    column = 0;
+                } else if (column > 0) {
+                    text += ' ';
+                    ++column;
+                }
+                text += word;
+                column += word.size();
+                start = end + 1;
+            }
+        }
+        text += "\n\n";
+        ++paragraph;
+    }
+    return text;
+}
+
+std::string MakeJapaneseTextUtf8(size_t sjisBytes) {
+    static const std::vector<std::string> sentences = {
+        "今日は朝から雨が降っていたので、私たちは家で本を読みました。",
+        "会議は午前１０時に始まり、予算について長い議論が続いた。",
+        "「本当にそう思いますか？」と彼は静かに尋ねた。",
+        "新しい製品は価格が１，２５０円で、来月から販売される予定です。",
+        "詳しくは図３と表１２を参照してください。",
+        "彼女はパリ、ローマ、ベルリンを三週間で訪れた！",
+        "この方法には利点もあるが、欠点も少なくない。",
+        "プログラムを起動する前に、設定ファイルを確認すること。",
+    };
+    std::mt19937 random(7);
+    std::string text;
+    size_t approx = 0;
+    int paragraph = 0;
+    while (approx < sjisBytes) {
+        if (paragraph % 6 == 0) {
+            text += "・項目の説明です\n";
+            approx += 17;
+        }
+        int count = 2 + static_cast<int>(random() % 5);
+        for (int i = 0; i < count; ++i) {
+            const std::string& s = sentences[random() % sentences.size()];
+            text += s;
+            approx += s.size() * 2 / 3;
+            if (i % 2 == 1) text += '\n';
+        }
+        text += "\n\n";
+        approx += 2;
+        ++paragraph;
+    }
+    return text;
+}
+
+struct Corpus {
+    std::string english;
+    icu::UnicodeString englishUtf16;
+    std::string japaneseSjis;
+    icu::UnicodeString japaneseUtf16;
+    textscan::AbbreviationLists lists;
+};
+
+const Corpus& GetCorpus() {
+    static const Corpus* corpus = [] {
+        auto* c = new Corpus;
+        c->english = MakeEnglishText(kTextBytes);
+        c->englishUtf16 = icu::UnicodeString::fromUTF8(c->english);
+        std::string japanese = MakeJapaneseTextUtf8(kTextBytes);
+        c->japaneseSjis = platform::Utf8ToSjis(japanese);
+        c->japaneseUtf16 = icu::UnicodeString::fromUTF8(japanese);
+        // The shipped lists, when the benchmark runs from the build tree.
+        std::string data = std::string(TQ_BENCH_DATA_DIR) + "/";
+        c->lists.LoadOnce((data + textscan::kNonEndAbbrevFile).c_str(),
+                          (data + textscan::kGeneralAbbrevFile).c_str());
+        return c;
+    }();
+    return *corpus;
+}
+
+template <class Segmenter>
+void RunOurs(benchmark::State& state, Segmenter& segmenter, const std::string& text) {
+    size_t sentences = 0;
+    for (auto _ : state) {
+        segmenter.ClearLists();
+        segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
+        sentences = static_cast<size_t>(segmenter.SegmentCount());
+        benchmark::DoNotOptimize(sentences);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["sentences"] = static_cast<double>(sentences);
+}
+
+void RunIcu(benchmark::State& state, const icu::Locale& locale, const icu::UnicodeString& text,
+            size_t inputBytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(locale, status));
+    if (U_FAILURE(status)) {
+        state.SkipWithError("ICU sentence iterator unavailable");
+        return;
+    }
+    size_t sentences = 0;
+    for (auto _ : state) {
+        it->setText(text);
+        sentences = 0;
+        for (int32_t p = it->first(); p != icu::BreakIterator::DONE; p = it->next()) ++sentences;
+        benchmark::DoNotOptimize(sentences);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * inputBytes));
+    state.counters["sentences"] = static_cast<double>(sentences);
+}
+
+void BM_EnglishScanner(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::CEnglishSegmenter segmenter(c.lists, textscan::ScannerVariant::kCurrent);
+    RunOurs(state, segmenter, c.english);
+}
+
+void BM_EnglishIcu(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    RunIcu(state, icu::Locale::getUS(), c.englishUtf16, c.english.size());
+}
+
+void BM_JapaneseScanner(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::CJapaneseSegmenter segmenter;
+    RunOurs(state, segmenter, c.japaneseSjis);
+}
+
+void BM_JapaneseIcu(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    RunIcu(state, icu::Locale::getJapan(), c.japaneseUtf16, c.japaneseSjis.size());
+}
+
+BENCHMARK(BM_EnglishScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EnglishIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_JapaneseScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_JapaneseIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Console output as usual, plus the ratio of our throughput to ICU's per language.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        PrintRatio("English", "BM_EnglishScanner", "BM_EnglishIcu");
+        PrintRatio("Japanese", "BM_JapaneseScanner", "BM_JapaneseIcu");
+    }
+
+private:
+    void PrintRatio(const char* language, const std::string& ours, const std::string& icu) {
+        auto a = FindRate(ours), b = FindRate(icu);
+        if (a <= 0 || b <= 0) return;
+        std::printf("%s: scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n", language, a / 1e6,
+                    b / 1e6, a / b);
+    }
+    double FindRate(const std::string& prefix) const {
+        for (const auto& [name, rate] : rates_) {
+            if (name.rfind(prefix, 0) == 0) return rate;
+        }
+        return 0;
+    }
+    std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
