@@ -225,6 +225,18 @@ TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {
     EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#7))~");
 }
 
+TEST_F(SgmlReaderTest, ModeOneParsesWithoutBuilding) {
+    main_ = Write("doc.sgm", "<!DOCTYPE R>\n<r><a>x</a></r>");
+    std::string dtd = Write("doc.dtd", "<!ENTITY % e \"A\"><!ELEMENT R - - (%e;)>\n<!ELEMENT A - - (#PCDATA)>\n");
+    SgmlSource source;
+    source.mainPath = main_.c_str();
+    source.declPaths[0] = dtd.c_str();
+    EXPECT_EQ(reader_.Run(source, [this](int code) { codes_.push_back(code); }, 1), 0);
+    EXPECT_EQ(reader_.tables().ElementCount(), 0);
+    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_TRUE(codes_.empty());
+}
+
 TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n";
     ASSERT_EQ(Run("  <a>x</a>", dtd), 0);
