@@ -25,4 +25,4 @@ clang++ "${flags[@]}" -o "$out/sgml_reader_fuzzer" \
 { cat textscan/data/html.dtd; printf '\n%%%%\n<!DOCTYPE HTML><title>t</title><p>a <b>b</b><table><tr><td>x</table>\n'; } > "$out/corpus/seed_html"
 printf '<!ENTITY %% e "INCLUDE"><![ %%e; [<!ELEMENT A - O (#PCDATA|B)* +(I)>]]><!ELEMENT (B|I) - - EMPTY>\n%%%%\n<!DOCTYPE A><a>x<b><i><!-- c -->&amp;</a>\n' > "$out/corpus/seed_small"
 
-"$out/sgml_reader_fuzzer" "$out/corpus" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$@"
+"$out/sgml_reader_fuzzer" "$out/corpus" -artifact_prefix="$out/" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$@"
