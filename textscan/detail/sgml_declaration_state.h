@@ -24,6 +24,10 @@ struct DeclValue {
 struct DeclScanState {
     static constexpr int kMaxEntityDepth = 16;
     static constexpr size_t kEntityBufferSize = 16384;
+    // References that refer to themselves several times would otherwise expand
+    // exponentially within the 16 levels; a real DTD stays far below these.
+    static constexpr int32_t kMaxExpansions = 10000;
+    static constexpr size_t kMaxExpandedBytes = 4 * 1024 * 1024;
 
     DeclScanState(SgmlTables& t, SgmlReport& r, const SgmlFileAccess& a)
         : tables(t), report(r), access(a) {}
@@ -47,6 +51,8 @@ struct DeclScanState {
         std::FILE* file = nullptr;
     };
     std::vector<Entity> entities;
+    int32_t expansions = 0;
+    size_t expandedBytes = 0;
     std::string lastToken;
     int32_t instanceOffset = -1;
 };

@@ -187,6 +187,27 @@ TEST_F(DeclarationParserTest, ErrorInsideEntityTextEndsThePassCleanly) {
     EXPECT_NE(tables_.FindElement("A"), nullptr);
 }
 
+TEST_F(DeclarationParserTest, ExponentialEntityExpansionIsCut) {
+    // Three self-references per level would make 3^16 expansions.
+    EXPECT_EQ(Parse("<!ENTITY % a \"%a; %a; %a;\">\n<!ATTLIST X %a;>\n<!ELEMENT B - - EMPTY>\n"), 0);
+    // At most one message per attempted expansion, then one for the cut.
+    EXPECT_LE(report_.errorCount, 10001);
+    EXPECT_NE(tables_.FindElement("B"), nullptr);
+}
+
+TEST_F(DeclarationParserTest, DoublingLiteralsStopGrowing) {
+    std::string dtd = "<!ENTITY % e0 \"" + std::string(1000, 'x') + "\">\n";
+    for (int i = 1; i <= 30; ++i) {
+        dtd += "<!ENTITY % e" + std::to_string(i) + " \"%e" + std::to_string(i - 1) + ";%e" +
+               std::to_string(i - 1) + ";\">\n";
+    }
+    EXPECT_EQ(Parse(dtd), 0);
+    int32_t type = 0;
+    const char* last = tables_.LookupEntity("%e30;", &type);
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(std::string(last).size(), 1024u * 1024u + 16u);
+}
+
 TEST_F(DeclarationParserTest, LongOpenerIsInvalid) {
     // An INVALID token after declarations ends the parse where it stands.
     std::string dtd = "<!ELEMENT A - - EMPTY>\n<!" + std::string(30, 'E') + " x>";
