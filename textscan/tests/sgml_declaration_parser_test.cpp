@@ -208,6 +208,13 @@ TEST_F(DeclarationParserTest, DoublingLiteralsStopGrowing) {
     EXPECT_LE(std::string(last).size(), 1024u * 1024u + 16u);
 }
 
+TEST_F(DeclarationParserTest, ReferenceCutByEndOfEntityText) {
+    // The entity's text ends inside a reference being read; scanning goes on in the
+    // declaration that used it.
+    EXPECT_EQ(Parse("<!ENTITY % e \"%((\">\n<!ELEMENT A %e; x - - EMPTY>\n<!ELEMENT B - - EMPTY>\n"), 1);
+    EXPECT_EQ(report_.errorCount, 1);
+}
+
 TEST_F(DeclarationParserTest, LongOpenerIsInvalid) {
     // An INVALID token after declarations ends the parse where it stands.
     std::string dtd = "<!ELEMENT A - - EMPTY>\n<!" + std::string(30, 'E') + " x>";
