@@ -5,6 +5,12 @@
 
 namespace textscan {
 
+namespace {
+
+constexpr size_t kMaxJoinedLiteral = 1024 * 1024;
+
+}  // namespace
+
 int InitialIndex(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 'a';
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -39,6 +45,19 @@ void ModelNameList::Fill(ModelNode* nodes) {
             }
         }
     }
+}
+
+std::string ElementDecl::Dump() const {
+    std::string line = "<";
+    line += name ? name : "";
+    line += ">";
+    if (endOmit != 'o') {
+        line += "</";
+        line += name ? name : "";
+        line += ">";
+    }
+    line += "\r\n";
+    return line;
 }
 
 SgmlTables::~SgmlTables() {
@@ -108,7 +127,10 @@ const char* SgmlTables::JoinLiteral(const LiteralPiece* pieces) {
         if (p->kind == 1) {
             int32_t type = 0;
             const char* text = LookupEntity(p->text, &type);
-            if (text && type == EntityRecord::kLiteral) {
+            // A literal that would outgrow the limit keeps the reference as written:
+            // literals made of references to doubled literals grow exponentially.
+            if (text && type == EntityRecord::kLiteral &&
+                joined.size() + std::strlen(text) <= kMaxJoinedLiteral) {
                 joined += text;
                 continue;
             }

@@ -78,6 +78,10 @@ struct ElementDecl {
     ModelNameList inclusions;
     ModelNameList exclusions;
     int32_t flags = 0;
+
+    // "<NAME>", then "</NAME>" when the end tag may not be omitted, then CR LF: the
+    // line by which the importer lists the elements of a DTD.
+    std::string Dump() const;
 };
 
 inline const char* KeyName(const ElementDecl* decl) { return decl->name; }
@@ -159,6 +163,13 @@ public:
     void ClearNames();       // the name-interning table
 
     int32_t ElementCount() const;
+    // Every declared element (deleted ones too), list by list in insertion order.
+    template <class Visit>
+    void ForEachElement(Visit visit) const {
+        for (const auto& list : elements_) {
+            for (int32_t i = 0; i < list.OrderCount(); ++i) visit(**list.OrderAt(i));
+        }
+    }
 
 private:
     ElementDecl* NewElementDecl(const char* name, char startOmit, char endOmit,

@@ -210,13 +210,24 @@ bool InstanceBuilder::TryImpliedStart(size_t& index, SgmlToken* t, ElementNode* 
         const char* name = *set.OrderAt(k);
         ElementDecl* ed = tables_.FindElement(name);
         if (!ed || ed->startOmit != 'o' || !ed->modelNames.Has(t->name)) continue;
-        t->used = 1;
-        SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
-        if (!implied) return false;
-        AppendChild(node, BuildChild(index, implied, node));
+        if (!BuildImplied(index, t, node, ed)) return false;
         UpdateExpected(set, d, ed->name);
         return true;
     }
+    return false;
+}
+
+bool InstanceBuilder::BuildImplied(size_t& index, SgmlToken* t, ElementNode* node,
+                                   ElementDecl* ed) {
+    SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
+    if (!implied) return false;
+    t->used = 1;
+    size_t at = index;
+    AppendChild(node, BuildChild(index, implied, node));
+    if (index >= at) return true;
+    // The implied element took nothing (its own declaration refuses t): t is handled
+    // here instead, or the same inference would be tried again forever.
+    index = at;
     return false;
 }
 
@@ -235,10 +246,7 @@ bool InstanceBuilder::WalkExpected(size_t& index, SgmlToken* t, ElementNode* nod
         ElementDecl* ed = tables_.FindElement(name);
         if (!ed || ed->startOmit != 'o') continue;
         if (ed->modelNames.Has(t->name)) {
-            t->used = 1;
-            SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
-            if (!implied) return false;
-            AppendChild(node, BuildChild(index, implied, node));
+            if (!BuildImplied(index, t, node, ed)) return false;
             UpdateExpected(set, d, ed->name);
             return true;
         }

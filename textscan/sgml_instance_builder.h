@@ -96,6 +96,9 @@ private:
     // holds t: builds that element with an implied start tag, t its first content.
     bool TryImpliedStart(size_t& index, SgmlToken* t, ElementNode* node, NameSet& set,
                          ElementDecl* d);
+    // Builds ed's element with an implied start tag, t its first content; false when the
+    // element took nothing (index is then back at t).
+    bool BuildImplied(size_t& index, SgmlToken* t, ElementNode* node, ElementDecl* ed);
     bool WalkExpected(size_t& index, SgmlToken* t, ElementNode* node, NameSet& set,
                       ElementDecl* d);
     void FillExpected(NameSet& set, ElementDecl* d);

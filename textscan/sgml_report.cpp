@@ -1,12 +1,22 @@
 #include "textscan/sgml_report.h"
 
+#include <map>
+#include <mutex>
+
 #include "platform/codepage.h"
 
 namespace textscan {
 
 std::string SjisText(std::string_view utf8) {
+    // The reader's few message texts are converted once, not at every warning.
+    static std::mutex mutex;
+    static std::map<std::string, std::string, std::less<>> converted;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = converted.find(utf8);
+    if (found != converted.end()) return found->second;
     std::string out;
-    if (!platform::TryUtf8ToSjis(utf8, out)) return std::string(utf8);
+    if (!platform::TryUtf8ToSjis(utf8, out)) out.assign(utf8);
+    if (converted.size() < 64) converted.emplace(std::string(utf8), out);
     return out;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "textscan/detail/tag_converter.h"
+#include "textscan/sgml_file_access.h"
+
 namespace textscan {
 
 TagList::~TagList() { CloseFileHandle(file_); }
@@ -65,6 +68,22 @@ bool TagList::FindTagReplacement(const char** value, const char* name) const {
     const NameValueRecord* found = Search(name);
     if (found && value) *value = found->value;
     return found != nullptr;
+}
+
+int TagList::ConvertTagsByTable(const char* outputPath, const char* tablePath,
+                                const char* inputPath, MessageSink* sink) {
+    if (!outputPath || !tablePath || !inputPath) return -1;
+    std::FILE* input = SgmlFileAccess{}.OpenRegularFile(inputPath);
+    if (!input) return -1;
+    std::FILE* output = std::fopen(outputPath, "wb");
+    if (!output) {
+        std::fclose(input);
+        return -1;
+    }
+    Load(tablePath);
+    ScanTagsForConversion(output, input, *this, sink ? *sink : StderrMessageSink());
+    std::fclose(input);
+    return std::fclose(output) == 0 ? 0 : -1;
 }
 
 }  // namespace textscan

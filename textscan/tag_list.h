@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "textscan/keyed_list.h"
+#include "textscan/scanner_runtime.h"
 
 namespace textscan {
 
@@ -32,8 +33,10 @@ public:
 
     // Copies the tagged file at inputPath to outputPath, dropping (or replacing by the
     // entry's value) every start and end tag the table file names. 0, or -1 when a path
-    // is null or a file cannot be opened.
-    int ConvertTagsByTable(const char* outputPath, const char* tablePath, const char* inputPath);
+    // is null or a file cannot be opened. A tag ends at ">", "/>" or a lone "/"; read
+    // errors go to sink (standard error when null).
+    int ConvertTagsByTable(const char* outputPath, const char* tablePath, const char* inputPath,
+                           MessageSink* sink = nullptr);
 
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     const NameValueRecord& at(int32_t i) const { return entries_[i]; }

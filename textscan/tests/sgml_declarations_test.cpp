@@ -145,6 +145,15 @@ TEST_F(SgmlTablesTest, TagListsMarkDeclaredElements) {
     EXPECT_NE(tables_.tagList(0), nullptr);
 }
 
+TEST_F(SgmlTablesTest, DumpListsElementsWithTheirEndTags) {
+    tables_.DeclareElements(Name("P"), 3, 0, ElementDecl::kCdata, nullptr);
+    tables_.DeclareElements(Name("em"), 1, 0, ElementDecl::kCdata, nullptr);
+    tables_.DeclareElements(Name("Q"), 0, 0, ElementDecl::kCdata, nullptr);
+    std::string all;
+    tables_.ForEachElement([&all](const ElementDecl& d) { all += d.Dump(); });
+    EXPECT_EQ(all, "<em></em>\r\n<P>\r\n<Q></Q>\r\n");
+}
+
 TEST_F(SgmlTablesTest, DoctypeNameIsBounded) {
     std::string longName(1000, 'D');
     tables_.SetDoctype(longName.c_str(), nullptr);

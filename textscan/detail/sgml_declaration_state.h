@@ -1,0 +1,67 @@
+// State shared by the generated declaration scanner and parser.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "textscan/scanner_runtime.h"
+#include "textscan/sgml_declarations.h"
+#include "textscan/sgml_file_access.h"
+#include "textscan/sgml_report.h"
+
+namespace textscan {
+
+// Semantic value of a token or symbol: a text, a small number (connector or occurrence
+// byte, code, byte offset) or a record.
+struct DeclValue {
+    const char* text = nullptr;
+    int32_t code = 0;
+    void* ptr = nullptr;
+};
+
+struct DeclScanState {
+    static constexpr int kMaxEntityDepth = 16;
+    static constexpr size_t kEntityBufferSize = 16384;
+    // References that refer to themselves several times would otherwise expand
+    // exponentially within the 16 levels; a real DTD stays far below these.
+    static constexpr int32_t kMaxExpansions = 10000;
+    static constexpr size_t kMaxExpandedBytes = 4 * 1024 * 1024;
+
+    DeclScanState(SgmlTables& t, SgmlReport& r, const SgmlFileAccess& a)
+        : tables(t), report(r), access(a) {}
+
+    SgmlTables& tables;
+    SgmlReport& report;
+    const SgmlFileAccess& access;
+
+    void* scanner = nullptr;  // the flex scanner, created on the first token
+    std::FILE* input = nullptr;
+    bool ended = false;       // input exhausted or stopped (JIS, scanner failure)
+    ConditionStack stack;
+    int64_t consumed = 0;     // bytes of the file matched so far
+    int32_t kept = 0;         // bytes of the current match kept from earlier matches
+    bool seenDoctype = false;
+    std::vector<uint8_t> sectionInclude;   // per marked-section level
+    std::vector<uint8_t> ignoredRaised;    // per open ignored section: raised a level
+    struct Entity {
+        void* previous = nullptr;  // buffer that was current before
+        void* buffer = nullptr;
+        std::FILE* file = nullptr;
+    };
+    std::vector<Entity> entities;
+    int32_t expansions = 0;
+    size_t expandedBytes = 0;
+    std::string lastToken;
+    int32_t instanceOffset = -1;
+};
+
+// The scanner: answers a token code and fills value.
+int NextDeclarationToken(DeclValue* value, DeclScanState& state);
+// Frees the scanner and its entity inputs; the next token starts afresh.
+void DestroyDeclarationScanner(DeclScanState& state);
+// The parser over the state's input.
+int RunDeclarationParser(DeclScanState& state);
+
+}  // namespace textscan

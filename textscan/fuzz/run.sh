@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the SGML reader fuzzer with clang (libFuzzer and AddressSanitizer) and runs it.
+# Usage: textscan/fuzz/run.sh [seconds] [extra libFuzzer arguments...]
+# Build output and the corpus go to build-fuzz/ at the top of the tree.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds="${1:-60}"
+shift || true
+out=build-fuzz
+gen=$out/gen
+mkdir -p "$gen" "$out/corpus"
+
+for l in textscan/*.l; do
+  flex -o "$gen/$(basename "${l%.l}")_lex.cpp" "$l"
+done
+for y in textscan/*.y; do
+  bison -o "$gen/$(basename "${y%.y}")_parse.cpp" "$y"
+done
+
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -I. -w)
+clang++ "${flags[@]}" -o "$out/sgml_reader_fuzzer" \
+  textscan/fuzz/sgml_reader_fuzzer.cpp textscan/*.cpp "$gen"/*.cpp platform/codepage.cpp platform/cstring.cpp
+
+# Seeds: the shipped HTML DTD with a small page, and a tiny DTD of its own.
+{ cat textscan/data/html.dtd; printf '\n%%%%\n<!DOCTYPE HTML><title>t</title><p>a <b>b</b><table><tr><td>x</table>\n'; } > "$out/corpus/seed_html"
+printf '<!ENTITY %% e "INCLUDE"><![ %%e; [<!ELEMENT A - O (#PCDATA|B)* +(I)>]]><!ELEMENT (B|I) - - EMPTY>\n%%%%\n<!DOCTYPE A><a>x<b><i><!-- c -->&amp;</a>\n' > "$out/corpus/seed_small"
+
+"$out/sgml_reader_fuzzer" "$out/corpus" -artifact_prefix="$out/" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$@"

@@ -1,0 +1,40 @@
+# SGML reader: the declaration and instance scanners and parsers (flex and Bison rule
+# files generated at build time into the textscan library), the tag converter's
+# scanner, and the HTML DTD with its catalogue shipped as data.
+# Included by textscan/CMakeLists.txt after the textscan library is defined.
+
+flex_target(sgml_declaration_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaration.l
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_declaration_lex.cpp)
+bison_target(sgml_declaration_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaration.y
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_declaration_parse.cpp
+  COMPILE_FLAGS "-Wall -Werror")
+flex_target(sgml_instance_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.l
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_lex.cpp)
+bison_target(sgml_instance_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.y
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_parse.cpp
+  COMPILE_FLAGS "-Wall -Werror")
+flex_target(tag_converter_scanner ${CMAKE_CURRENT_SOURCE_DIR}/tag_converter.l
+  ${CMAKE_CURRENT_BINARY_DIR}/tag_converter_lex.cpp)
+set(TEXTSCAN_SGML_GENERATED
+  ${FLEX_tag_converter_scanner_OUTPUTS}
+  ${FLEX_sgml_declaration_scanner_OUTPUTS}
+  ${BISON_sgml_declaration_parser_OUTPUTS}
+  ${FLEX_sgml_instance_scanner_OUTPUTS}
+  ${BISON_sgml_instance_parser_OUTPUTS})
+
+target_sources(textscan PRIVATE ${TEXTSCAN_SGML_GENERATED})
+tq_generated_sources(${TEXTSCAN_SGML_GENERATED})
+
+# The HTML DTD, its catalogue and tag lists go to dtd/ of the build tree (laid out like an
+# installation), where the importer and the client library look for them.
+set(TEXTSCAN_DTD_DIR ${CMAKE_BINARY_DIR}/dtd)
+foreach(file html.dtd html.cat html_translate.lst html_ignore.lst)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/${file} ${TEXTSCAN_DTD_DIR}/${file} COPYONLY)
+endforeach()
+
+tq_add_benchmark(textscan_sgml_reader_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/sgml_reader_bench.cpp
+  LIBS textscan)
+if(TARGET textscan_sgml_reader_bench)
+  target_compile_definitions(textscan_sgml_reader_bench PRIVATE TQ_SGML_DTD_DIR="${TEXTSCAN_DTD_DIR}")
+endif()

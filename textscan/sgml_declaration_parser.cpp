@@ -1,0 +1,28 @@
+#include "textscan/sgml_declaration_parser.h"
+
+#include "textscan/detail/sgml_declaration_state.h"
+
+namespace textscan {
+
+DeclarationParser::DeclarationParser(SgmlTables& tables, SgmlReport& report,
+                                     const SgmlFileAccess& access)
+    : state_(std::make_unique<DeclScanState>(tables, report, access)) {}
+
+DeclarationParser::~DeclarationParser() { ResetDeclarationScanner(); }
+
+void DeclarationParser::SetInput(std::FILE* file) { state_->input = file; }
+
+int DeclarationParser::ParseDeclarations() {
+    state_->instanceOffset = -1;
+    return RunDeclarationParser(*state_);
+}
+
+void DeclarationParser::ResetDeclarationScanner() {
+    DestroyDeclarationScanner(*state_);
+    // The token texts of the pass are no longer needed.
+    state_->tables.pools().FreePool(1);
+}
+
+int32_t DeclarationParser::instanceOffset() const { return state_->instanceOffset; }
+
+}  // namespace textscan

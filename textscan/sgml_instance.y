@@ -1,0 +1,204 @@
+/* Instance parser of the SGML reader: turns the scanner's tokens into items of the
+   document instance and hands them to the tree builder. */
+%define api.pure full
+%define api.prefix {sgmlinst_}
+%define api.value.type {textscan::InstanceItem*}
+%param {textscan::InstScanState& st}
+%expect 0
+
+%code requires {
+#include "textscan/detail/sgml_instance_state.h"
+}
+
+%code top {
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+static const char* SgmlInstMessage(const char* text) {
+    if (std::strcmp(text, "syntax error") == 0) return "parse error";
+    if (std::strcmp(text, "memory exhausted") == 0) return "parser stack overflow";
+    return text;
+}
+#define YY_(Msgid) SgmlInstMessage(Msgid)
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+}
+
+%code {
+namespace {
+
+using textscan::InstanceItem;
+
+int sgmlinst_lex(SGMLINST_STYPE* value, textscan::InstScanState& st) {
+    return textscan::NextInstanceToken(value, st);
+}
+
+void sgmlinst_error(textscan::InstScanState& st, const char* message) {
+    st.report.ReportSyntaxError(st.lastToken, message);
+}
+
+// From the start of the first item to the end of the last.
+InstanceItem* SpanItem(textscan::InstScanState& st, const InstanceItem* first,
+                       const InstanceItem* last, int32_t kind, const char* name) {
+    if (!first || !last) return nullptr;
+    int32_t offset = std::min(first->offset, last->offset);
+    int32_t end = std::max(first->offset + first->length, last->offset + last->length);
+    return st.NewItem(offset, end - offset, kind, name);
+}
+
+InstanceItem* Kind(InstanceItem* item, int32_t kind) {
+    if (item) item->kind = kind;
+    return item;
+}
+
+// An item that could not be made ends the parse, except in the mode that builds nothing.
+bool Missing(textscan::InstScanState& st, const InstanceItem* item) {
+    if (item || st.tables.mode == 1) return false;
+    st.report.ShowError(textscan::SjisText("メモリー不足"));
+    return true;
+}
+
+}  // namespace
+}
+
+%token NAME 258 NAME_TOKEN 260 NUMBER 261 MDC 263 STAGO 264 ETAGO 265 TAGC 266 VI 271
+%token NET 272 MS_END 283 D_USELINK 284 D_USEMAP 285 R_DEFAULT 286 R_EMPTY 287
+%token R_INITIAL 288 R_RESTORE 289 VALUE 290 GROUP 291 ENTITY_REF 292 PE_REF 293
+%token CHAR_REF 294 DATA 295 LINE_DATA 296 COMMENT 298 MS_INCLUDE 300 MS_IGNORE 301
+%token INVALID 302
+
+%start start
+
+%%
+
+start: instance ;
+
+instance: document_content ;
+
+document_content: content       { st.builder.FinishInstance(); } ;
+
+content
+    : %empty                    { $$ = nullptr; }
+    | content start_tag         { st.builder.AddInstanceItem($2); }
+    | content end_tag           { st.builder.AddInstanceItem($2); }
+    | content data_item         { st.builder.AddInstanceItem($2); }
+    | content declaration_item  { st.builder.AddInstanceItem($2); }
+    ;
+
+start_tag
+    : STAGO tag_group NAME attributes TAGC {
+          $$ = SpanItem(st, $1, $5, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | STAGO NAME attributes TAGC {
+          $$ = SpanItem(st, $1, $4, 1, $2 ? $2->name : nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | STAGO TAGC {
+          $$ = SpanItem(st, $1, $2, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | STAGO NAME attributes NET {
+          $$ = SpanItem(st, $1, $4, 1, $2 ? $2->name : nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | STAGO error TAGC          { $$ = nullptr; }
+    | STAGO error NET           { $$ = nullptr; }
+    | STAGO tag_group NAME error TAGC { $$ = nullptr; }
+    | STAGO NAME error TAGC {
+          $$ = SpanItem(st, $1, $4, 4, $2 ? $2->name : nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | STAGO NAME error NET {
+          $$ = SpanItem(st, $1, $4, 4, $2 ? $2->name : nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    ;
+
+end_tag
+    : ETAGO tag_group NAME TAGC {
+          $$ = SpanItem(st, $1, $4, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | ETAGO NAME TAGC {
+          $$ = SpanItem(st, $1, $3, 2, $2 ? $2->name : nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | ETAGO TAGC {
+          $$ = SpanItem(st, $1, $2, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | ETAGO error TAGC          { $$ = nullptr; }
+    ;
+
+data_item
+    : DATA                      { $$ = Kind($1, 4); if (Missing(st, $$)) YYABORT; }
+    | LINE_DATA                 { $$ = Kind($1, 5); if (Missing(st, $$)) YYABORT; }
+    | char_reference
+    | entity_reference
+    | marked_section_item
+    ;
+
+declaration_item: usemap_decl | uselink_decl | comment ;
+
+attributes
+    : %empty                    { $$ = nullptr; }
+    | attributes attribute
+    ;
+
+attribute: NAME VI attribute_value | attribute_value ;
+
+attribute_value: R_DEFAULT | NAME | NUMBER | NAME_TOKEN | VALUE ;
+
+entity_reference: ENTITY_REF    { $$ = Kind($1, 6); if (Missing(st, $$)) YYABORT; } ;
+
+char_reference: CHAR_REF        { $$ = Kind($1, 7); if (Missing(st, $$)) YYABORT; } ;
+
+tag_group: GROUP ;
+
+comment: COMMENT                { $$ = Kind($1, 9); if (Missing(st, $$)) YYABORT; } ;
+
+marked_section_item
+    : MS_INCLUDE                { $$ = Kind($1, 9); if (Missing(st, $$)) YYABORT; }
+    | MS_END                    { $$ = Kind($1, 9); if (Missing(st, $$)) YYABORT; }
+    | MS_IGNORE MS_END {
+          $$ = SpanItem(st, $1, $2, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    ;
+
+usemap_decl
+    : D_USEMAP map_name NAME MDC {
+          $$ = SpanItem(st, $1, $4, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | D_USEMAP map_name tag_group MDC {
+          $$ = SpanItem(st, $1, $4, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    | D_USEMAP map_name MDC {
+          $$ = SpanItem(st, $1, $3, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    ;
+
+map_name: NAME | R_EMPTY ;
+
+uselink_decl
+    : D_USELINK link_set_name NAME MDC {
+          $$ = SpanItem(st, $1, $4, 9, nullptr);
+          if (Missing(st, $$)) YYABORT;
+      }
+    ;
+
+link_set_name: link_name | R_EMPTY | R_RESTORE ;
+
+link_name: NAME | R_INITIAL ;
+
+%%
+
+namespace textscan {
+
+int RunInstanceParser(InstScanState& st) { return sgmlinst_parse(st); }
+
+}  // namespace textscan

@@ -1,0 +1,189 @@
+#include "textscan/sgml_reader.h"
+
+#include <vector>
+
+#include "textscan/detail/sgml_instance_state.h"
+#include "textscan/segment_reader.h"
+#include "textscan/sgml_declaration_parser.h"
+
+namespace textscan {
+
+namespace {
+
+constexpr const char* kDocumentFileName = "文書ファイル";
+
+}  // namespace
+
+SgmlReader::SgmlReader(MessageSink* sink)
+    : report_(sink),
+      builder_(tables_, report_),
+      declarations_(std::make_unique<DeclarationParser>(tables_, report_, access_)) {}
+
+SgmlReader::~SgmlReader() {
+    ReleaseRunData();
+    ReleaseTree();
+    tables_.pools().FreeScratchPool0();
+    report_.Close();
+}
+
+void SgmlReader::SetTagLists(std::unique_ptr<TagList> translate, std::unique_ptr<TagList> ignore) {
+    tables_.SetTagLists(std::move(translate), std::move(ignore));
+}
+
+void SgmlReader::LoadTagLists(const char* translatePath, const char* ignorePath) {
+    std::unique_ptr<TagList> lists[2];
+    const char* paths[2] = {translatePath, ignorePath};
+    for (int i = 0; i < 2; ++i) {
+        if (!paths[i]) continue;
+        lists[i] = std::make_unique<TagList>();
+        lists[i]->Load(paths[i]);
+    }
+    SetTagLists(std::move(lists[0]), std::move(lists[1]));
+}
+
+void SgmlReader::DropDeclarations() {
+    tables_.pools().FreeScratchPool0();
+    tables_.ClearNames();
+    tables_.ClearEntities();
+    tables_.ClearElements();
+    // Joined literals go with the entities that hold them, so that reading page after
+    // page does not keep every page's literals.
+    tables_.pools().FreePool(2);
+}
+
+void SgmlReader::ReleaseRunData() {
+    DropDeclarations();
+    tables_.FreeTagLists();
+}
+
+void SgmlReader::ReleaseTree() {
+    builder_.ReleaseTree();
+    builder_.ReleaseTokens();
+}
+
+void SgmlReader::Summarise(const std::function<void(int)>& callback) {
+    if (callback) {
+        if (report_.errorCount > 0) callback(kErrorsReported);
+        if (report_.inconsistency > 0) callback(kStructureInconsistent);
+        return;
+    }
+    if (report_.errorCount > 0) report_.ShowError(SjisText("構文解析時にエラーが発生しました!"));
+    if (report_.inconsistency > 0) report_.ShowWarning(SjisText("文書構造に不整合があります。"));
+}
+
+int SgmlReader::Fail(const std::function<void(int)>& callback) {
+    Summarise(callback);
+    report_.Close();
+    return -1;
+}
+
+bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
+                                 bool mainDocument) {
+    report_.messageFileName = messageFileName;
+    // The main document is the caller's own file; declaration files may have been
+    // named by a document, so they follow the access rules.
+    std::FILE* file = mainDocument ? SgmlFileAccess{}.OpenRegularFile(path)
+                                   : access_.OpenRegularFile(path);
+    if (!file) return false;
+    declarations_->SetInput(file);
+    report_.active = true;
+    declarations_->ParseDeclarations();
+    report_.active = false;
+    if (mainDocument) instanceOffset_ = declarations_->instanceOffset();
+    declarations_->SetInput(nullptr);
+    bool closed = std::fclose(file) == 0;
+    if (report_.errorCount > 0) DropDeclarations();
+    declarations_->ResetDeclarationScanner();
+    return closed;
+}
+
+bool SgmlReader::InstancePass(const char* path, int32_t offset, int32_t line) {
+    report_.messageFileName = SjisText(kDocumentFileName);
+    report_.lineNumber = line;
+    std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
+    if (!file) return false;
+    if (offset > 0 && std::fseek(file, offset, SEEK_SET) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    InstScanState state(tables_, report_, builder_);
+    state.input = file;
+    state.startOffset = offset > 0 ? offset : 0;
+    ReleaseTree();
+    report_.active = true;
+    RunInstanceParser(state);
+    report_.active = false;
+    DestroyInstanceScanner(state);
+    tables_.pools().FreePool(1);
+    return std::fclose(file) == 0;
+}
+
+int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& callback,
+                    uint8_t mode) {
+    tables_.mode = mode;
+    // A reader may serve page after page: no document element name carries over.
+    tables_.SetDoctype(nullptr, nullptr);
+    report_.errorCount = 0;
+    report_.inconsistency = 0;
+    report_.Close();
+    if (source.errorPath && *source.errorPath) report_.Open(source.errorPath);
+
+    instanceOffset_ = -1;
+    if (source.mainPath) {
+        if (!DeclarationPass(source.mainPath, SjisText(kDocumentFileName).c_str(), true)) {
+            return Fail(callback);
+        }
+        Summarise(callback);
+    }
+    int32_t keptOffset = instanceOffset_;
+    int32_t keptLine = report_.lineNumber;
+
+    for (int i = 0; i < SgmlSource::kMaxDeclPaths && source.declPaths[i]; ++i) {
+        report_.errorCount = 0;
+        report_.inconsistency = 0;
+        if (!DeclarationPass(source.declPaths[i], source.declPaths[i], false)) {
+            return Fail(callback);
+        }
+        Summarise(callback);
+    }
+
+    report_.errorCount = 0;
+    report_.inconsistency = 0;
+    instanceOffset_ = keptOffset;
+    if (keptOffset != -1 && source.mainPath) {
+        if (!InstancePass(source.mainPath, keptOffset, keptLine)) return Fail(callback);
+        Summarise(callback);
+    }
+    report_.Close();
+    return 0;
+}
+
+int SgmlReader::ReadMarkedRanges(const char* path,
+                                 const std::function<void(int32_t, const char*, int32_t)>& receive) {
+    if (!path || !*path) return -1;
+    std::vector<TextSpan*> ranges;
+    builder_.CollectRanges(builder_.tree(), ranges);
+    std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
+    if (!file) return -1;
+    std::vector<char> buffer(1024);
+    for (TextSpan* range : ranges) {
+        range->file = file;
+        if (range->length == -1) continue;
+        if (buffer.size() < static_cast<size_t>(range->length) + 1) buffer.resize(range->length + 1);
+        if (!range->ReadText(buffer.data())) continue;
+        receive(range->offset, buffer.data(), range->length);
+    }
+    std::fclose(file);
+    for (TextSpan* range : ranges) range->file = nullptr;
+    return 0;
+}
+
+int SgmlReader::ReadMarkedRanges(SegmentReader& segmenter, const char* path) {
+    if (!path || !*path) return -1;
+    segmenter.options |= SegmentReader::kMarkupAware;
+    return ReadMarkedRanges(path, [&segmenter](int32_t offset, const char* text, int32_t length) {
+        segmenter.SegmentAt(static_cast<uint32_t>(offset), text, static_cast<uint32_t>(length), true);
+    });
+}
+
+}  // namespace textscan

@@ -1,0 +1,90 @@
+// The SGML reader: reads one SGML or HTML document against its DTD in three passes (the
+// prolog of the main document, up to 15 declaration files, then the document instance),
+// builds the element tree and hands the byte ranges of the text to translate to a
+// segment reader. One run at a time per reader object.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "textscan/scanner_runtime.h"
+#include "textscan/sgml_declarations.h"
+#include "textscan/sgml_file_access.h"
+#include "textscan/sgml_instance_builder.h"
+#include "textscan/sgml_report.h"
+#include "textscan/tag_list.h"
+
+namespace textscan {
+
+class SegmentReader;
+class DeclarationParser;
+
+struct SgmlSource {
+    static constexpr int kMaxDeclPaths = 15;
+
+    const char* mainPath = nullptr;       // may be null
+    const char* declPaths[16] = {};       // ends at the first null; at most 15 are read
+    const char* errorPath = nullptr;      // null or empty: no error file
+};
+
+class SgmlReader {
+public:
+    // Callback codes.
+    static constexpr int kErrorsReported = 1;
+    static constexpr int kStructureInconsistent = 2;
+
+    // Messages without an error file go to sink (standard error when null).
+    explicit SgmlReader(MessageSink* sink = nullptr);
+    ~SgmlReader();
+    SgmlReader(const SgmlReader&) = delete;
+    SgmlReader& operator=(const SgmlReader&) = delete;
+
+    // The two tag lists of the element table: elements whose text is collected, and
+    // elements left out whole. Either may be null.
+    void SetTagLists(std::unique_ptr<TagList> translate, std::unique_ptr<TagList> ignore);
+    // Loads them from list files (either path may be null).
+    void LoadTagLists(const char* translatePath, const char* ignorePath);
+
+    // Where entity and declaration files may be opened from (documents from outside).
+    SgmlFileAccess& fileAccess() { return access_; }
+
+    // 0 when all passes ran (also when errors were reported), -1 when a file could not
+    // be opened or closed. mode 1 parses without building anything.
+    int Run(const SgmlSource& source, const std::function<void(int)>& callback, uint8_t mode = 0);
+
+    // Hands the text ranges of the tree, read from path, to the segment reader.
+    // 0, or -1 when the path is empty or the file cannot be opened.
+    int ReadMarkedRanges(SegmentReader& segmenter, const char* path);
+    // The same with any receiver of (file offset, text, length).
+    int ReadMarkedRanges(const char* path,
+                         const std::function<void(int32_t, const char*, int32_t)>& receive);
+
+    // Drops everything declared: scratch texts and models, interned names, entities,
+    // elements and the two tag lists.
+    void ReleaseRunData();
+    // Frees the element tree and the token list.
+    void ReleaseTree();
+
+    ElementNode* tree() const { return builder_.tree(); }
+    int32_t instanceOffset() const { return instanceOffset_; }
+    SgmlTables& tables() { return tables_; }
+    SgmlReport& report() { return report_; }
+
+private:
+    // What a pass with errors drops; the owner's tag lists stay.
+    void DropDeclarations();
+    bool DeclarationPass(const char* path, const char* messageFileName, bool mainDocument);
+    bool InstancePass(const char* path, int32_t offset, int32_t line);
+    void Summarise(const std::function<void(int)>& callback);
+    int Fail(const std::function<void(int)>& callback);
+
+    SgmlTables tables_;
+    SgmlReport report_;
+    SgmlFileAccess access_;
+    InstanceBuilder builder_;
+    std::unique_ptr<DeclarationParser> declarations_;
+    int32_t instanceOffset_ = -1;
+};
+
+}  // namespace textscan

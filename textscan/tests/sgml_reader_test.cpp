@@ -1,0 +1,378 @@
+#include "textscan/sgml_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/testing/temp_dir.h"
+#include "textscan/sentence_segmenters.h"
+#include "textscan/tests/sgml_test_support.h"
+
+namespace textscan {
+namespace {
+
+using textscan::testing::CaptureSink;
+using textscan::testing::DumpTree;
+
+constexpr const char* kSmallDtd =
+    "<!ENTITY % inline \"#PCDATA|EM|B\">\n"
+    "<!ELEMENT DOC O O (HEAD, BODY)>\n"
+    "<!ELEMENT HEAD O O (TITLE)>\n"
+    "<!ELEMENT TITLE - - (#PCDATA)>\n"
+    "<!ELEMENT BODY O O (P|PRE)* +(INS)>\n"
+    "<!ELEMENT P - O (%inline;)*>\n"
+    "<!ELEMENT PRE - - (%inline;)* -(B)>\n"
+    "<!ELEMENT (EM|B|INS) - - (%inline;)*>\n"
+    "<!ELEMENT SKIP - - (#PCDATA)>\n";
+
+class SgmlReaderTest : public ::testing::Test {
+protected:
+    SgmlReaderTest() : reader_(&sink_) {}
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        paths_.push_back(path);
+        return path;
+    }
+    std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Runs over a document and one DTD; collects the callback codes.
+    int Run(const std::string& doc, const std::string& dtd, bool errorFile = true) {
+        main_ = Write("doc.sgm", doc);
+        std::string dtdPath = Write("doc.dtd", dtd);
+        errorPath_ = (dir_ / "errors.txt").string();
+        SgmlSource source;
+        source.mainPath = main_.c_str();
+        source.declPaths[0] = paths_.back().c_str();
+        source.errorPath = errorFile ? errorPath_.c_str() : nullptr;
+        return reader_.Run(source, [this](int code) { codes_.push_back(code); });
+    }
+    std::vector<std::pair<int32_t, std::string>> Ranges() {
+        std::vector<std::pair<int32_t, std::string>> out;
+        reader_.ReadMarkedRanges(main_.c_str(), [&out](int32_t offset, const char* text, int32_t length) {
+            out.emplace_back(offset, std::string(text, length));
+        });
+        return out;
+    }
+    std::string Errors() { return platform::SjisToUtf8Lossy(Read(errorPath_)); }
+
+    tq_testing::TempDir dir_;
+    CaptureSink sink_;
+    SgmlReader reader_;
+    std::vector<std::string> paths_;
+    std::vector<int> codes_;
+    std::string main_;
+    std::string errorPath_;
+};
+
+TEST_F(SgmlReaderTest, InfersOmittedTagsAndCollectsListedText) {
+    auto translate = std::make_unique<TagList>();
+    for (const char* n : {"TITLE", "P", "PRE"}) translate->Add(NameValueRecord(n, nullptr));
+    translate->Sort();
+    auto ignore = std::make_unique<TagList>();
+    ignore->Add(NameValueRecord("SKIP", nullptr));
+    reader_.SetTagLists(std::move(translate), std::move(ignore));
+
+    std::string doc =
+        "<!DOCTYPE DOC SYSTEM \"doc.dtd\">\n"
+        "<title>Hello</title>\n"
+        "<p>One <em>two</em>\n"
+        "<p>Three <ins>four</ins>\n"
+        "<pre>code</pre>\n";
+    ASSERT_EQ(Run(doc, kSmallDtd), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_TRUE(codes_.empty());
+    EXPECT_EQ(reader_.instanceOffset(), static_cast<int32_t>(doc.find("<title>")));
+    EXPECT_EQ(reader_.tables().docExternalId(), "doc.dtd");
+    // White space after a tag's ">" belongs to the tag.
+    EXPECT_EQ(DumpTree(reader_.tree()),
+              "DOC*(HEAD*(TITLE(#5))~ BODY*(P(#4 EM(#3))~ P(#6 INS(#4))~ PRE(#4))~)~");
+
+    // Listed elements give their tags and text; the tags of others are left out, so
+    // the text inside them is a range of its own.
+    std::vector<std::pair<int32_t, std::string>> expected = {
+        {static_cast<int32_t>(doc.find("<title>")), "<title>Hello</title>\n<p>One "},
+        {static_cast<int32_t>(doc.find("two")), "two"},
+        {static_cast<int32_t>(doc.find("<p>Three")), "<p>Three "},
+        {static_cast<int32_t>(doc.find("four")), "four"},
+        {static_cast<int32_t>(doc.find("<pre>")), "<pre>code</pre>\n"},
+    };
+    EXPECT_EQ(Ranges(), expected);
+}
+
+TEST_F(SgmlReaderTest, IgnoredElementsGiveNoRanges) {
+    auto translate = std::make_unique<TagList>();
+    translate->Add(NameValueRecord("P", nullptr));
+    auto ignore = std::make_unique<TagList>();
+    ignore->Add(NameValueRecord("SKIP", nullptr));
+    reader_.SetTagLists(std::move(translate), std::move(ignore));
+    std::string dtd = std::string(kSmallDtd) + "<!ELEMENT X - - (P|SKIP)*>\n";
+    std::string doc = "<!DOCTYPE X><x><p>a</p><skip>b</skip>c</x>";
+    ASSERT_EQ(Run(doc, dtd), 0);
+    auto ranges = Ranges();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].second, "<p>a</p>");
+    EXPECT_EQ(ranges[1].second, "c");
+}
+
+TEST_F(SgmlReaderTest, StructureWarningsGoToErrorFile) {
+    std::string doc =
+        "<!DOCTYPE DOC>\n"
+        "<title>t</title><p>a</b><unknown>x</unknown>\n";
+    ASSERT_EQ(Run(doc, kSmallDtd), 0);
+    // The undeclared start tag is refused by each open element in turn.
+    EXPECT_EQ(Errors(),
+              "warning: DTDで未定義のタグ(unknown)\r\n"
+              "warning: DTDで未定義のタグ(unknown)\r\n"
+              "warning: 終了タグの構造(B)!\r\n"
+              "warning: 開始タグの構造(unknown)!\r\n"
+              "warning: 開始タグの構造(unknown)!\r\n"
+              "warning: 開始タグの構造(unknown)!\r\n");
+    EXPECT_EQ(DumpTree(reader_.tree()), "DOC*(HEAD*(TITLE(#1))~ BODY*(P(#1 /B)~)~)~ unknown(#1)");
+    EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
+}
+
+TEST_F(SgmlReaderTest, SyntaxErrorLineNamesFileLineAndToken) {
+    std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n<!ELEMENT B - - empty>\n";
+    ASSERT_EQ(Run("<!DOCTYPE A>\n<a>x</a>", dtd), 0);
+    std::string dtdPath = (dir_ / "doc.dtd").string();
+    EXPECT_EQ(Errors(), "error: " + dtdPath + "(2行目): 'エラー文字 = empty': parse error\r\n"
+                        "warning: DTDで未定義のタグ(a)\r\nwarning: DTDで未定義のタグ(a)\r\n");
+    // The errors dropped every declaration: A is undeclared in the instance.
+    EXPECT_EQ(reader_.tables().FindElement("A"), nullptr);
+    EXPECT_EQ(codes_, (std::vector<int>{SgmlReader::kErrorsReported, SgmlReader::kStructureInconsistent}));
+}
+
+TEST_F(SgmlReaderTest, InstanceSyntaxErrorRecoversAtNextTagEnd) {
+    std::string dtd = "<!ELEMENT R - - (A)>\n<!ELEMENT A - - (#PCDATA|B)*>\n<!ELEMENT B - - (#PCDATA)>\n";
+    std::string doc = "<!DOCTYPE R>\n<r><a>x<b title='oops\n\nmore'>y</b>z</a></r>";
+    ASSERT_EQ(Run(doc, dtd), 0);
+    // Lines are counted up to the end of the offending token.
+    EXPECT_EQ(Errors(), "error: 文書ファイル(4行目): 'エラー文字 = 'oops\n\n': parse error\r\n");
+    // The damaged tag up to the next tag end (that of </b>) became data.
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#29))");
+}
+
+TEST_F(SgmlReaderTest, MarkedSectionsCommentsAndReferencesInInstance) {
+    std::string dtd = "<!ELEMENT R - - (A)>\n<!ELEMENT A - - (#PCDATA)>\n";
+    std::string doc =
+        "<!DOCTYPE R>\n<a>x &amp; y<!-- c -->z<![ CDATA [ <b> ]]>w]]>v</a>";
+    ASSERT_EQ(Run(doc, dtd), 0) << Errors();
+    // Data, reference and data join; the comment, the ignored section and the stray
+    // section end split the data.
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#9 #1 #1 #1))~");
+}
+
+TEST_F(SgmlReaderTest, MarkedRangesGoToSegmentReaderWithFileOffsets) {
+    auto translate = std::make_unique<TagList>();
+    translate->Add(NameValueRecord("P", nullptr));
+    reader_.SetTagLists(std::move(translate), nullptr);
+    std::string dtd = "<!ELEMENT R - - (P)*>\n<!ELEMENT P - O (#PCDATA)>\n";
+    std::string doc = "<!DOCTYPE R>\n<r><p>The cat sat. The dog ran.<p>Birds fly.</r>";
+    ASSERT_EQ(Run(doc, dtd), 0) << Errors();
+    CEnglishSegmenter segmenter(nullptr, nullptr);
+    EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, main_.c_str()), 0);
+    EXPECT_NE(segmenter.options & SegmentReader::kMarkupAware, 0u);
+    ASSERT_GT(segmenter.SegmentCount(), 0);
+    // Every segment lies inside the paragraphs, at its offset in the file.
+    int32_t first = static_cast<int32_t>(doc.find("<p>"));
+    for (const SegmentRecord& record : segmenter.segments()) {
+        EXPECT_GE(static_cast<int32_t>(record.Offset()), first);
+        EXPECT_LE(record.Offset() + record.Length(), doc.find("</r>"));
+    }
+    std::string seen;
+    for (const SegmentRecord& record : segmenter.segments()) {
+        seen += "[" + doc.substr(record.Offset(), record.Length()) + "]";
+    }
+    EXPECT_EQ(seen, "[<p>The cat sat.][ ][The dog ran.][<p>Birds fly.]");
+    EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, ""), -1);
+    EXPECT_EQ(reader_.ReadMarkedRanges(segmenter, (dir_ / "missing").c_str()), -1);
+}
+
+TEST_F(SgmlReaderTest, SlashClosesStartTagButNotData) {
+    std::string dtd = "<!ELEMENT R - - (A|B)*>\n<!ELEMENT A - - (#PCDATA)>\n<!ELEMENT B - O EMPTY>\n";
+    // "<b/" is a whole start tag; "/" and "&" followed by a blank in text are data.
+    std::string doc = "<!DOCTYPE R>\n<a>x</a><b/<b /><a>1/2 & 3</a>";
+    ASSERT_EQ(Run(doc, dtd), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#1) B()~ B()~ A(#7))~");
+}
+
+TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
+    // X may be implied for Y, but excludes Y itself: the inference must give up.
+    std::string dtd =
+        "<!ELEMENT R - - (X, Z)>\n<!ELEMENT X O O (Y)* -(Y)>\n<!ELEMENT (Y|Z) - - (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE Q>\n<r><y>a</y></r>", dtd), 0);
+    EXPECT_EQ(DumpTree(reader_.tree()), "Q*()~ R(X*()~ Y(#1))");
+}
+
+TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {
+    std::string dtd = "<!ELEMENT R - - (A)*>\n<!ELEMENT A - - (#PCDATA)>\n";
+    // "データ]" in Shift-JIS: the trail byte of the long vowel mark is "[".
+    std::string text = "\x83\x66\x81\x5b\x83\x5e]";
+    ASSERT_EQ(Run("<!DOCTYPE R>\n<a>" + text + "</a>", dtd), 0);
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#7))~");
+}
+
+TEST_F(SgmlReaderTest, ModeOneParsesWithoutBuilding) {
+    main_ = Write("doc.sgm", "<!DOCTYPE R>\n<r><a>x</a></r>");
+    std::string dtd = Write("doc.dtd", "<!ENTITY % e \"A\"><!ELEMENT R - - (%e;)>\n<!ELEMENT A - - (#PCDATA)>\n");
+    SgmlSource source;
+    source.mainPath = main_.c_str();
+    source.declPaths[0] = dtd.c_str();
+    EXPECT_EQ(reader_.Run(source, [this](int code) { codes_.push_back(code); }, 1), 0);
+    EXPECT_EQ(reader_.tables().ElementCount(), 0);
+    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_TRUE(codes_.empty());
+}
+
+TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
+    std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n";
+    ASSERT_EQ(Run("  <a>x</a>", dtd), 0);
+    EXPECT_EQ(reader_.instanceOffset(), 2);
+    EXPECT_EQ(DumpTree(reader_.tree()), "A(#1)");
+
+    reader_.ReleaseTree();
+    ASSERT_EQ(Run("<!DOCTYPE A [ <!ELEMENT A - - EMPTY> ]>\n", dtd), 0);
+    EXPECT_EQ(reader_.instanceOffset(), -1);
+    EXPECT_EQ(reader_.tree(), nullptr);
+}
+
+TEST_F(SgmlReaderTest, NoMainDocumentStillReadsDeclarations) {
+    std::string dtd = Write("a.dtd", "<!ELEMENT A - - EMPTY>\n");
+    SgmlSource source;
+    source.declPaths[0] = dtd.c_str();
+    EXPECT_EQ(reader_.Run(source, nullptr), 0);
+    EXPECT_NE(reader_.tables().FindElement("A"), nullptr);
+}
+
+TEST_F(SgmlReaderTest, OnlyFifteenDeclarationFilesAreRead) {
+    std::vector<std::string> dtds;
+    for (int i = 0; i < 16; ++i) {
+        dtds.push_back(Write("d" + std::to_string(i) + ".dtd",
+                             "<!ELEMENT E" + std::to_string(i) + " - - EMPTY>\n"));
+    }
+    SgmlSource source;
+    for (int i = 0; i < 16; ++i) source.declPaths[i] = dtds[i].c_str();
+    EXPECT_EQ(reader_.Run(source, nullptr), 0);
+    EXPECT_NE(reader_.tables().FindElement("E14"), nullptr);
+    EXPECT_EQ(reader_.tables().FindElement("E15"), nullptr);
+}
+
+TEST_F(SgmlReaderTest, UnopenableDeclarationFileStopsTheRun) {
+    std::string good = Write("b.dtd", "<!ELEMENT B - - EMPTY>\n");
+    std::string missing = (dir_ / "missing.dtd").string();
+    std::string doc = Write("d.sgm", "<b>");
+    SgmlSource source;
+    source.mainPath = doc.c_str();
+    source.declPaths[0] = missing.c_str();
+    source.declPaths[1] = good.c_str();
+    EXPECT_EQ(reader_.Run(source, nullptr), -1);
+    EXPECT_EQ(reader_.tables().FindElement("B"), nullptr);
+    EXPECT_EQ(reader_.tree(), nullptr);
+}
+
+TEST_F(SgmlReaderTest, PassWithErrorsKeepsOwnersTagLists) {
+    auto translate = std::make_unique<TagList>();
+    translate->Add(NameValueRecord("A", nullptr));
+    reader_.SetTagLists(std::move(translate), nullptr);
+    std::string bad = Write("bad.dtd", "<!ELEMENT X - - empty>\n");
+    std::string good = Write("good.dtd", "<!ELEMENT A - - (#PCDATA)>\n");
+    std::string doc = Write("d.sgm", "<a>text</a>");
+    SgmlSource source;
+    source.mainPath = doc.c_str();
+    source.declPaths[0] = bad.c_str();
+    source.declPaths[1] = good.c_str();
+    ASSERT_EQ(reader_.Run(source, nullptr), 0);
+    ASSERT_NE(reader_.tables().tagList(0), nullptr);
+    ElementDecl* a = reader_.tables().FindElement("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flags, ElementDecl::kInFirstList);
+    main_ = doc;
+    auto ranges = Ranges();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].second, "<a>text</a>");
+}
+
+TEST_F(SgmlReaderTest, WithoutErrorFileOrCallbackMessagesGoToSink) {
+    main_ = Write("doc.sgm", "<!DOCTYPE R>\n<a>x</b></a>");
+    std::string dtd = Write("doc.dtd", "<!ELEMENT R - - (A)>\n<!ELEMENT A - - (#PCDATA)>\n"
+                                       "<!ELEMENT B - - (#PCDATA)>\n");
+    SgmlSource source;
+    source.mainPath = main_.c_str();
+    source.declPaths[0] = dtd.c_str();
+    ASSERT_EQ(reader_.Run(source, nullptr), 0);
+    // A holds only data, so </b> ends it; both end tags are then stray in R.
+    ASSERT_EQ(sink_.lines.size(), 3u) << sink_.All();
+    EXPECT_EQ(sink_.lines[0], "W:終了タグの構造(B)!\r\n");
+    EXPECT_EQ(sink_.lines[1], "W:終了タグの構造(A)!\r\n");
+    EXPECT_EQ(sink_.lines[2], "W:文書構造に不整合があります。");
+}
+
+TEST_F(SgmlReaderTest, DoctypeNameAndErrorLineStayBounded) {
+    std::string longName(5000, 'N');
+    std::string longToken(4000, 'q');
+    std::string dtd = "<!ELEMENT A - - " + longToken + ">\n";
+    ASSERT_EQ(Run("<!DOCTYPE " + longName + ">\n<a>", dtd), 0);
+    EXPECT_EQ(std::string(reader_.tables().doctypeName()).size(), 255u);
+    std::string errors = Read(errorPath_);
+    EXPECT_NE(errors.find("= " + std::string(127, 'q') + "': parse error"), std::string::npos);
+    EXPECT_EQ(errors.find(std::string(128, 'q')), std::string::npos);
+}
+
+TEST_F(SgmlReaderTest, ExternalEntitiesStayInsideAllowedFoldersAndNeverBlock) {
+    tq_testing::TempDir outside;
+    std::ofstream(outside / "secret.ent") << "<!ELEMENT SECRET - - EMPTY>\n";
+    std::string fifo = (dir_ / "pipe.ent").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(dir_ / "inside.ent") << "<!ELEMENT INSIDE - - EMPTY>\n";
+    reader_.fileAccess().allowedFolders = {dir_.path().string()};
+    std::string dtd =
+        "<!ENTITY % in SYSTEM \"" + (dir_ / "inside.ent").string() + "\">%in;\n"
+        "<!ENTITY % out SYSTEM \"" + (outside / "secret.ent").string() + "\">%out;\n"
+        "<!ENTITY % pipe SYSTEM \"" + fifo + "\">%pipe;\n"
+        "<!ELEMENT LAST - - EMPTY>\n";
+    ASSERT_EQ(Run("<!DOCTYPE LAST>\n<last>", dtd), 0);
+    EXPECT_NE(reader_.tables().FindElement("INSIDE"), nullptr);
+    EXPECT_EQ(reader_.tables().FindElement("SECRET"), nullptr);
+    EXPECT_NE(reader_.tables().FindElement("LAST"), nullptr);
+    std::string errors = Errors();
+    EXPECT_NE(errors.find("warning: ファイルオープンエラー(" + fifo + ")\r\n"), std::string::npos) << errors;
+}
+
+TEST_F(SgmlReaderTest, DeeplyNestedDocumentDoesNotCrash) {
+    std::string dtd = "<!ELEMENT D - - (#PCDATA|D)*>\n";
+    std::string doc = "<!DOCTYPE R>\n";
+    const int depth = 100000;
+    doc.reserve(depth * 8);
+    for (int i = 0; i < depth; ++i) doc += "<d>";
+    doc += "x";
+    for (int i = 0; i < depth; ++i) doc += "</d>";
+    ASSERT_EQ(Run(doc, dtd), 0);
+    EXPECT_NE(reader_.tree(), nullptr);
+    EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
+}
+
+TEST_F(SgmlReaderTest, ManyRunsDoNotGrowJoinedLiterals) {
+    std::string dtd = "<!ENTITY % big \"" + std::string(3000, 'x') + "\">\n<!ELEMENT A - - EMPTY>\n";
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(Run("<!DOCTYPE A>\n<a>", dtd), 0);
+        reader_.ReleaseTree();
+        reader_.ReleaseRunData();
+        EXPECT_EQ(reader_.tables().pools().BlockCount(2), 0);
+    }
+}
+
+}  // namespace
+}  // namespace textscan
