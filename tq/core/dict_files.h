@@ -1,5 +1,5 @@
-// Dictionary files as the lists name them: the design compares file names without
-// regard to case, so a listed path finds its file whatever case the file has on disk.
+// Dictionary files as the lists name them: file names compare without regard to
+// case, so a listed path finds its file whatever case the file has on disk.
 #pragma once
 
 #include <optional>

@@ -28,7 +28,7 @@ void Route(const platform::automation::PostedMessage& message) {
     std::lock_guard lock(state.mutex);
     auto it = state.byHandle.find(message.window);
     if (it == state.byHandle.end()) return;
-    // As the design's WM_COMMAND: the low word is the command id.
+    // As with WM_COMMAND: the low word is the command id.
     wxQueueEvent(it->second, new wxCommandEvent(wxEVT_MENU, message.wparam & 0xFFFF));
 }
 

@@ -167,7 +167,7 @@ int Transrv::ShowConnectError(int status) {
 std::filesystem::path Transrv::ServerPathFor(const std::filesystem::path& modulePath, int direction,
                                              const std::string& file) {
     std::filesystem::path folder = modulePath.parent_path();
-    // Names compare without case here, as the file system of the design did.
+    // Names compare without case here, as on the Windows file system.
     std::string last = folder.filename().string();
     std::transform(last.begin(), last.end(), last.begin(),
                    [](unsigned char c) { return std::tolower(c); });
@@ -188,8 +188,8 @@ int Transrv::StartServer(int direction) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) return kModuleMissing;
     if (pa::StartServerProgram(program, {}) < 0) return kStartFailed;
-    // The design waits two seconds for the server; waiting for its object is the
-    // same within that bound, and quicker.
+    // Instead of a fixed two-second wait for the server, wait for its object within
+    // that bound: the same limit, and quicker.
     try {
         pa::AutomationBus::Instance().WaitForName(platform::Utf16ToUtf8(progId),
                                                   std::chrono::milliseconds(2000));
@@ -211,7 +211,7 @@ BstrBytes Transrv::ZeroedResultBuffer() {
 int32_t Transrv::CopyBytes(int32_t result, const Args& args, size_t lengthIndex, size_t bufferIndex,
                            int32_t capacity, int32_t* length, void* buffer) {
     const BstrBytes& bytes = BytesAt(args, bufferIndex);
-    // Keep what came in the reused buffer, as the design's buffer would hold it.
+    // Keep what came in the reused buffer, as a shared result buffer would hold it.
     std::copy_n(bytes.begin(), std::min(bytes.size(), resultBuffer.size()), resultBuffer.begin());
     int32_t reported = IntAt(args, lengthIndex);
     size_t n = static_cast<size_t>(std::clamp<int64_t>(reported, 0, std::max(capacity, 0)));
