@@ -11,9 +11,18 @@ function(tq_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tq_testing GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(props ENVIRONMENT "NO_AT_BRIDGE=1;TQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};TQ_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # gtest_discover_tests keeps only the first item of a list-valued property: every
+  # property here holds one value (the programs know the tree's folders when compiled).
+  set(props ENVIRONMENT "NO_AT_BRIDGE=1")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  # Programs that start wx share one Xvfb display: under a loaded machine, many GTK
+  # start-ups and window round trips at once have made them fail spuriously, so they
+  # take the display one at a time while the rest of the suite runs in parallel.
+  # The display lock covers the clipboard too.
+  if("platform_wx_testing" IN_LIST T_LIBS)
+    set(T_RESOURCE_LOCK display)
   endif()
   if(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")

@@ -1,4 +1,5 @@
 #include "platform/automation/dispatch_driver.h"
+#include "platform/automation/variant_args.h"
 
 #include <gio/gio.h>
 
@@ -13,19 +14,7 @@ namespace platform::automation {
 namespace {
 
 GVariant* PackArgs(int32_t dispid, const std::vector<DispArg>& args) {
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
-    for (const auto& arg : args) {
-        GVariant* value;
-        if (const auto* i = std::get_if<int32_t>(&arg)) {
-            value = g_variant_new_int32(*i);
-        } else {
-            const auto& bytes = std::get<BstrBytes>(arg);
-            value = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
-        }
-        g_variant_builder_add(&builder, "v", value);
-    }
-    return g_variant_new("(iav)", dispid, &builder);
+    return g_variant_new("(i@av)", dispid, ArgsToVariantArray(args));
 }
 
 // Copies the server's final values back; false when their shape does not match.

@@ -1,4 +1,5 @@
 #include "platform/automation/dispatch_server.h"
+#include "platform/automation/variant_args.h"
 
 #include <gio/gio.h>
 
@@ -110,20 +111,8 @@ struct DispatchServer::Impl {
             g_dbus_method_invocation_return_dbus_error(invocation, kErrorFault, "server fault");
             return;
         }
-        GVariantBuilder builder;
-        g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
-        for (const auto& arg : args) {
-            GVariant* value;
-            if (const auto* i = std::get_if<int32_t>(&arg)) {
-                value = g_variant_new_int32(*i);
-            } else {
-                const auto& bytes = std::get<BstrBytes>(arg);
-                value =
-                    g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
-            }
-            g_variant_builder_add(&builder, "v", value);
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(iav)", result, &builder));
+        g_dbus_method_invocation_return_value(
+            invocation, g_variant_new("(i@av)", result, ArgsToVariantArray(args)));
     }
 
     void ReleaseName() {

@@ -9,23 +9,12 @@
 
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
+#include "textscan/tests/sgml_test_support.h"
 
 namespace textscan {
 namespace {
 
-class CaptureSink : public MessageSink {
-public:
-    void Show(MessageSeverity severity, std::string_view text) override {
-        lines.push_back(std::string(severity == MessageSeverity::kWarning ? "W:" : "E:") +
-                        std::string(text));
-    }
-    std::string All() const {
-        std::string all;
-        for (const auto& l : lines) all += l + "\n";
-        return all;
-    }
-    std::vector<std::string> lines;
-};
+using textscan::testing::CaptureSink;
 
 class DeclarationParserTest : public ::testing::Test {
 protected:
