@@ -2,12 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
 namespace tq {
 namespace {
+
+// Test names show patterns and texts with the Shift-JIS bytes escaped.
+std::string Escaped(std::string_view bytes) {
+    std::string out;
+    char hex[5];
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 
 // Shift-JIS characters used below (lead, trail).
 #define NICHI "\x93\xFA"   // trail 0xFA
@@ -42,6 +61,10 @@ struct MatchCase {
     int start;  // -1: no match
     int length;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << "/" << Escaped(c.pattern) << "/ in \"" << Escaped(c.text) << "\"";
+}
 
 class RegexMatch : public ::testing::TestWithParam<MatchCase> {};
 
@@ -106,6 +129,8 @@ struct ErrorCase {
     std::string pattern;
     const char* message;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "/" << Escaped(c.pattern) << "/"; }
 
 class RegexCompileError : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -215,6 +240,11 @@ struct SubstituteCase {
     const char* replacement;
     const char* expected;
 };
+
+void PrintTo(const SubstituteCase& c, std::ostream* os) {
+    *os << "s/" << Escaped(c.pattern) << "/" << Escaped(c.replacement) << "/ on \"" << Escaped(c.text)
+        << "\"";
+}
 
 class RegexSubstitute : public ::testing::TestWithParam<SubstituteCase> {};
 
