@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "tq/document/bilingual_document.h"
 #include "tq/document/result_codes.h"
 #include "tq/document/tests/document_fixture.h"
+#include "tq/document/tests/test_printing.h"
 
 namespace tq {
 namespace {
@@ -26,6 +28,11 @@ struct SlotCase {
     int16_t jePass;
     bool ejFile;
 };
+
+void PrintTo(const SlotCase& c, std::ostream* os) {
+    *os << DirectionName(c.direction) << " pass " << c.jePass << " into "
+        << (c.ejFile ? "EJ" : "JE") << " file";
+}
 
 class RecordSlots : public DocumentTest, public ::testing::WithParamInterface<SlotCase> {};
 

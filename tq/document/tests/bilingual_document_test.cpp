@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tq/document/result_codes.h"
 #include "tq/document/tests/document_fixture.h"
+#include "tq/document/tests/test_printing.h"
 
 namespace tq {
 namespace {
@@ -71,6 +73,10 @@ struct OffsetCase {
     int16_t type;
     int32_t byte;
 };
+
+void PrintTo(const OffsetCase& c, std::ostream* os) {
+    *os << "visible " << c.visible << " type " << c.type << " is byte " << c.byte;
+}
 
 class CharToByte : public DocumentTest, public ::testing::WithParamInterface<OffsetCase> {};
 

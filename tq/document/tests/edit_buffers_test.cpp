@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tq/document/result_codes.h"
 #include "tq/document/tests/document_fixture.h"
+#include "tq/document/tests/test_printing.h"
 
 namespace tq {
 namespace {
@@ -27,6 +29,10 @@ struct AttributeCase {
     const char* text;
     const char* shown;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    *os << Quoted(c.text) << " shows " << Quoted(c.shown);
+}
 
 class BuildAttributes : public DocumentTest, public ::testing::WithParamInterface<AttributeCase> {};
 
@@ -155,6 +161,11 @@ struct LockCase {
     uint16_t after;
 };
 
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << DirectionName(c.direction) << " kind " << c.kind << " flags " << Hex(c.before)
+        << " become " << Hex(c.after);
+}
+
 class EditLocks : public DocumentTest, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(EditLocks, EditingSetsLockAndStatus) {
@@ -264,6 +275,11 @@ struct MarkCase {
     int32_t message;   // 0: none
 };
 
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    *os << "type " << c.type << " at " << c.first << ".." << c.last << " gives " << c.expected
+        << " message " << c.message;
+}
+
 class AddMarkRules : public MarkTest, public ::testing::WithParamInterface<MarkCase> {};
 
 TEST_P(AddMarkRules, ChecksAgainstExistingMarks) {
@@ -314,6 +330,15 @@ struct CutCase {
     int32_t n;
     std::vector<std::pair<int, int>> expected;
 };
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << "mark " << c.first << ".." << c.last << " cut " << c.n << " from " << c.from
+        << " leaves {";
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+        *os << (i ? ", " : "") << c.expected[i].first << ".." << c.expected[i].second;
+    }
+    *os << "}";
+}
 
 class CutMarks : public MarkTest, public ::testing::WithParamInterface<CutCase> {};
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tq/document/bilingual_document.h"
 #include "tq/document/tests/document_fixture.h"
+#include "tq/document/tests/test_printing.h"
 
 namespace tq {
 namespace {
@@ -22,6 +24,13 @@ struct FindCase {
     int32_t position;
     int32_t offset;
 };
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << Quoted(c.pattern) << " options " << Hex(static_cast<uint16_t>(c.options)) << " in {";
+    for (size_t i = 0; i < c.texts.size(); ++i) *os << (i ? ", " : "") << Quoted(c.texts[i]);
+    *os << "} from " << c.startPosition << ":" << c.startOffset << " gives " << c.result << " at "
+        << c.position << ":" << c.offset;
+}
 
 class FindText : public DocumentTest, public ::testing::WithParamInterface<FindCase> {};
 

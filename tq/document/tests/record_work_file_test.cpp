@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/testing/temp_dir.h"
 #include "tq/document/result_codes.h"
+#include "tq/document/tests/test_printing.h"
 
 namespace tq {
 namespace {
@@ -48,6 +50,10 @@ struct RewriteCase {
     int32_t newLength;
     int32_t expectedOffset;
 };
+
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+    *os << "rewrite as " << c.newLength << " bytes lands at " << c.expectedOffset;
+}
 
 class RecordRewrite : public RecordWorkFileTest,
                       public ::testing::WithParamInterface<RewriteCase> {};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tq/document/bilingual_document.h"
 #include "tq/document/result_codes.h"
 #include "tq/document/tests/document_fixture.h"
+#include "tq/document/tests/test_printing.h"
 
 namespace tq {
 namespace {
@@ -70,6 +72,10 @@ struct JoinCase {
     const char* second;
     const char* joined;
 };
+
+void PrintTo(const JoinCase& c, std::ostream* os) {
+    *os << Quoted(c.first) << " + " << Quoted(c.second) << " is " << Quoted(c.joined);
+}
 
 class JoinBlank : public DocumentTest, public ::testing::WithParamInterface<JoinCase> {};
 
