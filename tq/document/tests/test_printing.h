@@ -6,24 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/testing/escaped.h"
 #include "tq/document/sentence_tables.h"
 
 namespace tq {
 
-// The bytes with everything outside printable ASCII shown as \xNN.
-inline std::string Escaped(std::string_view bytes) {
-    std::string out;
-    char hex[5];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+using tq_testing::Escaped;
 
 // The bytes escaped and quoted; a null pointer shows as null.
 inline std::string Quoted(const char* bytes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/escaped.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -12,20 +14,7 @@
 namespace tq {
 namespace {
 
-// Test names show patterns and texts with the Shift-JIS bytes escaped.
-std::string Escaped(std::string_view bytes) {
-    std::string out;
-    char hex[5];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+using tq_testing::Escaped;
 
 
 // Shift-JIS characters used below (lead, trail).
