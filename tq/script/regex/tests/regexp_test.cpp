@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/escaped.h"
-
-#include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <string_view>
 #include <string>
 #include <vector>
+
+#include "platform/testing/escaped.h"
 
 namespace tq {
 namespace {
