@@ -61,6 +61,15 @@ T OrThrow(bool ok, T value, size_t bad, const char* what) {
     return value;
 }
 
+// Runs one of the Try conversions and throws on bytes that do not convert.
+template <typename Out, typename In>
+Out Checked(bool (*convert)(In, Out&, size_t*), In in, const char* what) {
+    Out out;
+    size_t bad = 0;
+    bool ok = convert(in, out, &bad);
+    return OrThrow(ok, std::move(out), bad, what);
+}
+
 }  // namespace
 
 bool TryConvert(const char* from, const char* to, std::string_view in, std::string& out,
@@ -117,31 +126,19 @@ bool TryUtf16ToSjis(std::u16string_view utf16, std::string& sjis, size_t* badOff
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-    std::string out;
-    size_t bad = 0;
-    bool ok = TrySjisToUtf8(sjis, out, &bad);
-    return OrThrow(ok, std::move(out), bad, "Shift-JIS to UTF-8");
+    return Checked<std::string>(TrySjisToUtf8, sjis, "Shift-JIS to UTF-8");
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {
-    std::string out;
-    size_t bad = 0;
-    bool ok = TryUtf8ToSjis(utf8, out, &bad);
-    return OrThrow(ok, std::move(out), bad, "UTF-8 to Shift-JIS");
+    return Checked<std::string>(TryUtf8ToSjis, utf8, "UTF-8 to Shift-JIS");
 }
 
 std::u16string SjisToUtf16(std::string_view sjis) {
-    std::u16string out;
-    size_t bad = 0;
-    bool ok = TrySjisToUtf16(sjis, out, &bad);
-    return OrThrow(ok, std::move(out), bad, "Shift-JIS to UTF-16");
+    return Checked<std::u16string>(TrySjisToUtf16, sjis, "Shift-JIS to UTF-16");
 }
 
 std::string Utf16ToSjis(std::u16string_view utf16) {
-    std::string out;
-    size_t bad = 0;
-    bool ok = TryUtf16ToSjis(utf16, out, &bad);
-    return OrThrow(ok, std::move(out), bad, "UTF-16 to Shift-JIS");
+    return Checked<std::string>(TryUtf16ToSjis, utf16, "UTF-16 to Shift-JIS");
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

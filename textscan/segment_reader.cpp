@@ -161,6 +161,22 @@ void SegmentReader::MarkLastNonProse(uint32_t flags) {
     }
 }
 
+void SegmentReader::CloseAtBoundary(const ScannedEvent& event, std::FILE* source) {
+    using namespace scanflag;
+    const uint32_t f = event.flags;
+    if (f & (kRegion | kCloseWithoutToken)) {
+        CloseGroup(events_, 0, true);
+    } else if (f & (kLineEnd | kBlank)) {
+        CloseGroup(events_, 0, true);
+        AppendEvent(event, source);
+    } else {
+        // An empty closing token (a tabbed line, the end of the input) holds no bytes; as
+        // an event it would pull the separators before it into the body.
+        if (event.token.span.length != 0) AppendEvent(event, source);
+        CloseGroup(events_, 0, true);
+    }
+}
+
 int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bool flush) {
     using namespace scanflag;
     input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
@@ -176,19 +192,7 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
             if (!EndsBatch(f)) {
                 AppendEvent(event, source);
             } else if (f & kBoundary) {
-                if (f & kRegion) {
-                    CloseGroup(events_, 0, true);
-                } else if (f & kCloseWithoutToken) {
-                    CloseGroup(events_, 0, true);
-                } else if (f & (kLineEnd | kBlank)) {
-                    CloseGroup(events_, 0, true);
-                    AppendEvent(event, source);
-                } else {
-                    // An empty closing token (a tabbed line, the end of the input) holds no
-                    // bytes; as an event it would pull the separators before it into the body.
-                    if (event.token.span.length != 0) AppendEvent(event, source);
-                    CloseGroup(events_, 0, true);
-                }
+                CloseAtBoundary(event, source);
                 LabelLast(scanner, f, pending, true);
             } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
                 CloseGroup(events_, 0, true);
@@ -216,19 +220,7 @@ int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, b
             const ScannedEvent& event = batch.events[k];
             uint32_t f = event.flags;
             if (f & kBoundary) {
-                if (f & kRegion) {
-                    CloseGroup(events_, 0, true);
-                } else if (f & kCloseWithoutToken) {
-                    CloseGroup(events_, 0, true);
-                } else if (f & (kLineEnd | kBlank)) {
-                    CloseGroup(events_, 0, true);
-                    AppendEvent(event, source);
-                } else {
-                    // An empty closing token (a tabbed line, the end of the input) holds no
-                    // bytes; as an event it would pull the separators before it into the body.
-                    if (event.token.span.length != 0) AppendEvent(event, source);
-                    CloseGroup(events_, 0, true);
-                }
+                CloseAtBoundary(event, source);
                 MarkLastNonProse(f);
             } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
                 CloseGroup(events_, 0, true);

@@ -249,6 +249,21 @@ bool EngineService::WaitForJob(Client& client, std::unique_lock<std::mutex>& loc
     return finished_.wait_for(lock, client.timeout, [&] { return job->done; });
 }
 
+int32_t EngineService::TranslateFetched(Client& client, const std::string& text,
+                                        std::unique_lock<std::mutex>& lock,
+                                        std::shared_ptr<Job>& job) {
+    if (!WaitForJob(client, lock)) return kErrTooLong;
+    job = std::make_shared<Job>();
+    job->clientId = client.id;
+    job->source = text;
+    translator_.Translate(text, client.learned, job->translation);
+    job->done = true;
+    if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
+    client.job = job;
+    client.fetched = true;
+    return 0;
+}
+
 Translation* EngineService::Current(Client& client) {
     if (!client.job || !client.job->done || client.job->result < 0) return nullptr;
     return &client.job->translation;
@@ -458,15 +473,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kSetInfo: {
             if (!Text(args, 1, text) || text.empty() || text.size() > kMaxSentence)
                 return kErrBadArgument;
-            if (!WaitForJob(*client, lock)) return kErrTooLong;
-            auto job = std::make_shared<Job>();
-            job->clientId = client->id;
-            job->source = text;
-            translator_.Translate(text, client->learned, job->translation);
-            job->done = true;
-            if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
-            client->job = job;
-            client->fetched = true;
+            std::shared_ptr<Job> job;
+            if (int32_t rc = TranslateFetched(*client, text, lock, job); rc < 0) return rc;
             client->resultMarks = PackedArray(B(args, 6));
             return 0;
         }
@@ -560,15 +568,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kGetInterpretations: {
             int32_t maximum = I(args, 1);
             if (!Text(args, 3, text) || text.size() > kMaxSentence) return kErrBadArgument;
-            if (!WaitForJob(*client, lock)) return kErrTooLong;
-            auto job = std::make_shared<Job>();
-            job->clientId = client->id;
-            job->source = text;
-            translator_.Translate(text, client->learned, job->translation);
-            job->done = true;
-            if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
-            client->job = job;
-            client->fetched = true;
+            std::shared_ptr<Job> job;
+            if (int32_t rc = TranslateFetched(*client, text, lock, job); rc < 0) return rc;
             std::vector<std::string> list;
             if (maximum > 0) list.push_back(job->translation.text);
             int32_t rc = Answer(args, 5, 6, NulList(list));

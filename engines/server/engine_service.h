@@ -56,6 +56,10 @@ class EngineService {
                      std::unique_lock<std::mutex>& lock);
     Client* FindClient(int32_t id);
     bool WaitForJob(Client& client, std::unique_lock<std::mutex>& lock);
+    // Translates at once into a new job that counts as fetched (for calls that analyse
+    // a sentence instead of running a translation).
+    int32_t TranslateFetched(Client& client, const std::string& text,
+                             std::unique_lock<std::mutex>& lock, std::shared_ptr<Job>& job);
     Translation* Current(Client& client);
     std::string VersionText() const;
     std::vector<uint8_t> SystemEntryText(const std::string& headword) const;
