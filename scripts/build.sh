@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the tree. Usage: scripts/build.sh [--sanitize|--tsan]
+# TQ_JOBS limits the parallel jobs (default: every processor).
 # Build folder: build/ (build-asan/ with --sanitize, build-tsan/ with --tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,5 +12,5 @@ case "${1:-}" in
   *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}"
 echo "$dir"

@@ -11,4 +11,4 @@ export NO_AT_BRIDGE=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+  ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "${TQ_JOBS:-$(nproc)}" "$@"
