@@ -30,9 +30,10 @@ class RecordingScriptView : public tq::ScriptView {
   public:
     // The next call of `name` answers `result` (calls without one answer 1).
     void Answer(const std::string& name, int32_t result) { answers_[name].push_back(result); }
-    // The next call of `name` stores `text` into its output argument `index`.
-    void Output(const std::string& name, int index, const std::string& text) {
-        outputs_[name].push_back({index, text});
+    // The next call of `name` that has no outputs yet stores these texts into its output
+    // arguments (by index).
+    void Outputs(const std::string& name, std::vector<std::pair<int, std::string>> values) {
+        outputs_[name].push_back(std::move(values));
     }
     // Runs `action` inside the next call of `name` (e.g. to start another script).
     void During(const std::string& name, std::function<void()> action) { actions_[name] = std::move(action); }
@@ -67,11 +68,12 @@ class RecordingScriptView : public tq::ScriptView {
             run();
         }
         auto& outputs = outputs_[spec.name];
-        while (!outputs.empty()) {
-            const auto& [index, text] = outputs.front();
-            EXPECT_TRUE(index < spec.markCount && (spec.args[index].flags & tq::kArgOut))
-                << spec.name << " has no output " << index;
-            call.SetText(index, text);
+        if (!outputs.empty()) {
+            for (const auto& [index, text] : outputs.front()) {
+                EXPECT_TRUE(index < spec.markCount && (spec.args[index].flags & tq::kArgOut))
+                    << spec.name << " has no output " << index;
+                call.SetText(index, text);
+            }
             outputs.pop_front();
         }
         auto& answers = answers_[spec.name];
@@ -93,7 +95,7 @@ class RecordingScriptView : public tq::ScriptView {
 
   private:
     std::map<std::string, std::deque<int32_t>> answers_;
-    std::map<std::string, std::deque<std::pair<int, std::string>>> outputs_;
+    std::map<std::string, std::deque<std::vector<std::pair<int, std::string>>>> outputs_;
     std::map<std::string, std::function<void()>> actions_;
 };
 

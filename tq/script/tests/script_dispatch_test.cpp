@@ -166,9 +166,7 @@ TEST_F(DispatchTest, SlotNumbersBeyondTheTablesAreRefused) {
 }
 
 TEST_F(DispatchTest, OutputsReachVariablesAndHandles) {
-    view.Output("sentget", 1, "source text");
-    view.Output("sentget", 2, "translation");
-    view.Output("sentget", 5, "E");
+    view.Outputs("sentget", {{1, "source text"}, {2, "translation"}, {5, "E"}});
     EXPECT_EQ(Evaluate("$ok=sentget(3,$src,$tr,$hint,$state,$status)"), 1);
     EXPECT_EQ(Var("src").GetText(), "source text");
     EXPECT_EQ(Var("tr").GetText(), "translation");
@@ -176,14 +174,14 @@ TEST_F(DispatchTest, OutputsReachVariablesAndHandles) {
     EXPECT_EQ(view.calls[0].args, (std::vector<std::string>{"3", "<out>", "<out>", "<out>", "<out>", "<out>"}));
 
     ASSERT_EQ(Evaluate("open(&o,\"" + Path("o.txt") + "\",\"w\")"), 1);
-    view.Output("dialog", 1, "typed");
+    view.Outputs("dialog", {{1, "typed"}});
     EXPECT_EQ(Evaluate("dialog(\"prompt\",&o)"), 1);
     ASSERT_EQ(Evaluate("close(&o)"), 1);
     EXPECT_EQ(tq_testing::ReadBytes(Path("o.txt")), "typed");
 }
 
 TEST_F(DispatchTest, AConstantGivenAsAnOutputFails) {
-    view.Output("caretget", 0, "1");
+    view.Outputs("caretget", {{0, "1"}});
     EXPECT_EQ(Evaluate("caretget(\"a\",$b,$c)"), kScriptErrVariable);
 }
 
