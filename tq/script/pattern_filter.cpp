@@ -220,14 +220,14 @@ const char* KindText(int kind) {
 class PatternFilterRun {
   public:
     // 0, -1 when the script does not open, else the line result (n >= 2).
-    int Compile(const char* script, const char* listing);
+    int CompilePatternScript(const char* script, const char* listing);
     // 0, or -1 when the input or the output does not open or the output cannot be written.
     int Run(const char* input, const char* output, const char* trace);
 
   private:
-    bool CompileLine(const char* line);
+    bool CompilePatternLine(const char* line);
     bool ParseAddress(const char** p, PatternAddress* address);
-    void WriteListing(const char* listing) const;
+    void ListPatternScript(const char* listing) const;
 
     bool Test(PatternCommand& c);
     bool Matches(const PatternAddress& address);
@@ -271,7 +271,7 @@ bool PatternFilterRun::ParseAddress(const char** p, PatternAddress* address) {
     return true;
 }
 
-bool PatternFilterRun::CompileLine(const char* line) {
+bool PatternFilterRun::CompilePatternLine(const char* line) {
     const char* p = SkipBlanks(line);
     if (*p == '#' || *p == '\n' || *p == '\0' || (*p == '\r' && p[1] == '\n')) return true;
     if (static_cast<int>(commands_.size()) >= kPatternMaxCommands - 1) {
@@ -344,7 +344,7 @@ bool PatternFilterRun::CompileLine(const char* line) {
     return true;
 }
 
-void PatternFilterRun::WriteListing(const char* listing) const {
+void PatternFilterRun::ListPatternScript(const char* listing) const {
     UniqueFile file = OpenTextFile(listing, "w");
     if (!file) return;
     for (size_t i = 0; i < commands_.size(); ++i) {
@@ -368,7 +368,7 @@ void PatternFilterRun::WriteListing(const char* listing) const {
     }
 }
 
-int PatternFilterRun::Compile(const char* script, const char* listing) {
+int PatternFilterRun::CompilePatternScript(const char* script, const char* listing) {
     commands_.clear();
     commands_.reserve(64);
     lines_ = 0;
@@ -391,7 +391,7 @@ int PatternFilterRun::Compile(const char* script, const char* listing) {
             ++lines_;
             length = std::strlen(buffer);
         }
-        if (!CompileLine(buffer)) return lines_ + 1;
+        if (!CompilePatternLine(buffer)) return lines_ + 1;
     }
     text.reset();
     PatternCommand end;
@@ -420,7 +420,7 @@ int PatternFilterRun::Compile(const char* script, const char* listing) {
             return c.line + 1;
         }
     }
-    if (listing && *listing) WriteListing(listing);
+    if (listing && *listing) ListPatternScript(listing);
     for (PatternCommand& c : commands_) {
         for (PatternAddress* a : {&c.addr1, &c.addr2, &c.ptn}) {
             if (a->kind != PatternAddress::kExpression) continue;
@@ -631,7 +631,7 @@ int RunPatternFilter(const char* script, const char* input, const char* output, 
                      const char* trace) {
     RegSetErrorHook(&SetPatternError);
     PatternFilterRun run;
-    int result = run.Compile(script, listing);
+    int result = run.CompilePatternScript(script, listing);
     if (result == 0) result = run.Run(input, output, trace);
     RegSetErrorHook(nullptr);
     return result;

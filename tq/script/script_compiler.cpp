@@ -181,7 +181,8 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
     context.SetName(name);
 
     ScriptListEntry entry;
-    if (ReadScriptHeader(-1, path.c_str(), &entry, g_pScriptManager->GetScriptDir()) != 0) {
+    const std::string fileName(file);
+    if (ReadScriptHeader(-1, fileName.c_str(), &entry, g_pScriptManager->GetScriptDir()) != 0) {
         ShowScriptError(kScriptBoxHeader, name, kScriptErrSyntax, 0);
         return kScriptErrSyntax;
     }
