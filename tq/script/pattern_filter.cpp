@@ -120,56 +120,25 @@ const char* ScanDelimited(const char* p, bool expression) {
     }
 }
 
-// An expression's text: backslash n a line break, other escapes kept for the
-// expression compiler.
-std::string ConvertExpression(const char* p, const char* end) {
+// The text between two delimiters as converted for its use. Both: backslash n a line
+// break, double-byte characters as pairs. An expression keeps every other escape for
+// the expression compiler; a replacement keeps backslash and a digit (a group
+// reference) and makes backslash and any other character that character alone.
+std::string ConvertDelimited(const char* p, const char* end, bool replacement) {
     std::string out;
     while (p < end) {
-        if (IsLead(p) && p + 1 < end) {
-            out.append(p, 2);
-            p += 2;
-        } else if (*p == '\\' && p + 1 < end) {
-            if (p[1] == 'n') {
+        if (*p == '\\' && p + 1 < end) {
+            ++p;
+            if (*p == 'n') {
                 out += '\n';
-                p += 2;
+                ++p;
                 continue;
             }
-            out += *p++;
-            size_t width = IsLead(p) && p + 1 < end ? 2 : 1;
-            out.append(p, width);
-            p += width;
-        } else {
-            out += *p++;
+            if (!replacement || (*p >= '0' && *p <= '9')) out += '\\';
         }
-    }
-    return out;
-}
-
-// A replacement's text: backslash and a digit kept (group references), backslash n a
-// line break, backslash and any other character that character alone.
-std::string ConvertReplacement(const char* p, const char* end) {
-    std::string out;
-    while (p < end) {
-        if (IsLead(p) && p + 1 < end) {
-            out.append(p, 2);
-            p += 2;
-        } else if (*p == '\\' && p + 1 < end) {
-            char d = p[1];
-            if (d >= '0' && d <= '9') {
-                out.append(p, 2);
-                p += 2;
-            } else if (d == 'n') {
-                out += '\n';
-                p += 2;
-            } else {
-                ++p;
-                size_t width = IsLead(p) && p + 1 < end ? 2 : 1;
-                out.append(p, width);
-                p += width;
-            }
-        } else {
-            out += *p++;
-        }
+        size_t width = IsLead(p) && p + 1 < end ? 2 : 1;
+        out.append(p, width);
+        p += width;
     }
     return out;
 }
@@ -266,7 +235,7 @@ bool PatternFilterRun::ParseAddress(const char** p, PatternAddress* address) {
         return false;
     }
     address->kind = PatternAddress::kExpression;
-    address->text = ConvertExpression(begin, end);
+    address->text = ConvertDelimited(begin, end, false);
     *p = end + 1;
     return true;
 }
@@ -307,8 +276,8 @@ bool PatternFilterRun::CompilePatternLine(const char* line) {
                 return false;
             }
             c.ptn.kind = PatternAddress::kExpression;
-            c.ptn.text = ConvertExpression(begin, end);
-            c.sub = ConvertReplacement(end + 1, subEnd);
+            c.ptn.text = ConvertDelimited(begin, end, false);
+            c.sub = ConvertDelimited(end + 1, subEnd, true);
             c.kind = subEnd[1] == 'g' ? kSubstituteAll : kSubstitute;
             break;
         }

@@ -196,12 +196,6 @@ ScriptStream* ScriptContext::Handle(int slot) {
     return handles_[slot].stream.get();
 }
 
-const std::string& ScriptContext::HandleName(int slot) const {
-    static const std::string kNone;
-    if (slot < 0 || slot >= static_cast<int>(handles_.size())) return kNone;
-    return handles_[slot].name;
-}
-
 int ScriptContext::CurrentLine() const {
     if (current < 0 || current >= static_cast<int>(statements_.size())) return 0;
     return statements_[current].line;
@@ -218,36 +212,38 @@ ScriptValue* ScriptContext::OperandValue(std::string_view operand) {
     return Variable(slot);
 }
 
+const std::string* ScriptContext::ReadHandleLine(int slot) {
+    ScriptStream* stream = Handle(slot);
+    if (!stream) return nullptr;
+    const std::string& line = stream->ReadLine();
+    int16_t status = stream->GetStatus();
+    // The end of the file is no warning: the line is empty.
+    if (status < 0 && status != kScriptErrEof) RaiseWarning(status);
+    return status < 0 ? nullptr : &line;
+}
+
 std::string ScriptContext::GetArgText(std::string_view operand) {
     char sigil = 0;
     int slot = 0;
     if (!ParseScriptSlot(operand, &sigil, &slot)) return std::string();
-    if (sigil == '$') {
-        ScriptValue* v = Variable(slot);
-        return v ? v->GetText() : std::string();
+    if (sigil == '&') {
+        const std::string* line = ReadHandleLine(slot);
+        return line ? *line : std::string();
     }
-    ScriptStream* stream = Handle(slot);
-    if (!stream) return std::string();
-    std::string line = stream->ReadLine();
-    int16_t status = stream->GetStatus();
-    if (status < 0 && status != kScriptErrEof) RaiseWarning(status);
-    return line;
+    ScriptValue* v = Variable(slot);
+    return v ? v->GetText() : std::string();
 }
 
 int32_t ScriptContext::GetArgInt(std::string_view operand) {
     char sigil = 0;
     int slot = 0;
     if (!ParseScriptSlot(operand, &sigil, &slot)) return 0;
-    if (sigil == '$') {
-        ScriptValue* v = Variable(slot);
-        return v ? v->GetInt() : 0;
+    if (sigil == '&') {
+        const std::string* line = ReadHandleLine(slot);
+        return line ? static_cast<int32_t>(line->size()) : 0;
     }
-    ScriptStream* stream = Handle(slot);
-    if (!stream) return 0;
-    stream->ReadLine();
-    int16_t status = stream->GetStatus();
-    if (status < 0 && status != kScriptErrEof) RaiseWarning(status);
-    return status < 0 ? 0 : stream->LastLength();
+    ScriptValue* v = Variable(slot);
+    return v ? v->GetInt() : 0;
 }
 
 int16_t ScriptContext::SetArgText(std::string_view operand, std::string_view text) {

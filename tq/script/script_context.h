@@ -111,7 +111,6 @@ class ScriptContext {
     ScriptValue* Variable(int slot);
     const std::string& VariableName(int slot) const;
     ScriptStream* Handle(int slot);
-    const std::string& HandleName(int slot) const;
     const ScriptDocLink& DocLink() const { return link_; }
     std::vector<ScriptToken>& Tokens() { return tokens_; }
     int16_t ConstantCount() const { return constantCount_; }
@@ -137,6 +136,9 @@ class ScriptContext {
     int16_t NewVariable(std::string_view name, ScriptValue** value);
     // The value an operand names, or null.
     ScriptValue* OperandValue(std::string_view operand);
+    // The next line of a handle (null on a failure, which is raised as a warning unless
+    // it is the end of the file).
+    const std::string* ReadHandleLine(int slot);
 
     ScriptContext* parent_;
     std::string name_;

@@ -238,6 +238,16 @@ int16_t TokenizeScriptStatement(std::string_view s, std::vector<ScriptToken>* to
     return 0;
 }
 
+std::string_view CutBeforeCharacter(std::string_view text, size_t bytes) {
+    size_t fit = 0;
+    while (fit < text.size()) {
+        size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[fit])) && fit + 1 < text.size() ? 2 : 1;
+        if (fit + width > bytes) break;
+        fit += width;
+    }
+    return text.substr(0, fit);
+}
+
 int16_t CheckScriptTokens(std::vector<ScriptToken>* tokens, int* assignPosition) {
     *assignPosition = 0;
     bool comparison = false;

@@ -87,6 +87,9 @@ int16_t ClassifyScriptLine(std::string_view reduced, int* level, ScriptLineClass
 // Splits a statement into tokens (syntax only). 0 or -506.
 int16_t TokenizeScriptStatement(std::string_view statement, std::vector<ScriptToken>* tokens);
 
+// At most `bytes` bytes of a text, never ending inside a double-byte character.
+std::string_view CutBeforeCharacter(std::string_view text, size_t bytes);
+
 // Checks the tokens and sets their kinds. 0 or -506; *assignPosition is 0 without "="
 // and else the number of tokens before it plus one.
 int16_t CheckScriptTokens(std::vector<ScriptToken>* tokens, int* assignPosition);

@@ -3,7 +3,6 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/sjis_path.h"
-#include "tq/core/sjis_chars.h"
 #include "tq/document/clipboard_store.h"
 #include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
@@ -26,17 +25,6 @@ std::string WithSlash(const char* folder) {
     std::string s = folder ? folder : "";
     if (!s.empty() && s.back() != '/') s += '/';
     return s;
-}
-
-// At most `bytes` bytes of the text, never ending inside a double-byte character.
-std::string_view CutBeforeCharacter(std::string_view text, size_t bytes) {
-    size_t fit = 0;
-    while (fit < text.size()) {
-        size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[fit])) && fit + 1 < text.size() ? 2 : 1;
-        if (fit + width > bytes) break;
-        fit += width;
-    }
-    return text.substr(0, fit);
 }
 
 std::string_view FileNamePart(std::string_view path) {

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "tq/core/sjis_chars.h"
 #include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
+#include "tq/script/script_language.h"
 
 namespace tq {
 
@@ -74,13 +74,7 @@ int16_t ScriptValue::Append(std::string_view text) {
         text_.append(text);
         return 0;
     }
-    size_t fit = 0;
-    while (fit < text.size()) {
-        size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[fit])) && fit + 1 < text.size() ? 2 : 1;
-        if (fit + width > room) break;
-        fit += width;
-    }
-    text_.append(text.substr(0, fit));
+    text_.append(CutBeforeCharacter(text, room));
     if (owner_) owner_->RaiseWarning(kScriptErrTruncated);
     return kScriptErrTruncated;
 }
