@@ -74,12 +74,15 @@ int32_t DocumentImporter::InsertSegments(std::string_view text,
     const int32_t count = segmenter.SegmentCount();
     auto insertEntry = [&](const char* t0, const char* t1, const char* t12, uint16_t flags,
                            int16_t hint, const char* original) {
+        const int32_t before = doc.GetEntryCount();
         int16_t status = doc.InsertSentence(insert.after, t0, t1, t12, flags, hint, 0, original, 1);
         if (status < 0) {
             Beep();
             insert.failure = status;
             return false;
         }
+        // At the sentence limit a line break is answered without being inserted.
+        if (doc.GetEntryCount() == before) return true;
         ++insert.after;
         ++insert.entries;
         if (!(flags & kEntryNotTarget)) ++insert.sentences;
@@ -205,7 +208,9 @@ int32_t DocumentImporter::ImportText(int32_t length, const char* data, int32_t p
         ScopedWaitCursor wait(*host_);
         insert.after = insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position;
         result = InsertSegments(text, *segmenter, insert);
-        if (result != kErrSentenceLimit) doc.ClearModified();
+        // A file loaded as the document is the document as saved; text inserted into a
+        // document (a paste) is a change to it.
+        if (result != kErrSentenceLimit && !insertion && !insert.pasted) doc.ClearModified();
     }
     if (editor) editor->SuspendRedraw(false);
     const int32_t count = addressingMode != 0 ? insert.sentences : insert.entries;
