@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -30,13 +28,6 @@ constexpr size_t kErrorNameBytes = 8;
 constexpr int32_t kMaxMarkOffset = 0x7FFF;
 
 std::filesystem::path Native(const std::string& sjis) { return platform::SjisToNativePath(sjis); }
-
-bool ReadWhole(const std::string& path, std::string* bytes) {
-    std::ifstream in(Native(path), std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 void RemoveFile(const std::string& path) {
     std::error_code ec;
@@ -86,9 +77,9 @@ int32_t DocumentImporter::ReadCatalogue(const char* path, std::string* translate
     if (removePath) removePath->clear();
     std::string catalogue = path ? path : "";
     std::string text;
-    if (catalogue.empty() || !ReadWhole(catalogue, &text)) {
+    if (catalogue.empty() || !ReadFileBytes(catalogue, &text)) {
         std::string chosen;
-        if (!host_->PromptCatalogue(&chosen) || chosen.empty() || !ReadWhole(chosen, &text)) {
+        if (!host_->PromptCatalogue(&chosen) || chosen.empty() || !ReadFileBytes(chosen, &text)) {
             ShowMessageId(kMsgCatalogueNotOpened, catalogue);
             return kErrOpen;
         }
@@ -210,7 +201,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
         std::filesystem::rename(Native(workFilePath_), Native(instancePath), ec);
     }
     std::string instance;
-    if (!ReadWhole(instancePath, &instance)) return kErrOpen;
+    if (!ReadFileBytes(instancePath, &instance)) return kErrOpen;
     ShowStatusMessage(kMsgPreparingRead);
 
     textscan::SgmlReader reader;
@@ -226,7 +217,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
         reader.LoadTagLists(translatePath.empty() ? nullptr : Native(translatePath).c_str(),
                             ignorePath.empty() ? nullptr : Native(ignorePath).c_str());
         std::string text;
-        if (!ReadWhole(catalogue, &text)) {
+        if (!ReadFileBytes(catalogue, &text)) {
             ShowStatusText("");
             ShowMessageId(kMsgCatalogueNotOpened, catalogue);
             return kErrOpen;
@@ -272,9 +263,21 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
         AskYesNo(kMsgMarkupProblemsContinue, errorPath) != kAnswerYes && !host_->IsSilentMode()) {
         insertText = false;
     }
+    // Each marked range is segmented on its own, its segments' offsets counted in the
+    // instance. The segmenter is emptied between ranges, which keeps the cost of a range
+    // independent of the ranges before it.
+    std::vector<textscan::SegmentRecord> segments;
     if (insertText) {
         ScopedWaitCursor wait(*host_);
-        reader.ReadMarkedRanges(*segmenter, nativeInstance.c_str());
+        segmenter->options |= textscan::SegmentReader::kMarkupAware;
+        reader.ReadMarkedRanges(nativeInstance.c_str(),
+                                [&](int32_t offset, const char* text, int32_t length) {
+                                    segmenter->ClearLists();
+                                    segmenter->SegmentAt(static_cast<uint32_t>(offset), text,
+                                                         static_cast<uint32_t>(length), true);
+                                    segments.insert(segments.end(), segmenter->segments().begin(),
+                                                    segmenter->segments().end());
+                                });
     }
     if (editor) editor->SuspendRedraw(true);
     DeleteLoneEmptyEntry();
@@ -301,9 +304,9 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
         ScopedWaitCursor wait(*host_);
         const std::string_view text(instance);
         size_t consumed = 0;
-        const int32_t count = segmenter->SegmentCount();
+        const int32_t count = static_cast<int32_t>(segments.size());
         for (int32_t i = 0; i < count; ++i) {
-            const textscan::SegmentRecord* segment = segmenter->GetSegment(i);
+            const textscan::SegmentRecord* segment = &segments[static_cast<size_t>(i)];
             const size_t start = segment->Offset();
             const size_t length = segment->Length();
             if (start < consumed || start + length > text.size()) break;

@@ -5,8 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/le_bytes.h"
 #include "platform/paths.h"
@@ -308,9 +306,8 @@ bool BiTextOpenTextFromMemory(BiTextContext* context, std::string text) {
 bool BiTextOpenText(BiTextContext* context, const char* path) {
     context->lastError = 0;
     if (!path || !*path) return Fail(context, kErrOpen);
-    std::ifstream in(platform::SjisToNativePath(path), std::ios::binary);
-    if (!in) return Fail(context, kErrOpen);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return Fail(context, kErrOpen);
     return BiTextOpenTextFromMemory(context, std::move(bytes));
 }
 

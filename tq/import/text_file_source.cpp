@@ -1,10 +1,11 @@
 #include "tq/import/text_file_source.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -80,18 +81,18 @@ bool EndsInsideCharacter(std::string_view block, bool latin) {
 }
 
 // NormalizeLineBreaks stops at a NUL byte; a NUL is dropped like any control byte.
-void AppendNormalized(std::string_view block, bool latin, std::string* out) {
+void AppendNormalized(std::string_view block, bool latin, std::vector<char>& scratch,
+                      std::string* out) {
+    const size_t factor = latin ? kMaxLatinExpansion : 2;
+    scratch.resize(std::max(scratch.size(), factor * block.size() + 1));
     size_t start = 0;
     while (start < block.size()) {
         size_t end = block.find('\0', start);
         if (end == std::string_view::npos) end = block.size();
         const int count = static_cast<int>(end - start);
         if (count > 0) {
-            const size_t factor = latin ? kMaxLatinExpansion : 2;
-            size_t at = out->size();
-            out->resize(at + factor * static_cast<size_t>(count) + 1);
-            int written = NormalizeLineBreaks(out->data() + at, block.data() + start, count, latin);
-            out->resize(at + static_cast<size_t>(written));
+            int written = NormalizeLineBreaks(scratch.data(), block.data() + start, count, latin);
+            out->append(scratch.data(), static_cast<size_t>(written));
         }
         start = end + 1;
     }
@@ -125,13 +126,30 @@ bool ConvertUtf8Text(std::string_view utf8, bool latin, std::string* out, TextPo
     return false;
 }
 
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+    bytes->clear();
+    if (path.empty()) return false;
+    std::FILE* file = std::fopen(platform::SjisToNativePath(path).c_str(), "rb");
+    if (!file) return false;
+    bool ok = true;
+    struct stat st {};
+    if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes->resize(static_cast<size_t>(st.st_size));
+        bytes->resize(std::fread(bytes->data(), 1, bytes->size(), file));
+    }
+    // Whatever the size said (a file that grew, or one that is not regular), read to its end.
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, n);
+    if (std::ferror(file)) ok = false;
+    std::fclose(file);
+    return ok;
+}
+
 int32_t ReadImportFile(const char* path, bool latin, std::string* bytes) {
     bytes->clear();
     if (!path || !*path) return kErrOpen;
-    std::ifstream in(platform::SjisToNativePath(path), std::ios::binary);
-    if (!in) return kErrOpen;
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return kErrOpen;
+    std::string raw;
+    if (!ReadFileBytes(path, &raw)) return kErrOpen;
     if (!IsUtf8Text(raw)) {
         *bytes = std::move(raw);
         return 0;
@@ -150,6 +168,7 @@ BlockReadResult ReadTextBlocks(std::string_view bytes, const char* path,
     out->clear();
     out->reserve(bytes.size() + bytes.size() / 8 + 1);
     int nonTextBlocks = 0;
+    std::vector<char> scratch;
     size_t position = 0;
     size_t carried = 0;  // bytes of the previous block held back for this one
     while (position < bytes.size()) {
@@ -167,7 +186,7 @@ BlockReadResult ReadTextBlocks(std::string_view bytes, const char* path,
         ShowStatusMessage(kMsgCheckingBytes,
                           static_cast<int32_t>(options.countBytes ? out->size() : 0));
         carried = position < bytes.size() && EndsInsideCharacter(block, options.latin) ? 1 : 0;
-        AppendNormalized(block.substr(0, block.size() - carried), options.latin, out);
+        AppendNormalized(block.substr(0, block.size() - carried), options.latin, scratch, out);
     }
     if (nonTextBlocks > kMaxNonTextBlocks) {
         ShowMessageId(kMsgManyNonTextBlocks, path ? path : "");

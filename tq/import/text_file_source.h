@@ -26,6 +26,9 @@ bool IsUtf8Text(std::string_view bytes);
 // `latin` is set. False with the place of the first character that does not convert.
 bool ConvertUtf8Text(std::string_view utf8, bool latin, std::string* out, TextPosition* where);
 
+// Reads the whole file (Shift-JIS path) as it is; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+
 // Reads the whole file into `bytes`, converted when it is UTF-8. 0; -2000 when the file
 // cannot be read; -2002 when a character does not convert (message 40099 with its
 // line and column was shown).
