@@ -32,6 +32,8 @@ class DocumentEditor;
 
 namespace tq::imports {
 
+class EntryInserter;
+
 // Import modes (the document's import kind word).
 inline constexpr uint16_t kImportPlain = 0;
 inline constexpr uint16_t kImportHtml = 256;
@@ -131,9 +133,9 @@ class DocumentImporter : public tq::DocumentImporter {
     void DeleteLoneEmptyEntry();
     void ReportTextResult(int32_t result, int32_t inserted, bool insertion, unsigned fallbackId);
     int32_t InsertSegments(std::string_view text, const textscan::SegmentReader& segmenter,
-                           TextInsert& insert);
+                           const TextInsert& insert, EntryInserter& entries);
     // The messages at the end of a line-by-line import.
-    void ReportLineImport(int32_t failure, int32_t sentences);
+    void ReportLineImport(const EntryInserter& entries);
     // Replaces the file by the bytes; reports and answers the given codes when it cannot
     // be created or written.
     int32_t WriteTextFile(const char* path, const std::string& bytes, int32_t createFailure,

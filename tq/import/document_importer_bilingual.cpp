@@ -14,6 +14,7 @@
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/import/document_importer.h"
+#include "tq/import/entry_inserter.h"
 #include "tq/import/import_messages.h"
 #include "tq/import/segment_text.h"
 #include "tq/import/text_file_source.h"
@@ -213,35 +214,20 @@ int32_t DocumentImporter::ImportBilingualText(int32_t length, const char* data, 
     const int16_t translationKind = direction == kDirectionEJ ? kKindOutput : kKindEnglish;
 
     if (editor) editor->SuspendRedraw(true);
-    int32_t failure = 0;
-    int32_t entries = 0;
-    int32_t sentences = 0;
+    EntryInserter entries(doc,
+                          insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position);
     {
         ScopedWaitCursor wait(*host_);
-        int32_t after = insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position;
         const size_t groupLines = shape == Form::kPairs ? 2 : shape == Form::kRecords ? 3 : 2;
         auto insert = [&](SentenceTexts& s, size_t linesLeft) {
             if (clearOutput) s.output.clear();
-            const std::string& original = s.Slot(sourceKind);
-            int16_t status =
-                doc.InsertSentence(after, kLineBreak, kLineBreak, kLineBreak, kEntryNotTarget, 0, 0,
-                                   nullptr, 1);
-            if (status >= 0) {
-                ++after;
-                ++entries;
-                status = doc.InsertSentence(after, s.japanese.c_str(), s.english.c_str(),
-                                            s.output.c_str(), s.flags, 0, 0, original.c_str(), 1);
-            }
-            if (status < 0) {
-                Beep();
-                failure = status;
+            if (!entries.InsertBreak(kLineBreak) ||
+                !entries.Insert(s.japanese.c_str(), s.english.c_str(), s.output.c_str(), s.flags, 0,
+                                s.Slot(sourceKind).c_str())) {
                 return false;
             }
-            ++after;
-            ++entries;
-            ++sentences;
-            if (sentences % kProgressEvery == 0) {
-                ShowProgress(kMsgInsertingSentences, sentences,
+            if (entries.sentences() % kProgressEvery == 0) {
+                ShowProgress(kMsgInsertingSentences, entries.sentences(),
                              static_cast<int32_t>(linesLeft / groupLines));
             }
             return true;
@@ -328,14 +314,16 @@ int32_t DocumentImporter::ImportBilingualText(int32_t length, const char* data, 
                          addressingMode, 0);
         editor->SuspendRedraw(false);
     }
-    ReportLineImport(failure, sentences);
-    return addressingMode != 0 ? sentences : entries;
+    ReportLineImport(entries);
+    return entries.Count(addressingMode);
 }
 
-void DocumentImporter::ReportLineImport(int32_t failure, int32_t sentences) {
-    if (sentences > 0) {
-        ShowStatusMessage(kMsgSentencesRead, sentences);
-        if (failure != 0) ShowMessageId(failure == kErrSentenceLimit ? kMsgSentenceLimit : kMsgInsertFailed);
+void DocumentImporter::ReportLineImport(const EntryInserter& entries) {
+    const int32_t failure = entries.failure();
+    if (entries.sentences() > 0) {
+        ShowStatusMessage(kMsgSentencesRead, entries.sentences());
+        if (failure != 0)
+            ShowMessageId(failure == kErrSentenceLimit ? kMsgSentenceLimit : kMsgInsertFailed);
         return;
     }
     if (failure == kErrSentenceLimit) ShowMessageId(kMsgSentenceLimit);
@@ -375,35 +363,22 @@ int32_t DocumentImporter::ImportSideText(int32_t length, const char* data, int32
         flags = kEntryLiteral;
     }
     if (editor) editor->SuspendRedraw(true);
-    int32_t failure = 0;
-    int32_t entries = 0;
-    int32_t sentences = 0;
+    EntryInserter entries(doc,
+                          insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position);
     {
         ScopedWaitCursor wait(*host_);
-        int32_t after = insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position;
         const size_t total = source.lines.size();
         for (size_t i = 0; i < total; ++i) {
             const std::string& line = source.lines[i];
             const char* texts[3] = {"", "", ""};
             texts[kind == kKindJapanese ? 0 : kind == kKindEnglish ? 1 : 2] = line.c_str();
-            int16_t status = doc.InsertSentence(after, kLineBreak, kLineBreak, kLineBreak,
-                                                kEntryNotTarget, 0, 0, nullptr, 1);
-            if (status >= 0) {
-                ++after;
-                ++entries;
-                status = doc.InsertSentence(after, texts[0], texts[1], texts[2], flags, 0, 0,
-                                            nullptr, 1);
-            }
-            if (status < 0) {
-                Beep();
-                failure = status;
+            if (!entries.InsertBreak(kLineBreak) ||
+                !entries.Insert(texts[0], texts[1], texts[2], flags, 0, nullptr)) {
                 break;
             }
-            ++after;
-            ++entries;
-            ++sentences;
-            if (sentences % kProgressEvery == 0) {
-                ShowProgress(kMsgInsertingSentences, sentences, static_cast<int32_t>(total - i - 1));
+            if (entries.sentences() % kProgressEvery == 0) {
+                ShowProgress(kMsgInsertingSentences, entries.sentences(),
+                             static_cast<int32_t>(total - i - 1));
             }
         }
     }
@@ -412,8 +387,8 @@ int32_t DocumentImporter::ImportSideText(int32_t length, const char* data, int32
                          addressingMode, 0);
         editor->SuspendRedraw(false);
     }
-    ReportLineImport(failure, sentences);
-    return addressingMode != 0 ? sentences : entries;
+    ReportLineImport(entries);
+    return entries.Count(addressingMode);
 }
 
 int32_t DocumentImporter::SaveText(const char* path, int16_t side, int32_t first, int32_t last) {

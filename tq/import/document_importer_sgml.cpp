@@ -15,6 +15,7 @@
 #include "tq/document/bilingual_document.h"
 #include "tq/import/catalogue.h"
 #include "tq/import/document_importer.h"
+#include "tq/import/entry_inserter.h"
 #include "tq/import/import_messages.h"
 #include "tq/import/tag_tokenizer.h"
 #include "tq/import/text_file_source.h"
@@ -283,23 +284,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
     DeleteLoneEmptyEntry();
 
     const bool english = doc.direction() == kDirectionEJ;
-    int32_t after = 0;
-    int32_t entries = 0;
-    int32_t sentences = 0;
-    int32_t failure = 0;
-    auto insert = [&](const char* t0, const char* t1, const char* t12, uint16_t flags,
-                      int16_t hint, const char* original) {
-        int16_t s = doc.InsertSentence(after, t0, t1, t12, flags, hint, 0, original, 1);
-        if (s < 0) {
-            Beep();
-            failure = s;
-            return false;
-        }
-        ++after;
-        ++entries;
-        if (!(flags & kEntryNotTarget)) ++sentences;
-        return true;
-    };
+    EntryInserter entries(doc, 0);
     if (insertText) {
         ScopedWaitCursor wait(*host_);
         const std::string_view text(instance);
@@ -312,8 +297,10 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
             if (start < consumed || start + length > text.size()) break;
             if (start > consumed) {
                 std::string gap(text.substr(consumed, start - consumed));
-                if (!insert(gap.c_str(), gap.c_str(), gap.c_str(), kEntryTrailing, 0, gap.c_str()))
+                if (!entries.Insert(gap.c_str(), gap.c_str(), gap.c_str(), kEntryTrailing, 0,
+                                    gap.c_str())) {
                     break;
+                }
             }
             consumed = start + length;
             const std::string sentence(text.substr(start, length));
@@ -324,25 +311,26 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
             bool locked = (segment->flags & kSegmentEscaped) != 0;
             bool inserted;
             if (locked) {
-                inserted = insert(s, s, s, kEntryLiteral, hint, s);
+                inserted = entries.Insert(s, s, s, kEntryLiteral, hint, s);
             } else {
                 // The text goes to the source side of the direction, where the marks of its
                 // tags go and where the translation run reads it.
                 uint16_t flags = IsBlankText(sentence) ? kEntryNotTarget : 0;
-                inserted = english ? insert("", s, "", flags, hint, s) : insert(s, "", "", flags, hint, s);
+                inserted = english ? entries.Insert("", s, "", flags, hint, s)
+                                   : entries.Insert(s, "", "", flags, hint, s);
             }
             if (!inserted) break;
-            if (!locked) MarkSentenceTags(after, 0, 1);
-            if (sentences > 0 && sentences % kProgressEvery == 0)
+            if (!locked) MarkSentenceTags(entries.after(), 0, 1);
+            if (entries.sentences() > 0 && entries.sentences() % kProgressEvery == 0)
                 ShowStatusMessage(kMsgInsertingSentences, i + 1, count - i - 1);
         }
-        if (failure == 0 && consumed < text.size()) {
+        if (entries.failure() == 0 && consumed < text.size()) {
             std::string rest(text.substr(consumed));
-            insert(rest.c_str(), rest.c_str(), rest.c_str(), kEntryTrailing, 0, rest.c_str());
+            entries.Insert(rest.c_str(), rest.c_str(), rest.c_str(), kEntryTrailing, 0, rest.c_str());
         }
         doc.ClearModified();
     }
-    if (sentences == 0 && failure == 0) insert("", "", "", 0, 0, "");
+    if (entries.sentences() == 0 && entries.failure() == 0) entries.Insert("", "", "", 0, 0, "");
     if (editor) editor->SuspendRedraw(false);
 
     if (errorState < 0) {
@@ -353,12 +341,11 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
         if (errorState > 0) {
             ShowStatusMessage(kMsgStructureInconsistent);
         } else {
-            ShowStatusMessage(kMsgSentencesRead, sentences);
+            ShowStatusMessage(kMsgSentencesRead, entries.sentences());
         }
     }
-    if (failure < 0) return failure;
-    const bool entryAddressing = editor && editor->GetAddressMode() == 0;
-    return entryAddressing ? entries : sentences;
+    if (entries.failure() < 0) return entries.failure();
+    return entries.Count(editor ? editor->GetAddressMode() : 1);
 }
 
 int16_t DocumentImporter::MarkSentenceTags(int32_t position, int16_t addressingMode,

@@ -9,6 +9,7 @@
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/import/document_importer.h"
+#include "tq/import/entry_inserter.h"
 #include "tq/import/import_messages.h"
 #include "tq/import/segment_text.h"
 #include "tq/import/text_file_source.h"
@@ -56,38 +57,17 @@ struct DocumentImporter::TextInsert {
     bool pasted = false;
     int16_t caretSide = 0;
     bool claims = false;
-    int32_t after = 0;          // entry behind which the next entry goes
-    int32_t entries = 0;        // entries inserted
-    int32_t sentences = 0;      // sentences inserted
-    int32_t failure = 0;        // the code of a failed insert, 0 while none failed
 };
 
 int32_t DocumentImporter::InsertSegments(std::string_view text,
                                          const textscan::SegmentReader& segmenter,
-                                         TextInsert& insert) {
-    BilingualDocument& doc = *document_;
-    const int16_t direction = doc.direction();
+                                         const TextInsert& insert, EntryInserter& entries) {
+    const int16_t direction = document_->direction();
     const bool english = EnglishSource();
     const bool englishSlot = direction == kDirectionEJ ||
                              (insert.pasted && direction == kDirectionJEJ && insert.caretSide == 1);
     const bool halfLock = insert.pasted && direction == kDirectionJEJ && insert.caretSide == 1;
     const int32_t count = segmenter.SegmentCount();
-    auto insertEntry = [&](const char* t0, const char* t1, const char* t12, uint16_t flags,
-                           int16_t hint, const char* original) {
-        const int32_t before = doc.GetEntryCount();
-        int16_t status = doc.InsertSentence(insert.after, t0, t1, t12, flags, hint, 0, original, 1);
-        if (status < 0) {
-            Beep();
-            insert.failure = status;
-            return false;
-        }
-        // At the sentence limit a line break is answered without being inserted.
-        if (doc.GetEntryCount() == before) return true;
-        ++insert.after;
-        ++insert.entries;
-        if (!(flags & kEntryNotTarget)) ++insert.sentences;
-        return true;
-    };
 
     size_t consumed = 0;
     bool previousEndsSentence = false;
@@ -100,8 +80,7 @@ int32_t DocumentImporter::InsertSegments(std::string_view text,
         if (start > consumed) {
             std::string gap(text.substr(consumed, start - consumed));
             if (!(english && previousEndsSentence && IsShortSpaceGap(gap)) &&
-                !insertEntry(gap.c_str(), gap.c_str(), gap.c_str(), kEntryNotTarget, 0,
-                             gap.c_str())) {
+                !entries.InsertBreak(gap.c_str(), gap.c_str())) {
                 break;
             }
         }
@@ -129,19 +108,20 @@ int32_t DocumentImporter::InsertSegments(std::string_view text,
             flags = kEntryNotTarget;
         }
         if (halfLock) flags = kEntryHalfLock;
-        if (!insertEntry(t0, t1, t12, flags, hint, sentence.c_str())) {
-            if (insert.failure == kErrSentenceLimit) return insert.failure;
+        const int32_t before = entries.sentences();
+        if (!entries.Insert(t0, t1, t12, flags, hint, sentence.c_str())) {
+            if (entries.failure() == kErrSentenceLimit) return entries.failure();
             break;
         }
-        if (insert.sentences > 0 && insert.sentences % kProgressEvery == 0) {
+        if (entries.sentences() != before && entries.sentences() % kProgressEvery == 0) {
             ShowStatusMessage(kMsgInsertingSentences, i + 1, count - i - 1);
         }
         previousEndsSentence = EndsWithSentencePunctuation(sentence);
     }
     if (consumed < text.size()) {
         std::string rest(text.substr(consumed));
-        insertEntry(rest.c_str(), rest.c_str(), rest.c_str(), kEntryTrailing, 0, rest.c_str());
-        if (insert.failure == kErrSentenceLimit) return insert.failure;
+        entries.Insert(rest.c_str(), rest.c_str(), rest.c_str(), kEntryTrailing, 0, rest.c_str());
+        if (entries.failure() == kErrSentenceLimit) return entries.failure();
     }
     return 0;
 }
@@ -204,18 +184,18 @@ int32_t DocumentImporter::ImportText(int32_t length, const char* data, int32_t p
 
     if (editor) editor->SuspendRedraw(true);
     int32_t result = 0;
+    EntryInserter entries(doc,
+                          insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position);
     {
         ScopedWaitCursor wait(*host_);
-        insert.after = insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position;
-        result = InsertSegments(text, *segmenter, insert);
+        result = InsertSegments(text, *segmenter, insert, entries);
         // A file loaded as the document is the document as saved; text inserted into a
         // document (a paste) is a change to it.
         if (result != kErrSentenceLimit && !insertion && !insert.pasted) doc.ClearModified();
     }
     if (editor) editor->SuspendRedraw(false);
-    const int32_t count = addressingMode != 0 ? insert.sentences : insert.entries;
-    ReportTextResult(result, insert.sentences, insertion, kMsgTextReadFailed);
-    return result < 0 && result != kErrSentenceLimit ? result : count;
+    ReportTextResult(result, entries.sentences(), insertion, kMsgTextReadFailed);
+    return result < 0 && result != kErrSentenceLimit ? result : entries.Count(addressingMode);
 }
 
 int32_t DocumentImporter::SegmentTextFile(const char* inputPath, const char* outputPath) {

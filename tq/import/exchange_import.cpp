@@ -7,6 +7,7 @@
 #include "tq/core/message_display.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/import/document_importer.h"
+#include "tq/import/entry_inserter.h"
 #include "tq/import/exchange_file.h"
 #include "tq/import/import_messages.h"
 
@@ -37,62 +38,39 @@ int32_t InsertRecords(BilingualDocument& document, const std::vector<BiTextRecor
     if (editor) editor->ClearSelection(1);
     if (document.IsEmpty() && document.GetEntryCount() == 1) document.DeleteSentence(1, 0);
     if (editor) editor->SuspendRedraw(true);
-    int32_t after = document.GetEntryCount();
-    int32_t inserted = 0;
-    int32_t failure = 0;
-    auto insertBreak = [&](const char* text) {
-        if (failure < 0) return;
-        int16_t status =
-            document.InsertSentence(after, text, text, text, kEntryNotTarget, 0, 0, nullptr, 1);
-        if (status < 0) {
-            failure = status;
-            return;
-        }
-        ++after;
-        ++inserted;
-    };
+    EntryInserter entries(document, document.GetEntryCount());
     int16_t previousKind = 0;
-    for (size_t i = 0; i < records.size() && failure == 0; ++i) {
+    for (size_t i = 0; i < records.size(); ++i) {
         const BiTextRecord& record = records[i];
         const uint16_t layout = record.LayoutFlags();
+        bool ok = true;
         if (binary) {
-            if (i > 0 && record.kind != previousKind) insertBreak("\n\n");
-            insertBreak((layout & kBiTextOwnParagraph) ? "\n\n"
-                        : (layout & kBiTextAfterTab)   ? "\t"
-                                                       : "\n");
+            if (i > 0 && record.kind != previousKind) ok = entries.InsertBreak("\n\n");
+            ok = ok && entries.InsertBreak((layout & kBiTextOwnParagraph) ? "\n\n"
+                                           : (layout & kBiTextAfterTab)   ? "\t"
+                                                                          : "\n");
         } else {
-            insertBreak("\n");
+            ok = entries.InsertBreak("\n");
         }
-        if (failure < 0) break;
         const char* source = record.source.c_str();
         const char* translation = record.translation.c_str();
         const uint16_t flags = record.translation.empty() ? 0 : kEntryLiteral;
-        int16_t status = document.InsertSentence(
-            after, ej ? "" : source, ej ? source : translation, ej ? translation : "", flags,
-            static_cast<int16_t>(record.AttributeWord()), 0, source, 1);
-        if (status < 0) {
-            failure = status;
-            break;
-        }
-        ++after;
-        ++inserted;
-        if (binary) {
-            if (layout & kBiTextOwnParagraph) {
-                insertBreak("\n\n");
-            } else if (layout & kBiTextAfterTab) {
-                insertBreak("\n");
-            }
-        }
+        ok = ok && entries.Insert(ej ? "" : source, ej ? source : translation, ej ? translation : "",
+                                  flags, static_cast<int16_t>(record.AttributeWord()), source);
+        if (ok && binary && (layout & kBiTextOwnParagraph)) ok = entries.InsertBreak("\n\n");
+        if (ok && binary && !(layout & kBiTextOwnParagraph) && (layout & kBiTextAfterTab))
+            ok = entries.InsertBreak("\n");
+        if (!ok) break;
         previousKind = record.kind;
     }
     if (editor) editor->SuspendRedraw(false);
-    if (inserted == 0) {
+    if (entries.entries() == 0) {
         ShowStatusMessage(kMsgNoSentenceRead);
     } else {
-        ShowStatusMessage(kMsgSentencesRead, inserted);
+        ShowStatusMessage(kMsgSentencesRead, entries.entries());
     }
-    if (failure < 0) ShowCode(document, failure, failureId);
-    return inserted;
+    if (entries.failure() < 0) ShowCode(document, entries.failure(), failureId);
+    return entries.entries();
 }
 
 }  // namespace
