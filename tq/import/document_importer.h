@@ -23,6 +23,7 @@
 
 #include "textscan/segment_reader.h"
 #include "tq/document/document_importer.h"
+#include "tq/document/sentence_index.h"
 #include "tq/import/import_host.h"
 #include "tq/import/tag_lists.h"
 
@@ -40,17 +41,18 @@ inline constexpr uint16_t kImportHtml = 256;
 inline constexpr uint16_t kImportSgml = 512;
 inline constexpr uint16_t kImportClaims = 768;
 
-// Entry flags the import sets.
-inline constexpr uint16_t kEntryNotTarget = 0x8;
-inline constexpr uint16_t kEntryTrailing = 0x9;  // not a target, default side English
-inline constexpr uint16_t kEntryLiteral = 0x3;   // default side English and locked
-inline constexpr uint16_t kEntryHalfLock = 0x10;
-inline constexpr uint16_t kEntryMachineTranslation = 0x100;
+// Entry flags the import sets, beside the document's own (kFlagNotTarget,
+// kFlagHalfLocked).
+inline constexpr uint16_t kEntryTrailing = kFlagNotTarget | kFlagEnglishDefault;
+inline constexpr uint16_t kEntryLiteral = kFlagEnglishDefault | kFlagLocked;
+inline constexpr uint16_t kEntryMachineTranslation = 0x100;  // status 1
 
-// Segment flags the import reads.
-inline constexpr uint32_t kSegmentTitle = 0x10;
-inline constexpr uint32_t kSegmentBullet = 0x100;
-inline constexpr uint32_t kSegmentEscaped = 0x8000;
+// Segment flags as the import reads them: a heading is a title; the sentence after a
+// line marker ("1.", "-") a bulleted item; a segment that is not running prose (or, in
+// Japanese, a foreign sentence) is kept as it is, "\[" and "\]" taken away.
+inline constexpr uint32_t kSegmentTitle = textscan::segflag::kHeading;
+inline constexpr uint32_t kSegmentBullet = textscan::segflag::kParagraphStart;
+inline constexpr uint32_t kSegmentEscaped = textscan::segflag::kNonProse;
 
 // Translation kinds (hint words) of imported sentences.
 inline constexpr int16_t kHintTitle = 1;

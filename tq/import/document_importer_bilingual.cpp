@@ -13,6 +13,7 @@
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
+#include "tq/document/clipboard_exchange.h"
 #include "tq/import/document_importer.h"
 #include "tq/import/entry_inserter.h"
 #include "tq/import/import_messages.h"
@@ -103,11 +104,11 @@ struct SentenceTexts {
 // Kinds the lines of an alternating group hold, in order.
 std::vector<int16_t> AlternatingKinds(int16_t kind, int16_t direction) {
     switch (kind) {
-        case 2:
+        case ClipboardExchange::kCodeJapaneseEnglish:
             return {kKindJapanese, kKindEnglish};
-        case 5:
+        case ClipboardExchange::kCodeEnglishOutput:
             return {kKindEnglish, kKindOutput};
-        case 6:
+        case ClipboardExchange::kCodeAllSides:
             return {kKindJapanese, kKindEnglish, kKindOutput};
         default:
             return direction == kDirectionEJ ? std::vector<int16_t>{kKindEnglish, kKindOutput}
@@ -309,7 +310,8 @@ int32_t DocumentImporter::ImportBilingualText(int32_t length, const char* data, 
     }
     if (editor) {
         const bool englishSide =
-            direction == kDirectionEJ || (shape == Form::kAlternating && kind == 5);
+            direction == kDirectionEJ ||
+            (shape == Form::kAlternating && kind == ClipboardExchange::kCodeEnglishOutput);
         editor->SetCaret(std::max(callerPosition, 0) + 1, 0, 0, englishSide ? 1 : 0,
                          addressingMode, 0);
         editor->SuspendRedraw(false);
@@ -354,7 +356,7 @@ int32_t DocumentImporter::ImportSideText(int32_t length, const char* data, int32
 
     const int16_t direction = doc.direction();
     int16_t kind = kKindEnglish;
-    uint16_t flags = direction == kDirectionJEJ ? kEntryHalfLock : 0;
+    uint16_t flags = direction == kDirectionJEJ ? kFlagHalfLocked : 0;
     if (side == kKindJapanese) {
         kind = kKindJapanese;
         flags = 0;

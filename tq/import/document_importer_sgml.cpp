@@ -315,7 +315,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
             } else {
                 // The text goes to the source side of the direction, where the marks of its
                 // tags go and where the translation run reads it.
-                uint16_t flags = IsBlankText(sentence) ? kEntryNotTarget : 0;
+                uint16_t flags = IsBlankText(sentence) ? kFlagNotTarget : 0;
                 inserted = english ? entries.Insert("", s, "", flags, hint, s)
                                    : entries.Insert(s, "", "", flags, hint, s);
             }

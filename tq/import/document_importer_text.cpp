@@ -105,9 +105,9 @@ int32_t DocumentImporter::InsertSegments(std::string_view text,
             t12 = sentence.c_str();
             if (direction != kDirectionEJ) t1 = sentence.c_str();
         } else if (IsAllBlank(sentence)) {
-            flags = kEntryNotTarget;
+            flags = kFlagNotTarget;
         }
-        if (halfLock) flags = kEntryHalfLock;
+        if (halfLock) flags = kFlagHalfLocked;
         const int32_t before = entries.sentences();
         if (!entries.Insert(t0, t1, t12, flags, hint, sentence.c_str())) {
             if (entries.failure() == kErrSentenceLimit) return entries.failure();

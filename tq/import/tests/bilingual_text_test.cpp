@@ -185,7 +185,7 @@ TEST_F(BilingualTextTest, PairHeaderSwitchesTheDirectionAndLocksTranslatedPairs)
     EXPECT_EQ(Pairs(), (Strings{kNichi + "|day", kGetsu + "|month"}));
     EXPECT_EQ(SentenceFlags(), (std::vector<int32_t>{kEntryLiteral, kEntryLiteral}));
     EXPECT_EQ(Column(kKindJapanese)[0], "\n");
-    EXPECT_EQ(Flags()[0], kEntryNotTarget);
+    EXPECT_EQ(Flags()[0], kFlagNotTarget);
 }
 
 TEST_F(BilingualTextTest, TemplatePairsStayUnlocked) {
@@ -307,7 +307,7 @@ TEST_F(BilingualTextTest, SideTextGivesASentencePerLine) {
     EXPECT_EQ(importer->ImportSideText(-1, path.c_str(), 0, kKindEnglish, 1), 2);
     EXPECT_EQ(importer->GetExtension(), std::string(".txt"));
     EXPECT_EQ(Text(2, kKindEnglish), "one");
-    EXPECT_EQ(doc.GetSentenceFlags(2, 0), kEntryHalfLock);
+    EXPECT_EQ(doc.GetSentenceFlags(2, 0), kFlagHalfLocked);
     EXPECT_EQ(editor.carets.back().position, 1);
     EXPECT_EQ(editor.carets.back().side, 0);
 }
@@ -319,7 +319,7 @@ TEST_F(BilingualTextTest, SaveTextSpacesTheJapaneseSideLikeRunningText) {
     for (const char* text : {"A.", "B", " C", "D:", "E", "F?"}) {
         ASSERT_GE(doc.InsertSentence(doc.GetEntryCount(), text, "x", "", 0, 0, 0, text, 1), 0);
     }
-    ASSERT_GE(doc.InsertSentence(doc.GetEntryCount(), "\n", "\n", "\n", kEntryNotTarget, 0, 0,
+    ASSERT_GE(doc.InsertSentence(doc.GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0,
                                  nullptr, 1),
               0);
     const std::string path = (dir.path() / "side.txt").string();

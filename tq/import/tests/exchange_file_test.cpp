@@ -233,7 +233,7 @@ TEST_F(ExchangeImportTest, BinaryFileLaysOutGroupsAndLayoutFlags) {
     EXPECT_EQ(Text(2, kKindEnglish), "A");
     EXPECT_EQ(Flags()[1], kEntryLiteral);
     EXPECT_EQ(Flags()[3], 0);
-    EXPECT_EQ(Flags()[0], kEntryNotTarget);
+    EXPECT_EQ(Flags()[0], kFlagNotTarget);
     EXPECT_EQ(doc.GetSentenceHint(4, 0), 4);
     EXPECT_EQ(importer->GetImportMode(), kImportClaims);
     EXPECT_EQ(LastStatus(), MessageText(kMsgSentencesRead, 9));
@@ -268,7 +268,7 @@ TEST_F(ExchangeImportTest, TextFormGivesABreakAndASentencePerRecord) {
     EXPECT_EQ(ImportTextRecords(doc, path.c_str()), 4);
     EXPECT_EQ(Column(kKindJapanese), (std::vector<std::string>{"\n", "\x93\xFA", "\n", "\x8C\x8E"}));
     EXPECT_EQ(Column(kKindEnglish), (std::vector<std::string>{"\n", "day", "\n", ""}));
-    EXPECT_EQ(Flags(), (std::vector<int32_t>{kEntryNotTarget, kEntryLiteral, kEntryNotTarget, 0}));
+    EXPECT_EQ(Flags(), (std::vector<int32_t>{kFlagNotTarget, kEntryLiteral, kFlagNotTarget, 0}));
 }
 
 TEST_F(ExchangeImportTest, TextFormInUtf8IsConvertedOrReportedWithItsPlace) {

@@ -31,7 +31,7 @@ TEST_F(PlainTextImportTest, EnglishGapsAfterASentenceEndAreDropped) {
     EXPECT_EQ(Column(kKindEnglish),
               (Strings{"One is here.", "Two is here.", "    ", "Four spaces before.", "\n",
                        "Last", "\n"}));
-    EXPECT_EQ(Flags(), (std::vector<int32_t>{0, 0, kEntryNotTarget, 0, kEntryNotTarget, 0,
+    EXPECT_EQ(Flags(), (std::vector<int32_t>{0, 0, kFlagNotTarget, 0, kFlagNotTarget, 0,
                                              kEntryTrailing}));
     // The English text is the original text; the Japanese side stays empty.
     EXPECT_STREQ(doc.GetOriginalText(1, 0), "One is here.");
@@ -134,7 +134,7 @@ TEST_F(PlainTextImportTest, PasteOnTheEnglishSideOfJejIsHalfLocked) {
     EXPECT_EQ(importer->ImportText(sizeof block - 1, block, 0, 0, 0), 1);
     EXPECT_EQ(Text(1, kKindEnglish), "Pasted words.");
     EXPECT_EQ(Text(1, kKindJapanese), "");
-    EXPECT_EQ(doc.GetSentenceFlags(1, 0), kEntryHalfLock);
+    EXPECT_EQ(doc.GetSentenceFlags(1, 0), kFlagHalfLocked);
 }
 
 TEST_F(PlainTextImportTest, Utf8FileIsConvertedAndCrLfFilesLoadAlike) {
@@ -232,6 +232,24 @@ TEST_F(PlainTextImportTest, SegmentTextFileWritesOneSentencePerLine) {
               kErrOpen);
     const char text[] = "It is one. It is two.";
     EXPECT_EQ(importer->SegmentText(text, sizeof text - 1), 2);
+}
+
+// The document's paste reaches the importer through its seam with the arguments in the
+// importer's order.
+TEST_F(PlainTextImportTest, DocumentPasteGoesThroughTheImporter) {
+    Open(kDirectionEJ, 1);
+    ASSERT_GE(doc.InsertSentence(0, "", "First one.", "", 0, 0, 0, "First one.", 1), 0);
+    const std::string text = "Alpha is one. Beta is two.";
+    BilingualDocument::ClipboardInsert running{1, 0, kKindEnglish, text.c_str(),
+                                               static_cast<int32_t>(text.size()), 3, 1};
+    ASSERT_EQ(doc.InsertClipboardText(running), 0);
+    EXPECT_EQ(Sentences(kKindEnglish), (Strings{"First one.", "Alpha is one.", "Beta is two."}));
+    const std::string pairs = "Sun.\r\n\x93\xFA\r\n";
+    BilingualDocument::ClipboardInsert bilingual{3, 0, kKindEnglish, pairs.c_str(),
+                                                 static_cast<int32_t>(pairs.size()), 5, 1};
+    ASSERT_EQ(doc.InsertClipboardText(bilingual), 0);
+    EXPECT_EQ(Sentences(kKindEnglish).back(), "Sun.");
+    EXPECT_EQ(Sentences(kKindOutput).back(), "\x93\xFA");
 }
 
 }  // namespace
