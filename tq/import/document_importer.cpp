@@ -106,13 +106,7 @@ void DocumentImporter::ReportTextResult(int32_t result, int32_t inserted, bool i
                                         unsigned fallbackId) {
     if (result < 0) {
         Beep();
-        int16_t severity = 0;
-        uint16_t id = ErrorCodeToMessage(result, &severity);
-        if (id != 0) {
-            ShowMessageBySeverity(id, severity);
-        } else {
-            ShowMessageId(fallbackId, result);
-        }
+        ShowCodeMessage(result, fallbackId);
         if (result != kErrSentenceLimit) return;
     }
     if (inserted > 0) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textscan/segment_reader.h"
 #include "tq/document/document_importer.h"
@@ -136,6 +137,11 @@ class DocumentImporter : public tq::DocumentImporter {
     void ReportTextResult(int32_t result, int32_t inserted, bool insertion, unsigned fallbackId);
     int32_t InsertSegments(std::string_view text, const textscan::SegmentReader& segmenter,
                            const TextInsert& insert, EntryInserter& entries);
+    // What the two line imports share before their lines are read: a whole-document load
+    // (position below 1, made 0) resets the import mode; the selection and a lone empty
+    // entry go. 1 with the lines; otherwise (reported) the import's result.
+    int32_t StartLineImport(int32_t length, const char* data, int32_t* position,
+                            std::vector<std::string>* lines);
     // The messages at the end of a line-by-line import.
     void ReportLineImport(const EntryInserter& entries);
     // Replaces the file by the bytes; reports and answers the given codes when it cannot

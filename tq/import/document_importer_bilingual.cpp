@@ -146,30 +146,36 @@ void ShowProgress(unsigned id, int32_t done, int32_t left) {
 
 }  // namespace
 
-int32_t DocumentImporter::ImportBilingualText(int32_t length, const char* data, int32_t position,
-                                              int16_t form, int16_t addressingMode,
-                                              int16_t kind) {
+int32_t DocumentImporter::StartLineImport(int32_t length, const char* data, int32_t* position,
+                                          std::vector<std::string>* lines) {
     EnsureImportMessageTexts();
-    if (!document_) return kErrBadArgument;
-    BilingualDocument& doc = *document_;
-    DocumentEditor* editor = Editor();
-    const int32_t callerPosition = position;
-    const bool insertion = position >= 1;
-    if (!insertion) {
+    if (*position < 1) {
         SetKind(kImportPlain);
-        position = 0;
+        *position = 0;
     }
-    SetName("");
-    if (editor) editor->ClearSelection(1);
+    if (DocumentEditor* editor = Editor()) editor->ClearSelection(1);
     DeleteLoneEmptyEntry();
-
     if (length <= 0 && (!data || !*data)) {
         ShowMessageId(kMsgFileOpenFailed);
         return kErrOpen;
     }
     SourceLines source = ReadSourceLines(length, data);
-    if (source.status <= 0) return source.status;
-    std::vector<std::string>& lines = source.lines;
+    *lines = std::move(source.lines);
+    return source.status;
+}
+
+int32_t DocumentImporter::ImportBilingualText(int32_t length, const char* data, int32_t position,
+                                              int16_t form, int16_t addressingMode,
+                                              int16_t kind) {
+    if (!document_) return kErrBadArgument;
+    BilingualDocument& doc = *document_;
+    DocumentEditor* editor = Editor();
+    const int32_t callerPosition = position;
+    const bool insertion = position >= 1;
+    SetName("");
+    std::vector<std::string> lines;
+    int32_t status = StartLineImport(length, data, &position, &lines);
+    if (status <= 0) return status;
 
     // A file names its direction on a "#" header line; the program switches to it before
     // anything is read. Other files (a record file the program saved) keep the current one.
@@ -334,25 +340,15 @@ void DocumentImporter::ReportLineImport(const EntryInserter& entries) {
 
 int32_t DocumentImporter::ImportSideText(int32_t length, const char* data, int32_t position,
                                          int16_t side, int16_t addressingMode) {
-    EnsureImportMessageTexts();
     if (!document_) return kErrBadArgument;
     BilingualDocument& doc = *document_;
     DocumentEditor* editor = Editor();
     const int32_t callerPosition = position;
     const bool insertion = position >= 1;
-    if (!insertion) {
-        SetKind(kImportPlain);
-        position = 0;
-    }
     if (length <= 0) SetName(PathExtension(data).c_str());
-    if (editor) editor->ClearSelection(1);
-    DeleteLoneEmptyEntry();
-    if (length <= 0 && (!data || !*data)) {
-        ShowMessageId(kMsgFileOpenFailed);
-        return kErrOpen;
-    }
-    SourceLines source = ReadSourceLines(length, data);
-    if (source.status <= 0) return source.status;
+    std::vector<std::string> lines;
+    int32_t status = StartLineImport(length, data, &position, &lines);
+    if (status <= 0) return status;
 
     const int16_t direction = doc.direction();
     int16_t kind = kKindEnglish;
@@ -369,9 +365,9 @@ int32_t DocumentImporter::ImportSideText(int32_t length, const char* data, int32
                           insertion && addressingMode == 1 ? doc.EntryOfSentence(position) : position);
     {
         ScopedWaitCursor wait(*host_);
-        const size_t total = source.lines.size();
+        const size_t total = lines.size();
         for (size_t i = 0; i < total; ++i) {
-            const std::string& line = source.lines[i];
+            const std::string& line = lines[i];
             const char* texts[3] = {"", "", ""};
             texts[kind == kKindJapanese ? 0 : kind == kKindEnglish ? 1 : 2] = line.c_str();
             if (!entries.InsertBreak(kLineBreak) ||

@@ -144,13 +144,7 @@ int32_t DocumentImporter::ImportSgml(const char* documentPath, const char* catal
     RemoveFile(instancePath);
     if (result < 0) {
         Beep();
-        int16_t severity = 0;
-        uint16_t id = ErrorCodeToMessage(result, &severity);
-        if (id != 0) {
-            ShowMessageBySeverity(id, severity);
-        } else {
-            ShowMessageId(kMsgMarkupReadFailed, result);
-        }
+        ShowCodeMessage(result, kMsgMarkupReadFailed);
     }
     return result;
 }

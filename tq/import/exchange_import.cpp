@@ -20,13 +20,7 @@ void Beep(BilingualDocument& document) {
 
 void ShowCode(BilingualDocument& document, int32_t code, unsigned fallbackId) {
     Beep(document);
-    int16_t severity = 0;
-    uint16_t id = ErrorCodeToMessage(code, &severity);
-    if (id != 0) {
-        ShowMessageBySeverity(id, severity);
-    } else {
-        ShowMessageId(fallbackId, code);
-    }
+    ShowCodeMessage(code, fallbackId);
 }
 
 // Inserts the records; binary files lay them out by their group and layout flags.

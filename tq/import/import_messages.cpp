@@ -1,6 +1,7 @@
 #include "tq/import/import_messages.h"
 
-#include <mutex>
+#include "tq/core/error_codes.h"
+#include "tq/core/message_display.h"
 
 namespace tq::imports {
 namespace {
@@ -60,6 +61,17 @@ constexpr platform::StringTableEntry kImportTexts[] = {
 };
 
 }  // namespace
+
+void ShowCodeMessage(int32_t code, unsigned fallbackId) {
+    EnsureImportMessageTexts();
+    int16_t severity = 0;
+    uint16_t id = ErrorCodeToMessage(code, &severity);
+    if (id != 0) {
+        ShowMessageBySeverity(id, severity);
+    } else {
+        ShowMessageId(fallbackId, code);
+    }
+}
 
 void RegisterImportMessageTexts(platform::StringTable& table) { table.Register(kImportTexts); }
 

@@ -50,6 +50,10 @@ inline constexpr unsigned kMsgTemplateTagNameTooLong = 40319;
 inline constexpr unsigned kMsgTemplateTagBroken = 40320;
 inline constexpr unsigned kMsgSentenceLimit = 49999;
 
+// The message of an error code by its severity, or the fallback message with the code
+// when the code has none of its own.
+void ShowCodeMessage(int32_t code, unsigned fallbackId);
+
 // Registers the texts of the ids above into a table; the second registers them into
 // the process's table once.
 void RegisterImportMessageTexts(platform::StringTable& table);

@@ -1,5 +1,5 @@
-// A document with the real importer, opened over a temporary work folder and registry
-// hive, a recording editor and message layer, and a host that records what the import
+// The document fixture with the real importer, opened over a temporary work folder and
+// registry hive, with a recording message layer and a host that records what the import
 // asks of the program around it. The program folder is the build tree, which holds the
 // abbreviation lists and the HTML DTD with its catalogue.
 #pragma once
@@ -18,7 +18,7 @@
 #include "platform/testing/temp_dir.h"
 #include "tq/core/message_display.h"
 #include "tq/document/bilingual_document.h"
-#include "tq/document/tests/fake_editor.h"
+#include "tq/document/tests/document_fixture.h"
 #include "tq/import/document_importer.h"
 
 namespace tq::imports {
@@ -48,7 +48,7 @@ class RecordingHost : public ImportHost {
     }
 };
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public DocumentTest {
   protected:
     ImportTest() : hive_("ORVANTA_REGISTRY", (dir.path() / "hive.sqlite").string()) {
         platform::Registry::ResetDefault();
@@ -90,15 +90,6 @@ class ImportTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string Text(int32_t entry, int16_t kind) {
-        const char* t = doc.GetText(entry, kind, 0);
-        return t ? t : "<null>";
-    }
-    std::vector<std::string> Column(int16_t kind) {
-        std::vector<std::string> all;
-        for (int32_t i = 1; i <= doc.GetEntryCount(); ++i) all.push_back(Text(i, kind));
-        return all;
-    }
     std::vector<int32_t> Flags() {
         std::vector<int32_t> all;
         for (int32_t i = 1; i <= doc.GetEntryCount(); ++i) all.push_back(doc.GetSentenceFlags(i, 0));
@@ -142,12 +133,9 @@ class ImportTest : public ::testing::Test {
         return false;
     }
 
-    tq_testing::TempDir dir;
     tq_testing::ScopedEnv hive_;
     tq_testing::ScopedRecordingMessageUi messages;
     RecordingHost host;
-    FakeEditor editor;
-    BilingualDocument doc;
     DocumentImporter* importer = nullptr;
 };
 
