@@ -17,6 +17,7 @@
 #include "tq/import/document_importer.h"
 #include "tq/import/entry_inserter.h"
 #include "tq/import/import_messages.h"
+#include "tq/import/segment_text.h"
 #include "tq/import/tag_tokenizer.h"
 #include "tq/import/text_file_source.h"
 
@@ -52,13 +53,6 @@ std::string ErrorFileStem(const char* documentPath) {
     return std::string(p.substr(0, end));
 }
 
-bool IsBlankText(std::string_view text) {
-    for (unsigned char c : text) {
-        if (!IsBlankChar(c)) return false;
-    }
-    return true;
-}
-
 bool HasVisibleText(const char* text, const TextSpan& span) {
     for (int32_t i = 0; i < SpanLength(span); ++i) {
         char c = text[span.offset + i];
@@ -87,7 +81,10 @@ int32_t DocumentImporter::ReadCatalogue(const char* path, std::string* translate
         catalogue = chosen;
     }
     markupText_ = catalogue;
-    if (!IsCatalogueFile(catalogue.c_str())) return 0;
+    if (!IsCatalogueFile(catalogue.c_str())) {
+        tagLists_.reset();  // a DTD alone names no tags: none of an earlier catalogue stay
+        return 0;
+    }
 
     const textscan::SgmlFileAccess access = CatalogueAccess(catalogue);
     for (const CatalogueLine& line : ParseCatalogue(text)) {
@@ -157,28 +154,15 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
                                         const std::string& instancePath) {
     BilingualDocument& doc = *document_;
     DocumentEditor* editor = Editor();
-    std::string raw;
-    int32_t status = documentPath && *documentPath ? ReadImportFile(documentPath, false, &raw)
-                                                   : kErrOpen;
+    // The normalised copy.
+    std::string normalised;
+    int32_t status = ReadTextFile(documentPath, false, &normalised);
     if (status == kErrOpen) {
         ShowMessageId(kMsgFileOpenFailed);
         return kErrOpen;
     }
-    if (status < 0) return status;
-
-    // The normalised copy.
-    std::string normalised;
-    BlockReadOptions options;
-    options.countBytes = false;
-    switch (ReadTextBlocks(raw, documentPath, options, &normalised)) {
-        case BlockReadResult::kRead:
-            break;
-        case BlockReadResult::kDeclined:
-            return kErrBadArgument;
-        case BlockReadResult::kTooMuchNonText:
-            return 0;
-    }
-    raw.clear();
+    if (status == kReadDeclined) return kErrBadArgument;
+    if (status <= 0) return status;
     if (platform::WriteFileAtomically(Native(workFilePath_), normalised) != 0) {
         ShowMessageId(kMsgWorkFileNotCreated);
         return kErrOpen;

@@ -20,13 +20,6 @@ namespace {
 constexpr int32_t kLargeDocument = 2000;
 constexpr int32_t kProgressEvery = 10;
 
-bool IsAllBlank(std::string_view text) {
-    for (unsigned char c : text) {
-        if (!IsBlankChar(c)) return false;
-    }
-    return true;
-}
-
 bool IsShortSpaceGap(std::string_view gap) {
     return !gap.empty() && gap.size() <= 3 && gap.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -104,7 +97,7 @@ int32_t DocumentImporter::InsertSegments(std::string_view text,
             flags = kEntryLiteral;
             t12 = sentence.c_str();
             if (direction != kDirectionEJ) t1 = sentence.c_str();
-        } else if (IsAllBlank(sentence)) {
+        } else if (IsBlankText(sentence)) {
             flags = kFlagNotTarget;
         }
         if (halfLock) flags = kFlagHalfLocked;

@@ -118,6 +118,13 @@ int IsJapaneseDisabled() {
     return platform::AppProfile::Current().GetProfileInt("SYSTEM", "HASJPN", 0) == 0 ? 1 : 0;
 }
 
+bool IsBlankText(std::string_view text) {
+    for (unsigned char c : text) {
+        if (!IsBlankChar(c)) return false;
+    }
+    return true;
+}
+
 bool EndsWithSentencePunctuation(std::string_view text) {
     if (text.empty()) return false;
     char c = text.back();

@@ -37,6 +37,9 @@ int IsClaimHeading(const char* line);
 // SYSTEM/HASJPN is 0 or missing): English text is then read in single-byte mode.
 int IsJapaneseDisabled();
 
+// True when the text is empty or holds only blanks (space, tab, line breaks).
+bool IsBlankText(std::string_view text);
+
 // True when the last byte of a text is one of the sentence ends that a gap of up to
 // three spaces may follow without being kept: ".", "?", "!", ":" or ";".
 bool EndsWithSentencePunctuation(std::string_view text);

@@ -243,6 +243,8 @@ TEST_F(SgmlImportTest, SixteenthDtdIsNamedAndLeftOut) {
 
 TEST_F(SgmlImportTest, DtdInsteadOfACatalogueHasNoTagLists) {
     Open(kDirectionEJ, 1);
+    Import("<p>One.</p>", ElementCatalogue());
+    ASSERT_NE(importer->tagLists(), nullptr);
     EXPECT_EQ(Import("<p>One.</p>", ProgramFolder() + "/dtd/html.dtd"), 1);
     EXPECT_EQ(importer->tagLists(), nullptr);
     EXPECT_EQ(Marks(doc.GetAlignment(SentenceEntries()[0], kKindEnglish, 0)), "");

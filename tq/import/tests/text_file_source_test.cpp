@@ -130,7 +130,8 @@ TEST(ReadTextBlocksTest, SingleByteModeTransliteratesWithoutTheTest) {
 }
 
 TEST(TextModeLinesTest, ReadsAsWindowsTextMode) {
-    const std::string text("a\r\nb\rc\nlast\r\n\x1Agone", 20);
+    const char bytes[] = "a\r\nb\rc\nlast\r\n\x1Agone";
+    const std::string text(bytes, sizeof bytes - 1);
     TextModeLines lines(text);
     std::vector<std::string> all;
     std::string line;
