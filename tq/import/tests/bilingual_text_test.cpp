@@ -140,6 +140,54 @@ INSTANTIATE_TEST_SUITE_P(Directions, RecordRoundTripTest,
                                            RoundTripCase{"JapaneseEnglishJapanese", kDirectionJEJ}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct FormCase {
+    const char* name;
+    int16_t direction;
+    std::string file;  // read as form 1; an unknown form is read as alternating lines
+    Strings pairs;
+};
+
+class FormRoundTripTest : public BilingualTextTest,
+                          public ::testing::WithParamInterface<FormCase> {};
+
+// Pair and alternating files come back the same after an edit, a save (as records) and a
+// load.
+TEST_P(FormRoundTripTest, LoadsEditsSavesAndLoadsBack) {
+    const FormCase& c = GetParam();
+    Open(c.direction, 1);
+    messages->ScriptAnswers({MessageAnswer::Yes});
+    LoadFile(Write("in.txt", c.file), 1, 1);
+    ASSERT_EQ(doc.direction(), c.direction);
+    EXPECT_EQ(Pairs(), c.pairs);
+    const int16_t translation = c.direction == kDirectionEJ ? kKindOutput : kKindEnglish;
+    ASSERT_GE(doc.SetText(2, translation, "changed", 1, 1, 1, 1), 0);
+    ASSERT_GE(doc.FlushEditBuffer(1), 0);
+    const Strings edited = Pairs();
+    const std::string path = (dir.path() / "out.txt").string();
+    ASSERT_EQ(importer->SaveBilingualText(c.direction, path.c_str(), 1, -1), 0);
+    Open(c.direction, 1, 2);
+    LoadFile(path, 1, 1);
+    EXPECT_EQ(Pairs(), edited);
+    EXPECT_EQ(SentenceFlags(), (std::vector<int32_t>(edited.size(), kEntryLiteral)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormRoundTripTest,
+    ::testing::Values(
+        FormCase{"PairsEnglishToJapanese", kDirectionEJ,
+                 "#TQ 00\nSun.\n" + kNichi + "\n#L\nMoon.\n#R\n" + kGetsu + "\n",
+                 {"Sun.|" + kNichi, "Moon.|" + kGetsu}},
+        FormCase{"PairsJapaneseToEnglish", kDirectionJE,
+                 "#TQ 01\r\n" + kNichi + "\r\nsun\r\n" + kGetsu + "\r\nmoon\r\n",
+                 {kNichi + "|sun", kGetsu + "|moon"}},
+        FormCase{"AlternatingEnglishToJapanese", kDirectionEJ,
+                 "Sun.\n" + kNichi + "\nMoon.\n" + kGetsu + "\n",
+                 {"Sun.|" + kNichi, "Moon.|" + kGetsu}},
+        FormCase{"AlternatingJapaneseToEnglish", kDirectionJE,
+                 kNichi + "\r\nsun\r\n" + kGetsu + "\r\nmoon\r\n",
+                 {kNichi + "|sun", kGetsu + "|moon"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BilingualTextTest, SavedRangeAndTextsWithLineBreaksStayOneRecordEach) {
     Open(kDirectionEJ, 1);
     ASSERT_GE(doc.InsertSentence(0, "", "A wrapped\nline.", "", 0, 0, 0, "", 1), 0);
