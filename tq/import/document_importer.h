@@ -137,9 +137,9 @@ class DocumentImporter : public tq::DocumentImporter {
     void ReportTextResult(int32_t result, int32_t inserted, bool insertion, unsigned fallbackId);
     int32_t InsertSegments(std::string_view text, const textscan::SegmentReader& segmenter,
                            const TextInsert& insert, EntryInserter& entries);
-    // What the two line imports share before their lines are read: a whole-document load
-    // (position below 1, made 0) resets the import mode; the selection and a lone empty
-    // entry go. 1 with the lines; otherwise (reported) the import's result.
+    // What the two line imports share before their lines are read: a file loaded as the
+    // whole document (position below 1, made 0) resets the import mode; the selection and a
+    // lone empty entry go. 1 with the lines; otherwise (reported) the import's result.
     int32_t StartLineImport(int32_t length, const char* data, int32_t* position,
                             std::vector<std::string>* lines);
     // The messages at the end of a line-by-line import.

@@ -150,7 +150,7 @@ int32_t DocumentImporter::StartLineImport(int32_t length, const char* data, int3
                                           std::vector<std::string>* lines) {
     EnsureImportMessageTexts();
     if (*position < 1) {
-        SetKind(kImportPlain);
+        if (length <= 0) SetKind(kImportPlain);  // a pasted block leaves the kind as it was
         *position = 0;
     }
     if (DocumentEditor* editor = Editor()) editor->ClearSelection(1);
@@ -172,7 +172,7 @@ int32_t DocumentImporter::ImportBilingualText(int32_t length, const char* data, 
     DocumentEditor* editor = Editor();
     const int32_t callerPosition = position;
     const bool insertion = position >= 1;
-    SetName("");
+    if (length <= 0) SetName("");
     std::vector<std::string> lines;
     int32_t status = StartLineImport(length, data, &position, &lines);
     if (status <= 0) return status;

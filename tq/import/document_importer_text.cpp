@@ -132,7 +132,9 @@ int32_t DocumentImporter::ImportText(int32_t length, const char* data, int32_t p
     insert.claims = claimsFlag != 0;
     const bool insertion = position >= 1;
     if (!insertion) {
-        SetKind(claimsFlag ? kImportClaims : kImportPlain);
+        // A file loaded as the document sets what kind of text it is; a block pasted at its
+        // front leaves that as it was.
+        if (!insert.pasted) SetKind(claimsFlag ? kImportClaims : kImportPlain);
         position = 0;
     }
     if (editor) editor->ClearSelection(1);

@@ -127,6 +127,19 @@ TEST_F(PlainTextImportTest, OnlyAWholeFileLoadLeavesTheDocumentUnmodified) {
     EXPECT_EQ(doc.modified(), 1);
 }
 
+TEST_F(PlainTextImportTest, PasteAtTheFrontKeepsTheKindOfTheDocument) {
+    Open(kDirectionEJ);
+    importer->SetImportMode(kImportHtml);
+    importer->SetName(".html");
+    const char block[] = "Pasted text.";
+    EXPECT_EQ(importer->ImportText(sizeof block - 1, block, 0, 0, 0), 1);
+    EXPECT_EQ(importer->ImportBilingualText(sizeof block - 1, block, 0, 2, 0, 5), 2);
+    EXPECT_EQ(importer->GetImportMode(), kImportHtml);
+    EXPECT_STREQ(importer->GetExtension(), ".html");
+    Load("Loaded text.\n");
+    EXPECT_EQ(importer->GetImportMode(), kImportPlain);
+}
+
 TEST_F(PlainTextImportTest, PasteOnTheEnglishSideOfJejIsHalfLocked) {
     Open(kDirectionJEJ);
     editor.caretSide = 1;
