@@ -1,6 +1,6 @@
-// Replacing a file's content so that a crash, a full disk or a failed write leaves the
-// old content or the new one, never a part: the bytes go to a temporary file beside the
-// target, which is synced and renamed into place.
+// Replacing a file whole: the bytes go to a temporary file beside the target, which is
+// renamed into place once everything is written and synced, so a failed write never
+// leaves half a file and the old one stays as it was.
 #pragma once
 
 #include <filesystem>
@@ -8,8 +8,10 @@
 
 namespace platform {
 
-// 0, or the errno of the failure (the target is then as it was). An existing target
-// keeps its permissions; a new one gets the usual ones (0666 less the umask).
-int ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
+// Answers 0; kAtomicCreateFailed when the temporary file cannot be created; else the
+// errno of the write, sync, close or rename that failed. An existing target keeps its
+// permissions; a new one gets the usual ones.
+inline constexpr int kAtomicCreateFailed = -1;
+int WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace platform

@@ -35,7 +35,7 @@ std::string_view FileNamePart(std::string_view path) {
 int16_t WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes.append(line).append("\n");
-    return platform::ReplaceFileContent(platform::SjisToPath(path), bytes) == 0 ? 0 : kScriptErrWrite;
+    return platform::WriteFileAtomically(platform::SjisToPath(path), bytes) == 0 ? 0 : kScriptErrWrite;
 }
 
 }  // namespace
@@ -224,7 +224,7 @@ int16_t ScriptManager::CopyClipboardToFile(ClipboardStore& clipboard, const char
             line.remove_prefix(piece.size());
         } while (!line.empty());
     }
-    return platform::ReplaceFileContent(platform::SjisToPath(path), bytes) == 0 ? 0 : -1;
+    return platform::WriteFileAtomically(platform::SjisToPath(path), bytes) == 0 ? 0 : -1;
 }
 
 int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,
