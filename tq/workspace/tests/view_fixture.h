@@ -293,6 +293,19 @@ class FakePane : public tq::ViewPane {
     tq::BilingualDocument& doc_;
 };
 
+// The editor as the document sees it; its modified flag goes to the document class,
+// as the editor's workspace passes it on.
+class ForwardingEditor : public tq::FakeEditor {
+  public:
+    tq::CWembleDoc* document = nullptr;
+    void SetDocModified() override {
+        if (document) document->SetModifiedFlag(true);
+    }
+    void SetModifiedFlag(bool modified) override {
+        if (document) document->SetModifiedFlag(modified);
+    }
+};
+
 class RecordingProgressWindow : public tq::ProgressWindow {
   public:
     explicit RecordingProgressWindow(std::vector<int>* positions) : positions_(positions) {}
@@ -386,11 +399,9 @@ class ViewTest : public ::testing::Test {
     ViewTest()
         : hive_("ORVANTA_REGISTRY", (dir / "hive.sqlite").string()),
           modeLock_("ORVANTA_MODE_LOCK", (dir / "mode.lock").string()),
-          profileHost_(platform::AppProfile::Current()),
+          profileHost_(FreshProfile()),
           je_("JE", &jeLockHolder_, 2),
           ej_("EJ", &ejLockHolder_, 1) {
-        platform::Registry::ResetDefault();
-        platform::AppProfile::Reset();
         tq::ResetWorkspaceState();
         tq::EnsureWorkspaceMessageTexts();
         messages->SetHasMainWindow(true);
@@ -406,6 +417,7 @@ class ViewTest : public ::testing::Test {
         view.SetPane(&pane);
         view.SetDocument(&document);
         document.SetView(&view);
+        editor.document = &document;
         host.openDocument = [this](const CString& path) {
             return tq::OpenDocumentWithTranslationPath(document, path);
         };
@@ -419,6 +431,13 @@ class ViewTest : public ::testing::Test {
         tq::ResetWorkspaceState();
         platform::AppProfile::Reset();
         platform::Registry::ResetDefault();
+    }
+
+    // The process's profile over this test's hive.
+    static platform::AppProfile& FreshProfile() {
+        platform::Registry::ResetDefault();
+        platform::AppProfile::Reset();
+        return platform::AppProfile::Current();
     }
 
     // Opens the document in a direction with the real importer.
@@ -482,7 +501,7 @@ class ViewTest : public ::testing::Test {
     int ejLockHolder_ = 0;
     ScriptedEngine je_;
     ScriptedEngine ej_;
-    tq::FakeEditor editor;
+    ForwardingEditor editor;
     tq::BilingualDocument doc;
     FakePane pane{doc};
     RecordingViewHost host;
