@@ -2,6 +2,11 @@
 
 namespace tq {
 
+CTranslatingDlg::CTranslatingDlg(std::unique_ptr<ProgressWindow> window, std::function<void()> stop)
+    : window_(std::move(window)), stop_(std::move(stop)) {
+    if (window_) window_->SetCancelHandler([this] { OnCancel(); });
+}
+
 CTranslatingDlg::~CTranslatingDlg() {
     if (window_ && window_->Exists()) window_->Destroy();
 }

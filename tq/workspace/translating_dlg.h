@@ -14,8 +14,7 @@ namespace tq {
 class CTranslatingDlg {
   public:
     // `stop` posts the run's stop command (32774) to the view.
-    CTranslatingDlg(std::unique_ptr<ProgressWindow> window, std::function<void()> stop)
-        : window_(std::move(window)), stop_(std::move(stop)) {}
+    CTranslatingDlg(std::unique_ptr<ProgressWindow> window, std::function<void()> stop);
     ~CTranslatingDlg();
 
     // Message 1046: sentence of count done. 1 when handled, 0 when ignored.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class ProgressWindow {
     virtual bool Exists() = 0;
     virtual void SetPosition(int percent) = 0;
     virtual void Destroy() = 0;
+    // What its cancel button does.
+    virtual void SetCancelHandler(std::function<void()> cancel) = 0;
 };
 
 class ViewHost {

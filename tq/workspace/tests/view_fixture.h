@@ -312,6 +312,8 @@ class RecordingProgressWindow : public tq::ProgressWindow {
     bool Exists() override { return exists_; }
     void SetPosition(int percent) override { positions_->push_back(percent); }
     void Destroy() override { exists_ = false; }
+    void SetCancelHandler(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+    std::function<void()> cancel_;
 
   private:
     std::vector<int>* positions_;
