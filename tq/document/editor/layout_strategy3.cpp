@@ -428,7 +428,8 @@ void LayoutStrategy3::ShowCaret(int16_t show) {
 void LayoutStrategy3::ResetState(int16_t flags, int16_t redraw) {
     bool changed = false;
     if (flags & 1) {
-        caret = CaretPosition{sentence_, 0, 0, 0};
+        // The first side the direction shows (side 0 is not shown in EJ).
+        caret = CaretPosition{sentence_, 0, 0, static_cast<int16_t>(Direction() == kDirectionEJ ? 1 : 0)};
         anchor = caret;
         changed = true;
     }

@@ -114,7 +114,10 @@ int32_t NEdit2::FindString(int16_t options, const char* pattern, const char* rep
         ShowStatusMessage((options & kSearchDown) ? kMsgNotFoundDownwards : kMsgNotFoundUpwards);
     } else if (result > 0) {
         ShowStatusMessage(kMsgFound);
-        int32_t length = (options & kSearchRegex) ? result : kept.GetLength();
+        // The document searches upwards without regular expressions: its answer is then
+        // 1 and the match is the pattern itself.
+        bool regex = (options & kSearchRegex) && (options & kSearchDown);
+        int32_t length = regex ? result : kept.GetLength();
         if (mode == 0) side = document_->GetDefaultSide(position, 0);
         int32_t caretOffset = (options & kSearchDown) ? offset + length : offset;
         SetCaret(position, caretOffset, 0, side, mode, 0);
