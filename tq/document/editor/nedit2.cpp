@@ -2,6 +2,7 @@
 #include "tq/document/editor/nedit2.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "platform/message_ui.h"
@@ -668,6 +669,15 @@ void NEdit2::OnSetCursor(bool inClientArea) {
             break;
     }
     window_->SetCursor(EditorCursor::Arrow);
+}
+
+void NEdit2::OnRButtonDown(int32_t, int32_t) {}
+
+void NEdit2::OnRButtonUp(int32_t, int32_t) {}
+
+void NEdit2::OnMouseWheel(int32_t delta, bool, bool) {
+    int32_t lines = 3 * std::max(std::abs(delta) / 120, 1);
+    for (int32_t i = 0; i < lines; ++i) ScrollLines(delta > 0 ? -1 : 1);
 }
 
 bool NEdit2::OnCommand(int32_t id) {

@@ -104,6 +104,11 @@ class NEdit2 : public DocumentEditor {
     virtual void OnMouseMove(int32_t x, int32_t y, bool leftButtonDown);
     virtual void OnTimer(int32_t id);
     virtual void OnSetCursor(bool inClientArea);
+    // The right button and the wheel: nothing, and three lines a notch (the bilingual
+    // pane has its own).
+    virtual void OnRButtonDown(int32_t x, int32_t y);
+    virtual void OnRButtonUp(int32_t x, int32_t y);
+    virtual void OnMouseWheel(int32_t delta, bool ctrl, bool shift);
     // Commands posted to the editor (57673-57675).
     virtual bool OnCommand(int32_t id);
     // A key before it is dispatched: a dialog editor's Enter, Esc and Ctrl shortcuts.
