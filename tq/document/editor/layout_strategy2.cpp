@@ -564,7 +564,15 @@ void LayoutStrategy2::ScrollToSentence(int32_t entry) {
     int32_t count = EntryCount();
     if (count <= 0) return;
     if (entry < 0) {
+        // The bottom: the document's last line ends the page.
         FillLineTable(count, SideLength(count), 0);
+        LineSlot current = lines_.size() > 1 ? lines_[1] : LineSlot{};
+        for (int32_t n = 0; n + 1 < LinesPerPage() && current.entry > 0; ++n) {
+            LineSlot previous;
+            if (!PreviousSlot(current, &previous)) break;
+            current = previous;
+        }
+        if (current.entry > 0) FillLineTable(current.entry, current.offset, current.line);
     } else if (IsBreakAt(entry, 0)) {
         int32_t se = 0;
         int32_t so = 0;

@@ -161,8 +161,10 @@ TEST_F(RunningTextTest, ScrollingKeepsParagraphLines) {
     EXPECT_EQ(text().lines()[1].entry, 10);
     editor.ScrollPages(-1);
     EXPECT_EQ(text().lines()[1].entry, 2);
+    // The bottom: the document's last line ends the page.
     editor.ScrollTo(-1);
-    EXPECT_EQ(text().lines()[5].entry, 0);
+    EXPECT_GT(text().lines()[5].entry, 0);
+    EXPECT_EQ(text().lines()[6].entry, 0);
     editor.SetCaret(1, 2, 0, 1, 0, 0);
     editor.UpdateCaret();
     EXPECT_EQ(text().lines()[1].entry, 1);

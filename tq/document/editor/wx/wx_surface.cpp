@@ -1,7 +1,9 @@
 #include "tq/document/editor/wx/wx_surface.h"
 
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -68,6 +70,29 @@ int32_t WxEditorFont::CharWidth(wxDC& dc, const char* sjis, int32_t bytes) {
     return *cell;
 }
 
+const wxBitmap& WxEditorFont::Glyph(wxDC& dc, const char* sjis, int32_t bytes, COLORREF text,
+                                    COLORREF back) {
+    constexpr size_t kMostGlyphs = 16384;
+    uint64_t code = static_cast<unsigned char>(sjis[0]);
+    if (bytes == 2) code = code << 8 | static_cast<unsigned char>(sjis[1]);
+    uint64_t key = code << 48 | static_cast<uint64_t>(text & 0xFFFFFF) << 24 | (back & 0xFFFFFF);
+    auto found = glyphs_.find(key);
+    if (found != glyphs_.end()) return found->second;
+    if (glyphs_.size() >= kMostGlyphs) glyphs_.clear();
+    int32_t width = std::max(CharWidth(dc, sjis, bytes), 1);
+    wxBitmap glyph(width, std::max(Height(dc), 1), 24);
+    {
+        wxMemoryDC paint(glyph);
+        paint.SetBackground(wxBrush(ToWxColour(back)));
+        paint.Clear();
+        paint.SetFont(font_);
+        paint.SetTextForeground(ToWxColour(text));
+        paint.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        paint.DrawText(ToWxText(sjis, bytes), 0, 0);
+    }
+    return glyphs_.emplace(key, glyph).first->second;
+}
+
 int32_t WxEditorFont::Height(wxDC& dc) {
     if (height_ < 0) {
         wxFontMetrics metrics = dc.GetFontMetrics();
@@ -98,11 +123,14 @@ int32_t WxSurface::FontHeight() { return font_ ? font_->Height(dc_) : dc_.GetCha
 
 void WxSurface::DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count, COLORREF text,
                             COLORREF back) {
-    if (count <= 0) return;
-    FillRect(x, y, TextWidth(sjis, count), FontHeight(), back);
-    dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc_.SetTextForeground(ToWxColour(text));
-    dc_.DrawText(ToWxText(sjis, count), x, y);
+    if (count <= 0 || font_ == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t bytes = IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
+        const wxBitmap& glyph = font_->Glyph(dc_, sjis + i, bytes, text, back);
+        dc_.DrawBitmap(glyph, x, y, false);
+        x += glyph.GetWidth();
+        i += bytes - 1;
+    }
 }
 
 void WxSurface::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, COLORREF colour) {

@@ -1,12 +1,17 @@
-// The editor's surface over a wxDC. Shift-JIS runs are converted once per run; text
-// widths come from the real font and are kept per character, so that wrapping and
-// hit testing (which measure character by character) cost a table look-up.
+// The editor's surface over a wxDC. Text widths come from the real font and are kept
+// per character, so that wrapping and hit testing (which measure character by
+// character) cost a table look-up. Text is drawn from images of its characters in
+// their colours, each drawn once by the font (shaping a page of text through the
+// toolkit for every paint costs several times a page's time budget); the editor
+// places text character by character anyway.
 #pragma once
 
 #include <wx/dc.h>
+#include <wx/bitmap.h>
 #include <wx/font.h>
 
 #include <array>
+#include <unordered_map>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +27,12 @@ class WxEditorFont : public EditorFont {
     // with this font selected; measured once.
     int32_t CharWidth(wxDC& dc, const char* sjis, int32_t bytes);
     int32_t Height(wxDC& dc);
+    // The image of one character in a text and a background colour.
+    const wxBitmap& Glyph(wxDC& dc, const char* sjis, int32_t bytes, COLORREF text, COLORREF back);
 
   private:
     wxFont font_;
+    std::unordered_map<uint64_t, wxBitmap> glyphs_;
     std::array<int16_t, 256> singles_;
     std::vector<int16_t> doubles_;
     int32_t height_ = -1;
