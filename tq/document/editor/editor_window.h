@@ -13,6 +13,8 @@
 
 namespace tq {
 
+class PaneMenu;
+
 enum class EditorCursor { Arrow, IBeam, Hand, Key };
 
 enum class SystemColourIndex {
@@ -95,6 +97,11 @@ class EditorWindow {
     // has none. The window owns it.
     virtual ImageListBox* CreateDirectionList(int32_t imageListResource, int32_t imageWidth,
                                               const Rect& rect) = 0;
+    // Shows a context menu at a client point and answers the chosen command (0 for
+    // none). A window without menus answers 0.
+    virtual int32_t ShowPopupMenu(const PaneMenu& /*menu*/, int32_t /*x*/, int32_t /*y*/) {
+        return 0;
+    }
 };
 
 }  // namespace tq

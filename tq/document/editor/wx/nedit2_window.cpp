@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "tq/document/editor/line_painter.h"
 #include "tq/document/editor/wx/editor_bitmaps.h"
+#include "tq/document/editor/wx/pane_menu_wx.h"
 #include "tq/document/editor/wx/wx_surface.h"
 
 #include <dlfcn.h>
@@ -579,6 +580,12 @@ ImageListBox* NEdit2Window::CreateDirectionList(int32_t imageListResource, int32
         directionList_ = new DirectionListBox(this, imageListResource, imageWidth);
     }
     return directionList_;
+}
+
+int32_t NEdit2Window::ShowPopupMenu(const PaneMenu& menu, int32_t x, int32_t y) {
+    std::unique_ptr<wxMenu> popup = MakeWxMenu(menu);
+    int chosen = GetPopupMenuSelectionFromUser(*popup, wxPoint(x, y));
+    return chosen == wxID_NONE ? 0 : chosen;
 }
 
 }  // namespace tq

@@ -79,6 +79,7 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     void ShowWaitCursor(bool on) override;
     ImageListBox* CreateDirectionList(int32_t imageListResource, int32_t imageWidth,
                                       const Rect& rect) override;
+    int32_t ShowPopupMenu(const PaneMenu& menu, int32_t x, int32_t y) override;
 
     // The virtual key of a wx key code (0 for keys the editor does not know).
     static int32_t VirtualKeyOf(int wxKeyCode);

@@ -1,0 +1,89 @@
+#include "tq/document/editor/nedit2_file.h"
+
+#include "tq/document/bilingual_document.h"
+
+namespace tq {
+
+namespace {
+
+constexpr uint16_t kMarkup512 = 512;
+constexpr uint16_t kMarkup256 = 256;
+
+}  // namespace
+
+DocumentImporter* NEdit2File::Importer() { return document() ? document()->importer() : nullptr; }
+
+EditorFileImporter* NEdit2File::FileImporter() {
+    return dynamic_cast<EditorFileImporter*>(Importer());
+}
+
+int32_t NEdit2File::LoadText(int32_t position, const char* source, int32_t length) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportText(position, source, length, GetAddressMode(), 0) : -1;
+}
+
+int32_t NEdit2File::LoadLines(int32_t position, const char* source, int32_t length, int16_t kind) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportSideText(position, source, length, kind, GetAddressMode()) : -1;
+}
+
+int32_t NEdit2File::LoadTextWhole(const char* source, int32_t length) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportText(-1, source, length, GetAddressMode(), 0) : -1;
+}
+
+int32_t NEdit2File::LoadMarkup512(const char* path, const char* catalogue) {
+    DocumentImporter* importer = Importer();
+    EditorFileImporter* files = FileImporter();
+    if (importer == nullptr || files == nullptr) return -1;
+    importer->SetKind(kMarkup512);
+    return files->ImportSgml(path, catalogue);
+}
+
+int32_t NEdit2File::LoadMarkup256(const char* path, const char* catalogue) {
+    DocumentImporter* importer = Importer();
+    EditorFileImporter* files = FileImporter();
+    if (importer == nullptr || files == nullptr) return -1;
+    importer->SetKind(kMarkup256);
+    return files->ImportSgml(path, catalogue);
+}
+
+int32_t NEdit2File::SaveText(const char* path, int16_t kind, int32_t first, int32_t last) {
+    EditorFileImporter* files = FileImporter();
+    return files ? files->SaveText(path, kind, first, last, GetAddressMode()) : -1;
+}
+
+int32_t NEdit2File::LoadBilingualSource(const char* source, int32_t length) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportBilingualText(-1, source, length, 0, GetAddressMode(), -1) : -1;
+}
+
+int32_t NEdit2File::LoadBilingualTarget(const char* source, int32_t length) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportBilingualText(-1, source, length, 1, GetAddressMode(), -1) : -1;
+}
+
+int32_t NEdit2File::LoadBilingual(int32_t position, const char* source, int32_t length,
+                                  int16_t modeWord) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportBilingualText(position, source, length, modeWord,
+                                                    GetAddressMode(), -1)
+                    : -1;
+}
+
+int32_t NEdit2File::SaveSectionedText(int16_t sides, const char* path, int32_t first, int32_t last) {
+    EditorFileImporter* files = FileImporter();
+    return files ? files->SaveBilingualText(sides, path, first, last, GetAddressMode()) : -1;
+}
+
+int32_t NEdit2File::InsertFileText(const char* input, const char* output) {
+    EditorFileImporter* files = FileImporter();
+    return files ? files->SegmentTextFile(input, output) : -1;
+}
+
+int32_t NEdit2File::LoadTextFile(const char* path) {
+    DocumentImporter* importer = Importer();
+    return importer ? importer->ImportText(-1, path, 0, GetAddressMode(), 1) : -1;
+}
+
+}  // namespace tq
