@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/codepage.h"
@@ -13,6 +14,8 @@
 namespace tq {
 
 namespace {
+
+constexpr int32_t kHighIds = 0x8000;
 
 // Menu text of wx: the resource's letter marker U+001E becomes the mnemonic "&".
 wxString MenuText(const std::string& sjis) {
@@ -53,7 +56,7 @@ void Fill(wxMenu* target, const std::vector<PaneMenuItem>& items) {
             target->AppendSubMenu(popup, MenuText(item.text));
             continue;
         }
-        auto* entry = new wxMenuItem(target, item.id, MenuText(item.text));
+        auto* entry = new wxMenuItem(target, WxMenuId(item.id), MenuText(item.text));
         wxBitmap bitmap = ItemBitmap(item);
         if (bitmap.IsOk()) entry->SetBitmap(bitmap);
         target->Append(entry);
@@ -77,6 +80,20 @@ wxBitmap RecipientBitmap(bool used) {
 }
 
 }  // namespace
+
+int WxMenuId(int32_t designId) { return designId >= kHighIds ? designId - kHighIds : designId; }
+
+int32_t DesignMenuId(const PaneMenu& menu, int wxId) {
+    std::function<int32_t(const std::vector<PaneMenuItem>&)> find =
+        [&](const std::vector<PaneMenuItem>& items) -> int32_t {
+        for (const PaneMenuItem& item : items) {
+            if (item.id != 0 && WxMenuId(item.id) == wxId) return item.id;
+            if (int32_t inner = find(item.popup)) return inner;
+        }
+        return 0;
+    };
+    return find(menu.items);
+}
 
 std::unique_ptr<wxMenu> MakeWxMenu(const PaneMenu& menu) {
     auto made = std::make_unique<wxMenu>();

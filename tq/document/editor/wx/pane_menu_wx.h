@@ -11,6 +11,11 @@
 
 namespace tq {
 
+// wx takes menu ids below 0x7FFF only: a design id from 0x8000 on is carried as
+// id - 0x8000 in the wxMenu; the chosen id is looked up in the menu it came from.
+int WxMenuId(int32_t designId);
+int32_t DesignMenuId(const PaneMenu& menu, int wxId);
+
 std::unique_ptr<wxMenu> MakeWxMenu(const PaneMenu& menu);
 
 // Appends one item per mail recipient (command 10000 + index, the recipient's name,
