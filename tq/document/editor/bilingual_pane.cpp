@@ -251,15 +251,11 @@ bool CBilingualPane::OnKeyDown(int32_t virtualKey) {
         return true;
     }
     if (virtualKey == kVkApps) {
-        int32_t position = 0;
-        int32_t offset = 0;
-        int16_t trailing = 0;
-        int16_t side = 0;
-        GetCaret(&position, &offset, &trailing, &side);
+        const CaretPosition at = Caret();
         int32_t x = 0;
         int32_t y = 0;
-        PositionToPoint(position, offset + trailing, side, &x, &y);
-        ShowContextMenu(x, y, side);
+        PositionToPoint(at.sentence, at.offset + at.trailing, at.side, &x, &y);
+        ShowContextMenu(x, y, at.side);
         return true;
     }
     return NEdit2File::OnKeyDown(virtualKey);
@@ -333,16 +329,17 @@ PaneMenu CBilingualPane::BuildContextMenu(int16_t side) {
     }
     if (!CanPaste()) menu.Enable(kCmdEditPaste, false);
     if (!CanMarkPhrase(1)) {
-        for (int32_t id : {kCmdPhraseNoTranslate, kCmdPhraseNoun, kCmdPhraseVerb, kCmdPhraseAdjective,
-                           kCmdPhraseAdverb, kCmdPhrasePostAdjective, kCmdPhrasePreposition,
-                           kCmdPhraseClause, kCmdPhraseSpecify}) {
+        for (int32_t id : {kCmdPhraseNoTranslate, kCmdPhraseNoun, kCmdPhraseVerb,
+                           kCmdPhraseAdjective, kCmdPhraseAdverb, kCmdPhrasePostAdjective,
+                           kCmdPhrasePreposition, kCmdPhraseClause, kCmdPhraseSpecify}) {
             menu.Enable(id, false);
         }
     }
     if (!CanMarkPhrase(0)) {
-        for (int32_t id : {kCmdChangeNoTranslate, kCmdChangeNoun, kCmdChangeVerb, kCmdChangeAdjective,
-                           kCmdChangeAdverb, kCmdChangePostAdjective, kCmdChangePreposition,
-                           kCmdChangeAuto, kCmdChangeClause, kCmdPhraseRelease}) {
+        for (int32_t id :
+             {kCmdChangeNoTranslate, kCmdChangeNoun, kCmdChangeVerb, kCmdChangeAdjective,
+              kCmdChangeAdverb, kCmdChangePostAdjective, kCmdChangePreposition, kCmdChangeAuto,
+              kCmdChangeClause, kCmdPhraseRelease}) {
             menu.Enable(id, false);
         }
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tq/core/error_codes.h"
-#include "tq/core/sjis_chars.h"
 #include "tq/core/message_display.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/bilingual_file.h"
 #include "tq/document/editor/bilingual_pane.h"
@@ -89,7 +89,9 @@ int32_t CBilingualPane::ImportOldTranslationFile(const char* path) {
     return result;
 }
 
-int32_t CBilingualPane::ImportTextRecords(const char* path) { return ImportRecords(path, false); }
+int32_t CBilingualPane::ImportTextRecords(const char* path) {
+    return ImportRecords(path, false);
+}
 
 int32_t CBilingualPane::ImportBilingualRecordFile(const char* path) {
     return ImportRecords(path, true);
@@ -127,8 +129,9 @@ int32_t CBilingualPane::ImportRecords(const char* path, bool binary) {
     };
     auto insertSentence = [&](const ExchangeFileReader::Record& r) {
         uint16_t flags = r.target.empty() ? 0 : 0x3;
-        int16_t status = doc->InsertSentence(after, r.source.c_str(), r.target.c_str(), r.third.c_str(),
-                                             flags, r.hint, 0, r.source.c_str(), 1);
+        int16_t status =
+            doc->InsertSentence(after, r.source.c_str(), r.target.c_str(), r.third.c_str(), flags,
+                                r.hint, 0, r.source.c_str(), 1);
         if (status < 0) return static_cast<int32_t>(status);
         ++after;
         ++inserted;
@@ -150,7 +153,9 @@ int32_t CBilingualPane::ImportRecords(const char* path, bool binary) {
         } else {
             if (!first && record.group != group) failure = insertBreak("\n\n");
             if (failure == 0) {
-                failure = insertBreak((record.flags & 0x20) ? "\n\n" : (record.flags & 0x40) ? "\t" : "\n");
+                failure = insertBreak((record.flags & 0x20)   ? "\n\n"
+                                      : (record.flags & 0x40) ? "\t"
+                                                              : "\n");
             }
             if (failure == 0) failure = insertSentence(record);
             if (failure == 0 && (record.flags & 0x20)) failure = insertBreak("\n\n");
@@ -170,8 +175,9 @@ int32_t CBilingualPane::ImportRecords(const char* path, bool binary) {
     if (failure < 0) {
         ErrorBeep();
         uint16_t message = ErrorCodeToMessage(failure);
-        ShowErrorMessage(message != 0 ? message
-                                      : static_cast<UINT>(binary ? kMsgRecordReadFailed : kMsgOldFileFailed),
+        ShowErrorMessage(message != 0
+                             ? message
+                             : static_cast<UINT>(binary ? kMsgRecordReadFailed : kMsgOldFileFailed),
                          failure);
     }
     return inserted;
@@ -197,7 +203,8 @@ int32_t CBilingualPane::ExportText(const char* path, int16_t kind, int32_t first
     std::string previous;
     bool written = false;
     for (int32_t entry = first; entry <= last && ok; ++entry) {
-        int16_t side = (static_cast<uint16_t>(kind) & 0x8000) ? doc->GetDefaultSide(entry, 0) : kind;
+        int16_t side =
+            (static_cast<uint16_t>(kind) & 0x8000) ? doc->GetDefaultSide(entry, 0) : kind;
         const char* raw = doc->GetText(entry, side, 0);
         std::string text = raw ? raw : "";
         std::string lead;
@@ -211,9 +218,10 @@ int32_t CBilingualPane::ExportText(const char* path, int16_t kind, int32_t first
                 }
             }
         } else if (side == 12) {
-            bool blanks = !text.empty() && text.size() <= 3 && text.find_first_not_of(' ') == std::string::npos;
-            if (blanks && EndsWithAny(previous, {"\x81\x42", "\x81\x44", "\x81\x49", "\x81\x48", "\x81\x41",
-                                                  "\x81\x43"})) {
+            bool blanks = !text.empty() && text.size() <= 3 &&
+                          text.find_first_not_of(' ') == std::string::npos;
+            if (blanks && EndsWithAny(previous, {"\x81\x42", "\x81\x44", "\x81\x49", "\x81\x48",
+                                                 "\x81\x41", "\x81\x43"})) {
                 continue;
             }
         } else if (written) {

@@ -12,9 +12,15 @@ struct ClaimHeading {
 };
 
 constexpr ClaimHeading kClaimHeadings[] = {
-    {6, "Claim:"},   {19, "What is claimed is:"}, {16, "What I claim is:"},
-    {17, "What we claim is:"}, {17, "What We claim is:"}, {8, "I claim:"},
-    {9, "We claim:"}, {9, "we claim:"}, {8, "- claim:"},
+    {6, "Claim:"},
+    {19, "What is claimed is:"},
+    {16, "What I claim is:"},
+    {17, "What we claim is:"},
+    {17, "What We claim is:"},
+    {8, "I claim:"},
+    {9, "We claim:"},
+    {9, "we claim:"},
+    {8, "- claim:"},
 };
 
 }  // namespace

@@ -64,7 +64,9 @@ std::array<int16_t, 3> LayoutStrategy1::ColumnSides() const {
     }
 }
 
-int LayoutStrategy1::ColumnCount() const { return Direction() == kDirectionJEJ ? 3 : 2; }
+int LayoutStrategy1::ColumnCount() const {
+    return Direction() == kDirectionJEJ ? 3 : 2;
+}
 
 int32_t LayoutStrategy1::ColumnLeft(int column) const {
     return markWidth_ + numberWidth_ + column * textWidth_;
@@ -82,7 +84,9 @@ int LayoutStrategy1::ColumnOfSide(int16_t side) const {
     return -1;
 }
 
-bool LayoutStrategy1::SideShown(int16_t side) const { return ColumnOfSide(side) >= 0; }
+bool LayoutStrategy1::SideShown(int16_t side) const {
+    return ColumnOfSide(side) >= 0;
+}
 
 bool LayoutStrategy1::IsSourceSide(int16_t side) const {
     switch (Direction()) {
@@ -296,9 +300,8 @@ int32_t LayoutStrategy1::LocateSentenceLines(int32_t sentence, int16_t* selector
     if (lineCount) *lineCount = SentenceLineCount(sentence);
     if (first < 0) return -1;
     // Refresh the slots from the sentence's first one.
-    int32_t newLast =
-        FillFrom(static_cast<size_t>(first), sentence,
-                 std::max(lines_[static_cast<size_t>(first)].line, 1), sentence);
+    int32_t newLast = FillFrom(static_cast<size_t>(first), sentence,
+                               std::max(lines_[static_cast<size_t>(first)].line, 1), sentence);
     if (newLast != oldLast && selector) *selector = kColumnAll;
     return first;
 }

@@ -21,8 +21,8 @@ int16_t SentenceNumberDigits(int32_t count);
 class LayoutStrategy1 : public LayoutStrategyBase {
   public:
     struct LineSlot {
-        int32_t sentence = 0;  // 0: no sentence on this line
-        int32_t line = -1;     // from 1
+        int32_t sentence = 0;          // 0: no sentence on this line
+        int32_t line = -1;             // from 1
         std::array<int32_t, 3> end{};  // end byte of sides 0, 1, 12 on this line
     };
 
@@ -40,16 +40,14 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     void ResetState(int16_t flags, int16_t redraw);
     void SetCaret(int32_t sentence, int32_t offset, int16_t trailing, int16_t side);
     uint16_t SetSelection(int32_t startSentence, int32_t startOffset, int16_t startSide,
-                          int32_t endSentence, int32_t endOffset, int16_t endSide,
-                          int16_t redraw);
+                          int32_t endSentence, int32_t endOffset, int16_t endSide, int16_t redraw);
     void SelectToCaret(int32_t sentence, int32_t offset, int16_t side, int16_t redraw);
     void SelectSentences(int32_t first, int32_t last, int16_t redraw);
     void SelectMark(int32_t sentence, int16_t redraw);
     int16_t GetSelectedText(char* buffer, int16_t side);
     void ShowAlignment(int32_t sentence, const AlignmentSpans* spans, int16_t side,
                        const AlignmentSpans* second, const int16_t* phraseRange);
-    int32_t GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans,
-                                  AlignmentSpans* second);
+    int32_t GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans, AlignmentSpans* second);
     const char* GetSideText(int32_t sentence, int16_t side);
     int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force);
     void ScrollToSentence(int32_t sentence);
@@ -108,8 +106,7 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     int32_t SideCharCount(int32_t sentence, int16_t side);
     bool LineOfCaret(const CaretPosition& at, int32_t* line, int32_t* lineStart);
     void CaretToPageLine(int32_t slot, int32_t column, int16_t side);
-    void RepaintMarkColumn();
-    void RepaintNumberColumn();
+    void RepaintColumn(int16_t selector);
     void DragNarrow(int32_t x, int32_t y, bool release);
 
     std::array<ColumnPositionArray, 3> wraps_;

@@ -11,7 +11,9 @@ namespace tq {
 
 namespace {
 
-bool IsTextArea(int16_t area) { return area == 0 || area == 1 || area == 12; }
+bool IsTextArea(int16_t area) {
+    return area == 0 || area == 1 || area == 12;
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ int16_t LayoutStrategy1::HitTest(int32_t x, int32_t y, int32_t* sentence, int32_
     // The lower half of a separator line belongs to the next sentence.
     int32_t lineCount = SentenceLineCount(line.sentence);
     int32_t yInLine = y - PageY(k);
-    if (line.line == lineCount && yInLine >= LineHeight() / 2 && k + 1 < static_cast<int32_t>(lines_.size())) {
+    if (line.line == lineCount && yInLine >= LineHeight() / 2 &&
+        k + 1 < static_cast<int32_t>(lines_.size())) {
         const LineSlot& next = lines_[static_cast<size_t>(k) + 1];
         if (next.sentence != 0 && next.sentence != line.sentence) {
             *sentence = next.sentence;
@@ -163,8 +166,8 @@ uint16_t LayoutStrategy1::SetSelection(int32_t s1, int32_t o1, int16_t k1, int32
         return selection.type;
     }
     SelectionRange old = selection;
-    if (old.type == 0 && old.startSentence == s1 && old.startOffset == o1 &&
-        old.startSide == k1 && old.endSentence == s2 && old.endOffset == o2 && old.endSide == k2) {
+    if (old.type == 0 && old.startSentence == s1 && old.startOffset == o1 && old.startSide == k1 &&
+        old.endSentence == s2 && old.endOffset == o2 && old.endSide == k2) {
         return old.type;
     }
     uint16_t type = SelectionTypeOf(s1, k1, s2, k2, false);
@@ -203,19 +206,11 @@ void LayoutStrategy1::SelectToCaret(int32_t sentence, int32_t offset, int16_t si
                  redraw);
 }
 
-void LayoutStrategy1::RepaintNumberColumn() {
+void LayoutStrategy1::RepaintColumn(int16_t selector) {
     if (editor_->redrawSuspended()) return;
     int16_t took = painter_->BeginDraw();
     if (took < 0) return;
-    RedrawSentences(1, INT32_MAX, kColumnNumber);
-    if (took == 1) painter_->EndDraw();
-}
-
-void LayoutStrategy1::RepaintMarkColumn() {
-    if (editor_->redrawSuspended()) return;
-    int16_t took = painter_->BeginDraw();
-    if (took < 0) return;
-    RedrawSentences(1, INT32_MAX, kColumnMark);
+    RedrawSentences(1, INT32_MAX, selector);
     if (took == 1) painter_->EndDraw();
 }
 
@@ -235,7 +230,7 @@ void LayoutStrategy1::SelectSentences(int32_t first, int32_t last, int16_t redra
     if (textBefore) {
         editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
     } else {
-        RepaintNumberColumn();
+        RepaintColumn(kColumnNumber);
     }
 }
 
@@ -245,7 +240,7 @@ void LayoutStrategy1::SelectMark(int32_t sentence, int16_t redraw) {
     selection.type = kSelMark;
     selection.startSentence = selection.endSentence = sentence;
     selection.startSide = selection.endSide = kAreaMark;
-    if (redraw) RepaintMarkColumn();
+    if (redraw) RepaintColumn(kColumnMark);
 }
 
 int32_t LayoutStrategy1::SideCharCount(int32_t sentence, int16_t side) {
@@ -297,7 +292,8 @@ void LayoutStrategy1::ShowAlignment(int32_t sentence, const AlignmentSpans* span
     if (side == static_cast<int16_t>(0x8000)) side = caret.side;
     ResetState(4, 1);
     if (spans == nullptr || spans->Empty()) return;
-    if (side == 12 && Direction() == kDirectionJEJ && (second == nullptr || second->SecondCount() <= 0)) {
+    if (side == 12 && Direction() == kDirectionJEJ &&
+        (second == nullptr || second->SecondCount() <= 0)) {
         return;
     }
     alignmentSentence_ = sentence;
@@ -409,7 +405,7 @@ void LayoutStrategy1::DragNarrow(int32_t x, int32_t y, bool release) {
                                      std::max(mouseDownSentence_, sentence), 1);
         } else if (selection.type == kSelWhole) {
             ResetState(4, 0);
-            RepaintNumberColumn();
+            RepaintColumn(kColumnNumber);
         }
         if (release && area != kAreaNumber) mouseDownArea_ = kAreaOutside;
         return;
@@ -420,7 +416,7 @@ void LayoutStrategy1::DragNarrow(int32_t x, int32_t y, bool release) {
             SelectMark(sentence, 1);
         } else if (selection.type == kSelMark) {
             ResetState(4, 0);
-            RepaintMarkColumn();
+            RepaintColumn(kColumnMark);
         }
         return;
     }
@@ -431,7 +427,7 @@ void LayoutStrategy1::DragNarrow(int32_t x, int32_t y, bool release) {
     }
     ResetState(2, 0);
     if (selection.type == kSelMark) selection = SelectionRange{};
-    RepaintMarkColumn();
+    RepaintColumn(kColumnMark);
 }
 
 void LayoutStrategy1::OnDrag(int32_t x, int32_t y) {
@@ -456,7 +452,8 @@ void LayoutStrategy1::OnDrag(int32_t x, int32_t y) {
         int16_t side = MovedSide(mouseDownSide_);
         int column = ColumnOfSide(side);
         if (column < 0) return;
-        int32_t edgeX = x < ColumnLeft(column) ? ColumnLeft(column) + Margin() : ColumnRight(column) - 1;
+        int32_t edgeX =
+            x < ColumnLeft(column) ? ColumnLeft(column) + Margin() : ColumnRight(column) - 1;
         if (HitTest(edgeX, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
         sideMoved_ = true;
     }
@@ -471,7 +468,8 @@ int16_t LayoutStrategy1::OnLButtonUp(int32_t x, int32_t y) {
         pressed = mouseDownArea_;
     } else if (IsTextArea(pressed) && !(selection.type & kSelAlignment)) {
         OnDrag(x, y);
-        if (sideMoved_) editor_->SetCaret(anchor.sentence, anchor.offset, anchor.trailing, anchor.side, 1, 1);
+        if (sideMoved_)
+            editor_->SetCaret(anchor.sentence, anchor.offset, anchor.trailing, anchor.side, 1, 1);
     }
     caretShown = 1;
     ShowCaret(1);
@@ -498,7 +496,8 @@ void LayoutStrategy1::OnChar(unsigned char byte, uint16_t word, int16_t /*ctrl*/
     } else if (selection.type != 0) {
         editor_->ClearSelection(1);
     }
-    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word, 1);
+    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word,
+                            1);
 }
 
 int16_t LayoutStrategy1::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
@@ -609,7 +608,8 @@ bool LayoutStrategy1::LineOfCaret(const CaretPosition& at, int32_t* line, int32_
 void LayoutStrategy1::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
     int32_t x = 0;
     int32_t y = 0;
-    int16_t point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
+    int16_t point =
+        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
     if (point == kPointOffPage) {
         ScrollCaretIntoView(caret, 0);
         point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
@@ -655,7 +655,8 @@ void LayoutStrategy1::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
             int32_t py = 0;
             if (point == kPointLineEnd && at.trailing > 0) {
                 next = {at.sentence, position, 0, at.side};
-            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) == kPointLineEnd &&
+            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) ==
+                           kPointLineEnd &&
                        position + n < length) {
                 next = {at.sentence, position, n, at.side};
             } else {
@@ -711,7 +712,8 @@ void LayoutStrategy1::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
                     WrapSentence(targetSentence);
                     targetLine = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
                     if (position == 0 && selection.type == 0) {
-                        anchor = {targetSentence, SideCharCount(targetSentence, at.side), 0, at.side};
+                        anchor = {targetSentence, SideCharCount(targetSentence, at.side), 0,
+                                  at.side};
                     }
                 }
             } else {
@@ -770,12 +772,7 @@ void LayoutStrategy1::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
         default:
             return;
     }
-    editor_->SetCaret(next.sentence, next.offset, next.trailing, next.side, 1, shift);
-    if (shift) {
-        editor_->SelectFromAnchor(1);
-    } else if (selection.type != 0) {
-        editor_->ClearSelection(1);
-    }
+    CommitCaretMove(editor_, next, 1, shift);
     ScrollCaretIntoView(caret, 0);
 }
 

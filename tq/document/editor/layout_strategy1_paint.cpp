@@ -100,8 +100,7 @@ void LayoutStrategy1::RedrawSentence(int32_t sentence, int32_t offset, int16_t s
     if (took == 1) painter_->EndDraw();
 }
 
-void LayoutStrategy1::BuildDisplayAttributes(int32_t sentence, int16_t side,
-                                             const SideView& view) {
+void LayoutStrategy1::BuildDisplayAttributes(int32_t sentence, int16_t side, const SideView& view) {
     if (ReserveBuffers(view.length + 1) < 0) return;
     uint16_t* out = words_.data();
     for (int32_t i = 0; i < view.length; ++i) out[i] = view.words[i] & 0xF87F;
@@ -117,7 +116,8 @@ void LayoutStrategy1::BuildDisplayAttributes(int32_t sentence, int16_t side,
             int32_t lastByte = std::min<int32_t>(entry[2], view.length - 1);
             for (int32_t i = firstByte; i <= lastByte; ++i) {
                 uint16_t style = (out[i] >> 7) & 0x0F;
-                if (style < 4) out[i] = static_cast<uint16_t>((out[i] & ~0x0780) | ((style + 1) << 7));
+                if (style < 4)
+                    out[i] = static_cast<uint16_t>((out[i] & ~0x0780) | ((style + 1) << 7));
                 if (!source) continue;
                 if (entry[0] & 0xF0) out[i] = static_cast<uint16_t>((out[i] & ~0x7F) | 3);
                 if ((entry[0] & 0x0F) == 1) out[i] = static_cast<uint16_t>(out[i] & ~0x7F);
@@ -295,8 +295,7 @@ void LayoutStrategy1::DrawLine(int32_t slot, int16_t selector) {
         if (covered) numberHighlight = 1;
     }
     int16_t markHighlight =
-        sel.type == kSelMark && line.sentence == sel.startSentence && line.line != lastLine ? 1
-                                                                                              : 0;
+        sel.type == kSelMark && line.sentence == sel.startSentence && line.line != lastLine ? 1 : 0;
     // The narrow columns.
     if (wantMark) {
         painter_->FillFrame(0, y, markWidth_, h, 7);
@@ -306,7 +305,8 @@ void LayoutStrategy1::DrawLine(int32_t slot, int16_t selector) {
     }
     if (wantNumber) {
         painter_->FillFrame(numberLeft, y, numberWidth_, h, 7);
-        if (numberHighlight) painter_->FillBackground(numberLeft + m, y, numberWidth_ - 2 * m, h, 6);
+        if (numberHighlight)
+            painter_->FillBackground(numberLeft + m, y, numberWidth_ - 2 * m, h, 6);
     }
     // Text columns.
     auto flags = static_cast<uint16_t>(document_->GetSentenceFlags(line.sentence, 1));
@@ -367,12 +367,9 @@ void LayoutStrategy1::ShowCaret(int16_t show) {
     }
     int32_t x = kHiddenCaret;
     int32_t y = kHiddenCaret;
-    int16_t result = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-    if (result > 0 || result == kPointNoSentence) {
-        x = kHiddenCaret;
-        y = kHiddenCaret;
-    }
-    painter_->PlaceCaret(x, y, show);
+    int16_t result =
+        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
+    PlaceCaretAt(result, x, y, show);
 }
 
 int16_t LayoutStrategy1::PositionToPoint(int32_t sentence, int32_t offset, int16_t trailing,

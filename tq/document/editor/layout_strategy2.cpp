@@ -43,9 +43,13 @@ void LayoutStrategy2::Release() {
     ReleaseBase();
 }
 
-int32_t LayoutStrategy2::EntryCount() const { return document_->GetEntryCount(); }
+int32_t LayoutStrategy2::EntryCount() const {
+    return document_->GetEntryCount();
+}
 
-int16_t LayoutStrategy2::DefaultSide(int32_t entry) { return document_->GetDefaultSide(entry, 0); }
+int16_t LayoutStrategy2::DefaultSide(int32_t entry) {
+    return document_->GetDefaultSide(entry, 0);
+}
 
 int32_t LayoutStrategy2::SideLength(int32_t entry) {
     const char* text = document_->GetText(entry, DefaultSide(entry), 0);
@@ -57,7 +61,8 @@ bool LayoutStrategy2::IsBreakAt(int32_t entry, int32_t offset) {
     const char* text = document_->GetText(entry, DefaultSide(entry), 0);
     if (text == nullptr) return false;
     auto length = static_cast<int32_t>(std::strlen(text));
-    return offset >= 0 && offset < length && IsLineBreakChar(static_cast<unsigned char>(text[offset]));
+    return offset >= 0 && offset < length &&
+           IsLineBreakChar(static_cast<unsigned char>(text[offset]));
 }
 
 void LayoutStrategy2::Relayout() {
@@ -148,10 +153,12 @@ int16_t LayoutStrategy2::ParagraphOfPosition(int32_t entry, int32_t offset, int3
                                              int32_t* startOffset) {
     if (IsBreakAt(entry, offset)) {
         // The line break belongs to the paragraph it ends: look from the byte before.
-        if (offset > 0) return FindParagraph(entry, offset - 1, startEntry, startOffset, nullptr, nullptr);
+        if (offset > 0)
+            return FindParagraph(entry, offset - 1, startEntry, startOffset, nullptr, nullptr);
         for (int32_t e = entry - 1; e >= 1; --e) {
             int32_t length = SideLength(e);
-            if (length > 0) return FindParagraph(e, length - 1, startEntry, startOffset, nullptr, nullptr);
+            if (length > 0)
+                return FindParagraph(e, length - 1, startEntry, startOffset, nullptr, nullptr);
         }
         *startEntry = 1;
         *startOffset = 0;
@@ -255,14 +262,17 @@ int16_t LayoutStrategy2::BuildParagraph(int32_t startEntry, int32_t startOffset,
         auto flags = static_cast<uint16_t>(document_->GetSentenceFlags(entry, 0));
         int32_t stop = entry == endEntry ? std::min(endOffset + 1, view.length) : view.length;
         for (int32_t i = offset; i < stop; ++i) {
-            if (!put(view.text[i], ParagraphWord(entry, i, view.words[i], side, flags))) return -1000;
+            if (!put(view.text[i], ParagraphWord(entry, i, view.words[i], side, flags)))
+                return -1000;
             if ((view.words[i] & kAttrClassMask) == kAttrLead && i + 1 < view.length) {
                 ++i;
-                if (!put(view.text[i], ParagraphWord(entry, i, view.words[i], side, flags))) return -1000;
+                if (!put(view.text[i], ParagraphWord(entry, i, view.words[i], side, flags)))
+                    return -1000;
             }
         }
         if (entry != endEntry) {
-            if (!put(static_cast<char>(kSeparator), SeparatorWord(entry, view.length))) return -1000;
+            if (!put(static_cast<char>(kSeparator), SeparatorWord(entry, view.length)))
+                return -1000;
         } else if (view.length == 0) {
             if (!put(static_cast<char>(kSeparator), SeparatorWord(entry, 0))) return -1000;
         }
@@ -288,7 +298,8 @@ int32_t LayoutStrategy2::PrepareParagraph(int32_t startEntry, int32_t startOffse
     }
     if (BuildParagraph(se, so, ee, eo) < 0) return -1;
     int32_t width = ClientWidth() - 2 * Margin();
-    builtLines_ = std::max(wrap_.WrapPlainLength(width, text_.data(), paragraphLength_, tabWidth_), 1);
+    builtLines_ =
+        std::max(wrap_.WrapPlainLength(width, text_.data(), paragraphLength_, tabWidth_), 1);
     builtEntry_ = se;
     builtOffset_ = so;
     builtEndEntry_ = ee;
@@ -504,7 +515,9 @@ void LayoutStrategy2::DrawText(int32_t y, int32_t from, int32_t to) {
     if (right > x) painter_->FillBackground(x, y, right - x, LineHeight(), 0);
 }
 
-void LayoutStrategy2::RepaintPage() { editor_->RedrawSelf(0, 1, -1, kColumnAll, 1); }
+void LayoutStrategy2::RepaintPage() {
+    editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+}
 
 void LayoutStrategy2::RedrawSentence(int32_t entry, int32_t offset, int16_t side, int16_t flag) {
     Invalidate();

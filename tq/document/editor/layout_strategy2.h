@@ -58,8 +58,8 @@ class LayoutStrategy2 : public LayoutStrategyBase {
     // Paragraph boundaries: the start is the position after a line-break character
     // (or the document start), the end the next line-break character (or the end of
     // the last entry). -1 with (-1, 0) for an offset beyond the last entry.
-    int16_t FindParagraph(int32_t entry, int32_t offset, int32_t* startEntry,
-                          int32_t* startOffset, int32_t* endEntry, int32_t* endOffset);
+    int16_t FindParagraph(int32_t entry, int32_t offset, int32_t* startEntry, int32_t* startOffset,
+                          int32_t* endEntry, int32_t* endOffset);
     int16_t PreviousParagraph(int32_t startEntry, int32_t startOffset, int32_t* entry,
                               int32_t* offset);
     int16_t BuildParagraph(int32_t startEntry, int32_t startOffset, int32_t endEntry,

@@ -98,7 +98,8 @@ int16_t LayoutStrategy2::HitTest(int32_t x, int32_t y, int32_t* entry, int32_t* 
         if (running + m.width >= rx) {
             hitIndex = i;
             bool rightHalf = rx - running >= (m.width + 1) / 2;
-            hitTrailing = rightHalf && i + m.bytes < paragraphLength_ + 1 ? static_cast<int16_t>(m.bytes) : 0;
+            hitTrailing =
+                rightHalf && i + m.bytes < paragraphLength_ + 1 ? static_cast<int16_t>(m.bytes) : 0;
             break;
         }
         running += m.width;
@@ -217,12 +218,9 @@ void LayoutStrategy2::ShowCaret(int16_t show) {
     }
     int32_t x = kHiddenCaret;
     int32_t y = kHiddenCaret;
-    int16_t result = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-    if (result > 0 || result == kPointNoSentence) {
-        x = kHiddenCaret;
-        y = kHiddenCaret;
-    }
-    painter_->PlaceCaret(x, y, show);
+    int16_t result =
+        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
+    PlaceCaretAt(result, x, y, show);
 }
 
 void LayoutStrategy2::ResetState(int16_t flags, int16_t redraw) {
@@ -306,14 +304,17 @@ uint16_t LayoutStrategy2::SetSelection(int32_t e1, int32_t o1, int16_t k1, int32
 
 void LayoutStrategy2::SelectToCaret(int32_t entry, int32_t offset, int16_t side, int16_t redraw) {
     if (caret.sentence == entry && caret.side != side) {
-        SetSelection(entry, 0, DefaultSide(entry), entry, SideLength(entry), DefaultSide(entry), redraw);
+        SetSelection(entry, 0, DefaultSide(entry), entry, SideLength(entry), DefaultSide(entry),
+                     redraw);
         return;
     }
-    SetSelection(caret.sentence, caret.offset + caret.trailing, caret.side, entry, offset, side, redraw);
+    SetSelection(caret.sentence, caret.offset + caret.trailing, caret.side, entry, offset, side,
+                 redraw);
 }
 
 void LayoutStrategy2::SelectSentences(int32_t first, int32_t last, int16_t redraw) {
-    if (selection.type == kSelWhole && selection.startSentence == first && selection.endSentence == last) {
+    if (selection.type == kSelWhole && selection.startSentence == first &&
+        selection.endSentence == last) {
         return;
     }
     selection = SelectionRange{};
@@ -376,7 +377,8 @@ void LayoutStrategy2::ShowAlignment(int32_t entry, const AlignmentSpans* spans) 
         return g_CorrespondencePair == 0 ? (s == 1 ? 0 : 1) : (s == 0 ? 0 : 1);
     };
     auto sideOf = [](int part) {
-        return static_cast<int16_t>(g_CorrespondencePair == 0 ? (part == 0 ? 1 : 12) : (part == 0 ? 0 : 1));
+        return static_cast<int16_t>(g_CorrespondencePair == 0 ? (part == 0 ? 1 : 12)
+                                                              : (part == 0 ? 0 : 1));
     };
     if (spans->Count(partOf(side)) <= 0) return;
     // Visible offsets to byte ranges; an invalid range cuts its list there.
@@ -388,11 +390,13 @@ void LayoutStrategy2::ShowAlignment(int32_t entry, const AlignmentSpans* spans) 
             int16_t start = 0;
             int16_t length = 0;
             if (!spans->Span(part, n, &start, &length)) break;
-            int32_t from = document_->CharToByteOffset(entry, sideOf(part), start, 0, kAdjustForward);
-            int32_t to = document_->CharToByteOffset(entry, sideOf(part), start + length, 0, kAdjustBackward);
+            int32_t from =
+                document_->CharToByteOffset(entry, sideOf(part), start, 0, kAdjustForward);
+            int32_t to = document_->CharToByteOffset(entry, sideOf(part), start + length, 0,
+                                                     kAdjustBackward);
             if (from < 0 || to - from < 0) break;
             converted.pairs[static_cast<size_t>(slot)] = {static_cast<int16_t>(from),
-                                                         static_cast<int16_t>(to - from)};
+                                                          static_cast<int16_t>(to - from)};
             ++slot;
             ++kept;
         }
@@ -426,8 +430,8 @@ const char* LayoutStrategy2::GetSideText(int32_t entry, int16_t side) {
     int32_t capacity = document_->GetCharCount(entry, side, 0, 1) + 1;
     if (ReserveBuffers(capacity) < 0) return nullptr;
     Invalidate();
-    if (document_->GetTextExpandingMarks(entry, side, text_.data(), static_cast<int32_t>(text_.size()),
-                                         0) < 0) {
+    if (document_->GetTextExpandingMarks(entry, side, text_.data(),
+                                         static_cast<int32_t>(text_.size()), 0) < 0) {
         return nullptr;
     }
     return text_.data();
@@ -494,7 +498,8 @@ void LayoutStrategy2::OnChar(unsigned char byte, uint16_t word, int16_t ctrl) {
     } else if (selection.type != 0) {
         editor_->ClearSelection(1);
     }
-    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word, 0);
+    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word,
+                            0);
 }
 
 int16_t LayoutStrategy2::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
@@ -536,9 +541,10 @@ int16_t LayoutStrategy2::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
                     }
                     return code;
                 }
-                bool doubleByte = at.trailing > 1 ||
-                                  (at.trailing == 0 && position - 1 < view.length && position >= 1 &&
-                                   (view.words[position - 1] & kAttrClassMask) == kAttrTrail);
+                bool doubleByte =
+                    at.trailing > 1 ||
+                    (at.trailing == 0 && position - 1 < view.length && position >= 1 &&
+                     (view.words[position - 1] & kAttrClassMask) == kAttrTrail);
                 int32_t from = position - (doubleByte ? 2 : 1);
                 document_->DeleteCharAt(at.sentence, from, side, 0, 0);
                 if (doubleByte) document_->DeleteCharAt(at.sentence, from, side, 0, 0);
@@ -579,7 +585,8 @@ void LayoutStrategy2::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
     Invalidate();
     int32_t x = 0;
     int32_t y = 0;
-    int16_t point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
+    int16_t point =
+        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
     if (point == kPointOffPage) {
         ScrollCaretIntoView(caret, 0);
         point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
@@ -595,7 +602,8 @@ void LayoutStrategy2::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
     switch (code) {
         case kKeyTab: {
             auto flags = static_cast<uint16_t>(document_->GetSentenceFlags(at.sentence, 0));
-            document_->SetSentenceFlags(at.sentence, static_cast<uint16_t>(flags ^ kFlagEnglishDefault), 0, 1);
+            document_->SetSentenceFlags(at.sentence,
+                                        static_cast<uint16_t>(flags ^ kFlagEnglishDefault), 0, 1);
             editor_->NotifyDialog(1);
             Invalidate();
             next = {at.sentence, 0, 0, DefaultSide(at.sentence)};
@@ -621,12 +629,14 @@ void LayoutStrategy2::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
                 next = {at.sentence + 1, 0, 0, DefaultSide(at.sentence + 1)};
                 break;
             }
-            auto n = static_cast<int16_t>((view.words[position] & kAttrClassMask) == kAttrLead ? 2 : 1);
+            auto n =
+                static_cast<int16_t>((view.words[position] & kAttrClassMask) == kAttrLead ? 2 : 1);
             int32_t px = 0;
             int32_t py = 0;
             if (point == kPointLineEnd && at.trailing > 0) {
                 next = {at.sentence, position, 0, at.side};
-            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) == kPointLineEnd &&
+            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) ==
+                           kPointLineEnd &&
                        position + n < view.length) {
                 next = {at.sentence, position, n, at.side};
             } else {
@@ -640,15 +650,16 @@ void LayoutStrategy2::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
                     Beep();
                     return;
                 }
-                next = {at.sentence - 1, SideLength(at.sentence - 1), 0, DefaultSide(at.sentence - 1)};
+                next = {at.sentence - 1, SideLength(at.sentence - 1), 0,
+                        DefaultSide(at.sentence - 1)};
                 break;
             }
             SideView view = View(at.sentence, DefaultSide(at.sentence), 0);
-            auto n = static_cast<int16_t>(
-                position >= 1 && position - 1 < view.length &&
-                        (view.words[position - 1] & kAttrClassMask) == kAttrTrail
-                    ? 2
-                    : 1);
+            auto n = static_cast<int16_t>(position >= 1 && position - 1 < view.length &&
+                                                  (view.words[position - 1] & kAttrClassMask) ==
+                                                      kAttrTrail
+                                              ? 2
+                                              : 1);
             next = point == kPointLineStart ? CaretPosition{at.sentence, position - n, n, at.side}
                                             : CaretPosition{at.sentence, position - n, 0, at.side};
             break;
@@ -691,12 +702,7 @@ void LayoutStrategy2::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
         default:
             return;
     }
-    editor_->SetCaret(next.sentence, next.offset, next.trailing, next.side, 0, shift);
-    if (shift) {
-        editor_->SelectFromAnchor(1);
-    } else if (selection.type != 0) {
-        editor_->ClearSelection(1);
-    }
+    CommitCaretMove(editor_, next, 0, shift);
     ScrollCaretIntoView(caret, 0);
 }
 
@@ -707,7 +713,8 @@ void LayoutStrategy2::PageCaret(int16_t direction) {
     if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return;
     int32_t x = 0;
     int32_t y = 0;
-    if (PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y) == kPointOffPage) {
+    if (PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y) ==
+        kPointOffPage) {
         ScrollCaretIntoView(caret, 1);
         PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
     }
@@ -725,8 +732,8 @@ void LayoutStrategy2::PageCaret(int16_t direction) {
         editor_->SetCaret(last, 0, 0, DefaultSide(last), 0, 0);
         return;
     }
-    if (HitTest(x, Margin() + (slot - 1) * LineHeight() + LineHeight() / 2, &entry, &offset, &trailing,
-                &area, &edge) < 0) {
+    if (HitTest(x, Margin() + (slot - 1) * LineHeight() + LineHeight() / 2, &entry, &offset,
+                &trailing, &area, &edge) < 0) {
         return;
     }
     editor_->SetCaret(entry, offset + trailing, 0, area, 0, 0);

@@ -11,7 +11,9 @@ namespace tq {
 
 namespace {
 
-bool IsTextArea(int16_t area) { return area == 0 || area == 1 || area == 12; }
+bool IsTextArea(int16_t area) {
+    return area == 0 || area == 1 || area == 12;
+}
 
 }  // namespace
 
@@ -41,13 +43,17 @@ void LayoutStrategy3::Release() {
     ReleaseBase();
 }
 
-NEdit2* LayoutStrategy3::Owner() const { return owner_ ? owner_ : editor_; }
+NEdit2* LayoutStrategy3::Owner() const {
+    return owner_ ? owner_ : editor_;
+}
 
 int32_t LayoutStrategy3::FirstColumnWidth() const {
     return Direction() == kDirectionJEJ ? ClientWidth() / 3 : ClientWidth() / 2;
 }
 
-int32_t LayoutStrategy3::ThirdColumnLeft() const { return 2 * (ClientWidth() / 3); }
+int32_t LayoutStrategy3::ThirdColumnLeft() const {
+    return 2 * (ClientWidth() / 3);
+}
 
 bool LayoutStrategy3::SideShown(int16_t side) const {
     switch (Direction()) {
@@ -144,7 +150,9 @@ void LayoutStrategy3::Relayout() {
     RepaintPage();
 }
 
-void LayoutStrategy3::RepaintPage() { editor_->RedrawSelf(0, 1, -1, kColumnBoth, 1); }
+void LayoutStrategy3::RepaintPage() {
+    editor_->RedrawSelf(0, 1, -1, kColumnBoth, 1);
+}
 
 int16_t LayoutStrategy3::AttachSentence(int32_t sentence, int16_t mode) {
     if (sentence == sentence_ && mode == mode_) return 0;
@@ -193,9 +201,11 @@ void LayoutStrategy3::BuildDisplayAttributes(int16_t side, const SideView& view)
         int count = std::clamp<int>(view.alignment[0], 0, 32);
         for (int e = 0; e < count; ++e) {
             const int16_t* entry = view.alignment + 1 + 5 * e;
-            for (int32_t i = std::max<int32_t>(entry[1], 0); i <= std::min<int32_t>(entry[2], view.length - 1); ++i) {
+            for (int32_t i = std::max<int32_t>(entry[1], 0);
+                 i <= std::min<int32_t>(entry[2], view.length - 1); ++i) {
                 uint16_t style = (out[i] >> 7) & 0x0F;
-                if (style < 4) out[i] = static_cast<uint16_t>((out[i] & ~0x0780) | ((style + 1) << 7));
+                if (style < 4)
+                    out[i] = static_cast<uint16_t>((out[i] & ~0x0780) | ((style + 1) << 7));
                 if (side != 0) continue;
                 if (entry[0] & 0xF0) out[i] = static_cast<uint16_t>((out[i] & ~0x7F) | 3);
                 if ((entry[0] & 0x0F) == 1) out[i] = static_cast<uint16_t>(out[i] & ~0x7F);
@@ -214,23 +224,28 @@ void LayoutStrategy3::BuildDisplayAttributes(int16_t side, const SideView& view)
     for (int32_t i = 0; i < view.length; ++i) {
         if (!(view.words[i] & kAttrVisible)) continue;
         uint16_t cls = view.words[i] & kAttrClassMask;
-        if (cls != kAttrPrintable && cls != kAttrLead && cls != kAttrTrail && cls != kAttrBlank) continue;
+        if (cls != kAttrPrintable && cls != kAttrLead && cls != kAttrTrail && cls != kAttrBlank)
+            continue;
         int32_t offset = visible++;
-        auto overlay = [&](uint16_t low) { out[i] = static_cast<uint16_t>((out[i] & 0xF800) | low); };
+        auto overlay = [&](uint16_t low) {
+            out[i] = static_cast<uint16_t>((out[i] & 0xF800) | low);
+        };
         if (part >= 0) {
             for (int n = 0; n < spans_.Count(part); ++n) {
                 int16_t start = 0;
                 int16_t length = 0;
-                if (spans_.Span(part, n, &start, &length) && offset >= start && offset < start + length) {
+                if (spans_.Span(part, n, &start, &length) && offset >= start &&
+                    offset < start + length) {
                     overlay(0x305);
                 }
             }
         }
         if (selection.type == kSelWhole) overlay(0x305);
         if (selection.type == kSelSides0And1) overlay(0x386);
-        if ((selection.type == kSelSide0 || selection.type == kSelSide1 || selection.type == kSelSide12 ||
-             selection.type == kSelAlignment) &&
-            selection.startSide == side && offset >= selection.startOffset && offset < selection.endOffset) {
+        if ((selection.type == kSelSide0 || selection.type == kSelSide1 ||
+             selection.type == kSelSide12 || selection.type == kSelAlignment) &&
+            selection.startSide == side && offset >= selection.startOffset &&
+            offset < selection.endOffset) {
             overlay(0x386);
         }
     }
@@ -261,7 +276,8 @@ void LayoutStrategy3::DrawLine(int32_t pageLine, int16_t selector) {
     if (pageLine < 1 || pageLine > lpp || sentence_ <= 0) {
         for (int16_t side : kSides) {
             if (!wanted(side)) continue;
-            painter_->FillBackground(ColumnLeftOf(side), y, ColumnRightOf(side) - ColumnLeftOf(side), h, 0);
+            painter_->FillBackground(ColumnLeftOf(side), y,
+                                     ColumnRightOf(side) - ColumnLeftOf(side), h, 0);
         }
         separators();
         return;
@@ -294,8 +310,8 @@ void LayoutStrategy3::DrawLine(int32_t pageLine, int16_t selector) {
             substitute = 1;
             colour = statusColour;
         }
-        DrawTextRuns(left + m, y, view, words_.data(), start, end, side, 6, substitute, colour, right - m,
-                     highlight);
+        DrawTextRuns(left + m, y, view, words_.data(), start, end, side, 6, substitute, colour,
+                     right - m, highlight);
     }
     separators();
 }
@@ -316,7 +332,8 @@ void LayoutStrategy3::Redraw(int16_t rebuild, int32_t first, int32_t last, int16
     ShowCaret(1);
 }
 
-void LayoutStrategy3::RedrawSentence(int32_t sentence, int32_t offset, int16_t side, int16_t /*flag*/) {
+void LayoutStrategy3::RedrawSentence(int32_t sentence, int32_t offset, int16_t side,
+                                     int16_t /*flag*/) {
     if (sentence != sentence_) {
         editor_->NotifyDialog(1);
         return;
@@ -326,8 +343,8 @@ void LayoutStrategy3::RedrawSentence(int32_t sentence, int32_t offset, int16_t s
     if (ScrollCaretIntoView(caret.offset, caret.trailing, caret.side) != 1) RepaintPage();
 }
 
-int16_t LayoutStrategy3::HitTest(int32_t x, int32_t y, int32_t* offset, int16_t* trailing, int16_t* area,
-                                 int16_t* edge) {
+int16_t LayoutStrategy3::HitTest(int32_t x, int32_t y, int32_t* offset, int16_t* trailing,
+                                 int16_t* area, int16_t* edge) {
     *offset = 0;
     *trailing = 0;
     *edge = kEdgeInside;
@@ -418,18 +435,15 @@ void LayoutStrategy3::ShowCaret(int16_t show) {
     int32_t x = kHiddenCaret;
     int32_t y = kHiddenCaret;
     int16_t result = PositionToPoint(caret.offset, caret.trailing, caret.side, &x, &y);
-    if (result > 0 || result == kPointNoSentence) {
-        x = kHiddenCaret;
-        y = kHiddenCaret;
-    }
-    painter_->PlaceCaret(x, y, show);
+    PlaceCaretAt(result, x, y, show);
 }
 
 void LayoutStrategy3::ResetState(int16_t flags, int16_t redraw) {
     bool changed = false;
     if (flags & 1) {
         // The first side the direction shows (side 0 is not shown in EJ).
-        caret = CaretPosition{sentence_, 0, 0, static_cast<int16_t>(Direction() == kDirectionEJ ? 1 : 0)};
+        caret = CaretPosition{sentence_, 0, 0,
+                              static_cast<int16_t>(Direction() == kDirectionEJ ? 1 : 0)};
         anchor = caret;
         changed = true;
     }
@@ -460,8 +474,8 @@ void LayoutStrategy3::SetCaret(int32_t offset, int16_t trailing, int16_t side, i
     ShowCaret(1);
 }
 
-uint16_t LayoutStrategy3::SetSelection(int32_t o1, int16_t k1, int32_t o2, int16_t k2, int16_t redraw,
-                                       int16_t form) {
+uint16_t LayoutStrategy3::SetSelection(int32_t o1, int16_t k1, int32_t o2, int16_t k2,
+                                       int16_t redraw, int16_t form) {
     if (sentence_ <= 0) return 0;
     if (form == 0) {
         o1 = ToVisible(k1, o1);
@@ -484,14 +498,15 @@ uint16_t LayoutStrategy3::SetSelection(int32_t o1, int16_t k1, int32_t o2, int16
     next.endOffset = o2;
     next.endSide = k2;
     next.type = SelectionTypeOf(sentence_, k1, sentence_, k2, true);
-    bool same = selection.type == next.type && selection.startOffset == o1 && selection.endOffset == o2 &&
-                selection.startSide == k1 && selection.endSide == k2;
+    bool same = selection.type == next.type && selection.startOffset == o1 &&
+                selection.endOffset == o2 && selection.startSide == k1 && selection.endSide == k2;
     selection = next;
     if (!same && redraw) RepaintPage();
     return selection.type;
 }
 
-void LayoutStrategy3::SelectToCaret(int32_t sentence, int32_t offset, int16_t side, int16_t redraw) {
+void LayoutStrategy3::SelectToCaret(int32_t sentence, int32_t offset, int16_t side,
+                                    int16_t redraw) {
     if (sentence != sentence_) {
         ResetState(4, redraw);
         return;
@@ -573,8 +588,8 @@ const char* LayoutStrategy3::GetSideText(int16_t side) {
     if (sentence_ <= 0) return nullptr;
     int32_t capacity = document_->GetCharCount(sentence_, side, mode_ == 1 ? 2 : 0, 1) + 1;
     if (ReserveBuffers(capacity) < 0) return nullptr;
-    if (document_->GetTextExpandingMarks(sentence_, side, text_.data(), static_cast<int32_t>(text_.size()),
-                                         mode_) < 0) {
+    if (document_->GetTextExpandingMarks(sentence_, side, text_.data(),
+                                         static_cast<int32_t>(text_.size()), mode_) < 0) {
         return nullptr;
     }
     return text_.data();
@@ -664,7 +679,8 @@ void LayoutStrategy3::OnDrag(int32_t x, int32_t y) {
     sideMoved_ = false;
     if (!IsTextArea(area)) {
         int16_t side = MovedSide(mouseDownArea_);
-        int32_t edgeX = x < ColumnLeftOf(side) ? ColumnLeftOf(side) + Margin() : ColumnRightOf(side) - 1;
+        int32_t edgeX =
+            x < ColumnLeftOf(side) ? ColumnLeftOf(side) + Margin() : ColumnRightOf(side) - 1;
         if (HitTest(edgeX, y, &offset, &trailing, &area, &edge) < 0) return;
         sideMoved_ = true;
     }
@@ -694,11 +710,14 @@ void LayoutStrategy3::OnChar(unsigned char byte, uint16_t word, int16_t /*ctrl*/
     NEdit2* owner = Owner();
     if (selection.type & kSelAlignment) {
         ResetState(4, 0);
-    } else if (selection.type == kSelSide0 || selection.type == kSelSide1 || selection.type == kSelSide12) {
-        int32_t from = mode_ == 0 ? ToByte(selection.startSide, selection.startOffset) : selection.startOffset;
-        int32_t to = mode_ == 0 ? ToByte(selection.startSide, selection.endOffset) : selection.endOffset;
-        document_->DeleteSelection(sentence_, from, selection.startSide, sentence_, to, selection.startSide,
-                                   mode_);
+    } else if (selection.type == kSelSide0 || selection.type == kSelSide1 ||
+               selection.type == kSelSide12) {
+        int32_t from =
+            mode_ == 0 ? ToByte(selection.startSide, selection.startOffset) : selection.startOffset;
+        int32_t to =
+            mode_ == 0 ? ToByte(selection.startSide, selection.endOffset) : selection.endOffset;
+        document_->DeleteSelection(sentence_, from, selection.startSide, sentence_, to,
+                                   selection.startSide, mode_);
     } else if (selection.type != 0) {
         owner->ClearSelection(1);
     }
@@ -713,16 +732,21 @@ int16_t LayoutStrategy3::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
     int32_t flagsBefore = document_->GetSentenceFlags(sentence_, mode_);
     const CaretPosition at = caret;
     const int32_t position = at.offset + at.trailing;
-    auto toDocument = [&](int32_t visible) { return mode_ == 0 ? ToByte(at.side, visible) : visible; };
+    auto toDocument = [&](int32_t visible) {
+        return mode_ == 0 ? ToByte(at.side, visible) : visible;
+    };
     auto deleteSelection = [&]() {
         if (selection.type & kSelAlignment) {
             ResetState(4, 1);
             return true;
         }
         if (selection.type == kSelWhole) return true;
-        if (selection.type == kSelSide0 || selection.type == kSelSide1 || selection.type == kSelSide12) {
-            int32_t from = mode_ == 0 ? ToByte(selection.startSide, selection.startOffset) : selection.startOffset;
-            int32_t to = mode_ == 0 ? ToByte(selection.startSide, selection.endOffset) : selection.endOffset;
+        if (selection.type == kSelSide0 || selection.type == kSelSide1 ||
+            selection.type == kSelSide12) {
+            int32_t from = mode_ == 0 ? ToByte(selection.startSide, selection.startOffset)
+                                      : selection.startOffset;
+            int32_t to =
+                mode_ == 0 ? ToByte(selection.startSide, selection.endOffset) : selection.endOffset;
             document_->DeleteSelection(sentence_, from, selection.startSide, sentence_, to,
                                        selection.startSide, mode_);
             return true;
@@ -746,7 +770,8 @@ int16_t LayoutStrategy3::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
                 }
                 uint16_t word = 0;
                 document_->GetCharAt(sentence_, position - 1, at.side, nullptr, &word, type);
-                bool doubleByte = at.trailing > 1 || (at.trailing == 0 && (word & kAttrClassMask) == kAttrTrail);
+                bool doubleByte =
+                    at.trailing > 1 || (at.trailing == 0 && (word & kAttrClassMask) == kAttrTrail);
                 int32_t from = toDocument(position - (doubleByte ? 2 : 1));
                 document_->DeleteCharAt(sentence_, from, at.side, 0, mode_);
                 if (doubleByte) document_->DeleteCharAt(sentence_, from, at.side, 0, mode_);
@@ -805,7 +830,9 @@ void LayoutStrategy3::MoveCaret(int16_t code, int16_t /*ctrl*/, int16_t shift) {
             int16_t direction = Direction();
             int16_t side = direction == kDirectionEJ   ? (at.side == 1 ? 12 : 1)
                            : direction == kDirectionJE ? (at.side == 0 ? 1 : 0)
-                                                       : (at.side == 0 ? 1 : at.side == 1 ? 12 : 0);
+                                                       : (at.side == 0   ? 1
+                                                          : at.side == 1 ? 12
+                                                                         : 0);
             next = {sentence_, 0, 0, side};
             break;
         }
@@ -828,7 +855,8 @@ void LayoutStrategy3::MoveCaret(int16_t code, int16_t /*ctrl*/, int16_t shift) {
             int32_t py = 0;
             if (point == kPointLineEnd && at.trailing > 0) {
                 next = {sentence_, position, 0, at.side};
-            } else if (PositionToPoint(position, n, at.side, &px, &py) == kPointLineEnd && position + n < length) {
+            } else if (PositionToPoint(position, n, at.side, &px, &py) == kPointLineEnd &&
+                       position + n < length) {
                 next = {sentence_, position, n, at.side};
             } else {
                 next = {sentence_, position + n, 0, at.side};
@@ -852,7 +880,8 @@ void LayoutStrategy3::MoveCaret(int16_t code, int16_t /*ctrl*/, int16_t shift) {
             int32_t line = 1;
             LineOf(at.offset, at.trailing, at.side, &line);
             int index = SideIndex(at.side);
-            int32_t sideLines = index >= 0 ? std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1) : 1;
+            int32_t sideLines =
+                index >= 0 ? std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1) : 1;
             if ((code == kKeyUp && line <= 1) || (code == kKeyDown && line >= sideLines)) {
                 Beep();
                 return;
@@ -882,13 +911,8 @@ void LayoutStrategy3::MoveCaret(int16_t code, int16_t /*ctrl*/, int16_t shift) {
         default:
             return;
     }
-    NEdit2* owner = Owner();
-    owner->SetCaret(sentence_, next.offset, next.trailing, next.side, OwnerMode(), shift);
-    if (shift) {
-        owner->SelectFromAnchor(1);
-    } else if (selection.type != 0) {
-        owner->ClearSelection(1);
-    }
+    next.sentence = sentence_;
+    CommitCaretMove(Owner(), next, OwnerMode(), shift);
     ScrollCaretIntoView(caret.offset, caret.trailing, caret.side);
 }
 

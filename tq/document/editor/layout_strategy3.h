@@ -22,8 +22,7 @@ class LayoutStrategy3 : public LayoutStrategyBase {
     void RedrawSentence(int32_t sentence, int32_t offset, int16_t side, int16_t flag);
     int16_t HitTest(int32_t x, int32_t y, int32_t* offset, int16_t* trailing, int16_t* area,
                     int16_t* edge);
-    int16_t PositionToPoint(int32_t offset, int16_t trailing, int16_t side, int32_t* x,
-                            int32_t* y);
+    int16_t PositionToPoint(int32_t offset, int16_t trailing, int16_t side, int32_t* x, int32_t* y);
     void ShowCaret(int16_t show);
     void ResetState(int16_t flags, int16_t redraw);
     // form 0: offset + trailing is a byte offset (turned into a visible offset).

@@ -57,12 +57,24 @@ int16_t LayoutStrategyBase::Direction() const {
     return document_ ? document_->direction() : kDirectionEJ;
 }
 
-int32_t LayoutStrategyBase::Margin() const { return editor_->margin(); }
-int32_t LayoutStrategyBase::LineHeight() const { return painter_->lineHeight(); }
-int32_t LayoutStrategyBase::CharWidth() const { return painter_->charWidth(); }
-int32_t LayoutStrategyBase::ClientWidth() const { return editor_->textWidth(); }
-int32_t LayoutStrategyBase::LinesPerPage() const { return editor_->linesPerPage(); }
-void LayoutStrategyBase::Beep() const { editor_->ErrorBeep(); }
+int32_t LayoutStrategyBase::Margin() const {
+    return editor_->margin();
+}
+int32_t LayoutStrategyBase::LineHeight() const {
+    return painter_->lineHeight();
+}
+int32_t LayoutStrategyBase::CharWidth() const {
+    return painter_->charWidth();
+}
+int32_t LayoutStrategyBase::ClientWidth() const {
+    return editor_->textWidth();
+}
+int32_t LayoutStrategyBase::LinesPerPage() const {
+    return editor_->linesPerPage();
+}
+void LayoutStrategyBase::Beep() const {
+    editor_->ErrorBeep();
+}
 
 int16_t LayoutStrategyBase::CharBytes(const SideView& view, int32_t byte) {
     if (!view.valid() || byte < 0 || byte >= view.length) return 1;
@@ -155,9 +167,9 @@ bool LayoutStrategyBase::HitInLine(const SideView& view, int32_t from, int32_t t
 
 void LayoutStrategyBase::DrawTextRuns(int32_t x, int32_t y, const SideView& view,
                                       const uint16_t* display, int32_t from, int32_t to,
-                                      int16_t columnSide, int16_t painterSide,
-                                      int16_t substitute, int16_t substituteColour,
-                                      int32_t fillRight, int16_t highlight) {
+                                      int16_t columnSide, int16_t painterSide, int16_t substitute,
+                                      int16_t substituteColour, int32_t fillRight,
+                                      int16_t highlight) {
     to = std::min(to, view.length);
     if (ReserveBuffers(std::max(to - from, 0) + 2) < 0) return;
     int32_t runLength = 0;
@@ -200,6 +212,24 @@ void LayoutStrategyBase::DrawTextRuns(int32_t x, int32_t y, const SideView& view
     }
 }
 
+void LayoutStrategyBase::CommitCaretMove(NEdit2* through, const CaretPosition& next, int16_t mode,
+                                         int16_t shift) {
+    through->SetCaret(next.sentence, next.offset, next.trailing, next.side, mode, shift);
+    if (shift) {
+        through->SelectFromAnchor(1);
+    } else if (selection.type != 0) {
+        through->ClearSelection(1);
+    }
+}
+
+void LayoutStrategyBase::PlaceCaretAt(int16_t result, int32_t x, int32_t y, int16_t mode) {
+    if (result > 0 || result == kPointNoSentence) {
+        x = kHiddenCaret;
+        y = kHiddenCaret;
+    }
+    painter_->PlaceCaret(x, y, mode);
+}
+
 int32_t LayoutStrategyBase::CopyShownRange(const SideView& view, int32_t from, int32_t to,
                                            char* buffer, bool fillersAsBlanks) {
     int32_t written = 0;
@@ -208,8 +238,8 @@ int32_t LayoutStrategyBase::CopyShownRange(const SideView& view, int32_t from, i
         for (int32_t i = 0; i < view.length; ++i) {
             if (!view.Visible(i)) continue;
             uint16_t cls = view.words[i] & kAttrClassMask;
-            bool counted = cls == kAttrPrintable || cls == kAttrLead || cls == kAttrTrail ||
-                           cls == kAttrBlank;
+            bool counted =
+                cls == kAttrPrintable || cls == kAttrLead || cls == kAttrTrail || cls == kAttrBlank;
             if (!counted) continue;
             int32_t offset = visible++;
             if (offset < from) continue;

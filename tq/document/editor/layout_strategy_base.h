@@ -69,6 +69,14 @@ class LayoutStrategyBase {
                       int16_t substitute, int16_t substituteColour, int32_t fillRight,
                       int16_t highlight);
 
+    // The end of a caret move: the caret set through `through` (the editor, or the
+    // owner of a dialog's document) with extend = Shift; with Shift the selection runs
+    // from the anchor, without it a selection is cleared.
+    void CommitCaretMove(NEdit2* through, const CaretPosition& next, int16_t mode, int16_t shift);
+    // Shows the caret at a point PositionToPoint answered (out of sight when it was off
+    // the page or there was no sentence); mode as ShowCaret's.
+    void PlaceCaretAt(int16_t result, int32_t x, int32_t y, int16_t mode);
+
     // Copies the shown bytes whose visible offset lies in [from, to) into `buffer`
     // (fillers as blanks), stopping before a non-trail byte once more than 250 bytes
     // are written; zero-terminated. Answers the bytes written.

@@ -17,8 +17,14 @@ namespace {
 
 // Bitmap index of the painter to its resource.
 constexpr std::array<int32_t, LinePainter::kBitmapCount> kBitmapResources = {
-    kBitmapJpLabel,   kBitmapEnLabel,   kBitmapJpLabel, kBitmapJpLabelHighlighted,
-    kBitmapEnLabelHighlighted, kBitmapJpLabelHighlighted, kBitmapIconJEJ, kBitmapIconJE,
+    kBitmapJpLabel,
+    kBitmapEnLabel,
+    kBitmapJpLabel,
+    kBitmapJpLabelHighlighted,
+    kBitmapEnLabelHighlighted,
+    kBitmapJpLabelHighlighted,
+    kBitmapIconJEJ,
+    kBitmapIconJE,
     kBitmapIconEJ};
 
 constexpr COLORREF kLockBodyHighlighted = 8;
@@ -133,7 +139,9 @@ int32_t LinePainter::TextWidth(const char* bytes, int32_t count) {
     return width;
 }
 
-COLORREF LinePainter::Slot(int slot) const { return palette_ ? palette_->Colour(slot) : 0; }
+COLORREF LinePainter::Slot(int slot) const {
+    return palette_ ? palette_->Colour(slot) : 0;
+}
 
 COLORREF LinePainter::BackTranslationColour() {
     if (!backTranslationRead_) {
@@ -252,9 +260,13 @@ void LinePainter::SetScrollInfo(int32_t count, int32_t position) {
     window->SetScrollPos(position / scrollScale_, true);
 }
 
-bool LinePainter::HasMarkColumn() const { return surface_ != nullptr && sentenceTable_ != nullptr; }
+bool LinePainter::HasMarkColumn() const {
+    return surface_ != nullptr && sentenceTable_ != nullptr;
+}
 
-int32_t LinePainter::MarkX() const { return sentenceTable_ ? sentenceTable_->halfMargin() : 0; }
+int32_t LinePainter::MarkX() const {
+    return sentenceTable_ ? sentenceTable_->halfMargin() : 0;
+}
 
 void LinePainter::DrawSentenceNumber(int32_t y, int32_t number, int16_t status,
                                      int16_t highlighted) {
@@ -286,7 +298,8 @@ void LinePainter::DrawLockMark(int32_t y, int16_t highlighted, int16_t halfLock)
         surface_->Polygon(triangle, {colour, false}, colour);
         return;
     }
-    surface_->FillRect(x0, y + h / 2 - h / 8, c, h / 2, highlighted ? kLockBodyHighlighted : kLockBody);
+    surface_->FillRect(x0, y + h / 2 - h / 8, c, h / 2,
+                       highlighted ? kLockBodyHighlighted : kLockBody);
     surface_->Ellipse(Rect{x0 + 1, y + h / 8, x0 + c - 1, y + h - h / 2},
                       Pen(highlighted ? kPenHighlightMark : kPenMenuText));
 }
@@ -320,8 +333,8 @@ void LinePainter::DrawHintMark3(int32_t y, int16_t highlighted) {
     const int32_t x0 = MarkX();
     const int32_t c = charWidth_;
     const int32_t h = lineHeight_;
-    surface_->Arc(Rect{x0, y + h / 4, x0 + c, y + h - h / 4},
-                  Point{x0 + c, y + h / 4 + h / 8}, Point{x0 + c, y + h - h / 4 - h / 8},
+    surface_->Arc(Rect{x0, y + h / 4, x0 + c, y + h - h / 4}, Point{x0 + c, y + h / 4 + h / 8},
+                  Point{x0 + c, y + h - h / 4 - h / 8},
                   Pen(highlighted ? kPenHighlightMark : kPenMenuText));
 }
 
@@ -340,8 +353,8 @@ void LinePainter::DrawPassiveMark(int32_t y, int16_t highlighted) {
     const int32_t h = lineHeight_;
     SurfacePen pen = Pen(highlighted ? kPenHighlightMark : kPenMenuText);
     surface_->Line(x0 + c - c / 8, y + h / 3, x0 + c / 8, y + h - h / 3, pen);
-    const Point head[] = {{x0 + c / 8, y + h / 2}, {x0 + c / 8, y + h - h / 3},
-                          {x0 + c / 2, y + h - h / 3}};
+    const Point head[] = {
+        {x0 + c / 8, y + h / 2}, {x0 + c / 8, y + h - h / 3}, {x0 + c / 2, y + h - h / 3}};
     surface_->Polygon(head, pen, Brush(highlighted ? 4 : 3));
 }
 
@@ -351,10 +364,14 @@ void LinePainter::DrawTakeMark(int32_t y, int16_t highlighted) {
     const int32_t h = lineHeight_;
     SurfacePen pen = Pen(kPenSeparator);
     COLORREF fill = Brush(highlighted ? 4 : 3);
-    const Point upper[] = {{m - 1, y + h / 2 + h / 8 - 1}, {m + 1, y + h / 2 + h / 8 - 1},
-                           {m + 1, y + h / 4}, {m - 1, y + h / 4}};
-    const Point lower[] = {{m - 1, y + h / 2 + h / 8 + 1}, {m + 1, y + h / 2 + h / 8 + 1},
-                           {m + 1, y + h - h / 4}, {m - 1, y + h - h / 4}};
+    const Point upper[] = {{m - 1, y + h / 2 + h / 8 - 1},
+                           {m + 1, y + h / 2 + h / 8 - 1},
+                           {m + 1, y + h / 4},
+                           {m - 1, y + h / 4}};
+    const Point lower[] = {{m - 1, y + h / 2 + h / 8 + 1},
+                           {m + 1, y + h / 2 + h / 8 + 1},
+                           {m + 1, y + h - h / 4},
+                           {m - 1, y + h - h / 4}};
     surface_->Polygon(upper, pen, fill);
     surface_->Polygon(lower, pen, fill);
 }
@@ -379,7 +396,8 @@ void LinePainter::DrawLineBreakMark(int32_t x, int32_t y, int16_t colourCode, in
     SurfacePen pen = Pen(GlyphPenOf(colourCode));
     surface_->Line(x + c - 1, y + h / 4, x + c - 1, y + h / 2, pen);
     surface_->Line(x + c - 1, y + h / 2, x, y + h / 2, pen);
-    const Point head[] = {{x, y + h / 2}, {x + c / 2 - 1, y + h / 3}, {x + c / 2 - 1, y + h - h / 3}};
+    const Point head[] = {
+        {x, y + h / 2}, {x + c / 2 - 1, y + h / 3}, {x + c / 2 - 1, y + h - h / 3}};
     surface_->Polygon(head, pen, Brush(GlyphBrushOf(colourCode)));
 }
 
@@ -388,7 +406,8 @@ void LinePainter::DrawSentenceMark(int32_t x, int32_t y, int16_t colourCode, int
     const int32_t c = charWidth_;
     const int32_t h = lineHeight_;
     FillBackground(x, y, c, h, subKind);
-    const Point mark[] = {{x + c / 4, y + h / 8}, {x + c - c / 4, y + h / 8}, {x + c / 2, y + h / 3}};
+    const Point mark[] = {
+        {x + c / 4, y + h / 8}, {x + c - c / 4, y + h / 8}, {x + c / 2, y + h / 3}};
     surface_->Polygon(mark, Pen(GlyphPenOf(colourCode)), Brush(GlyphBrushOf(colourCode)));
 }
 
@@ -400,8 +419,8 @@ void LinePainter::DrawTabMark(int32_t x, int32_t y, int32_t width, int16_t colou
     if (width < 3) return;
     SurfacePen pen = Pen(GlyphPenOf(colourCode));
     surface_->Line(x + 1, y + h / 2, x + width - 2, y + h / 2, pen);
-    const Point head[] = {{x + width - 2, y + h / 2}, {x + width - 3, y + h / 2 - 1},
-                          {x + width - 3, y + h / 2 + 1}};
+    const Point head[] = {
+        {x + width - 2, y + h / 2}, {x + width - 3, y + h / 2 - 1}, {x + width - 3, y + h / 2 + 1}};
     surface_->Polygon(head, pen, Brush(GlyphBrushOf(colourCode)));
 }
 
@@ -425,7 +444,8 @@ void LinePainter::DrawHeader() {
         int32_t left = x1 + i * width + 1;
         int32_t right = i == columns - 1 ? clientWidth : left + width;
         surface_->DrawPushButton(Rect{left, top, right, bottom});
-        surface_->FillRect(left + 3, top + 3, right - 4 - (left + 3), bottom - 4 - (top + 3), caption);
+        surface_->FillRect(left + 3, top + 3, right - 4 - (left + 3), bottom - 4 - (top + 3),
+                           caption);
         int bitmap;
         if (direction == kDirectionEJ) {
             bitmap = i == 0 ? (active == 1 ? 4 : 1) : (active == 2 ? 5 : 2);
@@ -436,7 +456,8 @@ void LinePainter::DrawHeader() {
     }
     int icon = direction == kDirectionEJ ? 8 : direction == kDirectionJE ? 7 : 6;
     int32_t iconWidth = bitmapSizes_[static_cast<size_t>(icon)].width;
-    surface_->DrawBitmap(kBitmapResources[static_cast<size_t>(icon)], x1 + 1 - iconWidth - 3, top + 3);
+    surface_->DrawBitmap(kBitmapResources[static_cast<size_t>(icon)], x1 + 1 - iconWidth - 3,
+                         top + 3);
     if (took == 1) EndDraw();
 }
 

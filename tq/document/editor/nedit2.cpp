@@ -12,10 +12,8 @@
 #include "tq/document/attribute_palette.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/ime_placement.h"
-#include "tq/document/editor/layout_strategy1.h"
-#include "tq/document/editor/layout_strategy2.h"
-#include "tq/document/editor/layout_strategy3.h"
 #include "tq/document/editor/line_painter.h"
+#include "tq/document/editor/nedit2_strategies.h"
 
 namespace tq {
 
@@ -56,9 +54,13 @@ class NEdit2::ClipboardAdapter : public ClipboardEditor {
 NEdit2::NEdit2(EditorWorkspace* workspace)
     : workspace_(workspace), clipboardAdapter_(std::make_unique<ClipboardAdapter>(this)) {}
 
-NEdit2::~NEdit2() { Destroy(); }
+NEdit2::~NEdit2() {
+    Destroy();
+}
 
-ClipboardEditor* NEdit2::clipboardEditor() { return clipboardAdapter_.get(); }
+ClipboardEditor* NEdit2::clipboardEditor() {
+    return clipboardAdapter_.get();
+}
 
 void NEdit2::Destroy() {
     if (window_ != nullptr) SetImeCompositionWindow(window_, -1, -1);
@@ -91,7 +93,9 @@ PaletteSystemColours SystemPaletteColours(EditorWindow* window) {
                                 window->SystemColour(SystemColourIndex::Menu)};
 }
 
-AttributePalette* NEdit2::palette() const { return document_ ? document_->palette() : nullptr; }
+AttributePalette* NEdit2::palette() const {
+    return document_ ? document_->palette() : nullptr;
+}
 
 bool NEdit2::HasStrategy() const {
     switch (Variant()) {
@@ -106,7 +110,9 @@ bool NEdit2::HasStrategy() const {
     }
 }
 
-bool NEdit2::IsVisible() const { return window_ != nullptr && window_->IsVisible(); }
+bool NEdit2::IsVisible() const {
+    return window_ != nullptr && window_->IsVisible();
+}
 
 int16_t NEdit2::Create(EditorWindow* window, int16_t layoutWord, BilingualDocument* document,
                        int32_t margin, const char* programFolder, const char* workFolder,
@@ -120,8 +126,8 @@ int16_t NEdit2::Create(EditorWindow* window, int16_t layoutWord, BilingualDocume
             document_ = document;
         } else {
             ownedDocument_ = std::make_unique<BilingualDocument>();
-            int16_t status = ownedDocument_->Open(this, layoutWord, programFolder, workFolder,
-                                                  documentNumber);
+            int16_t status =
+                ownedDocument_->Open(this, layoutWord, programFolder, workFolder, documentNumber);
             document_ = ownedDocument_.get();
             if (status < 0) return status;
             layoutWord_ = static_cast<int16_t>(layoutWord_ | kLayoutOwnsDocument);
@@ -202,7 +208,8 @@ void NEdit2::SetLayoutMode(int16_t layoutWord) {
         int16_t defaultSide = document_->GetDefaultSide(entry, 0);
         side = c.side;
         if (side == defaultSide) {
-            offset = document_->CharToByteOffset(entry, side, c.offset + c.trailing, 0, kAdjustTagHead);
+            offset =
+                document_->CharToByteOffset(entry, side, c.offset + c.trailing, 0, kAdjustTagHead);
         } else {
             side = defaultSide;
             offset = 0;
@@ -350,7 +357,9 @@ void NEdit2::OnVScroll(int16_t code, int32_t thumbPosition) {
     }
 }
 
-void NEdit2::OnHScroll() { ErrorBeep(); }
+void NEdit2::OnHScroll() {
+    ErrorBeep();
+}
 
 void NEdit2::OnLButtonDblClk(int32_t x, int32_t y) {
     lastMouseX_ = x;
@@ -437,17 +446,7 @@ bool NEdit2::OnKeyDown(int32_t virtualKey) {
         default:
             return false;
     }
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            sentenceTable_->OnKey(code, ctrl, shift);
-            break;
-        case kLayoutRunningText:
-            runningText_->OnKey(code, ctrl, shift);
-            break;
-        default:
-            dialog_->OnKey(code, ctrl, shift);
-            break;
-    }
+    WithStrategy([&](auto& strategy) { strategy.OnKey(code, ctrl, shift); });
     return true;
 }
 
@@ -464,17 +463,7 @@ bool NEdit2::OnChar(unsigned char byte) {
     if (!HasStrategy() || window_ == nullptr || document_ == nullptr) return false;
     int16_t ctrl = window_->IsCtrlDown() ? 1 : 0;
     auto dispatch = [&](unsigned char b, uint16_t word) {
-        switch (Variant()) {
-            case kLayoutSentenceTable:
-                sentenceTable_->OnChar(b, word, ctrl);
-                break;
-            case kLayoutRunningText:
-                runningText_->OnChar(b, word, ctrl);
-                break;
-            default:
-                dialog_->OnChar(b, word, ctrl);
-                break;
-        }
+        WithStrategy([&](auto& strategy) { strategy.OnChar(b, word, ctrl); });
     };
     EditorInputState& input = GetEditorInputState();
     if (input.pendingLeadByte) {
@@ -507,18 +496,15 @@ bool NEdit2::OnChar(unsigned char byte) {
     }
     if (!IsSingleByteTextChar(byte)) return false;
     if (TestHalfWidthKana(byte)) {
-        int32_t position = 0;
-        int32_t offset = 0;
-        int16_t trailing = 0;
-        int16_t side = 0;
-        GetCaret(&position, &offset, &trailing, &side);
+        const CaretPosition caret = Caret();
         int16_t mode = GetAddressMode();
-        int32_t at = offset + trailing;
+        int32_t at = caret.offset + caret.trailing;
         int16_t type = mode == 1 ? 1 : (Variant() == kLayoutDialog ? 3 : 0);
-        uint16_t previous = document_->GetDoubleByteCharBefore(position, at - 1, side, type);
+        uint16_t previous =
+            document_->GetDoubleByteCharBefore(caret.sentence, at - 1, caret.side, type);
         uint16_t full = HalfToFullKana(previous, byte);
         if (full == 0) {
-            document_->PutDoubleByteChar(position, at - 2, side, mode, previous, 1);
+            document_->PutDoubleByteChar(caret.sentence, at - 2, caret.side, mode, previous, 1);
             return true;
         }
         dispatch(static_cast<unsigned char>(full >> 8), kWordLead);
@@ -589,19 +575,7 @@ void NEdit2::OnTimer(int32_t /*id*/) {
         timerId_ = 0;
         return;
     }
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (sentenceTable_) sentenceTable_->OnDrag(lastMouseX_, lastMouseY_);
-            break;
-        case kLayoutRunningText:
-            if (runningText_) runningText_->OnDrag(lastMouseX_, lastMouseY_);
-            break;
-        case kLayoutDialog:
-            if (dialog_) dialog_->OnDrag(lastMouseX_, lastMouseY_);
-            break;
-        default:
-            break;
-    }
+    WithStrategy([&](auto& strategy) { strategy.OnDrag(lastMouseX_, lastMouseY_); });
 }
 
 void NEdit2::OnLButtonUp(int32_t x, int32_t y) {
@@ -621,8 +595,8 @@ void NEdit2::OnLButtonUp(int32_t x, int32_t y) {
                 int32_t right = sentenceTable_->markWidth() + sentenceTable_->numberWidth();
                 int32_t width = directionList_->dropDownWidth;
                 int32_t left = std::max(right, width) - width;
-                directionList_->ShowAt(
-                    Rect{left, kHeaderHeight, left + width, kHeaderHeight + directionList_->dropDownHeight});
+                directionList_->ShowAt(Rect{left, kHeaderHeight, left + width,
+                                            kHeaderHeight + directionList_->dropDownHeight});
             }
             sentenceTable_->OnLButtonUp(x, y);
             break;
@@ -720,7 +694,9 @@ void NEdit2::ShowStatusMessage(int32_t messageId) {
     tq::ShowStatusMessage(static_cast<UINT>(messageId));
 }
 
-void NEdit2::ShowStatusText(const char* text) { tq::ShowStatusText("%s", text ? text : ""); }
+void NEdit2::ShowStatusText(const char* text) {
+    tq::ShowStatusText("%s", text ? text : "");
+}
 
 bool NEdit2::AskYesNo(const char* question) {
     return tq::AskYesNoText("%s", question ? question : "");

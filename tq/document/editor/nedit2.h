@@ -133,6 +133,8 @@ class NEdit2 : public DocumentEditor {
 
     // ---- Caret and anchor ----
     void GetCaret(int32_t* position, int32_t* offset, int16_t* trailing, int16_t* side);
+    // The active strategy's caret (zeros without one).
+    CaretPosition Caret();
     int16_t GetCaretSide() override;
     // (position, offset, trailing, side, addressing word, extend); chained.
     void SetCaret(int32_t position, int32_t offset, int32_t trailing, int16_t side,
@@ -145,8 +147,7 @@ class NEdit2 : public DocumentEditor {
     void SetAnchor(const CaretPosition& caret);
     void SelectFromAnchor(int16_t redraw);
     int16_t HitTest(int32_t x, int32_t y, int32_t* position, int32_t* offset, int16_t* area);
-    int16_t PositionToPoint(int32_t position, int32_t offset, int16_t side, int32_t* x,
-                            int32_t* y);
+    int16_t PositionToPoint(int32_t position, int32_t offset, int16_t side, int32_t* x, int32_t* y);
     int32_t FindWordBoundary(int32_t position, int32_t offset, int16_t side, uint16_t flags);
     void GetCaretEnd(int32_t* position, int32_t* offset, int16_t* kind);
 
@@ -161,8 +162,8 @@ class NEdit2 : public DocumentEditor {
                          int32_t* endPosition, int32_t* endOffset, int16_t* endSide);
     int16_t GetSelectionSentences(int32_t* start, int32_t* end, int16_t mode);
     int16_t SetSelection(int32_t startPosition, int32_t startOffset, int16_t startSide,
-                         int32_t endPosition, int32_t endOffset, int16_t endSide,
-                         int16_t caretEnd, int16_t mode);
+                         int32_t endPosition, int32_t endOffset, int16_t endSide, int16_t caretEnd,
+                         int16_t mode);
     void SelectSentences(int32_t first, int32_t last, int16_t redraw);
     void ExtendSelectionEnd();
     void SetActiveSentence(int32_t sentence);
@@ -201,8 +202,7 @@ class NEdit2 : public DocumentEditor {
     // ---- Marks, phrases and alignment ----
     void ShowAlignment(int32_t sentence, const AlignmentSpans* spans, int16_t side,
                        const AlignmentSpans* second, const int16_t* phraseRange);
-    int32_t GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans,
-                                  AlignmentSpans* second);
+    int32_t GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans, AlignmentSpans* second);
     int16_t IsCaretInMark();
     int16_t CanMarkPhrase(int16_t type);
     int16_t MarkPhrase(int16_t type);
@@ -312,6 +312,10 @@ class NEdit2 : public DocumentEditor {
 
   private:
     class ClipboardAdapter;
+    // Calls fn with the strategy of the active variant; false without one (see
+    // nedit2_strategies.h).
+    template <typename Fn>
+    bool WithStrategy(Fn&& fn);
     template <typename Fn>
     void ForVisibleChain(Fn fn);
     template <typename Fn>

@@ -11,7 +11,9 @@ constexpr uint16_t kMarkup256 = 256;
 
 }  // namespace
 
-DocumentImporter* NEdit2File::Importer() { return document() ? document()->importer() : nullptr; }
+DocumentImporter* NEdit2File::Importer() {
+    return document() ? document()->importer() : nullptr;
+}
 
 EditorFileImporter* NEdit2File::FileImporter() {
     return dynamic_cast<EditorFileImporter*>(Importer());
@@ -24,7 +26,8 @@ int32_t NEdit2File::LoadText(int32_t position, const char* source, int32_t lengt
 
 int32_t NEdit2File::LoadLines(int32_t position, const char* source, int32_t length, int16_t kind) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportSideText(position, source, length, kind, GetAddressMode()) : -1;
+    return importer ? importer->ImportSideText(position, source, length, kind, GetAddressMode())
+                    : -1;
 }
 
 int32_t NEdit2File::LoadTextWhole(const char* source, int32_t length) {
@@ -55,12 +58,14 @@ int32_t NEdit2File::SaveText(const char* path, int16_t kind, int32_t first, int3
 
 int32_t NEdit2File::LoadBilingualSource(const char* source, int32_t length) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportBilingualText(-1, source, length, 0, GetAddressMode(), -1) : -1;
+    return importer ? importer->ImportBilingualText(-1, source, length, 0, GetAddressMode(), -1)
+                    : -1;
 }
 
 int32_t NEdit2File::LoadBilingualTarget(const char* source, int32_t length) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportBilingualText(-1, source, length, 1, GetAddressMode(), -1) : -1;
+    return importer ? importer->ImportBilingualText(-1, source, length, 1, GetAddressMode(), -1)
+                    : -1;
 }
 
 int32_t NEdit2File::LoadBilingual(int32_t position, const char* source, int32_t length,
@@ -71,7 +76,8 @@ int32_t NEdit2File::LoadBilingual(int32_t position, const char* source, int32_t 
                     : -1;
 }
 
-int32_t NEdit2File::SaveSectionedText(int16_t sides, const char* path, int32_t first, int32_t last) {
+int32_t NEdit2File::SaveSectionedText(int16_t sides, const char* path, int32_t first,
+                                      int32_t last) {
     EditorFileImporter* files = FileImporter();
     return files ? files->SaveBilingualText(sides, path, first, last, GetAddressMode()) : -1;
 }

@@ -21,8 +21,8 @@ class EditorFileImporter {
     virtual int32_t ImportSgml(const char* path, const char* catalogue) = 0;
     virtual int32_t SaveText(const char* path, int16_t kind, int32_t first, int32_t last,
                              int16_t addressingMode) = 0;
-    virtual int32_t SaveBilingualText(int16_t sides, const char* path, int32_t first,
-                                      int32_t last, int16_t addressingMode) = 0;
+    virtual int32_t SaveBilingualText(int16_t sides, const char* path, int32_t first, int32_t last,
+                                      int16_t addressingMode) = 0;
     virtual int32_t SegmentTextFile(const char* input, const char* output) = 0;
 };
 
@@ -40,8 +40,7 @@ class NEdit2File : public NEdit2 {
     virtual int32_t LoadBilingualTarget(const char* source, int32_t length);
     virtual int32_t LoadBilingual(int32_t position, const char* source, int32_t length,
                                   int16_t modeWord);
-    virtual int32_t SaveSectionedText(int16_t sides, const char* path, int32_t first,
-                                      int32_t last);
+    virtual int32_t SaveSectionedText(int16_t sides, const char* path, int32_t first, int32_t last);
     virtual int32_t InsertFileText(const char* input, const char* output);
     virtual int32_t LoadTextFile(const char* path);
 

@@ -78,17 +78,11 @@ int32_t NEdit2::FindString(int16_t options, const char* pattern, const char* rep
     int16_t mode = GetAddressMode();
     if (options & kSearchReplace) {
         CString with = replacement ? CString(replacement) : replacement_;
-        int16_t kind = GetSelectionKind();
-        if (kind != 1 && kind != 3) return -1;
         int32_t p1 = 0;
         int32_t o1 = 0;
         int16_t k1 = 0;
-        int32_t p2 = 0;
-        int32_t o2 = 0;
-        int16_t k2 = 0;
-        GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
-        if (p1 != p2 || k1 != k2) return -1;
-        int32_t result = document_->ReplaceRange(p1, o1, k1, o2 - o1, with, with.GetLength(), mode, 1);
+        GetSelection(&p1, &o1, &k1, nullptr, nullptr, nullptr);
+        int32_t result = ReplaceSelection(with);
         if (result < 0) return result;
         // Continue after the replacement, so that a replacement holding the pattern is
         // never searched again.
@@ -101,12 +95,10 @@ int32_t NEdit2::FindString(int16_t options, const char* pattern, const char* rep
         SetCaret(p1, end, 0, k1, mode, 0);
         return 2;
     }
-    int32_t position = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t side = 0;
-    GetCaret(&position, &offset, &trailing, &side);
-    offset += trailing;
+    const CaretPosition at = Caret();
+    int32_t position = at.sentence;
+    int32_t offset = at.offset + at.trailing;
+    int16_t side = at.side;
     int16_t kind = mode == 0 ? -1 : side;
     int32_t result = document_->FindText(&position, &offset, kind, mode, kept, options);
     if (result == 0) {
@@ -148,8 +140,8 @@ int32_t NEdit2::ReplaceNext(int16_t options) {
         if (match) {
             replacement_ = replaceDialog_->GetReplacement();
             int32_t replaced =
-                FindString(static_cast<int16_t>(options | kSearchReplace | kSearchDown), findPattern_,
-                           replacement_);
+                FindString(static_cast<int16_t>(options | kSearchReplace | kSearchDown),
+                           findPattern_, replacement_);
             if (replaced < 0) return replaced;
         }
     }

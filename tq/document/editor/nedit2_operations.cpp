@@ -5,11 +5,8 @@
 
 #include "tq/document/attribute_palette.h"
 #include "tq/document/bilingual_document.h"
-#include "tq/document/editor/layout_strategy1.h"
-#include "tq/document/editor/layout_strategy2.h"
-#include "tq/document/editor/layout_strategy3.h"
 #include "tq/document/editor/line_painter.h"
-#include "tq/document/editor/nedit2.h"
+#include "tq/document/editor/nedit2_strategies.h"
 
 namespace tq {
 
@@ -34,23 +31,17 @@ void NEdit2::ForWholeChain(Fn fn) {
 
 void NEdit2::GetCaret(int32_t* position, int32_t* offset, int16_t* trailing, int16_t* side) {
     CaretPosition c;
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (sentenceTable_) c = sentenceTable_->caret;
-            break;
-        case kLayoutRunningText:
-            if (runningText_) c = runningText_->caret;
-            break;
-        case kLayoutDialog:
-            if (dialog_) c = dialog_->caret;
-            break;
-        default:
-            break;
-    }
+    WithStrategy([&](auto& strategy) { c = strategy.caret; });
     if (position) *position = c.sentence;
     if (offset) *offset = c.offset;
     if (trailing) *trailing = c.trailing;
     if (side) *side = c.side;
+}
+
+CaretPosition NEdit2::Caret() {
+    CaretPosition c;
+    WithStrategy([&](auto& strategy) { c = strategy.caret; });
+    return c;
 }
 
 int16_t NEdit2::GetCaretSide() {
@@ -102,8 +93,9 @@ void NEdit2::SetCaret(int32_t position, int32_t offset, int32_t trailing32, int1
             } else if (mode == 0) {
                 int16_t isSentence = 0;
                 int32_t sentence = document_->SentenceOfEntry(position, &isSentence);
-                offset = isSentence ? document_->ByteToCharOffset(sentence, side, offset + trailing, 1)
-                                    : 0;
+                offset = isSentence
+                             ? document_->ByteToCharOffset(sentence, side, offset + trailing, 1)
+                             : 0;
                 trailing = 0;
                 position = std::max(sentence, 1);
             }
@@ -115,19 +107,7 @@ void NEdit2::SetCaret(int32_t position, int32_t offset, int32_t trailing32, int1
             break;
         }
     }
-    if (extend == 0) {
-        switch (Variant()) {
-            case kLayoutSentenceTable:
-                sentenceTable_->anchor = sentenceTable_->caret;
-                break;
-            case kLayoutRunningText:
-                runningText_->anchor = runningText_->caret;
-                break;
-            default:
-                dialog_->anchor = dialog_->caret;
-                break;
-        }
-    }
+    if (extend == 0) WithStrategy([](auto& strategy) { strategy.anchor = strategy.caret; });
     if (linked_ != nullptr && linked_ != this) {
         if (linked_->IsVisible()) {
             linked_->SetCaret(chainPosition, chainOffset, chainTrailing, side, chainMode, extend);
@@ -140,7 +120,8 @@ void NEdit2::SetCaret(int32_t position, int32_t offset, int32_t trailing32, int1
 void NEdit2::MoveCaret(int32_t position, int32_t offset, int16_t side, int16_t force) {
     switch (Variant()) {
         case kLayoutSentenceTable:
-            if (sentenceTable_) sentenceTable_->ScrollCaretIntoView({position, offset, 0, side}, force);
+            if (sentenceTable_)
+                sentenceTable_->ScrollCaretIntoView({position, offset, 0, side}, force);
             break;
         case kLayoutRunningText:
             if (runningText_) runningText_->ScrollCaretIntoView({position, offset, 0, side}, force);
@@ -156,7 +137,8 @@ void NEdit2::MoveCaret(int32_t position, int32_t offset, int16_t side, int16_t f
 int16_t NEdit2::UpdateCaret() {
     switch (Variant()) {
         case kLayoutSentenceTable:
-            return sentenceTable_ ? sentenceTable_->ScrollCaretIntoView(sentenceTable_->caret, 0) : 0;
+            return sentenceTable_ ? sentenceTable_->ScrollCaretIntoView(sentenceTable_->caret, 0)
+                                  : 0;
         case kLayoutRunningText:
             return runningText_ ? runningText_->ScrollCaretIntoView(runningText_->caret, 0) : 0;
         case kLayoutDialog:
@@ -178,63 +160,22 @@ void NEdit2::ResetCaret(int16_t redraw) {
 
 void NEdit2::EnableCaret(int16_t mode) {
     if (redrawSuspended() && mode != 0) return;
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (sentenceTable_) sentenceTable_->ShowCaret(mode);
-            break;
-        case kLayoutRunningText:
-            if (runningText_) runningText_->ShowCaret(mode);
-            break;
-        case kLayoutDialog:
-            if (dialog_) dialog_->ShowCaret(mode);
-            break;
-        default:
-            break;
-    }
+    WithStrategy([&](auto& strategy) { strategy.ShowCaret(mode); });
 }
 
 void NEdit2::SetAnchor(const CaretPosition& caret) {
     ForVisibleChain([&](NEdit2* editor) {
-        switch (editor->Variant()) {
-            case kLayoutSentenceTable:
-                if (editor->sentenceTable_) editor->sentenceTable_->anchor = caret;
-                break;
-            case kLayoutRunningText:
-                if (editor->runningText_) editor->runningText_->anchor = caret;
-                break;
-            case kLayoutDialog:
-                if (editor->dialog_) editor->dialog_->anchor = caret;
-                break;
-            default:
-                break;
-        }
+        editor->WithStrategy([&](auto& strategy) { strategy.anchor = caret; });
     });
 }
 
 void NEdit2::SelectFromAnchor(int16_t redraw) {
     ForVisibleChain([&](NEdit2* editor) {
-        switch (editor->Variant()) {
-            case kLayoutSentenceTable:
-                if (auto* s = editor->sentenceTable_.get()) {
-                    s->SelectToCaret(s->anchor.sentence, s->anchor.offset + s->anchor.trailing,
-                                     s->anchor.side, redraw);
-                }
-                break;
-            case kLayoutRunningText:
-                if (auto* s = editor->runningText_.get()) {
-                    s->SelectToCaret(s->anchor.sentence, s->anchor.offset + s->anchor.trailing,
-                                     s->anchor.side, redraw);
-                }
-                break;
-            case kLayoutDialog:
-                if (auto* s = editor->dialog_.get()) {
-                    s->SelectToCaret(s->anchor.sentence, s->anchor.offset + s->anchor.trailing,
-                                     s->anchor.side, redraw);
-                }
-                break;
-            default:
-                break;
-        }
+        editor->WithStrategy([&](auto& strategy) {
+            const CaretPosition& anchor = strategy.anchor;
+            strategy.SelectToCaret(anchor.sentence, anchor.offset + anchor.trailing, anchor.side,
+                                   redraw);
+        });
     });
 }
 
@@ -247,7 +188,8 @@ int16_t NEdit2::HitTest(int32_t x, int32_t y, int32_t* position, int32_t* offset
     int16_t result = -1;
     switch (Variant()) {
         case kLayoutSentenceTable:
-            if (sentenceTable_) result = sentenceTable_->HitTest(x, y, &p, &o, &trailing, &a, &edge);
+            if (sentenceTable_)
+                result = sentenceTable_->HitTest(x, y, &p, &o, &trailing, &a, &edge);
             break;
         case kLayoutRunningText:
             if (runningText_) {
@@ -277,10 +219,12 @@ int16_t NEdit2::PositionToPoint(int32_t position, int32_t offset, int16_t side, 
     int16_t result = -1;
     switch (Variant()) {
         case kLayoutSentenceTable:
-            if (sentenceTable_) result = sentenceTable_->PositionToPoint(position, offset, 0, side, &px, &py);
+            if (sentenceTable_)
+                result = sentenceTable_->PositionToPoint(position, offset, 0, side, &px, &py);
             break;
         case kLayoutRunningText:
-            if (runningText_) result = runningText_->PositionToPoint(position, offset, 0, side, &px, &py);
+            if (runningText_)
+                result = runningText_->PositionToPoint(position, offset, 0, side, &px, &py);
             break;
         case kLayoutDialog:
             if (dialog_ && position == dialog_->shownSentence()) {
@@ -303,51 +247,15 @@ int32_t NEdit2::FindWordBoundary(int32_t position, int32_t offset, int16_t side,
 // ---- Scrolling ------------------------------------------------------------------------------
 
 void NEdit2::ScrollTo(int32_t position) {
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (sentenceTable_) sentenceTable_->ScrollToSentence(position);
-            break;
-        case kLayoutRunningText:
-            if (runningText_) runningText_->ScrollToSentence(position);
-            break;
-        case kLayoutDialog:
-            if (dialog_) dialog_->ScrollToSentence(position);
-            break;
-        default:
-            break;
-    }
+    WithStrategy([&](auto& strategy) { strategy.ScrollToSentence(position); });
 }
 
 void NEdit2::ScrollLines(int16_t direction) {
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (sentenceTable_) sentenceTable_->ScrollLines(direction);
-            break;
-        case kLayoutRunningText:
-            if (runningText_) runningText_->ScrollLines(direction);
-            break;
-        case kLayoutDialog:
-            if (dialog_) dialog_->ScrollLines(direction);
-            break;
-        default:
-            break;
-    }
+    WithStrategy([&](auto& strategy) { strategy.ScrollLines(direction); });
 }
 
 void NEdit2::ScrollPages(int16_t direction) {
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (sentenceTable_) sentenceTable_->ScrollPages(direction);
-            break;
-        case kLayoutRunningText:
-            if (runningText_) runningText_->ScrollPages(direction);
-            break;
-        case kLayoutDialog:
-            if (dialog_) dialog_->ScrollPages(direction);
-            break;
-        default:
-            break;
-    }
+    WithStrategy([&](auto& strategy) { strategy.ScrollPages(direction); });
 }
 
 void NEdit2::UpdateScrollBar(int32_t count, int32_t position) {
@@ -444,10 +352,12 @@ void NEdit2::SelectSentences(int32_t first, int32_t last, int16_t redraw) {
     ForVisibleChain([&](NEdit2* editor) {
         switch (editor->Variant()) {
             case kLayoutSentenceTable:
-                if (editor->sentenceTable_) editor->sentenceTable_->SelectSentences(first, last, redraw);
+                if (editor->sentenceTable_)
+                    editor->sentenceTable_->SelectSentences(first, last, redraw);
                 break;
             case kLayoutRunningText:
-                if (editor->runningText_) editor->runningText_->SelectSentences(first, last, redraw);
+                if (editor->runningText_)
+                    editor->runningText_->SelectSentences(first, last, redraw);
                 break;
             case kLayoutDialog:
                 if (editor->dialog_) editor->dialog_->SelectSentences(redraw);
@@ -459,17 +369,20 @@ void NEdit2::SelectSentences(int32_t first, int32_t last, int16_t redraw) {
 }
 
 void NEdit2::ExtendSelectionEnd() {
-    if (Variant() == kLayoutSentenceTable && sentenceTable_) sentenceTable_->selection.endSentence += 1;
+    if (Variant() == kLayoutSentenceTable && sentenceTable_)
+        sentenceTable_->selection.endSentence += 1;
 }
 
 void NEdit2::SetActiveSentence(int32_t sentence) {
     ForVisibleChain([&](NEdit2* editor) {
         switch (editor->Variant()) {
             case kLayoutSentenceTable:
-                if (editor->sentenceTable_) editor->sentenceTable_->selection.currentSentence = sentence;
+                if (editor->sentenceTable_)
+                    editor->sentenceTable_->selection.currentSentence = sentence;
                 break;
             case kLayoutRunningText:
-                if (editor->runningText_) editor->runningText_->selection.currentSentence = sentence;
+                if (editor->runningText_)
+                    editor->runningText_->selection.currentSentence = sentence;
                 break;
             case kLayoutDialog:
                 if (editor->dialog_) {
@@ -501,13 +414,14 @@ uint16_t NEdit2::SelectAll(int16_t side) {
             if (side == 13) first = 0, last = 12;
             if (side == 15) first = 1, last = 12;
             int32_t n = document_->GetSentenceCount();
-            type = sentenceTable_->SetSelection(1, 0, first, n, document_->GetCharCount(n, last, 1, 0),
-                                                last, 1);
+            type = sentenceTable_->SetSelection(1, 0, first, n,
+                                                document_->GetCharCount(n, last, 1, 0), last, 1);
             break;
         }
         case kLayoutRunningText: {
             int32_t n = document_->GetEntryCount();
-            type = runningText_->SetSelection(1, 0, -1, n, document_->GetCharCount(n, -1, 0, 0), -1, 1);
+            type = runningText_->SetSelection(1, 0, -1, n, document_->GetCharCount(n, -1, 0, 0), -1,
+                                              1);
             break;
         }
         default: {
@@ -571,16 +485,9 @@ int16_t NEdit2::GetSelectedText(char* buffer, int16_t side) {
     if (buffer == nullptr) return -1;
     buffer[0] = '\0';
     if (side < 0) side = GetCaretSide();
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            return sentenceTable_ ? sentenceTable_->GetSelectedText(buffer, side) : -1;
-        case kLayoutRunningText:
-            return runningText_ ? runningText_->GetSelectedText(buffer, side) : -1;
-        case kLayoutDialog:
-            return dialog_ ? dialog_->GetSelectedText(buffer, side) : -1;
-        default:
-            return -1;
-    }
+    int16_t result = -1;
+    WithStrategy([&](auto& strategy) { result = strategy.GetSelectedText(buffer, side); });
+    return result;
 }
 
 int32_t NEdit2::ReplaceSelection(const char* text) {
@@ -595,7 +502,8 @@ int32_t NEdit2::ReplaceSelection(const char* text) {
     GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
     if (p1 != p2 || k1 != k2) return -1;
     int32_t length = text ? static_cast<int32_t>(std::char_traits<char>::length(text)) : 0;
-    return document_->ReplaceRange(p1, o1, k1, o2 - o1, text ? text : "", length, GetAddressMode(), 1);
+    return document_->ReplaceRange(p1, o1, k1, o2 - o1, text ? text : "", length, GetAddressMode(),
+                                   1);
 }
 
 // ---- Redrawing --------------------------------------------------------------------------
@@ -624,7 +532,8 @@ void NEdit2::SetScrollInfoOf() {
     }
 }
 
-void NEdit2::RedrawSelf(int16_t rebuild, int16_t first, int32_t last, int16_t selector, int16_t flag) {
+void NEdit2::RedrawSelf(int16_t rebuild, int16_t first, int32_t last, int16_t selector,
+                        int16_t flag) {
     if (redrawSuspended() || !HasStrategy() || !painter_) return;
     if (Variant() == kLayoutDialog && !IsVisible()) return;
     int16_t took = painter_->BeginDraw();
@@ -788,7 +697,8 @@ void NEdit2::ShowAlignment(int32_t sentence, const AlignmentSpans* spans, int16_
         switch (editor->Variant()) {
             case kLayoutSentenceTable:
                 if (editor->sentenceTable_) {
-                    editor->sentenceTable_->ShowAlignment(sentence, spans, side, secondSpans, range);
+                    editor->sentenceTable_->ShowAlignment(sentence, spans, side, secondSpans,
+                                                          range);
                 }
                 break;
             case kLayoutRunningText:
@@ -807,7 +717,8 @@ int32_t NEdit2::GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans,
                                       AlignmentSpans* second) {
     switch (Variant()) {
         case kLayoutSentenceTable:
-            return sentenceTable_ ? sentenceTable_->GetAlignmentHighlight(sentence, spans, second) : 0;
+            return sentenceTable_ ? sentenceTable_->GetAlignmentHighlight(sentence, spans, second)
+                                  : 0;
         case kLayoutRunningText:
             return runningText_ ? runningText_->GetAlignmentHighlight(sentence, spans) : 0;
         case kLayoutDialog:
@@ -839,31 +750,30 @@ int16_t NEdit2::IsCaretInMark() {
     if (document_ == nullptr || !HasStrategy()) return 0;
     int16_t mode = GetAddressMode();
     if (mode == 0 && Variant() != kLayoutDialog) return 0;
-    int32_t position = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t side = 0;
-    GetCaret(&position, &offset, &trailing, &side);
+    const CaretPosition at = Caret();
+    int32_t position = at.sentence;
+    int32_t offset = at.offset;
+    int16_t trailing = at.trailing;
+    int16_t side = at.side;
     if (side == 12 || (side == 1 && document_->direction() == kDirectionJE)) return 0;
     int16_t kind = GetSelectionKind();
     if (kind != 0 && kind != 2) return 0;
     int16_t slots[kMarkBuffer] = {};
     int16_t numbers[kMarkBuffer] = {};
-    return document_->GetMarksAt(position, offset + trailing, side, mode, slots, numbers) >= 1 ? 1 : 0;
+    return document_->GetMarksAt(position, offset + trailing, side, mode, slots, numbers) >= 1 ? 1
+                                                                                               : 0;
 }
 
 int16_t NEdit2::CanMarkPhrase(int16_t type) {
     if (document_ == nullptr || !HasStrategy()) return 0;
     int16_t mode = GetAddressMode();
     if (mode == 0 && Variant() != kLayoutDialog) return 0;
-    int32_t position = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t side = 0;
-    GetCaret(&position, &offset, &trailing, &side);
+    const CaretPosition at = Caret();
+    const int16_t side = at.side;
     int16_t slots[kMarkBuffer] = {};
     int16_t numbers[kMarkBuffer] = {};
-    int16_t marks = document_->GetMarksAt(position, offset + trailing, side, mode, slots, numbers);
+    int16_t marks =
+        document_->GetMarksAt(at.sentence, at.offset + at.trailing, side, mode, slots, numbers);
     if (marks > 1) return 0;
     if (side != SourceSideOfCaret()) return 0;
     int16_t kind = GetSelectionKind();
@@ -916,26 +826,21 @@ int16_t NEdit2::MarkPhrase(int16_t type) {
 
 int16_t NEdit2::SetMarkType(int16_t type) {
     if (document_ == nullptr) return -1;
-    int32_t position = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t side = 0;
-    GetCaret(&position, &offset, &trailing, &side);
-    return document_->SetMarkTypeAt(position, offset + trailing, side, GetAddressMode(), type, 1);
+    const CaretPosition at = Caret();
+    return document_->SetMarkTypeAt(at.sentence, at.offset + at.trailing, at.side, GetAddressMode(),
+                                    type, 1);
 }
 
 int16_t NEdit2::RemoveMark() {
     if (document_ == nullptr) return -1;
-    int32_t position = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t side = 0;
-    GetCaret(&position, &offset, &trailing, &side);
-    return document_->RemoveMarkAt(position, offset + trailing, side, GetAddressMode(), 1);
+    const CaretPosition at = Caret();
+    return document_->RemoveMarkAt(at.sentence, at.offset + at.trailing, at.side, GetAddressMode(),
+                                   1);
 }
 
 void NEdit2::InsertLineBreak() {
-    if (Variant() == kLayoutSentenceTable && sentenceTable_) sentenceTable_->OnKey(kKeyEnter, 0, -1);
+    if (Variant() == kLayoutSentenceTable && sentenceTable_)
+        sentenceTable_->OnKey(kKeyEnter, 0, -1);
 }
 
 int16_t NEdit2::PreparePhraseMarks(int32_t position, int16_t kind, int16_t* spans, int16_t flag) {
@@ -954,9 +859,13 @@ const char* NEdit2::GetPaneText(int32_t entry, int16_t side) {
     return runningText_ ? runningText_->GetSideText(entry, side) : nullptr;
 }
 
-void NEdit2::SetDocModified() { SetModifiedFlag(true); }
+void NEdit2::SetDocModified() {
+    SetModifiedFlag(true);
+}
 
-void NEdit2::ClearDocModified() { SetModifiedFlag(false); }
+void NEdit2::ClearDocModified() {
+    SetModifiedFlag(false);
+}
 
 void NEdit2::SetModifiedFlag(bool modified) {
     if (Variant() == kLayoutDialog || workspace_ == nullptr) return;
@@ -967,14 +876,17 @@ void NEdit2::NotifyDialog(int16_t flag) {
     for (NEdit2* editor = this; editor != nullptr; editor = editor->linked_) {
         if (editor != this && !editor->IsVisible()) break;
         if (editor->dialog_ && editor->window_) {
-            editor->window_->SendParentCommand(flag ? kCmdDialogSentenceChanged : kCmdDialogCaretMoved);
+            editor->window_->SendParentCommand(flag ? kCmdDialogSentenceChanged
+                                                    : kCmdDialogCaretMoved);
             return;
         }
         if (editor->linked_ == this) break;
     }
 }
 
-bool NEdit2::IsDocumentEmpty() { return document_ == nullptr || document_->IsEmpty(); }
+bool NEdit2::IsDocumentEmpty() {
+    return document_ == nullptr || document_->IsEmpty();
+}
 
 int32_t NEdit2::GetSentenceTextLength(int32_t position, int16_t kind, int16_t type) {
     return document_ ? document_->GetCharCount(position, kind, type, 0) : 0;
@@ -985,7 +897,8 @@ int32_t NEdit2::GetSentenceFlags(int32_t position) {
 }
 
 int16_t NEdit2::SetSentenceFlags(int32_t position, uint16_t flags, int16_t undoable) {
-    return document_ ? document_->SetSentenceFlags(position, flags, GetAddressMode(), undoable) : -1;
+    return document_ ? document_->SetSentenceFlags(position, flags, GetAddressMode(), undoable)
+                     : -1;
 }
 
 int16_t NEdit2::GetSentenceHint(int32_t position) {
@@ -1001,7 +914,9 @@ int32_t NEdit2::GetSentenceCount() {
     return GetAddressMode() == 1 ? document_->GetSentenceCount() : document_->GetEntryCount();
 }
 
-int16_t NEdit2::CanPaste() { return clipboard_ ? clipboard_->CanPaste() : 0; }
+int16_t NEdit2::CanPaste() {
+    return clipboard_ ? clipboard_->CanPaste() : 0;
+}
 
 void NEdit2::ShowWaitCursor(int16_t on) {
     if (window_) window_->ShowWaitCursor(on != 0);
@@ -1055,11 +970,13 @@ int16_t NEdit2::SetAttributeColour(int16_t flag, int16_t code, COLORREF colour) 
 }
 
 void NEdit2::SetBackgroundColour(int16_t index, COLORREF colour) {
-    if (palette() && index >= 1 && index <= 4) palette()->SetColour(0, static_cast<int16_t>(128 + index), colour);
+    if (palette() && index >= 1 && index <= 4)
+        palette()->SetColour(0, static_cast<int16_t>(128 + index), colour);
 }
 
 void NEdit2::SetAlternateColour(int16_t index, COLORREF colour) {
-    if (palette() && index >= 0 && index <= 4) palette()->SetColour(0, static_cast<int16_t>(139 + index), colour);
+    if (palette() && index >= 0 && index <= 4)
+        palette()->SetColour(0, static_cast<int16_t>(139 + index), colour);
 }
 
 void NEdit2::SetMarkerColour(COLORREF colour) {
@@ -1067,7 +984,8 @@ void NEdit2::SetMarkerColour(COLORREF colour) {
 }
 
 COLORREF NEdit2::GetDefaultColour(int16_t code) {
-    if (code < 0 || code >= AttributePalette::kFirstCodeSlot + AttributePalette::kCodeCells) return 0;
+    if (code < 0 || code >= AttributePalette::kFirstCodeSlot + AttributePalette::kCodeCells)
+        return 0;
     return DefaultPalette(window_, palette() ? palette()->greyShades() : 1).Colour(code);
 }
 
@@ -1085,7 +1003,9 @@ COLORREF NEdit2::GetDefaultMarkerColour() {
     return DefaultPalette(window_, palette() ? palette()->greyShades() : 1).Colour(144);
 }
 
-COLORREF NEdit2::GetBackTranslationColour() { return ReadBackTranslationColour(); }
+COLORREF NEdit2::GetBackTranslationColour() {
+    return ReadBackTranslationColour();
+}
 
 void NEdit2::ReloadSystemColours() {
     if (!palette() || window_ == nullptr) return;
@@ -1093,7 +1013,8 @@ void NEdit2::ReloadSystemColours() {
 }
 
 void NEdit2::SetFont(const LogFont& font) {
-    if (linked_ != nullptr && linked_ != this && linked_->painter_) linked_->painter_->SetFont(font);
+    if (linked_ != nullptr && linked_ != this && linked_->painter_)
+        linked_->painter_->SetFont(font);
     if (painter_) painter_->SetFont(font);
 }
 

@@ -23,16 +23,24 @@ constexpr MenuText kTexts[] = {
     {kCmdPhraseNoun, "名詞句(\x1eM)"},
     {kCmdPhraseVerb, "動詞句(\x1eV)"},
     {kCmdPhraseAdjective, "形容詞句(\x1eK)"},
-    {kCmdPhraseAdverb, "副詞句(\x1e" "F)"},
-    {kCmdPhrasePostAdjective, "後置形容詞句(\x1e" "A)"},
+    {kCmdPhraseAdverb,
+     "副詞句(\x1e"
+     "F)"},
+    {kCmdPhrasePostAdjective,
+     "後置形容詞句(\x1e"
+     "A)"},
     {kCmdPhrasePreposition, "前置詞句(\x1eZ)"},
     {kCmdPhraseClause, "節(\x1eT)"},
     {kCmdChangeNoTranslate, "翻訳しない(\x1eN)"},
     {kCmdChangeNoun, "名詞句(\x1eM)"},
     {kCmdChangeVerb, "動詞句(\x1eV)"},
     {kCmdChangeAdjective, "形容詞句(\x1eK)"},
-    {kCmdChangeAdverb, "副詞句(\x1e" "F)"},
-    {kCmdChangePostAdjective, "後置形容詞句(\x1e" "A)"},
+    {kCmdChangeAdverb,
+     "副詞句(\x1e"
+     "F)"},
+    {kCmdChangePostAdjective,
+     "後置形容詞句(\x1e"
+     "A)"},
     {kCmdChangePreposition, "前置詞句(\x1eZ)"},
     {kCmdChangeClause, "節(\x1eT)"},
     {kCmdChangeAuto, "自動判別(\x1eS)"},
@@ -49,7 +57,9 @@ PaneMenuItem Item(int32_t id, int32_t bitmap = 0) {
     return PaneMenuItem{id, PaneMenuText(id), true, bitmap, {}};
 }
 
-PaneMenuItem Separator() { return PaneMenuItem{}; }
+PaneMenuItem Separator() {
+    return PaneMenuItem{};
+}
 
 PaneMenuItem PopupOf(const char* utf8, std::initializer_list<PaneMenuItem> items) {
     return PaneMenuItem{0, platform::Utf8ToSjis(utf8), true, 0, items};
@@ -97,14 +107,14 @@ PaneMenu PaneMenu::Resource146() {
         Separator(),
         PopupOf("ﾌﾚｰｽﾞ種別(&G)",
                 {Item(kCmdPhraseNoTranslate), Item(kCmdPhraseNoun), Item(kCmdPhraseVerb),
-               Item(kCmdPhraseAdjective), Item(kCmdPhraseAdverb), Item(kCmdPhrasePostAdjective),
-               Item(kCmdPhrasePreposition), Item(kCmdPhraseClause)}),
+                 Item(kCmdPhraseAdjective), Item(kCmdPhraseAdverb), Item(kCmdPhrasePostAdjective),
+                 Item(kCmdPhrasePreposition), Item(kCmdPhraseClause)}),
         Item(kCmdPhraseRelease),
         PopupOf("ﾌﾚｰｽﾞ変更(&Z)",
                 {Item(kCmdChangeNoTranslate), Item(kCmdChangeNoun), Item(kCmdChangeVerb),
-               Item(kCmdChangeAdjective), Item(kCmdChangeAdverb), Item(kCmdChangePostAdjective),
-               Item(kCmdChangePreposition), Item(kCmdChangeClause), Separator(),
-               Item(kCmdChangeAuto)}),
+                 Item(kCmdChangeAdjective), Item(kCmdChangeAdverb), Item(kCmdChangePostAdjective),
+                 Item(kCmdChangePreposition), Item(kCmdChangeClause), Separator(),
+                 Item(kCmdChangeAuto)}),
         Separator(),
         Item(kCmdCorrespondenceEJ, kBitmapIconEJ),
         Item(kCmdCorrespondenceJE, kBitmapIconJE),
@@ -117,7 +127,9 @@ PaneMenu PaneMenu::Resource146() {
     return menu;
 }
 
-bool PaneMenu::Remove(int32_t id) { return RemoveFrom(items, id); }
+bool PaneMenu::Remove(int32_t id) {
+    return RemoveFrom(items, id);
+}
 
 void PaneMenu::Enable(int32_t id, bool enabled) {
     if (PaneMenuItem* item = FindIn(items, id)) item->enabled = enabled;

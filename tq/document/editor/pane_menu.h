@@ -46,10 +46,10 @@ inline constexpr size_t kPhraseKindPopup = 6;
 inline constexpr size_t kPhraseChangePopup = 8;
 
 struct PaneMenuItem {
-    int32_t id = 0;         // 0 for a separator or a popup
-    std::string text;       // Shift-JIS; empty for a separator
+    int32_t id = 0;    // 0 for a separator or a popup
+    std::string text;  // Shift-JIS; empty for a separator
     bool enabled = true;
-    int32_t bitmap = 0;     // an editor bitmap resource, 0 for none
+    int32_t bitmap = 0;  // an editor bitmap resource, 0 for none
     std::vector<PaneMenuItem> popup;
     bool separator() const { return id == 0 && text.empty(); }
 };

@@ -38,10 +38,9 @@ class Surface {
     virtual int32_t FontHeight() = 0;
 
     // An opaque run: its background covers the run's width and the font's height.
-    virtual void DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count,
-                             COLORREF text, COLORREF back) = 0;
-    virtual void FillRect(int32_t x, int32_t y, int32_t width, int32_t height,
-                          COLORREF colour) = 0;
+    virtual void DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count, COLORREF text,
+                             COLORREF back) = 0;
+    virtual void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, COLORREF colour) = 0;
     virtual void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, SurfacePen pen) = 0;
     virtual void Polygon(std::span<const Point> points, SurfacePen pen, COLORREF fill) = 0;
     // The outline of the ellipse inside the box.

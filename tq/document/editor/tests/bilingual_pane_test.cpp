@@ -1,4 +1,6 @@
 // The bilingual pane and the editor's file operations, with a recording view.
+#include "tq/document/editor/bilingual_pane.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,9 +12,8 @@
 #include <vector>
 
 #include "platform/message_ui.h"
-#include "tq/core/error_codes.h"
 #include "platform/testing/recording_message_ui.h"
-#include "tq/document/editor/bilingual_pane.h"
+#include "tq/core/error_codes.h"
 #include "tq/document/editor/layout_strategy1.h"
 #include "tq/document/editor/tests/editor_fixture.h"
 
@@ -49,7 +50,9 @@ class FakeView : public PaneView {
 
     bool IsBusy() override { return busy; }
 #define TQ_FAKE_VIEW_CALL(name) \
-    void name() override { calls.push_back(#name); }
+    void name() override {      \
+        calls.push_back(#name); \
+    }
     TQ_FAKE_VIEW_CALL(OnEditCut)
     TQ_FAKE_VIEW_CALL(OnEditCopy)
     TQ_FAKE_VIEW_CALL(OnEditPaste)
@@ -99,15 +102,23 @@ class FakeView : public PaneView {
         if (convertResult >= 0) std::ofstream(target) << convertedText;
         return convertResult;
     }
-    CString UserFolder() override { return userFolder; }
-    int32_t JeClientId() override { return 7; }
+    CString UserFolder() override {
+        return userFolder;
+    }
+    int32_t JeClientId() override {
+        return 7;
+    }
     std::unique_ptr<ExchangeFileReader> NewExchangeFileReader() override {
         auto reader = std::make_unique<FakeReader>();
         reader->records = records;
         return reader;
     }
-    BilingualFileSettings* FileSettings() override { return nullptr; }
-    BilingualFileServices* FileServices() override { return nullptr; }
+    BilingualFileSettings* FileSettings() override {
+        return nullptr;
+    }
+    BilingualFileServices* FileServices() override {
+        return nullptr;
+    }
 };
 
 class BilingualPaneTest : public ::testing::Test {
@@ -119,9 +130,10 @@ class BilingualPaneTest : public ::testing::Test {
         pane.document()->SetTranslationDirection(direction);
     }
     BilingualDocument& doc() { return *pane.document(); }
-    void Add(const std::string& t0, const std::string& t1, const std::string& t12, uint16_t flags = 0) {
-        ASSERT_GE(doc().InsertSentence(doc().GetEntryCount(), t0.c_str(), t1.c_str(), t12.c_str(), flags,
-                                       0, 0, t0.c_str(), 1),
+    void Add(const std::string& t0, const std::string& t1, const std::string& t12,
+             uint16_t flags = 0) {
+        ASSERT_GE(doc().InsertSentence(doc().GetEntryCount(), t0.c_str(), t1.c_str(), t12.c_str(),
+                                       flags, 0, 0, t0.c_str(), 1),
                   0);
     }
     void Show() {
@@ -265,13 +277,16 @@ TEST_F(BilingualPaneTest, ExportOfTheTranslationDropsBlanksAfterAFullStop) {
     Add("", "C.", Sjis("次"));
     ASSERT_EQ(pane.ExportText(Path("ja.txt").c_str(), 12, 1, 3), 0);
     EXPECT_EQ(Read(Path("ja.txt")), maru + Sjis("次"));
-    EXPECT_EQ(pane.ExportText((dir.path() / "no/such/folder/x.txt").string().c_str(), 12, 1, 3), kErrOpen);
+    EXPECT_EQ(pane.ExportText((dir.path() / "no/such/folder/x.txt").string().c_str(), 12, 1, 3),
+              kErrOpen);
 }
 
 TEST_F(BilingualPaneTest, CollectedTextsLoseIdeographicSpacesAndLoneLineBreaks) {
     Make(kDirectionJE);
     Add("a" + Sjis("　") + "b", "", "");
-    ASSERT_GE(doc().InsertSentence(doc().GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1), 0);
+    ASSERT_GE(
+        doc().InsertSentence(doc().GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1),
+        0);
     Add("", "", "");
     std::vector<std::string> texts;
     bool wide = false;
@@ -285,7 +300,9 @@ TEST_F(BilingualPaneTest, JoinedTextsStopAtAParagraphEndAndGrowTheBuffer) {
     std::string longText(3000, 'x');
     Add("", longText, "");
     Add("", "Short.", "");
-    ASSERT_GE(doc().InsertSentence(doc().GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1), 0);
+    ASSERT_GE(
+        doc().InsertSentence(doc().GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1),
+        0);
     Add("", "Next.", "");
     int32_t sentence = 1;
     std::string buffer;

@@ -17,7 +17,9 @@
 
 namespace tq {
 
-inline std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+inline std::string Sjis(const char* utf8) {
+    return platform::Utf8ToSjis(utf8);
+}
 
 class EditorTest : public ::testing::Test {
   protected:
@@ -26,9 +28,11 @@ class EditorTest : public ::testing::Test {
 
     void SetUp() override { GetEditorInputState().Reset(); }
 
-    void Make(int16_t direction, int16_t layoutWord = 0, int32_t width = 640, int32_t height = 480) {
+    void Make(int16_t direction, int16_t layoutWord = 0, int32_t width = 640,
+              int32_t height = 480) {
         window.parent = {width + 16, height};
-        ASSERT_EQ(editor.Create(&window, layoutWord, nullptr, 4, "/opt/tq", dir.path().c_str(), 1), 0);
+        ASSERT_EQ(editor.Create(&window, layoutWord, nullptr, 4, "/opt/tq", dir.path().c_str(), 1),
+                  0);
         doc().SetTranslationDirection(direction);
     }
     BilingualDocument& doc() { return *editor.document(); }
@@ -44,8 +48,8 @@ class EditorTest : public ::testing::Test {
                   0);
     }
     void AddBreak(const char* text = "\n") {
-        ASSERT_GE(doc().InsertSentence(doc().GetEntryCount(), text, text, text, kFlagNotTarget, 0, 0,
-                                       "", 1),
+        ASSERT_GE(doc().InsertSentence(doc().GetEntryCount(), text, text, text, kFlagNotTarget, 0,
+                                       0, "", 1),
                   0);
     }
     // Lays the window out, puts the caret at the start and paints everything.

@@ -44,7 +44,9 @@ class FakeReplaceDialog : public CReplaceDlg {
 
 class FakeWorkspace : public EditorWorkspace {
   public:
-    std::unique_ptr<CFindDlg> NewFindDialog() override { return std::make_unique<FakeFindDialog>(); }
+    std::unique_ptr<CFindDlg> NewFindDialog() override {
+        return std::make_unique<FakeFindDialog>();
+    }
     std::unique_ptr<CReplaceDlg> NewReplaceDialog() override {
         return std::make_unique<FakeReplaceDialog>();
     }
@@ -55,7 +57,9 @@ class FakeWorkspace : public EditorWorkspace {
 class EditorOperationsTest : public EditorTest {
   protected:
     EditorOperationsTest() : ui_(std::make_unique<tq_testing::RecordingMessageUi>()) {}
-    FakeReplaceDialog& replace() { return static_cast<FakeReplaceDialog&>(*searcher.replaceDialog()); }
+    FakeReplaceDialog& replace() {
+        return static_cast<FakeReplaceDialog&>(*searcher.replaceDialog());
+    }
     void MakeSearcher(const std::vector<std::string>& english) {
         window.parent = {656, 480};
         ASSERT_EQ(searcher.Create(&window, 0, nullptr, 4, "/opt/tq", dir.path().c_str(), 3), 0);
@@ -323,9 +327,11 @@ TEST_F(EditorOperationsTest, AutoScrollTimerRunsOnlyOutsideTheTextWhileCaptured)
     EXPECT_TRUE(window.capture);
     editor.OnMouseMove(100, 600, true);
     EXPECT_EQ(window.timers.count(kAutoScrollTimer), 1u);
-    int32_t top = editor.sentenceTable()->lines()[1].sentence * 100 + editor.sentenceTable()->lines()[1].line;
+    int32_t top =
+        editor.sentenceTable()->lines()[1].sentence * 100 + editor.sentenceTable()->lines()[1].line;
     editor.OnTimer(kAutoScrollTimer);
-    int32_t after = editor.sentenceTable()->lines()[1].sentence * 100 + editor.sentenceTable()->lines()[1].line;
+    int32_t after =
+        editor.sentenceTable()->lines()[1].sentence * 100 + editor.sentenceTable()->lines()[1].line;
     EXPECT_GT(after, top);
     editor.OnMouseMove(100, LineY(3), true);
     EXPECT_EQ(window.timers.count(kAutoScrollTimer), 0u);

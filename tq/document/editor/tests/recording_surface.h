@@ -84,7 +84,9 @@ class RecordingSurface : public Surface {
     void Polygon(std::span<const Point> points, SurfacePen, COLORREF) override {
         shapes.push_back({'p', points.empty() ? 0 : points[0].x, points.empty() ? 0 : points[0].y});
     }
-    void Ellipse(const Rect& box, SurfacePen) override { shapes.push_back({'e', box.left, box.top}); }
+    void Ellipse(const Rect& box, SurfacePen) override {
+        shapes.push_back({'e', box.left, box.top});
+    }
     void Arc(const Rect& box, Point, Point, SurfacePen) override {
         shapes.push_back({'a', box.left, box.top});
     }

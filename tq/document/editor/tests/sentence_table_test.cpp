@@ -298,7 +298,8 @@ TEST_F(SentenceTableTest, ScrollingByLinesAndPagesKeepsTheLineTable) {
     editor.SetCaret(25, 0, 0, 1, 1, 0);
     editor.UpdateCaret();
     bool onPage = false;
-    for (int k = 1; k <= 10; ++k) onPage = onPage || table().lines()[static_cast<size_t>(k)].sentence == 25;
+    for (int k = 1; k <= 10; ++k)
+        onPage = onPage || table().lines()[static_cast<size_t>(k)].sentence == 25;
     EXPECT_TRUE(onPage);
     EXPECT_GT(window.caret.y, 0);
 }
@@ -309,7 +310,7 @@ TEST_F(SentenceTableTest, PageDownKeepsTheCaretOnItsPageLineOrTheNextWithText) {
     Show();
     editor.SetCaret(3, 3, 0, 1, 1, 0);  // page line 5
     int32_t y = window.caret.y;
-    Key(kVkNext);                       // the page now starts at line 2 of sentence 5
+    Key(kVkNext);  // the page now starts at line 2 of sentence 5
     EXPECT_EQ(Caret(), (CaretPosition{8, 3, 0, 1}));
     EXPECT_EQ(window.caret.y, y + 16);  // page line 5 is a separator line: the next one
     Key(kVkPrior);
@@ -353,7 +354,7 @@ TEST_F(SentenceTableTest, NumberColumnDragSelectsWholeSentences) {
     Show();
     editor.OnLButtonDown(30, LineY(9), false);  // sentence 5
     window.capture = true;
-    editor.OnMouseMove(30, LineY(3), true);       // sentence 2
+    editor.OnMouseMove(30, LineY(3), true);  // sentence 2
     editor.OnLButtonUp(30, LineY(3));
     int32_t first = 0;
     int32_t last = 0;
@@ -369,7 +370,8 @@ TEST_F(SentenceTableTest, AlignmentHighlightShowsNineOfTenSpans) {
     Show();
     AlignmentSpans spans;
     spans.pairs[0] = {10, 0};
-    for (int i = 0; i < 10; ++i) spans.pairs[static_cast<size_t>(1 + i)] = {static_cast<int16_t>(2 * i), 1};
+    for (int i = 0; i < 10; ++i)
+        spans.pairs[static_cast<size_t>(1 + i)] = {static_cast<int16_t>(2 * i), 1};
     editor.ShowAlignment(1, &spans, 1, nullptr, nullptr);
     EXPECT_EQ(editor.GetSelectionType(), kSelAlignment);
     EXPECT_EQ(Caret().offset, 0);
@@ -378,7 +380,8 @@ TEST_F(SentenceTableTest, AlignmentHighlightShowsNineOfTenSpans) {
     PaletteSystemColours system;
     for (const auto& run : window.surface.runs) {
         if (run.y != LineY(1)) continue;
-        if (run.back != 0xfffffe && run.back != 0xf0f0f0) highlighted += static_cast<int>(run.text.size());
+        if (run.back != 0xfffffe && run.back != 0xf0f0f0)
+            highlighted += static_cast<int>(run.text.size());
     }
     EXPECT_EQ(highlighted, 9);
     // Typing clears the highlight and inserts at the caret.

@@ -1,5 +1,6 @@
 #include "tq/document/editor/wx/nedit2_window.h"
 
+#include <dlfcn.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
@@ -13,8 +14,6 @@
 #include "tq/document/editor/wx/editor_bitmaps.h"
 #include "tq/document/editor/wx/pane_menu_wx.h"
 #include "tq/document/editor/wx/wx_surface.h"
-
-#include <dlfcn.h>
 
 namespace tq {
 
@@ -85,9 +84,10 @@ class DirectionListBox : public wxVListBox, public ImageListBox {
     }
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
         int height = images_.GetHeight();
-        wxBitmap icon = images_.GetSubBitmap(
-            wxRect(items_[n].image * imageWidth_, 0, imageWidth_, height));
-        dc.DrawBitmap(icon, rect.x + (rect.width - imageWidth_) / 2, rect.y + (rect.height - height) / 2);
+        wxBitmap icon =
+            images_.GetSubBitmap(wxRect(items_[n].image * imageWidth_, 0, imageWidth_, height));
+        dc.DrawBitmap(icon, rect.x + (rect.width - imageWidth_) / 2,
+                      rect.y + (rect.height - height) / 2);
     }
     wxCoord OnMeasureItem(size_t) const override { return images_.GetHeight() + 12; }
 
@@ -137,8 +137,8 @@ NEdit2Window::~NEdit2Window() {
 int16_t NEdit2Window::CreateEditor(int16_t layoutWord, BilingualDocument* document, int32_t margin,
                                    const char* programFolder, const char* workFolder,
                                    int32_t documentNumber) {
-    int16_t status =
-        editor_->Create(this, layoutWord, document, margin, programFolder, workFolder, documentNumber);
+    int16_t status = editor_->Create(this, layoutWord, document, margin, programFolder, workFolder,
+                                     documentNumber);
     if (status < 0) return status;
     wxSize client = GetClientSize();
     editor_->OnSize(client.GetWidth(), client.GetHeight());
@@ -256,7 +256,9 @@ COLORREF NEdit2Window::SystemColour(SystemColourIndex index) {
     return ToColorRef(wxSystemSettings::GetColour(colour));
 }
 
-bool NEdit2Window::DistinguishesGreys() { return wxDisplayDepth() >= 15; }
+bool NEdit2Window::DistinguishesGreys() {
+    return wxDisplayDepth() >= 15;
+}
 
 // ---- Caret and input method ------------------------------------------------------------------
 
@@ -308,9 +310,15 @@ void NEdit2Window::SetImeFont(const EditorFont&) {
     // GTK input methods draw their composition in their own font.
 }
 
-bool NEdit2Window::HasFocus() { return wxWindow::HasFocus(); }
-void NEdit2Window::SetFocus() { wxWindow::SetFocus(); }
-bool NEdit2Window::IsVisible() { return IsShown(); }
+bool NEdit2Window::HasFocus() {
+    return wxWindow::HasFocus();
+}
+void NEdit2Window::SetFocus() {
+    wxWindow::SetFocus();
+}
+bool NEdit2Window::IsVisible() {
+    return IsShown();
+}
 
 // ---- Mouse, timers, cursor -------------------------------------------------------------------
 
@@ -322,11 +330,17 @@ void NEdit2Window::ReleaseMouse() {
     if (wxWindow::HasCapture()) wxWindow::ReleaseMouse();
 }
 
-bool NEdit2Window::HasCapture() { return wxWindow::HasCapture(); }
+bool NEdit2Window::HasCapture() {
+    return wxWindow::HasCapture();
+}
 
-void NEdit2Window::StartTimer(int32_t, int32_t milliseconds) { autoScrollTimer_.Start(milliseconds); }
+void NEdit2Window::StartTimer(int32_t, int32_t milliseconds) {
+    autoScrollTimer_.Start(milliseconds);
+}
 
-void NEdit2Window::KillTimer(int32_t) { autoScrollTimer_.Stop(); }
+void NEdit2Window::KillTimer(int32_t) {
+    autoScrollTimer_.Stop();
+}
 
 void NEdit2Window::SetCursor(EditorCursor cursor) {
     switch (cursor) {
@@ -387,7 +401,9 @@ void NEdit2Window::OnWheelEvent(wxMouseEvent& event) {
     editor_->OnMouseWheel(delta, event.ControlDown(), event.ShiftDown());
 }
 
-void NEdit2Window::OnCaptureLost(wxMouseCaptureLostEvent&) { autoScrollTimer_.Stop(); }
+void NEdit2Window::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    autoScrollTimer_.Stop();
+}
 
 void NEdit2Window::OnFocusEvent(wxFocusEvent& event) {
     if (event.GetEventType() == wxEVT_SET_FOCUS) {
@@ -564,7 +580,9 @@ void NEdit2Window::PostCommand(int32_t id) {
     CallAfter([this, id]() { editor_->OnCommand(id); });
 }
 
-void NEdit2Window::Beep() { wxBell(); }
+void NEdit2Window::Beep() {
+    wxBell();
+}
 
 void NEdit2Window::ShowWaitCursor(bool on) {
     if (on) {

@@ -81,7 +81,9 @@ wxBitmap RecipientBitmap(bool used) {
 
 }  // namespace
 
-int WxMenuId(int32_t designId) { return designId >= kHighIds ? designId - kHighIds : designId; }
+int WxMenuId(int32_t designId) {
+    return designId >= kHighIds ? designId - kHighIds : designId;
+}
 
 int32_t DesignMenuId(const PaneMenu& menu, int wxId) {
     std::function<int32_t(const std::vector<PaneMenuItem>&)> find =
@@ -113,8 +115,9 @@ void AppendRecipientMenuItems(wxMenu* menu) {
     MailRecipientList& list = *settings.mailRecipients;
     for (int i = 0; i < list.GetCount(); ++i) {
         const MailRecipient* recipient = list.GetAt(i);
-        auto* entry = new wxMenuItem(menu, kRecipientCommandBase + i,
-                                     wxString::FromUTF8(platform::SjisToUtf8Lossy(recipient->name.str())));
+        auto* entry =
+            new wxMenuItem(menu, kRecipientCommandBase + i,
+                           wxString::FromUTF8(platform::SjisToUtf8Lossy(recipient->name.str())));
         entry->SetBitmap(RecipientBitmap(recipient->historyFlag != 0));
         menu->Append(entry);
     }

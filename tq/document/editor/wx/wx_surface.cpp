@@ -21,7 +21,8 @@ constexpr const char* kDefaultFace = "IPAGothic";
 constexpr int32_t kDefaultPixels = 14;
 
 wxString ToWxText(const char* sjis, int32_t count) {
-    std::string utf8 = platform::SjisToUtf8Lossy(std::string_view(sjis, static_cast<size_t>(count)));
+    std::string utf8 =
+        platform::SjisToUtf8Lossy(std::string_view(sjis, static_cast<size_t>(count)));
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
@@ -119,13 +120,16 @@ int32_t WxSurface::TextWidth(const char* sjis, int32_t count) {
     return width;
 }
 
-int32_t WxSurface::FontHeight() { return font_ ? font_->Height(dc_) : dc_.GetCharHeight(); }
+int32_t WxSurface::FontHeight() {
+    return font_ ? font_->Height(dc_) : dc_.GetCharHeight();
+}
 
 void WxSurface::DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count, COLORREF text,
                             COLORREF back) {
     if (count <= 0 || font_ == nullptr) return;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t bytes = IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
+        int32_t bytes =
+            IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
         const wxBitmap& glyph = font_->Glyph(dc_, sjis + i, bytes, text, back);
         dc_.DrawBitmap(glyph, x, y, false);
         x += glyph.GetWidth();

@@ -6,13 +6,13 @@
 // places text character by character anyway.
 #pragma once
 
-#include <wx/dc.h>
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/font.h>
 
 #include <array>
-#include <unordered_map>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "tq/document/editor/surface.h"

@@ -41,13 +41,16 @@ class BenchEditor {
         doc_.Open(&window_->editor(), 0, "/opt/tq", dir_.path().c_str(), 1);
         for (int i = 1; i <= sentences; ++i) {
             std::string n = std::to_string(i);
-            std::string japanese = platform::Utf8ToSjis("これは第" + n +
-                                                        "の文で、翻訳の速さを測るために少し長く書いてあります。");
-            std::string english = "This is sentence number " + n +
-                                  ", written a little longer to measure how fast the editor paints.";
-            doc_.InsertSentence(doc_.GetEntryCount(), japanese.c_str(), english.c_str(), "", 0, 0, 0,
-                                japanese.c_str(), 1);
-            if (i % 5 == 0) doc_.InsertSentence(doc_.GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1);
+            std::string japanese = platform::Utf8ToSjis(
+                "これは第" + n + "の文で、翻訳の速さを測るために少し長く書いてあります。");
+            std::string english =
+                "This is sentence number " + n +
+                ", written a little longer to measure how fast the editor paints.";
+            doc_.InsertSentence(doc_.GetEntryCount(), japanese.c_str(), english.c_str(), "", 0, 0,
+                                0, japanese.c_str(), 1);
+            if (i % 5 == 0)
+                doc_.InsertSentence(doc_.GetEntryCount(), "\n", "\n", "\n", kFlagNotTarget, 0, 0,
+                                    "", 1);
         }
         window_->CreateEditor(0, &doc_, 4, nullptr, nullptr, 0);
         wxTheApp->Yield(true);
@@ -68,7 +71,8 @@ class BenchEditor {
         window_->Update();
     }
     int32_t Count() {
-        return editor().Variant() == kLayoutSentenceTable ? doc_.GetSentenceCount() : doc_.GetEntryCount();
+        return editor().Variant() == kLayoutSentenceTable ? doc_.GetSentenceCount()
+                                                          : doc_.GetEntryCount();
     }
     // An identity of the first page line.
     int64_t Top() {
@@ -154,9 +158,10 @@ void BM_ScrollThroughDocument(benchmark::State& state) {
             top = next;
         }
     }
-    state.counters["pages"] = benchmark::Counter(static_cast<double>(pages) / static_cast<double>(state.iterations()));
-    state.counters["per_page"] = benchmark::Counter(static_cast<double>(pages),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pages"] =
+        benchmark::Counter(static_cast<double>(pages) / static_cast<double>(state.iterations()));
+    state.counters["per_page"] = benchmark::Counter(
+        static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScrollThroughDocument)
     ->Arg(0)

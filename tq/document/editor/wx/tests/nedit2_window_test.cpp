@@ -2,6 +2,8 @@
 // document in the sentence table and in running text, the screen checked for text in
 // the right columns and the caret where the editor put it, and typed characters
 // arriving as their Shift-JIS bytes.
+#include "tq/document/editor/wx/nedit2_window.h"
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -22,12 +24,13 @@
 #include "tq/document/editor/layout_strategy2.h"
 #include "tq/document/editor/line_painter.h"
 #include "tq/document/editor/nedit2.h"
-#include "tq/document/editor/wx/nedit2_window.h"
 
 namespace tq {
 namespace {
 
-std::string Sjis(const std::string& utf8) { return platform::Utf8ToSjis(utf8); }
+std::string Sjis(const std::string& utf8) {
+    return platform::Utf8ToSjis(utf8);
+}
 
 class EditorWindowTest : public ::testing::Test {
   protected:
@@ -48,8 +51,8 @@ class EditorWindowTest : public ::testing::Test {
         for (int i = 1; i <= 100; ++i) {
             std::string japanese = Sjis("これは第" + std::to_string(i) + "の文です。");
             std::string english = "This is sentence " + std::to_string(i) + ".";
-            ASSERT_GE(doc_.InsertSentence(doc_.GetEntryCount(), japanese.c_str(), english.c_str(), "",
-                                          0, 0, 0, japanese.c_str(), 1),
+            ASSERT_GE(doc_.InsertSentence(doc_.GetEntryCount(), japanese.c_str(), english.c_str(),
+                                          "", 0, 0, 0, japanese.c_str(), 1),
                       0);
         }
         ASSERT_EQ(window_->CreateEditor(0, &doc_, 4, nullptr, nullptr, 0), 0);
@@ -84,7 +87,8 @@ class EditorWindowTest : public ::testing::Test {
             memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, origin.x, origin.y);
         }
         wxImage image = shot.ConvertToImage();
-        if (Dark(image, wxRect(wxPoint(0, 0), size)) == 0) image = window_->backing().ConvertToImage();
+        if (Dark(image, wxRect(wxPoint(0, 0), size)) == 0)
+            image = window_->backing().ConvertToImage();
         return image;
     }
     void Save(const wxImage& image, const char* name) {

@@ -1,10 +1,11 @@
 // The pane's context menu as a wxMenu: ids, texts, popups, enabled states, images.
+#include "tq/document/editor/wx/pane_menu_wx.h"
+
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/editor/pane_menu.h"
-#include "tq/document/editor/wx/pane_menu_wx.h"
 
 namespace tq {
 namespace {
@@ -27,7 +28,8 @@ TEST(PaneMenuWxTest, MenuHasTheDesignsItemsPopupsAndStates) {
     EXPECT_EQ(menu->FindItem(WxMenuId(kCmdCorrespondenceEJ)), nullptr);
     EXPECT_TRUE(menu->FindItem(WxMenuId(kCmdCorrespondenceJE))->GetBitmap().IsOk());
     // The resource's letter marker becomes the mnemonic.
-    EXPECT_EQ(menu->FindItem(WxMenuId(kCmdPhraseNoun))->GetItemLabel(), wxString::FromUTF8("名詞句(&M)"));
+    EXPECT_EQ(menu->FindItem(WxMenuId(kCmdPhraseNoun))->GetItemLabel(),
+              wxString::FromUTF8("名詞句(&M)"));
     EXPECT_EQ(menu->FindItem(WxMenuId(kCmdDictionaryLookup))->GetItemLabelText(),
               wxString::FromUTF8("辞書参照(L).."));
     EXPECT_EQ(DesignMenuId(model, WxMenuId(kCmdEditPaste)), kCmdEditPaste);
