@@ -392,21 +392,8 @@ int16_t LayoutStrategy1::PositionToPoint(int32_t sentence, int32_t offset, int16
         int32_t end = line.end[static_cast<size_t>(index)];
         if (end == 0 && line.line > 1) continue;
         int32_t start = LineStart(k, index);
-        if (byte == start && trailing == 0) {
-            *x = textLeft;
-            *y = PageY(k);
-            return kPointLineStart;
-        }
-        if (byte == end && (trailing > 0 || byte >= view.length)) {
-            *x = textLeft + ShownWidth(view, start, end);
-            *y = PageY(k);
-            return kPointLineEnd;
-        }
-        if (byte >= start && byte < end) {
-            *x = textLeft + ShownWidth(view, start, byte);
-            *y = PageY(k);
-            return kPointInside;
-        }
+        int16_t result = PointInLine(view, start, end, byte, trailing, textLeft, PageY(k), x, y);
+        if (result != kPointOffPage) return result;
     }
     return kPointOffPage;
 }

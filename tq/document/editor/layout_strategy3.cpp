@@ -407,21 +407,8 @@ int16_t LayoutStrategy3::PositionToPoint(int32_t offset, int16_t trailing, int16
         int32_t end = 0;
         if (!LineRange(side, line, &start, &end)) continue;
         int32_t top = Margin() + (k - 1) * LineHeight();
-        if (byte == start && trailing == 0) {
-            *x = left;
-            *y = top;
-            return kPointLineStart;
-        }
-        if (byte == end && (trailing > 0 || byte >= view.length)) {
-            *x = left + ShownWidth(view, start, end);
-            *y = top;
-            return kPointLineEnd;
-        }
-        if (byte >= start && byte < end) {
-            *x = left + ShownWidth(view, start, byte);
-            *y = top;
-            return kPointInside;
-        }
+        int16_t result = PointInLine(view, start, end, byte, trailing, left, top, x, y);
+        if (result != kPointOffPage) return result;
     }
     return kPointOffPage;
 }

@@ -165,6 +165,26 @@ bool LayoutStrategyBase::HitInLine(const SideView& view, int32_t from, int32_t t
     return last >= 0 || found;
 }
 
+int16_t LayoutStrategyBase::PointInLine(const SideView& view, int32_t start, int32_t end,
+                                        int32_t byte, int16_t trailing, int32_t left, int32_t top,
+                                        int32_t* x, int32_t* y) {
+    int16_t result;
+    if (byte == start && trailing == 0) {
+        *x = left;
+        result = kPointLineStart;
+    } else if (byte == end && (trailing > 0 || byte >= view.length)) {
+        *x = left + ShownWidth(view, start, end);
+        result = kPointLineEnd;
+    } else if (byte >= start && byte < end) {
+        *x = left + ShownWidth(view, start, byte);
+        result = kPointInside;
+    } else {
+        return kPointOffPage;
+    }
+    *y = top;
+    return result;
+}
+
 void LayoutStrategyBase::DrawTextRuns(int32_t x, int32_t y, const SideView& view,
                                       const uint16_t* display, int32_t from, int32_t to,
                                       int16_t columnSide, int16_t painterSide, int16_t substitute,

@@ -60,6 +60,12 @@ class LayoutStrategyBase {
     // Byte length of the character at a byte index (2 for a lead byte with its trail).
     static int16_t CharBytes(const SideView& view, int32_t byte);
 
+    // Where byte `byte` (with a trailing count) of a side stands in the display line
+    // [start, end) drawn from `left` at `top`: the line's start (-1), its end (-2, for
+    // a trailing count or the text's end), inside it (0), or not in it (1).
+    int16_t PointInLine(const SideView& view, int32_t start, int32_t end, int32_t byte,
+                        int16_t trailing, int32_t left, int32_t top, int32_t* x, int32_t* y);
+
     // Paints [from, to) of a side in runs of equal display words; then fills the rest
     // of the column up to `fillRight` with the highlight background (7 for 1, 6 for 2,
     // else 0). Runs of colour 1 on side 0, or of any colour but 5 and 6 on the other
