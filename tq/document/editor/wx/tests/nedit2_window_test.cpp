@@ -130,6 +130,10 @@ TEST_F(EditorWindowTest, SentenceTableShowsBothSidesAndTheCaret) {
     EXPECT_EQ(y, table.PageY(3));
     EXPECT_GT(x, table.ColumnLeft(0));
     EXPECT_LT(x, table.ColumnLeft(1));
+    // Placing the caret starts its blink on: paint now and read the screen before
+    // the next blink.
+    window_->SetCaretPos(x, y);
+    window_->Update();
     wxImage screen = Screen();
     Save(screen, "sentence_table.png");
     const int32_t left0 = table.ColumnLeft(0) + 2;
