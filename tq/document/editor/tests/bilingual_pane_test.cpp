@@ -356,7 +356,6 @@ TEST_F(BilingualPaneTest, BilingualFileRoundTripAfterEdits) {
     pane.SetCaret(1, 5, 0, 1, 1, 0);
     pane.OnChar('!');
     ASSERT_EQ(pane.WriteBilingualFile(Path("doc.EDR").c_str(), 1, -1), 0);
-    NEdit2 other;
     FakeEditorWindow otherWindow;
     CBilingualPane reader(&view);
     ASSERT_EQ(reader.Create(&otherWindow, 0, nullptr, 4, "/opt/tq", dir.path().c_str(), 6), 0);

@@ -134,8 +134,8 @@ TEST_F(DialogLayoutTest, PaletteEditorFollowsTheMainEditorsCaret) {
     // The current sentence lives on the main editor.
     palette.SetCurrentSentence(2);
     EXPECT_EQ(editor.GetCurrentSentence(), 2);
-    NEdit2 orphan;
     FakeEditorWindow orphanWindow;
+    NEdit2 orphan;
     ASSERT_EQ(orphan.Create(&orphanWindow, kLayoutDialog, &doc(), 4, nullptr, nullptr, 0), 0);
     EXPECT_EQ(orphan.GetCurrentSentence(), 0);
     editor.SetLinkedEditor(nullptr);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tq/document/attribute_palette.h"
 #include "tq/document/editor/layout_strategy2.h"
 #include "tq/document/editor/tests/editor_fixture.h"
 
@@ -137,6 +138,18 @@ TEST_F(RunningTextTest, SelectionAcrossEntriesAndItsDeletion) {
     EXPECT_EQ(editor.GetSelectionKind(), 2);
     Key(kVkDelete);
     EXPECT_EQ(Text(1, 0, 0), Sjis("私は") + Sjis("は走る。"));
+}
+
+TEST_F(RunningTextTest, StatusColouredTextKeepsTheBackgroundOfItsStyle) {
+    Make(kDirectionEJ, kLayoutRunningText);
+    Add("Exact match.", "", 0x200);
+    Show();
+    // Colour 2 from the alternate palette; bit 0x400 is the flag, not background 8.
+    const auto* run = window.surface.RunContaining("Exact");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->back, doc().palette()->Colour(128));
+    EXPECT_EQ(run->fore, doc().palette()->Colour(139 + 2));
+    EXPECT_EQ(text().paragraphWords()[0] & 0x47F, 0x402);
 }
 
 TEST_F(RunningTextTest, EmptyDocumentGetsOneEntry) {

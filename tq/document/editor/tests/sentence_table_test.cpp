@@ -324,8 +324,8 @@ TEST_F(SentenceTableTest, LockCycleOfTheMarkColumn) {
     };
     for (const Case& c : {Case{kDirectionJEJ, {1, 2, 0}}, Case{kDirectionEJ, {1, 0, 1}}}) {
         SCOPED_TRACE(c.direction);
-        NEdit2 fresh;
         FakeEditorWindow host;
+        NEdit2 fresh;
         ASSERT_EQ(fresh.Create(&host, 0, nullptr, 4, "/opt/tq", dir.path().c_str(), 2), 0);
         fresh.document()->SetTranslationDirection(c.direction);
         fresh.document()->InsertSentence(0, "t", "t", "t", 0, 0, 0, "t", 1);
