@@ -207,7 +207,7 @@ class ConsistencyCheck {
             return false;
         std::vector<bool> seen(static_cast<size_t>(a.slotCount));
         if (a.slots[0] > 0) return false;
-        for (int s = -a.slots[0], steps = 0; s != 0; s = -a.slots[static_cast<size_t>(s)], ++steps) {
+        for (int s = -a.slots[0]; s != 0; s = -a.slots[static_cast<size_t>(s)]) {
             if (s < 1 || s >= a.slotCount || seen[static_cast<size_t>(s)] || a.slots[static_cast<size_t>(s)] > 0)
                 return false;
             seen[static_cast<size_t>(s)] = true;

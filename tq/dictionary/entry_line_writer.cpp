@@ -39,8 +39,9 @@ void AppendQuoted(const char* text, char quote, std::string& out) {
     if (quote) out += quote;
 }
 
-void DropTrailingSlash(std::string& out, size_t after) {
-    if (out.size() == after && !out.empty() && out.back() == '/') out.pop_back();
+// Drops the '/' that ends the line so far (codes are written with a '/' behind each).
+void DropTrailingSlash(std::string& out) {
+    if (!out.empty() && out.back() == '/') out.pop_back();
 }
 
 void AppendCodeList(const DictEntryRecord& record, const ListHeader& list, std::string& out) {
@@ -177,20 +178,21 @@ void DictEntryGetPatternText(const DictEntryRecord& record, int block, int patte
         if (slot.optional) out += '(';
         out += std::to_string(slot.caseNumber);
         out += '/';
-        size_t after = out.size();
+        bool fillerText = false;
         if (slot.fillerKind == kFillerFeatures) {
             AppendCodeList(record, slot.fillerFeatures, out);
         } else if (slot.fillerKind == kFillerText && slot.fillerTexts[0]) {
             out += DictEntryText(record, slot.fillerTexts[0]);
             out += '/';
-            // A filler text keeps its '/': without it the text would read as the particle.
-            after = std::string::npos;
+            fillerText = true;
         }
         AppendCodeList(record, slot.codes, out);
         if (slot.particle) {
             out += DictEntryText(record, slot.particle);
-        } else if (after != std::string::npos) {
-            DropTrailingSlash(out, after);
+        } else if (!fillerText || slot.codes.count) {
+            // A filler text that ends the element keeps its '/': without it the text
+            // would read back as the particle.
+            DropTrailingSlash(out);
         }
         if (slot.optional) out += ')';
     });
@@ -226,12 +228,11 @@ void DictEntryGetTranslationText(const DictEntryRecord& record, int block, int p
             out += std::to_string(item.caseNumber);
         }
         out += '/';
-        const size_t after = out.size();
         DictEntryAppendCode(item.epos, out);
         AppendItemDetail(record, item, out);
         AppendCodeList(record, item.codes, out);
         DictEntryAppendCode(item.an, out);
-        DropTrailingSlash(out, after);
+        DropTrailingSlash(out);
         if (group >= 2 && sameBefore && !sameAfter) out += ')';
     }
 }
