@@ -117,7 +117,8 @@ bool IsFeatureName(const std::string& name) {
 bool ReadCodes(LineCursor& in, int maxFeatures, std::initializer_list<const char*> others) {
     int features = 0;
     std::vector<std::string> seen;
-    while (!in.AtEnd() && in.Peek() != ' ' && in.Peek() != '=') {
+    // A double-byte character ends the codes: the particle of a case follows them.
+    while (!in.AtEnd() && in.Peek() != ' ' && in.Peek() != '=' && !IsSjisLeadByte(static_cast<unsigned char>(in.Peek()))) {
         std::string name = in.TakeUntil("/ =");
         if (name.empty() || !in.Take('/')) return false;
         if (IsOneOf(name, others)) {
@@ -216,6 +217,7 @@ bool CheckPatternPart(LineCursor& in, int kind, bool verb) {
 
 bool CheckTranslationPart(LineCursor& in, int kind) {
     if (!in.Take('=')) return false;
+    in.SkipSpaces();
     switch (kind) {
         case 1:
             return ReadWord(in, false) && in.Take("/N/") &&
