@@ -26,7 +26,7 @@ TEST_F(UserDicLineTest, ReadsEveryPartOfALine) {
     ASSERT_EQ(Parse(S("run (v:+vb1 ,0990,ran,ru\\,n) : [HUM,CON]走る(r) :NG: [SN][OV]M{x}|comment")), 0);
     EXPECT_EQ(fields_.headword, "run");
     EXPECT_EQ(fields_.posName, "v");
-    EXPECT_EQ(fields_.secondField, "+vb1 ");
+    EXPECT_EQ(fields_.secondField, "+vb1");  // trailing blanks never belong to a field
     EXPECT_EQ(fields_.inflection, "0990");
     EXPECT_EQ(fields_.irregularForms, "ran,ru\\,n");
     EXPECT_EQ(fields_.label, "HUM,CON");
