@@ -54,8 +54,10 @@ const char* TransferErrorText(int code) {
 int TransferCodeOf(int code) {
     if (code >= 0) return code;
     if (code == -1003) code = -10008;
-    if (code <= -10000 && code >= -10016 && code != -10009) return -7 - (-10000 - code);
+    if (code <= -10000 && code >= -10007) return -7 - (-10000 - code);
+    if (code <= -10011 && code >= -10016) return -16 - (-10011 - code);
     switch (code) {
+        case -10008: return -15;
         case -2004: return kTransferWrite;
         case -2002: return kTransferRead;
         case -1002: return -5;
