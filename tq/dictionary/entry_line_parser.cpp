@@ -151,7 +151,7 @@ int ParseHeadwordLine(DictEntryRecord& record, std::string_view field) {
                     const AttrKindRow* kind = DictEntryFindValue(code.text.c_str());
                     if (!kind) Fail(kEntryErrUnknownCode);
                     if (kind->kind != kKindUnit) Fail(kEntryErrCombination);
-                    ReadUnit(record, tokens, block.pos, block.detail, false, end);
+                    ReadUnit(record, tokens, block.pos, block.detail, true, end);
                 } else {
                     int16_t value = 0;
                     const int kind = FindCodeOrFail(code.text, value);
