@@ -11,13 +11,13 @@ int ReadDicLine(std::string& out, size_t size, std::FILE* file) {
     bool any = false;
     bool dropping = false;
     for (;;) {
-        const int c = std::fgetc(file);
+        const int c = getc_unlocked(file);
         if (c == EOF) return any ? 0 : 1;
         any = true;
         if (c == '\n') return 0;
         if (c == '\r') continue;
         if (IsSjisLeadByte(static_cast<unsigned char>(c))) {
-            const int trail = std::fgetc(file);
+            const int trail = getc_unlocked(file);
             if (trail == EOF) return 0;
             if (trail == '\n') return 0;
             if (dropping || out.size() + 2 > room) {

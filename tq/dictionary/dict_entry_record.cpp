@@ -124,23 +124,19 @@ std::unique_ptr<DictEntryRecord> DictEntryCreate() {
 }
 
 void DictEntryClear(DictEntryRecord& record) {
-    record.headword = 0;
-    record.blockCount = 0;
-    record.pendingPattern = 0;
-    record.pendingTranslation = 0;
-    record.blocks.fill(PosBlock());
-    record.patterns.fill(PatternRow());
-    record.cases.fill(CaseSlotRow());
-    record.translations.fill(TranslationRow());
-    record.items.fill(ItemRow());
-    record.itemDetails.fill(ItemDetailRow());
-    ThreadFreeList(record.patterns);
-    ThreadFreeList(record.cases);
-    ThreadFreeList(record.translations);
-    ThreadFreeList(record.items);
-    ThreadFreeList(record.itemDetails);
-    DictCodeAreaInit(record.codes);
-    DictTextAreaClear(record.text);
+    // An empty record is the same every time: copying one is the fastest way to clear.
+    static const DictEntryRecord empty = [] {
+        DictEntryRecord r;
+        ThreadFreeList(r.patterns);
+        ThreadFreeList(r.cases);
+        ThreadFreeList(r.translations);
+        ThreadFreeList(r.items);
+        ThreadFreeList(r.itemDetails);
+        DictCodeAreaInit(r.codes);
+        DictTextAreaClear(r.text);
+        return r;
+    }();
+    record = empty;
 }
 
 void DictEntryFree(std::unique_ptr<DictEntryRecord>& record) {

@@ -55,7 +55,7 @@ bool DoublesForPast(const std::string& w, bool noFinalF) {
     }
     if (c == 't') return w.size() <= 4;
     if (c == 'f' && noFinalF) return false;
-    return std::strchr("bdfgklpsvz", c) != nullptr;
+    return FindByte("bdfgklpsvz", c) != nullptr;
 }
 
 bool DoublesForComparison(const std::string& w) {
@@ -63,7 +63,7 @@ bool DoublesForComparison(const std::string& w) {
     const char c = Last(w);
     const char v = Last(w, 1);
     if (c == 'm' || c == 'n' || c == 'r') return v == 'a' || v == 'i' || v == 'u';
-    return std::strchr("bdfgklpstvz", c) != nullptr;
+    return FindByte("bdfgklpstvz", c) != nullptr;
 }
 
 void DropLast(std::string& w, size_t n) {
@@ -77,7 +77,7 @@ void RegularPlural(std::string& w) {
     } else if (EndsWith(w, "fe")) {
         DropLast(w, 2);
         w += "ves";
-    } else if (c == 'f' && std::strchr("aeiloru", Last(w, 1))) {
+    } else if (c == 'f' && FindByte("aeiloru", Last(w, 1))) {
         DropLast(w, 1);
         w += "ves";
     } else if (EndsWith(w, "ch") || EndsWith(w, "sh")) {
@@ -88,7 +88,7 @@ void RegularPlural(std::string& w) {
     } else if (EndsWith(w, "man")) {
         DropLast(w, 2);
         w += "en";
-    } else if (c == 'o' && std::strchr("grt", Last(w, 1))) {
+    } else if (c == 'o' && FindByte("grt", Last(w, 1))) {
         w += "es";
     } else if (EndsWith(w, "is") && w.size() >= 3 && (Last(w, 2) == 's' || Last(w, 2) == 'x')) {
         DropLast(w, 2);
@@ -106,7 +106,7 @@ void RegularPlural(std::string& w) {
 void RegularThirdPerson(std::string& w) {
     const char c = Last(w);
     if (EndsWith(w, "ch") || EndsWith(w, "sh") || c == 's' || c == 'x' || c == 'z' ||
-        (c == 'o' && std::strchr("grt", Last(w, 1)))) {
+        (c == 'o' && FindByte("grt", Last(w, 1)))) {
         w += "es";
     } else if (c == 'y' && IsConsonant(Last(w, 1))) {
         DropLast(w, 1);
@@ -140,7 +140,7 @@ void RegularPresentParticiple(std::string& w) {
     } else if (EndsWith(w, "ie")) {
         DropLast(w, 2);
         w += "ying";
-    } else if (c == 'e' && std::strchr("eoy", Last(w, 1)) && w.size() >= 2) {
+    } else if (c == 'e' && FindByte("eoy", Last(w, 1))) {
         w += "ing";
     } else if (c == 'e') {
         DropLast(w, 1);

@@ -265,8 +265,14 @@ class ConsistencyCheck {
         return List(r_.codes, cells_, list, [](int) { return true; });
     }
 
-    bool Text(int id) const {
-        return id == 0 || DictTextAreaText(r_.text, id) != nullptr;
+    // A text belongs to one field; only the blocks share the record's headword.
+    bool Text(int id) {
+        if (id == 0) return true;
+        if (!DictTextAreaText(r_.text, id)) return false;
+        if (texts_.empty()) texts_.assign(static_cast<size_t>(r_.text.slotCount), false);
+        if (texts_[static_cast<size_t>(id)]) return false;
+        texts_[static_cast<size_t>(id)] = true;
+        return true;
     }
 
     bool Detail(int16_t pos, const DetailArea& d) {
@@ -317,7 +323,8 @@ class ConsistencyCheck {
         if (!Text(r_.headword) || r_.blockCount < 0 || r_.blockCount > kEntryBlocks) return false;
         for (int b = 0; b < r_.blockCount; ++b) {
             const PosBlock& block = r_.blocks[static_cast<size_t>(b)];
-            if (!Text(block.headword) || !Text(block.reading) || !Text(block.variant)) return false;
+            if (block.headword != 0 && block.headword != r_.headword) return false;
+            if (!Text(block.reading) || !Text(block.variant)) return false;
             if (!Detail(block.pos, block.detail)) return false;
             if (!List(r_.patterns, patterns_, block.patterns, [this](int p) { return Pattern(p); })) return false;
         }
@@ -329,13 +336,14 @@ class ConsistencyCheck {
     }
 
     const DictEntryRecord& r_;
-    std::vector<bool> patterns_, cases_, translations_, items_, details_, cells_;
+    std::vector<bool> patterns_, cases_, translations_, items_, details_, cells_, texts_;
 };
 
 }  // namespace
 
 std::vector<uint8_t> DictEntrySaveImage(const DictEntryRecord& record) {
     platform::ByteWriter w;
+    w.Reserve(kEntryImageSize);
     w.U32(0);
     WriteRecord(w, record);
     return w.Take();

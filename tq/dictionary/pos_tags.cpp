@@ -139,7 +139,7 @@ const PosTag& PosTagAt(int row) {
 int ConjugationClassFromLetter(const char* text, int* number) {
     if (!text || !*text) return kErrClassLetter;
     const char c = static_cast<char>(AsciiToUpper(static_cast<unsigned char>(*text)));
-    const char* found = std::strchr(kClassLetters, c);
+    const char* found = FindByte(kClassLetters, c);
     if (!found) return kErrClassLetter;
     if (number) *number = static_cast<int>(found - kClassLetters);
     return 0;
@@ -153,7 +153,7 @@ int ConjugationLetterFromClass(int number, char* letter) {
 
 int CheckConjugationLetter(char letter) {
     const char c = static_cast<char>(AsciiToUpper(static_cast<unsigned char>(letter)));
-    if (c == 0 || !std::strchr(kCheckedLetters, c)) return kErrClassLetter;
+    if (!FindByte(kCheckedLetters, c)) return kErrClassLetter;
     return 0;
 }
 
@@ -181,7 +181,7 @@ int ConjugationFormIndex(char letter, int* index) {
 
 int CheckVacgmPair(char first, char second) {
     if (first == 0 || second == 0) return 0;
-    return std::strchr("-=T", first) == nullptr && std::strchr("VACGM", second) != nullptr ? 1 : 0;
+    return FindByte("-=T", first) == nullptr && FindByte("VACGM", second) != nullptr ? 1 : 0;
 }
 
 int CheckPatternPair(const char* tag, char first, char second) {
@@ -200,7 +200,7 @@ int CheckPatternLetters(const char* tag, const char* letters) {
     if (!row) return kErrUnknownTag;
     if (!row->letters || !letters) return 0;
     for (const char* p = letters; *p; ++p) {
-        if (!std::strchr(row->letters, *p)) return kErrPatternLetter;
+        if (!FindByte(row->letters, *p)) return kErrPatternLetter;
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tq/core/sjis_chars.h"
+#include "tq/dictionary/sjis_routines.h"
 #include "tq/core/sjis_text.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/detail/entry_tokens.h"
@@ -275,7 +276,7 @@ int ParseSourceHeadword(std::string* out) {
                 p += 2;
                 continue;
             }
-            if (std::strchr("/()+= ", c)) break;
+            if (FindByte("/()+= ", c)) break;
             ++p;
         }
         if (p == start) return -1;

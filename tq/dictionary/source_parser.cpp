@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tq/core/sjis_chars.h"
+#include "tq/dictionary/sjis_routines.h"
 #include "tq/core/sjis_text.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/dict_text_utils.h"
@@ -91,14 +92,14 @@ void EntrySourceParser::ReadSourceLine() {
     raw_.clear();
     prepared_.clear();
     pos_ = 0;
-    int c = std::fgetc(file_);
+    int c = getc_unlocked(file_);
     if (c == EOF) {
         eof_ = true;
         return;
     }
     ++line_;
     bool tooLong = false;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file_)) {
+    for (; c != EOF && c != '\n'; c = getc_unlocked(file_)) {
         if (raw_.size() < kRawLine) {
             raw_ += static_cast<char>(c);
         } else if (c != '\r') {
@@ -129,7 +130,7 @@ void EntrySourceParser::PrepareSourceLine() {
             eofMark_ = true;
             break;
         }
-        const bool lead = IsLead(c) && i + 1 < raw_.size();
+        const bool lead = IsLead(c) && i + 1 < raw_.size() && raw_[i + 1] != 0;
         const unsigned code = lead ? Pair(raw_, i) : static_cast<unsigned char>(c);
         if (quote) {
             if (code == quote) {
@@ -251,7 +252,7 @@ int EntrySourceParser::SourceNextToken(bool blanks, bool fullWidthDigits, bool s
         bool onlyDouble = true;
         while (pos_ < prepared_.size()) {
             const char b = prepared_[pos_];
-            if (std::strchr(" ()=/,:+*$@^", b) || b == kQuoteMarker) break;
+            if (FindByte(" ()=/,:+*$@^", b) || b == kQuoteMarker) break;
             if (IsLead(b)) {
                 const auto trail = pos_ + 1 < prepared_.size() ? static_cast<unsigned char>(prepared_[pos_ + 1]) : 0;
                 if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)) {

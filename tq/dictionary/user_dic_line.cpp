@@ -35,7 +35,7 @@ int ReadSlotGroup(const char*& p, const std::string& posName, UserDicSlotGroup& 
     if (inside.empty()) return kErrPatternPair;
     const char* q = inside.c_str();
     const char cls = *q;
-    if (!std::strchr("SOQCVDPTU-=/", cls)) return kErrPatternPair;
+    if (!FindByte("SOQCVDPTU-=/", cls)) return kErrPatternPair;
     group.classLetter = cls;
     ++q;
     if ((cls == 'P' || cls == 'D') && *q == '(') {

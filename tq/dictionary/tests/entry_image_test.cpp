@@ -104,6 +104,8 @@ TEST_F(EntryImageTest, DamagedImagesAreRefusedBeforeAnyListIsWalked) {
         {"code area cell count", kCodes, 999},
         {"code free list cycle", kCodes + 4 * 999 + 2, -999},
         {"pattern free list into a used row", kPatterns, static_cast<int16_t>(-patternRow)},
+        {"particle shared with the headword", kCases + 24 * static_cast<size_t>(caseRow) + 6, record().headword},
+        {"block with another headword", kBlocks, static_cast<int16_t>(record().headword + 1)},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;
