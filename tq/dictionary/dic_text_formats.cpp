@@ -1,4 +1,5 @@
 // The text formats of dictionary transfer: line handlers, the reader and the writer.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/delimited_rows.h"
+#include "tq/dictionary/dict_text_utils.h"
 #include "tq/dictionary/dict_transfer.h"
 #include "tq/dictionary/sjis_routines.h"
 
@@ -19,27 +21,17 @@ bool IsWhite(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// A row field cleaned for registration: white space trimmed at both ends and blanks
-// inside, half-width katakana widened, within 2,049 bytes.
+// A row field cleaned for registration: white space trimmed at both ends and turned into
+// blanks inside, half-width katakana widened, within 2,049 bytes.
 std::string CleanField(const std::string& field) {
-    std::string out;
-    const size_t room = 2048;
-    size_t i = 0;
-    while (i < field.size() && IsWhite(field[i])) ++i;
-    for (; i < field.size(); ++i) {
-        const auto c = static_cast<unsigned char>(field[i]);
-        if (IsSjisLeadByte(c) && i + 1 < field.size()) {
-            if (out.size() + 2 > room) break;
-            out.append(field, i, 2);
+    size_t start = 0;
+    while (start < field.size() && IsWhite(field[start])) ++start;
+    std::string out = WidenKanaCopy(std::string_view(field).substr(start), 2049);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(out[i]))) {
             ++i;
-        } else if (IsHalfWidthKana(c)) {
-            if (out.size() + 2 > room) break;
-            const uint16_t wide = WidenChar(c);
-            out += static_cast<char>(wide >> 8);
-            out += static_cast<char>(wide & 0xFF);
-        } else {
-            if (out.size() + 1 > room) break;
-            out += IsWhite(static_cast<char>(c)) ? ' ' : static_cast<char>(c);
+        } else if (IsWhite(out[i])) {
+            out[i] = ' ';
         }
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -187,6 +179,15 @@ DicTextWriter::DicTextWriter(const std::string& path, int format, UserDicRecordC
     if (fd < 0) {
         temporary_.clear();
         return;
+    }
+    // The export gets the mode of the file it replaces, or that of a new file.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
     }
     file_ = fdopen(fd, "w");
     if (!file_) {

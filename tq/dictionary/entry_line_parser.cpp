@@ -42,6 +42,13 @@ void AddCodeOrFail(DictEntryRecord& record, ListHeader& list, int16_t code) {
     if (!DictEntryAddCode(record, list, 99, code)) Fail(kEntryErrCodesFull);
 }
 
+// The kind named before a '='.
+const AttrKindRow& KindOrFail(const std::string& name) {
+    const AttrKindRow* kind = DictEntryFindValue(name.c_str());
+    if (!kind) Fail(kEntryErrUnknownCode);
+    return *kind;
+}
+
 int FindCodeOrFail(const std::string& name, int16_t& code) {
     const int kind = DictEntryFindCode(name.c_str(), &code);
     if (!kind) Fail(kEntryErrUnknownCode);
@@ -148,9 +155,7 @@ int ParseHeadwordLine(DictEntryRecord& record, std::string_view field) {
                 if (code.kind != TokenKind::Name) Fail(kEntryErrSyntax);
                 char end = code.delimiter;
                 if (end == '=') {
-                    const AttrKindRow* kind = DictEntryFindValue(code.text.c_str());
-                    if (!kind) Fail(kEntryErrUnknownCode);
-                    if (kind->kind != kKindUnit) Fail(kEntryErrCombination);
+                    if (KindOrFail(code.text).kind != kKindUnit) Fail(kEntryErrCombination);
                     ReadUnit(record, tokens, block.pos, block.detail, true, end);
                 } else {
                     int16_t value = 0;
@@ -204,9 +209,7 @@ void ReadDollarElement(DictEntryRecord& record, PatternRow& pattern, EntryTokeni
             Fail(kEntryErrSyntax);
         } else if (end == '=') {
             if (particlePattern) Fail(kEntryErrCombination);
-            const AttrKindRow* kind = DictEntryFindValue(code.text.c_str());
-            if (!kind) Fail(kEntryErrUnknownCode);
-            if (kind->kind != kKindUnit) Fail(kEntryErrCombination);
+            if (KindOrFail(code.text).kind != kKindUnit) Fail(kEntryErrCombination);
             ReadUnit(record, tokens, pattern.pos, pattern.detail, true, end);
         } else {
             int16_t value = 0;
@@ -372,10 +375,9 @@ void ReadItemCodes(DictEntryRecord& record, ItemRow& item, EntryTokenizer& token
         if (code.kind != TokenKind::Name) Fail(kEntryErrSyntax);
         char end = code.delimiter;
         if (end == '=') {
-            const AttrKindRow* kind = DictEntryFindValue(code.text.c_str());
-            if (!kind) Fail(kEntryErrUnknownCode);
-            if (kind->kind != kKindIt && kind->kind != kKindDe && kind->kind != kKindNi) Fail(kEntryErrCombination);
-            ReadItemValues(record, item, tokens, kind->kind, seen, end);
+            const int kind = KindOrFail(code.text).kind;
+            if (kind != kKindIt && kind != kKindDe && kind != kKindNi) Fail(kEntryErrCombination);
+            ReadItemValues(record, item, tokens, kind, seen, end);
             ExpectCodeEnd(end, tokens);
             continue;
         }

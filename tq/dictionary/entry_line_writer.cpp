@@ -7,6 +7,7 @@
 #include "tq/core/dialog_text_utils.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/attribute_vocabulary.h"
+#include "tq/dictionary/detail/entry_code_text.h"
 #include "tq/dictionary/detail/entry_tokens.h"
 #include "tq/dictionary/entry_syntax.h"
 
@@ -14,93 +15,13 @@ namespace tq {
 
 namespace {
 
-bool IsAsciiPunct(unsigned char c) {
-    return c > 0x20 && c < 0x7F && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
-}
-
-bool NeedsQuoteByte(unsigned char c) {
-    return c == ' ' || c == '\t' || (c >= '0' && c <= '9') || IsAsciiPunct(c);
-}
-
-char QuoteFor(const char* text) {
-    return std::strchr(text, '"') ? '\'' : '"';
-}
-
-// Words and values are read back as names: quoted when the syntax needs it, and also
-// when they are empty or begin with a double-byte character.
-char WriterQuoteFor(const char* text) {
-    if (!*text || IsSjisLeadByte(static_cast<unsigned char>(*text))) return QuoteFor(text);
-    return DictEntryQuoteCharFor(text);
-}
-
-void AppendQuoted(const char* text, char quote, std::string& out) {
-    if (quote) out += quote;
-    out += text;
-    if (quote) out += quote;
-}
+using detail::AppendCodeList;
+using detail::AppendQuotedText;
+using detail::LineValueQuoteFor;
 
 // Drops the '/' that ends the line so far (codes are written with a '/' behind each).
 void DropTrailingSlash(std::string& out) {
     if (!out.empty() && out.back() == '/') out.pop_back();
-}
-
-void AppendCodeList(const DictEntryRecord& record, const ListHeader& list, std::string& out) {
-    ForEachRow(record.codes, list,
-               [&](int cell) { DictEntryAppendCode(record.codes[static_cast<size_t>(cell)].value, out); });
-}
-
-// The detail codes of a block or pattern, by part of speech.
-void AppendDetail(const DictEntryRecord& record, int16_t pos, const DetailArea& detail, std::string& out) {
-    if (pos == attr::kN || pos == attr::kA || pos == attr::kD) AppendCodeList(record, detail.codes, out);
-    if (pos == attr::kN) {
-        DictEntryAppendCode(detail.words[kDetailPerson], out);
-        DictEntryAppendCode(detail.words[kDetailSex], out);
-        DictEntryAppendCode(detail.words[kDetailNounType], out);
-        DictEntryFormatCode(record, kKindUnit, detail.words[kDetailUnit1], out, true);
-        if (detail.words[kDetailUnit1]) DictEntryFormatCode(record, 0, detail.words[kDetailUnit2], out, true);
-    } else if (pos == attr::kD) {
-        DictEntryAppendCode(detail.words[kDetailMpos], out);
-        DictEntryAppendCode(detail.words[kDetailFneg], out);
-        DictEntryAppendCode(detail.words[kDetailTense], out);
-    }
-}
-
-// An IT list of `count` forms.
-void AppendForms(const DictEntryRecord& record, const ItemDetailRow& d, int count, std::string& out) {
-    if (!d.words[0]) return;
-    DictEntryFormatCode(record, kKindIt, d.words[0], out, true);
-    for (int i = 1; i < count; ++i) DictEntryFormatCode(record, 0, d.words[static_cast<size_t>(i)], out, true);
-}
-
-void AppendItemDetail(const DictEntryRecord& record, const ItemRow& item, std::string& out) {
-    if (item.detail <= 0 || item.detail >= kItemDetailRows) return;
-    const ItemDetailRow& d = record.itemDetails[static_cast<size_t>(item.detail)];
-    switch (item.epos) {
-        case attr::kE_N:
-            AppendForms(record, d, 1, out);
-            DictEntryFormatCode(record, kKindDe, d.words[kDetailDe], out, true);
-            DictEntryFormatCode(record, kKindNi, d.words[kDetailNi], out, true);
-            for (int w : {kDetailCount, kDetailNumber, kDetailIndefinite, kDetailDefinite})
-                DictEntryAppendCode(d.words[static_cast<size_t>(w)], out);
-            break;
-        case attr::kE_V: AppendForms(record, d, 4, out); break;
-        case attr::kE_A:
-        case attr::kE_DM:
-        case attr::kE_QA:
-            AppendForms(record, d, 2, out);
-            DictEntryAppendCode(d.words[kDetailAloc], out);
-            DictEntryAppendCode(d.words[kDetailUsage], out);
-            break;
-        case attr::kE_D:
-        case attr::kE_QD:
-            AppendForms(record, d, 2, out);
-            DictEntryAppendCode(d.words[kDetailDloc], out);
-            break;
-        default:
-            // Other parts of speech keep the two forms that the reader takes for them.
-            AppendForms(record, d, 2, out);
-            break;
-    }
 }
 
 }  // namespace
@@ -120,40 +41,15 @@ void DictEntryAppendCode(int16_t code, std::string& out) {
 }
 
 void DictEntryFormatCode(const DictEntryRecord& record, int kind, int textId, std::string& out, bool quote) {
-    if (!textId) return;
-    if (kind) {
-        const AttrKindRow* row = AttrKindEntry(kind);
-        if (row) out += row->codeName;
-        out += '=';
-    } else if (!out.empty() && out.back() == '/') {
-        out.back() = ',';
-    }
-    const char* text = DictEntryText(record, textId);
-    AppendQuoted(text, quote ? WriterQuoteFor(text) : 0, out);
-    out += '/';
+    detail::AppendValue(record, kind, textId, out, quote ? &LineValueQuoteFor : nullptr);
 }
 
 char DictEntryQuoteCharFor(const char* text) {
-    if (!text) return 0;
-    for (const char* p = text; *p; ++p) {
-        if (NeedsQuoteByte(static_cast<unsigned char>(*p))) return QuoteFor(text);
-    }
-    return 0;
+    return text ? detail::ByteQuoteFor(text) : 0;
 }
 
 void QuoteEntryText(const char* text, std::string& out) {
-    if (!text) return;
-    bool quote = false;
-    for (const char* p = text; *p && !quote; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (IsSjisLeadByte(c) && p[1]) {
-            quote = c == 0x81;
-            ++p;
-        } else {
-            quote = NeedsQuoteByte(c);
-        }
-    }
-    AppendQuoted(text, quote ? QuoteFor(text) : 0, out);
+    if (text) AppendQuotedText(text, detail::SourceQuoteFor(text), out);
 }
 
 char* QuoteEntryTextInto(const char* text, char* out) {
@@ -199,7 +95,7 @@ void DictEntryGetPatternText(const DictEntryRecord& record, int block, int patte
     out += " $/";
     const size_t after = out.size();
     AppendCodeList(record, p.codes, out);
-    AppendDetail(record, p.pos, p.detail, out);
+    detail::AppendDetailCodes(record, p.pos, p.detail, out, &LineValueQuoteFor);
     if (out.size() == after) out.resize(after - 2);
 }
 
@@ -207,33 +103,28 @@ void DictEntryGetTranslationText(const DictEntryRecord& record, int block, int p
                                  int translationPosition, std::string& out) {
     const int row = DictEntryTranslationRow(record, block, patternPosition, translationPosition);
     if (!row) return;
-    std::vector<int> items;
-    ForEachRow(record.items, record.translations[static_cast<size_t>(row)].items,
-               [&](int i) { items.push_back(i); });
-    auto caseOf = [&](size_t i) { return record.items[static_cast<size_t>(items[i])].caseNumber; };
+    const std::vector<int> items = detail::TranslationItems(record, row);
     out = "=";
     for (size_t i = 0; i < items.size(); ++i) {
         const ItemRow& item = record.items[static_cast<size_t>(items[i])];
-        const int16_t group = item.caseNumber;
-        const bool sameBefore = i > 0 && caseOf(i - 1) == group;
-        const bool sameAfter = i + 1 < items.size() && caseOf(i + 1) == group;
+        const detail::GroupBrackets brackets = detail::GroupBracketsAt(record, items, i);
         out += ' ';
-        if (group >= 2 && !sameBefore && sameAfter) out += '(';
+        if (brackets.open) out += '(';
         if (item.mark) out += "^ ";
         if (item.word) {
             if (item.atFlag) out += '@';
             const char* word = DictEntryText(record, item.word);
-            AppendQuoted(word, WriterQuoteFor(word), out);
+            AppendQuotedText(word, LineValueQuoteFor(word), out);
         } else {
             out += std::to_string(item.caseNumber);
         }
         out += '/';
         DictEntryAppendCode(item.epos, out);
-        AppendItemDetail(record, item, out);
+        detail::AppendItemDetailCodes(record, item, out, &LineValueQuoteFor, true);
         AppendCodeList(record, item.codes, out);
         DictEntryAppendCode(item.an, out);
         DropTrailingSlash(out);
-        if (group >= 2 && sameBefore && !sameAfter) out += ')';
+        if (brackets.close) out += ')';
     }
 }
 

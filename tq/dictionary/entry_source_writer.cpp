@@ -5,6 +5,7 @@
 
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/delimited_rows.h"
+#include "tq/dictionary/detail/entry_code_text.h"
 #include "tq/dictionary/entry_syntax.h"
 
 namespace tq {
@@ -17,67 +18,14 @@ void RemoveIfNothingFollowed(std::string& out, size_t after, size_t cut) {
     if (out.size() == after) out.resize(cut);
 }
 
-// The detail codes of a block or pattern, as on the headword line.
 void FormatDetail(const DictEntryRecord& record, int16_t pos, const DetailArea& detail, std::string& out) {
-    if (pos == attr::kN || pos == attr::kA || pos == attr::kD) FormatCodeList(record, detail.codes, out);
-    if (pos == attr::kN) {
-        FormatCode(detail.words[kDetailPerson], out);
-        FormatCode(detail.words[kDetailSex], out);
-        FormatCode(detail.words[kDetailNounType], out);
-        FormatCodeValue(record, kKindUnit, detail.words[kDetailUnit1], out);
-        if (detail.words[kDetailUnit1]) FormatCodeValue(record, 0, detail.words[kDetailUnit2], out);
-    } else if (pos == attr::kD) {
-        FormatCode(detail.words[kDetailMpos], out);
-        FormatCode(detail.words[kDetailFneg], out);
-        FormatCode(detail.words[kDetailTense], out);
-    }
-}
-
-void FormatForms(const DictEntryRecord& record, const ItemDetailRow& d, int count, std::string& out) {
-    if (!d.words[0]) return;
-    FormatCodeValue(record, kKindIt, d.words[0], out);
-    for (int i = 1; i < count; ++i) FormatCodeValue(record, 0, d.words[static_cast<size_t>(i)], out);
-}
-
-void FormatItemDetail(const DictEntryRecord& record, const ItemRow& item, std::string& out) {
-    if (item.detail <= 0 || item.detail >= kItemDetailRows) return;
-    const ItemDetailRow& d = record.itemDetails[static_cast<size_t>(item.detail)];
-    switch (item.epos) {
-        case attr::kE_N:
-            FormatForms(record, d, 1, out);
-            FormatCodeValue(record, kKindDe, d.words[kDetailDe], out);
-            FormatCodeValue(record, kKindNi, d.words[kDetailNi], out);
-            for (int w : {kDetailCount, kDetailNumber, kDetailIndefinite, kDetailDefinite})
-                FormatCode(d.words[static_cast<size_t>(w)], out);
-            break;
-        case attr::kE_V: FormatForms(record, d, 4, out); break;
-        case attr::kE_A:
-        case attr::kE_DM:
-        case attr::kE_QA:
-            FormatForms(record, d, 2, out);
-            FormatCode(d.words[kDetailAloc], out);
-            FormatCode(d.words[kDetailUsage], out);
-            break;
-        case attr::kE_D:
-        case attr::kE_QD:
-            FormatForms(record, d, 2, out);
-            FormatCode(d.words[kDetailDloc], out);
-            break;
-        default: break;
-    }
-}
-
-std::vector<int> ItemsOf(const DictEntryRecord& record, int translationRow) {
-    std::vector<int> items;
-    ForEachRow(record.items, record.translations[static_cast<size_t>(translationRow)].items,
-               [&](int i) { items.push_back(i); });
-    return items;
+    detail::AppendDetailCodes(record, pos, detail, out, &detail::SourceQuoteFor);
 }
 
 // Row form of a translation: its words, blank-separated.
 std::string TranslationWords(const DictEntryRecord& record, int translationRow) {
     std::string words;
-    for (int i : ItemsOf(record, translationRow)) {
+    for (int i : detail::TranslationItems(record, translationRow)) {
         const ItemRow& item = record.items[static_cast<size_t>(i)];
         if (!item.word) continue;
         if (!words.empty()) words += ' ';
@@ -125,20 +73,11 @@ void FormatCode(int16_t code, std::string& out) {
 }
 
 void FormatCodeList(const DictEntryRecord& record, const ListHeader& list, std::string& out) {
-    ForEachRow(record.codes, list, [&](int cell) { FormatCode(record.codes[static_cast<size_t>(cell)].value, out); });
+    detail::AppendCodeList(record, list, out);
 }
 
 void FormatCodeValue(const DictEntryRecord& record, int kind, int textId, std::string& out) {
-    if (!textId) return;
-    if (kind) {
-        const AttrKindRow* row = AttrKindEntry(kind);
-        if (row) out += row->codeName;
-        out += '=';
-    } else if (!out.empty() && out.back() == '/') {
-        out.back() = ',';
-    }
-    QuoteEntryText(DictEntryText(record, textId), out);
-    out += '/';
+    detail::AppendValue(record, kind, textId, out, &detail::SourceQuoteFor);
 }
 
 void FormatHeadwordLine(const DictEntryRecord& record, int block, std::string& out) {
@@ -212,16 +151,13 @@ void FormatTranslationLine(const DictEntryRecord& record, int block, int pattern
         out = TranslationWords(record, row);
         return;
     }
-    const std::vector<int> items = ItemsOf(record, row);
-    auto caseOf = [&](size_t i) { return record.items[static_cast<size_t>(items[i])].caseNumber; };
+    const std::vector<int> items = detail::TranslationItems(record, row);
     out = "=";
     for (size_t i = 0; i < items.size(); ++i) {
         const ItemRow& item = record.items[static_cast<size_t>(items[i])];
-        const int16_t group = item.caseNumber;
-        const bool sameBefore = i > 0 && caseOf(i - 1) == group;
-        const bool sameAfter = i + 1 < items.size() && caseOf(i + 1) == group;
+        const detail::GroupBrackets brackets = detail::GroupBracketsAt(record, items, i);
         if (i) out += ' ';
-        if (group >= 2 && !sameBefore && sameAfter) out += '(';
+        if (brackets.open) out += '(';
         if (item.mark) out += "^ ";
         if (item.word) {
             QuoteEntryText(DictEntryText(record, item.word), out);
@@ -231,11 +167,11 @@ void FormatTranslationLine(const DictEntryRecord& record, int block, int pattern
         out += '/';
         const size_t after = out.size();
         FormatCode(item.epos, out);
-        FormatItemDetail(record, item, out);
+        detail::AppendItemDetailCodes(record, item, out, &detail::SourceQuoteFor, false);
         FormatCodeList(record, item.codes, out);
         FormatCode(item.an, out);
         RemoveIfNothingFollowed(out, after, after - 1);
-        if (group >= 2 && sameBefore && !sameAfter) out += ')';
+        if (brackets.close) out += ')';
     }
 }
 

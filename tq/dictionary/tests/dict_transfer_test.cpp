@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -233,6 +234,17 @@ TEST_F(DictTransferTest, ExportsEachFormatAndSkipsReservedRecords) {
     MemorySource tabs({{"a", "n:b"}});
     EXPECT_EQ(ExportDictEntries(tabs, path, 1, codec_, nullptr, nullptr), 0);
     EXPECT_EQ(Read(path), "a\tb\n");
+    // A new export has the mode of a new file, a replaced one keeps its mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    ::chmod(path.c_str(), 0640);
+    MemorySource more({{"c", "n:d"}});
+    EXPECT_EQ(ExportDictEntries(more, path, 1, codec_, nullptr, nullptr), 0);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(DictTransferTest, AFailedExportLeavesTheOldFileInPlace) {
