@@ -197,14 +197,16 @@ void ApplyItemCode(SourceContext& ctx, int kind, int16_t code, const std::string
     auto needWord = [&] {
         if (!item.word) ctx.reporter.Errorf(Texts().notHere.c_str(), name.c_str());
     };
+    // The detail row is laid out by the English part of speech: once it holds something,
+    // the part of speech stays.
+    auto setEpos = [&](int16_t epos) {
+        if (!epos || (item.detail && item.epos && item.epos != epos))
+            ctx.reporter.Errorf(Texts().wrongPos.c_str(), name.c_str());
+        item.epos = epos;
+    };
     switch (kind) {
-        case kKindPos: {
-            const int16_t epos = EnglishPosOf(code);
-            if (!epos) ctx.reporter.Errorf(Texts().wrongPos.c_str(), name.c_str());
-            item.epos = epos;
-            return;
-        }
-        case kKindEpos: item.epos = code; return;
+        case kKindPos: setEpos(EnglishPosOf(code)); return;
+        case kKindEpos: setEpos(code); return;
         case kKindGinfo: AddCode(ctx, item.codes, code); return;
         case kKindAn: item.an = code; return;
         case kKindNumber:

@@ -50,6 +50,8 @@ TEST_F(SourceChecksTest, PatternsAndTranslationsAreCompleted) {
         {"*犬 = dog/COLOR=red/", "`COLOR=' は存在しないコードです"},
         {"*犬 = dog/XYZ/", "`XYZ' は存在しないコードです"},
         {"*犬 = dog/P/", "*犬/N/ + =dog/P/\n"},
+        {"*犬 = dog/IT=dogs/V/", "`V' はこの品詞には指定できません"},
+        {"*犬 = dog/DLOC=x/", "`DLOC=' はここでは指定できません"},
         {"*犬 + 1/HUM/ほげ = dog", "格助詞 `ほげ' はサポートしていません"},
     };
     for (const auto& c : cases) EXPECT_EQ(One(c.source), c.result) << c.source;
