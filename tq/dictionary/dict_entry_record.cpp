@@ -1,6 +1,7 @@
 #include "tq/dictionary/dict_entry_record.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "tq/core/sjis_text.h"
@@ -76,21 +77,16 @@ int AddDefaultCase(DictEntryRecord& record, PatternRow& pattern, bool withGa) {
     return 1;
 }
 
-// Step 1 of adding a pattern: particle patterns take at most one case; verbs,
-// adjectives and particle patterns without a case get case 1. 1, or 0 with the error.
-int CheckDefaultCase(const PatternRow& pattern) {
-    const bool particle = pattern.pos == attr::kJSKAK || pattern.pos == attr::kJSTAI;
+// The case every predicate and particle pattern has: particle patterns take at most one
+// case; verbs, adjectives and particle patterns without a case get case 1 (with "が" for
+// the predicates). 1, or 0 with the error set.
+int ApplyDefaultCase(DictEntryRecord& record, PatternRow& pattern) {
+    const int16_t pos = pattern.pos;
+    const bool particle = pos == attr::kJSKAK || pos == attr::kJSTAI;
     if (particle && pattern.cases.count > 1) {
         SetDictEntryError(kEntryErrSyntax);
         return 0;
     }
-    return 1;
-}
-
-int ApplyDefaultCase(DictEntryRecord& record, PatternRow& pattern) {
-    if (!CheckDefaultCase(pattern)) return 0;
-    const int16_t pos = pattern.pos;
-    const bool particle = pos == attr::kJSKAK || pos == attr::kJSTAI;
     const bool predicate = pos == attr::kV || pos == attr::kA || pos == attr::kAD;
     if ((particle || predicate) && pattern.cases.count == 0) return AddDefaultCase(record, pattern, predicate);
     return 1;
@@ -118,9 +114,13 @@ int ItemDetailTextWords(int16_t epos) {
 }
 
 std::unique_ptr<DictEntryRecord> DictEntryCreate() {
-    auto record = std::unique_ptr<DictEntryRecord>(new (std::nothrow) DictEntryRecord());
-    if (record) DictEntryClear(*record);
-    return record;
+    try {
+        auto record = std::make_unique<DictEntryRecord>();
+        DictEntryClear(*record);
+        return record;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void DictEntryClear(DictEntryRecord& record) {

@@ -28,8 +28,9 @@ constexpr int kTokEnd = -1;
 using SourceEntryCallback =
     std::function<int(DictEntryRecord& record, StoredEntryLookup* slot, const TransferCounts& counts, int failed)>;
 
-// Reads the whole file. 0, or -3001 when the callback asked to stop; the counts go to
-// `counts` either way.
+// Reads the whole file, writing the dated header and every report to the log. 0, or
+// -3001 when the callback asked to stop; the counts go to `counts` either way (the
+// caller writes them to the log when it is done with the file).
 int EntrySourceParse(const std::string& fileName, std::FILE* file, std::FILE* log, StoredEntryLookup* slot,
                      DictEntryRecord& record, const SourceEntryCallback& callback, TransferCounts* counts);
 
