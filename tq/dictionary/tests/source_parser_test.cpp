@@ -131,6 +131,13 @@ TEST_F(SourceParserTest, CodeListsHaveACapacity) {
     EXPECT_NE(entries_[0], "failed");
 }
 
+TEST_F(SourceParserTest, ALeadByteBeforeANulEndsTheLine) {
+    const char bytes[] = "*x = a\x82\0b\n";
+    ASSERT_EQ(Compile(std::string(bytes, sizeof bytes - 1) + S("*犬 = dog\n")), 0);
+    ASSERT_EQ(entries_.size(), 2u);
+    EXPECT_EQ(entries_[1], "*犬/N/ + =dog/N/\n");
+}
+
 TEST_F(SourceParserTest, EndOfFileMarkAndLastLineWithoutLineEnd) {
     ASSERT_EQ(Compile(S("*犬 = dog\x1A\n*猫 = cat\n")), 0);
     EXPECT_EQ(entries_.size(), 1u);
