@@ -21,18 +21,18 @@ EditorFileImporter* NEdit2File::FileImporter() {
 
 int32_t NEdit2File::LoadText(int32_t position, const char* source, int32_t length) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportText(position, source, length, GetAddressMode(), 0) : -1;
+    return importer ? importer->ImportText(length, source, position, GetAddressMode(), 0) : -1;
 }
 
 int32_t NEdit2File::LoadLines(int32_t position, const char* source, int32_t length, int16_t kind) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportSideText(position, source, length, kind, GetAddressMode())
+    return importer ? importer->ImportSideText(length, source, position, kind, GetAddressMode())
                     : -1;
 }
 
 int32_t NEdit2File::LoadTextWhole(const char* source, int32_t length) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportText(-1, source, length, GetAddressMode(), 0) : -1;
+    return importer ? importer->ImportText(length, source, -1, GetAddressMode(), 0) : -1;
 }
 
 int32_t NEdit2File::LoadMarkup512(const char* path, const char* catalogue) {
@@ -53,25 +53,25 @@ int32_t NEdit2File::LoadMarkup256(const char* path, const char* catalogue) {
 
 int32_t NEdit2File::SaveText(const char* path, int16_t kind, int32_t first, int32_t last) {
     EditorFileImporter* files = FileImporter();
-    return files ? files->SaveText(path, kind, first, last, GetAddressMode()) : -1;
+    return files ? files->SaveText(path, kind, first, last) : -1;
 }
 
 int32_t NEdit2File::LoadBilingualSource(const char* source, int32_t length) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportBilingualText(-1, source, length, 0, GetAddressMode(), -1)
+    return importer ? importer->ImportBilingualText(length, source, -1, 0, GetAddressMode(), -1)
                     : -1;
 }
 
 int32_t NEdit2File::LoadBilingualTarget(const char* source, int32_t length) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportBilingualText(-1, source, length, 1, GetAddressMode(), -1)
+    return importer ? importer->ImportBilingualText(length, source, -1, 1, GetAddressMode(), -1)
                     : -1;
 }
 
 int32_t NEdit2File::LoadBilingual(int32_t position, const char* source, int32_t length,
                                   int16_t modeWord) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportBilingualText(position, source, length, modeWord,
+    return importer ? importer->ImportBilingualText(length, source, position, modeWord,
                                                     GetAddressMode(), -1)
                     : -1;
 }
@@ -79,7 +79,7 @@ int32_t NEdit2File::LoadBilingual(int32_t position, const char* source, int32_t 
 int32_t NEdit2File::SaveSectionedText(int16_t sides, const char* path, int32_t first,
                                       int32_t last) {
     EditorFileImporter* files = FileImporter();
-    return files ? files->SaveBilingualText(sides, path, first, last, GetAddressMode()) : -1;
+    return files ? files->SaveBilingualText(sides, path, first, last) : -1;
 }
 
 int32_t NEdit2File::InsertFileText(const char* input, const char* output) {
@@ -89,7 +89,7 @@ int32_t NEdit2File::InsertFileText(const char* input, const char* output) {
 
 int32_t NEdit2File::LoadTextFile(const char* path) {
     DocumentImporter* importer = Importer();
-    return importer ? importer->ImportText(-1, path, 0, GetAddressMode(), 1) : -1;
+    return importer ? importer->ImportText(0, path, -1, GetAddressMode(), 1) : -1;
 }
 
 }  // namespace tq

@@ -7,24 +7,10 @@
 #include <cstdint>
 
 #include "tq/document/document_importer.h"
+#include "tq/document/editor/editor_file_importer.h"
 #include "tq/document/editor/nedit2.h"
 
 namespace tq {
-
-// What the file operations need of the import layer beyond the document's
-// DocumentImporter: SGML import, text export and file segmentation. The import
-// layer's importer implements it beside DocumentImporter; without it these
-// operations answer -1.
-class EditorFileImporter {
-  public:
-    virtual ~EditorFileImporter() = default;
-    virtual int32_t ImportSgml(const char* path, const char* catalogue) = 0;
-    virtual int32_t SaveText(const char* path, int16_t kind, int32_t first, int32_t last,
-                             int16_t addressingMode) = 0;
-    virtual int32_t SaveBilingualText(int16_t sides, const char* path, int32_t first, int32_t last,
-                                      int16_t addressingMode) = 0;
-    virtual int32_t SegmentTextFile(const char* input, const char* output) = 0;
-};
 
 class NEdit2File : public NEdit2 {
   public:

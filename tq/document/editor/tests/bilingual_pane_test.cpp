@@ -377,19 +377,18 @@ TEST(PhraseTypeMessageIdTest, CodesByLanguage) {
 class FakeImporter : public DocumentImporter, public EditorFileImporter {
   public:
     std::vector<int16_t> modes;
+    int saves = 0;
     int32_t ImportText(int32_t, const char*, int32_t, int16_t mode, int16_t) override {
         modes.push_back(mode);
         return 0;
     }
+    int32_t ImportSideText(int32_t, const char*, int32_t, int16_t, int16_t mode) override {
+        modes.push_back(mode);
+        return 0;
+    }
     int32_t ImportSgml(const char*, const char*) override { return 3; }
-    int32_t SaveText(const char*, int16_t, int32_t, int32_t, int16_t mode) override {
-        modes.push_back(mode);
-        return 0;
-    }
-    int32_t SaveBilingualText(int16_t, const char*, int32_t, int32_t, int16_t mode) override {
-        modes.push_back(mode);
-        return 0;
-    }
+    int32_t SaveText(const char*, int16_t, int32_t, int32_t) override { return ++saves; }
+    int32_t SaveBilingualText(int16_t, const char*, int32_t, int32_t) override { return ++saves; }
     int32_t SegmentTextFile(const char*, const char*) override { return 9; }
 };
 
@@ -403,8 +402,10 @@ TEST_F(BilingualPaneTest, FileOperationsPassTheEditorsAddressingMode) {
     files.LoadTextWhole("text.txt", 0);
     files.SetLayoutMode(kLayoutRunningText);
     files.LoadTextFile("text.txt");
-    files.SaveSectionedText(2, "out.txt", 1, -1);
+    files.LoadLines(2, "lines.txt", 0, 1);
     EXPECT_EQ(fake->modes, (std::vector<int16_t>{1, 0, 0}));
+    EXPECT_EQ(files.SaveSectionedText(2, "out.txt", 1, -1), 1);
+    EXPECT_EQ(files.SaveText("out.txt", 1, 1, -1), 2);
     EXPECT_EQ(files.LoadMarkup256("page.html", "html.cat"), 3);
     EXPECT_EQ(fake->GetKind(), 256);
     EXPECT_EQ(files.InsertFileText("in", "out"), 9);
