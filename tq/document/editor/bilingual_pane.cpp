@@ -281,16 +281,12 @@ void CBilingualPane::OnRButtonDown(int32_t x, int32_t y) {
     int32_t offset = 0;
     int16_t side = 0;
     if (HitTest(x, y, &position, &offset, &side) < 0 || position < 1) return;
-    int32_t p1 = 0;
-    int32_t o1 = 0;
-    int16_t k1 = 0;
-    int32_t p2 = 0;
-    int32_t o2 = 0;
-    int16_t k2 = 0;
-    int16_t type = GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
-    bool inside = type > 0 && k1 == side && k2 == side &&
-                  (p1 < position || (p1 == position && o1 <= offset)) &&
-                  (position < p2 || (position == p2 && offset <= o2));
+    const SelectionRange sel = Selection();
+    bool inside =
+        sel.type != 0 && sel.startSide == side && sel.endSide == side &&
+        (sel.startSentence < position ||
+         (sel.startSentence == position && sel.startOffset <= offset)) &&
+        (position < sel.endSentence || (position == sel.endSentence && offset <= sel.endOffset));
     if (!inside) ClearSelection(1);
     if (side == 0 || side == 1 || side == 12) {
         SetCaret(position, offset, 0, side, GetAddressMode(), inside ? 1 : 0);

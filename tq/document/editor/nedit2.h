@@ -161,6 +161,8 @@ class NEdit2 : public DocumentEditor {
     int16_t GetSelection(int32_t* startPosition, int32_t* startOffset, int16_t* startSide,
                          int32_t* endPosition, int32_t* endOffset, int16_t* endSide);
     int16_t GetSelectionSentences(int32_t* start, int32_t* end, int16_t mode);
+    // The active strategy's selection record (a dialog's ends in its shown sentence).
+    SelectionRange Selection();
     int16_t SetSelection(int32_t startPosition, int32_t startOffset, int16_t startSide,
                          int32_t endPosition, int32_t endOffset, int16_t endSide, int16_t caretEnd,
                          int16_t mode);

@@ -264,26 +264,19 @@ void NEdit2::UpdateScrollBar(int32_t count, int32_t position) {
 
 // ---- Selection ------------------------------------------------------------------------------
 
+SelectionRange NEdit2::Selection() {
+    SelectionRange s;
+    WithStrategy([&](auto& strategy) { s = strategy.selection; });
+    if (Variant() == kLayoutDialog && dialog_) {
+        s.startSentence = s.endSentence = dialog_->shownSentence();
+    }
+    return s;
+}
+
 int16_t NEdit2::GetSelection(int32_t* startPosition, int32_t* startOffset, int16_t* startSide,
                              int32_t* endPosition, int32_t* endOffset, int16_t* endSide) {
-    SelectionRange s;
-    switch (Variant()) {
-        case kLayoutSentenceTable:
-            if (!sentenceTable_) return -1;
-            s = sentenceTable_->selection;
-            break;
-        case kLayoutRunningText:
-            if (!runningText_) return -1;
-            s = runningText_->selection;
-            break;
-        case kLayoutDialog:
-            if (!dialog_) return -1;
-            s = dialog_->selection;
-            s.startSentence = s.endSentence = dialog_->shownSentence();
-            break;
-        default:
-            return -1;
-    }
+    if (!HasStrategy()) return -1;
+    const SelectionRange s = Selection();
     if (startPosition) *startPosition = s.startSentence;
     if (startOffset) *startOffset = s.startOffset;
     if (startSide) *startSide = s.startSide;
@@ -493,17 +486,12 @@ int16_t NEdit2::GetSelectedText(char* buffer, int16_t side) {
 int32_t NEdit2::ReplaceSelection(const char* text) {
     int16_t kind = GetSelectionKind();
     if ((kind != 1 && kind != 3) || document_ == nullptr) return -1;
-    int32_t p1 = 0;
-    int32_t o1 = 0;
-    int16_t k1 = 0;
-    int32_t p2 = 0;
-    int32_t o2 = 0;
-    int16_t k2 = 0;
-    GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
-    if (p1 != p2 || k1 != k2) return -1;
+    const SelectionRange sel = Selection();
+    if (sel.startSentence != sel.endSentence || sel.startSide != sel.endSide) return -1;
     int32_t length = text ? static_cast<int32_t>(std::char_traits<char>::length(text)) : 0;
-    return document_->ReplaceRange(p1, o1, k1, o2 - o1, text ? text : "", length, GetAddressMode(),
-                                   1);
+    return document_->ReplaceRange(sel.startSentence, sel.startOffset, sel.startSide,
+                                   sel.endOffset - sel.startOffset, text ? text : "", length,
+                                   GetAddressMode(), 1);
 }
 
 // ---- Redrawing --------------------------------------------------------------------------
@@ -790,13 +778,14 @@ int16_t NEdit2::MarkPhrase(int16_t type) {
     if (document_ == nullptr || !HasStrategy() || window_ == nullptr) return -1;
     int16_t shift = window_->IsShiftDown() ? 1 : 0;
     int16_t mode = GetAddressMode();
-    int32_t p1 = 0;
-    int32_t o1 = 0;
-    int16_t k1 = 0;
-    int32_t p2 = 0;
-    int32_t o2 = 0;
-    int16_t k2 = 0;
-    int16_t selectionType = GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
+    const SelectionRange sel = Selection();
+    int16_t selectionType = static_cast<int16_t>(sel.type);
+    int32_t p1 = sel.startSentence;
+    int32_t o1 = sel.startOffset;
+    int16_t k1 = sel.startSide;
+    int32_t p2 = sel.endSentence;
+    int32_t o2 = sel.endOffset;
+    int16_t k2 = sel.endSide;
     if (GetSelectionKind() == 2) {
         ErrorBeep();
         return -1;

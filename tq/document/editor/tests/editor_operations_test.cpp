@@ -185,19 +185,13 @@ TEST_F(EditorOperationsTest, FindDialogSearchesDownAndUpAndKeepsItsOptions) {
     find.m_text = "cat";
     find.m_down = 1;
     searcher.OnCommand(kCmdFindDialogNext);
-    int32_t p1 = 0;
-    int32_t o1 = 0;
-    int16_t k1 = 0;
-    int32_t p2 = 0;
-    int32_t o2 = 0;
-    int16_t k2 = 0;
-    EXPECT_EQ(searcher.GetSelection(&p1, &o1, &k1, &p2, &o2, &k2), kSelSide1);
-    EXPECT_EQ(p1, 1);
-    EXPECT_EQ(o1, 4);
-    EXPECT_EQ(o2, 7);
+    SelectionRange found = searcher.Selection();
+    EXPECT_EQ(found.type, kSelSide1);
+    EXPECT_EQ(found.startSentence, 1);
+    EXPECT_EQ(found.startOffset, 4);
+    EXPECT_EQ(found.endOffset, 7);
     searcher.OnCommand(kCmdFindDialogNext);  // without match case: "Cat" in sentence 3
-    searcher.GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
-    EXPECT_EQ(p1, 3);
+    EXPECT_EQ(searcher.Selection().startSentence, 3);
     EXPECT_EQ(searcher.searchOptions(), kSearchDown);
     int beeps = window.beeps;
     searcher.OnCommand(kCmdFindDialogNext);  // nothing further down
@@ -209,20 +203,20 @@ TEST_F(EditorOperationsTest, FindDialogSearchesDownAndUpAndKeepsItsOptions) {
     find.m_regex = 1;
     find.m_text = "dog";
     searcher.OnCommand(kCmdFindDialogNext);
-    searcher.GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
-    EXPECT_EQ(p1, 2);
-    EXPECT_EQ(o1, 2);
-    EXPECT_EQ(o2, 5);
+    found = searcher.Selection();
+    EXPECT_EQ(found.startSentence, 2);
+    EXPECT_EQ(found.startOffset, 2);
+    EXPECT_EQ(found.endOffset, 5);
     EXPECT_EQ(searcher.searchOptions(), kSearchRegex);
     // Downwards it is a regular expression and selects the matched length.
     searcher.SetCaret(1, 0, 0, 1, 1, 0);
     find.m_down = 1;
     find.m_text = "r[a-z]+";
     searcher.OnCommand(kCmdFindDialogNext);
-    searcher.GetSelection(&p1, &o1, &k1, &p2, &o2, &k2);
-    EXPECT_EQ(p1, 2);
-    EXPECT_EQ(o1, 6);
-    EXPECT_EQ(o2, 9);
+    found = searcher.Selection();
+    EXPECT_EQ(found.startSentence, 2);
+    EXPECT_EQ(found.startOffset, 6);
+    EXPECT_EQ(found.endOffset, 9);
     searcher.OnCommand(kCmdCloseFindDialogs);
     EXPECT_EQ(searcher.findDialog(), nullptr);
 }
@@ -258,9 +252,7 @@ TEST_F(EditorOperationsTest, ReplaceButtonReplacesTheSelectedMatchThenFindsTheNe
     replace().Press(1);
     searcher.OnCommand(kCmdReplaceDialogCommand);
     EXPECT_EQ(English(1), "bye hello.");
-    int32_t o1 = 0;
-    searcher.GetSelection(nullptr, &o1, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(o1, 4);
+    EXPECT_EQ(searcher.Selection().startOffset, 4);
     // A double-byte text compares as it is: no folding of trail bytes.
     EXPECT_NE(CString("\x82\x60").CompareNoCase("\x82\x80"), 0);
 }
