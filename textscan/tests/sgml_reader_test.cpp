@@ -217,6 +217,16 @@ TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
     EXPECT_EQ(DumpTree(reader_.tree()), "Q*()~ R(X*()~ Y(#1))");
 }
 
+TEST_F(SgmlReaderTest, NameUsedTwiceInModelFollowsItsFirstPlace) {
+    // The first "a" of the model is followed by "b", not by the "x" that may be implied
+    // around "p": "p" is misplaced in doc, not the start of an implied x.
+    std::string dtd =
+        "<!ELEMENT doc - - ((a,b),a,x)>\n<!ELEMENT x O O (p)>\n<!ELEMENT (a|b|p) - - (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE doc>\n<doc><a>1</a><p>2</p></doc>", dtd), 0);
+    EXPECT_EQ(Errors(), "warning: 開始タグの構造(p)!\r\n");
+    EXPECT_EQ(DumpTree(reader_.tree()), "doc*(a(#1) p(#1))");
+}
+
 TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {
     std::string dtd = "<!ELEMENT R - - (A)*>\n<!ELEMENT A - - (#PCDATA)>\n";
     // "データ]" in Shift-JIS: the trail byte of the long vowel mark is "[".
