@@ -35,6 +35,11 @@ public:
 
     // The stream the next parse reads (not owned).
     void SetInput(std::FILE* file);
+    // Or a text in memory (copied when the parse starts); null to read the stream.
+    void SetInputText(const char* text, size_t length);
+    // The path of the file being read: relative system identifiers declared in it name
+    // files beside it.
+    void SetInputPath(const char* path);
     // 0 accepted (end of the prolog or of the file), 1 a syntax error ended the parse,
     // 2 parser stack overflow.
     int ParseDeclarations();

@@ -1,6 +1,7 @@
 #include "textscan/sgml_instance_builder.h"
 
 #include <string>
+#include <vector>
 
 namespace textscan {
 
@@ -382,7 +383,32 @@ bool InstanceBuilder::IsMixedOrDeclared(const SgmlToken* token) {
     return node && !node->next && node->kind == ModelNode::kKeyword;
 }
 
+namespace {
+
+// Whether a model token may be left out entirely: an optional or repeatable-optional
+// one, an or-group with such a member, a sequence or and-group made only of them.
+bool MayBeOmitted(const ModelNode* node, int depth = 0) {
+    if (node->occurrence == '?' || node->occurrence == '*') return true;
+    if (node->kind == ModelNode::kKeyword) return true;  // #PCDATA matches nothing too
+    if (node->kind != ModelNode::kGroup || !node->RefGroup() || depth > 64) return false;
+    const ModelNode* first = node->RefGroup();
+    bool anyOf = first->connector == '|';
+    for (const ModelNode* m = first; m; m = m->next) {
+        bool omissible = m->kind == ModelNode::kEntityRef || MayBeOmitted(m, depth + 1);
+        if (anyOf && omissible) return true;
+        if (!anyOf && !omissible) return false;
+    }
+    return !anyOf;
+}
+
+}  // namespace
+
 void InstanceBuilder::CollectFirstNames(NameSet& set, ModelNode* nodes) {
+    // The names that may come first: every alternative of an or-group, every member of
+    // an and-group, and in a sequence each member up to the first that may not be left
+    // out (so that an omitted start tag of a required element, such as the body of a
+    // table after its optional parts, can be inferred).
+    bool anyOrder = nodes && nodes->connector == '&';
     for (ModelNode* n = nodes; n; n = n->next) {
         if (n->kind == ModelNode::kGroup) {
             CollectFirstNames(set, n->RefGroup());
@@ -391,7 +417,9 @@ void InstanceBuilder::CollectFirstNames(NameSet& set, ModelNode* nodes) {
         } else {
             continue;
         }
-        if (n->connector != '|') return;
+        if (n->connector == '|' || anyOrder) continue;
+        if (n->connector == ',' && MayBeOmitted(n)) continue;
+        return;
     }
 }
 
@@ -406,7 +434,33 @@ ModelNode* InstanceBuilder::FindParentGroup(ModelNode* node, ModelNode* start) {
     return nullptr;
 }
 
+namespace {
+
+// The groups (outermost first) whose member lists lead to node, from the list nodes on.
+bool FindGroupsAround(ModelNode* nodes, const ModelNode* node, std::vector<ModelNode*>& groups) {
+    for (ModelNode* m = nodes; m; m = m->next) {
+        if (m == node) return true;
+        if (m->kind != ModelNode::kGroup || groups.size() >= 64) continue;
+        groups.push_back(m);
+        if (FindGroupsAround(m->RefGroup(), node, groups)) return true;
+        groups.pop_back();
+    }
+    return false;
+}
+
+bool AllMayBeOmitted(const ModelNode* nodes) {
+    for (const ModelNode* m = nodes; m; m = m->next) {
+        if (m->kind != ModelNode::kEntityRef && !MayBeOmitted(m)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* name) {
+    // What may follow the name: the name again when it repeats, the next members of its
+    // sequence up to a required one, and, when the rest of its group may be left out,
+    // what may follow that group in turn (its own first names again when it repeats).
     set.Clear();
     ModelNode probe;
     probe.ref = const_cast<char*>(name);
@@ -414,12 +468,20 @@ void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* n
     if (!found) return;
     ModelNode* node = *found;
     if (IsRepeated(node) && node->RefText()) set.InsertQuiet(node->RefText(), 1);
-    if (node->next) {
-        CollectFirstNames(set, node->next);
-        return;
+    std::vector<ModelNode*> groups;
+    if (!FindGroupsAround(d->model, node, groups)) return;
+    for (ModelNode* at = node;;) {
+        ModelNode* list = groups.empty() ? d->model : groups.back()->RefGroup();
+        bool alternatives = list && list->connector == '|';
+        if (!alternatives && at->next) {
+            CollectFirstNames(set, at->next);
+            if (!AllMayBeOmitted(at->next)) return;
+        }
+        if (groups.empty()) return;
+        at = groups.back();
+        groups.pop_back();
+        if (IsRepeated(at)) CollectFirstNames(set, at->RefGroup());
     }
-    ModelNode* group = FindParentGroup(node, d->model);
-    if (group && IsRepeated(group)) CollectFirstNames(set, group->RefGroup());
 }
 
 bool InstanceBuilder::IsInAnyList(const char* name,

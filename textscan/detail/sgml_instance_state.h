@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "textscan/scanner_runtime.h"
 #include "textscan/sgml_declarations.h"
@@ -22,6 +23,12 @@ struct InstScanState {
 
     void* scanner = nullptr;
     std::FILE* input = nullptr;
+    // Or the instance in memory, scanned in place: memoryLength bytes followed by two NUL
+    // bytes, writable while the scan runs (the scanner marks the end of each match
+    // there) and restored when the scanner is destroyed.
+    char* memory = nullptr;
+    size_t memoryLength = 0;
+    std::vector<char> data;   // the rest of input, when read from the stream
     int32_t startOffset = 0;  // byte offset of the instance in the file
     bool ended = false;
     ConditionStack stack;
