@@ -7,12 +7,18 @@ namespace textscan {
 ScratchPools::PoolBlock* ScratchPools::NewBlock(int pool, size_t size) {
     auto block = std::unique_ptr<PoolBlock>(new (std::nothrow) PoolBlock);
     if (!block) return nullptr;
-    size_t capacity = std::max(kBlockSize, size);
+    // The first block of a pool holds 4096 bytes; each further one twice the one before,
+    // up to kMaxBlockSize, so that a large document costs a few dozen allocations rather
+    // than thousands.
+    Pool& grown = pools_[pool];
+    size_t standard = kBlockSize << std::min(grown.blocks, kMaxDoublings);
+    size_t capacity = std::max(standard, size);
     block->memory.reset(new (std::nothrow) unsigned char[capacity]);
     if (!block->memory) return nullptr;
     block->capacity = capacity;
     block->free = capacity;
     Pool& p = pools_[pool];
+    ++p.blocks;
     PoolBlock* raw = block.get();
     if (!p.current) {
         p.head = std::move(block);
@@ -53,6 +59,7 @@ void ScratchPools::FreePool(int pool) {
     if (pool < 0 || pool >= kPoolCount) return;
     Pool& p = pools_[pool];
     p.current = nullptr;
+    p.blocks = 0;
     // Unlink block by block so that a long chain never recurses in destructors.
     std::unique_ptr<PoolBlock> block = std::move(p.head);
     while (block) block = std::move(block->next);

@@ -17,6 +17,7 @@ class ScratchPools {
 public:
     static constexpr int kPoolCount = 11;
     static constexpr size_t kBlockSize = 4096;
+    static constexpr int kMaxDoublings = 6;  // blocks of at most 256 KB
 
     ScratchPools() = default;
     ~ScratchPools() { FreeAll(); }
@@ -63,6 +64,7 @@ private:
     struct Pool {
         std::unique_ptr<PoolBlock> head;
         PoolBlock* current = nullptr;
+        int blocks = 0;  // since the pool was last freed
     };
 
     void* AllocateAligned(size_t size, size_t alignment, int pool);

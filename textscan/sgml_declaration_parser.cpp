@@ -17,6 +17,11 @@ void DeclarationParser::SetInputText(const char* text, size_t length) {
     state_->memoryLength = text ? length : 0;
 }
 
+void DeclarationParser::SetInputInPlace(char* text, size_t length) {
+    state_->inPlace = text;
+    state_->inPlaceLength = text ? length : 0;
+}
+
 void DeclarationParser::SetInputPath(const char* path) { state_->path = path ? path : ""; }
 
 int DeclarationParser::ParseDeclarations() {

@@ -79,6 +79,16 @@ const char* SgmlTables::InternName(const char* text) {
     auto second = first ? static_cast<unsigned char>(text[1]) : 0;
     int i = InitialIndex(first);
     int j = second ? InitialIndex(second) : 0;
+    {
+        // Most names are known already: look them up without a copy of the text.
+        std::unique_ptr<char[]> view(const_cast<char*>(text));
+        StringKey probe;
+        probe.mode = StringKey::kBorrows;
+        probe.borrowed = &view;
+        StringKey* known = names_[i][j].FindLive(probe, 1);
+        view.release();
+        if (known) return known->Text();
+    }
     StringKey key(text);
     if (key.mode != StringKey::kOwns) return nullptr;
     StringKey* stored = names_[i][j].InsertGet(key, 1);

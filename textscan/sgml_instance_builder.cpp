@@ -1,6 +1,8 @@
 #include "textscan/sgml_instance_builder.h"
 
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace textscan {
@@ -50,15 +52,24 @@ SgmlToken* InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t lengt
     token->length = length;
     token->kind = kind;
     if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
-        token->decl = tables_.FindElement(name);
+        // Names are interned: one look-up per name and run.
+        auto [at, added] = declarations_.try_emplace(name, nullptr);
+        if (added) at->second = tables_.FindElement(name);
+        token->decl = at->second;
         token->name = token->decl ? token->decl->name : name;
     }
     return token;
 }
 
 ElementNode* InstanceBuilder::NewNode(SgmlToken* startTag, bool isElement) {
-    nodes_.push_back(std::make_unique<ElementNode>());
-    ElementNode* node = nodes_.back().get();
+    constexpr size_t kNodesPerBlock = 4096;
+    static_assert(std::is_trivially_destructible_v<ElementNode>);
+    if (nodeBlocks_.empty() || nodesInLastBlock_ == kNodesPerBlock) {
+        auto* block = static_cast<ElementNode*>(::operator new(kNodesPerBlock * sizeof(ElementNode)));
+        nodeBlocks_.emplace_back(block);
+        nodesInLastBlock_ = 0;
+    }
+    ElementNode* node = ::new (nodeBlocks_.back().get() + nodesInLastBlock_++) ElementNode;
     node->startTag = startTag;
     node->isElement = isElement ? 1 : 0;
     return node;
@@ -82,37 +93,48 @@ void InstanceBuilder::AppendChild(ElementNode* parent, ElementNode* child) {
 
 void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
     if (!item) {
-        if (!pending_.empty()) Flush();
+        EndDataRun();
         return;
     }
-    if (!pending_.empty() && !Compatible(pending_.front()->kind, item->kind)) Flush();
-    if (item->kind == InstanceItem::kStartTag || item->kind == InstanceItem::kEndTag) {
-        SgmlToken* token = NewToken(item->kind, item->offset, item->length, item->name);
+    AddItem(item->kind, item->offset, item->length, item->name);
+}
+
+void InstanceBuilder::EndDataRun() {
+    if (pending_) Flush();
+}
+
+void InstanceBuilder::AddItem(int32_t kind, int32_t offset, int32_t length, const char* name) {
+    if (pending_ && !Compatible(pendingKind_, kind)) Flush();
+    if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
+        SgmlToken* token = NewToken(kind, offset, length, name);
         if (!token) return;
-        if (!token->decl) Warn("DTDで未定義のタグ", item->name, "");
+        if (!token->decl) Warn("DTDで未定義のタグ", name, "");
         tokens_.push_back(token);
+    } else if (pending_) {
+        pendingLength_ += length;
     } else {
-        pending_.push_back(item);
+        pending_ = true;
+        pendingKind_ = kind;
+        pendingOffset_ = offset;
+        pendingLength_ = length;
     }
 }
 
 void InstanceBuilder::Flush() {
-    InstanceItem* first = pending_.front();
-    if (first->kind >= 4 && first->kind <= 8) {
-        int32_t length = 0;
-        for (InstanceItem* item : pending_) length += item->length;
-        if (SgmlToken* token = NewToken(InstanceItem::kData, first->offset, length, nullptr)) {
+    if (pendingKind_ >= 4 && pendingKind_ <= 8) {
+        if (SgmlToken* token = NewToken(InstanceItem::kData, pendingOffset_, pendingLength_, nullptr)) {
             tokens_.push_back(token);
         }
     }
-    pending_.clear();
+    pending_ = false;
 }
 
 void InstanceBuilder::FinishInstance() {
-    if (!pending_.empty()) Flush();
+    if (pending_) Flush();
     documentElementToken_ = nullptr;
     openElements_.clear();
     tree_ = BuildTree();
+    declarations_.clear();
     tables_.pools().FreePool(1);
 }
 
@@ -552,12 +574,14 @@ void InstanceBuilder::CollectRanges(ElementNode* nodes, std::vector<TextSpan*>& 
 
 void InstanceBuilder::ReleaseTree() {
     tree_ = nullptr;
-    nodes_.clear();
+    nodeBlocks_.clear();
+    nodesInLastBlock_ = 0;
 }
 
 void InstanceBuilder::ReleaseTokens() {
-    tokens_.clear();
-    pending_.clear();
+    tokens_ = std::vector<SgmlToken*>();
+    pending_ = false;
+    declarations_.clear();
     for (; tokenUsers_ > 0; --tokenUsers_) tables_.pools().ReleaseScratchPool6();
 }
 

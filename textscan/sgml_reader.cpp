@@ -100,7 +100,8 @@ bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
     report_.messageFileName = messageFileName;
     std::FILE* file = nullptr;
     if (mainDocument) {
-        declarations_->SetInputText(document_.data(), documentLength_);
+        // The prolog is read where the document lies; the instance after it stays intact.
+        declarations_->SetInputInPlace(document_.data(), documentLength_);
     } else {
         file = access_.OpenRegularFile(path);
         if (!file) return false;
@@ -112,10 +113,10 @@ bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
     report_.active = false;
     if (mainDocument) instanceOffset_ = declarations_->instanceOffset();
     declarations_->SetInput(nullptr);
-    declarations_->SetInputText(nullptr, 0);
     bool closed = !file || std::fclose(file) == 0;
     if (report_.errorCount > 0) DropDeclarations();
     declarations_->ResetDeclarationScanner();
+    declarations_->SetInputInPlace(nullptr, 0);
     return closed;
 }
 

@@ -41,6 +41,11 @@ struct DeclScanState {
     // Or the text to read, when set (copied when the scan starts).
     const char* memory = nullptr;
     size_t memoryLength = 0;
+    // Or a text scanned in place: inPlaceLength bytes followed by two NUL bytes, writable
+    // while the scan runs; the byte under the scanner's end mark is restored when the
+    // scanner is destroyed (keywords of the prolog are upper-cased where they stand).
+    char* inPlace = nullptr;
+    size_t inPlaceLength = 0;
     std::vector<char> data;  // the pass's input, whole
     bool ended = false;       // input exhausted or stopped (JIS, scanner failure)
     ConditionStack stack;
