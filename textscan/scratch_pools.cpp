@@ -1,8 +1,27 @@
 #include "textscan/scratch_pools.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace textscan {
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+}  // namespace
+
+void* AllocateBlock(size_t size) {
+    if (size < kHugePage / 2) return std::malloc(size ? size : 1);
+    size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* block = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (block) ::madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void BlockFree::operator()(void* block) const { std::free(block); }
 
 ScratchPools::PoolBlock* ScratchPools::NewBlock(int pool, size_t size) {
     auto block = std::unique_ptr<PoolBlock>(new (std::nothrow) PoolBlock);
@@ -13,7 +32,7 @@ ScratchPools::PoolBlock* ScratchPools::NewBlock(int pool, size_t size) {
     Pool& grown = pools_[pool];
     size_t standard = kBlockSize << std::min(grown.blocks, kMaxDoublings);
     size_t capacity = std::max(standard, size);
-    block->memory.reset(new (std::nothrow) unsigned char[capacity]);
+    block->memory.reset(static_cast<unsigned char*>(AllocateBlock(capacity)));
     if (!block->memory) return nullptr;
     block->capacity = capacity;
     block->free = capacity;

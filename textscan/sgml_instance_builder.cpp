@@ -1,5 +1,6 @@
 #include "textscan/sgml_instance_builder.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -62,10 +63,13 @@ SgmlToken* InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t lengt
 }
 
 ElementNode* InstanceBuilder::NewNode(SgmlToken* startTag, bool isElement) {
-    constexpr size_t kNodesPerBlock = 4096;
     static_assert(std::is_trivially_destructible_v<ElementNode>);
-    if (nodeBlocks_.empty() || nodesInLastBlock_ == kNodesPerBlock) {
-        auto* block = static_cast<ElementNode*>(::operator new(kNodesPerBlock * sizeof(ElementNode)));
+    if (nodeBlocks_.empty() || nodesInLastBlock_ == nodesPerBlock_) {
+        // Blocks double from 1024 nodes up to 2 MB, which huge pages back.
+        nodesPerBlock_ = nodeBlocks_.empty() ? 1024
+                                             : std::min(nodesPerBlock_ * 2, (size_t{2} << 20) / sizeof(ElementNode));
+        auto* block = static_cast<ElementNode*>(AllocateBlock(nodesPerBlock_ * sizeof(ElementNode)));
+        if (!block) throw std::bad_alloc();
         nodeBlocks_.emplace_back(block);
         nodesInLastBlock_ = 0;
     }
@@ -97,6 +101,11 @@ void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
         return;
     }
     AddItem(item->kind, item->offset, item->length, item->name);
+}
+
+void InstanceBuilder::ReserveFor(size_t instanceBytes) {
+    // About one token per 12 bytes of markup-rich HTML; room not used is never touched.
+    tokens_.reserve(tokens_.size() + instanceBytes / 12 + 64);
 }
 
 void InstanceBuilder::EndDataRun() {
@@ -579,7 +588,7 @@ void InstanceBuilder::ReleaseTree() {
 }
 
 void InstanceBuilder::ReleaseTokens() {
-    tokens_ = std::vector<SgmlToken*>();
+    tokens_ = decltype(tokens_)();
     pending_ = false;
     declarations_.clear();
     for (; tokenUsers_ > 0; --tokenUsers_) tables_.pools().ReleaseScratchPool6();

@@ -69,6 +69,8 @@ public:
     void AddItem(int32_t kind, int32_t offset, int32_t length, const char* name);
     void EndDataRun();
     void FinishInstance();
+    // Room for the tokens of an instance of that many bytes, ahead of its items.
+    void ReserveFor(size_t instanceBytes);
 
     ElementNode* tree() const { return tree_; }
     // Byte ranges of the text to translate, in document order; adjacent ranges merged.
@@ -121,7 +123,7 @@ private:
     int32_t pendingKind_ = 0;
     int32_t pendingOffset_ = 0;
     int32_t pendingLength_ = 0;
-    std::vector<SgmlToken*> tokens_;
+    std::vector<SgmlToken*, BlockAllocator<SgmlToken*>> tokens_;
     ElementNode* tree_ = nullptr;
     SgmlToken* documentElementToken_ = nullptr;
     std::vector<SgmlToken*> openElements_;
@@ -129,10 +131,8 @@ private:
     std::vector<ModelNameList*> exclusionStack_;
     // The tree's nodes, in blocks that never move, freed all at once; a block's nodes are
     // built as they are handed out.
-    struct NodeBlockFree {
-        void operator()(ElementNode* block) const { ::operator delete(block); }
-    };
-    std::vector<std::unique_ptr<ElementNode, NodeBlockFree>> nodeBlocks_;
+    std::vector<std::unique_ptr<ElementNode, BlockFree>> nodeBlocks_;
+    size_t nodesPerBlock_ = 0;
     size_t nodesInLastBlock_ = 0;
     // Declarations by interned name, for the run being built.
     std::unordered_map<const char*, ElementDecl*> declarations_;

@@ -1,5 +1,7 @@
 #include "textscan/sgml_reader.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "textscan/detail/sgml_instance_state.h"
@@ -59,7 +61,7 @@ void SgmlReader::ReleaseRunData() {
 void SgmlReader::ReleaseTree() {
     builder_.ReleaseTree();
     builder_.ReleaseTokens();
-    document_ = std::vector<char>();
+    document_.reset();
     documentLength_ = 0;
     documentPath_.clear();
 }
@@ -81,16 +83,25 @@ int SgmlReader::Fail(const std::function<void(int)>& callback) {
 }
 
 bool SgmlReader::LoadDocument(const char* path) {
-    document_ = std::vector<char>();
+    document_.reset();
     documentLength_ = 0;
     documentPath_.clear();
     // The main document is the caller's own file; declaration files may have been named
     // by a document, so they follow the access rules.
     std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
     if (!file) return false;
-    report_.active = true;
-    documentLength_ = ReadWholeFile(file, document_, report_.sink());
-    report_.active = false;
+    // The file as it is when opened, whole, in a block that huge pages may back.
+    struct stat info {};
+    size_t size = ::fstat(::fileno(file), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+    document_.reset(static_cast<char*>(AllocateBlock(size + 2)));
+    if (!document_) {
+        std::fclose(file);
+        return false;
+    }
+    documentLength_ = std::fread(document_.get(), 1, size, file);
+    if (documentLength_ < size && std::ferror(file)) ShowError(report_.sink(), kReadErrorMessage);
+    document_.get()[documentLength_] = '\0';
+    document_.get()[documentLength_ + 1] = '\0';
     documentPath_ = path;
     return std::fclose(file) == 0;
 }
@@ -101,7 +112,7 @@ bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
     std::FILE* file = nullptr;
     if (mainDocument) {
         // The prolog is read where the document lies; the instance after it stays intact.
-        declarations_->SetInputInPlace(document_.data(), documentLength_);
+        declarations_->SetInputInPlace(document_.get(), documentLength_);
     } else {
         file = access_.OpenRegularFile(path);
         if (!file) return false;
@@ -126,11 +137,12 @@ bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
     size_t start = offset > 0 ? static_cast<size_t>(offset) : 0;
     if (start > documentLength_) return false;
     InstScanState state(tables_, report_, builder_);
-    state.memory = document_.data() + start;
+    state.memory = document_.get() + start;
     state.memoryLength = documentLength_ - start;
     state.startOffset = static_cast<int32_t>(start);
     builder_.ReleaseTree();
     builder_.ReleaseTokens();
+    if (tables_.mode != 1) builder_.ReserveFor(state.memoryLength);
     report_.active = true;
     RunInstanceParser(state);
     report_.active = false;
@@ -187,7 +199,7 @@ int SgmlReader::ReadMarkedRanges(const char* path,
     builder_.CollectRanges(builder_.tree(), ranges);
     // The ranges are read from the document as the run read it; another file is read
     // whole once, never range by range.
-    const char* text = document_.data();
+    const char* text = document_.get();
     size_t length = documentLength_;
     std::vector<char> other;
     if (documentPath_.empty() || documentPath_ != path) {

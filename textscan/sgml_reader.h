@@ -94,7 +94,7 @@ private:
     int32_t instanceOffset_ = -1;
     // The main document of the last run, whole and followed by two NUL bytes: every
     // pass and the marked ranges read it from here instead of from the file.
-    std::vector<char> document_;
+    std::unique_ptr<char, BlockFree> document_;
     size_t documentLength_ = 0;
     std::string documentPath_;
 };
