@@ -121,23 +121,6 @@ size_t ReadWholeFile(std::FILE* file, std::vector<char>& out, MessageSink& sink,
     return length;
 }
 
-bool TakeWholeInput(ScanInput* input, std::FILE* file, size_t limit, std::vector<char>& out,
-                    MessageSink& sink) {
-    if (input && input->memoryText) {
-        size_t n = input->memoryLength;
-        if (limit != 0 && n + 2 > limit) return false;
-        out.resize(n + 2);
-        std::memcpy(out.data(), input->memoryText, n);
-        out[n] = out[n + 1] = '\0';
-        input->memoryText += n;
-        input->memoryLength = 0;
-        return true;
-    }
-    if (limit != 0) return false;
-    ReadWholeFile(file, out, sink);
-    return true;
-}
-
 void InitConditionStack(ConditionStack& stack) {
     stack.entries[0] = 0;
     stack.count = 1;

@@ -97,13 +97,6 @@ size_t ReadScanFile(std::FILE* file, char* buffer, size_t size, MessageSink& sin
 size_t ReadWholeFile(std::FILE* file, std::vector<char>& out, MessageSink& sink,
                      bool* failed = nullptr);
 
-// The whole input of a sentence scan as one buffer (see ReadWholeFile): the descriptor's
-// memory text, taken from the descriptor as the input function would take it, or the
-// rest of the file. False, taking nothing, when a memory text does not fit within limit
-// bytes (0: no limit) or a limited scan reads a file; the scanner then reads in blocks.
-bool TakeWholeInput(ScanInput* input, std::FILE* file, size_t limit, std::vector<char>& out,
-                    MessageSink& sink);
-
 // Start conditions of one scanner. The bottom entry is the initial condition 0 and is
 // never removed.
 struct ConditionStack {
