@@ -59,8 +59,11 @@ TEST_F(TagConverterTest, EmptyTableCopiesUnchanged) {
 }
 
 TEST_F(TagConverterTest, OverlongTagPassesThroughUnconverted) {
-    std::string input = "<font title=" + std::string(5000, 'x') + ">t</font>";
-    EXPECT_EQ(Convert(input), "<font title=" + std::string(5000, 'x') + ">t");
+    for (std::string value : {std::string(5000, 'x'), "a/" + std::string(300000, 'x') + "/b.gif",
+                              "\"" + std::string(5000, 'q') + "\""}) {
+        std::string input = "<font title=" + value + ">t</font>";
+        EXPECT_EQ(Convert(input), "<font title=" + value + ">t") << value.size();
+    }
 }
 
 TEST_F(TagConverterTest, MissingPathsAndUnreadableInput) {
