@@ -2,11 +2,15 @@
 // it. Made by the start-up once the main frame exists.
 #pragma once
 
+#include <memory>
+
 namespace tq {
 
 class CMainFrame;
+class ViewPane;
 
-// Creates the pane's window in the frame's view window and hands the pane to the view.
-void AttachEditorPane(CMainFrame& frame);
+// Creates the pane with its document and window in the frame's view window and hands
+// it to the view; null when the document or the editor cannot be made.
+std::unique_ptr<ViewPane> AttachEditorPane(CMainFrame& frame);
 
 }  // namespace tq

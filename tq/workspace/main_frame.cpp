@@ -21,10 +21,10 @@
 #include "tq/core/posted_command_router.h"
 #include "tq/core/sjis_text.h"
 #include "tq/workspace/dlg_file_ex.h"
+#include "tq/workspace/editor_pane.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
-#include "tq/workspace/translator_app.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_bitmaps.h"
@@ -70,7 +70,7 @@ wxRect InitialRect() {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CTranslatorApp& app)
+CMainFrame::CMainFrame(FrameApplication& app)
     : wxFrame(nullptr, wxID_ANY, Ui(LoadMessageText(kMsgAppTitle)), InitialRect().GetPosition(),
               InitialRect().GetSize(), wxDEFAULT_FRAME_STYLE, kMainWindowClass),
       app_(app),
@@ -79,7 +79,7 @@ CMainFrame::CMainFrame(CTranslatorApp& app)
     SetIcon(ApplicationIcon());
     toolbar_ = new CMainToolBar(this, kToolbarControlId);
     SetToolBar(toolbar_);
-    CreateStatusBar(5, wxSTB_DEFAULT_STYLE, 59393);
+    CreateStatusBar(5, wxSTB_DEFAULT_STYLE, wxID_ANY);
     const int widths[] = {-1, 40, 40, 40, 40};
     SetStatusWidths(5, widths);
     SetStatusText(Ui(SjisText("ｶﾅ")), 1);
@@ -115,9 +115,31 @@ CMainFrame::CMainFrame(CTranslatorApp& app)
 
 CMainFrame::~CMainFrame() {
     backupTimer_.Stop();
+    // The editor's window goes before the pane's document it shows.
+    view_->SetPane(nullptr);
+    DestroyChildren();
+    pane_.reset();
     PostedCommandRouter::Unregister(handle_);
     TheSettings().SetUiHooks(nullptr);
     view_->SetPane(nullptr);
+}
+
+bool CMainFrame::Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej) {
+    view_->SetEngines(je, ej);
+    view_->SetDocument(&document);
+    document.SetView(view_.get());
+    if (!CreatePane()) return false;
+    view_->OnCreate();
+    BuildMenu();
+    TheSettings().SetUiHooks(this);
+    document.OpenNewDocument();
+    view_->SetDirection(g_TranslationDirection);
+    return true;
+}
+
+bool CMainFrame::CreatePane() {
+    pane_ = AttachEditorPane(*this);
+    return pane_ != nullptr;
 }
 
 void CMainFrame::SetPane(ViewPane* pane, wxWindow* paneWindow) {
@@ -310,6 +332,9 @@ void CMainFrame::OnPostedMessage(wxCommandEvent& event) {
                 break;
             case kMsgCloseRequest:
                 view_->OnRequestClose();
+                break;
+            case kMsgTaskbarTranslateFile:
+                view_->OnRequestOpenAndTranslate();
                 break;
             default:
                 break;
@@ -573,6 +598,10 @@ void CMainFrame::ToolbarLoadButtonStyle() {
 
 void CMainFrame::ToolbarApplySettings() {
     if (toolbar_) toolbar_->ApplySettings();
+}
+
+int CMainFrame::GrammarCheckStart(const CString&, int, int) {
+    return TheSettings().SPELL ? -1 : 0;
 }
 
 void CMainFrame::ApplyDictionaryColors(int directionIndex) {

@@ -15,23 +15,44 @@
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/wemble_doc.h"
 
+class wxFileHistory;
 class wxHtmlHelpController;
 
 namespace tq {
 
 class CMainToolBar;
-class CTranslatorApp;
 class CWembleView;
+class TransrvEngine;
 class TranslationEngine;
 class ViewPane;
+
+// What the frame needs of the application object around it.
+class FrameApplication {
+  public:
+    virtual ~FrameApplication() = default;
+    virtual CWembleDoc* document() const = 0;
+    virtual TransrvEngine* ejEngine() const = 0;
+    virtual wxFileHistory* recentFiles() const = 0;
+    virtual bool OpenDocumentFile(const CString& path) = 0;
+    virtual void OnOpenRecentFile(int command) = 0;
+    virtual void AddToRecentFileList(const CString& path) = 0;
+    virtual void OnAppAbout() = 0;
+};
 
 class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public SettingsUiHooks {
   public:
     // Creates the window with its bars (PreCreateWindow and OnCreate of the design).
-    explicit CMainFrame(CTranslatorApp& app);
+    explicit CMainFrame(FrameApplication& app);
     ~CMainFrame() override;
 
     CWembleView& view() { return *view_; }
+    FrameApplication& application() { return app_; }
+    // Makes the view's pane (the bilingual editor); false when it cannot be made.
+    bool CreatePane();
+    // The main window with a new, empty document: the view gets the clients, the
+    // document and its pane; the menu is built and the direction applied. False when
+    // the pane cannot be made.
+    bool Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej);
     CMainToolBar* toolbar() const { return toolbar_; }
     // The handle number under which engine servers and other programs reach the window.
     int32_t handle() const { return handle_; }
@@ -91,6 +112,9 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void ToolbarApplySettings() override;
     bool HasActiveView() override { return true; }
     void ApplyDictionaryColors(int directionIndex) override;
+    // The English check's checker is not part of the program yet: with the check off
+    // there is nothing to start; with it on the check is unavailable (message 40610).
+    int GrammarCheckStart(const CString& programFolder, int level, int code) override;
 
   private:
     void OnMenu(wxCommandEvent& event);
@@ -101,7 +125,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void OnBackupTimer(wxTimerEvent& event);
     void ShowHelp(int command);
 
-    CTranslatorApp& app_;
+    FrameApplication& app_;
     std::unique_ptr<CWembleView> view_;
     CMainToolBar* toolbar_ = nullptr;
     wxWindow* viewWindow_ = nullptr;
@@ -111,6 +135,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     bool firstShowDone_ = false;
     wxTimer backupTimer_;
     std::unique_ptr<wxHtmlHelpController> help_;
+    std::unique_ptr<ViewPane> pane_;
 };
 
 }  // namespace tq

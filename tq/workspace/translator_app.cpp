@@ -45,7 +45,6 @@
 #include "tq/workspace/workspace_state.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wx_menu_ids.h"
-#include "tq/workspace/editor_pane.h"
 
 namespace tq {
 
@@ -191,16 +190,7 @@ bool CTranslatorApp::StartUp() {
     frame_ = new CMainFrame(*this);
     SetTopWindow(frame_);
     document_ = std::make_unique<CWembleDoc>(*frame_);
-    CWembleView& view = frame_->view();
-    view.SetEngines(jeEngine_.get(), ejEngine_.get());
-    view.SetDocument(document_.get());
-    document_->SetView(&view);
-    AttachEditorPane(*frame_);
-    view.OnCreate();
-    frame_->BuildMenu();
-    TheSettings().SetUiHooks(frame_);
-    document_->OpenNewDocument();
-    view.SetDirection(g_TranslationDirection);
+    if (!frame_->Assemble(*document_, jeEngine_.get(), ejEngine_.get())) return FailStartUp();
 
     // Settings into the engines: toolbar, fonts and colours, modes, dictionaries,
     // spelling.

@@ -13,6 +13,7 @@
 
 #include "platform/cstring.h"
 #include "tq/workspace/command_line.h"
+#include "tq/workspace/main_frame.h"
 
 class wxFileHistory;
 
@@ -37,7 +38,7 @@ class DictionaryNameServices;
 // most one waiting message is dispatched; false once a stop was asked for.
 int PumpWaitingMessages();
 
-class CTranslatorApp : public wxApp {
+class CTranslatorApp : public wxApp, public FrameApplication {
   public:
     CTranslatorApp();
     ~CTranslatorApp() override;
@@ -51,17 +52,17 @@ class CTranslatorApp : public wxApp {
     int ExitInstance();
     // 0 on success, non-zero on failure (isEJ non-zero for the EJ client).
     int CreateEngineClient(int isEJ);
-    bool OpenDocumentFile(const CString& path);
-    void OnOpenRecentFile(int command);
-    void AddToRecentFileList(const CString& path);
-    void OnAppAbout();
+    bool OpenDocumentFile(const CString& path) override;
+    void OnOpenRecentFile(int command) override;
+    void AddToRecentFileList(const CString& path) override;
+    void OnAppAbout() override;
 
     CMainFrame* frame() const { return frame_; }
-    CWembleDoc* document() const { return document_.get(); }
-    TransrvEngine* ejEngine() const { return ejEngine_.get(); }
+    CWembleDoc* document() const override { return document_.get(); }
+    TransrvEngine* ejEngine() const override { return ejEngine_.get(); }
     TransrvEngine* jeEngine() const { return jeEngine_.get(); }
     const CommandLineInfo& commandLine() const { return *commandLine_; }
-    wxFileHistory* recentFiles() const { return recent_.get(); }
+    wxFileHistory* recentFiles() const override { return recent_.get(); }
 
   private:
     bool StartUp();

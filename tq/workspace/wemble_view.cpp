@@ -1,11 +1,15 @@
 #include "tq/workspace/wemble_view.h"
 
+#include <strings.h>
+
 #include "platform/message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/clipboard_exchange.h"
+#include "tq/workspace/file_names.h"
+#include "tq/workspace/taskbar_request.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/view_pane.h"
@@ -26,6 +30,10 @@ CWembleView::CWembleView(ViewHost& host)
 }
 
 CWembleView::~CWembleView() = default;
+
+int32_t CWembleView::engineClientId() const {
+    return jeClient_ ? jeClient_->GetClientId() : 0;
+}
 
 void CWembleView::SetEngines(TranslationEngine* je, TranslationEngine* ej) {
     jeClient_ = je;
@@ -96,11 +104,43 @@ void CWembleView::EndTranslationRun() {
     host_.PostFrameCommand(kCmdAppExit);
 }
 
-void CWembleView::FinishOutsideRequest(int /*type*/) {
-    // The task-bar program and its notices do not exist here; the request is done.
-    auto& requests = TheWorkspace().requests;
+void CWembleView::FinishOutsideRequest(int type) {
+    auto& state = TheWorkspace();
+    auto& requests = state.requests;
     requests.clip = 0;
     requests.dictionary = 0;
+    if (pane_ && type == 2 && !requests.requestOutput.IsEmpty()) {
+        // The output of a request goes out as the English text of all sentences; an
+        // output named as a translation file (.EDR, .JDR) is written as one, so that a
+        // request can also leave the translated document.
+        const CString extension = ExtensionOf(requests.requestOutput);
+        if (strcasecmp(extension, ".EDR") == 0 || strcasecmp(extension, ".JDR") == 0) {
+            pane_->WriteBilingualFile(requests.requestOutput, 1, strcasecmp(extension, ".EDR") == 0 ? 0 : 1);
+        } else {
+            pane_->ExportText(requests.requestOutput, 1, 0, -1);
+        }
+    } else if (pane_ && type == 1 && state.partialResultCount >= 0) {
+        pane_->CopyAllToClipboard(state.partialResultCount);
+    }
+    const int32_t caller = requests.callerWindow;
+    if (caller != 0) host_.PostCallerMessage(caller, kMsgNoticeEnded, 0, 0);
+    ResetDocument();
+    if (document_) document_->SetModifiedFlag(false);
+}
+
+void CWembleView::OnRequestOpenAndTranslate() {
+    auto& state = TheWorkspace();
+    ReadTaskBarBlock(&state.requests.requestFile, &state.requests.requestOutput);
+    const CString input = state.requests.requestFile;
+    if (!input.IsEmpty()) {
+        SettingsHost* app = TheSettings().Application();
+        int newWindow = app ? app->GetProfileInt("SYSTEM", "NEWWIN", 0) : 0;
+        if (app) app->WriteProfileInt("SYSTEM", "NEWWIN", 0);
+        state.requestedFileKind = 7;
+        host_.OpenDocumentFile(input);
+        if (app) app->WriteProfileInt("SYSTEM", "NEWWIN", newWindow);
+    }
+    host_.PostViewCommand(kCmdTranslate);
 }
 
 void CWembleView::ResetDocument() {

@@ -81,6 +81,8 @@ class CWembleView {
     ViewPane* pane() const { return pane_; }
     CWembleDoc* document() const { return document_; }
     ViewHost& host() { return host_; }
+    // The JE client's id, which numbers the document's work files.
+    int32_t engineClientId() const;
     // The view as scripts see it; none until the view serves script commands.
     ScriptView* scriptView() { return nullptr; }
 
@@ -147,6 +149,9 @@ class CWembleView {
     void OnRequestFromInstance(int32_t wparam, int32_t lparam);
     void OnRequestTranslateFile(int32_t wparam, int32_t lparam);
     void OnRequestClose();
+    // Message 1034: open the request's input file, translate it all; the run's end
+    // writes the output file and ends the program.
+    void OnRequestOpenAndTranslate();
     // The translating progress dialog of the run under way (none when none is shown).
     CTranslatingDlg* progressDialog() const { return progress_.get(); }
     // Shows the progress dialog for the run under way.

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The editing, phrase, correspondence and dictionary commands the pane shares.
+#include "tq/document/editor/pane_menu.h"
+
 namespace tq {
 
 // Menu and toolbar commands.
@@ -15,9 +18,6 @@ inline constexpr int kCmdPrintSetup = 57606;
 inline constexpr int kCmdFilePrint = 57607;
 inline constexpr int kCmdRecentFirst = 57616;
 inline constexpr int kCmdRecentLast = 57631;
-inline constexpr int kCmdEditCopy = 57634;
-inline constexpr int kCmdEditCut = 57635;
-inline constexpr int kCmdEditPaste = 57637;
 inline constexpr int kCmdAppAbout = 57664;
 inline constexpr int kCmdAppExit = 57665;
 inline constexpr int kCmdHelpIndex = 57666;
@@ -25,7 +25,6 @@ inline constexpr int kCmdHelp = 57670;
 
 inline constexpr int kCmdTranslate = 32773;          // to the last sentence
 inline constexpr int kCmdTranslateStop = 32774;      // Esc
-inline constexpr int kCmdTranslateSentence = 32787;  // Ctrl+T
 inline constexpr int kCmdTranslateStepDone = 32788;  // posted by the engine servers
 inline constexpr int kCmdTranslateStep = 32789;      // posted by the run itself
 inline constexpr int kCmdTextOutput = 32797;
@@ -42,9 +41,6 @@ inline constexpr int kCmdDirectionEJ = 33004;
 inline constexpr int kCmdDirectionJE = 33005;
 inline constexpr int kCmdDirectionJEJ = 33006;
 inline constexpr int kCmdToolbarCustomize = 33008;
-inline constexpr int kCmdCorrespondenceEJ = 33013;
-inline constexpr int kCmdCorrespondenceJE = 33014;
-inline constexpr int kCmdCorrespondenceJEJ = 33015;
 inline constexpr int kCmdHelpContents = 33022;
 inline constexpr int kCmdHelpSearch = 33023;
 inline constexpr int kCmdFileTranslation = 33027;
