@@ -28,6 +28,17 @@ wxString Utf8(const char* text) {
 
 }  // namespace
 
+bool DicNameModel::ToName(const std::string& utf8, CString* name) {
+    std::string sjis;
+    if (!platform::TryUtf8ToSjis(utf8, sjis)) return false;
+    *name = CString(std::move(sjis));
+    return true;
+}
+
+CString DicNameModel::UnsupportedCharacterMessage() {
+    return CString(platform::Utf8ToSjis("辞書名に使用できない文字が含まれています。"));
+}
+
 CString DicNameModel::FitName(const CString& text) {
     const std::string& s = text.str();
     size_t n = 0;
@@ -98,8 +109,13 @@ void CDicNameDlg::OnNameText(wxCommandEvent& event) {
 
 void CDicNameDlg::OnOk(wxCommandEvent&) {
     try {
-        CString entered = ToSjis(nameCtrl_->GetValue());
+        CString entered;
         model_.location = ToSjis(locationCtrl_->GetValue());
+        if (!DicNameModel::ToName(nameCtrl_->GetValue().utf8_string(), &entered)) {
+            ShowInfoText("%s", DicNameModel::UnsupportedCharacterMessage().GetString());
+            nameCtrl_->SetFocus();
+            return;
+        }
         if (!DicNameModel::AcceptsName(entered)) {
             EnsureSettingsMessages();
             ShowInfoMessage(DicNameModel::kMsgNameMissing);
