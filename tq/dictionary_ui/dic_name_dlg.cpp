@@ -6,15 +6,12 @@
 #include <wx/textctrl.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/message_display.h"
 #include "tq/core/settings_messages.h"
 
 namespace tq {
 namespace {
-
-wxString FromSjis(const CString& text) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(text.str()));
-}
 
 CString ToSjis(const wxString& text) {
     std::string sjis;
@@ -80,8 +77,8 @@ CDicNameDlg::CDicNameDlg(wxWindow* parent) : wxDialog(parent, IDD, Utf8("辞書�
 
 bool CDicNameDlg::TransferDataToWindow() {
     fitting_ = true;
-    nameCtrl_->ChangeValue(FromSjis(DicNameModel::FitName(model_.name)));
-    locationCtrl_->ChangeValue(FromSjis(model_.location));
+    nameCtrl_->ChangeValue(platform::ToWxText(DicNameModel::FitName(model_.name).str()));
+    locationCtrl_->ChangeValue(platform::ToWxText(model_.location.str()));
     fitting_ = false;
     return true;
 }
@@ -102,7 +99,7 @@ void CDicNameDlg::OnNameText(wxCommandEvent& event) {
     if (text.GetLength() <= DicNameModel::kMaxNameBytes) return;
     fitting_ = true;
     long insertion = nameCtrl_->GetInsertionPoint();
-    nameCtrl_->ChangeValue(FromSjis(DicNameModel::FitName(text)));
+    nameCtrl_->ChangeValue(platform::ToWxText(DicNameModel::FitName(text).str()));
     nameCtrl_->SetInsertionPoint(std::min(insertion, nameCtrl_->GetLastPosition()));
     fitting_ = false;
 }
