@@ -1,10 +1,13 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -323,6 +326,80 @@ TEST(PrivateProfileProcessesTest, ConcurrentWritersLoseNoKey) {
             std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
             EXPECT_EQ(ini->Get("S", key), key);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Names the format cannot hold were written (TRUE) and then never read back, and each
+// write added another line: they are refused, as line breaks are.
+TEST_F(PrivateProfileTest, NamesTheFormatCannotHoldAreRefused) {
+    const std::string file = (dir_ / "names.ini").string();
+    struct Name {
+        const char* section;
+        const char* key;
+    };
+    const Name refused[] = {
+        {"S", "a=b"},     {"S", "[x"},       {"S", ";comment"}, {"S", " lead"},
+        {"S", "trail "},  {"S", "a\x81"},    {"S", "\x80"},     {"S", "a\xFF" "b"},
+        {" S", "k"},      {"S ", "k"},       {"S\x81", "k"},    {"\xA0", "k"},
+    };
+    for (const Name& n : refused) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(WritePrivateProfileString(n.section, n.key, "v", file.c_str()))
+                << "[" << n.section << "] " << n.key;
+        }
+    }
+    EXPECT_FALSE(fs::exists(file));
+    // What reads back is kept, in Shift-JIS too.
+    const Name held[] = {{"S", "a]b"}, {"S", "x[y"}, {"a]b", "k"}, {"[x", "k"},
+                         {";s", "k"},  {"S", "\x8E\x9A\x8F\x91"}, {"\x8E\x9A", "\x95\x5C"}};
+    for (const Name& n : held) {
+        ASSERT_TRUE(WritePrivateProfileString(n.section, n.key, "v", file.c_str()))
+            << "[" << n.section << "] " << n.key;
+        ASSERT_TRUE(WritePrivateProfileString(n.section, n.key, "w", file.c_str()));
+        char buffer[16] = {};
+        GetPrivateProfileString(n.section, n.key, "", buffer, sizeof buffer, file.c_str());
+        EXPECT_STREQ(buffer, "w") << "[" << n.section << "] " << n.key;
+    }
+    const std::string bytes = ReadFile(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 7 + 5 + 4);  // no duplicates
+}
+
+// Another program (of any user who may read the folder) holds the folder's lock: a
+// write waits a bounded time, then fails and says why.
+TEST_F(PrivateProfileTest, WriteWaitsForTheFolderLockABoundedTime) {
+    const std::string file = (dir_ / "held.ini").string();
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(held[0]);
+        close(release[1]);
+        int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        char c = 'h';
+        if (write(held[1], &c, 1) != 1) _exit(2);
+        if (read(release[0], &c, 1) != 1) _exit(3);
+        _exit(0);
+    }
+    close(held[1]);
+    close(release[0]);
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    platform::SetIniLockTimeout(std::chrono::milliseconds(200));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", file.c_str()));
+    EXPECT_NE(platform::IniLastError().find("locked"), std::string::npos) << platform::IniLastError();
+    ASSERT_EQ(write(release[1], "r", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", file.c_str()));
+    platform::SetIniLockTimeout(platform::kDefaultIniLockTimeout);
+    for (int fd : {held[0], release[1]}) close(fd);
 }
 
 }  // namespace
