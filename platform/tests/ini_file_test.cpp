@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/testing/held_by_child.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -371,35 +372,17 @@ TEST_F(PrivateProfileTest, NamesTheFormatCannotHoldAreRefused) {
 // write waits a bounded time, then fails and says why.
 TEST_F(PrivateProfileTest, WriteWaitsForTheFolderLockABoundedTime) {
     const std::string file = (dir_ / "held.ini").string();
-    int held[2], release[2];
-    ASSERT_EQ(pipe(held), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(held[0]);
-        close(release[1]);
+    tq_testing::HeldByChild holder([&] {
         int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-        char c = 'h';
-        if (write(held[1], &c, 1) != 1) _exit(2);
-        if (read(release[0], &c, 1) != 1) _exit(3);
-        _exit(0);
-    }
-    close(held[1]);
-    close(release[0]);
-    char c = 0;
-    ASSERT_EQ(read(held[0], &c, 1), 1);
+        return fd >= 0 && flock(fd, LOCK_EX) == 0;
+    });
+    ASSERT_TRUE(holder.held());
     platform::SetIniLockTimeout(std::chrono::milliseconds(200));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", file.c_str()));
     EXPECT_NE(platform::IniLastError().find("locked"), std::string::npos) << platform::IniLastError();
-    ASSERT_EQ(write(release[1], "r", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(holder.Release());
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", file.c_str()));
     platform::SetIniLockTimeout(platform::kDefaultIniLockTimeout);
-    for (int fd : {held[0], release[1]}) close(fd);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/registry_notices.h"
+#include "platform/testing/held_by_child.h"
 #include "platform/testing/recording_message_ui.h"
 #include "platform/testing/temp_dir.h"
 
@@ -191,29 +192,12 @@ TEST(RegistryFaultsTest, HeldWriteLockNeverDelaysReadsAndBoundsWrites) {
         Registry reg(hive);
         ASSERT_TRUE(reg.SetDword(kHkcu, "Software", "kept", 7));
     }
-    int held[2], release[2];
-    ASSERT_EQ(pipe(held), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(held[0]);
-        close(release[1]);
+    tq_testing::HeldByChild holder([&] {
         sqlite3* db = nullptr;
-        if (sqlite3_open(hive.c_str(), &db) != SQLITE_OK) _exit(1);
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(2);
-        char c = 'h';
-        if (write(held[1], &c, 1) != 1) _exit(3);
-        if (read(release[0], &c, 1) != 1) _exit(4);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
-    }
-    // Only the child writes `held` and reads `release`: its end closes either pipe.
-    close(held[1]);
-    close(release[0]);
-    char c = 0;
-    ASSERT_EQ(read(held[0], &c, 1), 1);
+        return sqlite3_open(hive.c_str(), &db) == SQLITE_OK &&
+               sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    });
+    ASSERT_TRUE(holder.held());
 
     Registry reg(hive);
     reg.SetLockTimeout(std::chrono::milliseconds(200));
@@ -223,12 +207,8 @@ TEST(RegistryFaultsTest, HeldWriteLockNeverDelaysReadsAndBoundsWrites) {
     EXPECT_NE(reg.LastError().find("locked"), std::string::npos) << reg.LastError();
     EXPECT_EQ(reg.TakeNotices().size(), 1u);
 
-    ASSERT_EQ(write(release[1], "r", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(holder.Release());  // its transaction ends with it
     EXPECT_TRUE(reg.SetDword(kHkcu, "Software", "new", 1));
-    for (int fd : {held[0], release[1]}) close(fd);
 }
 
 TEST(RegistryFaultsTest, HiveDeletedWhileRunningIsRecreatedWithWhatTheProgramHolds) {

@@ -249,9 +249,8 @@ TEST_F(BilingualFileTest, RejectedSettingsBlocksAreReportedAndReadingGoesOn) {
     auto a = Open(kDirectionJE);
     Fill(a->doc);
     const std::string path = PathOf("s.JDR");
-    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
-    BilingualFileContent content;
-    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
     content.modeBlock.assign(8, 0x11);        // no end marker
     content.dictionaryBlock.assign(4, 0x7F);  // a string record longer than the block
     WriteBytes(path, SerializeBilingualFile(content));
@@ -266,9 +265,8 @@ TEST_F(BilingualFileTest, TextTheDocumentStoresOtherwiseKeepsItsOwnWords) {
     auto a = Open(kDirectionJE);
     Fill(a->doc);
     const std::string path = PathOf("kana.JDR");
-    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
-    BilingualFileContent content;
-    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
     // Half-width katakana: the document widens them, so the file's three words and its
     // mark no longer fit the stored text.
     BilingualFileSide& side = content.entries.at(0).source;
@@ -351,9 +349,8 @@ TEST_F(BilingualFileTest, AlignmentOutsideItsTextIsDroppedWhenRead) {
     auto a = Open(kDirectionJE);
     Fill(a->doc);
     const std::string path = PathOf("stale.JDR");
-    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
-    BilingualFileContent content;
-    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
     // "Second one." has 11 bytes: the first entry fits, the one reaching to 40 and
     // the tag mark starting before the text do not.
     content.entries.at(2).target.alignment = {3, 1, 0, 3, -1, -1, 1, 5, 40, -1, -1,
@@ -377,9 +374,8 @@ TEST_F(BilingualFileTest, CraftedTagMarkBeforeTheTextIsDroppedAndEditingStaysIns
     auto a = Open(kDirectionEJ);
     Fill(a->doc);
     const std::string path = PathOf("crafted.EDR");
-    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
-    BilingualFileContent content;
-    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
     content.entries.at(0).source.alignment = {1, 0x12, -1, 5, 2, 4};
     WriteBytes(path, SerializeBilingualFile(content));
 
