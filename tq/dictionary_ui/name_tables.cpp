@@ -85,53 +85,53 @@ const NameTableRow g_AdverbialParticleTable[] = {
 
 namespace {
 
-void Copy(char* out, const char* text) {
-    // Both columns are shorter than the 64 bytes the callers give.
-    std::strcpy(out, text);
+enum class Column { kText, kCode };
+
+const char* Field(const NameTableRow& row, Column column) {
+    return column == Column::kText ? row.text : row.code;
+}
+
+// The first row from `first` whose `match` column equals `key`; the walk ends at the
+// first row whose `stop` column is empty. -1 when none.
+int16_t FindRow(const NameTableRow* table, int16_t first, Column match, Column stop,
+                const char* key) {
+    for (int16_t row = first; Field(table[row], stop)[0] != 0; ++row) {
+        if (std::strcmp(Field(table[row], match), key) == 0) return row;
+    }
+    return -1;
+}
+
+// Copies the other column of a row found (both columns are shorter than the 64 bytes
+// the callers give); without a row, `out` is emptied when `emptyOnMiss`.
+int16_t Answer(char* out, const NameTableRow* table, int16_t row, Column copy, bool emptyOnMiss) {
+    if (row >= 0) {
+        std::strcpy(out, Field(table[row], copy));
+    } else if (emptyOnMiss) {
+        out[0] = 0;
+    }
+    return row;
 }
 
 }  // namespace
 
 int16_t LookupFeatureCode(char* out, const char* text) {
-    for (int16_t row = 1; g_SemanticFeatureTable[row].text[0] != 0; ++row) {
-        if (std::strcmp(g_SemanticFeatureTable[row].text, text) == 0) {
-            Copy(out, g_SemanticFeatureTable[row].code);
-            return row;
-        }
-    }
-    return -1;
+    const NameTableRow* t = g_SemanticFeatureTable;
+    return Answer(out, t, FindRow(t, 1, Column::kText, Column::kText, text), Column::kCode, false);
 }
 
 int16_t LookupFeatureText(char* out, const char* code) {
-    for (int16_t row = 1; g_SemanticFeatureTable[row].code[0] != 0; ++row) {
-        if (std::strcmp(g_SemanticFeatureTable[row].code, code) == 0) {
-            Copy(out, g_SemanticFeatureTable[row].text);
-            return row;
-        }
-    }
-    return -1;
+    const NameTableRow* t = g_SemanticFeatureTable;
+    return Answer(out, t, FindRow(t, 1, Column::kCode, Column::kCode, code), Column::kText, false);
 }
 
 int16_t LookupTableCode(char* out, const char* text, const NameTableRow* table) {
-    for (int16_t row = 0; table[row].text[0] != 0; ++row) {
-        if (std::strcmp(table[row].text, text) == 0) {
-            Copy(out, table[row].code);
-            return row;
-        }
-    }
-    out[0] = 0;
-    return -1;
+    return Answer(out, table, FindRow(table, 0, Column::kText, Column::kText, text), Column::kCode,
+                  true);
 }
 
 int16_t LookupTableText(char* out, const char* code, const NameTableRow* table) {
-    for (int16_t row = 0; table[row].text[0] != 0; ++row) {
-        if (std::strcmp(table[row].code, code) == 0) {
-            Copy(out, table[row].text);
-            return row;
-        }
-    }
-    out[0] = 0;
-    return -1;
+    return Answer(out, table, FindRow(table, 0, Column::kCode, Column::kText, code), Column::kText,
+                  true);
 }
 
 }  // namespace tq
