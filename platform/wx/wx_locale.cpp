@@ -1,9 +1,9 @@
 #include "platform/wx/wx_locale.h"
 
+#include <wx/translation.h>
+
 #include <clocale>
 #include <memory>
-
-#include <wx/translation.h>
 
 namespace platform {
 namespace {
@@ -24,7 +24,9 @@ std::string InitLocaleFromEnvironment() {
     translations->SetLanguage(wxLANGUAGE_DEFAULT);
     translations->AddStdCatalog();
     wxTranslations::Set(translations.release());
-    return wxTranslations::Get()->GetBestTranslation(kStdDomain, wxLANGUAGE_ENGLISH_US).utf8_string();
+    return wxTranslations::Get()
+        ->GetBestTranslation(kStdDomain, wxLANGUAGE_ENGLISH_US)
+        .utf8_string();
 }
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 // the end of each line and show as a blank line under it.
 #pragma once
 
-#include <string_view>
-
 #include <wx/string.h>
+
+#include <string_view>
 
 namespace platform {
 

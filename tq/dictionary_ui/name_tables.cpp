@@ -6,40 +6,40 @@ namespace tq {
 
 // Texts are Shift-JIS; each Japanese text is given in a comment.
 const NameTableRow g_SemanticFeatureTable[] = {
-    {"\x92\xC7\x89\xC1\x2E\x2E\x2E", ""},  // 追加...
-    {"\x90\xB6\x95\xA8", "ANIMATE"},  // 生物
-    {"\x93\xAE\x95\xA8", "ANIMAL"},  // 動物
-    {"\x90\x6C\x8A\xD4", "HUMAN"},  // 人間
-    {"\x90\x41\x95\xA8", "PLANT"},  // 植物
-    {"\x8C\xB4\x97\xBF\x81\x45\x95\xA8\x8E\xBF", "MATERIAL"},  // 原料・物質
-    {"\x90\x48\x95\xA8", "FOOD"},  // 食物
-    {"\x96\xF2", "MEDICINE"},  // 薬
-    {"\x83\x4B\x83\x58", "GAS"},  // ガス
-    {"\x8B\x40\x8A\x42", "MACHINE"},  // 機械
-    {"\x8F\xE6\x82\xE8\x95\xA8", "VEHICLE"},  // 乗り物
+    {"\x92\xC7\x89\xC1\x2E\x2E\x2E", ""},                              // 追加...
+    {"\x90\xB6\x95\xA8", "ANIMATE"},                                   // 生物
+    {"\x93\xAE\x95\xA8", "ANIMAL"},                                    // 動物
+    {"\x90\x6C\x8A\xD4", "HUMAN"},                                     // 人間
+    {"\x90\x41\x95\xA8", "PLANT"},                                     // 植物
+    {"\x8C\xB4\x97\xBF\x81\x45\x95\xA8\x8E\xBF", "MATERIAL"},          // 原料・物質
+    {"\x90\x48\x95\xA8", "FOOD"},                                      // 食物
+    {"\x96\xF2", "MEDICINE"},                                          // 薬
+    {"\x83\x4B\x83\x58", "GAS"},                                       // ガス
+    {"\x8B\x40\x8A\x42", "MACHINE"},                                   // 機械
+    {"\x8F\xE6\x82\xE8\x95\xA8", "VEHICLE"},                           // 乗り物
     {"\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5B\x83\x5E", "COMPUTER"},  // コンピュータ
-    {"\x8F\xEA\x8F\x8A", "LOCATION"},  // 場所
-    {"\x88\xCA\x92\x75", "POSITION"},  // 位置
-    {"\x8C\x9A\x91\xA2\x95\xA8", "BUILDING"},  // 建造物
-    {"\x8D\x91", "NATION"},  // 国
-    {"\x91\x67\x90\x44\x81\x45\x8B\x40\x8A\xD6", "ORGANIZATION"},  // 組織・機関
-    {"\x8E\x9E\x8A\xD4", "TIME"},  // 時間
-    {"\x8A\xFA\x8A\xD4", "PERIOD"},  // 期間
-    {"\x82\xB1\x82\xC6", "THING"},  // こと
-    {"\x8D\x73\x88\xD7", "ACTION"},  // 行為
-    {"\x8E\x76\x8D\x6C", "IDEA"},  // 思考
-    {"\x97\x56\x82\xD1", "PLAY"},  // 遊び
-    {"\x95\xFB\x96\x40", "METHOD"},  // 方法
-    {"\x96\x40\x97\xA5", "LAW"},  // 法律
-    {"\x8C\xA0\x97\x98", "RIGHT"},  // 権利
-    {"\x8F\xF0\x8C\x8F", "CONDITION"},  // 条件
-    {"\x8A\xD6\x8C\x57", "RELATION"},  // 関係
-    {"\x93\x56\x8B\x43", "WEATHER"},  // 天気
-    {"\x8A\x47", "PICTURE"},  // 絵
-    {"\x89\xB9", "SOUND"},  // 音
-    {"\x90\x46", "COLOR"},  // 色
-    {"\x90\x94", "NUMBER"},  // 数
-    {"\x92\x50\x88\xCA", "UNIT"},  // 単位
+    {"\x8F\xEA\x8F\x8A", "LOCATION"},                                  // 場所
+    {"\x88\xCA\x92\x75", "POSITION"},                                  // 位置
+    {"\x8C\x9A\x91\xA2\x95\xA8", "BUILDING"},                          // 建造物
+    {"\x8D\x91", "NATION"},                                            // 国
+    {"\x91\x67\x90\x44\x81\x45\x8B\x40\x8A\xD6", "ORGANIZATION"},      // 組織・機関
+    {"\x8E\x9E\x8A\xD4", "TIME"},                                      // 時間
+    {"\x8A\xFA\x8A\xD4", "PERIOD"},                                    // 期間
+    {"\x82\xB1\x82\xC6", "THING"},                                     // こと
+    {"\x8D\x73\x88\xD7", "ACTION"},                                    // 行為
+    {"\x8E\x76\x8D\x6C", "IDEA"},                                      // 思考
+    {"\x97\x56\x82\xD1", "PLAY"},                                      // 遊び
+    {"\x95\xFB\x96\x40", "METHOD"},                                    // 方法
+    {"\x96\x40\x97\xA5", "LAW"},                                       // 法律
+    {"\x8C\xA0\x97\x98", "RIGHT"},                                     // 権利
+    {"\x8F\xF0\x8C\x8F", "CONDITION"},                                 // 条件
+    {"\x8A\xD6\x8C\x57", "RELATION"},                                  // 関係
+    {"\x93\x56\x8B\x43", "WEATHER"},                                   // 天気
+    {"\x8A\x47", "PICTURE"},                                           // 絵
+    {"\x89\xB9", "SOUND"},                                             // 音
+    {"\x90\x46", "COLOR"},                                             // 色
+    {"\x90\x94", "NUMBER"},                                            // 数
+    {"\x92\x50\x88\xCA", "UNIT"},                                      // 単位
     {"oneself", "oneself"},
     {"it", "it"},
     {"", ""},

@@ -93,7 +93,8 @@ int16_t TargetKind(bool ej) {
 }  // namespace
 
 std::string DroppedAlignmentNotice(int32_t entries) {
-    std::string text = platform::Utf8ToSjis("本文の範囲外にある対応情報を %d 文から取り除きました。");
+    std::string text =
+        platform::Utf8ToSjis("本文の範囲外にある対応情報を %d 文から取り除きました。");
     std::string out(text.size() + 16, '\0');
     int n = std::snprintf(out.data(), out.size(), text.c_str(), static_cast<int>(entries));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
@@ -291,9 +292,11 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
     } else {
         ShowStatusMessage(kMsgSentencesRead, sentencesRead);
     }
-    const auto stale = std::count_if(content.entries.begin(), content.entries.end(),
-                                     [](const BilingualFileEntry& e) { return e.droppedAlignment > 0; });
-    if (stale > 0) ShowStatusText("%s", DroppedAlignmentNotice(static_cast<int32_t>(stale)).c_str());
+    const auto stale =
+        std::count_if(content.entries.begin(), content.entries.end(),
+                      [](const BilingualFileEntry& e) { return e.droppedAlignment > 0; });
+    if (stale > 0)
+        ShowStatusText("%s", DroppedAlignmentNotice(static_cast<int32_t>(stale)).c_str());
     return inserted;
 }
 

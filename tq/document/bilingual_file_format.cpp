@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/le_bytes.h"
-#include "tq/document/side_text.h"
 #include "tq/document/result_codes.h"
+#include "tq/document/side_text.h"
 
 namespace tq {
 

@@ -37,7 +37,8 @@ bool AlignmentEntryInText(const int16_t* entry, int32_t textLength) {
 }
 
 int16_t DropAlignmentOutsideText(int16_t* array, int32_t textLength) {
-    return KeepEntries(array, [&](const int16_t* e) { return AlignmentEntryInText(e, textLength); });
+    return KeepEntries(array,
+                       [&](const int16_t* e) { return AlignmentEntryInText(e, textLength); });
 }
 
 int16_t FitAlignmentToText(int16_t* array, int32_t textLength) {

@@ -7,13 +7,13 @@
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
 
-#include "platform/wx/wx_locale.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 #include <utility>
+
+#include "platform/wx/wx_locale.h"
 
 namespace tq_testing {
 namespace {

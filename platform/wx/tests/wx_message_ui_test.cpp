@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/wx/testing/wx_test_app.h"
 #include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_text.h"
-#include "platform/wx/testing/wx_test_app.h"
 
 namespace platform {
 namespace {
@@ -181,9 +181,11 @@ TEST_F(WxMessageUiTest, StockButtonsFollowTheDesktopLanguage) {
             if (auto* button = dialog.FindWindow(wxID_NO)) no = button->GetLabel().utf8_string();
         });
         WxMessageUi ui;
-        EXPECT_EQ(ui.ShowMessageBox(Utf8ToSjis("変更されています。\r\n保存しない場合は「いいえ」を選んでください。"), "",
-                                    MessageIcon::Question, MessageButtons::YesNo),
-                  MessageAnswer::No);
+        EXPECT_EQ(
+            ui.ShowMessageBox(
+                Utf8ToSjis("変更されています。\r\n保存しない場合は「いいえ」を選んでください。"),
+                "", MessageIcon::Question, MessageButtons::YesNo),
+            MessageAnswer::No);
         EXPECT_NE(yes.find("はい"), std::string::npos) << yes;
         EXPECT_NE(no.find("いいえ"), std::string::npos) << no;
     }

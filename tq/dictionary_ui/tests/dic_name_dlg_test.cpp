@@ -91,7 +91,7 @@ TEST_F(DicNameDlgTest, EmptyNameKeepsDialogOpenWithMessage) {
 TEST(DicNameModel, NameWithoutAShiftJisFormIsRefused) {
     CString name = "before";
     EXPECT_FALSE(DicNameModel::ToName("辞書\xF0\x9F\x98\x80", &name));  // an emoji
-    EXPECT_FALSE(DicNameModel::ToName("\xE2\x82\xAC", &name));            // the euro sign
+    EXPECT_FALSE(DicNameModel::ToName("\xE2\x82\xAC", &name));          // the euro sign
     EXPECT_EQ(name.str(), "before");
     ASSERT_TRUE(DicNameModel::ToName("専門辞書", &name));
     EXPECT_EQ(name, SjisText("専門辞書"));

@@ -31,18 +31,42 @@ std::string Sjis(const char* utf8) {
 
 TEST(NameTables, SemanticFeaturesAreTheThirtySixRows) {
     const Rows expected = {
-        {"追加...", ""},        {"生物", "ANIMATE"},    {"動物", "ANIMAL"},
-        {"人間", "HUMAN"},      {"植物", "PLANT"},      {"原料・物質", "MATERIAL"},
-        {"食物", "FOOD"},       {"薬", "MEDICINE"},     {"ガス", "GAS"},
-        {"機械", "MACHINE"},    {"乗り物", "VEHICLE"},  {"コンピュータ", "COMPUTER"},
-        {"場所", "LOCATION"},   {"位置", "POSITION"},   {"建造物", "BUILDING"},
-        {"国", "NATION"},       {"組織・機関", "ORGANIZATION"}, {"時間", "TIME"},
-        {"期間", "PERIOD"},     {"こと", "THING"},      {"行為", "ACTION"},
-        {"思考", "IDEA"},       {"遊び", "PLAY"},       {"方法", "METHOD"},
-        {"法律", "LAW"},        {"権利", "RIGHT"},      {"条件", "CONDITION"},
-        {"関係", "RELATION"},   {"天気", "WEATHER"},    {"絵", "PICTURE"},
-        {"音", "SOUND"},        {"色", "COLOR"},        {"数", "NUMBER"},
-        {"単位", "UNIT"},       {"oneself", "oneself"}, {"it", "it"},
+        {"追加...", ""},
+        {"生物", "ANIMATE"},
+        {"動物", "ANIMAL"},
+        {"人間", "HUMAN"},
+        {"植物", "PLANT"},
+        {"原料・物質", "MATERIAL"},
+        {"食物", "FOOD"},
+        {"薬", "MEDICINE"},
+        {"ガス", "GAS"},
+        {"機械", "MACHINE"},
+        {"乗り物", "VEHICLE"},
+        {"コンピュータ", "COMPUTER"},
+        {"場所", "LOCATION"},
+        {"位置", "POSITION"},
+        {"建造物", "BUILDING"},
+        {"国", "NATION"},
+        {"組織・機関", "ORGANIZATION"},
+        {"時間", "TIME"},
+        {"期間", "PERIOD"},
+        {"こと", "THING"},
+        {"行為", "ACTION"},
+        {"思考", "IDEA"},
+        {"遊び", "PLAY"},
+        {"方法", "METHOD"},
+        {"法律", "LAW"},
+        {"権利", "RIGHT"},
+        {"条件", "CONDITION"},
+        {"関係", "RELATION"},
+        {"天気", "WEATHER"},
+        {"絵", "PICTURE"},
+        {"音", "SOUND"},
+        {"色", "COLOR"},
+        {"数", "NUMBER"},
+        {"単位", "UNIT"},
+        {"oneself", "oneself"},
+        {"it", "it"},
     };
     EXPECT_EQ(RowsOf(g_SemanticFeatureTable), expected);
 }
@@ -53,9 +77,9 @@ TEST(NameTables, ConjugationFormsAndAdverbialParticles) {
     EXPECT_EQ(RowsOf(g_ConjugationFormTable), forms);
 
     Rows particles;
-    for (const char* p : {"ahead", "apart", "aside", "away", "back", "behind", "down", "forward",
-                          "in", "off", "on", "out", "over", "round", "around", "through",
-                          "together", "up"}) {
+    for (const char* p :
+         {"ahead", "apart", "aside", "away", "back", "behind", "down", "forward", "in", "off", "on",
+          "out", "over", "round", "around", "through", "together", "up"}) {
         particles.emplace_back(p, std::string("(") + p + ")");
     }
     for (const char* p :

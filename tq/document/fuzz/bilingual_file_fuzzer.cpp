@@ -52,13 +52,15 @@ const std::string& WorkDir() {
 
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) std::abort();
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 struct OpenDocument {
@@ -110,7 +112,7 @@ void WriteSeeds(const std::string& folder) {
         for (uint8_t mode : {0, 1}) {
             std::vector<uint8_t> input = {
                 static_cast<uint8_t>((ej ? 1 : 0) | (direction << 1) | (mode << 3)), 6};
-            const uint8_t edits[] = {0, 0, 3, 1, 9, 0, 2, 1, 13, 0, 0, 0,
+            const uint8_t edits[] = {0, 0, 3, 1, 9,  0, 2, 1, 13, 0, 0, 0,
                                      5, 2, 1, 1, 10, 2, 0, 1, 14, 0, 0, 2};
             input.insert(input.end(), std::begin(edits), std::end(edits));
             input.insert(input.end(), file.begin(), file.end());

@@ -338,8 +338,9 @@ TEST_F(BilingualFileTest, ReplacedSideKeepsOnlyAlignmentThatFitsAndReadsBack) {
         auto b = Open(direction);
         ASSERT_EQ(FileOf(*b).ReadBilingualFile(path), 3);
         ExpectSameDocument(a->doc, b->doc,
-                           direction == kDirectionEJ ? std::vector<int16_t>{kKindEnglish, kKindOutput}
-                                                     : std::vector<int16_t>{kKindJapanese, kKindEnglish});
+                           direction == kDirectionEJ
+                               ? std::vector<int16_t>{kKindEnglish, kKindOutput}
+                               : std::vector<int16_t>{kKindJapanese, kKindEnglish});
     }
 }
 
@@ -353,8 +354,8 @@ TEST_F(BilingualFileTest, AlignmentOutsideItsTextIsDroppedWhenRead) {
     ASSERT_FALSE(HasFailure());
     // "Second one." has 11 bytes: the first entry fits, the one reaching to 40 and
     // the tag mark starting before the text do not.
-    content.entries.at(2).target.alignment = {3, 1, 0, 3, -1, -1, 1, 5, 40, -1, -1,
-                                              0x12, -1, 5, 2, 4};
+    content.entries.at(2).target.alignment = {3,  1,  0,  3,    -1, -1, 1, 5,
+                                              40, -1, -1, 0x12, -1, 5,  2, 4};
     content.entries.at(0).source.alignment = {1, 1, 30, 31, -1, -1};
     WriteBytes(path, SerializeBilingualFile(content));
 
@@ -422,11 +423,13 @@ class DamagedFileTest : public BilingualFileTest {
 
     // Saves the document and reads the file back into a fresh one: it must read whole.
     void ExpectSavedAndReadBack(OpenDocument& d, const std::string& what) {
-        const std::string saved = PathOf(d.doc.direction() == kDirectionEJ ? "saved.EDR" : "saved.JDR");
+        const std::string saved =
+            PathOf(d.doc.direction() == kDirectionEJ ? "saved.EDR" : "saved.JDR");
         ASSERT_EQ(FileOf(d).WriteBilingualFile(saved, 1, -1), 0) << what;
         BilingualFileContent content;
         ASSERT_EQ(ParseBilingualFile(Bytes(saved), &content), 0) << what;
-        for (const BilingualFileEntry& e : content.entries) ASSERT_EQ(e.droppedAlignment, 0) << what;
+        for (const BilingualFileEntry& e : content.entries)
+            ASSERT_EQ(e.droppedAlignment, 0) << what;
         auto back = Open(d.doc.direction());
         EXPECT_EQ(FileOf(*back).ReadBilingualFile(saved), d.doc.GetEntryCount()) << what;
     }

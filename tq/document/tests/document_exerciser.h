@@ -49,23 +49,21 @@ inline void ExerciseDocument(BilingualDocument& doc, FakeEditor& editor,
                 break;
             case 1:
                 doc.InsertTextAt(position, offset, kind, text,
-                                 static_cast<int32_t>(std::strlen(text)), mode,
-                                 1);
+                                 static_cast<int32_t>(std::strlen(text)), mode, 1);
                 break;
             case 2:
                 doc.DeleteCharAt(position, offset, kind, 0, mode == 1 ? 1 : 0);
                 break;
             case 3:
                 doc.ReplaceRange(position, offset, kind, c % 5, text,
-                                 static_cast<int32_t>(std::strlen(text)), mode,
-                                 1);
+                                 static_cast<int32_t>(std::strlen(text)), mode, 1);
                 break;
             case 4:
                 doc.DeleteRange(position, offset, kind, c % 7, mode, 1);
                 break;
             case 5:
-                doc.AddPhraseMark(position, offset, offset + c % 6, kind, mode, c % 9, c & 0x40,
-                                  1, 1);
+                doc.AddPhraseMark(position, offset, offset + c % 6, kind, mode, c % 9, c & 0x40, 1,
+                                  1);
                 break;
             case 6: {
                 const int16_t type = (c & 0x40) ? 0x22 : 0x12;
@@ -91,8 +89,9 @@ inline void ExerciseDocument(BilingualDocument& doc, FakeEditor& editor,
                 const int32_t end = std::min(count, position + c % 3);
                 const int16_t endKind = kKinds[(c >> 4) & 3];
                 const int32_t endLength = doc.GetCharCount(end, endKind, mode == 1 ? 1 : 0, 0);
-                doc.DeleteSelection(position, offset, kind, end, b % (endLength + 1), endKind,
-                                    static_cast<int16_t>(mode | ((c & 0x80) ? kWholeEntryFlag : 0)));
+                doc.DeleteSelection(
+                    position, offset, kind, end, b % (endLength + 1), endKind,
+                    static_cast<int16_t>(mode | ((c & 0x80) ? kWholeEntryFlag : 0)));
                 break;
             }
             case 12:
@@ -122,8 +121,8 @@ inline void ExerciseDocument(BilingualDocument& doc, FakeEditor& editor,
                 }
                 doc.SetAlignmentFromSpans(position, mode, spans, 1, c & 1);
                 const uint8_t record[] = {1, 2, 3, 4};
-                doc.StoreAnalysisRecord(position, mode, (c & 0x20) ? 4 : 0, record, spans, spans,
-                                        0, (c >> 6) & 1);
+                doc.StoreAnalysisRecord(position, mode, (c & 0x20) ? 4 : 0, record, spans, spans, 0,
+                                        (c >> 6) & 1);
                 break;
             }
             case 18:
@@ -136,14 +135,14 @@ inline void ExerciseDocument(BilingualDocument& doc, FakeEditor& editor,
                 break;
             }
             case 20:
-                if (mode == 0)
-                    doc.SplitSentence(position, offset, kind, c & 1, (c >> 1) & 1);
+                if (mode == 0) doc.SplitSentence(position, offset, kind, c & 1, (c >> 1) & 1);
                 break;
             case 21:
                 if (mode == 0 && position < count) doc.MergeSentences(position, position + 1);
                 break;
             case 22: {
-                const int16_t array[] = {1, static_cast<int16_t>(c % 0x30),
+                const int16_t array[] = {1,
+                                         static_cast<int16_t>(c % 0x30),
                                          static_cast<int16_t>(offset - 1),
                                          static_cast<int16_t>(offset + c % 5),
                                          static_cast<int16_t>(offset + c % 3 - 2),

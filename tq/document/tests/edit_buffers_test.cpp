@@ -102,7 +102,8 @@ TEST_F(DocumentTest, AlignmentOfMoreThan32EntriesIsRefused) {
     Open(kDirectionEJ, 1);
     Add("abcdefghijklmnopqrstuvwxyz0123456789", "");
     std::vector<int16_t> array(1 + 5 * 33, -1);
-    for (int i = 0; i < 33; ++i) array[1 + 5 * i + 1] = array[1 + 5 * i + 2] = static_cast<int16_t>(i);
+    for (int i = 0; i < 33; ++i)
+        array[1 + 5 * i + 1] = array[1 + 5 * i + 2] = static_cast<int16_t>(i);
     array[0] = 33;
     EXPECT_EQ(doc.SetAlignment(1, kKindEnglish, 1, array.data(), 0), kErrBadArgument);
     EXPECT_EQ(doc.GetAlignment(1, kKindEnglish, 1)[0], 0);
