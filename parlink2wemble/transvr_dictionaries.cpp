@@ -172,13 +172,12 @@ HRESULT Transvr::SetDictLists(int32_t kind, int32_t count, const PLK_Dictionary*
         for (const auto& slot : part.slots)
             if (slot.record.Type == PLK_DICT_SYSTEM && slot.inUse) add(slot.id);
         const std::vector<std::string>& others = kind == 1 ? chosen : part.inUseOrder;
+        for (const std::string& id : others)
+            if (inUse(id, false)) add(id);
+        // The stored value is the whole order, system dictionaries included, so that a
+        // later load reads back exactly what is in use now (an empty choice included).
         std::string value;
-        for (const std::string& id : others) {
-            if (!inUse(id, false)) continue;
-            size_t before = order.size();
-            add(id);
-            if (order.size() > before) value += id;
-        }
+        for (const std::string& id : order) value += id;
         part.inUseOrder = std::move(order);
         TransvrConfig::WriteRegString(std::string(kWembleKey) + "\\" + record->product.pid + "\\" +
                                           Field(record->detail.Eid),

@@ -78,6 +78,7 @@ inline const char* kStandardConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
