@@ -84,7 +84,7 @@ class FakeEngine {
                 std::string source = TextArg(args, 2);
                 if (failingSentences.count(source)) return -1003;
                 auto it = translations.find(source);
-                std::string result = it != translations.end() ? it->second : "<" + source + ">";
+                std::string result = it != translations.end() ? it->second : "[" + source + "]";
                 if (static_cast<int32_t>(result.size()) > std::get<int32_t>(args[4])) return -1002;
                 std::get<int32_t>(args[4]) = static_cast<int32_t>(result.size()) + reportedLengthExtra;
                 std::get<pa::BstrBytes>(args[5]) = pa::BstrBytes(result.begin(), result.end());

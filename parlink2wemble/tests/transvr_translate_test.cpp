@@ -45,7 +45,7 @@ TEST_F(TranslateTest, OneSegmentCoversTheWholeTextInCharacters) {
     ASSERT_EQ(s.count, 1);
     EXPECT_EQ(s.items[0].OriginalStart, 0u);
     EXPECT_EQ(s.items[0].OriginalLength, 11u);
-    EXPECT_EQ(s.Translation(0), u"<Hello world>");
+    EXPECT_EQ(s.Translation(0), u"[Hello world]");
     EXPECT_EQ(s.items[0].TranslationLength, 13u);
     EXPECT_EQ(s.items[0].TranslationStart, 0u);
     // Flags 0: no correspondences were asked for.
@@ -130,7 +130,7 @@ TEST_F(TranslateTest, FailedSentenceEndsWithEarlierSentencesComplete) {
     Sentences s;
     ASSERT_EQ(Translate(*driver, "First one. Second one. Third one.", 0, s), E_FAIL);
     ASSERT_EQ(s.count, 3);
-    EXPECT_EQ(s.Translation(0), u"<First one.>");
+    EXPECT_EQ(s.Translation(0), u"[First one.]");
     EXPECT_EQ(s.items[1].Translation, nullptr);
     EXPECT_EQ(s.items[2].Translation, nullptr);
     EXPECT_EQ(engine_.CallsOf(kUnlock).size(), engine_.CallsOf(kLock).size());
@@ -141,7 +141,7 @@ TEST_F(TranslateTest, LengthsTheEngineReportsAreBoundedByWhatCame) {
     engine_.reportedLengthExtra = 5000;
     Sentences s;
     ASSERT_EQ(Translate(*driver, "Short.", 0, s), S_OK);
-    EXPECT_EQ(s.Translation(0), u"<Short.>");
+    EXPECT_EQ(s.Translation(0), u"[Short.]");
 }
 
 TEST_F(TranslateTest, NoEngineStartedIsABadArgument) {
