@@ -129,22 +129,28 @@ bool ParseHtmlDocument(HtmlPage& page, std::string text, const std::string& sour
     source.errorPath = page.paths.errorLog.c_str();
     auto report = [](int code) { TraceLog(2, "SgmlReader::Run() reported %d", code); };
     if (context.reader().Run(source, report) != 0) return false;
-    segmenter->options = textscan::SegmentReader::kDropSeparators;
+    segmenter->options = textscan::SegmentReader::kDropSeparators | textscan::SegmentReader::kMarkupAware;
     segmenter->patternManagerActive = patternManagerActive ? 1 : 0;
-    if (context.reader().ReadMarkedRanges(*segmenter, file->c_str()) != 0) return false;
 
     const uint32_t size = static_cast<uint32_t>(page.text.size());
     uint32_t covered = 0;
-    for (const textscan::SegmentRecord& record : segmenter->segments()) {
-        uint32_t start = record.Offset();
-        uint32_t length = record.Length();
-        // Segments come in page order; anything out of order or beyond the page is passed over.
-        if (start < covered || start >= size || length == 0) continue;
-        length = std::min(length, size - start);
-        if (start > covered) page.segments.push_back({covered, start - covered, -1});
-        page.segments.push_back({start, length, SegmentKind(record)});
-        covered = start + length;
-    }
+    // Each marked range is cut into sentences and taken over at once, so the segmenter's
+    // list stays the size of one range.
+    auto receive = [&](int32_t offset, const char* text, int32_t length) {
+        segmenter->SegmentAt(static_cast<uint32_t>(offset), text, static_cast<uint32_t>(length), true);
+        for (const textscan::SegmentRecord& record : segmenter->segments()) {
+            uint32_t start = record.Offset();
+            uint32_t bytes = record.Length();
+            // Segments come in page order; anything out of order or beyond the page is passed over.
+            if (start < covered || start >= size || bytes == 0) continue;
+            bytes = std::min(bytes, size - start);
+            if (start > covered) page.segments.push_back({covered, start - covered, -1});
+            page.segments.push_back({start, bytes, SegmentKind(record)});
+            covered = start + bytes;
+        }
+        segmenter->ClearLists();
+    };
+    if (context.reader().ReadMarkedRanges(file->c_str(), receive) != 0) return false;
     if (covered < size) page.segments.push_back({covered, size - covered, -1});
     return true;
 }
