@@ -27,18 +27,6 @@ class EngineBusTest : public PlkFixture {
         return driver;
     }
 
-    struct Result {
-        int32_t count = 0;
-        PLK_Sentence* items = nullptr;
-        ~Result() {
-            for (int32_t i = 0; items && i < count; ++i) {
-                SysFreeString(items[i].Translation);
-                std::free(items[i].Equivs);
-            }
-            std::free(items);
-        }
-    };
-
     tq_testing::ScopedEnv edict_;
     std::unique_ptr<tq_testing::PrivateBus> bus_;
 };
@@ -55,7 +43,7 @@ void ExpectRangesInside(const PLK_Sentence& s) {
 
 TEST_F(EngineBusTest, EnglishSentencesWithCorrespondences) {
     auto driver = BusDriver("tq6ej");
-    Result r;
+    Sentences r;
     ASSERT_EQ(driver->Translate(u"This is a pen. The big cat reads a book.", 1, &r.count, &r.items), S_OK);
     ASSERT_EQ(r.count, 2);
     EXPECT_EQ(r.items[1].OriginalStart, 15u);
@@ -70,7 +58,7 @@ TEST_F(EngineBusTest, EnglishSentencesWithCorrespondences) {
 
 TEST_F(EngineBusTest, JapaneseSentencesCountCharacters) {
     auto driver = BusDriver("tq6je");
-    Result r;
+    Sentences r;
     ASSERT_EQ(driver->Translate(u"これはペンです。大きい猫は本を読む。", 2, &r.count, &r.items), S_OK);
     ASSERT_EQ(r.count, 2);
     EXPECT_EQ(r.items[0].OriginalLength, 8u);

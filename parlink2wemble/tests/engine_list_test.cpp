@@ -139,6 +139,11 @@ TEST_F(EngineListTest, LookUpAsksTheDictionaryOfTheSourceLanguage) {
     EXPECT_EQ(entry, u"猫 /(n) cat/");
     EXPECT_EQ(engine_.CallsOf(kReferDict).size(), 1u);
     EXPECT_EQ(engine_.CallsOf(kApplySettings).size(), 1u);
+    // A length beyond what came is bounded by it.
+    engine_.reportedLengthExtra = 100000;
+    ASSERT_EQ(driver->GetDictReference("cat", entry), S_OK);
+    EXPECT_EQ(entry, u"猫 /(n) cat/");
+    engine_.reportedLengthExtra = 0;
     // Not found is an empty entry; an automation error a failure.
     ASSERT_EQ(driver->GetDictReference("dog", entry), S_OK);
     EXPECT_TRUE(entry.empty());

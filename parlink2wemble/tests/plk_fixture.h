@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,6 +88,31 @@ inline std::string Replace(std::string text, const std::string& from, const std:
 }
 
 inline std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+// The sentences a translation handed out, freed with the test.
+struct Sentences {
+    int32_t count = 0;
+    PLK_Sentence* items = nullptr;
+    ~Sentences() {
+        for (int32_t i = 0; items && i < count; ++i) {
+            SysFreeString(items[i].Translation);
+            std::free(items[i].Equivs);
+        }
+        std::free(items);
+    }
+    std::u16string Translation(int i) const {
+        return std::u16string(items[i].Translation, SysStringLen(items[i].Translation));
+    }
+    std::vector<std::array<uint32_t, 4>> Equivs(int i) const {
+        std::vector<std::array<uint32_t, 4>> out;
+        for (uint32_t k = 0; k < items[i].EquivCount; ++k) {
+            const PLK_Equiv& e = items[i].Equivs[k];
+            out.push_back({e.dwGroup, e.IsTran, e.dwStart, e.dwLength});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
 
 class PlkFixture : public ::testing::Test {
   protected:

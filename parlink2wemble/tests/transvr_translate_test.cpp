@@ -1,35 +1,9 @@
 // Sentence translation and correspondences: the byte-to-character arithmetic above all.
-#include <cstdlib>
-
 #include "parlink2wemble/sentence_text.h"
 #include "parlink2wemble/tests/plk_fixture.h"
 
 namespace plk_testing {
 namespace {
-
-struct Sentences {
-    int32_t count = 0;
-    PLK_Sentence* items = nullptr;
-    ~Sentences() {
-        for (int32_t i = 0; items && i < count; ++i) {
-            SysFreeString(items[i].Translation);
-            std::free(items[i].Equivs);
-        }
-        std::free(items);
-    }
-    std::u16string Translation(int i) const {
-        return std::u16string(items[i].Translation, SysStringLen(items[i].Translation));
-    }
-    std::vector<std::array<uint32_t, 4>> Equivs(int i) const {
-        std::vector<std::array<uint32_t, 4>> out;
-        for (uint32_t k = 0; k < items[i].EquivCount; ++k) {
-            const PLK_Equiv& e = items[i].Equivs[k];
-            out.push_back({e.dwGroup, e.IsTran, e.dwStart, e.dwLength});
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
 
 class TranslateTest : public PlkFixture {
   protected:
