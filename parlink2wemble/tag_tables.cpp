@@ -1,7 +1,5 @@
 #include "parlink2wemble/tag_tables.h"
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "parlink2wemble/text_functions.h"
@@ -11,10 +9,6 @@ namespace plk {
 namespace {
 
 constexpr std::string_view kDelimiters = " \t\r\n</>";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -40,20 +34,9 @@ int TagTable::ParseLine(std::string_view line, textscan::NameValueRecord& entry)
 
 int32_t TagTable::Load(const char* path) {
     list_ = std::make_unique<textscan::TagList>();
-    if (!path) return 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) return 0;
-    // Lines of more than 255 bytes are read as several lines.
-    char piece[256];
-    while (std::fgets(piece, sizeof piece, file.get())) {
-        std::string_view line(piece, std::strlen(piece));
-        if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") line.remove_suffix(2);
-        if (line.empty() || line[0] == '#' || line[0] == '\n') continue;
-        textscan::NameValueRecord entry;
-        if (ParseLine(line, entry) == 0) list_->Add(std::move(entry));
-    }
-    if (list_->count() > 0) list_->Sort();
-    return list_->count();
+    // The list reads lines of at most 255 bytes (longer ones as several), drops CR before
+    // LF and passes comments over; each line is parsed with the paired rule.
+    return list_->Load(path, [](char* line, textscan::NameValueRecord* out) { return ParseLine(line, *out); });
 }
 
 bool TagTable::Find(const char* name, uint8_t* paired) const {
