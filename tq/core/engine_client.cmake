@@ -11,3 +11,10 @@ endif()
 if(TARGET platform_wx_testing)
   tq_glob_tests(tq_core_engine_wx_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests_engine_wx LIBS tq_core platform_wx_testing)
 endif()
+
+# Round trips of the engine client against a stand-in server of the build tree.
+tq_add_benchmark(tq_core_engine_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/transrv_bench.cpp
+  LIBS tq_core tq_testing)
+if(TARGET tq_core_engine_bench)
+  add_dependencies(tq_core_engine_bench tqej6_srv)
+endif()
