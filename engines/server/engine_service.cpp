@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "engines/server/analysis_record_writer.h"
@@ -632,33 +630,21 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         }
         case kReadDictName: {
             if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
-            auto path = LocalPath(text);
-            std::error_code ec;
-            if (!std::filesystem::exists(path, ec)) return kErrOpen;
-            std::ifstream in(path.string() + ".dname", std::ios::binary);
-            BstrBytes name;
-            if (in)
-                name.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::string name;
+            if (int32_t rc = ReadUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
+                rc < 0)
+                return rc;
             int32_t capacity = I(args, 2);
             if (capacity < 0 || name.size() > static_cast<size_t>(capacity)) return kErrTooSmall;
-            B(args, 3) = name;
+            B(args, 3) = BytesOf(name);
             return 0;
         }
         case kWriteDictName: {
             std::string name;
             if (!Text(args, 1, text) || !Text(args, 2, name) || text.empty())
                 return kErrBadArgument;
-            auto path = LocalPath(text);
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(path, ec)) return kErrOpen;
-            std::string target = path.string() + ".dname";
-            {
-                std::ofstream out(target + ".tmp", std::ios::binary | std::ios::trunc);
-                out << name;
-                if (!out) return kErrWrite;
-            }
-            std::filesystem::rename(target + ".tmp", target, ec);
-            return ec ? kErrWrite : 0;
+            // A name for a dictionary that does not exist yet makes it.
+            return WriteUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
         }
         case kGetEntry:
         case kBrowseDict:

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "engines/server/analysis_record_writer.h"
@@ -263,7 +264,7 @@ TEST(WordTranslator, LongestJapaneseMatchAndEnglishStems) {
     EXPECT_FALSE(ej.Translate("cat", {}, t, &stop));
 }
 
-TEST_F(EngineServiceTest, EntriesAndDictionaryNamesAreKeptOnDisk) {
+TEST_F(EngineServiceTest, EntriesAreKeptOnDisk) {
     int32_t id = Init();
     Args reg = {pa::I4(id), T("cat"), pa::Bstr({1, 2, 3}), pa::I4(-1)};
     ASSERT_EQ(Call(kRegisterEntry, reg), 0);
@@ -275,19 +276,84 @@ TEST_F(EngineServiceTest, EntriesAndDictionaryNamesAreKeptOnDisk) {
     Args small = {pa::I4(id), T("cat"), pa::I4(2), Out()};
     EXPECT_EQ(Call(kGetEntry, small), -1002);
 
-    auto dict = home_ / "user.udc";
-    std::ofstream(dict) << "x";
-    Args check = {pa::I4(id), T(dict.string())};
-    EXPECT_EQ(Call(kCheckDictFile, check), 2);
-    Args missing = {pa::I4(id), T((home_ / "none.udc").string())};
-    EXPECT_EQ(Call(kCheckDictFile, missing), -2000);
-    Args write = {pa::I4(id), T(dict.string()), T("私の辞書")};
-    ASSERT_EQ(Call(kWriteDictName, write), 0);
-    Args read = {pa::I4(id), T(dict.string()), pa::I4(1024), Out()};
-    ASSERT_EQ(Call(kReadDictName, read), 0);
-    EXPECT_EQ(platform::SjisToUtf8(Bytes(read[3])), "私の辞書");
-    Args tooSmall = {pa::I4(id), T(dict.string()), pa::I4(3), Out()};
-    EXPECT_EQ(Call(kReadDictName, tooSmall), -1002);
+}
+
+// Names of user dictionaries as the clients pass them: list paths without extension. A
+// name written for a dictionary that does not exist makes a new one, which the same
+// server then calls a user dictionary and opens in a list.
+TEST_F(EngineServiceTest, DictionaryNamesFollowListPathsAndMakeNewDictionaries) {
+    namespace fs = std::filesystem;
+    const std::string h = home_.path().string() + "/";
+    for (bool ej : {true, false}) {
+        Start(ej);
+        int32_t id = Init();
+        const std::string ext = ej ? ".UDC" : ".JDC";
+        auto write = [&](const std::string& path, const std::string& name) {
+            Args args = {pa::I4(id), T(path), T(name)};
+            return Call(kWriteDictName, args);
+        };
+        auto read = [&](const std::string& path, std::string* name = nullptr) {
+            Args args = {pa::I4(id), T(path), pa::I4(1024), Out()};
+            int32_t rc = Call(kReadDictName, args);
+            if (name) *name = platform::SjisToUtf8(Bytes(args[3]));
+            return rc;
+        };
+        const std::string mine = h + (ej ? "mine" : "minej");
+        EXPECT_EQ(read(mine), -2000);
+        ASSERT_EQ(write(mine, "私の辞書"), 0);
+        EXPECT_TRUE(fs::is_regular_file(mine + ext));
+        std::string name;
+        ASSERT_EQ(read(mine, &name), 0);
+        EXPECT_EQ(name, "私の辞書");
+        // Renamed in place; the path with its extension names the same dictionary.
+        ASSERT_EQ(write(mine + ext, "改名"), 0);
+        ASSERT_EQ(read(mine, &name), 0);
+        EXPECT_EQ(name, "改名");
+        Args check = {pa::I4(id), T(mine + ext)};
+        EXPECT_EQ(Call(kCheckDictFile, check), 2);
+        Args list = {pa::I4(id), T("\tS01\tW0A" + mine), pa::I4(0)};
+        EXPECT_EQ(Call(kSetDictName, list), 0);
+        Args tooSmall = {pa::I4(id), T(mine), pa::I4(3), Out()};
+        EXPECT_EQ(Call(kReadDictName, tooSmall), -1002);
+        // A dictionary removed with its files comes back new, without the old name.
+        fs::remove(mine + ext);
+        ASSERT_EQ(write(mine, ""), 0);
+        ASSERT_EQ(read(mine, &name), 0);
+        EXPECT_EQ(name, "");
+    }
+
+    Start(true);
+    int32_t id = Init();
+    auto write = [&](const std::string& path, const std::string& name) {
+        Args args = {pa::I4(id), T(path), T(name)};
+        return Call(kWriteDictName, args);
+    };
+    // A file already there in lower case is the one named.
+    std::ofstream(h + "lower.udc");
+    ASSERT_EQ(write(h + "lower", "lower"), 0);
+    EXPECT_FALSE(fs::exists(h + "lower.UDC"));
+    std::ofstream(h + "empty.udc");
+    Args empty = {pa::I4(id), T(h + "empty"), pa::I4(1024), Out()};
+    EXPECT_EQ(Call(kReadDictName, empty), 0);
+    EXPECT_EQ(Bytes(empty[3]), "");
+    // Files of another layout keep their bytes; read-only technical ones their names.
+    std::ofstream(h + "foreign.udc") << "somebody else's data";
+    EXPECT_EQ(write(h + "foreign", "x"), -2017);
+    std::ifstream foreign(h + "foreign.udc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(foreign), {}), "somebody else's data");
+    ASSERT_EQ(write(h + "tech", "tech"), 0);
+    fs::permissions(h + "tech.UDC",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(write(h + "tech", "new"), -2004);
+    EXPECT_EQ(write(h + "no/folder/dict", "x"), -2000);
+    EXPECT_EQ(write(h + "bad", "two\nlines"), -1001);
+    EXPECT_EQ(write(h + "long", std::string(1024, 'n')), -1001);
+    EXPECT_EQ(write("", "x"), -1001);
+    EXPECT_FALSE(fs::exists(h + "bad.UDC"));
+    // No temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(home_.path()))
+        EXPECT_EQ(e.path().string().find(".UDC."), std::string::npos) << e.path();
 }
 
 // Dictionary files of both servers: what each answers for the files it may be asked about.
