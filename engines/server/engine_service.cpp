@@ -29,6 +29,8 @@ constexpr int32_t kErrNoCorrespondence = -1012;
 constexpr int32_t kErrOpen = -2000;
 constexpr int32_t kErrWrite = -2004;
 constexpr int32_t kErrInterrupted = -3001;
+constexpr int32_t kErrResultMismatch = -4002;
+constexpr int32_t kErrInfoMismatch = -4003;
 constexpr int32_t kErrNotRegistered = -4016;
 constexpr int32_t kErrBadEntryLine = -4007;
 constexpr int32_t kErrInUse = -104;
@@ -262,6 +264,40 @@ int32_t EngineService::TranslateFetched(Client& client, const std::string& text,
     return 0;
 }
 
+int32_t EngineService::Restore(Client& client, const std::string& source,
+                               const std::string& translation, int32_t recordLength,
+                               const BstrBytes& record, std::unique_lock<std::mutex>& lock) {
+    if (recordLength <= 0 || static_cast<size_t>(recordLength) > record.size())
+        return kErrInfoMismatch;
+    std::span<const uint8_t> bytes(record.data(), static_cast<size_t>(recordLength));
+    auto recorded = ej_ ? ReadTreeRecord(bytes) : ReadPackedList(bytes);
+    if (!recorded || recorded->source != source) return kErrInfoMismatch;
+    if (recorded->text != translation) return kErrResultMismatch;
+    if (!WaitForJob(client, lock)) return kErrTooLong;
+    // The words and their candidates come from the sentence; what was chosen for each,
+    // and where it stands, from the record.
+    auto job = std::make_shared<Job>();
+    job->clientId = client.id;
+    job->source = source;
+    Translation& t = job->translation;
+    translator_.Translate(source, {}, t);
+    if (t.pieces.size() != recorded->words.size()) return kErrInfoMismatch;
+    for (size_t k = 0; k < t.pieces.size(); ++k) {
+        WordPiece& p = t.pieces[k];
+        const auto& w = recorded->words[k];
+        if (p.srcStart != w.srcStart || p.srcLen != w.srcLen) return kErrInfoMismatch;
+        p.dstStart = w.dstStart;
+        p.dstLen = w.dstLen;
+        p.translation = translation.substr(static_cast<size_t>(w.dstStart),
+                                           static_cast<size_t>(w.dstLen));
+    }
+    t.text = translation;
+    job->done = true;
+    client.job = job;
+    client.fetched = true;
+    return 0;
+}
+
 Translation* EngineService::Current(Client& client) {
     if (!client.job || !client.job->done || client.job->result < 0) return nullptr;
     return &client.job->translation;
@@ -469,10 +505,13 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kSetInfo: {
-            if (!Text(args, 1, text) || text.empty() || text.size() > kMaxSentence)
+            std::string translation;
+            if (!Text(args, 1, text) || text.empty() || text.size() > kMaxSentence ||
+                !Text(args, 2, translation) || translation.size() > 2048)
                 return kErrBadArgument;
-            std::shared_ptr<Job> job;
-            if (int32_t rc = TranslateFetched(*client, text, lock, job); rc < 0) return rc;
+            if (int32_t rc = Restore(*client, text, translation, I(args, 3), B(args, 4), lock);
+                rc < 0)
+                return rc;
             client->resultMarks = PackedArray(B(args, 6));
             return 0;
         }

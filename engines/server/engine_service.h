@@ -60,6 +60,11 @@ class EngineService {
     // a sentence instead of running a translation).
     int32_t TranslateFetched(Client& client, const std::string& text,
                              std::unique_lock<std::mutex>& lock, std::shared_ptr<Job>& job);
+    // Makes a stored sentence current again exactly as the client kept it: its
+    // translation and the record that GetInfo gave for it.
+    int32_t Restore(Client& client, const std::string& source, const std::string& translation,
+                    int32_t recordLength, const platform::automation::BstrBytes& record,
+                    std::unique_lock<std::mutex>& lock);
     Translation* Current(Client& client);
     std::string VersionText() const;
     std::vector<uint8_t> SystemEntryText(const std::string& headword) const;

@@ -10,6 +10,7 @@
 
 #include "engines/server/analysis_record_writer.h"
 #include "platform/codepage.h"
+#include "platform/le_bytes.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/core/analysis_record.h"
 
@@ -202,6 +203,97 @@ TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheWindowOwnerAndCanBeIn
     ASSERT_TRUE(WaitForPosts(2));
     Args busy;
     EXPECT_EQ(Call(kIsBusy, busy), 0);
+}
+
+// A stored sentence comes back as it was kept: its translation, with the words chosen
+// and where they stand, not the engine's translation of the source.
+class SetInfoTest : public EngineServiceTest {
+  protected:
+    std::vector<uint8_t> Record(int32_t id) {
+        Args args = {pa::I4(id), pa::I4(64000), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
+        EXPECT_EQ(Call(kGetInfo, args), 0);
+        const auto& bytes = std::get<pa::BstrBytes>(args[2]);
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + Int(args[1]));
+    }
+    std::string Current(int32_t id) {
+        Args args = {pa::I4(id), pa::I4(2048), Out()};
+        EXPECT_EQ(Call(kGetTranInfo, args), 0);
+        return Bytes(args[2]);
+    }
+    void Change(int32_t id, int32_t word, int32_t choice) {
+        Args args = {pa::I4(id), pa::I4(word), pa::I4(choice)};
+        ASSERT_EQ(Call(kChangeWordTranslation, args), 0);
+    }
+    int32_t SetInfo(int32_t id, const std::string& source, const std::string& translation,
+                    const std::vector<uint8_t>& record, int32_t length = -1) {
+        Args args = {pa::I4(id),
+                     pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(source))),
+                     pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(translation))),
+                     pa::I4(length < 0 ? static_cast<int32_t>(record.size()) : length),
+                     pa::Bstr(pa::BstrBytes(record.begin(), record.end())),
+                     pa::Bstr({0, 0}),
+                     pa::Bstr({0, 0})};
+        return Call(kSetInfo, args);
+    }
+    // The translation span of the word at a source position.
+    std::pair<int, int> TranslationSpan(int32_t id, int32_t position) {
+        Args args = {pa::I4(id), pa::I4(0), pa::I4(position), pa::I4(0), pa::I4(44), Out()};
+        if (Call(kGetEquiv, args) < 0) return {-1, -1};
+        platform::ByteReader r(std::get<pa::BstrBytes>(args[5]));
+        r.Skip(8);
+        int start = r.I16();
+        return {start, r.I16()};
+    }
+};
+
+TEST_F(SetInfoTest, AChangedWordIsRestoredWithItsPlaceInTheTranslation) {
+    int32_t id = Init();
+    const std::string source = "This is a pen.";
+    ASSERT_EQ(platform::SjisToUtf8(Translate(id, source)), "これですペン.");
+    Change(id, 3, 1);  // pen: 筆
+    const std::string kept = Current(id);
+    ASSERT_EQ(platform::SjisToUtf8(kept), "これです筆.");
+    const auto record = Record(id);
+    Translate(id, "big cat");  // another sentence is current meanwhile
+
+    ASSERT_EQ(SetInfo(id, source, kept, record), 0);
+    EXPECT_EQ(Current(id), kept);
+    EXPECT_EQ(TranslationSpan(id, 11), std::make_pair(8, 2));  // 筆, not a span inside it
+    EXPECT_EQ(Record(id), record);
+}
+
+TEST_F(SetInfoTest, TwoEditsOfOneSentenceBothStay) {
+    Start(false);
+    int32_t id = Init();
+    const std::string source = platform::Utf8ToSjis("大きい猫は本を持つ。");
+    ASSERT_EQ(Translate(id, source), "big cat book hold.");
+    Change(id, 0, 1);  // 大きい: large
+    std::string kept = Current(id);
+    auto record = Record(id);
+    Translate(id, platform::Utf8ToSjis("犬"));
+    // The second edit starts from the stored sentence.
+    ASSERT_EQ(SetInfo(id, source, kept, record), 0);
+    Change(id, 5, 1);  // 持つ: carry
+    EXPECT_EQ(Current(id), "large cat book carry.");
+}
+
+TEST_F(SetInfoTest, ARecordThatDoesNotFitTheSentenceIsRefused) {
+    int32_t id = Init();
+    const std::string source = "This is a pen.";
+    const std::string kept = Translate(id, source);
+    const auto record = Record(id);
+    EXPECT_EQ(SetInfo(id, "This is a cat.", kept, record), -4003);
+    EXPECT_EQ(SetInfo(id, source, kept + "x", record), -4002);
+    EXPECT_EQ(SetInfo(id, source, kept, record, 0), -4003);
+    EXPECT_EQ(SetInfo(id, source, kept, record, static_cast<int32_t>(record.size()) + 1), -4003);
+    // Every cut of the record, and a record of the other direction, is refused.
+    for (size_t n = 1; n < record.size(); ++n)
+        EXPECT_EQ(SetInfo(id, source, kept, record, static_cast<int32_t>(n)), -4003) << n;
+    Translation t;
+    WordTranslator(Fixture(), true).Translate(source, {}, t);
+    EXPECT_EQ(SetInfo(id, source, kept, WritePackedList(t)), -4003);
+    // A refused restore leaves the current sentence as it was.
+    EXPECT_EQ(Current(id), kept);
 }
 
 void ExpectRecordsDecodeToTheWords(const Translation& t, bool ej) {
