@@ -113,8 +113,8 @@ int32_t ReadUserDictionaryName(const fs::path& file, std::string& name) {
 }
 
 int32_t WriteUserDictionaryName(const fs::path& file, std::string_view name) {
-    if (name.size() > kMaxDictNameBytes || name.find_first_of(std::string_view("\r\n\0", 3)) !=
-                                                std::string_view::npos)
+    if (name.size() > kMaxDictNameBytes ||
+        name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
         return kDictErrBadArgument;
     std::error_code ec;
     std::string rest;

@@ -36,54 +36,6 @@ constexpr int32_t kErrBadEntryLine = -4007;
 constexpr int32_t kErrInUse = -104;
 constexpr size_t kMaxSentence = 2047;
 
-// Argument shapes: i I4 by value, r I4 by reference, B BSTR, R BSTR by reference.
-const std::map<int32_t, const char*>& Signatures() {
-    static const std::map<int32_t, const char*> table = {
-        {kLock, "i"},
-        {kUnlock, "i"},
-        {kEnd, "i"},
-        {kTranslateSimple, "iiBBrRRRi"},
-        {kGetInterpretations, "iiiBrrRR"},
-        {kSelectInterpretation, "ii"},
-        {kSetInfo, "iBBiRRR"},
-        {kGetInfo, "irRRR"},
-        {kGetEquiv, "iiirrR"},
-        {kGetWordAlternatives, "iirrRi"},
-        {kChangeWordTranslation, "iii"},
-        {kGetPosAlternatives, "iirrR"},
-        {kChangeWordPos, "iii"},
-        {kGetTranInfo, "irR"},
-        {kGetLearnState, "ir"},
-        {kSetLearn, "ii"},
-        {kSetDictName, "iBi"},
-        {kResetLearning, "iB"},
-        {kFindUnknownWord, "iBrrR"},
-        {kApplySettings, "i"},
-        {kDeleteEntry, "iB"},
-        {kReferDict, "iBrRi"},
-        {kGetEntry, "iBrR"},
-        {kSetMode, "iB"},
-        {kGetVersion, "rR"},
-        {kGetInflections, "iBBrR"},
-        {kInit, "Bir"},
-        {kRegisterEntry, "iBRr"},
-        {kInterrupt, "i"},
-        {kGetResult, "irR"},
-        {kIsBusy, ""},
-        {kCheckDictFile, "iB"},
-        {kSetClientWindow, "ir"},
-        {kConvertOldFile, "BB"},
-        {kCheckEntry, "iB"},
-        {kGetEntryInfo, "iBrR"},
-        {kWriteDictName, "iBB"},
-        {kReadDictName, "iBiR"},
-        {kSetYakuMode, "iBBBB"},
-        {kShutdown, "i"},
-        {kBrowseDict, "iBrR"},
-    };
-    return table;
-}
-
 int32_t& I(std::vector<DispArg>& args, size_t k) {
     return std::get<int32_t>(args[k]);
 }
@@ -288,8 +240,8 @@ int32_t EngineService::Restore(Client& client, const std::string& source,
         if (p.srcStart != w.srcStart || p.srcLen != w.srcLen) return kErrInfoMismatch;
         p.dstStart = w.dstStart;
         p.dstLen = w.dstLen;
-        p.translation = translation.substr(static_cast<size_t>(w.dstStart),
-                                           static_cast<size_t>(w.dstLen));
+        p.translation =
+            translation.substr(static_cast<size_t>(w.dstStart), static_cast<size_t>(w.dstLen));
     }
     t.text = translation;
     job->done = true;
@@ -356,11 +308,11 @@ std::vector<uint8_t> EngineService::SystemEntryText(const std::string& headword)
 }
 
 int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) {
-    auto signature = Signatures().find(dispid);
-    if (signature == Signatures().end())
+    const char* signature = platform::automation::WemblesvrArguments(dispid);
+    if (!signature)
         throw DispatchFault(platform::automation::kErrorUnknownMember,
                             "unknown DISPID " + std::to_string(dispid));
-    std::string_view shape = signature->second;
+    std::string_view shape = signature;
     if (args.size() != shape.size())
         throw DispatchFault(platform::automation::kErrorBadParamCount, "wrong argument count");
     for (size_t k = 0; k < shape.size(); ++k) {
@@ -382,8 +334,15 @@ int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) 
         default:
             break;
     }
-    std::unique_lock lock(mutex_);
-    return Dispatch(call, dispid, args, lock);
+    int32_t result;
+    {
+        std::unique_lock lock(mutex_);
+        result = Dispatch(call, dispid, args, lock);
+    }
+    // What the client sent and the server only read goes back empty.
+    for (size_t k = 0; k < shape.size(); ++k)
+        if (shape[k] == 'B' || shape[k] == 'I') B(args, k).clear();
+    return result;
 }
 
 int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args,

@@ -5,7 +5,9 @@
 // method Invoke(i dispid, av args) -> (i result, av args_out). An argument is `i` for
 // an I4 (by value or by reference) or `ay` for a BSTR with its raw bytes (UTF-16LE for
 // text, raw bytes for byte results); an empty `ay` is a null BSTR. args_out holds the
-// final value of every argument in order. A server posts a window message to a client
+// final value of every argument in order; only what carries information travels, so a
+// BSTR the server only reads comes back empty, and a buffer for a result goes out empty
+// (the server writes at most the capacity its length argument gives). A server posts a window message to a client
 // with the signal PostMessage(i window, u message, i wparam, i lparam) sent to the
 // client's bus name.
 #pragma once

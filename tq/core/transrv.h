@@ -122,7 +122,8 @@ class Transrv {
     using Args = std::vector<platform::automation::DispArg>;
     void Connect(int direction);
     int32_t Call(int32_t dispid, Args& args);
-    platform::automation::BstrBytes ZeroedResultBuffer();
+    // The argument that carries a byte result back (sent empty).
+    platform::automation::BstrBytes ResultArgument();
     int32_t CopyBytes(int32_t result, const Args& args, size_t lengthIndex, size_t bufferIndex,
                       int32_t capacity, int32_t* length, void* buffer);
     int32_t EntryCall(int32_t dispid, const char* headword, int32_t* length, uint8_t* entry,
@@ -133,6 +134,7 @@ class Transrv {
     std::string serverFile;
     int32_t clientId = 0;
     std::vector<uint8_t> resultBuffer;
+    size_t resultBytesUsed_ = 0;
     int direction_ = 0;
 };
 

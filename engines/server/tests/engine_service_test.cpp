@@ -160,6 +160,42 @@ TEST_F(EngineServiceTest, BadInputGivesErrorResults) {
     EXPECT_EQ(Call(kFindUnknownWord, search), -1001);
 }
 
+// Replies carry what the client needs back and nothing it sent: texts, records and
+// arrays the server only read come back empty; a result as long as it is.
+TEST_F(EngineServiceTest, RepliesCarryOnlyWhatTheServerWrote) {
+    int32_t id = Init();
+    Args translate = {pa::I4(id),
+                      pa::I4(0),
+                      T("big cat"),
+                      T("pre"),
+                      pa::I4(2048),
+                      Out(),
+                      pa::Bstr({1, 0, 1, 0, 2, 0, 3, 0}),
+                      pa::Bstr({0, 0}),
+                      pa::I4(0)};
+    ASSERT_EQ(Call(kTranslateSimple, translate), 0);
+    EXPECT_TRUE(std::get<pa::BstrBytes>(translate[2]).empty());
+    EXPECT_TRUE(std::get<pa::BstrBytes>(translate[3]).empty());
+    EXPECT_TRUE(std::get<pa::BstrBytes>(translate[6]).empty());
+    EXPECT_EQ(platform::SjisToUtf8(Bytes(translate[5])), "大きい猫");
+    EXPECT_EQ(Bytes(translate[7]).size(), 8u);  // the result marks come back
+
+    Args info = {pa::I4(id), pa::I4(64000), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
+    ASSERT_EQ(Call(kGetInfo, info), 0);
+    const pa::BstrBytes record = std::get<pa::BstrBytes>(info[2]);
+    EXPECT_EQ(record.size(), static_cast<size_t>(Int(info[1])));
+    Args set = {pa::I4(id),       T("big cat"),
+                T("大きい猫"),    pa::I4(static_cast<int32_t>(record.size())),
+                pa::Bstr(record), pa::Bstr({0, 0}),
+                pa::Bstr({0, 0})};
+    ASSERT_EQ(Call(kSetInfo, set), 0);
+    for (size_t k : {1, 2, 4, 5}) EXPECT_TRUE(std::get<pa::BstrBytes>(set[k]).empty()) << k;
+
+    Args equiv = {pa::I4(id), pa::I4(0), pa::I4(4), pa::I4(0), pa::I4(44), Out()};
+    ASSERT_EQ(Call(kGetEquiv, equiv), 1);
+    EXPECT_EQ(Bytes(equiv[5]).size(), 12u);
+}
+
 TEST_F(EngineServiceTest, ReservationIsHeldUntilUnlockEndOrTheClientLeaves) {
     int32_t a = Init(":1.1"), b = Init(":1.2");
     Args lockA = {pa::I4(a)}, lockB = {pa::I4(b)};
@@ -367,7 +403,6 @@ TEST_F(EngineServiceTest, EntriesAreKeptOnDisk) {
     EXPECT_EQ(Bytes(get[3]), std::string("\1\2\3"));
     Args small = {pa::I4(id), T("cat"), pa::I4(2), Out()};
     EXPECT_EQ(Call(kGetEntry, small), -1002);
-
 }
 
 // Names of user dictionaries as the clients pass them: list paths without extension. A

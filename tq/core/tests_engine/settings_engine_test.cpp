@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -129,10 +128,9 @@ TEST_F(SettingsEngineTest, UserDictionariesAreMadeAddedRenamedAndRemovedThroughT
         auto& usedNow = settings_->UsedList(index);
         usedNow.erase(usedNow.begin() + at);
         auto& full = settings_->FullList(index);
-        full.erase(std::remove_if(full.begin(), full.end(),
-                                  [&](const DictListEntry& e) {
-                                      return e.path.str() == folder + "extra";
-                                  }),
+        full.erase(std::remove_if(
+                       full.begin(), full.end(),
+                       [&](const DictListEntry& e) { return e.path.str() == folder + "extra"; }),
                    full.end());
         ASSERT_EQ(settings_->DictPartFiles(d, (folder + "extra").c_str(), 0), 0);
         EXPECT_FALSE(std::filesystem::exists(folder + "extra" + ext));
