@@ -25,6 +25,7 @@ constexpr int32_t kErrBadArgument = -1001;
 constexpr int32_t kErrTooSmall = -1002;
 constexpr int32_t kErrTooLong = -1003;
 constexpr int32_t kErrNotInitialised = -1004;
+constexpr int32_t kErrInvalidClient = -1011;
 constexpr int32_t kErrNoCorrespondence = -1012;
 constexpr int32_t kErrOpen = -2000;
 constexpr int32_t kErrWrite = -2004;
@@ -122,7 +123,6 @@ struct EngineService::Client {
     std::filesystem::path home;
     std::chrono::milliseconds timeout{60000};
     int32_t window = 0;
-    std::string windowOwner;
     std::string mode;
     std::string dictList;
     int32_t dictKind = 0;
@@ -177,7 +177,7 @@ void EngineService::WorkerLoop() {
         std::string target;
         int32_t window = 0;
         if (Client* client = FindClient(job->clientId); client && client->job == job) {
-            target = client->windowOwner.empty() ? client->owner : client->windowOwner;
+            target = client->owner;
             window = client->window;
         }
         finished_.notify_all();
@@ -384,6 +384,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
 
     Client* client = FindClient(I(args, 0));
     if (!client) return kErrNotInitialised;
+    // A context belongs to the connection that opened it; nobody else may use it.
+    if (client->owner != call.sender) return kErrInvalidClient;
 
     switch (dispid) {
         case kEnd:
@@ -397,12 +399,17 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrInUse;
             lockHolder_ = 0;
             return 0;
-        case kShutdown:
-            if (hooks_.quit) hooks_.quit();
+        case kShutdown: {
+            // Ends the caller's own contexts; the server goes with its last client.
+            std::vector<int32_t> own;
+            for (auto& [id, c] : clients_)
+                if (c->owner == call.sender) own.push_back(id);
+            for (int32_t id : own) RemoveClient(id);
+            if (clients_.empty() && hooks_.quit) hooks_.quit();
             return 0;
+        }
         case kSetClientWindow:
             client->window = I(args, 1);
-            client->windowOwner = call.sender;
             return 0;
         case kInterrupt:
             if (client->job && !client->fetched) {

@@ -196,33 +196,75 @@ TEST_F(EngineServiceTest, RepliesCarryOnlyWhatTheServerWrote) {
     EXPECT_EQ(Bytes(equiv[5]).size(), 12u);
 }
 
+// A context belongs to the connection that opened it: calls naming another's context
+// are refused and change nothing; Shutdown ends only the caller's own contexts.
+TEST_F(EngineServiceTest, ContextsServeOnlyTheConnectionThatOpenedThem) {
+    int32_t a = Init(":1.1"), b = Init(":1.2");
+    Args lockA = {pa::I4(a)};
+    ASSERT_EQ(Call(kLock, lockA, ":1.1"), 0);
+    struct Case {
+        int32_t dispid;
+        Args args;
+    } cases[] = {
+        {kUnlock, {pa::I4(a)}},
+        {kLock, {pa::I4(a)}},
+        {kEnd, {pa::I4(a)}},
+        {kShutdown, {pa::I4(a)}},
+        {kSetClientWindow, {pa::I4(a), pa::I4(7)}},
+        {kRegisterEntry, {pa::I4(a), T("cat"), pa::Bstr({1}), pa::I4(0)}},
+        {kDeleteEntry, {pa::I4(a), T("cat")}},
+        {kSetMode, {pa::I4(a), T("x")}},
+        {kGetResult, {pa::I4(a), pa::I4(100), Out()}},
+        {kInterrupt, {pa::I4(a)}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Call(c.dispid, c.args, ":1.2"), -1011) << c.dispid;
+    EXPECT_EQ(quits_, 0);
+    // The owner's context is as it was: still its lock, still there.
+    Args lockB = {pa::I4(b)};
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), -104);
+    Args get = {pa::I4(a), T("cat"), pa::I4(100), Out()};
+    EXPECT_EQ(Call(kGetEntry, get, ":1.1"), -4016);
+
+    // Shutdown ends the caller's contexts only; the server goes with the last one.
+    Args shutB = {pa::I4(b)};
+    EXPECT_EQ(Call(kShutdown, shutB, ":1.2"), 0);
+    EXPECT_EQ(quits_, 0);
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), -1004);
+    EXPECT_EQ(Call(kUnlock, lockA, ":1.1"), 0);
+    int32_t a2 = Init(":1.1");
+    Args shutA = {pa::I4(a2)};
+    EXPECT_EQ(Call(kShutdown, shutA, ":1.1"), 0);
+    EXPECT_EQ(quits_, 1);
+    EXPECT_FALSE(service_->HasClients());
+}
+
 TEST_F(EngineServiceTest, ReservationIsHeldUntilUnlockEndOrTheClientLeaves) {
     int32_t a = Init(":1.1"), b = Init(":1.2");
     Args lockA = {pa::I4(a)}, lockB = {pa::I4(b)};
-    EXPECT_EQ(Call(kLock, lockA), 0);
-    EXPECT_EQ(Call(kLock, lockA), 0);
-    EXPECT_EQ(Call(kLock, lockB), -104);
+    EXPECT_EQ(Call(kLock, lockA, ":1.1"), 0);
+    EXPECT_EQ(Call(kLock, lockA, ":1.1"), 0);
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), -104);
     service_->PeerGone(":1.1");
     EXPECT_EQ(idles_, 0);
     EXPECT_TRUE(service_->HasClients());
-    EXPECT_EQ(Call(kLock, lockB), 0);
-    EXPECT_EQ(Call(kLock, lockA), -1004);
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), 0);
+    EXPECT_EQ(Call(kLock, lockA, ":1.1"), -1004);
     service_->PeerGone(":1.2");
     EXPECT_EQ(idles_, 1);
     EXPECT_FALSE(service_->HasClients());
     EXPECT_EQ(quits_, 0);
 }
 
-TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheWindowOwnerAndCanBeInterrupted) {
-    int32_t id = Init(":1.5");
+TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheOwnersWindowAndCanBeInterrupted) {
+    int32_t id = Init();
     Args window = {pa::I4(id), pa::I4(42)};
-    ASSERT_EQ(Call(kSetClientWindow, window, ":1.6"), 0);
+    ASSERT_EQ(Call(kSetClientWindow, window), 0);
     Args args = {pa::I4(id), pa::I4(0),        T("big cat"),     Out(),        pa::I4(2048),
                  T("dumy"),  pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(32788)};
     ASSERT_EQ(Call(kTranslateSimple, args), 0);
     EXPECT_EQ(platform::automation::Utf16FromBstr(std::get<pa::BstrBytes>(args[5])), u"dumy");
     ASSERT_TRUE(WaitForPosts(1));
-    EXPECT_EQ(posts_[0].first, ":1.6");
+    EXPECT_EQ(posts_[0].first, ":1.1");
     EXPECT_EQ(posts_[0].second.window, 42);
     EXPECT_EQ(posts_[0].second.wparam, 32788);
     Args result = {pa::I4(id), pa::I4(2048), Out()};
