@@ -33,9 +33,21 @@ constexpr int32_t kErrInterrupted = -3001;
 constexpr int32_t kErrResultMismatch = -4002;
 constexpr int32_t kErrInfoMismatch = -4003;
 constexpr int32_t kErrNotRegistered = -4016;
-constexpr int32_t kErrBadEntryLine = -4007;
+constexpr int32_t kErrWordTooLong = -4007;
 constexpr int32_t kErrInUse = -104;
+// Sizes of what clients send, in Shift-JIS bytes: a sentence and its translation, a
+// headword (100 characters in English, 50 in Japanese), an entry line, an entry image,
+// an analysis record, a path, a mode string, a list of dictionaries in use.
 constexpr size_t kMaxSentence = 2047;
+constexpr size_t kMaxTranslation = 2048;
+constexpr size_t kMaxHeadword = 100;
+constexpr size_t kMaxEntryLine = 1023;
+constexpr size_t kMaxEntryBytes = 48000;
+constexpr size_t kMaxRecordBytes = 64000;
+constexpr size_t kMaxPath = 4096;
+constexpr size_t kMaxOptions = 4096;
+constexpr size_t kMaxDictList = kMaxDictListItems * (4 + kMaxPath);
+constexpr int32_t kErrSentenceTooLong = -4000;
 
 int32_t& I(std::vector<DispArg>& args, size_t k) {
     return std::get<int32_t>(args[k]);
@@ -44,15 +56,30 @@ BstrBytes& B(std::vector<DispArg>& args, size_t k) {
     return std::get<BstrBytes>(args[k]);
 }
 
-// A text argument as Shift-JIS; false when it is not valid UTF-16 text.
-bool Text(std::vector<DispArg>& args, size_t k, std::string& out) {
+enum class TextResult { Ok, Invalid, TooLong };
+
+// A text argument as Shift-JIS, of at most `limit` bytes. The size is checked before
+// anything is converted: a text of `limit` Shift-JIS bytes has at most `limit` UTF-16
+// units, so a longer BSTR (beyond a terminator) is refused at once, whatever it holds.
+TextResult ReadText(std::vector<DispArg>& args, size_t k, std::string& out, size_t limit) {
     out.clear();
     const auto& bytes = B(args, k);
-    if (bytes.size() % 2 != 0) return false;
+    if (bytes.size() > 2 * (limit + 1)) return TextResult::TooLong;
+    if (bytes.size() % 2 != 0) return TextResult::Invalid;
     std::u16string wide = platform::automation::Utf16FromBstr(bytes);
     // A BSTR may carry its own terminator.
     while (!wide.empty() && wide.back() == u'\0') wide.pop_back();
-    return platform::TryUtf16ToSjis(wide, out);
+    if (!platform::TryUtf16ToSjis(wide, out)) return TextResult::Invalid;
+    return out.size() > limit ? TextResult::TooLong : TextResult::Ok;
+}
+
+bool Text(std::vector<DispArg>& args, size_t k, std::string& out, size_t limit) {
+    return ReadText(args, k, out, limit) == TextResult::Ok;
+}
+
+// The result of a text argument that is not Ok: `tooLong` for one over its limit.
+int32_t TextError(TextResult result, int32_t tooLong) {
+    return result == TextResult::TooLong ? tooLong : kErrBadArgument;
 }
 
 BstrBytes BytesOf(std::string_view s) {
@@ -350,7 +377,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
     std::string text;
     switch (dispid) {
         case kInit: {
-            if (!Text(args, 0, text) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 0, text, kMaxPath) || text.empty()) return kErrBadArgument;
             auto client = std::make_unique<Client>();
             client->id = nextId_++;
             client->owner = call.sender;
@@ -370,7 +397,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         case kConvertOldFile: {
             std::string work;
-            if (!Text(args, 0, text) || !Text(args, 1, work) || text.empty() || work.empty())
+            if (!Text(args, 0, text, kMaxPath) || !Text(args, 1, work, kMaxPath) || text.empty() ||
+                work.empty())
                 return kErrBadArgument;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(LocalPath(text), ec)) return kErrOpen;
@@ -418,8 +446,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             }
             return 0;
         case kTranslateSimple: {
-            if (!Text(args, 2, text)) return kErrBadArgument;
-            if (text.size() > kMaxSentence) return kErrTooLong;
+            // Too long a sentence is tried again in parts by the translation run.
+            if (auto r = ReadText(args, 2, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrTooLong);
             if (!WaitForJob(*client, lock)) return kErrTooLong;
             BstrBytes marks = PackedArray(B(args, 6));
             auto job = std::make_shared<Job>();
@@ -472,9 +501,12 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         }
         case kSetInfo: {
             std::string translation;
-            if (!Text(args, 1, text) || text.empty() || text.size() > kMaxSentence ||
-                !Text(args, 2, translation) || translation.size() > 2048)
-                return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
+            if (auto r = ReadText(args, 2, translation, kMaxTranslation); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
+            if (text.empty()) return kErrBadArgument;
+            if (B(args, 4).size() > kMaxRecordBytes) return kErrInfoMismatch;
             if (int32_t rc = Restore(*client, text, translation, I(args, 3), B(args, 4), lock);
                 rc < 0)
                 return rc;
@@ -561,7 +593,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             client->learn = I(args, 1) != 0;
             return 0;
         case kResetLearning:
-            if (!Text(args, 1, text)) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
             if (text.empty()) {
                 client->learned.clear();
             } else {
@@ -570,7 +603,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         case kGetInterpretations: {
             int32_t maximum = I(args, 1);
-            if (!Text(args, 3, text) || text.size() > kMaxSentence) return kErrBadArgument;
+            if (auto r = ReadText(args, 3, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
             std::shared_ptr<Job> job;
             if (int32_t rc = TranslateFetched(*client, text, lock, job); rc < 0) return rc;
             std::vector<std::string> list;
@@ -586,12 +620,13 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kFindUnknownWord: {
-            if (!Text(args, 1, text)) return kErrBadArgument;
-            int32_t from = I(args, 2), length = I(args, 3);
-            if (from < 0 || from > static_cast<int32_t>(text.size())) return kErrBadArgument;
-            int32_t end = length <= 0
-                              ? static_cast<int32_t>(text.size())
-                              : std::min<int32_t>(static_cast<int32_t>(text.size()), from + length);
+            if (auto r = ReadText(args, 1, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
+            // The range in 64 bits: a start plus a huge length must not wrap around.
+            const int64_t size = static_cast<int64_t>(text.size());
+            const int64_t from = I(args, 2), length = I(args, 3);
+            if (from < 0 || from > size) return kErrBadArgument;
+            const int64_t end = length <= 0 ? size : std::min(size, from + length);
             Translation t;
             translator_.Translate(text, {}, t);
             for (const WordPiece& p : t.pieces) {
@@ -609,14 +644,14 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kSetMode:
-            if (!Text(args, 1, text)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxOptions)) return kErrBadArgument;
             client->mode = text;
             return 0;
         case kApplySettings:
         case kSetYakuMode:
             return 0;
         case kSetDictName: {
-            if (!Text(args, 1, text)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxDictList)) return kErrBadArgument;
             auto items = ParseDictList(text);
             if (!items) return kErrBadArgument;
             for (size_t k = 0; k < items->size(); ++k) {
@@ -629,12 +664,12 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kCheckDictFile: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
             auto kind = DictionaryFileKind(LocalPath(text), ej_, dictionary_.path());
             return kind ? *kind : kErrOpen;
         }
         case kReadDictName: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
             std::string name;
             if (int32_t rc = ReadUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
                 rc < 0)
@@ -646,7 +681,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         }
         case kWriteDictName: {
             std::string name;
-            if (!Text(args, 1, text) || !Text(args, 2, name) || text.empty())
+            if (!Text(args, 1, text, kMaxPath) || !Text(args, 2, name, kMaxDictNameBytes) ||
+                text.empty())
                 return kErrBadArgument;
             // A name for a dictionary that does not exist yet makes it.
             return WriteUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
@@ -654,7 +690,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kGetEntry:
         case kBrowseDict:
         case kReferDict: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (text.empty()) return kErrBadArgument;
             if (auto bytes = client->entries->Get(text)) return Answer(args, 2, 3, *bytes);
             if (dispid != kGetEntry) {
                 BstrBytes system = SystemEntryText(text);
@@ -664,25 +702,34 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return kErrNotRegistered;
         }
         case kRegisterEntry: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (text.empty()) return kErrBadArgument;
+            // An entry image is at most the 48,000 bytes of the clients' entry buffers.
+            if (B(args, 2).size() > kMaxEntryBytes) return kErrTooSmall;
             if (!client->entries->Put(text, B(args, 2))) return kErrWrite;
             I(args, 3) = 0;
             return 0;
         }
         case kDeleteEntry:
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (text.empty()) return kErrBadArgument;
             return client->entries->Remove(text) ? 0 : kErrNotRegistered;
         case kCheckEntry:
-            if (!Text(args, 1, text)) return kErrBadArgument;
-            return (text.empty() || text.size() >= 1024) ? kErrBadEntryLine : 0;
+            if (auto r = ReadText(args, 1, text, kMaxEntryLine); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            return text.empty() ? kErrWordTooLong : 0;
         case kGetEntryInfo:
-            if (!Text(args, 1, text) || text.empty() || text.size() >= 1024)
-                return kErrBadEntryLine;
+            if (ReadText(args, 1, text, kMaxEntryLine) != TextResult::Ok || text.empty())
+                return kErrWordTooLong;
             return Answer(args, 2, 3, BytesOf(text));
         case kGetInflections: {
             std::string word;
-            if (!Text(args, 1, text) || !Text(args, 2, word) || word.empty())
-                return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxHeadword)) return kErrBadArgument;
+            if (auto r = ReadText(args, 2, word, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (word.empty()) return kErrBadArgument;
             std::vector<std::string> forms = {word};
             bool sibilant = word.back() == 's' || word.back() == 'x' || word.back() == 'h';
             forms.push_back(word + (sibilant ? "es" : "s"));

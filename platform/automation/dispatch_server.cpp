@@ -1,10 +1,11 @@
 #include "platform/automation/dispatch_server.h"
-#include "platform/automation/variant_args.h"
 
 #include <gio/gio.h>
 
 #include <mutex>
 #include <set>
+
+#include "platform/automation/variant_args.h"
 
 namespace platform::automation {
 
@@ -35,6 +36,7 @@ struct DispatchServer::Impl {
     mutable std::mutex mutex;
     std::set<std::string> peers;
     std::vector<int32_t> calls;
+    size_t maxCallBytes = 0;
     bool nameHeld = false;
 
     static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
@@ -64,6 +66,11 @@ struct DispatchServer::Impl {
         if (g_strcmp0(method, "Invoke") != 0) {
             g_dbus_method_invocation_return_dbus_error(invocation, kErrorUnknownMember,
                                                        "no such method");
+            return;
+        }
+        if (maxCallBytes != 0 && g_variant_get_size(parameters) > maxCallBytes) {
+            g_dbus_method_invocation_return_dbus_error(invocation, kErrorTooLarge,
+                                                       "arguments too large");
             return;
         }
         gint32 dispid = 0;
@@ -289,6 +296,10 @@ bool DispatchServer::PostMessage(const std::string& client, const PostedMessage&
         impl_->connection, client.c_str(), kObjectPath, kInterface, "PostMessage",
         g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam),
         nullptr);
+}
+
+void DispatchServer::SetMaxCallBytes(size_t bytes) {
+    impl_->maxCallBytes = bytes;
 }
 
 std::vector<int32_t> DispatchServer::CallLog() const {

@@ -54,6 +54,10 @@ class DispatchServer {
     // Sends PostMessage(window, message, wparam, lparam) to a client's bus name.
     bool PostMessage(const std::string& client, const PostedMessage& message);
 
+    // Refuses, with kErrorTooLarge and before anything is copied, a call whose
+    // arguments take more than `bytes` in all (0: no bound). Set before Start or Run.
+    void SetMaxCallBytes(size_t bytes);
+
     // Number of calls served, by DISPID order of arrival (for tests of call patterns).
     std::vector<int32_t> CallLog() const;
 

@@ -31,6 +31,8 @@ inline constexpr const char* kErrorTypeMismatch = "Orvanta.Dispatch.Error.TypeMi
 inline constexpr const char* kErrorFault = "Orvanta.Dispatch.Error.Fault";
 // The server cannot take the call now; the client retries after 500 ms.
 inline constexpr const char* kErrorRejected = "Orvanta.Dispatch.Error.Rejected";
+// The call's arguments are larger than the server takes at all.
+inline constexpr const char* kErrorTooLarge = "Orvanta.Dispatch.Error.TooLarge";
 
 inline constexpr uint32_t kWmCommand = 0x0111;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -673,6 +674,84 @@ TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
         int32_t rc = Call(kSetDictName, args);
         EXPECT_TRUE(rc == 0 || rc == -1001 || (rc <= -4020 && rc >= -4039)) << n << ": " << rc;
     }
+}
+
+// Texts are refused by their size before anything is converted, so an oversized call
+// costs the server nothing: a 10 MB BSTR that is not even UTF-16 (odd length) is too
+// long, never merely invalid. Entries are capped at the sizes the clients use.
+TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
+    int32_t id = Init();
+    const pa::DispArg huge = pa::Bstr(pa::BstrBytes(10 * 1024 * 1024 + 1, 'a'));
+    const pa::DispArg sentence = T("big cat");
+    struct Case {
+        const char* what;
+        int32_t dispid;
+        Args args;
+        int32_t expected;
+    } cases[] = {
+        {"sentence",
+         kTranslateSimple,
+         {pa::I4(id), pa::I4(0), huge, Out(), pa::I4(2048), Out(), Out(), Out(), pa::I4(0)},
+         -1003},
+        {"stored sentence",
+         kSetInfo,
+         {pa::I4(id), huge, sentence, pa::I4(1), pa::Bstr({0}), Out(), Out()},
+         -4000},
+        {"stored translation",
+         kSetInfo,
+         {pa::I4(id), sentence, huge, pa::I4(1), pa::Bstr({0}), Out(), Out()},
+         -4000},
+        {"stored record",
+         kSetInfo,
+         {pa::I4(id), sentence, sentence, pa::I4(1), pa::Bstr(pa::BstrBytes(64001, 0)), Out(),
+          Out()},
+         -4003},
+        {"interpretations",
+         kGetInterpretations,
+         {pa::I4(id), pa::I4(10), pa::I4(0), huge, pa::I4(0), pa::I4(2048), Out(), Out()},
+         -4000},
+        {"unknown words", kFindUnknownWord, {pa::I4(id), huge, pa::I4(0), pa::I4(0), Out()}, -4000},
+        {"headword", kGetEntry, {pa::I4(id), huge, pa::I4(48000), Out()}, -4007},
+        {"deleted headword", kDeleteEntry, {pa::I4(id), huge}, -4007},
+        {"registered headword",
+         kRegisterEntry,
+         {pa::I4(id), T(std::string(101, 'w')), pa::Bstr({1}), pa::I4(0)},
+         -4007},
+        {"entry image",
+         kRegisterEntry,
+         {pa::I4(id), T("cat"), pa::Bstr(pa::BstrBytes(48001, 1)), pa::I4(0)},
+         -1002},
+        {"entry line", kCheckEntry, {pa::I4(id), huge}, -4007},
+        {"learned word", kResetLearning, {pa::I4(id), huge}, -4007},
+        {"mode", kSetMode, {pa::I4(id), huge}, -1001},
+        {"dictionary list", kSetDictName, {pa::I4(id), huge, pa::I4(0)}, -1001},
+        {"dictionary path", kWriteDictName, {pa::I4(id), huge, T("x")}, -1001},
+        {"home folder", kInit, {huge, pa::I4(0), pa::I4(0)}, -1001},
+    };
+    for (auto& c : cases) EXPECT_EQ(Call(c.dispid, c.args), c.expected) << c.what;
+
+    // What the caps refused left nothing behind; the largest sizes themselves are taken.
+    Args get = {pa::I4(id), T("cat"), pa::I4(48000), Out()};
+    EXPECT_EQ(Call(kGetEntry, get), -4016);
+    Args largest = {pa::I4(id), T(std::string(100, 'w')), pa::Bstr(pa::BstrBytes(48000, 1)),
+                    pa::I4(0)};
+    EXPECT_EQ(Call(kRegisterEntry, largest), 0);
+    int32_t rc = 0;
+    Translate(id, std::string(2047, 'a'), 2048, &rc);
+    EXPECT_EQ(rc, 0);
+}
+
+// The search range is taken in 64 bits: a start plus the largest length reaches the end
+// of the text instead of wrapping into a negative end that finds nothing.
+TEST_F(EngineServiceTest, UnknownWordSearchWithAHugeLengthRunsToTheEnd) {
+    int32_t id = Init();
+    for (int32_t from : {0, 4, 7}) {
+        Args args = {pa::I4(id), T("big zyx cat qwv."), pa::I4(from), pa::I4(INT32_MAX), Out()};
+        ASSERT_EQ(Call(kFindUnknownWord, args), 1) << from;
+        EXPECT_EQ(Bytes(args[4]), from == 7 ? "qwv" : "zyx") << from;
+    }
+    Args none = {pa::I4(id), T("big cat."), pa::I4(3), pa::I4(INT32_MAX - 1), Out()};
+    EXPECT_EQ(Call(kFindUnknownWord, none), 0);
 }
 
 TEST_F(EngineServiceTest, UnknownWordsAreFoundFromTheGivenStart) {

@@ -136,6 +136,24 @@ TEST_F(DispatchTest, RejectedCallsAreRetriedAndSlowOnesTimeOut) {
     release_.set_value();
 }
 
+TEST_F(DispatchTest, CallsLargerThanTheServersBoundAreRefusedUnread) {
+    server_.SetMaxCallBytes(4096);
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    std::vector<pa::DispArg> big = {pa::I4(1), pa::Bstr(pa::BstrBytes(8192, 7))};
+    try {
+        driver.Invoke(1, big);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorTooLarge);
+    }
+    EXPECT_TRUE(server_.CallLog().empty());
+    std::vector<pa::DispArg> small = {pa::I4(1), pa::Bstr(pa::BstrBytes(1024, 7))};
+    EXPECT_EQ(driver.Invoke(1, small), 7);
+}
+
 TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
     ASSERT_TRUE(server_.Publish());
     server_.Start();
