@@ -1,5 +1,4 @@
 #include "platform/automation/dispatch_driver.h"
-#include "platform/automation/variant_args.h"
 
 #include <gio/gio.h>
 
@@ -7,7 +6,9 @@
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/server_identity.h"
 #include "platform/automation/server_process.h"
+#include "platform/automation/variant_args.h"
 
 namespace platform::automation {
 
@@ -44,22 +45,37 @@ bool UnpackArgs(GVariant* out, std::vector<DispArg>& args) {
 
 }  // namespace
 
-bool DispatchDriver::AttachRunning(const std::string& progId) {
+DispatchDriver::Attach DispatchDriver::TryAttach(const std::string& progId) {
     auto& bus = AutomationBus::Instance();
     std::string owner;
     try {
         owner = bus.NameOwner(progId);
     } catch (const DispatchException&) {
-        return false;
+        return Attach::NoOwner;
     }
-    if (owner.empty()) return false;
+    if (owner.empty()) return Attach::NoOwner;
+    if (!IsRegisteredServer(progId, owner)) return Attach::Untrusted;
+    Release();
     progId_ = progId;
     target_ = owner;
-    return true;
+    bus.WatchServer(target_);
+    return Attach::Attached;
+}
+
+bool DispatchDriver::AttachRunning(const std::string& progId) {
+    return TryAttach(progId) == Attach::Attached;
 }
 
 CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::milliseconds wait) {
-    if (AttachRunning(progId)) return CreateStatus::Ok;
+    switch (TryAttach(progId)) {
+        case Attach::Attached:
+            return CreateStatus::Ok;
+        case Attach::Untrusted:
+            // The registered program could not take the name from it anyway.
+            return CreateStatus::Untrusted;
+        case Attach::NoOwner:
+            break;
+    }
     auto clsid = ClsidFromProgId(progId);
     if (!clsid) return CreateStatus::NotRegistered;
     auto program = LocalServerPath(*clsid);
@@ -70,7 +86,41 @@ CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::mill
     } catch (const DispatchException&) {
         return CreateStatus::NoObject;
     }
-    return AttachRunning(progId) ? CreateStatus::Ok : CreateStatus::NoObject;
+    switch (TryAttach(progId)) {
+        case Attach::Attached:
+            return CreateStatus::Ok;
+        case Attach::Untrusted:
+            return CreateStatus::Untrusted;
+        case Attach::NoOwner:
+            break;
+    }
+    return CreateStatus::NoObject;
+}
+
+void DispatchDriver::Release() {
+    if (target_.empty()) return;
+    try {
+        AutomationBus::Instance().UnwatchServer(target_);
+    } catch (...) {
+    }
+    target_.clear();
+}
+
+bool DispatchDriver::ServerGone() const {
+    return !target_.empty() && AutomationBus::Instance().ServerGone(target_);
+}
+
+bool DispatchDriver::ServerAlive() const {
+    if (target_.empty()) return false;
+    try {
+        return AutomationBus::Instance().NameHasOwner(target_);
+    } catch (const DispatchException&) {
+        return false;
+    }
+}
+
+void DispatchDriver::ExpectNotice(const PostedMessage& notice) {
+    if (!target_.empty()) AutomationBus::Instance().ExpectNotice(target_, notice);
 }
 
 int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {

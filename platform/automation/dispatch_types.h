@@ -7,9 +7,9 @@
 // text, raw bytes for byte results); an empty `ay` is a null BSTR. args_out holds the
 // final value of every argument in order; only what carries information travels, so a
 // BSTR the server only reads comes back empty, and a buffer for a result goes out empty
-// (the server writes at most the capacity its length argument gives). A server posts a window message to a client
-// with the signal PostMessage(i window, u message, i wparam, i lparam) sent to the
-// client's bus name.
+// (the server writes at most the capacity its length argument gives). A server posts a window
+// message to a client with the signal PostMessage(i window, u message, i wparam, i lparam) sent to
+// the client's bus name.
 #pragma once
 
 #include <cstdint>

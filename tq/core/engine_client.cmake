@@ -4,7 +4,7 @@ target_link_libraries(tq_core PUBLIC platform_automation)
 # Engine tests start real servers, each fixture on a private session bus of its own.
 tq_glob_tests(tq_core_engine_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests_engine LIBS tq_core)
 if(TARGET tq_core_engine_tests)
-  add_dependencies(tq_core_engine_tests tqej6_srv tqje6_srv)
+  add_dependencies(tq_core_engine_tests tqej6_srv tqje6_srv automation_test_server)
 endif()
 
 # The wx side: notices as queued command events of a window, under the test display.

@@ -24,6 +24,8 @@ using enum pa::WemblesvrDispid;
 constexpr size_t kZeroedBytes = 65536;
 constexpr size_t kSmallBufferBytes = 1024;
 constexpr int32_t kNoMemory = -1000;
+// "翻訳エンジンと接続時に異常がありました。": the server went away during the work.
+constexpr int32_t kEngineLost = -112;
 
 int32_t g_mainWindow = 0;
 
@@ -141,8 +143,14 @@ void Transrv::Connect(int direction) {
     }
     if (clsid && status == 0) driver->AttachRunning(name);
     if (!driver->HasInterface() && status == 0) {
-        if (driver->Create(name) != pa::CreateStatus::Ok &&
-            driver->Create(name) != pa::CreateStatus::Ok) {
+        pa::CreateStatus created = driver->Create(name);
+        if (created != pa::CreateStatus::Ok && created != pa::CreateStatus::Untrusted)
+            created = driver->Create(name);
+        if (created == pa::CreateStatus::Untrusted) {
+            // Another program holds the engine's name: nothing goes to it, and the
+            // engine cannot be started while it does.
+            status = kStartFailed;
+        } else if (created != pa::CreateStatus::Ok) {
             status = StartServer(direction);
             if (status == 0) {
                 if (!pa::ClsidFromProgId(name)) {
@@ -238,6 +246,7 @@ int32_t Transrv::Init(const char* homeDirectory, int32_t timeoutMs) {
 int32_t Transrv::SetClientWindow(int32_t window, int32_t* windowBack) {
     Args args = {pa::I4(clientId), pa::I4(window)};
     int32_t result = Call(kSetClientWindow, args);
+    if (result >= 0) noticeWindow_ = window;
     if (windowBack && IsConnected()) *windowBack = IntAt(args, 1);
     return result;
 }
@@ -292,21 +301,35 @@ int32_t Transrv::TranslateSimple(int32_t hint, const char* source, const char* p
                  pa::I4(command)};
     args.insert(args.begin(), pa::I4(clientId));
     int32_t result = Call(kTranslateSimple, args);
+    // Should the server die before it says the sentence is done, its notice comes all
+    // the same and the outcome is the engine error (see GetResult).
+    if (asynchronous && result >= 0 && IsConnected())
+        driver->ExpectNotice({noticeWindow_, pa::kWmCommand, command, 0});
     if (asynchronous || result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 4, 5, capacity, length, translation);
     UnpackArray(BytesAt(args, 7), resultMarks);
     return result;
 }
 
+int32_t Transrv::CollectCall(int32_t dispid, Args& args) {
+    if (IsConnected() && driver->ServerGone()) return kEngineLost;
+    try {
+        return Call(dispid, args);
+    } catch (const pa::DispatchException&) {
+        if (IsConnected() && !driver->ServerAlive()) return kEngineLost;
+        throw;
+    }
+}
+
 int32_t Transrv::GetResult(int32_t* length, char* translation) {
     int32_t capacity = length ? *length : 0;
     // The first call stands for the small 1024-byte buffer; its bytes never travel.
     Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(ResultArgument())};
-    int32_t result = Call(kGetResult, args);
+    int32_t result = CollectCall(kGetResult, args);
     if (result < 0 || !IsConnected()) return result;
     if (IntAt(args, 1) > static_cast<int32_t>(kSmallBufferBytes)) {
         args = {pa::I4(clientId), pa::I4(IntAt(args, 1)), pa::Bstr(ResultArgument())};
-        result = Call(kGetResult, args);
+        result = CollectCall(kGetResult, args);
         if (result < 0) return result;
     }
     return CopyBytes(result, args, 1, 2, capacity, length, translation);
@@ -318,7 +341,7 @@ int32_t Transrv::GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* 
     auto call = [&](BstrBytes buffer) {
         Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(std::move(buffer)),
                      pa::Bstr(PackArray(firstArray, true)), pa::Bstr(PackArray(secondArray, true))};
-        int32_t result = Call(kGetInfo, args);
+        int32_t result = CollectCall(kGetInfo, args);
         return std::make_pair(result, std::move(args));
     };
     auto [result, args] = call(ResultArgument());

@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/class_registry.h"
@@ -17,6 +21,8 @@
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/server_process.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/registered_here.h"
+#include "platform/automation/testing/test_server_process.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 
@@ -30,7 +36,9 @@ namespace {
 class DispatchTest : public ::testing::Test {
   protected:
     DispatchTest()
-        : server_(
+        : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()),
+          registered_(Register()),
+          server_(
               "Test.Echo.Object",
               [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
                   return Serve(call, dispid, args);
@@ -63,6 +71,16 @@ class DispatchTest : public ::testing::Test {
         throw pa::DispatchFault(pa::kErrorUnknownMember, "unknown");
     }
 
+    // The object is served by this very program, registered as its local server.
+    bool Register() {
+        platform::Registry::ResetDefault();
+        return tq_testing::RegisterThisProgram("Test.Echo.Object");
+    }
+    ~DispatchTest() override { platform::Registry::ResetDefault(); }
+
+    tq_testing::TempDir dir_;
+    tq_testing::ScopedEnv hive_;
+    bool registered_;
     tq_testing::PrivateBus bus_;
     std::atomic<int> peersGone_{0};
     std::atomic<int> rejections_{0};
@@ -209,6 +227,97 @@ TEST_F(DispatchTest, AnIdleServerEndsOnlyWhenItsOwnerAgrees) {
     server_.QuitIfIdleFor(std::chrono::milliseconds(1), [] { return true; });
     EXPECT_TRUE(bus.PumpNotices(std::chrono::seconds(10),
                                 [&bus] { return !bus.NameHasOwner("Test.Echo.Object"); }));
+}
+
+// A program that took the name before the registered server: the client never calls it.
+TEST_F(DispatchTest, ANameHeldByAnotherProgramThanTheRegisteredOneIsRefused) {
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Held.Object", "{held}", "/usr/bin/true"));
+    tq_testing::TestServerProcess impostor("Test.Held.Object", dir_ / "calls.log");
+    ASSERT_TRUE(impostor.started());
+    pa::DispatchDriver driver;
+    EXPECT_FALSE(driver.AttachRunning("Test.Held.Object"));
+    EXPECT_EQ(driver.Create("Test.Held.Object", 300ms), pa::CreateStatus::Untrusted);
+    EXPECT_FALSE(driver.HasInterface());
+    EXPECT_EQ(impostor.Calls(), "");
+    // The same process is taken once it is the program registered for the name.
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Held.Object", "{held}",
+                                        tq_testing::TestServerProcess::Program()));
+    ASSERT_TRUE(driver.AttachRunning("Test.Held.Object"));
+    std::vector<pa::DispArg> none;
+    EXPECT_EQ(driver.Invoke(1, none), 0);
+    EXPECT_EQ(impostor.Calls(), "1\n");
+    // A name served in this process is refused under a registration that names another
+    // program, and taken under its own.
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Echo.Object", "{Test.Echo.Object}", "/usr/bin/true"));
+    EXPECT_FALSE(driver.AttachRunning("Test.Echo.Object"));
+    pa::UnregisterLocalServer("Test.Echo.Object");
+    EXPECT_FALSE(driver.AttachRunning("Test.Echo.Object"));
+    ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Echo.Object"));
+    EXPECT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    EXPECT_TRUE(server_.CallLog().empty());
+}
+
+// A client waiting for a notice from a server that dies gets the notice at once, and
+// learns that the server is gone.
+TEST_F(DispatchTest, AServerLeavingTheBusEndsTheWaitForItsNoticeAtOnce) {
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Silent.Object", "{silent}",
+                                        tq_testing::TestServerProcess::Program()));
+    tq_testing::TestServerProcess silent("Test.Silent.Object", dir_ / "calls.log");
+    ASSERT_TRUE(silent.started());
+    std::vector<pa::PostedMessage> got;
+    auto& bus = pa::AutomationBus::Instance();
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Silent.Object"));
+    std::vector<pa::DispArg> none;
+    ASSERT_EQ(driver.Invoke(6, none), 0);  // it takes the work and will never answer
+    driver.ExpectNotice({4711, pa::kWmCommand, 32788, 0});
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return !got.empty(); }));
+    EXPECT_FALSE(driver.ServerGone());
+
+    silent.Kill();
+    ASSERT_TRUE(bus.PumpNotices(10s, [&] { return !got.empty(); }));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].window, 4711);
+    EXPECT_EQ(got[0].message, pa::kWmCommand);
+    EXPECT_EQ(got[0].wparam, 32788);
+    EXPECT_TRUE(driver.ServerGone());
+    EXPECT_FALSE(driver.ServerAlive());
+    EXPECT_THROW(driver.Invoke(6, none), pa::DispatchException);
+    // Waiting afterwards for a server known to be gone ends at once too.
+    driver.ExpectNotice({4711, pa::kWmCommand, 32789, 0});
+    ASSERT_TRUE(bus.PumpNotices(10s, [&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1].wparam, 32789);
+    bus.SetNoticeHandler({});
+}
+
+// A notice that came is not delivered a second time when its server leaves afterwards.
+TEST_F(DispatchTest, ANoticeThatCameIsNotRepeatedWhenItsServerLeaves) {
+    ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Posting.Object"));
+    std::unique_ptr<pa::DispatchServer> poster;
+    poster = std::make_unique<pa::DispatchServer>(
+        "Test.Posting.Object",
+        [&poster](const pa::CallInfo& call, int32_t, std::vector<pa::DispArg>&) {
+            poster->PostMessage(call.sender, {5, pa::kWmCommand, 32788, 0});
+            return 0;
+        });
+    ASSERT_TRUE(poster->Publish());
+    poster->Start();
+    std::vector<pa::PostedMessage> got;
+    auto& bus = pa::AutomationBus::Instance();
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Posting.Object"));
+    driver.ExpectNotice({5, pa::kWmCommand, 32788, 0});
+    std::vector<pa::DispArg> none;
+    driver.Invoke(1, none);
+    ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 1; }));
+    poster.reset();  // its connection closes
+    ASSERT_TRUE(bus.PumpNotices(10s, [&] { return driver.ServerGone(); }));
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > 1; }));
+    bus.SetNoticeHandler({});
 }
 
 TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {

@@ -9,6 +9,7 @@
 
 #include "engine_fixture.h"
 #include "platform/automation/dispatch_server.h"
+#include "platform/automation/testing/registered_here.h"
 #include "platform/automation/wemblesvr_dispids.h"
 #include "tq/core/transrv.h"
 
@@ -38,8 +39,7 @@ class TransrvBuffersTest : public tq_testing::EngineFixture {
             });
         EXPECT_TRUE(server_->Publish());
         server_->Start();
-        pa::RegisterLocalServer("Test.FakeEngine.tq6", "{00000000-0000-0000-0000-00000000FA4E}",
-                                "/nonexistent");
+        tq_testing::RegisterThisProgram("Test.FakeEngine.tq6");
         scripts_[63] = [](std::vector<pa::DispArg>& a) {
             a[2] = 9;
             return 0;
