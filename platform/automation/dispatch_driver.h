@@ -15,7 +15,13 @@
 
 #include "platform/automation/dispatch_types.h"
 
+typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GVariant GVariant;
+typedef struct _GError GError;
+
 namespace platform::automation {
+
+class CallWaiter;
 
 enum class CreateStatus {
     Ok,
@@ -46,7 +52,9 @@ class DispatchDriver {
     // The bus name of the attached server process.
     const std::string& target() const { return target_; }
 
-    // The longest a call waits for its answer (twice the translation time-out).
+    // The longest a call waits for its answer (twice the translation time-out). On a
+    // thread with a call waiter (call_waiter.h) it is the wait before the waiter asks
+    // whether to go on, and the call keeps the thread's windows alive meanwhile.
     void SetCallTimeout(std::chrono::milliseconds timeout) { callTimeout_ = timeout; }
 
     // Invokes a method. By-reference arguments are updated in place from the server's
@@ -61,8 +69,28 @@ class DispatchDriver {
     void ExpectNotice(const PostedMessage& notice);
 
   private:
+    using Clock = std::chrono::steady_clock;
     enum class Attach { Attached, NoOwner, Untrusted };
+    // The reply of one call, or the D-Bus error name and message of its failure.
+    struct CallOutcome {
+        GVariant* reply = nullptr;  // owned by the receiver
+        std::string errorName;
+        std::string message;
+    };
+    class PendingCall;
+
     Attach TryAttach(const std::string& progId);
+    static CallOutcome Outcome(GVariant* reply, GError* error);
+    // Blocks the thread until the answer or the deadline.
+    CallOutcome CallBlocking(GDBusConnection* connection, int32_t dispid,
+                             const std::vector<DispArg>& args, Clock::time_point deadline);
+    // Waits through the thread's waiter, which may extend the deadline or give up.
+    CallOutcome CallWaiting(GDBusConnection* connection, int32_t dispid,
+                            const std::vector<DispArg>& args, CallWaiter& waiter,
+                            Clock::time_point& deadline);
+    // The pause before a rejected call is tried again; false when the user gave up.
+    bool PauseWaiting(CallWaiter& waiter, std::chrono::milliseconds pause,
+                      Clock::time_point& deadline);
 
     std::string progId_;
     std::string target_;

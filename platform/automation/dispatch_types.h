@@ -33,6 +33,8 @@ inline constexpr const char* kErrorFault = "Orvanta.Dispatch.Error.Fault";
 inline constexpr const char* kErrorRejected = "Orvanta.Dispatch.Error.Rejected";
 // The call's arguments are larger than the server takes at all.
 inline constexpr const char* kErrorTooLarge = "Orvanta.Dispatch.Error.TooLarge";
+// Raised by the client alone: the user gave a call up that the server did not answer.
+inline constexpr const char* kErrorGivenUp = "Orvanta.Dispatch.Error.GivenUp";
 
 inline constexpr uint32_t kWmCommand = 0x0111;
 

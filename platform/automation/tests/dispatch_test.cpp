@@ -13,9 +13,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_driver.h"
 #include "platform/automation/dispatch_server.h"
@@ -170,6 +172,58 @@ TEST_F(DispatchTest, CallsLargerThanTheServersBoundAreRefusedUnread) {
     EXPECT_TRUE(server_.CallLog().empty());
     std::vector<pa::DispArg> small = {pa::I4(1), pa::Bstr(pa::BstrBytes(1024, 7))};
     EXPECT_EQ(driver.Invoke(1, small), 7);
+}
+
+// A waiter that records what a waiting call asks of it and answers from a script.
+class ScriptedWaiter : public pa::CallWaiter {
+  public:
+    std::function<bool(const std::function<bool()>&)> keepWaiting;
+    int whileWaiting = 0;
+    int asked = 0;
+    void WhileWaiting() override { ++whileWaiting; }
+    bool KeepWaiting(const std::string& progId, const std::function<bool()>& answered) override {
+        EXPECT_EQ(progId, "Test.Echo.Object");
+        ++asked;
+        return keepWaiting(answered);
+    }
+};
+
+// On a thread with a waiter, a call that gets no answer hands the thread to the waiter
+// while it waits, and the user decides at each bound whether to wait on.
+TEST_F(DispatchTest, AWaitingCallKeepsItsThreadAndAsksWhetherToWaitOn) {
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    driver.SetCallTimeout(100ms);
+    ScriptedWaiter waiter;
+    pa::ScopedCallWaiter scope(&waiter);
+    // Wait on once, then give up.
+    waiter.keepWaiting = [&waiter](const std::function<bool()>&) { return waiter.asked < 2; };
+    std::vector<pa::DispArg> none;
+    try {
+        driver.Invoke(5, none);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorGivenUp);
+    }
+    EXPECT_EQ(waiter.asked, 2);
+    EXPECT_GE(waiter.whileWaiting, 2);
+    // The server answers while the user is asked: the question ends by itself and the
+    // call returns its answer.
+    waiter.asked = 0;
+    waiter.keepWaiting = [this](const std::function<bool()>& answered) {
+        release_.set_value();
+        while (!answered()) std::this_thread::sleep_for(1ms);
+        return true;
+    };
+    std::vector<pa::DispArg> args = {pa::I4(21), pa::Bstr({1, 2})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);  // answered once the blocked call is through
+    EXPECT_EQ(std::get<int32_t>(args[0]), 42);
+    // A rejected call waits its turn through the waiter too.
+    waiter.keepWaiting = [](const std::function<bool()>&) { return true; };
+    rejections_ = 1;
+    EXPECT_EQ(driver.Invoke(4, none), 11);
 }
 
 TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
