@@ -681,7 +681,9 @@ TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
 // long, never merely invalid. Entries are capped at the sizes the clients use.
 TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
     int32_t id = Init();
+    // Odd lengths: no UTF-16 text at all. Beyond every limit, and one of 10 MB.
     const pa::DispArg huge = pa::Bstr(pa::BstrBytes(10 * 1024 * 1024 + 1, 'a'));
+    const pa::DispArg large = pa::Bstr(pa::BstrBytes(200 * 1024 + 1, 'a'));
     const pa::DispArg sentence = T("big cat");
     struct Case {
         const char* what;
@@ -695,11 +697,11 @@ TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
          -1003},
         {"stored sentence",
          kSetInfo,
-         {pa::I4(id), huge, sentence, pa::I4(1), pa::Bstr({0}), Out(), Out()},
+         {pa::I4(id), large, sentence, pa::I4(1), pa::Bstr({0}), Out(), Out()},
          -4000},
         {"stored translation",
          kSetInfo,
-         {pa::I4(id), sentence, huge, pa::I4(1), pa::Bstr({0}), Out(), Out()},
+         {pa::I4(id), sentence, large, pa::I4(1), pa::Bstr({0}), Out(), Out()},
          -4000},
         {"stored record",
          kSetInfo,
@@ -708,11 +710,11 @@ TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
          -4003},
         {"interpretations",
          kGetInterpretations,
-         {pa::I4(id), pa::I4(10), pa::I4(0), huge, pa::I4(0), pa::I4(2048), Out(), Out()},
+         {pa::I4(id), pa::I4(10), pa::I4(0), large, pa::I4(0), pa::I4(2048), Out(), Out()},
          -4000},
-        {"unknown words", kFindUnknownWord, {pa::I4(id), huge, pa::I4(0), pa::I4(0), Out()}, -4000},
-        {"headword", kGetEntry, {pa::I4(id), huge, pa::I4(48000), Out()}, -4007},
-        {"deleted headword", kDeleteEntry, {pa::I4(id), huge}, -4007},
+        {"unknown words", kFindUnknownWord, {pa::I4(id), large, pa::I4(0), pa::I4(0), Out()}, -4000},
+        {"headword", kGetEntry, {pa::I4(id), large, pa::I4(48000), Out()}, -4007},
+        {"deleted headword", kDeleteEntry, {pa::I4(id), large}, -4007},
         {"registered headword",
          kRegisterEntry,
          {pa::I4(id), T(std::string(101, 'w')), pa::Bstr({1}), pa::I4(0)},
@@ -721,12 +723,12 @@ TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
          kRegisterEntry,
          {pa::I4(id), T("cat"), pa::Bstr(pa::BstrBytes(48001, 1)), pa::I4(0)},
          -1002},
-        {"entry line", kCheckEntry, {pa::I4(id), huge}, -4007},
-        {"learned word", kResetLearning, {pa::I4(id), huge}, -4007},
-        {"mode", kSetMode, {pa::I4(id), huge}, -1001},
-        {"dictionary list", kSetDictName, {pa::I4(id), huge, pa::I4(0)}, -1001},
-        {"dictionary path", kWriteDictName, {pa::I4(id), huge, T("x")}, -1001},
-        {"home folder", kInit, {huge, pa::I4(0), pa::I4(0)}, -1001},
+        {"entry line", kCheckEntry, {pa::I4(id), large}, -4007},
+        {"learned word", kResetLearning, {pa::I4(id), large}, -4007},
+        {"mode", kSetMode, {pa::I4(id), large}, -1001},
+        {"dictionary list", kSetDictName, {pa::I4(id), large, pa::I4(0)}, -1001},
+        {"dictionary path", kWriteDictName, {pa::I4(id), large, T("x")}, -1001},
+        {"home folder", kInit, {large, pa::I4(0), pa::I4(0)}, -1001},
     };
     for (auto& c : cases) EXPECT_EQ(Call(c.dispid, c.args), c.expected) << c.what;
 
