@@ -233,7 +233,8 @@ void AutomationBus::ExpectNotice(const std::string& server, const PostedMessage&
     {
         std::lock_guard lock(mutex_);
         auto it = watches_.find(server);
-        if (it == watches_.end()) return;  // nobody watches that server
+        // Nobody watches that server, or nobody would be told: nothing to keep.
+        if (it == watches_.end() || !handler_) return;
         if (!it->second.gone) {
             it->second.expected.push_back(notice);
             return;

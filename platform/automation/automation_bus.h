@@ -65,7 +65,8 @@ class AutomationBus {
     // A notice the caller waits for from `server`. Should the server leave the bus
     // before it posts the notice, the notice is delivered at once all the same, through
     // the notice handler, so that whoever waits wakes, asks for the outcome and learns
-    // the server is gone. A matching notice from the server ends the expectation.
+    // the server is gone. A matching notice from the server ends the expectation. Kept
+    // only for a watched server while a notice handler is set.
     void ExpectNotice(const std::string& server, const PostedMessage& notice);
     // Runs the calling thread's default main context until `done` answers true or the
     // time-out passes; answers `done()` at the end.

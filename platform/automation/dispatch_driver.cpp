@@ -150,15 +150,11 @@ bool DispatchDriver::AttachRunning(const std::string& progId) {
 }
 
 CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::milliseconds wait) {
-    switch (TryAttach(progId)) {
-        case Attach::Attached:
-            return CreateStatus::Ok;
-        case Attach::Untrusted:
-            // The registered program could not take the name from it anyway.
-            return CreateStatus::Untrusted;
-        case Attach::NoOwner:
-            break;
-    }
+    // A name held by another program: the registered one could not take it anyway.
+    auto statusOf = [](Attach attach) {
+        return attach == Attach::Attached ? CreateStatus::Ok : CreateStatus::Untrusted;
+    };
+    if (Attach first = TryAttach(progId); first != Attach::NoOwner) return statusOf(first);
     auto clsid = ClsidFromProgId(progId);
     if (!clsid) return CreateStatus::NotRegistered;
     auto program = LocalServerPath(*clsid);
@@ -169,15 +165,8 @@ CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::mill
     } catch (const DispatchException&) {
         return CreateStatus::NoObject;
     }
-    switch (TryAttach(progId)) {
-        case Attach::Attached:
-            return CreateStatus::Ok;
-        case Attach::Untrusted:
-            return CreateStatus::Untrusted;
-        case Attach::NoOwner:
-            break;
-    }
-    return CreateStatus::NoObject;
+    Attach started = TryAttach(progId);
+    return started == Attach::NoOwner ? CreateStatus::NoObject : statusOf(started);
 }
 
 void DispatchDriver::Release() {

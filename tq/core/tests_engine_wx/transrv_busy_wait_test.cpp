@@ -145,12 +145,12 @@ TEST_F(BusyWaitTest, TheWindowPaintsWhileACallWaitsAndTheUserMayRetryOrGiveUp) {
         // The design's text, a Retry button that is the default, a give-up button.
         bool textFound = false;
         for (wxWindow* child : dialog.GetChildren()) {
-            if (auto* text = wxDynamicCast(child, wxStaticText))
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
                 textFound |= text->GetLabel().utf8_string() == "翻訳エンジンは使用中です。";
         }
         EXPECT_TRUE(textFound);
-        auto* retry = wxDynamicCast(dialog.FindWindow(wxID_RETRY), wxButton);
-        auto* giveUp = wxDynamicCast(dialog.FindWindow(wxID_ABORT), wxButton);
+        auto* retry = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_RETRY));
+        auto* giveUp = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_ABORT));
         ASSERT_NE(retry, nullptr);
         ASSERT_NE(giveUp, nullptr);
         EXPECT_EQ(retry->GetLabel().utf8_string(), "再試行(&R)");
