@@ -10,7 +10,7 @@ namespace textscan {
 
 TagList::~TagList() { CloseFileHandle(file_); }
 
-int32_t TagList::Load(const char* path) {
+int32_t TagList::Load(const char* path, LineParser parse) {
     entries_.clear();
     CloseFileHandle(file_);
     if (!path) return 0;
@@ -25,7 +25,7 @@ int32_t TagList::Load(const char* path) {
         }
         if (piece[0] == '#' || piece[0] == '\n') continue;
         NameValueRecord record;
-        if (ParseTagListLine(piece, &record) == 0) entries_.push_back(std::move(record));
+        if (parse(piece, &record) == 0) entries_.push_back(std::move(record));
     }
     if (!entries_.empty()) Sort();
     CloseFileHandle(file_);

@@ -18,9 +18,15 @@ public:
     TagList(const TagList&) = delete;
     TagList& operator=(const TagList&) = delete;
 
+    // Parses one piece of a list line (at most 255 bytes, changed in place) into a
+    // record; -1 when the piece holds no entry.
+    using LineParser = int (*)(char* line, NameValueRecord* out);
+
     // Replaces the entries with the names of the file; answers the entry count (0 when
     // the path is null or the file cannot be opened).
-    int32_t Load(const char* path);
+    int32_t Load(const char* path) { return Load(path, ParseTagListLine); }
+    // The same with a line parser of the caller's.
+    int32_t Load(const char* path, LineParser parse);
     // Appends one entry (for lists built in code); Sort() afterwards.
     void Add(NameValueRecord record) { entries_.push_back(std::move(record)); }
     void Sort();

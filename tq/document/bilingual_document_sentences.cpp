@@ -835,15 +835,15 @@ int16_t BilingualDocument::InsertClipboardText(const ClipboardInsert& request) {
             case 0:
             case 1:
             case 4:
-                return importer_->ImportSideText(after, request.text, request.length, sideKind,
+                return importer_->ImportSideText(request.length, request.text, after, sideKind,
                                                  addressing);
             case 2:
             case 5:
             case 6:
-                return importer_->ImportBilingualText(after, request.text, request.length, 2,
+                return importer_->ImportBilingualText(request.length, request.text, after, 2,
                                                       addressing, request.code);
             default:
-                return importer_->ImportText(after, request.text, request.length, addressing, 0);
+                return importer_->ImportText(request.length, request.text, after, addressing, 0);
         }
     };
     if (request.code == -1) {

@@ -22,13 +22,17 @@ class DocumentImporter {
     virtual void Close();
     virtual int16_t ReleaseTagLists();
     virtual int32_t SegmentText(const char* text, int32_t length);
-    // Each answers the number of entries inserted, 0 when nothing was, negative on error.
-    virtual int32_t ImportSideText(int32_t position, const char* source, int32_t length,
-                                   int16_t kind, int16_t addressingMode);
-    virtual int32_t ImportBilingualText(int32_t position, const char* source, int32_t length,
-                                        int16_t form, int16_t addressingMode, int16_t code);
-    virtual int32_t ImportText(int32_t position, const char* source, int32_t length,
-                               int16_t addressingMode, int16_t kindFlag);
+    // A length above 0 makes `data` a memory block of that many bytes, otherwise the
+    // path of a file; the text goes behind `position` (an entry, or a sentence with
+    // addressing mode 1; below 1 the whole document is loaded). Each answers the number
+    // of entries (sentences with addressing mode 1) inserted, 0 when nothing was,
+    // negative on error.
+    virtual int32_t ImportSideText(int32_t length, const char* data, int32_t position,
+                                   int16_t side, int16_t addressingMode);
+    virtual int32_t ImportBilingualText(int32_t length, const char* data, int32_t position,
+                                        int16_t form, int16_t addressingMode, int16_t kind);
+    virtual int32_t ImportText(int32_t length, const char* data, int32_t position,
+                               int16_t addressingMode, int16_t claimsFlag);
     virtual int16_t MarkSentenceTags(int32_t position, int16_t mode, int16_t flag);
 
     uint16_t GetKind() const { return kind_; }

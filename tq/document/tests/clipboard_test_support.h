@@ -14,11 +14,11 @@ namespace tq {
 
 class LineImporter : public DocumentImporter {
   public:
-    int32_t ImportSideText(int32_t position, const char* source, int32_t length, int16_t kind,
+    int32_t ImportSideText(int32_t length, const char* source, int32_t position, int16_t kind,
                            int16_t) override {
         return InsertGroups(position, source, length, {kind});
     }
-    int32_t ImportBilingualText(int32_t position, const char* source, int32_t length, int16_t,
+    int32_t ImportBilingualText(int32_t length, const char* source, int32_t position, int16_t,
                                 int16_t, int16_t code) override {
         if (code == ClipboardExchange::kCodeEnglishOutput) {
             return InsertGroups(position, source, length, {kKindEnglish, kKindOutput});
@@ -29,7 +29,7 @@ class LineImporter : public DocumentImporter {
         }
         return InsertGroups(position, source, length, {kKindJapanese, kKindEnglish});
     }
-    int32_t ImportText(int32_t position, const char* source, int32_t length, int16_t,
+    int32_t ImportText(int32_t length, const char* source, int32_t position, int16_t,
                        int16_t) override {
         int16_t kind = document()->direction() == kDirectionEJ ? kKindEnglish : kKindJapanese;
         return InsertGroups(position, source, length, {kind});

@@ -16,7 +16,7 @@ using Strings = std::vector<std::string>;
 // Inserts one sentence per line into the given side, after the given entry.
 class LineImporter : public DocumentImporter {
   public:
-    int32_t ImportSideText(int32_t position, const char* source, int32_t length, int16_t kind,
+    int32_t ImportSideText(int32_t length, const char* source, int32_t position, int16_t kind,
                            int16_t) override {
         std::string text(source, static_cast<size_t>(length));
         int32_t inserted = 0;
