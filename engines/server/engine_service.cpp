@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <sstream>
+#include <utility>
 
 #include "engines/server/analysis_record_writer.h"
 #include "engines/server/dictionary_files.h"
@@ -334,6 +335,47 @@ std::vector<uint8_t> EngineService::SystemEntryText(const std::string& headword)
     return BytesOf(text);
 }
 
+bool EngineService::IsQuick(int32_t dispid, const Args& args) {
+    switch (dispid) {
+        case kGetResult:
+        case kGetInfo: {
+            // Quick once the client's translation is done: only its own calls start one.
+            if (args.empty() || !std::holds_alternative<int32_t>(args[0])) return true;
+            std::lock_guard lock(mutex_);
+            Client* client = FindClient(std::get<int32_t>(args[0]));
+            return !client || !client->job || client->job->done;
+        }
+        case kLock:
+        case kUnlock:
+        case kEnd:
+        case kInterrupt:
+        case kIsBusy:
+        case kSetClientWindow:
+        case kGetVersion:
+        case kGetEquiv:
+        case kGetTranInfo:
+        case kGetWordAlternatives:
+        case kGetPosAlternatives:
+        case kChangeWordTranslation:
+        case kChangeWordPos:
+        case kGetLearnState:
+        case kSetLearn:
+        case kResetLearning:
+        case kSelectInterpretation:
+        case kSetMode:
+        case kApplySettings:
+        case kSetYakuMode:
+        case kCheckEntry:
+        case kGetEntryInfo:
+        case kGetInflections:
+        case kGetEntry:      // reads one small file
+        case kReadDictName:  // reads the head of one small file
+            return true;
+        default:
+            return false;
+    }
+}
+
 int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) {
     const char* signature = platform::automation::WemblesvrArguments(dispid);
     if (!signature)
@@ -362,10 +404,13 @@ int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) 
             break;
     }
     int32_t result;
+    bool quit;
     {
         std::unique_lock lock(mutex_);
         result = Dispatch(call, dispid, args, lock);
+        quit = std::exchange(quitRequested_, false);
     }
+    if (quit && hooks_.quit) hooks_.quit();
     // What the client sent and the server only read goes back empty.
     for (size_t k = 0; k < shape.size(); ++k)
         if (shape[k] == 'B' || shape[k] == 'I') B(args, k).clear();
@@ -433,7 +478,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             for (auto& [id, c] : clients_)
                 if (c->owner == call.sender) own.push_back(id);
             for (int32_t id : own) RemoveClient(id);
-            if (clients_.empty() && hooks_.quit) hooks_.quit();
+            // Quitting gives the bus name back with a bus call: not under the lock,
+            // which a call served at once on the connection's thread may be waiting for.
+            if (clients_.empty()) quitRequested_ = true;
             return 0;
         }
         case kSetClientWindow:

@@ -42,8 +42,12 @@ class EngineService {
     EngineService(const EngineService&) = delete;
     EngineService& operator=(const EngineService&) = delete;
 
+    // Safe from several threads at once.
     int32_t Handle(const platform::automation::CallInfo& call, int32_t dispid,
                    std::vector<platform::automation::DispArg>& args);
+    // Whether a call, as it arrives, can be answered at once: it will not wait (for a
+    // translation, the dictionary or a client), write a file or end the server.
+    bool IsQuick(int32_t dispid, const std::vector<platform::automation::DispArg>& args);
     void PeerGone(const std::string& sender);
     bool HasClients();
 
@@ -84,6 +88,7 @@ class EngineService {
     std::map<int32_t, std::unique_ptr<Client>> clients_;
     int32_t nextId_ = 1;
     int32_t lockHolder_ = 0;
+    bool quitRequested_ = false;
     std::thread worker_;
 };
 

@@ -226,6 +226,41 @@ TEST_F(DispatchTest, AWaitingCallKeepsItsThreadAndAsksWhetherToWaitOn) {
     EXPECT_EQ(driver.Invoke(4, none), 11);
 }
 
+// Quick calls are answered on the connection's own thread, even while the server's loop
+// is busy with a slow call of another client.
+TEST_F(DispatchTest, QuickCallsAreAnsweredWhileTheLoopIsBusy) {
+    server_.ServeAtOnce(
+        [](int32_t dispid, const std::vector<pa::DispArg>&) { return dispid == 1; });
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    auto slow = std::async(std::launch::async, [] {
+        pa::DispatchDriver other;
+        if (!other.AttachRunning("Test.Echo.Object")) return -1;
+        std::vector<pa::DispArg> none;
+        return other.Invoke(5, none);  // holds the loop until released
+    });
+    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [this] {
+        auto calls = server_.CallLog();
+        return std::count(calls.begin(), calls.end(), 5) == 1;
+    }));
+    std::vector<pa::DispArg> args = {pa::I4(21), pa::Bstr({1, 2, 3})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);
+    EXPECT_EQ(std::get<int32_t>(args[0]), 42);
+    EXPECT_EQ(std::get<pa::BstrBytes>(args[1]), (pa::BstrBytes{3, 2, 1}));
+    // A quick call of the wrong shape is refused as such, there too.
+    std::vector<pa::DispArg> wrong = {pa::I4(1)};
+    try {
+        driver.Invoke(1, wrong);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorBadParamCount);
+    }
+    release_.set_value();
+    EXPECT_EQ(slow.get(), 0);
+}
+
 TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
     ASSERT_TRUE(server_.Publish());
     server_.Start();
