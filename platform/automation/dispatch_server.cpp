@@ -39,6 +39,10 @@ struct DispatchServer::Impl {
     std::vector<int32_t> calls;
     size_t maxCallBytes = 0;
     std::function<bool(int32_t, const std::vector<DispArg>&)> inlineCall;
+    // Held while a call is served at once; closing takes it, so that once the server
+    // has stopped no such call runs or starts.
+    std::mutex inlineMutex;
+    bool inlineOpen = true;
     unsigned filter = 0;
     bool nameHeld = false;
 
@@ -146,7 +150,9 @@ struct DispatchServer::Impl {
     static GDBusMessage* OnMessage(GDBusConnection* connection, GDBusMessage* message,
                                    gboolean incoming, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (!incoming || !self->inlineCall ||
+        if (!incoming || !self->inlineCall) return message;
+        std::lock_guard open(self->inlineMutex);
+        if (!self->inlineOpen ||
             g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
             g_strcmp0(g_dbus_message_get_path(message), kObjectPath) != 0 ||
             g_strcmp0(g_dbus_message_get_interface(message), kInterface) != 0 ||
@@ -175,6 +181,11 @@ struct DispatchServer::Impl {
         g_object_unref(reply);
         g_object_unref(message);
         return nullptr;
+    }
+
+    void CloseInlineCalls() {
+        std::lock_guard lock(inlineMutex);
+        inlineOpen = false;
     }
 
     void ReleaseName() {
@@ -276,6 +287,8 @@ void DispatchServer::Run() {
     g_main_context_push_thread_default(impl_->context);
     g_main_loop_run(impl_->loop);
     g_main_context_pop_thread_default(impl_->context);
+    // A server that has stopped serves nothing more, at once or otherwise.
+    impl_->CloseInlineCalls();
 }
 
 void DispatchServer::Start() {
@@ -283,6 +296,7 @@ void DispatchServer::Start() {
 }
 
 void DispatchServer::Quit() {
+    impl_->CloseInlineCalls();
     impl_->ReleaseName();
     g_main_loop_quit(impl_->loop);
     // Also from inside the loop, in case it has not started running yet.
