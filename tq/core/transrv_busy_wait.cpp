@@ -10,8 +10,6 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
-#include <memory>
-
 #include "platform/codepage.h"
 #include "tq/core/message_display.h"
 
@@ -64,16 +62,10 @@ class EngineBusyDialog : public wxDialog {
 
 void TransrvBusyWaiter::WhileWaiting() {
     if (!wxTheApp) return;
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    std::unique_ptr<wxEventLoop> own;
-    std::unique_ptr<wxEventLoopActivator> activate;
-    if (!loop) {
-        own = std::make_unique<wxEventLoop>();
-        activate = std::make_unique<wxEventLoopActivator>(own.get());
-        loop = own.get();
-    }
+    // A call made before the program's loop runs (at start-up) still paints.
+    wxEventLoopGuarantor loop;
     // Painting and timers; input and queued commands stay queued for later.
-    loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
 }
 
 bool TransrvBusyWaiter::KeepWaiting(const std::string&, const std::function<bool()>& answered) {
