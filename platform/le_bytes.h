@@ -81,6 +81,8 @@ private:
 
 class ByteWriter {
 public:
+    // Room for `count` bytes in advance, for formats of a known size.
+    void Reserve(size_t count) { bytes_.reserve(count); }
     void U8(uint8_t v) { bytes_.push_back(v); }
     void U16(uint16_t v) { Unsigned(v, 2); }
     void U32(uint32_t v) { Unsigned(v, 4); }
