@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -18,6 +19,8 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/registry_notices.h"
+#include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
@@ -25,7 +28,9 @@
 #include "tq/core/profile_settings_host.h"
 #include "tq/core/sjis_text.h"
 #include "tq/core/transrv.h"
+#include "tq/core/transrv_busy_wait.h"
 #include "tq/core/transrv_settings_engine.h"
+#include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary/rules_table.h"
 #include "tq/dictionary_ui/dictionary_name_services.h"
 #include "tq/dictionary_ui/name_pool.h"
@@ -113,8 +118,10 @@ bool CTranslatorApp::FailStartUp() {
 }
 
 bool CTranslatorApp::StartUp() {
+    platform::InitLocaleFromEnvironment();
     EnsureWorkspaceMessageTexts();
     platform::SetMessageUi(std::make_unique<platform::WxMessageUi>());
+    InstallEntryQuoting();
     platform::AppProfile& profile = platform::AppProfile::Current();
     profile.SetRegistryKey(platform::kDefaultRegistryKey);
     profileHost_ = std::make_unique<ProfileSettingsHost>(profile);
@@ -162,6 +169,7 @@ bool CTranslatorApp::StartUp() {
         return FailStartUp();
     }
     PostedCommandRouter::Install();
+    busyWait_ = std::make_unique<ScopedTransrvBusyWait>();
 
     if (NamePoolReset() < 0) return FailStartUp();
     dictNames_ = std::make_unique<DictionaryNameServices>();
@@ -205,6 +213,8 @@ bool CTranslatorApp::StartUp() {
     if (!state.requests.browser) frame_->Show();
     frame_->Raise();
     state.startupComplete = 1;
+    // A damaged settings hive that was moved aside is told once, over the window.
+    platform::ShowRegistryNotices();
 
     if (commandLine_->runEmbedded || commandLine_->runAutomated) return true;
 
@@ -348,7 +358,10 @@ int CTranslatorApp::ExitInstance() {
     document_.reset();
     SaveRecentFileList();
     TheSettings().Shutdown();
+    busyWait_.reset();
     PostedCommandRouter::Uninstall();
+    // Text copied from tq stays on the clipboard after the program ends.
+    wxTheClipboard->Flush();
     return wxApp::OnExit();
 }
 

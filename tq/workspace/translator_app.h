@@ -38,6 +38,8 @@ class DictionaryNameServices;
 // most one waiting message is dispatched; false once a stop was asked for.
 int PumpWaitingMessages();
 
+class ScopedTransrvBusyWait;
+
 class CTranslatorApp : public wxApp, public FrameApplication {
   public:
     CTranslatorApp();
@@ -73,6 +75,9 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     void SaveRecentFileList();
     bool FailStartUp();
 
+    // While an engine call waits, windows paint and the busy dialog may offer to give
+    // up; for the application's life.
+    std::unique_ptr<ScopedTransrvBusyWait> busyWait_;
     std::unique_ptr<ProfileSettingsHost> profileHost_;
     std::unique_ptr<DictionaryNameServices> dictNames_;
     std::unique_ptr<CTranslatorCommandLineInfo> commandLine_;
