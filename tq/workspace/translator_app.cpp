@@ -85,7 +85,14 @@ CTranslatorApp::CTranslatorApp() {
     SetAppName(wxString::FromUTF8("トヴァル V6"));
 }
 
-CTranslatorApp::~CTranslatorApp() = default;
+CTranslatorApp::~CTranslatorApp() {
+    // A start that ended early (a hand-over to the running program, a failure) never
+    // reaches ExitInstance: the program-wide settings must not keep pointers to what
+    // goes with this object.
+    CAppSettings& settings = TheSettings();
+    if (settings.Application() == profileHost_.get()) settings.SetApplication(nullptr);
+    if (dictNames_) settings.SetDictNameServices(nullptr);
+}
 
 bool CTranslatorApp::OnExceptionInMainLoop() {
     try {
@@ -320,6 +327,10 @@ void CTranslatorApp::PostStartupRequest() {
     auto& state = TheWorkspace();
     auto request = FirstStartRequest(state.requests);
     if (!request) return;
+    // A task-bar request with a direction switch is served in that direction: the
+    // hidden window can ask nothing about the file's language.
+    if (state.requests.browser && (state.requests.direction == 0 || state.requests.direction == 1))
+        frame_->view().SetDirection(state.requests.direction);
     if (request->writeOutFilePath)
         profileHost_->WriteProfileString("Dossvane", "OutFilePath", state.requests.requestFile);
     if (request->pasteClipboardFirst) {
