@@ -26,6 +26,7 @@
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/sentence_pairs.h"
 #include "tq/workspace/taskbar_request.h"
+#include "tq/workspace/tests_gui/private_settings.h"
 #include "tq/workspace/workspace_ids.h"
 
 namespace tq_testing {
@@ -33,19 +34,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ProgramTest : public ::testing::Test {
+// The display as the test command gave it: a private bus takes DISPLAY from the
+// environment for good, and the programs need it.
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+
+class ProgramTest : public ::testing::Test, protected PrivateSettings {
   protected:
-    ProgramTest()
-        : hive_("ORVANTA_REGISTRY", (dir / "hive.sqlite").string()),
-          home_("HOME", (dir / "home").string()),
-          modeLock_("ORVANTA_MODE_LOCK", (dir / "mode.lock").string()),
-          install_("ORVANTA_INSTALL_DIR", BinaryDir().string()),
-          dictionary_("ORVANTA_EDICT",
-                      (SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()),
-          runtime_("XDG_RUNTIME_DIR", (dir / "run").string()) {}
+    ProgramTest() : runtime_("XDG_RUNTIME_DIR", (dir / "run").string()) {}
 
     void SetUp() override {
-        std::filesystem::create_directories(dir / "home");
         std::filesystem::create_directories(dir / "run");
         platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
@@ -62,11 +59,6 @@ class ProgramTest : public ::testing::Test {
         platform::Registry::ResetDefault();
     }
 
-    static std::string Display() {
-        static const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-        return display;
-    }
-
     pid_t StartTq(const std::vector<std::string>& args) {
         std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -74,7 +66,7 @@ class ProgramTest : public ::testing::Test {
         options.environment.emplace();
         for (char** entry = environ; *entry; ++entry)
             if (std::strncmp(*entry, "DISPLAY=", 8) != 0) options.environment->push_back(*entry);
-        options.environment->push_back("DISPLAY=" + display_);
+        options.environment->push_back("DISPLAY=" + kDisplay);
         options.environment->push_back("NO_AT_BRIDGE=1");
         platform::SpawnResult started = platform::SpawnProcess(argv, options);
         EXPECT_TRUE(started.ok()) << started.error;
@@ -87,15 +79,7 @@ class ProgramTest : public ::testing::Test {
         return target.string();
     }
 
-    TempDir dir;
-    ScopedEnv hive_;
-    ScopedEnv home_;
-    ScopedEnv modeLock_;
-    ScopedEnv install_;
-    ScopedEnv dictionary_;
     ScopedEnv runtime_;
-    // A private bus takes DISPLAY from the environment for good; the programs need it.
-    std::string display_ = Display();
     PrivateBus bus_;
     std::vector<pid_t> started_;
 };

@@ -29,6 +29,7 @@
 #include "tq/core/transrv.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/workspace/main_frame.h"
+#include "tq/workspace/tests_gui/private_settings.h"
 #include "tq/workspace/main_toolbar.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_pane.h"
@@ -57,18 +58,11 @@ class TestApplication : public tq::FrameApplication {
     tq::TransrvEngine* ej_ = nullptr;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, protected PrivateSettings {
   protected:
-    WindowTest()
-        : hive_("ORVANTA_REGISTRY", (dir / "hive.sqlite").string()),
-          home_("HOME", (dir / "home").string()),
-          modeLock_("ORVANTA_MODE_LOCK", (dir / "mode.lock").string()),
-          install_("ORVANTA_INSTALL_DIR", BinaryDir().string()),
-          dictionary_("ORVANTA_EDICT", (SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()),
-          profileHost_(FreshProfile()) {}
+    WindowTest() : profileHost_(FreshProfile()) {}
 
     void SetUp() override {
-        std::filesystem::create_directories(dir / "home");
         tq::ResetWorkspaceState();
         tq::EnsureWorkspaceMessageTexts();
         messages->SetHasMainWindow(true);
@@ -171,12 +165,6 @@ class WindowTest : public ::testing::Test {
         bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
     }
 
-    TempDir dir;
-    ScopedEnv hive_;
-    ScopedEnv home_;
-    ScopedEnv modeLock_;
-    ScopedEnv install_;
-    ScopedEnv dictionary_;
     tq::ProfileSettingsHost profileHost_;
     ScopedRecordingMessageUi messages;
     std::unique_ptr<PrivateBus> bus_;
