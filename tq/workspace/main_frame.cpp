@@ -1,6 +1,7 @@
 #include "tq/workspace/main_frame.h"
 
 #include <wx/app.h>
+#include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
@@ -111,6 +112,35 @@ CMainFrame::CMainFrame(FrameApplication& app)
         event.Skip();
     });
     LoadBarLayout();
+}
+
+namespace {
+
+class FrameFileDrop : public wxFileDropTarget {
+  public:
+    explicit FrameFileDrop(CMainFrame& frame) : frame_(frame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        std::vector<CString> paths;
+        for (const wxString& name : names) paths.emplace_back(platform::Utf8ToSjis(name.utf8_string()));
+        // The drop's own call returns first; the opens may ask questions.
+        CMainFrame* frame = &frame_;
+        frame_.CallAfter([frame, paths] { frame->OnDropFiles(paths); });
+        return true;
+    }
+
+  private:
+    CMainFrame& frame_;
+};
+
+}  // namespace
+
+void CMainFrame::AcceptDroppedFiles() {
+    SetDropTarget(new FrameFileDrop(*this));
+}
+
+void CMainFrame::OnDropFiles(const std::vector<CString>& paths) {
+    Raise();
+    for (const CString& path : paths) app_.OpenDocumentFile(path);
 }
 
 CMainFrame::~CMainFrame() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "tq/core/settings_host.h"
 #include "tq/workspace/view_host.h"
@@ -54,6 +55,11 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     // the pane cannot be made.
     bool Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej);
     CMainToolBar* toolbar() const { return toolbar_; }
+    // Files dropped on the window are opened (from then on).
+    void AcceptDroppedFiles();
+    // Opens the dropped files in turn, as the framework does: each replaces the one
+    // before (after the save question), so the last that opens stays.
+    void OnDropFiles(const std::vector<CString>& paths);
     // The handle number under which engine servers and other programs reach the window.
     int32_t handle() const { return handle_; }
     // The pane and its window (the bilingual editor); the view's window hosts it.

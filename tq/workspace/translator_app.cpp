@@ -243,6 +243,7 @@ bool CTranslatorApp::StartUp() {
         default:
             break;
     }
+    frame_->AcceptDroppedFiles();
     PostStartupRequest();
     return true;
 }

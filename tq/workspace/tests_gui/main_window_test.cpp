@@ -71,6 +71,14 @@ TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
     frame_->DispatchCommand(tq::kCmdDirectionEJ);
 }
 
+TEST_F(WindowTest, DroppedFilesOpenInTurnAndTheLastStays) {
+    std::string first = Write("first.txt", "The first file.\n");
+    std::string second = Write("second.txt", "The second file.\n");
+    frame_->OnDropFiles({CString(first), CString(second)});
+    EXPECT_EQ(Side(1).front(), "The second file.");
+    EXPECT_EQ(std::string(document().GetPathName().str()), (dir / "second.EDR").string());
+}
+
 TEST_F(WindowTest, ToolbarFollowsTheStoredLayoutAndStyle) {
     tq::CMainToolBar* bar = frame_->toolbar();
     ASSERT_NE(bar, nullptr);
