@@ -117,8 +117,9 @@ bool ReportConditionOverflow(MessageSink& sink);
 bool ReportConditionUnderflow(MessageSink& sink);
 
 // Enters condition n and remembers it. On overflow shows the message and returns false;
-// the scan must then stop.
-inline bool PushCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
+// the scan must then stop. `begin` is a BeginFunction or any callable of that shape.
+template <class Begin>
+inline bool PushCondition(Begin begin, void* context, int32_t n, ConditionStack& stack,
                           MessageSink& sink) {
     if (stack.count >= ConditionStack::kCapacity) return ReportConditionOverflow(sink);
     stack.entries[stack.count++] = n;
@@ -129,7 +130,8 @@ inline bool PushCondition(BeginFunction begin, void* context, int32_t n, Conditi
 
 // Leaves condition n (or the top one when n is 0) and re-enters the one below. On
 // underflow shows the message and returns false; the scan must then stop.
-inline bool PopCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
+template <class Begin>
+inline bool PopCondition(Begin begin, void* context, int32_t n, ConditionStack& stack,
                          MessageSink& sink) {
     if (n == 0) {
         if (stack.count <= 1) return ReportConditionUnderflow(sink);

@@ -195,6 +195,36 @@ void BM_JapaneseIcu(benchmark::State& state) {
     RunIcu(state, icu::Locale::getJapan(), c.japaneseUtf16, c.japaneseSjis.size());
 }
 
+// The scanner alone: tokens in batches, as the reader takes them, without segments.
+template <class Scanner>
+void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string& text) {
+    size_t tokens = 0;
+    textscan::ScanBatch batch;
+    for (auto _ : state) {
+        tokens = 0;
+        textscan::ScanInput input{0, text.data(), static_cast<uint32_t>(text.size())};
+        do {
+            scanner.ScanTokens(&input, nullptr, batch);
+            tokens += batch.count;
+        } while (!batch.ended);
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["tokens"] = static_cast<double>(tokens);
+}
+
+void BM_EnglishScanOnly(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::EnglishScanner scanner(&c.lists, textscan::ScannerVariant::kCurrent);
+    RunScannerOnly(state, scanner, c.english);
+}
+
+void BM_JapaneseScanOnly(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::JapaneseScanner scanner;
+    RunScannerOnly(state, scanner, c.japaneseSjis);
+}
+
 // One token as long as the whole text (a word without a blank, a run of kana): the time
 // must grow with the length, not with its square.
 void BM_LongEnglishWord(benchmark::State& state) {
@@ -214,6 +244,8 @@ void BM_LongJapaneseRun(benchmark::State& state) {
 BENCHMARK(BM_LongEnglishWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongJapaneseRun)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnglishScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EnglishScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_JapaneseScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EnglishIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
