@@ -64,6 +64,35 @@ constexpr auto BeginInline = [](int32_t n, void* context) { Begin(n, context); }
 
 bool IsLowerByte(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpperByte(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetterByte(unsigned char c) { return IsLowerByte(c | 0x20); }
+bool IsAlnumByte(unsigned char c) { return IsLetterByte(c) || (c >= '0' && c <= '9'); }
+
+// Letter counts of the bytes of a word (upper-case letters in the low half, lower-case
+// letters from bit 16), non-zero for exactly the letters and digits; the digits' mark
+// in the top bit carries out of the word and leaves the counts of a word of up to 16
+// bytes as they are.
+struct WordByteTable {
+    uint32_t counts[256] = {};
+    constexpr WordByteTable() {
+        for (int c = 'A'; c <= 'Z'; ++c) counts[c] = 1;
+        for (int c = 'a'; c <= 'z'; ++c) counts[c] = 1u << 16;
+        for (int c = '0'; c <= '9'; ++c) counts[c] = 1u << 31;
+    }
+};
+constexpr WordByteTable kWordBytes;
+
+// Whether the byte after a run of letters and digits leaves the plain word rule the only
+// longest match, with nothing for the end-of-word rules to decide: no full stop, quote,
+// hyphen or slash that a longer rule could take, no comma, "!" or "?" that the
+// end-of-word rules look at, and no NUL (left to the automaton).
+bool EndsPlainWord(unsigned char c) {
+    switch (c) {
+        case '.': case '\'': case '-': case '/': case ',': case '!': case '?': case '\0':
+            return false;
+        default:
+            return !IsAlnumByte(c);
+    }
+}
 
 // Clears the sentence counters, records the event and gives the closing flag word.
 uint32_t Close(EnglishScanner::State& st, uint32_t f, uint32_t event) {
@@ -148,6 +177,11 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
         st.owner->token = token;     \
         st.batch->count = count;     \
     } while (0)
+#define CHECK_LENGTH()                                                              \
+    do {                                                                            \
+        if (st.bufferLimit != 0 && static_cast<size_t>(cur - tok) >= st.bufferLimit) \
+            throw ScannerFailure("fatal error - scanner input buffer overflow");    \
+    } while (0)
 /* Count the match as a token of kind k, advance over it and emit k. */
 #define ADD_TOKEN(k)                                 \
     {                                                \
@@ -206,6 +240,32 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     for (;;) {
         if (!more) tok = cur;
         more = false;
+        if (st.cond == yycINLINE && !more) {
+            /* The commonest tokens inside a line, taken without the automaton where the
+               rules leave no choice: a word (letters and digits) that no rule below
+               can extend, and a blank that starts no wide gap. */
+            unsigned char c = cur < lim ? *cur : 0;
+            if (IsLetterByte(c)) {
+                uint32_t packed = kWordBytes.counts[c];
+                const unsigned char* p = cur + 1;
+                while (p < lim && kWordBytes.counts[*p] != 0) packed += kWordBytes.counts[*p++];
+                if (p < lim && EndsPlainWord(*p)) {
+                    cur = p;
+                    CHECK_LENGTH();
+                    if (LEN <= 16) {
+                        CountShortWord(yytext, LEN, packed & 0xFFFF, (packed >> 16) & 0x7FFF, ST);
+                    } else {
+                        CountWord(yytext, LEN, ST);
+                    }
+                    ADVANCE(LEN);
+                    EMIT(0x10);
+                }
+            } else if (c == ' ' && !(cur + 1 < lim && cur[1] == ' ')) {
+                ++cur;
+                ADVANCE(1);
+                EMIT(scanflag::kBlank);
+            }
+        }
 /*!re2c
     re2c:define:YYGETCONDITION = "st.cond";
     re2c:define:YYSETCONDITION = "st.cond = @@;";
@@ -215,9 +275,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
 
     /* A token longer than the caller's bound ends the scan with a failure. */
     <!INITIAL, HEAD, INLINE, FIRST, MARKER, PARA, WORDEND, AFTERSTOP, TAG, C9, C10, C11, MBLANK, MSTOP, LINESTART, LINESTARTFULL> {
-        if (st.bufferLimit != 0 && static_cast<size_t>(cur - tok) >= st.bufferLimit) {
-            throw ScannerFailure("fatal error - scanner input buffer overflow");
-        }
+        CHECK_LENGTH();
     }
 
     <INITIAL, HEAD, INLINE, FIRST, MARKER, PARA, WORDEND, AFTERSTOP, TAG, C9, C10, C11, MBLANK, MSTOP, LINESTART, LINESTARTFULL> JIS {

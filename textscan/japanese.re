@@ -54,6 +54,21 @@ void Begin(int32_t n, void* context) {
 // The same, inlined where the rules change conditions.
 constexpr auto BeginInline = [](int32_t n, void* context) { Begin(n, context); };
 
+// A double-byte character of the word rule (kanji, kana and the prolonged sound mark).
+bool IsJapaneseWordPair(unsigned char lead, unsigned char trail) {
+    switch (lead) {
+        case 0x81: return trail >= 0x52 && trail <= 0x5B;
+        case 0x82: return trail >= 0x9F && trail <= 0xF1;
+        case 0x83: return trail >= 0x40 && trail <= 0x96;
+        default:
+            if (!((lead >= 0x88 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) ||
+                  lead == 0xED || lead == 0xEE || (lead >= 0xFA && lead <= 0xFC))) {
+                return false;
+            }
+            return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+    }
+}
+
 // A sentence without any wide byte is foreign, unless it is just a paragraph break.
 bool IsForeign(const LayoutStats& stats) {
     const SentenceCounters& s = stats.sentence;
@@ -167,6 +182,13 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
     try {
     for (;;) {
         tok = cur;
+        if (st.cond == yycINLINE && cur + 1 < lim && IsJapaneseWordPair(cur[0], cur[1])) {
+            /* The commonest token, taken without the automaton: a run of kanji and kana,
+               which no other rule matches longer. */
+            cur += 2;
+            while (cur + 1 < lim && IsJapaneseWordPair(cur[0], cur[1])) cur += 2;
+            ADD_TOKEN(0x80);
+        }
 /*!re2c
     re2c:define:YYGETCONDITION = "st.cond";
     re2c:define:YYSETCONDITION = "st.cond = @@;";

@@ -51,15 +51,18 @@ public:
 private:
     void CloseFile();
     // One bit per entry length (63 and longer share the last bit).
-    static uint64_t LengthBit(size_t length) { return uint64_t{1} << (length < 63 ? length : 63); }
+    static uint32_t LengthBit(size_t length) { return uint32_t{1} << (length < 31 ? length : 31); }
+    static unsigned char FirstByte(std::string_view text) {
+        return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    }
 
     std::FILE* file_ = nullptr;
     int32_t count_ = 0;
     std::vector<WordEntry> entries_;  // size() is the capacity; the first count_ are used
     uint32_t capacity_ = 0;
-    // Lengths of the entries: most keys looked up have a length no entry has, and are
-    // answered without a search.
-    uint64_t lengths_ = 0;
+    // Lengths of the entries by their first byte: most keys looked up have a first byte
+    // and length no entry has, and are answered without a search.
+    uint32_t lengths_[256] = {};
 };
 
 }  // namespace textscan

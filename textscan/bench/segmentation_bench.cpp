@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -225,6 +226,63 @@ void BM_JapaneseScanOnly(benchmark::State& state) {
     RunScannerOnly(state, scanner, c.japaneseSjis);
 }
 
+// Ours and ICU's boundaries over the same text in alternating turns within one loop, so
+// that a shared machine's drift in speed touches both sides alike; the ratio of the two
+// totals is the figure to quote.
+template <class Segmenter>
+void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string& text,
+               const icu::Locale& locale, const icu::UnicodeString& utf16) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(locale, status));
+    if (U_FAILURE(status)) {
+        state.SkipWithError("ICU sentence iterator unavailable");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0, icuSeconds = 0;
+    size_t turn = 0;
+    auto ours = [&] {
+        auto t0 = Clock::now();
+        segmenter.ClearLists();
+        segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
+        benchmark::DoNotOptimize(segmenter.SegmentCount());
+        oursSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    auto icu = [&] {
+        auto t0 = Clock::now();
+        it->setText(utf16);
+        size_t n = 0;
+        for (int32_t p = it->first(); p != icu::BreakIterator::DONE; p = it->next()) ++n;
+        benchmark::DoNotOptimize(n);
+        icuSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        if (turn++ % 2 == 0) {
+            ours();
+            icu();
+        } else {
+            icu();
+            ours();
+        }
+    }
+    double bytes = static_cast<double>(state.iterations()) * static_cast<double>(text.size());
+    state.counters["ours_MBps"] = bytes / oursSeconds / 1e6;
+    state.counters["icu_MBps"] = bytes / icuSeconds / 1e6;
+    state.counters["ratio"] = icuSeconds / oursSeconds;
+}
+
+void BM_EnglishPaired(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::CEnglishSegmenter segmenter(c.lists, textscan::ScannerVariant::kCurrent);
+    RunPaired(state, segmenter, c.english, icu::Locale::getUS(), c.englishUtf16);
+}
+
+void BM_JapanesePaired(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::CJapaneseSegmenter segmenter;
+    RunPaired(state, segmenter, c.japaneseSjis, icu::Locale::getJapan(), c.japaneseUtf16);
+}
+
 // One token as long as the whole text (a word without a blank, a run of kana): the time
 // must grow with the length, not with its square.
 void BM_LongEnglishWord(benchmark::State& state) {
@@ -249,37 +307,35 @@ BENCHMARK(BM_JapaneseScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EnglishIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EnglishPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_JapanesePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
-// Console output as usual, plus the ratio of our throughput to ICU's per language.
+// Console output as usual, plus per language our throughput, ICU's and the ratio, from
+// the paired runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+            if (run.counters.count("ratio")) paired_[run.benchmark_name()] = run.counters;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        PrintRatio("English", "BM_EnglishScanner", "BM_EnglishIcu");
-        PrintRatio("Japanese", "BM_JapaneseScanner", "BM_JapaneseIcu");
+        PrintRatio("English", "BM_EnglishPaired");
+        PrintRatio("Japanese", "BM_JapanesePaired");
     }
 
 private:
-    void PrintRatio(const char* language, const std::string& ours, const std::string& icu) {
-        auto a = FindRate(ours), b = FindRate(icu);
-        if (a <= 0 || b <= 0) return;
-        std::printf("%s: scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n", language, a / 1e6,
-                    b / 1e6, a / b);
-    }
-    double FindRate(const std::string& prefix) const {
-        for (const auto& [name, rate] : rates_) {
-            if (name.rfind(prefix, 0) == 0) return rate;
+    void PrintRatio(const char* language, const std::string& prefix) {
+        for (const auto& [name, counters] : paired_) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            std::printf("%s (boundaries only, paired turns): scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n",
+                        language, counters.at("ours_MBps").value, counters.at("icu_MBps").value,
+                        counters.at("ratio").value);
         }
-        return 0;
     }
-    std::map<std::string, double> rates_;
+    std::map<std::string, benchmark::UserCounters> paired_;
 };
 
 }  // namespace
