@@ -116,6 +116,25 @@ bool IsAbbreviation(const EnglishScanner::State& st, const char* word, uint32_t 
     return test(0);
 }
 
+// Whether a line starts with two letters and a run of letters that ends in none of
+// ". ) ] }": no rule at the head of the line but the plain ones applies to it, and it
+// holds no list marker.
+bool StartsPlainLine(const unsigned char* p, const unsigned char* lim) {
+    if (lim - p < 2 || !IsLetterByte(p[0]) || !IsLetterByte(p[1])) return false;
+    p += 2;
+    while (p < lim && IsLetterByte(*p)) ++p;
+    if (p == lim) return true;
+    return *p != '.' && *p != ')' && *p != ']' && *p != '}';
+}
+
+// From the initial condition alone on the stack, enters condition n as ENTER would.
+void EnterDirectly(EnglishScanner::State& st, int32_t n) {
+    st.stack.entries[1] = n;
+    st.stack.count = 2;
+    st.stack.current = n;
+    st.cond = kConditions[n];
+}
+
 // End of the line that starts at p: the first LF (or the end of the input).
 const unsigned char* LineEnd(const unsigned char* p, const unsigned char* lim) {
     const void* q = std::memchr(p, '\n', static_cast<size_t>(lim - p));
@@ -295,6 +314,22 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         st.previousLineTabbed = st.tabbedLine;
         st.tabbedLine = false;
         st.atLineStart = false;
+        if (st.stack.count == 1 && StartsPlainLine(tok, lim)) {
+            /* A line that starts with a word the head-of-line rules leave alone: rule 7
+               of condition 1, then rule 12 of condition 3 and a marker test that finds no
+               marker, in one step. */
+            unsigned char first = tok[0];
+            ST.lastLineEnd = IsLowerByte(first) ? 3 : 4;
+            MeasureIndent(yytext, 0, ST);
+            if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+                IsUpperByte(first)) {
+                EnterDirectly(st, 3);
+                ADVANCE(0);
+                EMIT(Close(st, 0x801, 256));
+            }
+            EnterDirectly(st, 2);
+            continue;
+        }
         ENTER(1);
         continue;
     }

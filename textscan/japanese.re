@@ -69,6 +69,14 @@ bool IsJapaneseWordPair(unsigned char lead, unsigned char trail) {
     }
 }
 
+// From the initial condition alone on the stack, enters condition n as ENTER would.
+void EnterDirectly(JapaneseScanner::State& st, int32_t n) {
+    st.stack.entries[1] = n;
+    st.stack.count = 2;
+    st.stack.current = n;
+    st.cond = kConditions[n];
+}
+
 // A sentence without any wide byte is foreign, unless it is just a paragraph break.
 bool IsForeign(const LayoutStats& stats) {
     const SentenceCounters& s = stats.sentence;
@@ -219,6 +227,21 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
         st.previousLineTabbed = st.tabbedLine;
         st.tabbedLine = false;
         st.atLineStart = false;
+        if (st.stack.count == 1 && lim - tok >= 2 && tok[0] != 0x81 &&
+            IsJapaneseWordPair(tok[0], tok[1])) {
+            /* A line that starts with kanji or kana: rule 8 of condition 1, then rule 13
+               of condition 3 and a marker test that finds no marker, in one step. */
+            MeasureIndent(yytext, 0, ST);
+            if (!MARKUP && !SENT.breakCount && IndentChanged(ST)) {
+                EnterDirectly(st, 3);
+                ST.previousEvent = 256;
+                CountToken(0, nullptr, 0, ST);
+                ADVANCE(0);
+                EMIT(0x801);
+            }
+            EnterDirectly(st, 2);
+            continue;
+        }
         ENTER(1);
         continue;
     }
