@@ -54,19 +54,36 @@ void Begin(int32_t n, void* context) {
 // The same, inlined where the rules change conditions.
 constexpr auto BeginInline = [](int32_t n, void* context) { Begin(n, context); };
 
-// A double-byte character of the word rule (kanji, kana and the prolonged sound mark).
-bool IsJapaneseWordPair(unsigned char lead, unsigned char trail) {
-    switch (lead) {
-        case 0x81: return trail >= 0x52 && trail <= 0x5B;
-        case 0x82: return trail >= 0x9F && trail <= 0xF1;
-        case 0x83: return trail >= 0x40 && trail <= 0x96;
-        default:
-            if (!((lead >= 0x88 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) ||
-                  lead == 0xED || lead == 0xEE || (lead >= 0xFA && lead <= 0xFC))) {
-                return false;
-            }
-            return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+// The trail bytes that make a double-byte character of the word rule (kanji, kana and
+// the prolonged sound mark) with each lead byte: lowest and highest, and whether 0x7F
+// is left out; an empty range for bytes that lead no such character.
+struct WordPairTable {
+    uint8_t low[256] = {};
+    uint8_t high[256] = {};
+    bool no7F[256] = {};
+    constexpr WordPairTable() {
+        for (int lead = 0; lead < 256; ++lead) {
+            low[lead] = 1;  // empty
+            high[lead] = 0;
+        }
+        auto set = [&](int lead, int from, int to, bool skip7F) {
+            low[lead] = static_cast<uint8_t>(from);
+            high[lead] = static_cast<uint8_t>(to);
+            no7F[lead] = skip7F;
+        };
+        set(0x81, 0x52, 0x5B, false);
+        set(0x82, 0x9F, 0xF1, false);
+        set(0x83, 0x40, 0x96, false);
+        for (int lead = 0x88; lead <= 0x9F; ++lead) set(lead, 0x40, 0xFC, true);
+        for (int lead = 0xE0; lead <= 0xEA; ++lead) set(lead, 0x40, 0xFC, true);
+        for (int lead : {0xED, 0xEE, 0xFA, 0xFB, 0xFC}) set(lead, 0x40, 0xFC, true);
     }
+};
+constexpr WordPairTable kWordPairs;
+
+[[gnu::always_inline]] inline bool IsJapaneseWordPair(unsigned char lead, unsigned char trail) {
+    return trail >= kWordPairs.low[lead] && trail <= kWordPairs.high[lead] &&
+           !(trail == 0x7F && kWordPairs.no7F[lead]);
 }
 
 // From the initial condition alone on the stack, enters condition n as ENTER would.
