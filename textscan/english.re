@@ -277,6 +277,15 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         CountWord(yytext, LEN, ST);
                     }
                     ADVANCE(LEN);
+                    if (*cur == ' ' && !(cur + 1 < lim && cur[1] == ' ') && count + 1 < batchLimit) {
+                        // The single blank after the word, as a token of its own, in the
+                        // same turn.
+                        events[count++] = ScannedEvent{token, 0x10};
+                        token = ScannedToken{};
+                        tok = cur++;
+                        ADVANCE(1);
+                        EMIT(scanflag::kBlank);
+                    }
                     EMIT(0x10);
                 }
             } else if (c == ' ' && !(cur + 1 < lim && cur[1] == ' ')) {

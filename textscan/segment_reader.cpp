@@ -127,6 +127,11 @@ size_t SegmentReader::TakeTrailingSeparators(SegmentRecord& out,
 void SegmentReader::EmitSegment(const SegmentRecord& record) {
     if ((options & kDropSeparators) && (record.flags & segflag::kSeparator)) return;
     if (record.Length() == 0) return;
+    // The list outgrows the caches on a long text: ask for the line a few records on
+    // ahead of the write.
+    if (segments_.size() + 8 < segments_.capacity()) {
+        __builtin_prefetch(segments_.data() + segments_.size() + 8, 1);
+    }
     segments_.push_back(record);
 }
 
@@ -201,6 +206,11 @@ int32_t SegmentReader::SegmentAt(uint32_t baseOffset, const char* text, uint32_t
                                    scanned.flags, kind});
 }
 
+void SegmentReader::AppendEvents(const ScannedEvent* scanned, size_t count, std::FILE* source) {
+    events_.reserve(events_.size() + count);
+    for (size_t k = 0; k < count; ++k) AppendEvent(scanned[k], source);
+}
+
 void SegmentReader::LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending,
                               bool clearPending) {
     if (segments_.empty()) return;
@@ -246,7 +256,12 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
     ScanBatch batch;
     do {
         scanner.ScanTokens(&input_, source, batch);
-        for (size_t k = 0; k < batch.count; ++k) {
+        // Only the last token of a batch can end it: the others are kept as they come.
+        size_t plain = (batch.count != 0 && EndsBatch(batch.events[batch.count - 1].flags))
+                           ? batch.count - 1
+                           : batch.count;
+        AppendEvents(batch.events, plain, source);
+        for (size_t k = plain; k < batch.count; ++k) {
             const ScannedEvent& event = batch.events[k];
             uint32_t f = event.flags;
             if (!EndsBatch(f)) {

@@ -51,18 +51,21 @@ public:
 private:
     void CloseFile();
     // One bit per entry length (63 and longer share the last bit).
-    static uint32_t LengthBit(size_t length) { return uint32_t{1} << (length < 31 ? length : 31); }
-    static unsigned char FirstByte(std::string_view text) {
-        return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    // A bit of the look-up filter for a text: a hash of its bytes.
+    static uint32_t FilterBit(std::string_view text) {
+        uint32_t h = 2166136261u;
+        for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (h ^ (h >> 15)) & (kFilterBits - 1);
     }
 
     std::FILE* file_ = nullptr;
     int32_t count_ = 0;
     std::vector<WordEntry> entries_;  // size() is the capacity; the first count_ are used
     uint32_t capacity_ = 0;
-    // Lengths of the entries by their first byte: most keys looked up have a first byte
-    // and length no entry has, and are answered without a search.
-    uint32_t lengths_[256] = {};
+    // One bit per entry, by a hash of its text: most keys looked up hit no set bit and
+    // are answered without a search.
+    static constexpr uint32_t kFilterBits = 4096;
+    uint64_t filter_[kFilterBits / 64] = {};
 };
 
 }  // namespace textscan
