@@ -173,18 +173,10 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
 #define ADVANCE(n) AdvanceTokenSpan(position, (n), token.span)
 /* Hands the token just recognised (flag word k) to the batch. The scan goes on with the
    next match unless the batch is to go to the reader now. */
-#define EMIT(k)                                                                   \
-    {                                                                             \
-        uint32_t flags_ = (k);                                                    \
-        events[count++] = ScannedEvent{token, flags_};                            \
-        if (!((flags_ & scanflag::kBoundary) && (flags_ & scanflag::kRegion))) {  \
-            token = ScannedToken{};                                               \
-        }                                                                         \
-        if (count >= batchLimit || EndsBatch(flags_)) {                           \
-            SAVE();                                                               \
-            return 1;                                                             \
-        }                                                                         \
-        continue;                                                                 \
+#define EMIT(k)          \
+    {                    \
+        emitFlags = (k); \
+        goto emit;       \
     }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
@@ -202,11 +194,10 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
             throw ScannerFailure("fatal error - scanner input buffer overflow");    \
     } while (0)
 /* Count the match as a token of kind k, advance over it and emit k. */
-#define ADD_TOKEN(k)                                 \
-    {                                                \
-        CountPlainToken((k), yytext, LEN, ST);       \
-        ADVANCE(LEN);                                \
-        EMIT(k);                                     \
+#define ADD_TOKEN(k)     \
+    {                    \
+        emitFlags = (k); \
+        goto addToken;   \
     }
 
 /* The end-of-word rules only differ from a plain word when a comma, "!" or "?" follows
@@ -255,6 +246,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     ScannedEvent* const events = st.batch->events;
     size_t count = st.batch->count;
     const size_t batchLimit = st.batchLimit;
+    uint32_t emitFlags = 0;
     try {
     for (;;) {
         if (!more) tok = cur;
@@ -709,6 +701,21 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         EMIT(result);
     }
 */
+    /* Shared by every rule: counting a plain token of kind emitFlags and advancing over
+       it, and handing the token just recognised (flag word emitFlags) to the batch. The
+       scan goes on with the next match unless the batch is to go to the reader now. */
+    addToken:
+        CountPlainToken(emitFlags, yytext, LEN, ST);
+        ADVANCE(LEN);
+    emit:
+        events[count++] = ScannedEvent{token, emitFlags};
+        if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
+            token = ScannedToken{};
+        }
+        if (count >= batchLimit || EndsBatch(emitFlags)) {
+            SAVE();
+            return 1;
+        }
     }
     } catch (...) {
         SAVE();  // the tokens kept so far go to the reader

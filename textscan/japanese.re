@@ -150,18 +150,10 @@ const unsigned char* LineEndBeforeCr(const unsigned char* p, const unsigned char
 #define ADVANCE(n) AdvanceTokenSpan(position, (n), token.span)
 /* Hands the token just recognised (flag word k) to the batch. The scan goes on with the
    next match unless the batch is to go to the reader now. */
-#define EMIT(k)                                                                   \
-    {                                                                             \
-        uint32_t flags_ = (k);                                                    \
-        events[count++] = ScannedEvent{token, flags_};                            \
-        if (!((flags_ & scanflag::kBoundary) && (flags_ & scanflag::kRegion))) {  \
-            token = ScannedToken{};                                               \
-        }                                                                         \
-        if (count >= batchLimit || EndsBatch(flags_)) {                           \
-            SAVE();                                                               \
-            return 1;                                                             \
-        }                                                                         \
-        continue;                                                                 \
+#define EMIT(k)          \
+    {                    \
+        emitFlags = (k); \
+        goto emit;       \
     }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
@@ -171,25 +163,10 @@ const unsigned char* LineEndBeforeCr(const unsigned char* p, const unsigned char
         st.owner->token = token;     \
         st.batch->count = count;     \
     } while (0)
-#define ADD_TOKEN(k)                           \
-    {                                          \
-        CountPlainToken((k), yytext, LEN, ST); \
-        ADVANCE(LEN);                          \
-        EMIT(k);                               \
-    }
-/* A list marker of length m at the head of the line: a paragraph-break token. */
-#define MARKER_TOKEN(m)                                                 \
-    {                                                                   \
-        CountToken(0, nullptr, 0, ST);                                  \
-        ST.previousEvent = 256;                                         \
-        yyless(m);                                                      \
-        MeasureIndent(yytext, LEN, ST);                                 \
-        LEAVE(4);                                                       \
-        ENTER(2);                                                       \
-        uint32_t kind = IsMostlyLetters(yytext, LEN) ? 0x8300 : 0x300;  \
-        CountToken(kind, yytext, LEN, ST);                              \
-        ADVANCE(LEN);                                                   \
-        EMIT(kind);                                                     \
+#define ADD_TOKEN(k)     \
+    {                    \
+        emitFlags = (k); \
+        goto addToken;   \
     }
 
 // Scans tokens into the state's batch: 1 when the batch is to go to the reader, 0 at
@@ -204,6 +181,7 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
     ScannedEvent* const events = st.batch->events;
     size_t count = st.batch->count;
     const size_t batchLimit = st.batchLimit;
+    uint32_t emitFlags = 0;
     try {
     for (;;) {
         tok = cur;
@@ -353,7 +331,19 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
         uint32_t length = static_cast<uint32_t>(LineEndBeforeCr(tok, lim) - tok);
         uint32_t m = 0;
         uint32_t found = st.marker.MatchLineMarkerInText(&m, yytext, length);
-        if (found && m > 0 && m <= length) MARKER_TOKEN(m);
+        if (found && m > 0 && m <= length) {
+            /* A list marker of length m at the head of the line: a paragraph-break token. */
+            CountToken(0, nullptr, 0, ST);
+            ST.previousEvent = 256;
+            yyless(m);
+            MeasureIndent(yytext, LEN, ST);
+            LEAVE(4);
+            ENTER(2);
+            uint32_t kind = IsMostlyLetters(yytext, LEN) ? 0x8300 : 0x300;
+            CountToken(kind, yytext, LEN, ST);
+            ADVANCE(LEN);
+            EMIT(kind);
+        }
         LEAVE(4);
         ENTER(2);
         continue;
@@ -546,6 +536,21 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
         EMIT(result);
     }
 */
+    /* Shared by every rule: counting a plain token of kind emitFlags and advancing over
+       it, and handing the token just recognised (flag word emitFlags) to the batch. The
+       scan goes on with the next match unless the batch is to go to the reader now. */
+    addToken:
+        CountPlainToken(emitFlags, yytext, LEN, ST);
+        ADVANCE(LEN);
+    emit:
+        events[count++] = ScannedEvent{token, emitFlags};
+        if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
+            token = ScannedToken{};
+        }
+        if (count >= batchLimit || EndsBatch(emitFlags)) {
+            SAVE();
+            return 1;
+        }
     }
     } catch (...) {
         SAVE();  // the tokens kept so far go to the reader

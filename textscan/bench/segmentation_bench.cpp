@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -227,8 +228,8 @@ void BM_JapaneseScanOnly(benchmark::State& state) {
 }
 
 // Ours and ICU's boundaries over the same text in alternating turns within one loop, so
-// that a shared machine's drift in speed touches both sides alike; the ratio of the two
-// totals is the figure to quote.
+// that a shared machine's drift in speed touches both sides alike: the medians of both
+// and the median of the pairs' ratios.
 template <class Segmenter>
 void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string& text,
                const icu::Locale& locale, const icu::UnicodeString& utf16) {
@@ -239,36 +240,43 @@ void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string&
         return;
     }
     using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0, icuSeconds = 0;
-    size_t turn = 0;
-    auto ours = [&] {
+    std::vector<double> ours, icu;
+    auto timeOurs = [&] {
         auto t0 = Clock::now();
         segmenter.ClearLists();
         segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
         benchmark::DoNotOptimize(segmenter.SegmentCount());
-        oursSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     };
-    auto icu = [&] {
+    auto timeIcu = [&] {
         auto t0 = Clock::now();
         it->setText(utf16);
         size_t n = 0;
         for (int32_t p = it->first(); p != icu::BreakIterator::DONE; p = it->next()) ++n;
         benchmark::DoNotOptimize(n);
-        icuSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        icu.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     };
     for (auto _ : state) {
-        if (turn++ % 2 == 0) {
-            ours();
-            icu();
+        if (ours.size() % 2 == 0) {
+            timeOurs();
+            timeIcu();
         } else {
-            icu();
-            ours();
+            timeIcu();
+            timeOurs();
         }
     }
-    double bytes = static_cast<double>(state.iterations()) * static_cast<double>(text.size());
-    state.counters["ours_MBps"] = bytes / oursSeconds / 1e6;
-    state.counters["icu_MBps"] = bytes / icuSeconds / 1e6;
-    state.counters["ratio"] = icuSeconds / oursSeconds;
+    // The median of the pairs' ratios: a pair runs within a fraction of a second, so a
+    // change in the machine's load between pairs does not enter the ratio.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(icu[i] / ours[i]);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double bytes = static_cast<double>(text.size());
+    state.counters["ours_MBps"] = bytes / median(ours) / 1e6;
+    state.counters["icu_MBps"] = bytes / median(icu) / 1e6;
+    state.counters["ratio"] = median(ratios);
 }
 
 void BM_EnglishPaired(benchmark::State& state) {
@@ -330,7 +338,7 @@ private:
     void PrintRatio(const char* language, const std::string& prefix) {
         for (const auto& [name, counters] : paired_) {
             if (name.rfind(prefix, 0) != 0) continue;
-            std::printf("%s (boundaries only, paired turns): scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n",
+            std::printf("%s (boundaries only, median of paired turns): scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n",
                         language, counters.at("ours_MBps").value, counters.at("icu_MBps").value,
                         counters.at("ratio").value);
         }
