@@ -110,6 +110,9 @@ TEST_F(SgmlReaderTest, InfersOmittedTagsAndCollectsListedText) {
         {static_cast<int32_t>(doc.find("<pre>")), "<pre>code</pre>\n"},
     };
     EXPECT_EQ(Ranges(), expected);
+    // Merging leaves the tree as it was: asked again, the ranges are the same (they once
+    // grew into overlapping ranges, handing text out twice).
+    EXPECT_EQ(Ranges(), expected);
 }
 
 TEST_F(SgmlReaderTest, IgnoredElementsGiveNoRanges) {
