@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
@@ -45,23 +46,26 @@ struct InstanceItem {
 template <class T>
 class RecordStore {
 public:
-    static constexpr uint32_t kShift = 15;  // records per block: 32768
-    static constexpr uint32_t kPerBlock = uint32_t{1} << kShift;
+    // A block fills a huge page (2 MB): filling it costs one page fault, not 512.
+    static constexpr uint32_t kPerBlock = (uint32_t{2} << 20) / sizeof(T);
 
     // A new record, value-initialised; its reference.
     uint32_t Add() {
-        if ((count_ & (kPerBlock - 1)) == 0) {
+        if (count_ % kPerBlock == 0) {
             if (count_ >= kMaxRecords) throw std::bad_alloc();
-            auto* block = static_cast<T*>(AllocateBlock(sizeof(T) * kPerBlock));
+            // The first block is left to ordinary pages, so that a small document keeps
+            // only the pages it touches.
+            void* block = blocks_.empty() ? std::malloc(sizeof(T) * kPerBlock)
+                                          : AllocateBlock(sizeof(T) * kPerBlock);
             if (!block) throw std::bad_alloc();
-            blocks_.emplace_back(block);
+            blocks_.emplace_back(static_cast<T*>(block));
         }
         ::new (&(*this)[count_ + 1]) T();
         return ++count_;
     }
-    T& operator[](uint32_t ref) { return blocks_[(ref - 1) >> kShift].get()[(ref - 1) & (kPerBlock - 1)]; }
+    T& operator[](uint32_t ref) { return blocks_[(ref - 1) / kPerBlock].get()[(ref - 1) % kPerBlock]; }
     const T& operator[](uint32_t ref) const {
-        return blocks_[(ref - 1) >> kShift].get()[(ref - 1) & (kPerBlock - 1)];
+        return blocks_[(ref - 1) / kPerBlock].get()[(ref - 1) % kPerBlock];
     }
     T* Find(uint32_t ref) { return ref ? &(*this)[ref] : nullptr; }
     const T* Find(uint32_t ref) const { return ref ? &(*this)[ref] : nullptr; }
