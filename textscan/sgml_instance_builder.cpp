@@ -1,6 +1,7 @@
 #include "textscan/sgml_instance_builder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -67,26 +68,27 @@ uint32_t InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t length,
 uint32_t InstanceBuilder::NewNode(uint32_t startTag, bool isElement) {
     uint32_t ref = nodes_.Add();
     ElementNode& node = nodes_[ref];
-    node.startTag = startTag;
+    node.token = startTag;
     node.isElement = isElement ? 1 : 0;
     return ref;
 }
 
 uint32_t InstanceBuilder::Leaf(uint32_t token) {
     uint32_t leaf = NewNode(0, false);
-    nodes_[leaf].firstChild = token;
+    nodes_[leaf].token = token;
     return leaf;
 }
 
 void InstanceBuilder::AppendChild(uint32_t parent, uint32_t child) {
     // Children are appended only to the innermost element being built, whose last
-    // child lastChildren_ holds.
+    // child lastChildren_ holds; the first is the node made right after the parent.
     if (!child) return;
     uint32_t& last = lastChildren_.back();
     if (last) {
         nodes_[last].next = child;
     } else {
-        nodes_[parent].firstChild = child;
+        assert(child == parent + 1);
+        nodes_[parent].hasChildren = 1;
     }
     last = child;
 }
@@ -167,7 +169,8 @@ uint32_t InstanceBuilder::BuildTree() {
         } else if (kind == InstanceItem::kData) {
             Tok(t).used = 1;
             uint32_t wrapper = NewNode(0, true);
-            nodes_[wrapper].firstChild = Leaf(t);
+            Leaf(t);
+            nodes_[wrapper].hasChildren = 1;
             append(wrapper);
         }
     }
@@ -187,7 +190,8 @@ uint32_t InstanceBuilder::BuildChild(size_t& index, uint32_t s, uint32_t parent)
             // An implied start tag: the tag it was implied for is kept as a leaf, so the
             // caller always moves on.
             Tok(At(index)).used = 1;
-            nodes_[node].firstChild = Leaf(At(index));
+            Leaf(At(index));
+            nodes_[node].hasChildren = 1;
         }
         return node;
     }
@@ -325,7 +329,7 @@ uint32_t InstanceBuilder::BuildElement(size_t& index, uint32_t s, uint32_t paren
                 nodes_[node].endTag = t;
                 break;
             }
-            uint32_t parentTag = parent ? nodes_[parent].startTag : 0;
+            uint32_t parentTag = parent ? nodes_[parent].token : 0;
             if (IsMixedOrDeclared(d) || (parentTag && SameName(Name(parentTag), tName))) {
                 --index;
                 break;
@@ -387,7 +391,7 @@ uint32_t InstanceBuilder::BuildElementOmissibleEnd(size_t& index, uint32_t s, ui
                 nodes_[node].endTag = t;
                 break;
             }
-            uint32_t parentTag = parent ? nodes_[parent].startTag : 0;
+            uint32_t parentTag = parent ? nodes_[parent].token : 0;
             bool parentNamesIt = parentTag && Decl(parentTag) && SameName(Name(parentTag), tName);
             if (IsMixedOrDeclared(d) || parentNamesIt || IsOpen(tName)) {
                 --index;
@@ -568,20 +572,20 @@ void InstanceBuilder::WalkRanges(uint32_t nodes, RangeWalk& walk) const {
     for (uint32_t ref = nodes; ref; ref = nodes_[ref].next) {
         const ElementNode& node = nodes_[ref];
         if (!node.isElement) {
-            walk.Add(tokens_.Find(node.firstChild));
+            walk.Add(tokens_.Find(node.token));
             continue;
         }
-        const ElementDecl* d = node.startTag ? Decl(node.startTag) : nullptr;
+        const ElementDecl* d = node.token ? Decl(node.token) : nullptr;
         if (!d) {
-            WalkRanges(node.firstChild, walk);
+            WalkRanges(FirstChild(ref), walk);
         } else if (d->flags & ElementDecl::kInSecondList) {
             continue;
         } else if (d->flags & ElementDecl::kInFirstList) {
-            walk.Add(tokens_.Find(node.startTag));
-            WalkRanges(node.firstChild, walk);
+            walk.Add(tokens_.Find(node.token));
+            WalkRanges(FirstChild(ref), walk);
             walk.Add(tokens_.Find(node.endTag));
         } else {
-            WalkRanges(node.firstChild, walk);
+            WalkRanges(FirstChild(ref), walk);
         }
     }
 }

@@ -77,7 +77,7 @@ public:
 
 private:
     static_assert(std::is_trivially_destructible_v<T>);
-    static constexpr uint32_t kMaxRecords = 0x7fff0000;  // references fit 31 bits
+    static constexpr uint32_t kMaxRecords = 0x3fff0000;  // references fit 30 bits
     std::vector<std::unique_ptr<T, BlockFree>> blocks_;
     uint32_t count_ = 0;
 };
@@ -100,13 +100,14 @@ struct TokenName {
     ElementDecl* decl = nullptr;
 };
 
-// An element (isElement 1) or a leaf holding one token. Links are references: nodes for
-// next and an element's firstChild, tokens for startTag, endTag and a leaf's firstChild.
+// An element (isElement 1) or a leaf holding one token. Links are references: a node for
+// next, tokens for token and endTag. Nodes are stored in the order the tree is built,
+// each element before its content, so an element's first child is the node after it.
 struct ElementNode {
     uint32_t next = 0;
-    uint32_t startTag = 0;
-    uint32_t firstChild = 0;  // for a leaf: the token it holds
-    uint32_t endTag : 31 = 0;
+    uint32_t token = 0;  // an element's start tag (0 for none); the token a leaf holds
+    uint32_t endTag : 30 = 0;
+    uint32_t hasChildren : 1 = 0;
     uint32_t isElement : 1 = 1;
 };
 
@@ -126,9 +127,12 @@ public:
     void EndDataRun();
     void FinishInstance();
 
-    // The first top-level node of the tree, or null; the tree's records by reference.
+    // The first top-level node of the tree, or null, and its reference; the tree's
+    // records by reference.
     const ElementNode* tree() const { return nodes_.Find(tree_); }
+    uint32_t treeRef() const { return tree_; }
     const ElementNode* Node(uint32_t ref) const { return nodes_.Find(ref); }
+    uint32_t FirstChild(uint32_t node) const { return node && nodes_[node].hasChildren ? node + 1 : 0; }
     const SgmlToken* Token(uint32_t ref) const { return tokens_.Find(ref); }
     const char* NameOf(const SgmlToken& token) const { return names_[token.tag].name; }
     ElementDecl* DeclOf(const SgmlToken& token) const { return names_[token.tag].decl; }

@@ -65,28 +65,29 @@ protected:
 
     // The tree as text: elements as NAME( ... ), implied start tags with a "*", a missing
     // end tag with "~"; leaves as #n (data, n bytes) or /NAME (a stray end tag).
-    std::string Dump(const ElementNode* nodes) const {
+    std::string Dump(uint32_t nodes) const {
         std::string out;
-        for (const ElementNode* n = nodes; n; n = builder_.Node(n->next)) {
+        for (uint32_t ref = nodes; ref; ref = builder_.Node(ref)->next) {
+            const ElementNode* n = builder_.Node(ref);
             if (!out.empty()) out += " ";
             if (!n->isElement) {
-                const SgmlToken* leaf = builder_.Token(n->firstChild);
+                const SgmlToken* leaf = builder_.Token(n->token);
                 if (leaf->kind == 4) out += "#" + std::to_string(leaf->length);
                 else if (leaf->kind == 2) out += "/" + std::string(builder_.NameOf(*leaf));
                 else out += "<" + std::string(builder_.NameOf(*leaf));
                 continue;
             }
-            const SgmlToken* start = builder_.Token(n->startTag);
+            const SgmlToken* start = builder_.Token(n->token);
             out += start ? std::string(builder_.NameOf(*start)) : "";
             if (start && start->length == 0) out += "*";
-            out += "(" + Dump(builder_.Node(n->firstChild)) + ")";
+            out += "(" + Dump(builder_.FirstChild(ref)) + ")";
             if (start && !n->endTag) out += "~";
         }
         return out;
     }
     std::string Build() {
         builder_.FinishInstance();
-        return Dump(builder_.tree());
+        return Dump(builder_.treeRef());
     }
     int Warnings(const char* utf8Prefix) const {
         int n = 0;

@@ -27,12 +27,13 @@ public:
 
 // Elements as NAME( ... ); "*" marks an implied start tag, "~" a missing end tag; leaves
 // as #n (data of n bytes), /NAME (stray end tag) or <NAME (a start tag kept as a leaf).
-inline std::string DumpTree(const InstanceBuilder& tree, const ElementNode* nodes) {
+inline std::string DumpTree(const InstanceBuilder& tree, uint32_t nodes) {
     std::string out;
-    for (const ElementNode* n = nodes; n; n = tree.Node(n->next)) {
+    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
+        const ElementNode* n = tree.Node(ref);
         if (!out.empty()) out += " ";
         if (!n->isElement) {
-            const SgmlToken* leaf = tree.Token(n->firstChild);
+            const SgmlToken* leaf = tree.Token(n->token);
             if (leaf->kind == 4) {
                 out += "#" + std::to_string(leaf->length);
             } else {
@@ -41,16 +42,16 @@ inline std::string DumpTree(const InstanceBuilder& tree, const ElementNode* node
             }
             continue;
         }
-        const SgmlToken* start = tree.Token(n->startTag);
+        const SgmlToken* start = tree.Token(n->token);
         const char* name = start ? tree.NameOf(*start) : nullptr;
         out += start ? std::string(name ? name : "?") : "";
         if (start && start->length == 0) out += "*";
-        out += "(" + DumpTree(tree, tree.Node(n->firstChild)) + ")";
+        out += "(" + DumpTree(tree, tree.FirstChild(ref)) + ")";
         if (start && !n->endTag) out += "~";
     }
     return out;
 }
 
-inline std::string DumpTree(const InstanceBuilder& tree) { return DumpTree(tree, tree.tree()); }
+inline std::string DumpTree(const InstanceBuilder& tree) { return DumpTree(tree, tree.treeRef()); }
 
 }  // namespace textscan::testing
