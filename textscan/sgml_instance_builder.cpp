@@ -141,6 +141,8 @@ void InstanceBuilder::FinishInstance() {
 uint32_t InstanceBuilder::BuildTree() {
     inclusionStack_.clear();
     exclusionStack_.clear();
+    // The lists and names of the run before may lie where this run's do now.
+    answers_.assign(kKnownAnswers, KnownAnswer{});
     uint32_t first = 0;
     uint32_t last = 0;
     auto append = [&](uint32_t node) {
@@ -237,7 +239,7 @@ bool InstanceBuilder::TryImpliedStart(size_t& index, uint32_t t, uint32_t node, 
     for (int32_t k = 0; k < set.OrderCount(); ++k) {
         const char* name = *set.OrderAt(k);
         ElementDecl* ed = tables_.FindElement(name);
-        if (!ed || ed->startOmit != 'o' || !ed->modelNames.Has(Name(t))) continue;
+        if (!ed || ed->startOmit != 'o' || !Has(ed->modelNames, t)) continue;
         if (!BuildImplied(index, t, node, ed)) return false;
         UpdateExpected(set, d, ed->name);
         return true;
@@ -273,7 +275,7 @@ bool InstanceBuilder::WalkExpected(size_t& index, uint32_t t, uint32_t node, Nam
         }
         ElementDecl* ed = tables_.FindElement(name);
         if (!ed || ed->startOmit != 'o') continue;
-        if (ed->modelNames.Has(tName)) {
+        if (Has(ed->modelNames, t)) {
             if (!BuildImplied(index, t, node, ed)) return false;
             UpdateExpected(set, d, ed->name);
             return true;
@@ -298,15 +300,15 @@ uint32_t InstanceBuilder::BuildElement(size_t& index, uint32_t s, uint32_t paren
         int32_t kind = static_cast<int32_t>(Tok(t).kind);
         if (kind == InstanceItem::kStartTag) {
             const char* tName = Name(t);
-            if (!d || IsInAnyList(tName, exclusionStack_)) {
+            if (!d || IsInAnyList(t, exclusionStack_)) {
                 --index;
                 break;
             }
-            if (IsInAnyList(tName, inclusionStack_)) {
+            if (IsInAnyList(t, inclusionStack_)) {
                 TakeChild(index, t, node);
                 continue;
             }
-            if (d->modelNames.Has(tName)) {
+            if (Has(d->modelNames, t)) {
                 if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
                 TakeChild(index, t, node);
                 continue;
@@ -362,15 +364,15 @@ uint32_t InstanceBuilder::BuildElementOmissibleEnd(size_t& index, uint32_t s, ui
         int32_t kind = static_cast<int32_t>(Tok(t).kind);
         if (kind == InstanceItem::kStartTag) {
             const char* tName = Name(t);
-            if (IsMixedOrDeclared(d) || IsInAnyList(tName, exclusionStack_)) {
+            if (IsMixedOrDeclared(d) || IsInAnyList(t, exclusionStack_)) {
                 --index;
                 break;
             }
-            if (IsInAnyList(tName, inclusionStack_)) {
+            if (IsInAnyList(t, inclusionStack_)) {
                 TakeChild(index, t, node);
                 continue;
             }
-            if (d->modelNames.Has(tName)) {
+            if (Has(d->modelNames, t)) {
                 if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
                 TakeChild(index, t, node);
                 continue;
@@ -380,7 +382,7 @@ uint32_t InstanceBuilder::BuildElementOmissibleEnd(size_t& index, uint32_t s, ui
                 break;
             }
             if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
-            if (!AncestorAccepts(tName)) Warn("開始タグの構造", tName, "!");
+            if (!AncestorAccepts(t)) Warn("開始タグの構造", tName, "!");
             --index;
             break;
         }
@@ -517,10 +519,21 @@ void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* n
     }
 }
 
-bool InstanceBuilder::IsInAnyList(const char* name,
-                                  const std::vector<ModelNameList*>& stack) const {
+bool InstanceBuilder::Has(const ModelNameList& list, uint32_t token) {
+    uint32_t tag = Tok(token).tag;
+    uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&list)) >> 4) ^
+                   (static_cast<uint64_t>(tag) << 40);
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52);  // kKnownAnswers
+    KnownAnswer& known = answers_[slot];
+    if (known.list != &list || known.tag != tag) {
+        known = KnownAnswer{&list, tag, list.Has(names_[tag].name)};
+    }
+    return known.answer;
+}
+
+bool InstanceBuilder::IsInAnyList(uint32_t token, const std::vector<ModelNameList*>& stack) {
     for (const ModelNameList* list : stack) {
-        if (list->Has(name)) return true;
+        if (Has(*list, token)) return true;
     }
     return false;
 }
@@ -532,16 +545,16 @@ bool InstanceBuilder::IsOpen(const char* name) const {
     return false;
 }
 
-bool InstanceBuilder::AncestorAccepts(const char* name) {
+bool InstanceBuilder::AncestorAccepts(uint32_t token) {
     for (auto it = openElements_.rbegin(); it != openElements_.rend(); ++it) {
         const ElementDecl* d = Decl(*it);
         if (!d) continue;
-        if (d->modelNames.Has(name)) return true;
+        if (Has(d->modelNames, token)) return true;
         if (!d->modelNames.sequenceStart || d->contentKind != 1) continue;
         for (ModelNode* m = TopMembers(d->model); m; m = m->next) {
             if (m->kind != ModelNode::kName) continue;
             ElementDecl* ed = tables_.FindElement(m->RefText());
-            if (ed && ed->startOmit == 'o' && ed->modelNames.Has(name)) return true;
+            if (ed && ed->startOmit == 'o' && Has(ed->modelNames, token)) return true;
         }
     }
     return false;

@@ -183,9 +183,12 @@ private:
     bool WalkExpected(size_t& index, uint32_t t, uint32_t node, NameSet& set, ElementDecl* d);
     void FillExpected(NameSet& set, ElementDecl* d);
     void UpdateExpected(NameSet& set, ElementDecl* d, const char* name);
-    bool IsInAnyList(const char* name, const std::vector<ModelNameList*>& stack) const;
+    // Whether list holds the name of tag token; the answers are kept, as the same few
+    // lists are asked about the same few names again and again.
+    bool Has(const ModelNameList& list, uint32_t token);
+    bool IsInAnyList(uint32_t token, const std::vector<ModelNameList*>& stack);
     bool IsOpen(const char* name) const;
-    bool AncestorAccepts(const char* name);
+    bool AncestorAccepts(uint32_t token);
     void PushOpen(uint32_t s);
     void PopOpen(uint32_t s);
     void Warn(const char* utf8Prefix, const char* name, const char* suffix);
@@ -212,6 +215,13 @@ private:
     // Tag names of this run (0: none), and their references by interned name.
     std::vector<TokenName> names_{TokenName{}};
     std::unordered_map<const char*, uint32_t> nameRefs_;
+    struct KnownAnswer {
+        const ModelNameList* list = nullptr;
+        uint32_t tag = 0;
+        bool answer = false;
+    };
+    static constexpr size_t kKnownAnswers = 4096;
+    std::vector<KnownAnswer> answers_;
 };
 
 }  // namespace textscan
