@@ -51,8 +51,8 @@ public:
 
     // A new record, value-initialised; its reference.
     uint32_t Add() {
+        if (count_ >= kMaxRecords) throw std::bad_alloc();
         if (count_ % kPerBlock == 0) {
-            if (count_ >= kMaxRecords) throw std::bad_alloc();
             // The first block is left to ordinary pages, so that a small document keeps
             // only the pages it touches.
             void* block = blocks_.empty() ? std::malloc(sizeof(T) * kPerBlock)
