@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/codepage.h"
 #include "platform/string_table.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
@@ -89,6 +91,15 @@ int16_t TargetKind(bool ej) {
 }
 
 }  // namespace
+
+std::string DroppedAlignmentNotice(int32_t entries) {
+    std::string text =
+        platform::Utf8ToSjis("本文の範囲外にある対応情報を %d 文から取り除きました。");
+    std::string out(text.size() + 16, '\0');
+    int n = std::snprintf(out.data(), out.size(), text.c_str(), static_cast<int>(entries));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
 
 void EnsureBilingualFileMessages() {
     // Checked on every call: tests may put a fresh table in place of the process's.
@@ -181,7 +192,13 @@ BilingualFileContent BilingualFile::Collect(bool ej, int16_t silent) {
             }
             const int16_t* alignment = doc.GetAlignment(i, kind, 0);
             int32_t words = alignment ? AlignmentArrayWords(alignment) : -1;
-            if (words > 0) side->alignment.assign(alignment, alignment + words);
+            if (words > 0) {
+                // Never an entry the reader would have to drop.
+                side->alignment.assign(alignment, alignment + words);
+                DropAlignmentOutsideText(side->alignment.data(),
+                                         static_cast<int32_t>(side->text.size()));
+                side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
+            }
         }
         if (jejBackPass && !e.source.attributes.empty()) {
             // The back-translation file marks its English side, and so does the document.
@@ -275,6 +292,11 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
     } else {
         ShowStatusMessage(kMsgSentencesRead, sentencesRead);
     }
+    const auto stale =
+        std::count_if(content.entries.begin(), content.entries.end(),
+                      [](const BilingualFileEntry& e) { return e.droppedAlignment > 0; });
+    if (stale > 0)
+        ShowStatusText("%s", DroppedAlignmentNotice(static_cast<int32_t>(stale)).c_str());
     return inserted;
 }
 
