@@ -56,7 +56,9 @@ void CRequestThread::Loop() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return work_ && (stop_ || current_); });
+        // The stop flag is looked at before each wait: a Stop that came while a request ran
+        // has had its signal reset by the end of that request.
+        changed_.wait(lock, [this] { return stop_ || (work_ && current_); });
         if (stop_) break;
         IRequestJob* request = current_;
         lock.unlock();
