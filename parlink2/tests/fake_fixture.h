@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "parlink2/engine.h"
 #include "parlink2/factory.h"
+#include "parlink2/results.h"
 #include "parlinkloader/tests/fake_plk/fake_plk_control.h"
 #include "platform/com/com_ptr.h"
 #include "platform/registry.h"
