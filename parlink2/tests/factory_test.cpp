@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "parlink2/tests/fake_fixture.h"
 
 namespace parlink2_testing {
@@ -42,6 +44,30 @@ TEST_F(FactoryTest, ImplementationsListOnlyThoseThatLoad) {
     ComPtr<IImplementations> again;
     ASSERT_EQ(factory->get_Implementations(again.Put()), S_OK);
     EXPECT_EQ(again.Get(), implementations.Get());
+}
+
+TEST_F(FactoryTest, LongListOfImplementationsStillMakesAFactory) {
+    // Forty installed names (over 260 bytes of list), all the one scripted library.
+    namespace fs = std::filesystem;
+    const fs::path folder = dir_ / "many";
+    fs::create_directories(folder);
+    Hive().SetString(RegRoot::ClassesRoot, "TypeLib\\{89572223-B652-46DD-AD80-2843463D6A7E}\\1.0\\0\\win32", "",
+                     (folder / "libParlink2.so").string());
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "Fake" + std::to_string(100 + i);
+        fs::create_symlink(FakeFolder() + "libParlink2Fake.so", folder / ("libParlink2" + name + ".so"));
+        Install(name.c_str());
+    }
+    auto factory = Factory();
+    ASSERT_TRUE(factory);
+    ComPtr<IImplementations> implementations;
+    factory->get_Implementations(implementations.Put());
+    int32_t count = 0;
+    implementations->get_Count(&count);
+    EXPECT_EQ(count, 40);
+    Text name;
+    factory->get_Implementation(&name.b);
+    EXPECT_EQ(name.str(), u"Fake100");
 }
 
 TEST_F(FactoryTest, SettingThatNoLongerLoadsFallsBackAndIsWrittenBack) {
