@@ -53,13 +53,7 @@ class ItemList {
 template <class Interface, const platform::com::InterfaceInfo& Info, class Item>
 class ObjectCollection : public platform::com::DispatchObject<Interface, Info>, public platform::com::VariantSource {
   public:
-    HRESULT get__NewEnum(IUnknown** enumerator) override {
-        if (!enumerator) return E_POINTER;
-        IEnumVARIANT* created = nullptr;
-        HRESULT hr = platform::com::CreateEnumVariant(this, 0, &created);
-        *enumerator = created;
-        return hr;
-    }
+    HRESULT get__NewEnum(IUnknown** enumerator) override { return platform::com::NewEnum(this, enumerator); }
     HRESULT get_Count(int32_t* count) override {
         if (!count) return E_POINTER;
         *count = static_cast<int32_t>(items_.Count());

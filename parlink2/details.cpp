@@ -156,6 +156,22 @@ HRESULT OrvantaProperties::Fill(CClientRef* client) {
     return hr;
 }
 
+HRESULT OrvantaProperties::Cached(ComPtr<OrvantaProperties>& cache, CClientRef* client,
+                                  IOrvantaProperties** properties) {
+    if (!properties) return E_POINTER;
+    *properties = nullptr;
+    if (!cache) {
+        ComPtr<OrvantaProperties> created;
+        HRESULT hr = platform::com::CreateObject(created.Put());
+        if (FAILED(hr)) return hr;
+        hr = created->Fill(client);
+        if (FAILED(hr)) return hr;
+        cache = created;
+    }
+    *properties = cache.Copy();
+    return S_OK;
+}
+
 HRESULT OrvantaProperties::get_Item(VARIANT Index, IOrvantaProperty** property) {
     if (Index.vt == VT_BSTR) {
         if (!Index.bstrVal) return E_FAIL;

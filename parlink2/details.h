@@ -72,6 +72,9 @@ class OrvantaProperties final
   public:
     // Fills the list from the client's properties (no client: stays empty).
     HRESULT Fill(CClientRef* client);
+    // The Properties member of the factory and the engine: made and filled from client at
+    // the first call (a failure keeps nothing), the same collection afterwards.
+    static HRESULT Cached(ComPtr<OrvantaProperties>& cache, CClientRef* client, IOrvantaProperties** properties);
     HRESULT get_Item(VARIANT Index, IOrvantaProperty** property) override;
 
   private:

@@ -81,53 +81,37 @@ HRESULT Engine::get_Detail(IEngineDetail** detail) {
     return S_OK;
 }
 
-HRESULT Engine::Translate(BSTR Original, int32_t Options, ITranslateResult** result) {
-    if (!Original || !result) return E_POINTER;
+// A result object bound to the engine's client and filled by a request on its worker;
+// handed out at once.
+template <class Result, class Interface, class... Args>
+HRESULT Engine::StartResult(Interface** result, Args... args) {
     *result = nullptr;
     if (thread_.RequestRunning()) return E_PENDING;
     HRESULT hr = thread_.RecoverFromCancel();
     if (FAILED(hr)) return hr;
-    ComPtr<TranslateResult> created;
+    ComPtr<Result> created;
     hr = platform::com::CreateObject(created.Put());
     if (FAILED(hr)) return hr;
-    hr = created->Bind(thread_.Client(), Original, Options);
+    hr = created->Bind(thread_.Client(), args...);
     if (FAILED(hr)) return hr;
     hr = thread_.StartRequest(created.Get());
     if (FAILED(hr)) return hr;
     *result = created.Detach();
     return S_OK;
+}
+
+HRESULT Engine::Translate(BSTR Original, int32_t Options, ITranslateResult** result) {
+    if (!Original || !result) return E_POINTER;
+    return StartResult<TranslateResult>(result, Original, Options);
 }
 
 HRESULT Engine::Lookup(BSTR Word, ILookupResult** result) {
     if (!Word || !result) return E_POINTER;
-    *result = nullptr;
-    if (thread_.RequestRunning()) return E_PENDING;
-    HRESULT hr = thread_.RecoverFromCancel();
-    if (FAILED(hr)) return hr;
-    ComPtr<LookupResult> created;
-    hr = platform::com::CreateObject(created.Put());
-    if (FAILED(hr)) return hr;
-    hr = created->Bind(thread_.Client(), Word);
-    if (FAILED(hr)) return hr;
-    hr = thread_.StartRequest(created.Get());
-    if (FAILED(hr)) return hr;
-    *result = created.Detach();
-    return S_OK;
+    return StartResult<LookupResult>(result, Word);
 }
 
 HRESULT Engine::get_Properties(IOrvantaProperties** properties) {
-    if (!properties) return E_POINTER;
-    *properties = nullptr;
-    if (!properties_) {
-        ComPtr<OrvantaProperties> created;
-        HRESULT hr = platform::com::CreateObject(created.Put());
-        if (FAILED(hr)) return hr;
-        hr = created->Fill(thread_.Client());
-        if (FAILED(hr)) return hr;
-        properties_ = created;
-    }
-    *properties = properties_.Copy();
-    return S_OK;
+    return OrvantaProperties::Cached(properties_, thread_.Client(), properties);
 }
 
 HRESULT Engine::get_DictionariesAvailable(IDictionaries** dictionaries) {

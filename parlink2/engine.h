@@ -33,6 +33,9 @@ class Engine final : public platform::com::DispatchObject<IEngine, kIEngineInfo>
     ClientThread& Thread() { return thread_; }
 
   private:
+    template <class Result, class Interface, class... Args>
+    HRESULT StartResult(Interface** result, Args... args);
+
     ClientThread thread_;
     char engineId_[32] = {};
     std::mutex mutex_;  // guards the detail, which the factory's worker may set

@@ -42,11 +42,7 @@ HRESULT Implementations::FinalConstruct() {
 }
 
 HRESULT Implementations::get__NewEnum(IUnknown** enumerator) {
-    if (!enumerator) return E_POINTER;
-    IEnumVARIANT* created = nullptr;
-    HRESULT hr = platform::com::CreateEnumVariant(this, 0, &created);
-    *enumerator = created;
-    return hr;
+    return platform::com::NewEnum(this, enumerator);
 }
 
 HRESULT Implementations::get_Item(int32_t Index, BSTR* name) {
@@ -219,18 +215,7 @@ HRESULT EngineFactory::put_DisplayLanguage(BSTR language) {
 }
 
 HRESULT EngineFactory::get_Properties(IOrvantaProperties** properties) {
-    if (!properties) return E_POINTER;
-    *properties = nullptr;
-    if (!properties_) {
-        ComPtr<OrvantaProperties> created;
-        HRESULT hr = platform::com::CreateObject(created.Put());
-        if (FAILED(hr)) return hr;
-        hr = created->Fill(thread_.Client());
-        if (FAILED(hr)) return hr;
-        properties_ = created;
-    }
-    *properties = properties_.Copy();
-    return S_OK;
+    return OrvantaProperties::Cached(properties_, thread_.Client(), properties);
 }
 
 HRESULT EngineFactory::GetEngineList(BSTR Eid, BSTR From, BSTR To, int32_t Flags, IEngineDetails** details) {

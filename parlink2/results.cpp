@@ -32,11 +32,7 @@ bool EquivRanges::Contains(int32_t index) const {
 }
 
 HRESULT EquivRanges::get__NewEnum(IUnknown** enumerator) {
-    if (!enumerator) return E_POINTER;
-    IEnumVARIANT* created = nullptr;
-    HRESULT hr = platform::com::CreateEnumVariant(this, 0, &created);
-    *enumerator = created;
-    return hr;
+    return platform::com::NewEnum(this, enumerator);
 }
 
 HRESULT EquivRanges::get_Item(int32_t Index, IEquivRange** range) {

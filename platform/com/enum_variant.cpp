@@ -95,4 +95,12 @@ HRESULT CreateEnumVariant(VariantSource* source, uint32_t position, IEnumVARIANT
     return S_OK;
 }
 
+HRESULT NewEnum(VariantSource* source, IUnknown** enumerator) {
+    if (!enumerator) return E_POINTER;
+    IEnumVARIANT* created = nullptr;
+    HRESULT hr = CreateEnumVariant(source, 0, &created);
+    *enumerator = created;
+    return hr;
+}
+
 }  // namespace platform::com

@@ -23,5 +23,7 @@ class VariantSource {
 
 // A new enumerator at position over source, with one reference for the caller.
 HRESULT CreateEnumVariant(VariantSource* source, uint32_t position, IEnumVARIANT** enumerator);
+// What a collection's _NewEnum answers: a new enumerator from the start, as IUnknown.
+HRESULT NewEnum(VariantSource* source, IUnknown** enumerator);
 
 }  // namespace platform::com
