@@ -120,7 +120,7 @@ FAKE_EXPORT HRESULT PLK_GetEngine(PLK_CLIENT, char* buffer, uint32_t size) {
     return S_OK;
 }
 
-FAKE_EXPORT HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR, uint32_t flags, int32_t* count,
+FAKE_EXPORT HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32_t flags, int32_t* count,
                                   PLK_Sentence** sentences) {
     static size_t batch = 0;
     if (mode == 2) {
@@ -128,6 +128,10 @@ FAKE_EXPORT HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR, uint32_
         g_control.translateModes.push_back(mode);
         return S_OK;
     }
+    // The arguments the shipped library refuses.
+    if (!client || !text || !count || !sentences) return E_POINTER;
+    const uint32_t masked = flags & 0x20000007u;
+    if ((masked & 1) && masked != 1) return E_INVALIDARG;
     PassGate();
     std::lock_guard lock(g_control.mutex);
     g_control.translateModes.push_back(mode);
