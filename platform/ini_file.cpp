@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -361,41 +362,8 @@ private:
     int fd_ = -1;
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool SaveResolved(const fs::path& target, const IniFile& ini, int folderFd) {
-    fs::path folder = target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
-    // Keep the mode of the file being replaced; a new file gets the usual one.
-    struct stat st {};
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = WriteAll(fd, ini.Serialize()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(pattern.c_str());
-        return false;
-    }
-    if (folderFd >= 0) fsync(folderFd);
-    return true;
+bool SaveResolved(const fs::path& target, const IniFile& ini) {
+    return WriteFileAtomically(target, ini.Serialize()) == 0;
 }
 
 fs::path WriteTarget(const fs::path& file) {
@@ -424,7 +392,7 @@ bool UpdateIniFile(const fs::path& file, const std::function<bool(IniFile&)>& ch
         ini = std::move(*loaded);
     }
     if (!change(ini)) return true;
-    return SaveResolved(target, ini, lock.fd());
+    return SaveResolved(target, ini);
 }
 
 }  // namespace
@@ -450,7 +418,7 @@ bool SaveIniFile(const fs::path& file, const IniFile& ini) {
     fs::path target = WriteTarget(file);
     FolderLock lock(target.parent_path());
     if (lock.fd() < 0) return false;
-    return SaveResolved(target, ini, lock.fd());
+    return SaveResolved(target, ini);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/string_table.h"
 #include "tq/core/error_codes.h"
@@ -43,36 +44,6 @@ const platform::StringTableEntry kTexts[] = {
     {kMsgOptionsRejected, "翻訳設定の読み込みに失敗しました。\n設定は変更されません。"},
     {kMsgDictionaryRejected, "辞書設定の読み込みに失敗しました。\n辞書設定は変更されません。"},
 };
-
-// Writes the bytes to a temporary file beside `path` and renames it into place.
-// 0, kErrOpen when the temporary file cannot be created, else errno.
-int32_t WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string pattern = path + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return kErrOpen;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    int32_t error = 0;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(pattern.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(pattern.c_str());
-        return error > 0 ? error : EIO;
-    }
-    return 0;
-}
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     std::error_code ec;
@@ -225,7 +196,10 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
     bool ej = direction == -1 ? document_->direction() == kDirectionEJ : direction == 0;
     services_->BeginWaitCursor();
     std::vector<uint8_t> bytes = SerializeBilingualFile(Collect(ej, silent));
-    int32_t result = WriteFileAtomically(path, bytes);
+    int result = platform::WriteFileAtomically(
+        std::filesystem::path(path),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (result == platform::kAtomicCreateFailed) result = kErrOpen;
     services_->EndWaitCursor();
     if (result == kErrOpen) {
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
