@@ -133,6 +133,9 @@ CRequestThread::~CRequestThread() {
             thread_.detach();
         }
     }
+    // A request handed over that no thread took (it is never taken once the loop has
+    // ended) is let go here.
+    if (current_) current_->Release();
     platform::com::UnlockModule();
 }
 

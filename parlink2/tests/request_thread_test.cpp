@@ -129,19 +129,16 @@ TEST(RequestThreadTest, StopGivesUpAfterAMinuteAndTheWorkerEndsAfterItsRequest) 
     EXPECT_EQ(clock.Limits(), (std::vector<int64_t>{60000}));
 }
 
-TEST(RequestThreadTest, DestructionWaitsBoundedForTheLastRequest) {
-    InstantClock clock(false);
+TEST(RequestThreadTest, DestructionWaitsTwoSecondsForARequestThatDoesNotEnd) {
+    // A request handed over that never ends (no thread takes it): destruction by the owner
+    // gives up after two seconds instead of hanging.
+    InstantClock clock;
     GatedJob job(S_OK);
     CRequestThread* worker = CRequestThread::Create(clock);
-    ASSERT_TRUE(worker->Start());
     ASSERT_TRUE(worker->Post(&job));
-    job.Open();
-    EXPECT_EQ(worker->Wait(-1), S_OK);
-    worker->Stop();
     worker->Release();
-    // Stop's minute (twice: by the owner, then at destruction) and the two seconds for
-    // the done event at destruction.
-    EXPECT_EQ(clock.Limits(), (std::vector<int64_t>{60000, 60000, 2000}));
+    EXPECT_EQ(clock.Limits(), (std::vector<int64_t>{2000}));
+    EXPECT_TRUE(job.WaitReleased());
 }
 
 TEST(RequestThreadTest, StopRequestIsClearedBeforeEachRequest) {
