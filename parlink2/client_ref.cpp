@@ -51,23 +51,15 @@ HRESULT CClientRef::Clone(CClientRef** holder) {
 }
 
 HRESULT CClientRef::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
-    return S_OK;
+    return platform::com::QueryUnknownOnly(this, iid, object);
 }
 
-uint32_t CClientRef::AddRef() { return static_cast<uint32_t>(refs_.fetch_add(1) + 1); }
+uint32_t CClientRef::AddRef() { return refs_.Add(); }
 
 uint32_t CClientRef::Release() {
-    int32_t left = refs_.fetch_sub(1) - 1;
-    if (left <= 0) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(left);
+    uint32_t left = refs_.Drop();
+    if (left == 0) delete this;
+    return left;
 }
 
 }  // namespace parlink2

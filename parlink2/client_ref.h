@@ -3,9 +3,8 @@
 // so the library stays loaded while any client of it exists.
 #pragma once
 
-#include <atomic>
-
 #include "parlinkloader/parlink_library.h"
+#include "platform/com/ref_count.h"
 
 namespace parlink2 {
 
@@ -29,7 +28,7 @@ class CClientRef final : public IUnknown {
     CClientRef(parlink::CParlinkLibrary* library, PLK_CLIENT handle);
     ~CClientRef();
 
-    std::atomic<int32_t> refs_{0};
+    platform::com::RefCount refs_;
     parlink::CParlinkLibrary* library_;
     PLK_CLIENT handle_;
 };

@@ -30,15 +30,12 @@ CRequestThread* CRequestThread::Create(WaitClock& clock) {
     return created;
 }
 
-uint32_t CRequestThread::AddRef() { return static_cast<uint32_t>(refs_.fetch_add(1) + 1); }
+uint32_t CRequestThread::AddRef() { return refs_.Add(); }
 
 uint32_t CRequestThread::Release() {
-    int32_t left = refs_.fetch_sub(1) - 1;
-    if (left <= 0) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(left);
+    uint32_t left = refs_.Drop();
+    if (left == 0) delete this;
+    return left;
 }
 
 bool CRequestThread::Start() {

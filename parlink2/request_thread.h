@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/com/ref_count.h"
 #include "platform/oleaut.h"
 
 namespace parlink2 {
@@ -67,7 +68,7 @@ class CRequestThread {
     ~CRequestThread();
     void Loop();
 
-    std::atomic<int32_t> refs_{0};
+    platform::com::RefCount refs_;
     WaitClock& clock_;
     std::mutex mutex_;
     std::condition_variable changed_;

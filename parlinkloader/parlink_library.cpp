@@ -34,25 +34,15 @@ bool Bind(void* module, const char* name, F& pointer) {
 }  // namespace
 
 HRESULT CParlinkLibrary::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (iid != IID_IUnknown) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
-    return S_OK;
+    return platform::com::QueryUnknownOnly(this, iid, object);
 }
 
-uint32_t CParlinkLibrary::AddRef() { return static_cast<uint32_t>(refs_.fetch_add(1) + 1); }
+uint32_t CParlinkLibrary::AddRef() { return refs_.Add(); }
 
 uint32_t CParlinkLibrary::Release() {
-    int32_t left = refs_.fetch_sub(1) - 1;
-    if (left <= 0) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(left);
+    uint32_t left = refs_.Drop();
+    if (left == 0) delete this;
+    return left;
 }
 
 CParlinkLibrary::~CParlinkLibrary() {

@@ -5,7 +5,6 @@
 // library. One is loaded by name with dlopen and its PLK_ functions are bound by name.
 #pragma once
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "parlink2wemble/parlink2wemble.h"
+#include "platform/com/ref_count.h"
 #include "platform/registry.h"
 
 namespace parlink {
@@ -68,7 +68,7 @@ class CParlinkLibrary final : public IUnknown {
   private:
     ~CParlinkLibrary();
 
-    std::atomic<int32_t> refs_{0};
+    platform::com::RefCount refs_;
     void* module_ = nullptr;
     ParlinkFunctions functions_;
 };

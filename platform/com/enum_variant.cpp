@@ -1,9 +1,9 @@
 #include "platform/com/enum_variant.h"
 
-#include <atomic>
 #include <new>
 
 #include "platform/com/module.h"
+#include "platform/com/ref_count.h"
 
 namespace platform::com {
 namespace {
@@ -18,21 +18,14 @@ class EnumVariant final : public IEnumVARIANT {
     EnumVariant& operator=(const EnumVariant&) = delete;
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IEnumVARIANT) return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<IEnumVARIANT*>(this);
-        return S_OK;
+        // IEnumVARIANT is the object itself.
+        return QueryUnknownOnly(this, iid == IID_IEnumVARIANT ? IID_IUnknown : iid, object);
     }
-    uint32_t AddRef() override { return static_cast<uint32_t>(refs_.fetch_add(1, std::memory_order_relaxed) + 1); }
+    uint32_t AddRef() override { return refs_.Add(); }
     uint32_t Release() override {
-        int32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left <= 0) {
-            delete this;
-            return 0;
-        }
-        return static_cast<uint32_t>(left);
+        uint32_t left = refs_.Drop();
+        if (left == 0) delete this;
+        return left;
     }
 
     HRESULT Next(uint32_t count, VARIANT* items, uint32_t* fetched) override {
@@ -77,7 +70,7 @@ class EnumVariant final : public IEnumVARIANT {
         UnlockModule();
     }
 
-    std::atomic<int32_t> refs_{0};
+    RefCount refs_;
     VariantSource* source_;
     uint32_t position_;
 };
