@@ -159,6 +159,22 @@ TEST_F(EngineTest, TranslationJoinsTheSentencesOfAllBatches) {
     EXPECT_EQ(length, 2);
     EXPECT_EQ(originalSide->get_Item(2, a.Put()), E_FAIL);
     EXPECT_EQ(originalSide->get_Item(0, a.Put()), E_INVALIDARG);
+    // The ranges' enumerator makes new range objects too.
+    ComPtr<IUnknown> rangeUnknown;
+    ASSERT_EQ(originalSide->get__NewEnum(rangeUnknown.Put()), S_OK);
+    ComPtr<IEnumVARIANT> rangeItems;
+    ASSERT_EQ(rangeUnknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(rangeItems.Put())), S_OK);
+    VARIANT rangeItem;
+    uint32_t fetchedRanges = 0;
+    ASSERT_EQ(rangeItems->Next(1, &rangeItem, &fetchedRanges), S_OK);
+    ASSERT_EQ(rangeItem.vt, VT_DISPATCH);
+    EXPECT_NE(rangeItem.pdispVal, static_cast<IDispatch*>(b.Get()));
+    VariantClear(&rangeItem);
+    EXPECT_EQ(rangeItems->Next(1, &rangeItem, &fetchedRanges), S_FALSE);
+    EXPECT_EQ(fetchedRanges, 0u);
+    ComPtr<IEquiv> nowhere;
+    EXPECT_EQ(equivs->Find(ccOriginal, 3, nowhere.Put()), S_FALSE);
+    EXPECT_EQ(nowhere.Get(), nullptr);
     ComPtr<IEquiv> found;
     EXPECT_EQ(equivs->Find(ccTranslation, 1, found.Put()), S_OK);
     ComPtr<IEquiv> secondEquiv;
