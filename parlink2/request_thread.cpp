@@ -105,8 +105,16 @@ void CRequestThread::Stop() {
     stop_ = true;
     work_ = true;
     changed_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
         clock_.WaitFor(changed_, lock, kStopLimit, [this] { return ended_; });
+        // The loop's last steps drop the thread's own reference, which may hold the module:
+        // once they have run, the caller's release is the last and unlocks it at once.
+        if (ended_ && !joined_) {
+            joined_ = true;
+            lock.unlock();
+            thread_.join();
+        }
+    }
 }
 
 CRequestThread::~CRequestThread() {

@@ -77,6 +77,7 @@ class CRequestThread {
     bool work_ = false;      // the work event
     bool done_ = false;      // the done event
     bool ended_ = false;     // the thread has left its loop
+    bool joined_ = false;    // a Stop has taken the join
     bool posted_ = false;    // a request was ever posted
     HRESULT result_ = S_OK;
     IRequestJob* current_ = nullptr;
