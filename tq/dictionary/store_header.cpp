@@ -1,0 +1,46 @@
+#include "tq/dictionary/store_header.h"
+
+#include <cstring>
+
+namespace tq {
+
+uint32_t StoreHeaderGet(const StoreHeader& header, size_t offset, size_t width) {
+    if (width == 0 || width > 4 || offset + width > header.size()) return 0;
+    uint32_t value = 0;
+    for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(header[offset + i]) << (8 * i);
+    return value;
+}
+
+void StoreHeaderPut(StoreHeader& header, size_t offset, size_t width, uint32_t value) {
+    if (width == 0 || width > 4 || offset + width > header.size()) return;
+    for (size_t i = 0; i < width; ++i) header[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void StoreHeaderPutText(StoreHeader& header, size_t offset, size_t limit, const char* text) {
+    if (limit == 0 || offset + limit > header.size()) return;
+    std::memset(&header[offset], 0, limit);
+    if (!text) return;
+    const size_t n = strnlen(text, limit - 1);
+    std::memcpy(&header[offset], text, n);
+}
+
+bool StoreHeaderIsIndex(const StoreHeader& header) {
+    return std::memcmp(header.data(), "TRIDX", 6) == 0;
+}
+
+bool StoreHeaderIsValue(const StoreHeader& header) {
+    return std::memcmp(header.data(), "TRVAL", 6) == 0;
+}
+
+int StoreHeaderRead(DictFile& file, StoreHeader& header) {
+    header.fill(0);
+    const int64_t n = file.ReadAt(0, header.data(), header.size());
+    if (n < 84) return -1;
+    return StoreHeaderIsIndex(header) || StoreHeaderIsValue(header) ? 0 : -1;
+}
+
+int StoreHeaderWrite(DictFile& file, const StoreHeader& header) {
+    return file.WriteAt(0, header.data(), header.size()) == 0 ? 0 : -1;
+}
+
+}  // namespace tq
