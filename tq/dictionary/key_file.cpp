@@ -964,7 +964,7 @@ int KeyFileReopen(int handle) {
 int KeyFileBeginUpdate(int handle) {
     KeyFile* k = Handle(handle);
     if (!k) return kKeyErrHandle;
-    if (IsReadOnly(*k)) return kKeyErrHandle;
+    if (IsReadOnly(*k)) return kKeyErrReadOnly;
     if (k->updateDepth++ == 0 && k->journal) k->journal->Begin();
     return 0;
 }
@@ -1050,7 +1050,9 @@ int KeyFileRemove(int handle, const uint8_t* key, size_t keyCapacity) {
     if (!k) return kKeyErrHandle;
     if (!(k->flags & kKeyFileRefs) || IsReadOnly(*k)) return kKeyErrHandle;
     KeyFileBeginUpdate(handle);
-    std::vector<uint8_t> copy(key, key + (key ? keyCapacity : 0));
+    // A stored key is never longer than a page.
+    std::vector<uint8_t> copy(std::max(keyCapacity, static_cast<size_t>(k->pageSize)), 0);
+    if (key) std::memcpy(copy.data(), key, keyCapacity);
     int32_t reference = 0, length = 0;
     // The flag 0x200 copies the stored key back: into a copy, never the caller's key.
     int r = Locate(*k, copy.data(), copy.size(), reference, length);
