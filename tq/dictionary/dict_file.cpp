@@ -234,8 +234,13 @@ int64_t DictFile::ReadAt(int64_t position, void* out, size_t count) {
 int DictFile::WriteAt(int64_t position, const void* data, size_t count) {
     if (fd_ < 0 || !writable_ || position < 0) return kWriteFailed;
     if (count == 0) return 0;
+    if (journal_ && !journal_->InTransaction()) journal_->Begin();
+    if (journal_ && journal_->HasSavepoint()) journal_->Remember(*this, position, count);
+    return WriteNow(position, data, count);
+}
+
+int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
     const bool held = journal_ != nullptr;
-    if (held && !journal_->InTransaction()) journal_->Begin();
     auto bytes = static_cast<const uint8_t*>(data);
     const int64_t end = position + static_cast<int64_t>(count);
     const int64_t limit = held ? baseLength_ : 0;
@@ -372,7 +377,53 @@ int DictJournal::Commit() {
     }
     active_ = false;
     headWritten_ = false;
+    savepoints_.clear();
     return 0;
+}
+
+void DictJournal::Savepoint() {
+    if (!active_) Begin();
+    Level level;
+    for (DictFile* file : files_) level.lengths.emplace_back(file, file->diskLength_);
+    savepoints_.push_back(std::move(level));
+}
+
+void DictJournal::Remember(DictFile& file, int64_t position, size_t count) {
+    Level& top = savepoints_.back();
+    int64_t limit = 0;
+    for (const auto& [f, length] : top.lengths)
+        if (f == &file) limit = length;
+    const int64_t end = std::min(position + static_cast<int64_t>(count), limit);
+    if (position >= end) return;
+    Undo undo{&file, position, std::vector<uint8_t>(static_cast<size_t>(end - position))};
+    const int64_t n = file.ReadAt(position, undo.bytes.data(), undo.bytes.size());
+    if (n < 0) return;
+    undo.bytes.resize(static_cast<size_t>(n));
+    top.undo.push_back(std::move(undo));
+}
+
+void DictJournal::ReleaseSavepoint() {
+    if (savepoints_.empty()) return;
+    Level level = std::move(savepoints_.back());
+    savepoints_.pop_back();
+    if (savepoints_.empty()) return;
+    // The outer savepoint has to be able to undo these writes as well.
+    auto& outer = savepoints_.back().undo;
+    for (auto& undo : level.undo) outer.push_back(std::move(undo));
+}
+
+void DictJournal::RollbackToSavepoint() {
+    if (savepoints_.empty()) return;
+    Level level = std::move(savepoints_.back());
+    savepoints_.pop_back();
+    for (auto it = level.undo.rbegin(); it != level.undo.rend(); ++it)
+        it->file->WriteNow(it->position, it->bytes.data(), it->bytes.size());
+    for (const auto& [file, length] : level.lengths) {
+        if (file->diskLength_ > length && file->writable_) {
+            BeforeChange();
+            if (::ftruncate(file->fd_, length) == 0) file->diskLength_ = length;
+        }
+    }
 }
 
 void DictJournal::Rollback() {
@@ -393,6 +444,7 @@ void DictJournal::Rollback() {
     }
     active_ = false;
     headWritten_ = false;
+    savepoints_.clear();
 }
 
 int DictJournal::Recover(const std::string& journalPath, const std::string& lockPath,

@@ -63,6 +63,7 @@ class DictFile {
   private:
     friend class DictJournal;
     static constexpr int64_t kBlock = 512;
+    int WriteNow(int64_t position, const void* data, size_t count);
     using Block = std::array<uint8_t, kBlock>;
 
     int fd_ = -1;
@@ -100,6 +101,13 @@ class DictJournal {
     // Forgets the held-back writes and cuts off what the transaction appended.
     void Rollback();
 
+    // Savepoints inside a transaction: a later rollback to one undoes every write made
+    // since, in memory and in the files, and keeps what came before.
+    void Savepoint();
+    void ReleaseSavepoint();
+    void RollbackToSavepoint();
+    bool HasSavepoint() const { return !savepoints_.empty(); }
+
     // Before a dictionary is opened: rolls back a journal that a writer left behind,
     // unless a live process holds `lockPath` for writing. `files` in journal order.
     // 0, or -2004 when the rollback could not be written.
@@ -107,11 +115,25 @@ class DictJournal {
                        const std::vector<std::string>& files);
 
   private:
+    friend class DictFile;
+    struct Undo {
+        DictFile* file;
+        int64_t position;
+        std::vector<uint8_t> bytes;
+    };
+    struct Level {
+        std::vector<std::pair<DictFile*, int64_t>> lengths;
+        std::vector<Undo> undo;
+    };
+    // Keeps what a write is about to replace below the top savepoint's lengths.
+    void Remember(DictFile& file, int64_t position, size_t count);
+
     std::string path_;
     bool durable_;
     bool active_ = false;
     bool headWritten_ = false;
     std::vector<DictFile*> files_;
+    std::vector<Level> savepoints_;
 };
 
 // Tests of crash safety: called before every change that reaches a file (write, cut,

@@ -721,8 +721,8 @@ int LoadDirectory(KeyFile& k) {
     return 0;
 }
 
-// Writes what the handle holds in memory into the files and commits them.
-int Checkpoint(KeyFile& k) {
+// Writes what the handle holds in memory into the files.
+int Flush(KeyFile& k) {
     if (IsReadOnly(k)) return 0;
     int r = WriteBackPage(k);
     const int32_t count = IndexCount(k);
@@ -760,6 +760,12 @@ int Checkpoint(KeyFile& k) {
             if (r == 0) k.refTableDirty = false;
         }
     }
+    return r;
+}
+
+// Flushes and commits.
+int Checkpoint(KeyFile& k) {
+    int r = Flush(k);
     if (r == 0 && k.journal && k.journal->Commit() != 0) r = kKeyErrWrite;
     return r;
 }
@@ -965,14 +971,35 @@ int KeyFileBeginUpdate(int handle) {
     KeyFile* k = Handle(handle);
     if (!k) return kKeyErrHandle;
     if (IsReadOnly(*k)) return kKeyErrReadOnly;
-    if (k->updateDepth++ == 0 && k->journal) k->journal->Begin();
+    if (k->updateDepth++ == 0) {
+        if (k->journal) k->journal->Begin();
+        return 0;
+    }
+    // A nested group can fail alone: the files get what memory holds, so that undoing
+    // the group's writes leaves files to read the handle back from.
+    if (const int r = Flush(*k)) {
+        --k->updateDepth;
+        return r;
+    }
+    if (k->journal) k->journal->Savepoint();
     return 0;
 }
 
 int KeyFileEndUpdate(int handle, bool success) {
     KeyFile* k = Handle(handle);
     if (!k) return kKeyErrHandle;
-    if (k->updateDepth > 0 && --k->updateDepth > 0) return 0;
+    if (k->updateDepth > 1) {
+        --k->updateDepth;
+        if (!k->journal) return 0;
+        if (success) {
+            k->journal->ReleaseSavepoint();
+            return 0;
+        }
+        k->journal->RollbackToSavepoint();
+        if (const int r = LoadDirectory(*k)) return r;
+        return 0;
+    }
+    k->updateDepth = 0;
     if (success) {
         if (const int r = Checkpoint(*k)) {
             Rollback(*k);
