@@ -624,6 +624,7 @@ int JdcLoadEntry(int slotOrAll, const char* headword, DictEntryRecord& entry) {
 
 int JdcReadEntry(int slotOrAll, const char* headword, DictEntryRecord& entry) {
     if (!headword || !*headword) return 0;
+    const JdcState& st = JdcState::Instance();
     if (!DictEntryStartHeadword(entry, headword)) return -1;
     StorePools::Instance().ResetPools();
     const auto length = static_cast<int32_t>(std::strlen(headword));
@@ -639,7 +640,25 @@ int JdcReadEntry(int slotOrAll, const char* headword, DictEntryRecord& entry) {
         }
         if (!known && pos != 0 && entry.blockCount < kEntryBlocks) {
             const int b = DictEntryAddBlock(entry, pos);
-            if (b >= 0) entry.blocks[static_cast<size_t>(b)].conj = conj;
+            if (b >= 0) {
+                PosBlock& block = entry.blocks[static_cast<size_t>(b)];
+                block.conj = conj;
+                // The reading and the variant are stored as stems cut like the key that
+                // was found: the same characters end them.
+                const size_t length = static_cast<size_t>(cursor->length);
+                const uint8_t* r = cursor->record;
+                const std::string word = headword;
+                const size_t cut = 2 * static_cast<size_t>(std::max(st.group, 0));
+                const std::string ending = word.size() >= cut ? word.substr(word.size() - cut) : "";
+                auto text = [&](size_t at) -> int16_t {
+                    if (at < kHead || at >= length) return 0;
+                    const std::string key(reinterpret_cast<const char*>(r + at),
+                                          strnlen(reinterpret_cast<const char*>(r + at), length - at));
+                    return static_cast<int16_t>(DictEntryAddText(entry, (key + ending).c_str()));
+                };
+                block.reading = text(r[9]);
+                block.variant = text(r[10]);
+            }
         }
         DictionaryStoreReleaseRecord(cursor);
     }
