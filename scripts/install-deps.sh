@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libglib2.0-dev libsqlite3-dev libexpat1-dev libicu-dev
   flex bison
+  opensp w3c-sgml-lib
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic
   clang libclang-rt-14-dev
   edict

@@ -91,6 +91,36 @@ size_t ReadScanFile(std::FILE* file, char* buffer, size_t size, MessageSink& sin
     return n;
 }
 
+size_t ReadWholeFile(std::FILE* file, std::vector<char>& out, MessageSink& sink, bool* failed) {
+    out.clear();
+    if (failed) *failed = false;
+    if (file) {
+        long at = std::ftell(file);
+        if (at >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+            long end = std::ftell(file);
+            if (end > at) out.reserve(static_cast<size_t>(end - at) + 2);
+            std::fseek(file, at, SEEK_SET);
+        }
+        constexpr size_t kPiece = 1 << 16;
+        for (;;) {
+            size_t size = out.size();
+            size_t room = std::max(kPiece, out.capacity() - size);
+            out.resize(size + room);
+            size_t n = std::fread(out.data() + size, 1, room, file);
+            out.resize(size + n);
+            if (n < room) break;
+        }
+        if (std::ferror(file)) {
+            ShowError(sink, kReadErrorMessage);
+            if (failed) *failed = true;
+        }
+    }
+    size_t length = out.size();
+    out.push_back('\0');
+    out.push_back('\0');
+    return length;
+}
+
 void InitConditionStack(ConditionStack& stack) {
     stack.entries[0] = 0;
     stack.count = 1;

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace textscan {
 
@@ -87,6 +88,14 @@ size_t ReadScanInput(std::FILE* file, char* buffer, size_t size, ScanInput* desc
 
 // Input function of the scanners that read only files.
 size_t ReadScanFile(std::FILE* file, char* buffer, size_t size, MessageSink& sink);
+
+// Reads the rest of the file into out (replacing its contents), followed by two NUL
+// bytes that are not counted in the answer: the end marks a flex scanner needs to scan
+// the bytes in place as one buffer. A scanner given its whole input at once never
+// refills, so no token is scanned twice, however long. Answers the byte count; a read
+// error shows "fatal : read error!" and sets *failed (the bytes read before it stay).
+size_t ReadWholeFile(std::FILE* file, std::vector<char>& out, MessageSink& sink,
+                     bool* failed = nullptr);
 
 // Start conditions of one scanner. The bottom entry is the initial condition 0 and is
 // never removed.

@@ -1,18 +1,43 @@
 #include "textscan/scratch_pools.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace textscan {
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+}  // namespace
+
+void* AllocateBlock(size_t size) {
+    if (size < kHugePage / 2) return std::malloc(size ? size : 1);
+    size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* block = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (block) ::madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void BlockFree::operator()(void* block) const { std::free(block); }
 
 ScratchPools::PoolBlock* ScratchPools::NewBlock(int pool, size_t size) {
     auto block = std::unique_ptr<PoolBlock>(new (std::nothrow) PoolBlock);
     if (!block) return nullptr;
-    size_t capacity = std::max(kBlockSize, size);
-    block->memory.reset(new (std::nothrow) unsigned char[capacity]);
+    // The first block of a pool holds 4096 bytes; each further one twice the one before,
+    // up to kMaxBlockSize, so that a large document costs a few dozen allocations rather
+    // than thousands.
+    Pool& grown = pools_[pool];
+    size_t standard = kBlockSize << std::min(grown.blocks, kMaxDoublings);
+    size_t capacity = std::max(standard, size);
+    block->memory.reset(static_cast<unsigned char*>(AllocateBlock(capacity)));
     if (!block->memory) return nullptr;
     block->capacity = capacity;
     block->free = capacity;
     Pool& p = pools_[pool];
+    ++p.blocks;
     PoolBlock* raw = block.get();
     if (!p.current) {
         p.head = std::move(block);
@@ -53,6 +78,7 @@ void ScratchPools::FreePool(int pool) {
     if (pool < 0 || pool >= kPoolCount) return;
     Pool& p = pools_[pool];
     p.current = nullptr;
+    p.blocks = 0;
     // Unlink block by block so that a long chain never recurses in destructors.
     std::unique_ptr<PoolBlock> block = std::move(p.head);
     while (block) block = std::move(block->next);

@@ -13,10 +13,35 @@
 
 namespace textscan {
 
+// Memory for the large blocks of the reader: from 1 MB on, rounded up to 2 MB, aligned
+// for and offered to huge pages, so that filling a block costs one page fault per 2 MB
+// rather than one per 4 KB. Null when memory is short; released with BlockFree.
+void* AllocateBlock(size_t size);
+struct BlockFree {
+    void operator()(void* block) const;
+};
+
+// An allocator for the reader's large arrays that takes its memory from AllocateBlock.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* block = AllocateBlock(n * sizeof(T));
+        if (!block) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { BlockFree{}(block); }
+    friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+};
+
 class ScratchPools {
 public:
     static constexpr int kPoolCount = 11;
     static constexpr size_t kBlockSize = 4096;
+    static constexpr int kMaxDoublings = 9;  // blocks of at most 2 MB
 
     ScratchPools() = default;
     ~ScratchPools() { FreeAll(); }
@@ -56,13 +81,14 @@ public:
 private:
     struct PoolBlock {
         std::unique_ptr<PoolBlock> next;
-        std::unique_ptr<unsigned char[]> memory;
+        std::unique_ptr<unsigned char, BlockFree> memory;
         size_t capacity = 0;
         size_t free = 0;
     };
     struct Pool {
         std::unique_ptr<PoolBlock> head;
         PoolBlock* current = nullptr;
+        int blocks = 0;  // since the pool was last freed
     };
 
     void* AllocateAligned(size_t size, size_t alignment, int pool);

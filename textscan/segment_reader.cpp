@@ -170,9 +170,10 @@ void SegmentReader::CloseAtBoundary(const ScannedEvent& event, std::FILE* source
         CloseGroup(events_, 0, true);
         AppendEvent(event, source);
     } else {
-        // An empty closing token (a tabbed line, the end of the input) holds no bytes; as
-        // an event it would pull the separators before it into the body.
-        if (event.token.span.length != 0) AppendEvent(event, source);
+        // The token ends the sentence, an empty one (a tabbed line, the end of the input)
+        // too: the blanks and line end before it are then no trailing separators but
+        // part of the body.
+        AppendEvent(event, source);
         CloseGroup(events_, 0, true);
     }
 }

@@ -38,3 +38,11 @@ tq_add_benchmark(textscan_sgml_reader_bench
 if(TARGET textscan_sgml_reader_bench)
   target_compile_definitions(textscan_sgml_reader_bench PRIVATE TQ_SGML_DTD_DIR="${TEXTSCAN_DTD_DIR}")
 endif()
+
+# A page read as a whole process, for the comparison with a reference SGML parser
+# (bench/sgml_vs_onsgmls.sh).
+if(TQ_BUILD_BENCHMARKS)
+  add_executable(textscan_sgml_read_page ${CMAKE_CURRENT_SOURCE_DIR}/bench/sgml_read_page.cpp)
+  target_link_libraries(textscan_sgml_read_page PRIVATE textscan)
+  set_target_properties(textscan_sgml_read_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

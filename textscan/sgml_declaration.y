@@ -51,9 +51,20 @@ textscan::Pair* AsPair(const textscan::DeclValue& v) { return static_cast<textsc
 
 void Declare(textscan::DeclScanState& st, int32_t group, const char* name, textscan::Pair* text) {
     if (!name || !text) return;
-    st.tables.DeclareEntity(group, name,
-                            static_cast<int32_t>(reinterpret_cast<intptr_t>(text->first)),
-                            static_cast<const char*>(text->second));
+    auto type = static_cast<int32_t>(reinterpret_cast<intptr_t>(text->first));
+    const char* value = static_cast<const char*>(text->second);
+    // A relative system identifier names a file beside the one that declares it.
+    if (type == textscan::EntityRecord::kExternal && value && *value) {
+        value = st.tables.CopyText(textscan::ResolveBesideDeclaringFile(st, value).c_str());
+    }
+    st.tables.DeclareEntity(group, name, type, value);
+}
+
+// An external identifier without a usable system identifier (PUBLIC alone, SYSTEM
+// alone) still declares its entity, with an empty text: a reference to it can then be
+// reported as unopenable instead of vanishing.
+const char* ExternalText(textscan::DeclScanState& st, const textscan::DeclValue& id) {
+    return id.text ? id.text : st.tables.CopyText("");
 }
 
 // A group closed with an occurrence indicator: a group node when it has several
@@ -191,8 +202,8 @@ entity_text
     | STARTTAG parameter_literal { $$.ptr = st.tables.NewPair(Code(5), const_cast<char*>($2.text)); }
     | ENDTAG parameter_literal   { $$.ptr = st.tables.NewPair(Code(6), const_cast<char*>($2.text)); }
     | MD parameter_literal       { $$.ptr = st.tables.NewPair(Code(8), const_cast<char*>($2.text)); }
-    | external_id external_entity_type { $$.ptr = st.tables.NewPair(Code(9), const_cast<char*>($1.text)); }
-    | external_id                { $$.ptr = st.tables.NewPair(Code(9), const_cast<char*>($1.text)); }
+    | external_id external_entity_type { $$.ptr = st.tables.NewPair(Code(9), const_cast<char*>(ExternalText(st, $1))); }
+    | external_id                { $$.ptr = st.tables.NewPair(Code(9), const_cast<char*>(ExternalText(st, $1))); }
     ;
 
 external_entity_type
@@ -208,6 +219,9 @@ doctype_decl
     | D_DOCTYPE name external_id MDC                      { st.tables.SetDoctype($2.text, $3.text); }
     | D_DOCTYPE name DSO declarations DSC MDC             { st.tables.SetDoctype($2.text, nullptr); }
     | D_DOCTYPE name MDC                                  { st.tables.SetDoctype($2.text, nullptr); }
+      /* A damaged document type declaration keeps its name, and the instance after it
+         is still read (against the declaration files given). */
+    | D_DOCTYPE name error MDC                            { st.tables.SetDoctype($2.text, nullptr); }
     ;
 
 declarations

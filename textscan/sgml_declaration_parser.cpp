@@ -12,6 +12,18 @@ DeclarationParser::~DeclarationParser() { ResetDeclarationScanner(); }
 
 void DeclarationParser::SetInput(std::FILE* file) { state_->input = file; }
 
+void DeclarationParser::SetInputText(const char* text, size_t length) {
+    state_->memory = text;
+    state_->memoryLength = text ? length : 0;
+}
+
+void DeclarationParser::SetInputInPlace(char* text, size_t length) {
+    state_->inPlace = text;
+    state_->inPlaceLength = text ? length : 0;
+}
+
+void DeclarationParser::SetInputPath(const char* path) { state_->path = path ? path : ""; }
+
 int DeclarationParser::ParseDeclarations() {
     state_->instanceOffset = -1;
     return RunDeclarationParser(*state_);

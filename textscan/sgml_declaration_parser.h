@@ -35,6 +35,15 @@ public:
 
     // The stream the next parse reads (not owned).
     void SetInput(std::FILE* file);
+    // Or a text in memory (copied when the parse starts); null to read the stream.
+    void SetInputText(const char* text, size_t length);
+    // Or a text scanned where it lies: length bytes followed by two NUL bytes, writable
+    // until ResetDeclarationScanner, which leaves the bytes after the end of the parse as
+    // they were (those read may have keywords upper-cased).
+    void SetInputInPlace(char* text, size_t length);
+    // The path of the file being read: relative system identifiers declared in it name
+    // files beside it.
+    void SetInputPath(const char* path);
     // 0 accepted (end of the prolog or of the file), 1 a syntax error ended the parse,
     // 2 parser stack overflow.
     int ParseDeclarations();

@@ -27,22 +27,30 @@ bool ModelNameList::Has(const char* name) const {
 }
 
 void ModelNameList::Fill(ModelNode* nodes) {
-    // Walks nested groups with an explicit stack: a model's nesting comes from the file.
-    std::vector<ModelNode*> pending;
-    pending.push_back(nodes);
-    while (!pending.empty()) {
-        ModelNode* first = pending.back();
-        pending.pop_back();
-        for (ModelNode* n = first; n; n = n->next) {
-            if (n == first && n->connector == ',') sequenceStart = 1;
-            if (n->kind == ModelNode::kName || n->kind == ModelNode::kKeyword) {
-                if (!n->RefText()) continue;
-                if (!firstNode) firstNode = n;
-                ModelNode* key = n;
-                names.InsertQuiet(key, 1);
-            } else if (n->kind == ModelNode::kGroup && n->RefGroup()) {
-                pending.push_back(n->RefGroup());
-            }
+    // Document order: a name used twice keeps its first node, whose siblings tell what
+    // may follow it. Nested groups are walked with an explicit stack, since a model's
+    // nesting comes from the file.
+    struct Frame {
+        ModelNode* first;
+        ModelNode* next;
+    };
+    std::vector<Frame> frames{{nodes, nodes}};
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        ModelNode* n = frame.next;
+        if (!n) {
+            frames.pop_back();
+            continue;
+        }
+        frame.next = n->next;
+        if (n == frame.first && n->connector == ',') sequenceStart = 1;
+        if (n->kind == ModelNode::kName || n->kind == ModelNode::kKeyword) {
+            if (!n->RefText()) continue;
+            if (!firstNode) firstNode = n;
+            ModelNode* key = n;
+            names.InsertQuiet(key, 1);
+        } else if (n->kind == ModelNode::kGroup && n->RefGroup()) {
+            frames.push_back(Frame{n->RefGroup(), n->RefGroup()});
         }
     }
 }
@@ -71,6 +79,16 @@ const char* SgmlTables::InternName(const char* text) {
     auto second = first ? static_cast<unsigned char>(text[1]) : 0;
     int i = InitialIndex(first);
     int j = second ? InitialIndex(second) : 0;
+    {
+        // Most names are known already: look them up without a copy of the text.
+        std::unique_ptr<char[]> view(const_cast<char*>(text));
+        StringKey probe;
+        probe.mode = StringKey::kBorrows;
+        probe.borrowed = &view;
+        StringKey* known = names_[i][j].FindLive(probe, 1);
+        view.release();
+        if (known) return known->Text();
+    }
     StringKey key(text);
     if (key.mode != StringKey::kOwns) return nullptr;
     StringKey* stored = names_[i][j].InsertGet(key, 1);

@@ -2,7 +2,7 @@
    document instance and hands them to the tree builder. */
 %define api.pure full
 %define api.prefix {sgmlinst_}
-%define api.value.type {textscan::InstanceItem*}
+%define api.value.type {textscan::ItemValue}
 %param {textscan::InstScanState& st}
 %expect 0
 
@@ -27,7 +27,7 @@ static const char* SgmlInstMessage(const char* text) {
 %code {
 namespace {
 
-using textscan::InstanceItem;
+using textscan::ItemValue;
 
 int sgmlinst_lex(SGMLINST_STYPE* value, textscan::InstScanState& st) {
     return textscan::NextInstanceToken(value, st);
@@ -38,22 +38,22 @@ void sgmlinst_error(textscan::InstScanState& st, const char* message) {
 }
 
 // From the start of the first item to the end of the last.
-InstanceItem* SpanItem(textscan::InstScanState& st, const InstanceItem* first,
-                       const InstanceItem* last, int32_t kind, const char* name) {
-    if (!first || !last) return nullptr;
-    int32_t offset = std::min(first->offset, last->offset);
-    int32_t end = std::max(first->offset + first->length, last->offset + last->length);
+ItemValue SpanItem(textscan::InstScanState& st, const ItemValue& first, const ItemValue& last,
+                   int32_t kind, const char* name) {
+    if (!first.valid || !last.valid) return ItemValue{};
+    int32_t offset = std::min(first.offset, last.offset);
+    int32_t end = std::max(first.offset + first.length, last.offset + last.length);
     return st.NewItem(offset, end - offset, kind, name);
 }
 
-InstanceItem* Kind(InstanceItem* item, int32_t kind) {
-    if (item) item->kind = kind;
+ItemValue Kind(ItemValue item, int32_t kind) {
+    if (item.valid) item.kind = kind;
     return item;
 }
 
 // An item that could not be made ends the parse, except in the mode that builds nothing.
-bool Missing(textscan::InstScanState& st, const InstanceItem* item) {
-    if (item || st.tables.mode == 1) return false;
+bool Missing(textscan::InstScanState& st, const ItemValue& item) {
+    if (item.valid || st.tables.mode == 1) return false;
     st.report.ShowError(textscan::SjisText("メモリー不足"));
     return true;
 }
@@ -78,11 +78,11 @@ instance: document_content ;
 document_content: content       { st.builder.FinishInstance(); } ;
 
 content
-    : %empty                    { $$ = nullptr; }
-    | content start_tag         { st.builder.AddInstanceItem($2); }
-    | content end_tag           { st.builder.AddInstanceItem($2); }
-    | content data_item         { st.builder.AddInstanceItem($2); }
-    | content declaration_item  { st.builder.AddInstanceItem($2); }
+    : %empty                    { $$ = ItemValue{}; }
+    | content start_tag         { st.AddToBuilder($2); }
+    | content end_tag           { st.AddToBuilder($2); }
+    | content data_item         { st.AddToBuilder($2); }
+    | content declaration_item  { st.AddToBuilder($2); }
     ;
 
 start_tag
@@ -91,7 +91,7 @@ start_tag
           if (Missing(st, $$)) YYABORT;
       }
     | STAGO NAME attributes TAGC {
-          $$ = SpanItem(st, $1, $4, 1, $2 ? $2->name : nullptr);
+          $$ = SpanItem(st, $1, $4, 1, $2.name);
           if (Missing(st, $$)) YYABORT;
       }
     | STAGO TAGC {
@@ -99,18 +99,18 @@ start_tag
           if (Missing(st, $$)) YYABORT;
       }
     | STAGO NAME attributes NET {
-          $$ = SpanItem(st, $1, $4, 1, $2 ? $2->name : nullptr);
+          $$ = SpanItem(st, $1, $4, 1, $2.name);
           if (Missing(st, $$)) YYABORT;
       }
-    | STAGO error TAGC          { $$ = nullptr; }
-    | STAGO error NET           { $$ = nullptr; }
-    | STAGO tag_group NAME error TAGC { $$ = nullptr; }
+    | STAGO error TAGC          { $$ = ItemValue{}; }
+    | STAGO error NET           { $$ = ItemValue{}; }
+    | STAGO tag_group NAME error TAGC { $$ = ItemValue{}; }
     | STAGO NAME error TAGC {
-          $$ = SpanItem(st, $1, $4, 4, $2 ? $2->name : nullptr);
+          $$ = SpanItem(st, $1, $4, 4, $2.name);
           if (Missing(st, $$)) YYABORT;
       }
     | STAGO NAME error NET {
-          $$ = SpanItem(st, $1, $4, 4, $2 ? $2->name : nullptr);
+          $$ = SpanItem(st, $1, $4, 4, $2.name);
           if (Missing(st, $$)) YYABORT;
       }
     ;
@@ -121,14 +121,14 @@ end_tag
           if (Missing(st, $$)) YYABORT;
       }
     | ETAGO NAME TAGC {
-          $$ = SpanItem(st, $1, $3, 2, $2 ? $2->name : nullptr);
+          $$ = SpanItem(st, $1, $3, 2, $2.name);
           if (Missing(st, $$)) YYABORT;
       }
     | ETAGO TAGC {
           $$ = SpanItem(st, $1, $2, 9, nullptr);
           if (Missing(st, $$)) YYABORT;
       }
-    | ETAGO error TAGC          { $$ = nullptr; }
+    | ETAGO error TAGC          { $$ = ItemValue{}; }
     ;
 
 data_item
@@ -142,7 +142,7 @@ data_item
 declaration_item: usemap_decl | uselink_decl | comment ;
 
 attributes
-    : %empty                    { $$ = nullptr; }
+    : %empty                    { $$ = ItemValue{}; }
     | attributes attribute
     ;
 

@@ -1,6 +1,10 @@
 #include "textscan/sgml_instance_builder.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace textscan {
 
@@ -49,15 +53,27 @@ SgmlToken* InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t lengt
     token->length = length;
     token->kind = kind;
     if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
-        token->decl = tables_.FindElement(name);
+        // Names are interned: one look-up per name and run.
+        auto [at, added] = declarations_.try_emplace(name, nullptr);
+        if (added) at->second = tables_.FindElement(name);
+        token->decl = at->second;
         token->name = token->decl ? token->decl->name : name;
     }
     return token;
 }
 
 ElementNode* InstanceBuilder::NewNode(SgmlToken* startTag, bool isElement) {
-    nodes_.push_back(std::make_unique<ElementNode>());
-    ElementNode* node = nodes_.back().get();
+    static_assert(std::is_trivially_destructible_v<ElementNode>);
+    if (nodeBlocks_.empty() || nodesInLastBlock_ == nodesPerBlock_) {
+        // Blocks double from 1024 nodes up to 2 MB, which huge pages back.
+        nodesPerBlock_ = nodeBlocks_.empty() ? 1024
+                                             : std::min(nodesPerBlock_ * 2, (size_t{2} << 20) / sizeof(ElementNode));
+        auto* block = static_cast<ElementNode*>(AllocateBlock(nodesPerBlock_ * sizeof(ElementNode)));
+        if (!block) throw std::bad_alloc();
+        nodeBlocks_.emplace_back(block);
+        nodesInLastBlock_ = 0;
+    }
+    ElementNode* node = ::new (nodeBlocks_.back().get() + nodesInLastBlock_++) ElementNode;
     node->startTag = startTag;
     node->isElement = isElement ? 1 : 0;
     return node;
@@ -81,37 +97,53 @@ void InstanceBuilder::AppendChild(ElementNode* parent, ElementNode* child) {
 
 void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
     if (!item) {
-        if (!pending_.empty()) Flush();
+        EndDataRun();
         return;
     }
-    if (!pending_.empty() && !Compatible(pending_.front()->kind, item->kind)) Flush();
-    if (item->kind == InstanceItem::kStartTag || item->kind == InstanceItem::kEndTag) {
-        SgmlToken* token = NewToken(item->kind, item->offset, item->length, item->name);
+    AddItem(item->kind, item->offset, item->length, item->name);
+}
+
+void InstanceBuilder::ReserveFor(size_t instanceBytes) {
+    // About one token per 12 bytes of markup-rich HTML; room not used is never touched.
+    tokens_.reserve(tokens_.size() + instanceBytes / 12 + 64);
+}
+
+void InstanceBuilder::EndDataRun() {
+    if (pending_) Flush();
+}
+
+void InstanceBuilder::AddItem(int32_t kind, int32_t offset, int32_t length, const char* name) {
+    if (pending_ && !Compatible(pendingKind_, kind)) Flush();
+    if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
+        SgmlToken* token = NewToken(kind, offset, length, name);
         if (!token) return;
-        if (!token->decl) Warn("DTDで未定義のタグ", item->name, "");
+        if (!token->decl) Warn("DTDで未定義のタグ", name, "");
         tokens_.push_back(token);
+    } else if (pending_) {
+        pendingLength_ += length;
     } else {
-        pending_.push_back(item);
+        pending_ = true;
+        pendingKind_ = kind;
+        pendingOffset_ = offset;
+        pendingLength_ = length;
     }
 }
 
 void InstanceBuilder::Flush() {
-    InstanceItem* first = pending_.front();
-    if (first->kind >= 4 && first->kind <= 8) {
-        int32_t length = 0;
-        for (InstanceItem* item : pending_) length += item->length;
-        if (SgmlToken* token = NewToken(InstanceItem::kData, first->offset, length, nullptr)) {
+    if (pendingKind_ >= 4 && pendingKind_ <= 8) {
+        if (SgmlToken* token = NewToken(InstanceItem::kData, pendingOffset_, pendingLength_, nullptr)) {
             tokens_.push_back(token);
         }
     }
-    pending_.clear();
+    pending_ = false;
 }
 
 void InstanceBuilder::FinishInstance() {
-    if (!pending_.empty()) Flush();
+    if (pending_) Flush();
     documentElementToken_ = nullptr;
     openElements_.clear();
     tree_ = BuildTree();
+    declarations_.clear();
     tables_.pools().FreePool(1);
 }
 
@@ -382,7 +414,32 @@ bool InstanceBuilder::IsMixedOrDeclared(const SgmlToken* token) {
     return node && !node->next && node->kind == ModelNode::kKeyword;
 }
 
+namespace {
+
+// Whether a model token may be left out entirely: an optional or repeatable-optional
+// one, an or-group with such a member, a sequence or and-group made only of them.
+bool MayBeOmitted(const ModelNode* node, int depth = 0) {
+    if (node->occurrence == '?' || node->occurrence == '*') return true;
+    if (node->kind == ModelNode::kKeyword) return true;  // #PCDATA matches nothing too
+    if (node->kind != ModelNode::kGroup || !node->RefGroup() || depth > 64) return false;
+    const ModelNode* first = node->RefGroup();
+    bool anyOf = first->connector == '|';
+    for (const ModelNode* m = first; m; m = m->next) {
+        bool omissible = m->kind == ModelNode::kEntityRef || MayBeOmitted(m, depth + 1);
+        if (anyOf && omissible) return true;
+        if (!anyOf && !omissible) return false;
+    }
+    return !anyOf;
+}
+
+}  // namespace
+
 void InstanceBuilder::CollectFirstNames(NameSet& set, ModelNode* nodes) {
+    // The names that may come first: every alternative of an or-group, every member of
+    // an and-group, and in a sequence each member up to the first that may not be left
+    // out (so that an omitted start tag of a required element, such as the body of a
+    // table after its optional parts, can be inferred).
+    bool anyOrder = nodes && nodes->connector == '&';
     for (ModelNode* n = nodes; n; n = n->next) {
         if (n->kind == ModelNode::kGroup) {
             CollectFirstNames(set, n->RefGroup());
@@ -391,7 +448,9 @@ void InstanceBuilder::CollectFirstNames(NameSet& set, ModelNode* nodes) {
         } else {
             continue;
         }
-        if (n->connector != '|') return;
+        if (n->connector == '|' || anyOrder) continue;
+        if (n->connector == ',' && MayBeOmitted(n)) continue;
+        return;
     }
 }
 
@@ -406,7 +465,33 @@ ModelNode* InstanceBuilder::FindParentGroup(ModelNode* node, ModelNode* start) {
     return nullptr;
 }
 
+namespace {
+
+// The groups (outermost first) whose member lists lead to node, from the list nodes on.
+bool FindGroupsAround(ModelNode* nodes, const ModelNode* node, std::vector<ModelNode*>& groups) {
+    for (ModelNode* m = nodes; m; m = m->next) {
+        if (m == node) return true;
+        if (m->kind != ModelNode::kGroup || groups.size() >= 64) continue;
+        groups.push_back(m);
+        if (FindGroupsAround(m->RefGroup(), node, groups)) return true;
+        groups.pop_back();
+    }
+    return false;
+}
+
+bool AllMayBeOmitted(const ModelNode* nodes) {
+    for (const ModelNode* m = nodes; m; m = m->next) {
+        if (m->kind != ModelNode::kEntityRef && !MayBeOmitted(m)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* name) {
+    // What may follow the name: the name again when it repeats, the next members of its
+    // sequence up to a required one, and, when the rest of its group may be left out,
+    // what may follow that group in turn (its own first names again when it repeats).
     set.Clear();
     ModelNode probe;
     probe.ref = const_cast<char*>(name);
@@ -414,12 +499,20 @@ void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* n
     if (!found) return;
     ModelNode* node = *found;
     if (IsRepeated(node) && node->RefText()) set.InsertQuiet(node->RefText(), 1);
-    if (node->next) {
-        CollectFirstNames(set, node->next);
-        return;
+    std::vector<ModelNode*> groups;
+    if (!FindGroupsAround(d->model, node, groups)) return;
+    for (ModelNode* at = node;;) {
+        ModelNode* list = groups.empty() ? d->model : groups.back()->RefGroup();
+        bool alternatives = list && list->connector == '|';
+        if (!alternatives && at->next) {
+            CollectFirstNames(set, at->next);
+            if (!AllMayBeOmitted(at->next)) return;
+        }
+        if (groups.empty()) return;
+        at = groups.back();
+        groups.pop_back();
+        if (IsRepeated(at)) CollectFirstNames(set, at->RefGroup());
     }
-    ModelNode* group = FindParentGroup(node, d->model);
-    if (group && IsRepeated(group)) CollectFirstNames(set, group->RefGroup());
 }
 
 bool InstanceBuilder::IsInAnyList(const char* name,
@@ -490,12 +583,14 @@ void InstanceBuilder::CollectRanges(ElementNode* nodes, std::vector<TextSpan*>& 
 
 void InstanceBuilder::ReleaseTree() {
     tree_ = nullptr;
-    nodes_.clear();
+    nodeBlocks_.clear();
+    nodesInLastBlock_ = 0;
 }
 
 void InstanceBuilder::ReleaseTokens() {
-    tokens_.clear();
-    pending_.clear();
+    tokens_ = decltype(tokens_)();
+    pending_ = false;
+    declarations_.clear();
     for (; tokenUsers_ > 0; --tokenUsers_) tables_.pools().ReleaseScratchPool6();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "textscan/keyed_list.h"
@@ -64,7 +65,12 @@ public:
     InstanceBuilder& operator=(const InstanceBuilder&) = delete;
 
     void AddInstanceItem(InstanceItem* item);
+    // The same for an item given by value; EndDataRun is AddInstanceItem of null.
+    void AddItem(int32_t kind, int32_t offset, int32_t length, const char* name);
+    void EndDataRun();
     void FinishInstance();
+    // Room for the tokens of an instance of that many bytes, ahead of its items.
+    void ReserveFor(size_t instanceBytes);
 
     ElementNode* tree() const { return tree_; }
     // Byte ranges of the text to translate, in document order; adjacent ranges merged.
@@ -112,14 +118,24 @@ private:
 
     SgmlTables& tables_;
     SgmlReport& report_;
-    std::vector<InstanceItem*> pending_;
-    std::vector<SgmlToken*> tokens_;
+    // The current run of non-tag items: its first kind, first offset and summed length.
+    bool pending_ = false;
+    int32_t pendingKind_ = 0;
+    int32_t pendingOffset_ = 0;
+    int32_t pendingLength_ = 0;
+    std::vector<SgmlToken*, BlockAllocator<SgmlToken*>> tokens_;
     ElementNode* tree_ = nullptr;
     SgmlToken* documentElementToken_ = nullptr;
     std::vector<SgmlToken*> openElements_;
     std::vector<ModelNameList*> inclusionStack_;
     std::vector<ModelNameList*> exclusionStack_;
-    std::vector<std::unique_ptr<ElementNode>> nodes_;
+    // The tree's nodes, in blocks that never move, freed all at once; a block's nodes are
+    // built as they are handed out.
+    std::vector<std::unique_ptr<ElementNode, BlockFree>> nodeBlocks_;
+    size_t nodesPerBlock_ = 0;
+    size_t nodesInLastBlock_ = 0;
+    // Declarations by interned name, for the run being built.
+    std::unordered_map<const char*, ElementDecl*> declarations_;
     int32_t tokenUsers_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "textscan/sgml_reader.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "textscan/detail/sgml_instance_state.h"
@@ -59,6 +61,9 @@ void SgmlReader::ReleaseRunData() {
 void SgmlReader::ReleaseTree() {
     builder_.ReleaseTree();
     builder_.ReleaseTokens();
+    document_.reset();
+    documentLength_ = 0;
+    documentPath_.clear();
 }
 
 void SgmlReader::Summarise(const std::function<void(int)>& callback) {
@@ -77,45 +82,73 @@ int SgmlReader::Fail(const std::function<void(int)>& callback) {
     return -1;
 }
 
+bool SgmlReader::LoadDocument(const char* path) {
+    document_.reset();
+    documentLength_ = 0;
+    documentPath_.clear();
+    // The main document is the caller's own file; declaration files may have been named
+    // by a document, so they follow the access rules.
+    std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
+    if (!file) return false;
+    // The file as it is when opened, whole, in a block that huge pages may back.
+    struct stat info {};
+    size_t size = ::fstat(::fileno(file), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+    document_.reset(static_cast<char*>(AllocateBlock(size + 2)));
+    if (!document_) {
+        std::fclose(file);
+        return false;
+    }
+    documentLength_ = std::fread(document_.get(), 1, size, file);
+    if (documentLength_ < size && std::ferror(file)) ShowError(report_.sink(), kReadErrorMessage);
+    document_.get()[documentLength_] = '\0';
+    document_.get()[documentLength_ + 1] = '\0';
+    documentPath_ = path;
+    return std::fclose(file) == 0;
+}
+
 bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
                                  bool mainDocument) {
     report_.messageFileName = messageFileName;
-    // The main document is the caller's own file; declaration files may have been
-    // named by a document, so they follow the access rules.
-    std::FILE* file = mainDocument ? SgmlFileAccess{}.OpenRegularFile(path)
-                                   : access_.OpenRegularFile(path);
-    if (!file) return false;
-    declarations_->SetInput(file);
+    std::FILE* file = nullptr;
+    if (mainDocument) {
+        // The prolog is read where the document lies; the instance after it stays intact.
+        declarations_->SetInputInPlace(document_.get(), documentLength_);
+    } else {
+        file = access_.OpenRegularFile(path);
+        if (!file) return false;
+        declarations_->SetInput(file);
+    }
+    declarations_->SetInputPath(path);
     report_.active = true;
     declarations_->ParseDeclarations();
     report_.active = false;
     if (mainDocument) instanceOffset_ = declarations_->instanceOffset();
     declarations_->SetInput(nullptr);
-    bool closed = std::fclose(file) == 0;
+    bool closed = !file || std::fclose(file) == 0;
     if (report_.errorCount > 0) DropDeclarations();
     declarations_->ResetDeclarationScanner();
+    declarations_->SetInputInPlace(nullptr, 0);
     return closed;
 }
 
-bool SgmlReader::InstancePass(const char* path, int32_t offset, int32_t line) {
+bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
     report_.messageFileName = SjisText(kDocumentFileName);
     report_.lineNumber = line;
-    std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
-    if (!file) return false;
-    if (offset > 0 && std::fseek(file, offset, SEEK_SET) != 0) {
-        std::fclose(file);
-        return false;
-    }
+    size_t start = offset > 0 ? static_cast<size_t>(offset) : 0;
+    if (start > documentLength_) return false;
     InstScanState state(tables_, report_, builder_);
-    state.input = file;
-    state.startOffset = offset > 0 ? offset : 0;
-    ReleaseTree();
+    state.memory = document_.get() + start;
+    state.memoryLength = documentLength_ - start;
+    state.startOffset = static_cast<int32_t>(start);
+    builder_.ReleaseTree();
+    builder_.ReleaseTokens();
+    if (tables_.mode != 1) builder_.ReserveFor(state.memoryLength);
     report_.active = true;
     RunInstanceParser(state);
     report_.active = false;
     DestroyInstanceScanner(state);
     tables_.pools().FreePool(1);
-    return std::fclose(file) == 0;
+    return true;
 }
 
 int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& callback,
@@ -130,7 +163,8 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
 
     instanceOffset_ = -1;
     if (source.mainPath) {
-        if (!DeclarationPass(source.mainPath, SjisText(kDocumentFileName).c_str(), true)) {
+        if (!LoadDocument(source.mainPath) ||
+            !DeclarationPass(source.mainPath, SjisText(kDocumentFileName).c_str(), true)) {
             return Fail(callback);
         }
         Summarise(callback);
@@ -151,7 +185,7 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
     report_.inconsistency = 0;
     instanceOffset_ = keptOffset;
     if (keptOffset != -1 && source.mainPath) {
-        if (!InstancePass(source.mainPath, keptOffset, keptLine)) return Fail(callback);
+        if (!InstancePass(keptOffset, keptLine)) return Fail(callback);
         Summarise(callback);
     }
     report_.Close();
@@ -163,18 +197,29 @@ int SgmlReader::ReadMarkedRanges(const char* path,
     if (!path || !*path) return -1;
     std::vector<TextSpan*> ranges;
     builder_.CollectRanges(builder_.tree(), ranges);
-    std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
-    if (!file) return -1;
-    std::vector<char> buffer(1024);
-    for (TextSpan* range : ranges) {
-        range->file = file;
-        if (range->length == -1) continue;
-        if (buffer.size() < static_cast<size_t>(range->length) + 1) buffer.resize(range->length + 1);
-        if (!range->ReadText(buffer.data())) continue;
-        receive(range->offset, buffer.data(), range->length);
+    // The ranges are read from the document as the run read it; another file is read
+    // whole once, never range by range.
+    const char* text = document_.get();
+    size_t length = documentLength_;
+    std::vector<char> other;
+    if (documentPath_.empty() || documentPath_ != path) {
+        std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
+        if (!file) return -1;
+        length = ReadWholeFile(file, other, report_.sink());
+        std::fclose(file);
+        text = other.data();
     }
-    std::fclose(file);
-    for (TextSpan* range : ranges) range->file = nullptr;
+    char* bytes = const_cast<char*>(text);  // our own copy: terminated range by range
+    for (TextSpan* range : ranges) {
+        if (range->length < 0 || range->offset < 0) continue;
+        auto offset = static_cast<size_t>(range->offset);
+        auto count = static_cast<size_t>(range->length);
+        if (offset > length || count > length - offset) continue;
+        char after = bytes[offset + count];
+        bytes[offset + count] = '\0';
+        receive(range->offset, bytes + offset, range->length);
+        bytes[offset + count] = after;
+    }
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "textscan/scanner_runtime.h"
 #include "textscan/sgml_declarations.h"
@@ -53,7 +55,10 @@ public:
     // be opened or closed. mode 1 parses without building anything.
     int Run(const SgmlSource& source, const std::function<void(int)>& callback, uint8_t mode = 0);
 
-    // Hands the text ranges of the tree, read from path, to the segment reader.
+    // Hands the text ranges of the tree, read from path, to the segment reader. The
+    // ranges are read from memory: the main document as the run read it when path names
+    // it, otherwise the file at path read whole once. Each text is NUL-terminated after
+    // its length.
     // 0, or -1 when the path is empty or the file cannot be opened.
     int ReadMarkedRanges(SegmentReader& segmenter, const char* path);
     // The same with any receiver of (file offset, text, length).
@@ -63,7 +68,7 @@ public:
     // Drops everything declared: scratch texts and models, interned names, entities,
     // elements and the two tag lists.
     void ReleaseRunData();
-    // Frees the element tree and the token list.
+    // Frees the element tree, the token list and the copy of the main document.
     void ReleaseTree();
 
     ElementNode* tree() const { return builder_.tree(); }
@@ -75,7 +80,9 @@ private:
     // What a pass with errors drops; the owner's tag lists stay.
     void DropDeclarations();
     bool DeclarationPass(const char* path, const char* messageFileName, bool mainDocument);
-    bool InstancePass(const char* path, int32_t offset, int32_t line);
+    bool InstancePass(int32_t offset, int32_t line);
+    // Reads the main document whole into document_; false when it cannot be opened.
+    bool LoadDocument(const char* path);
     void Summarise(const std::function<void(int)>& callback);
     int Fail(const std::function<void(int)>& callback);
 
@@ -85,6 +92,11 @@ private:
     InstanceBuilder builder_;
     std::unique_ptr<DeclarationParser> declarations_;
     int32_t instanceOffset_ = -1;
+    // The main document of the last run, whole and followed by two NUL bytes: every
+    // pass and the marked ranges read it from here instead of from the file.
+    std::unique_ptr<char, BlockFree> document_;
+    size_t documentLength_ = 0;
+    std::string documentPath_;
 };
 
 }  // namespace textscan

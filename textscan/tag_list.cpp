@@ -1,6 +1,7 @@
 #include "textscan/tag_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "textscan/detail/tag_converter.h"
@@ -81,9 +82,16 @@ int TagList::ConvertTagsByTable(const char* outputPath, const char* tablePath,
         return -1;
     }
     Load(tablePath);
-    ScanTagsForConversion(output, input, *this, sink ? *sink : StderrMessageSink());
+    int scanned = ScanTagsForConversion(output, input, *this, sink ? *sink : StderrMessageSink());
+    // A read error ends the scan like the end of the input; the copy is then short, and
+    // a caller that replaces its page with it would lose the rest of the page.
+    bool complete = scanned == 0 && !std::ferror(input);
     std::fclose(input);
-    return std::fclose(output) == 0 ? 0 : -1;
+    bool written = !std::ferror(output);
+    written = std::fclose(output) == 0 && written;
+    if (complete && written) return 0;
+    std::remove(outputPath);
+    return -1;
 }
 
 }  // namespace textscan

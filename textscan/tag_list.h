@@ -39,8 +39,9 @@ public:
 
     // Copies the tagged file at inputPath to outputPath, dropping (or replacing by the
     // entry's value) every start and end tag the table file names. 0, or -1 when a path
-    // is null or a file cannot be opened. A tag ends at ">", "/>" or a lone "/"; read
-    // errors go to sink (standard error when null).
+    // is null, a file cannot be opened, or the input cannot be read or the output written
+    // whole; after a failure the output file does not exist. A tag ends at ">", "/>" or
+    // a lone "/"; read errors go to sink (standard error when null).
     int ConvertTagsByTable(const char* outputPath, const char* tablePath, const char* inputPath,
                            MessageSink* sink = nullptr);
 

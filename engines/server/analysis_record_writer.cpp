@@ -10,6 +10,50 @@ int16_t ColourOf(size_t index) {
     return static_cast<int16_t>(index % 16);
 }
 
+constexpr size_t kTreeHeader = 12, kTreeUnit = 40, kTreeNode = 36, kTreeItem = 8;
+
+// The two NUL-ended texts that close a record, and nothing after them.
+bool ReadClosingTexts(platform::ByteReader& r, RecordedAlignment& out) {
+    auto rest = r.View(r.remaining());
+    std::string_view bytes(reinterpret_cast<const char*>(rest.data()), rest.size());
+    size_t end = bytes.find('\0');
+    if (end == std::string_view::npos) return false;
+    out.source = std::string(bytes.substr(0, end));
+    bytes.remove_prefix(end + 1);
+    end = bytes.find('\0');
+    if (end == std::string_view::npos || end + 1 != bytes.size()) return false;
+    out.text = std::string(bytes.substr(0, end));
+    return true;
+}
+
+// Every span lies inside its text.
+bool SpansFit(const RecordedAlignment& a) {
+    auto fits = [](int start, int length, size_t size) {
+        return start >= 0 && length >= 0 && static_cast<size_t>(start) + length <= size;
+    };
+    for (const auto& w : a.words)
+        if (!fits(w.srcStart, w.srcLen, a.source.size()) ||
+            !fits(w.dstStart, w.dstLen, a.text.size()))
+            return false;
+    return true;
+}
+
+int32_t ReadPackedInt(platform::ByteReader& r) {
+    uint8_t first = r.U8();
+    if (first == 0xFF) return -1;
+    if (first < 0x80) return first;
+    if (first < 0xC0) return ((first & 0x3F) << 8) | r.U8();
+    if (first < 0xE0) {
+        int32_t v = (first & 0x1F) << 16;
+        v |= r.U8() << 8;
+        return v | r.U8();
+    }
+    int32_t v = (first & 0x1F) << 24;
+    v |= r.U8() << 16;
+    v |= r.U8() << 8;
+    return v | r.U8();
+}
+
 }  // namespace
 
 std::vector<uint8_t> WriteTreeRecord(const Translation& translation) {
@@ -59,6 +103,55 @@ std::vector<uint8_t> WriteTreeRecord(const Translation& translation) {
     bytes.insert(bytes.end(), translation.text.begin(), translation.text.end());
     bytes.push_back(0);
     return bytes;
+}
+
+std::optional<RecordedAlignment> ReadTreeRecord(std::span<const uint8_t> record) {
+    platform::ByteReader r(record);
+    if (r.U8() != 0 || r.U8() != 1) return std::nullopt;
+    int16_t count = r.I16();
+    if (!r.ok() || count < 0 || r.I16() != count || static_cast<size_t>(count) > kMaxPieces)
+        return std::nullopt;
+    RecordedAlignment out;
+    out.words.resize(static_cast<size_t>(count));
+    if (!r.Seek(kTreeHeader + kTreeUnit)) return std::nullopt;
+    for (auto& w : out.words) {
+        size_t node = r.position();
+        w.srcStart = r.I16();
+        w.srcLen = r.I16();
+        r.Seek(node + kTreeNode);
+    }
+    for (auto& w : out.words) {
+        size_t item = r.position();
+        w.dstStart = r.I16();
+        w.dstLen = r.I16();
+        r.Seek(item + kTreeItem);
+    }
+    if (!r.ok() || !ReadClosingTexts(r, out) || !SpansFit(out)) return std::nullopt;
+    return out;
+}
+
+std::optional<RecordedAlignment> ReadPackedList(std::span<const uint8_t> record) {
+    platform::ByteReader r(record);
+    if (r.U8() != 0 || r.U8() != 0) return std::nullopt;
+    int32_t count = ReadPackedInt(r);
+    if (!r.ok() || count < 7 || static_cast<size_t>(count) > r.remaining()) return std::nullopt;
+    std::vector<int32_t> words(static_cast<size_t>(count));
+    for (auto& w : words) w = ReadPackedInt(r);
+    if (!r.ok()) return std::nullopt;
+    // Layout as written: a header of 7, the root and n nodes of 7, n pairs of spans of
+    // 4, n children.
+    int32_t nodes = words[0];
+    if (nodes < 1 || static_cast<size_t>(nodes) > kMaxPieces + 1) return std::nullopt;
+    size_t n = static_cast<size_t>(nodes - 1);
+    if (words.size() != 7 + 7 * (n + 1) + 4 * n + n) return std::nullopt;
+    RecordedAlignment out;
+    const size_t spans = 7 + 7 * (n + 1);
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t* s = &words[spans + 4 * k];
+        out.words.push_back({s[0], s[1], s[2], s[3]});
+    }
+    if (!ReadClosingTexts(r, out) || !SpansFit(out)) return std::nullopt;
+    return out;
 }
 
 void AppendPackedInt(std::vector<uint8_t>& out, int32_t value) {

@@ -11,6 +11,12 @@
 
 namespace engines {
 
+// Error results of the dictionary-name calls (the codes of the message table).
+inline constexpr int32_t kDictErrBadArgument = -1001;
+inline constexpr int32_t kDictErrOpen = -2000;
+inline constexpr int32_t kDictErrWrite = -2004;
+inline constexpr int32_t kDictErrFormat = -2017;
+
 // Kinds a server answers for a dictionary file.
 enum DictFileKind : int32_t {
     kDictFileNone = 0,       // readable, but no dictionary of this server
@@ -32,6 +38,25 @@ enum DictFileKind : int32_t {
 //   - anything else (learning dictionaries ".ldc", the other direction's files): none.
 std::optional<int32_t> DictionaryFileKind(const std::filesystem::path& file, bool englishToJapanese,
                                           const std::filesystem::path& basic);
+
+// The file of a user dictionary as the clients name it: lists keep paths without
+// extension, so the direction's extension is added, in the letter case found on disk
+// (upper case, as the clients write it, for a dictionary that does not exist yet). A
+// path that already ends in the direction's extension names its file as it is.
+std::filesystem::path UserDictionaryFile(const std::filesystem::path& path, bool englishToJapanese);
+
+// The display name kept in a user dictionary file of this server (Shift-JIS, at most
+// kMaxDictNameBytes). A file that does not exist or cannot be read gives kDictErrOpen;
+// an empty file, or one of another layout, holds no name (an empty one).
+int32_t ReadUserDictionaryName(const std::filesystem::path& file, std::string& name);
+// Writes the display name into a user dictionary file, creating the dictionary when
+// the file does not exist yet (its folder must). Refuses a name with a line break or a
+// NUL, or longer than kMaxDictNameBytes (kDictErrBadArgument), a file it cannot write
+// (kDictErrOpen for a missing folder, kDictErrWrite otherwise, a read-only technical
+// dictionary among them) and a non-empty file of another layout, whose bytes it must
+// not destroy (kDictErrFormat). The file is replaced whole, never left half written.
+int32_t WriteUserDictionaryName(const std::filesystem::path& file, std::string_view name);
+inline constexpr size_t kMaxDictNameBytes = 1023;
 
 // One item of the list string: a tab, then the letter of the kind, two id characters
 // and, except for the basic dictionary, the path without extension. An empty item

@@ -2,9 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "engines/server/analysis_record_writer.h"
 #include "engines/server/dictionary_files.h"
@@ -27,62 +26,29 @@ constexpr int32_t kErrBadArgument = -1001;
 constexpr int32_t kErrTooSmall = -1002;
 constexpr int32_t kErrTooLong = -1003;
 constexpr int32_t kErrNotInitialised = -1004;
+constexpr int32_t kErrInvalidClient = -1011;
 constexpr int32_t kErrNoCorrespondence = -1012;
 constexpr int32_t kErrOpen = -2000;
 constexpr int32_t kErrWrite = -2004;
 constexpr int32_t kErrInterrupted = -3001;
+constexpr int32_t kErrResultMismatch = -4002;
+constexpr int32_t kErrInfoMismatch = -4003;
 constexpr int32_t kErrNotRegistered = -4016;
-constexpr int32_t kErrBadEntryLine = -4007;
+constexpr int32_t kErrWordTooLong = -4007;
 constexpr int32_t kErrInUse = -104;
+// Sizes of what clients send, in Shift-JIS bytes: a sentence and its translation, a
+// headword (100 characters in English, 50 in Japanese), an entry line, an entry image,
+// an analysis record, a path, a mode string, a list of dictionaries in use.
 constexpr size_t kMaxSentence = 2047;
-
-// Argument shapes: i I4 by value, r I4 by reference, B BSTR, R BSTR by reference.
-const std::map<int32_t, const char*>& Signatures() {
-    static const std::map<int32_t, const char*> table = {
-        {kLock, "i"},
-        {kUnlock, "i"},
-        {kEnd, "i"},
-        {kTranslateSimple, "iiBBrRRRi"},
-        {kGetInterpretations, "iiiBrrRR"},
-        {kSelectInterpretation, "ii"},
-        {kSetInfo, "iBBiRRR"},
-        {kGetInfo, "irRRR"},
-        {kGetEquiv, "iiirrR"},
-        {kGetWordAlternatives, "iirrRi"},
-        {kChangeWordTranslation, "iii"},
-        {kGetPosAlternatives, "iirrR"},
-        {kChangeWordPos, "iii"},
-        {kGetTranInfo, "irR"},
-        {kGetLearnState, "ir"},
-        {kSetLearn, "ii"},
-        {kSetDictName, "iBi"},
-        {kResetLearning, "iB"},
-        {kFindUnknownWord, "iBrrR"},
-        {kApplySettings, "i"},
-        {kDeleteEntry, "iB"},
-        {kReferDict, "iBrRi"},
-        {kGetEntry, "iBrR"},
-        {kSetMode, "iB"},
-        {kGetVersion, "rR"},
-        {kGetInflections, "iBBrR"},
-        {kInit, "Bir"},
-        {kRegisterEntry, "iBRr"},
-        {kInterrupt, "i"},
-        {kGetResult, "irR"},
-        {kIsBusy, ""},
-        {kCheckDictFile, "iB"},
-        {kSetClientWindow, "ir"},
-        {kConvertOldFile, "BB"},
-        {kCheckEntry, "iB"},
-        {kGetEntryInfo, "iBrR"},
-        {kWriteDictName, "iBB"},
-        {kReadDictName, "iBiR"},
-        {kSetYakuMode, "iBBBB"},
-        {kShutdown, "i"},
-        {kBrowseDict, "iBrR"},
-    };
-    return table;
-}
+constexpr size_t kMaxTranslation = 2048;
+constexpr size_t kMaxHeadword = 100;
+constexpr size_t kMaxEntryLine = 1023;
+constexpr size_t kMaxEntryBytes = 48000;
+constexpr size_t kMaxRecordBytes = 64000;
+constexpr size_t kMaxPath = 4096;
+constexpr size_t kMaxOptions = 4096;
+constexpr size_t kMaxDictList = kMaxDictListItems * (4 + kMaxPath);
+constexpr int32_t kErrSentenceTooLong = -4000;
 
 int32_t& I(std::vector<DispArg>& args, size_t k) {
     return std::get<int32_t>(args[k]);
@@ -91,15 +57,30 @@ BstrBytes& B(std::vector<DispArg>& args, size_t k) {
     return std::get<BstrBytes>(args[k]);
 }
 
-// A text argument as Shift-JIS; false when it is not valid UTF-16 text.
-bool Text(std::vector<DispArg>& args, size_t k, std::string& out) {
+enum class TextResult { Ok, Invalid, TooLong };
+
+// A text argument as Shift-JIS, of at most `limit` bytes. The size is checked before
+// anything is converted: a text of `limit` Shift-JIS bytes has at most `limit` UTF-16
+// units, so a longer BSTR (beyond a terminator) is refused at once, whatever it holds.
+TextResult ReadText(std::vector<DispArg>& args, size_t k, std::string& out, size_t limit) {
     out.clear();
     const auto& bytes = B(args, k);
-    if (bytes.size() % 2 != 0) return false;
+    if (bytes.size() > 2 * (limit + 1)) return TextResult::TooLong;
+    if (bytes.size() % 2 != 0) return TextResult::Invalid;
     std::u16string wide = platform::automation::Utf16FromBstr(bytes);
     // A BSTR may carry its own terminator.
     while (!wide.empty() && wide.back() == u'\0') wide.pop_back();
-    return platform::TryUtf16ToSjis(wide, out);
+    if (!platform::TryUtf16ToSjis(wide, out)) return TextResult::Invalid;
+    return out.size() > limit ? TextResult::TooLong : TextResult::Ok;
+}
+
+bool Text(std::vector<DispArg>& args, size_t k, std::string& out, size_t limit) {
+    return ReadText(args, k, out, limit) == TextResult::Ok;
+}
+
+// The result of a text argument that is not Ok: `tooLong` for one over its limit.
+int32_t TextError(TextResult result, int32_t tooLong) {
+    return result == TextResult::TooLong ? tooLong : kErrBadArgument;
 }
 
 BstrBytes BytesOf(std::string_view s) {
@@ -170,7 +151,6 @@ struct EngineService::Client {
     std::filesystem::path home;
     std::chrono::milliseconds timeout{60000};
     int32_t window = 0;
-    std::string windowOwner;
     std::string mode;
     std::string dictList;
     int32_t dictKind = 0;
@@ -225,7 +205,7 @@ void EngineService::WorkerLoop() {
         std::string target;
         int32_t window = 0;
         if (Client* client = FindClient(job->clientId); client && client->job == job) {
-            target = client->windowOwner.empty() ? client->owner : client->windowOwner;
+            target = client->owner;
             window = client->window;
         }
         finished_.notify_all();
@@ -259,6 +239,40 @@ int32_t EngineService::TranslateFetched(Client& client, const std::string& text,
     translator_.Translate(text, client.learned, job->translation);
     job->done = true;
     if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
+    client.job = job;
+    client.fetched = true;
+    return 0;
+}
+
+int32_t EngineService::Restore(Client& client, const std::string& source,
+                               const std::string& translation, int32_t recordLength,
+                               const BstrBytes& record, std::unique_lock<std::mutex>& lock) {
+    if (recordLength <= 0 || static_cast<size_t>(recordLength) > record.size())
+        return kErrInfoMismatch;
+    std::span<const uint8_t> bytes(record.data(), static_cast<size_t>(recordLength));
+    auto recorded = ej_ ? ReadTreeRecord(bytes) : ReadPackedList(bytes);
+    if (!recorded || recorded->source != source) return kErrInfoMismatch;
+    if (recorded->text != translation) return kErrResultMismatch;
+    if (!WaitForJob(client, lock)) return kErrTooLong;
+    // The words and their candidates come from the sentence; what was chosen for each,
+    // and where it stands, from the record.
+    auto job = std::make_shared<Job>();
+    job->clientId = client.id;
+    job->source = source;
+    Translation& t = job->translation;
+    translator_.Translate(source, {}, t);
+    if (t.pieces.size() != recorded->words.size()) return kErrInfoMismatch;
+    for (size_t k = 0; k < t.pieces.size(); ++k) {
+        WordPiece& p = t.pieces[k];
+        const auto& w = recorded->words[k];
+        if (p.srcStart != w.srcStart || p.srcLen != w.srcLen) return kErrInfoMismatch;
+        p.dstStart = w.dstStart;
+        p.dstLen = w.dstLen;
+        p.translation =
+            translation.substr(static_cast<size_t>(w.dstStart), static_cast<size_t>(w.dstLen));
+    }
+    t.text = translation;
+    job->done = true;
     client.job = job;
     client.fetched = true;
     return 0;
@@ -321,12 +335,53 @@ std::vector<uint8_t> EngineService::SystemEntryText(const std::string& headword)
     return BytesOf(text);
 }
 
+bool EngineService::IsQuick(int32_t dispid, const Args& args) {
+    switch (dispid) {
+        case kGetResult:
+        case kGetInfo: {
+            // Quick once the client's translation is done: only its own calls start one.
+            if (args.empty() || !std::holds_alternative<int32_t>(args[0])) return true;
+            std::lock_guard lock(mutex_);
+            Client* client = FindClient(std::get<int32_t>(args[0]));
+            return !client || !client->job || client->job->done;
+        }
+        case kLock:
+        case kUnlock:
+        case kEnd:
+        case kInterrupt:
+        case kIsBusy:
+        case kSetClientWindow:
+        case kGetVersion:
+        case kGetEquiv:
+        case kGetTranInfo:
+        case kGetWordAlternatives:
+        case kGetPosAlternatives:
+        case kChangeWordTranslation:
+        case kChangeWordPos:
+        case kGetLearnState:
+        case kSetLearn:
+        case kResetLearning:
+        case kSelectInterpretation:
+        case kSetMode:
+        case kApplySettings:
+        case kSetYakuMode:
+        case kCheckEntry:
+        case kGetEntryInfo:
+        case kGetInflections:
+        case kGetEntry:      // reads one small file
+        case kReadDictName:  // reads the head of one small file
+            return true;
+        default:
+            return false;
+    }
+}
+
 int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) {
-    auto signature = Signatures().find(dispid);
-    if (signature == Signatures().end())
+    const char* signature = platform::automation::WemblesvrArguments(dispid);
+    if (!signature)
         throw DispatchFault(platform::automation::kErrorUnknownMember,
                             "unknown DISPID " + std::to_string(dispid));
-    std::string_view shape = signature->second;
+    std::string_view shape = signature;
     if (args.size() != shape.size())
         throw DispatchFault(platform::automation::kErrorBadParamCount, "wrong argument count");
     for (size_t k = 0; k < shape.size(); ++k) {
@@ -348,8 +403,18 @@ int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) 
         default:
             break;
     }
-    std::unique_lock lock(mutex_);
-    return Dispatch(call, dispid, args, lock);
+    int32_t result;
+    bool quit;
+    {
+        std::unique_lock lock(mutex_);
+        result = Dispatch(call, dispid, args, lock);
+        quit = std::exchange(quitRequested_, false);
+    }
+    if (quit && hooks_.quit) hooks_.quit();
+    // What the client sent and the server only read goes back empty.
+    for (size_t k = 0; k < shape.size(); ++k)
+        if (shape[k] == 'B' || shape[k] == 'I') B(args, k).clear();
+    return result;
 }
 
 int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args,
@@ -357,7 +422,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
     std::string text;
     switch (dispid) {
         case kInit: {
-            if (!Text(args, 0, text) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 0, text, kMaxPath) || text.empty()) return kErrBadArgument;
             auto client = std::make_unique<Client>();
             client->id = nextId_++;
             client->owner = call.sender;
@@ -377,7 +442,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         case kConvertOldFile: {
             std::string work;
-            if (!Text(args, 0, text) || !Text(args, 1, work) || text.empty() || work.empty())
+            if (!Text(args, 0, text, kMaxPath) || !Text(args, 1, work, kMaxPath) || text.empty() ||
+                work.empty())
                 return kErrBadArgument;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(LocalPath(text), ec)) return kErrOpen;
@@ -391,6 +457,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
 
     Client* client = FindClient(I(args, 0));
     if (!client) return kErrNotInitialised;
+    // A context belongs to the connection that opened it; nobody else may use it.
+    if (client->owner != call.sender) return kErrInvalidClient;
 
     switch (dispid) {
         case kEnd:
@@ -404,12 +472,19 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrInUse;
             lockHolder_ = 0;
             return 0;
-        case kShutdown:
-            if (hooks_.quit) hooks_.quit();
+        case kShutdown: {
+            // Ends the caller's own contexts; the server goes with its last client.
+            std::vector<int32_t> own;
+            for (auto& [id, c] : clients_)
+                if (c->owner == call.sender) own.push_back(id);
+            for (int32_t id : own) RemoveClient(id);
+            // Quitting gives the bus name back with a bus call: not under the lock,
+            // which a call served at once on the connection's thread may be waiting for.
+            if (clients_.empty()) quitRequested_ = true;
             return 0;
+        }
         case kSetClientWindow:
             client->window = I(args, 1);
-            client->windowOwner = call.sender;
             return 0;
         case kInterrupt:
             if (client->job && !client->fetched) {
@@ -418,8 +493,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             }
             return 0;
         case kTranslateSimple: {
-            if (!Text(args, 2, text)) return kErrBadArgument;
-            if (text.size() > kMaxSentence) return kErrTooLong;
+            // Too long a sentence is tried again in parts by the translation run.
+            if (auto r = ReadText(args, 2, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrTooLong);
             if (!WaitForJob(*client, lock)) return kErrTooLong;
             BstrBytes marks = PackedArray(B(args, 6));
             auto job = std::make_shared<Job>();
@@ -471,10 +547,16 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kSetInfo: {
-            if (!Text(args, 1, text) || text.empty() || text.size() > kMaxSentence)
-                return kErrBadArgument;
-            std::shared_ptr<Job> job;
-            if (int32_t rc = TranslateFetched(*client, text, lock, job); rc < 0) return rc;
+            std::string translation;
+            if (auto r = ReadText(args, 1, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
+            if (auto r = ReadText(args, 2, translation, kMaxTranslation); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
+            if (text.empty()) return kErrBadArgument;
+            if (B(args, 4).size() > kMaxRecordBytes) return kErrInfoMismatch;
+            if (int32_t rc = Restore(*client, text, translation, I(args, 3), B(args, 4), lock);
+                rc < 0)
+                return rc;
             client->resultMarks = PackedArray(B(args, 6));
             return 0;
         }
@@ -558,7 +640,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             client->learn = I(args, 1) != 0;
             return 0;
         case kResetLearning:
-            if (!Text(args, 1, text)) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
             if (text.empty()) {
                 client->learned.clear();
             } else {
@@ -567,7 +650,8 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         case kGetInterpretations: {
             int32_t maximum = I(args, 1);
-            if (!Text(args, 3, text) || text.size() > kMaxSentence) return kErrBadArgument;
+            if (auto r = ReadText(args, 3, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
             std::shared_ptr<Job> job;
             if (int32_t rc = TranslateFetched(*client, text, lock, job); rc < 0) return rc;
             std::vector<std::string> list;
@@ -583,12 +667,13 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kFindUnknownWord: {
-            if (!Text(args, 1, text)) return kErrBadArgument;
-            int32_t from = I(args, 2), length = I(args, 3);
-            if (from < 0 || from > static_cast<int32_t>(text.size())) return kErrBadArgument;
-            int32_t end = length <= 0
-                              ? static_cast<int32_t>(text.size())
-                              : std::min<int32_t>(static_cast<int32_t>(text.size()), from + length);
+            if (auto r = ReadText(args, 1, text, kMaxSentence); r != TextResult::Ok)
+                return TextError(r, kErrSentenceTooLong);
+            // The range in 64 bits: a start plus a huge length must not wrap around.
+            const int64_t size = static_cast<int64_t>(text.size());
+            const int64_t from = I(args, 2), length = I(args, 3);
+            if (from < 0 || from > size) return kErrBadArgument;
+            const int64_t end = length <= 0 ? size : std::min(size, from + length);
             Translation t;
             translator_.Translate(text, {}, t);
             for (const WordPiece& p : t.pieces) {
@@ -606,14 +691,14 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kSetMode:
-            if (!Text(args, 1, text)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxOptions)) return kErrBadArgument;
             client->mode = text;
             return 0;
         case kApplySettings:
         case kSetYakuMode:
             return 0;
         case kSetDictName: {
-            if (!Text(args, 1, text)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxDictList)) return kErrBadArgument;
             auto items = ParseDictList(text);
             if (!items) return kErrBadArgument;
             for (size_t k = 0; k < items->size(); ++k) {
@@ -626,44 +711,35 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kCheckDictFile: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
             auto kind = DictionaryFileKind(LocalPath(text), ej_, dictionary_.path());
             return kind ? *kind : kErrOpen;
         }
         case kReadDictName: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
-            auto path = LocalPath(text);
-            std::error_code ec;
-            if (!std::filesystem::exists(path, ec)) return kErrOpen;
-            std::ifstream in(path.string() + ".dname", std::ios::binary);
-            BstrBytes name;
-            if (in)
-                name.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
+            std::string name;
+            if (int32_t rc = ReadUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
+                rc < 0)
+                return rc;
             int32_t capacity = I(args, 2);
             if (capacity < 0 || name.size() > static_cast<size_t>(capacity)) return kErrTooSmall;
-            B(args, 3) = name;
+            B(args, 3) = BytesOf(name);
             return 0;
         }
         case kWriteDictName: {
             std::string name;
-            if (!Text(args, 1, text) || !Text(args, 2, name) || text.empty())
+            if (!Text(args, 1, text, kMaxPath) || !Text(args, 2, name, kMaxDictNameBytes) ||
+                text.empty())
                 return kErrBadArgument;
-            auto path = LocalPath(text);
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(path, ec)) return kErrOpen;
-            std::string target = path.string() + ".dname";
-            {
-                std::ofstream out(target + ".tmp", std::ios::binary | std::ios::trunc);
-                out << name;
-                if (!out) return kErrWrite;
-            }
-            std::filesystem::rename(target + ".tmp", target, ec);
-            return ec ? kErrWrite : 0;
+            // A name for a dictionary that does not exist yet makes it.
+            return WriteUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
         }
         case kGetEntry:
         case kBrowseDict:
         case kReferDict: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (text.empty()) return kErrBadArgument;
             if (auto bytes = client->entries->Get(text)) return Answer(args, 2, 3, *bytes);
             if (dispid != kGetEntry) {
                 BstrBytes system = SystemEntryText(text);
@@ -673,25 +749,34 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return kErrNotRegistered;
         }
         case kRegisterEntry: {
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (text.empty()) return kErrBadArgument;
+            // An entry image is at most the 48,000 bytes of the clients' entry buffers.
+            if (B(args, 2).size() > kMaxEntryBytes) return kErrTooSmall;
             if (!client->entries->Put(text, B(args, 2))) return kErrWrite;
             I(args, 3) = 0;
             return 0;
         }
         case kDeleteEntry:
-            if (!Text(args, 1, text) || text.empty()) return kErrBadArgument;
+            if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (text.empty()) return kErrBadArgument;
             return client->entries->Remove(text) ? 0 : kErrNotRegistered;
         case kCheckEntry:
-            if (!Text(args, 1, text)) return kErrBadArgument;
-            return (text.empty() || text.size() >= 1024) ? kErrBadEntryLine : 0;
+            if (auto r = ReadText(args, 1, text, kMaxEntryLine); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            return text.empty() ? kErrWordTooLong : 0;
         case kGetEntryInfo:
-            if (!Text(args, 1, text) || text.empty() || text.size() >= 1024)
-                return kErrBadEntryLine;
+            if (ReadText(args, 1, text, kMaxEntryLine) != TextResult::Ok || text.empty())
+                return kErrWordTooLong;
             return Answer(args, 2, 3, BytesOf(text));
         case kGetInflections: {
             std::string word;
-            if (!Text(args, 1, text) || !Text(args, 2, word) || word.empty())
-                return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxHeadword)) return kErrBadArgument;
+            if (auto r = ReadText(args, 2, word, kMaxHeadword); r != TextResult::Ok)
+                return TextError(r, kErrWordTooLong);
+            if (word.empty()) return kErrBadArgument;
             std::vector<std::string> forms = {word};
             bool sibilant = word.back() == 's' || word.back() == 'x' || word.back() == 'h';
             forms.push_back(word + (sibilant ? "es" : "s"));

@@ -42,8 +42,12 @@ class EngineService {
     EngineService(const EngineService&) = delete;
     EngineService& operator=(const EngineService&) = delete;
 
+    // Safe from several threads at once.
     int32_t Handle(const platform::automation::CallInfo& call, int32_t dispid,
                    std::vector<platform::automation::DispArg>& args);
+    // Whether a call, as it arrives, can be answered at once: it will not wait (for a
+    // translation, the dictionary or a client), write a file or end the server.
+    bool IsQuick(int32_t dispid, const std::vector<platform::automation::DispArg>& args);
     void PeerGone(const std::string& sender);
     bool HasClients();
 
@@ -60,6 +64,11 @@ class EngineService {
     // a sentence instead of running a translation).
     int32_t TranslateFetched(Client& client, const std::string& text,
                              std::unique_lock<std::mutex>& lock, std::shared_ptr<Job>& job);
+    // Makes a stored sentence current again exactly as the client kept it: its
+    // translation and the record that GetInfo gave for it.
+    int32_t Restore(Client& client, const std::string& source, const std::string& translation,
+                    int32_t recordLength, const platform::automation::BstrBytes& record,
+                    std::unique_lock<std::mutex>& lock);
     Translation* Current(Client& client);
     std::string VersionText() const;
     std::vector<uint8_t> SystemEntryText(const std::string& headword) const;
@@ -79,6 +88,7 @@ class EngineService {
     std::map<int32_t, std::unique_ptr<Client>> clients_;
     int32_t nextId_ = 1;
     int32_t lockHolder_ = 0;
+    bool quitRequested_ = false;
     std::thread worker_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace platform::automation {
@@ -58,7 +59,14 @@ void AutomationBus::Reset() {
 AutomationBus::AutomationBus() = default;
 
 AutomationBus::~AutomationBus() {
+    for (GSource* idle : idles_) {
+        g_source_destroy(idle);
+        g_source_unref(idle);
+    }
     if (connection_) {
+        for (auto& [name, watch] : watches_)
+            if (watch.subscription)
+                g_dbus_connection_signal_unsubscribe(connection_, watch.subscription);
         if (subscription_) g_dbus_connection_signal_unsubscribe(connection_, subscription_);
         g_dbus_connection_close_sync(connection_, nullptr, nullptr);
         g_object_unref(connection_);
@@ -128,6 +136,16 @@ uint32_t AutomationBus::OwnerPid(const std::string& name) {
     return pid;
 }
 
+uint32_t AutomationBus::OwnerUid(const std::string& name) {
+    GVariant* reply =
+        CallBus(Connection(), "GetConnectionUnixUser", g_variant_new("(s)", name.c_str()), "(u)");
+    if (!reply) return static_cast<uint32_t>(-1);
+    guint32 uid = 0;
+    g_variant_get(reply, "(u)", &uid);
+    g_variant_unref(reply);
+    return uid;
+}
+
 bool AutomationBus::WaitForName(const std::string& name, std::chrono::milliseconds timeout) {
     // Polling the bus keeps this free of any main context, so it works on any thread
     // and while the GUI thread's loop is not running.
@@ -141,13 +159,106 @@ bool AutomationBus::WaitForName(const std::string& name, std::chrono::millisecon
     }
 }
 
-void AutomationBus::OnSignal(GDBusConnection*, const char*, const char*, const char*, const char*,
-                             GVariant* parameters, void* self) {
+void AutomationBus::OnSignal(GDBusConnection*, const char* sender, const char*, const char*,
+                             const char*, GVariant* parameters, void* self) {
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(iuii)"))) return;
     PostedMessage message;
     g_variant_get(parameters, "(iuii)", &message.window, &message.message, &message.wparam,
                   &message.lparam);
-    static_cast<AutomationBus*>(self)->Deliver(message);
+    auto* bus = static_cast<AutomationBus*>(self);
+    {
+        // The awaited notice came: no stand-in is needed for it any more.
+        std::lock_guard lock(bus->mutex_);
+        if (auto it = bus->watches_.find(sender ? sender : ""); it != bus->watches_.end()) {
+            auto& expected = it->second.expected;
+            auto same = [&message](const PostedMessage& m) {
+                return m.window == message.window && m.message == message.message &&
+                       m.wparam == message.wparam;
+            };
+            if (auto e = std::find_if(expected.begin(), expected.end(), same); e != expected.end())
+                expected.erase(e);
+        }
+    }
+    bus->Deliver(message);
+}
+
+void AutomationBus::OnOwnerChanged(GDBusConnection*, const char*, const char*, const char*,
+                                   const char*, GVariant* parameters, void* self) {
+    const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
+    g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
+    if (name && newOwner && !*newOwner) static_cast<AutomationBus*>(self)->ServerLeft(name);
+}
+
+void AutomationBus::ServerLeft(const std::string& server) {
+    std::vector<PostedMessage> notices;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = watches_.find(server);
+        if (it == watches_.end()) return;
+        it->second.gone = true;
+        notices.swap(it->second.expected);
+    }
+    for (const auto& notice : notices) Deliver(notice);
+}
+
+void AutomationBus::WatchServer(const std::string& server) {
+    GDBusConnection* connection = Connection();
+    std::lock_guard lock(mutex_);
+    Watch& watch = watches_[server];
+    if (watch.count++ > 0) return;
+    // In the caller's context, the one where the notices arrive: the bus's word that the
+    // server left then comes after every notice the server posted before it went.
+    watch.subscription = g_dbus_connection_signal_subscribe(
+        connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+        "/org/freedesktop/DBus", server.c_str(), G_DBUS_SIGNAL_FLAGS_NONE,
+        &AutomationBus::OnOwnerChanged, this, nullptr);
+}
+
+void AutomationBus::UnwatchServer(const std::string& server) {
+    std::lock_guard lock(mutex_);
+    auto it = watches_.find(server);
+    if (it == watches_.end() || --it->second.count > 0) return;
+    if (connection_ && it->second.subscription)
+        g_dbus_connection_signal_unsubscribe(connection_, it->second.subscription);
+    watches_.erase(it);
+}
+
+bool AutomationBus::ServerGone(const std::string& server) {
+    std::lock_guard lock(mutex_);
+    auto it = watches_.find(server);
+    return it != watches_.end() && it->second.gone;
+}
+
+void AutomationBus::ExpectNotice(const std::string& server, const PostedMessage& notice) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = watches_.find(server);
+        // Nobody watches that server, or nobody would be told: nothing to keep.
+        if (it == watches_.end() || !handler_) return;
+        if (!it->second.gone) {
+            it->second.expected.push_back(notice);
+            return;
+        }
+    }
+    // Already gone: the notice comes from the loop, as a posted one would.
+    GMainContext* context =
+        subscribedContext_ ? subscribedContext_ : g_main_context_get_thread_default();
+    struct Later {
+        AutomationBus* bus;
+        PostedMessage notice;
+    };
+    GSource* idle = g_idle_source_new();
+    g_source_set_callback(
+        idle,
+        [](gpointer data) -> gboolean {
+            auto* later = static_cast<Later*>(data);
+            later->bus->Deliver(later->notice);
+            return G_SOURCE_REMOVE;
+        },
+        new Later{this, notice}, [](gpointer data) { delete static_cast<Later*>(data); });
+    g_source_attach(idle, context);
+    std::lock_guard lock(mutex_);
+    idles_.push_back(idle);
 }
 
 void AutomationBus::Deliver(const PostedMessage& message) {

@@ -7,16 +7,19 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/automation/dispatch_types.h"
 
 typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GMainContext GMainContext;
 typedef struct _GVariant GVariant;
+typedef struct _GSource GSource;
 
 namespace platform::automation {
 
@@ -39,31 +42,59 @@ class AutomationBus {
     std::string UniqueName();
 
     // Bus names: whether one has an owner, its owner's unique name ("" when none), the
-    // process id of a name's owner (0 when unknown).
+    // process id and the user id of a name's owner (0 for the pid and -1 for the user
+    // when unknown).
     bool NameHasOwner(const std::string& name);
     std::string NameOwner(const std::string& name);
     uint32_t OwnerPid(const std::string& name);
+    uint32_t OwnerUid(const std::string& name);
     // Waits until the name has an owner; false at the time-out.
     bool WaitForName(const std::string& name, std::chrono::milliseconds timeout);
 
     // Where posted messages go. Call on the thread whose main context delivers them.
     // An empty handler stops delivery.
     void SetNoticeHandler(NoticeHandler handler);
+
+    // Server connections watched for leaving the bus, by unique name; each watch is
+    // counted, so every WatchServer has its UnwatchServer. A server that has left stays
+    // gone: unique names are never given out again.
+    void WatchServer(const std::string& server);
+    void UnwatchServer(const std::string& server);
+    // Whether a watched server has been seen leaving (safe from any thread).
+    bool ServerGone(const std::string& server);
+    // A notice the caller waits for from `server`. Should the server leave the bus
+    // before it posts the notice, the notice is delivered at once all the same, through
+    // the notice handler, so that whoever waits wakes, asks for the outcome and learns
+    // the server is gone. A matching notice from the server ends the expectation. Kept
+    // only for a watched server while a notice handler is set.
+    void ExpectNotice(const std::string& server, const PostedMessage& notice);
     // Runs the calling thread's default main context until `done` answers true or the
     // time-out passes; answers `done()` at the end.
     bool PumpNotices(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
   private:
+    struct Watch {
+        unsigned subscription = 0;
+        int count = 0;
+        bool gone = false;
+        std::vector<PostedMessage> expected;
+    };
+
     AutomationBus();
     void Deliver(const PostedMessage& message);
+    void ServerLeft(const std::string& server);
     static void OnSignal(GDBusConnection*, const char*, const char*, const char*, const char*,
                          GVariant*, void* self);
+    static void OnOwnerChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
+                               GVariant*, void* self);
 
     std::mutex mutex_;
     GDBusConnection* connection_ = nullptr;
     unsigned subscription_ = 0;
     GMainContext* subscribedContext_ = nullptr;
     NoticeHandler handler_;
+    std::map<std::string, Watch> watches_;
+    std::vector<GSource*> idles_;  // notices of servers already gone, on their way
 };
 
 }  // namespace platform::automation

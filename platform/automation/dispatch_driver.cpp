@@ -1,13 +1,16 @@
 #include "platform/automation/dispatch_driver.h"
-#include "platform/automation/variant_args.h"
 
 #include <gio/gio.h>
 
 #include <thread>
+#include <utility>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/server_identity.h"
 #include "platform/automation/server_process.h"
+#include "platform/automation/variant_args.h"
 
 namespace platform::automation {
 
@@ -44,22 +47,114 @@ bool UnpackArgs(GVariant* out, std::vector<DispArg>& args) {
 
 }  // namespace
 
-bool DispatchDriver::AttachRunning(const std::string& progId) {
+DispatchDriver::CallOutcome DispatchDriver::Outcome(GVariant* reply, GError* error) {
+    if (reply) return {reply, {}, {}};
+    CallOutcome outcome;
+    if (gchar* remote = g_dbus_error_get_remote_error(error)) {
+        outcome.errorName = remote;
+        g_free(remote);
+    }
+    outcome.message = error->message;
+    g_error_free(error);
+    return outcome;
+}
+
+// One call whose answer comes to a main context of its own, so that waiting for it runs
+// nothing else of the thread's unless the waiter chooses to.
+class DispatchDriver::PendingCall {
+  public:
+    PendingCall(GDBusConnection* connection, const std::string& target, GVariant* parameters)
+        : context_(g_main_context_new()), cancel_(g_cancellable_new()) {
+        g_main_context_push_thread_default(context_);
+        g_dbus_connection_call(connection, target.c_str(), kObjectPath, kInterface, "Invoke",
+                               parameters, G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                               G_MAXINT, cancel_, &PendingCall::Finished, this);
+        g_main_context_pop_thread_default(context_);
+    }
+    ~PendingCall() {
+        // A call given up is cancelled; its callback still comes, and must find us.
+        if (!done_) g_cancellable_cancel(cancel_);
+        while (!done_) g_main_context_iteration(context_, TRUE);
+        if (reply_) g_variant_unref(reply_);
+        if (error_) g_error_free(error_);
+        g_object_unref(cancel_);
+        g_main_context_unref(context_);
+    }
+    PendingCall(const PendingCall&) = delete;
+    PendingCall& operator=(const PendingCall&) = delete;
+
+    // Waits at most `slice` for the answer; true once it has come.
+    bool Wait(std::chrono::milliseconds slice) {
+        if (done_) return true;
+        bool expired = false;
+        GSource* timer = g_timeout_source_new(static_cast<guint>(slice.count()));
+        g_source_set_callback(
+            timer,
+            [](gpointer flag) -> gboolean {
+                *static_cast<bool*>(flag) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &expired, nullptr);
+        g_source_attach(timer, context_);
+        while (!done_ && !expired) g_main_context_iteration(context_, TRUE);
+        g_source_destroy(timer);
+        g_source_unref(timer);
+        return done_;
+    }
+    // Whether the answer has come, without waiting.
+    bool Poll() {
+        while (!done_ && g_main_context_iteration(context_, FALSE)) {
+        }
+        return done_;
+    }
+    CallOutcome Take() {
+        GVariant* reply = std::exchange(reply_, nullptr);
+        GError* error = std::exchange(error_, nullptr);
+        return Outcome(reply, error);
+    }
+
+  private:
+    static void Finished(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PendingCall*>(data);
+        self->reply_ =
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &self->error_);
+        self->done_ = true;
+    }
+
+    GMainContext* context_;
+    GCancellable* cancel_;
+    GVariant* reply_ = nullptr;
+    GError* error_ = nullptr;
+    bool done_ = false;
+};
+
+DispatchDriver::Attach DispatchDriver::TryAttach(const std::string& progId) {
     auto& bus = AutomationBus::Instance();
     std::string owner;
     try {
         owner = bus.NameOwner(progId);
     } catch (const DispatchException&) {
-        return false;
+        return Attach::NoOwner;
     }
-    if (owner.empty()) return false;
+    if (owner.empty()) return Attach::NoOwner;
+    if (!IsRegisteredServer(progId, owner)) return Attach::Untrusted;
+    Release();
     progId_ = progId;
     target_ = owner;
-    return true;
+    bus.WatchServer(target_);
+    return Attach::Attached;
+}
+
+bool DispatchDriver::AttachRunning(const std::string& progId) {
+    return TryAttach(progId) == Attach::Attached;
 }
 
 CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::milliseconds wait) {
-    if (AttachRunning(progId)) return CreateStatus::Ok;
+    // A name held by another program: the registered one could not take it anyway.
+    auto statusOf = [](Attach attach) {
+        return attach == Attach::Attached ? CreateStatus::Ok : CreateStatus::Untrusted;
+    };
+    if (Attach first = TryAttach(progId); first != Attach::NoOwner) return statusOf(first);
     auto clsid = ClsidFromProgId(progId);
     if (!clsid) return CreateStatus::NotRegistered;
     auto program = LocalServerPath(*clsid);
@@ -70,45 +165,108 @@ CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::mill
     } catch (const DispatchException&) {
         return CreateStatus::NoObject;
     }
-    return AttachRunning(progId) ? CreateStatus::Ok : CreateStatus::NoObject;
+    Attach started = TryAttach(progId);
+    return started == Attach::NoOwner ? CreateStatus::NoObject : statusOf(started);
+}
+
+void DispatchDriver::Release() {
+    if (target_.empty()) return;
+    try {
+        AutomationBus::Instance().UnwatchServer(target_);
+    } catch (...) {
+    }
+    target_.clear();
+}
+
+bool DispatchDriver::ServerGone() const {
+    return !target_.empty() && AutomationBus::Instance().ServerGone(target_);
+}
+
+bool DispatchDriver::ServerAlive() const {
+    if (target_.empty()) return false;
+    try {
+        return AutomationBus::Instance().NameHasOwner(target_);
+    } catch (const DispatchException&) {
+        return false;
+    }
+}
+
+void DispatchDriver::ExpectNotice(const PostedMessage& notice) {
+    if (!target_.empty()) AutomationBus::Instance().ExpectNotice(target_, notice);
 }
 
 int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
     if (target_.empty()) throw DispatchException("", "no server object attached");
     GDBusConnection* connection = AutomationBus::Instance().Connection();
-    auto deadline = std::chrono::steady_clock::now() + callTimeout_;
+    CallWaiter* waiter = CurrentCallWaiter();
+    const auto retry = std::chrono::milliseconds(500);
+    // The call's bound; with a waiter, the user may grant it another each time it passes.
+    auto deadline = Clock::now() + callTimeout_;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        int timeoutMs = static_cast<int>(std::max<int64_t>(left.count(), 1));
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(
-            connection, target_.c_str(), kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
-            G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
-        if (reply) {
+        CallOutcome outcome = waiter ? CallWaiting(connection, dispid, args, *waiter, deadline)
+                                     : CallBlocking(connection, dispid, args, deadline);
+        if (outcome.reply) {
             gint32 result = 0;
             GVariant* out = nullptr;
-            g_variant_get(reply, "(i@av)", &result, &out);
+            g_variant_get(outcome.reply, "(i@av)", &result, &out);
             bool ok = UnpackArgs(out, args);
             g_variant_unref(out);
-            g_variant_unref(reply);
+            g_variant_unref(outcome.reply);
             if (!ok) throw DispatchException(kErrorTypeMismatch, "server answered other arguments");
             return result;
         }
-        std::string name;
-        if (gchar* remote = g_dbus_error_get_remote_error(error)) {
-            name = remote;
-            g_free(remote);
+        // A server that rejects the call now is called again after a while.
+        if (outcome.errorName == kErrorRejected) {
+            if (waiter && PauseWaiting(*waiter, retry, deadline)) continue;
+            if (!waiter && Clock::now() + retry < deadline) {
+                std::this_thread::sleep_for(retry);
+                continue;
+            }
+            if (waiter) throw DispatchException(kErrorGivenUp, "the call was given up");
         }
-        std::string message = error->message;
-        g_error_free(error);
-        if (name == kErrorRejected &&
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(500) < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            continue;
-        }
-        throw DispatchException(name, message);
+        throw DispatchException(outcome.errorName, outcome.message);
     }
+}
+
+DispatchDriver::CallOutcome DispatchDriver::CallBlocking(GDBusConnection* connection,
+                                                         int32_t dispid,
+                                                         const std::vector<DispArg>& args,
+                                                         Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    int timeoutMs = static_cast<int>(std::max<int64_t>(left.count(), 1));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, target_.c_str(), kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
+        G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
+    return Outcome(reply, error);
+}
+
+DispatchDriver::CallOutcome DispatchDriver::CallWaiting(GDBusConnection* connection, int32_t dispid,
+                                                        const std::vector<DispArg>& args,
+                                                        CallWaiter& waiter,
+                                                        Clock::time_point& deadline) {
+    PendingCall call(connection, target_, PackArgs(dispid, args));
+    while (!call.Wait(kCallWaitSlice)) {
+        waiter.WhileWaiting();
+        if (Clock::now() < deadline) continue;
+        if (!waiter.KeepWaiting(progId_, [&call] { return call.Poll(); }) && !call.Poll())
+            return {nullptr, kErrorGivenUp, "the call was given up"};
+        deadline = Clock::now() + callTimeout_;
+    }
+    return call.Take();
+}
+
+bool DispatchDriver::PauseWaiting(CallWaiter& waiter, std::chrono::milliseconds pause,
+                                  Clock::time_point& deadline) {
+    const auto until = Clock::now() + pause;
+    while (Clock::now() < until) {
+        waiter.WhileWaiting();
+        std::this_thread::sleep_for(kCallWaitSlice);
+        if (Clock::now() < deadline) continue;
+        if (!waiter.KeepWaiting(progId_, [] { return false; })) return false;
+        deadline = Clock::now() + callTimeout_;
+    }
+    return true;
 }
 
 }  // namespace platform::automation

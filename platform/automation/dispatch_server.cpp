@@ -1,10 +1,12 @@
 #include "platform/automation/dispatch_server.h"
-#include "platform/automation/variant_args.h"
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
+
+#include "platform/automation/variant_args.h"
 
 namespace platform::automation {
 
@@ -35,6 +37,13 @@ struct DispatchServer::Impl {
     mutable std::mutex mutex;
     std::set<std::string> peers;
     std::vector<int32_t> calls;
+    size_t maxCallBytes = 0;
+    std::function<bool(int32_t, const std::vector<DispArg>&)> inlineCall;
+    // Held while a call is served at once; closing takes it, so that once the server
+    // has stopped no such call runs or starts.
+    std::mutex inlineMutex;
+    bool inlineOpen = true;
+    unsigned filter = 0;
     bool nameHeld = false;
 
     static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
@@ -59,17 +68,41 @@ struct DispatchServer::Impl {
         }
     }
 
+    // The answer to one call: the reply's body, or a D-Bus error.
+    struct Answer {
+        GVariant* body = nullptr;  // floating
+        const char* errorName = nullptr;
+        std::string message;
+    };
+    static Answer Error(const char* name, std::string message) {
+        return {nullptr, name, std::move(message)};
+    }
+
     void Serve(const std::string& sender, const char* method, GVariant* parameters,
                GDBusMethodInvocation* invocation) {
-        if (g_strcmp0(method, "Invoke") != 0) {
-            g_dbus_method_invocation_return_dbus_error(invocation, kErrorUnknownMember,
-                                                       "no such method");
-            return;
+        Answer answer = Handle(sender, method, parameters);
+        if (answer.body) {
+            g_dbus_method_invocation_return_value(invocation, answer.body);
+        } else {
+            g_dbus_method_invocation_return_dbus_error(invocation, answer.errorName,
+                                                       answer.message.c_str());
         }
+    }
+
+    Answer Handle(const std::string& sender, const char* method, GVariant* parameters) {
+        if (g_strcmp0(method, "Invoke") != 0) return Error(kErrorUnknownMember, "no such method");
+        if (maxCallBytes != 0 && g_variant_get_size(parameters) > maxCallBytes)
+            return Error(kErrorTooLarge, "arguments too large");
         gint32 dispid = 0;
+        std::vector<DispArg> args;
+        bool typesOk = ReadCall(parameters, dispid, args);
+        return Handle(sender, dispid, std::move(args), typesOk);
+    }
+
+    // The DISPID and arguments of an Invoke; false when an argument has another type.
+    static bool ReadCall(GVariant* parameters, int32_t& dispid, std::vector<DispArg>& args) {
         GVariant* in = nullptr;
         g_variant_get(parameters, "(i@av)", &dispid, &in);
-        std::vector<DispArg> args;
         bool typesOk = true;
         for (size_t i = 0, n = g_variant_n_children(in); i < n; ++i) {
             GVariant* boxed = g_variant_get_child_value(in, i);
@@ -88,31 +121,71 @@ struct DispatchServer::Impl {
             g_variant_unref(value);
         }
         g_variant_unref(in);
+        return typesOk;
+    }
+
+    Answer Handle(const std::string& sender, int32_t dispid, std::vector<DispArg> args,
+                  bool typesOk) {
         {
             std::lock_guard lock(mutex);
             calls.push_back(dispid);
             if (!sender.empty()) peers.insert(sender);
         }
-        if (!typesOk) {
-            g_dbus_method_invocation_return_dbus_error(invocation, kErrorTypeMismatch,
-                                                       "argument of an unknown type");
-            return;
-        }
+        if (!typesOk) return Error(kErrorTypeMismatch, "argument of an unknown type");
         int32_t result = 0;
         try {
             result = handler(CallInfo{sender}, dispid, args);
         } catch (const DispatchFault& fault) {
-            g_dbus_method_invocation_return_dbus_error(invocation, fault.errorName(), fault.what());
-            return;
+            return Error(fault.errorName(), fault.what());
         } catch (const std::exception& e) {
-            g_dbus_method_invocation_return_dbus_error(invocation, kErrorFault, e.what());
-            return;
+            return Error(kErrorFault, e.what());
         } catch (...) {
-            g_dbus_method_invocation_return_dbus_error(invocation, kErrorFault, "server fault");
-            return;
+            return Error(kErrorFault, "server fault");
         }
-        g_dbus_method_invocation_return_value(
-            invocation, g_variant_new("(i@av)", result, ArgsToVariantArray(args)));
+        return {g_variant_new("(i@av)", result, ArgsToVariantArray(args)), nullptr, {}};
+    }
+
+    // Runs on the connection's own thread for every message that arrives: a call that
+    // the server serves at once is answered there, without the trip to the loop.
+    static GDBusMessage* OnMessage(GDBusConnection* connection, GDBusMessage* message,
+                                   gboolean incoming, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (!incoming || !self->inlineCall) return message;
+        std::lock_guard open(self->inlineMutex);
+        if (!self->inlineOpen ||
+            g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+            g_strcmp0(g_dbus_message_get_path(message), kObjectPath) != 0 ||
+            g_strcmp0(g_dbus_message_get_interface(message), kInterface) != 0 ||
+            g_strcmp0(g_dbus_message_get_member(message), "Invoke") != 0)
+            return message;
+        GVariant* body = g_dbus_message_get_body(message);
+        if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(iav)"))) return message;
+        if (self->maxCallBytes != 0 && g_variant_get_size(body) > self->maxCallBytes)
+            return message;  // the loop refuses it
+        gint32 dispid = 0;
+        std::vector<DispArg> args;
+        bool typesOk = ReadCall(body, dispid, args);
+        if (!typesOk || !self->inlineCall(dispid, args)) return message;
+        const char* sender = g_dbus_message_get_sender(message);
+        Answer answer = self->Handle(sender ? sender : "", dispid, std::move(args), true);
+        GDBusMessage* reply;
+        if (answer.body) {
+            reply = g_dbus_message_new_method_reply(message);
+            g_dbus_message_set_body(reply, answer.body);
+        } else {
+            reply = g_dbus_message_new_method_error_literal(message, answer.errorName,
+                                                            answer.message.c_str());
+        }
+        g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                       nullptr);
+        g_object_unref(reply);
+        g_object_unref(message);
+        return nullptr;
+    }
+
+    void CloseInlineCalls() {
+        std::lock_guard lock(inlineMutex);
+        inlineOpen = false;
     }
 
     void ReleaseName() {
@@ -141,6 +214,7 @@ DispatchServer::~DispatchServer() {
     if (impl_->connection) {
         if (impl_->ownerWatch)
             g_dbus_connection_signal_unsubscribe(impl_->connection, impl_->ownerWatch);
+        if (impl_->filter) g_dbus_connection_remove_filter(impl_->connection, impl_->filter);
         if (impl_->registration)
             g_dbus_connection_unregister_object(impl_->connection, impl_->registration);
         // Replies already queued (a Shutdown's, say) must still reach their callers.
@@ -182,6 +256,8 @@ bool DispatchServer::Publish() {
         ok = impl_->registration != 0;
     }
     if (ok) {
+        impl_->filter =
+            g_dbus_connection_add_filter(impl_->connection, &Impl::OnMessage, impl_.get(), nullptr);
         impl_->ownerWatch = g_dbus_connection_signal_subscribe(
             impl_->connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
             "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::OnNameOwnerChanged,
@@ -211,6 +287,8 @@ void DispatchServer::Run() {
     g_main_context_push_thread_default(impl_->context);
     g_main_loop_run(impl_->loop);
     g_main_context_pop_thread_default(impl_->context);
+    // A server that has stopped serves nothing more, at once or otherwise.
+    impl_->CloseInlineCalls();
 }
 
 void DispatchServer::Start() {
@@ -218,6 +296,7 @@ void DispatchServer::Start() {
 }
 
 void DispatchServer::Quit() {
+    impl_->CloseInlineCalls();
     impl_->ReleaseName();
     g_main_loop_quit(impl_->loop);
     // Also from inside the loop, in case it has not started running yet.
@@ -289,6 +368,14 @@ bool DispatchServer::PostMessage(const std::string& client, const PostedMessage&
         impl_->connection, client.c_str(), kObjectPath, kInterface, "PostMessage",
         g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam),
         nullptr);
+}
+
+void DispatchServer::SetMaxCallBytes(size_t bytes) {
+    impl_->maxCallBytes = bytes;
+}
+
+void DispatchServer::ServeAtOnce(QuickCall quick) {
+    impl_->inlineCall = std::move(quick);
 }
 
 std::vector<int32_t> DispatchServer::CallLog() const {

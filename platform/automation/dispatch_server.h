@@ -1,7 +1,8 @@
 // The server end: serves one automation object under a bus name (its ProgID). Calls
 // run one at a time on the server's own GLib main context, either in the thread that
-// calls Run() or in a thread of its own (Start()). Posting a window message is safe
-// from any thread.
+// calls Run() or in a thread of its own (Start()); quick calls the server names may be
+// answered at once on the connection's thread instead (ServeAtOnce). Posting a window
+// message is safe from any thread.
 #pragma once
 
 #include <chrono>
@@ -53,6 +54,19 @@ class DispatchServer {
 
     // Sends PostMessage(window, message, wparam, lparam) to a client's bus name.
     bool PostMessage(const std::string& client, const PostedMessage& message);
+
+    // Calls that `quick` accepts (by DISPID and arguments, as they arrive) are served at
+    // once on the connection's own thread instead of on the server's loop: a round trip
+    // the length of a bare ping. Such calls run beside the loop's, so the handler must be
+    // safe from both threads for them, and must be quick: never wait, never make a bus
+    // call of its own (Quit among them), never do more than a little reading. Set before
+    // Publish.
+    using QuickCall = std::function<bool(int32_t dispid, const std::vector<DispArg>& args)>;
+    void ServeAtOnce(QuickCall quick);
+
+    // Refuses, with kErrorTooLarge and before anything is copied, a call whose
+    // arguments take more than `bytes` in all (0: no bound). Set before Start or Run.
+    void SetMaxCallBytes(size_t bytes);
 
     // Number of calls served, by DISPID order of arrival (for tests of call patterns).
     std::vector<int32_t> CallLog() const;

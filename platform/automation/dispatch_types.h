@@ -5,9 +5,11 @@
 // method Invoke(i dispid, av args) -> (i result, av args_out). An argument is `i` for
 // an I4 (by value or by reference) or `ay` for a BSTR with its raw bytes (UTF-16LE for
 // text, raw bytes for byte results); an empty `ay` is a null BSTR. args_out holds the
-// final value of every argument in order. A server posts a window message to a client
-// with the signal PostMessage(i window, u message, i wparam, i lparam) sent to the
-// client's bus name.
+// final value of every argument in order; only what carries information travels, so a
+// BSTR the server only reads comes back empty, and a buffer for a result goes out empty
+// (the server writes at most the capacity its length argument gives). A server posts a window
+// message to a client with the signal PostMessage(i window, u message, i wparam, i lparam) sent to
+// the client's bus name.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,10 @@ inline constexpr const char* kErrorTypeMismatch = "Orvanta.Dispatch.Error.TypeMi
 inline constexpr const char* kErrorFault = "Orvanta.Dispatch.Error.Fault";
 // The server cannot take the call now; the client retries after 500 ms.
 inline constexpr const char* kErrorRejected = "Orvanta.Dispatch.Error.Rejected";
+// The call's arguments are larger than the server takes at all.
+inline constexpr const char* kErrorTooLarge = "Orvanta.Dispatch.Error.TooLarge";
+// Raised by the client alone: the user gave a call up that the server did not answer.
+inline constexpr const char* kErrorGivenUp = "Orvanta.Dispatch.Error.GivenUp";
 
 inline constexpr uint32_t kWmCommand = 0x0111;
 

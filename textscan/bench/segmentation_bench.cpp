@@ -195,6 +195,24 @@ void BM_JapaneseIcu(benchmark::State& state) {
     RunIcu(state, icu::Locale::getJapan(), c.japaneseUtf16, c.japaneseSjis.size());
 }
 
+// One token as long as the whole text (a word without a blank, a run of kana): the time
+// must grow with the length, not with its square.
+void BM_LongEnglishWord(benchmark::State& state) {
+    std::string text(static_cast<size_t>(state.range(0)) << 20, 'a');
+    textscan::AbbreviationLists lists;
+    textscan::CEnglishSegmenter segmenter(lists, textscan::ScannerVariant::kCurrent);
+    RunOurs(state, segmenter, text);
+}
+
+void BM_LongJapaneseRun(benchmark::State& state) {
+    std::string text;
+    for (size_t i = 0; i < (static_cast<size_t>(state.range(0)) << 19); ++i) text += "\x82\xa0";
+    textscan::CJapaneseSegmenter segmenter;
+    RunOurs(state, segmenter, text);
+}
+
+BENCHMARK(BM_LongEnglishWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongJapaneseRun)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnglishScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EnglishIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "textscan/sgml_reader.h"
+#include "textscan/tag_list.h"
 
 namespace {
 
@@ -63,5 +64,25 @@ void BM_ReadHtmlPage(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_ReadHtmlPage)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The tag converter over a page whose one tag has an unquoted attribute value of the given
+// megabytes: the time must grow with the length, not with its square.
+void BM_ConvertLongUnquotedValue(benchmark::State& state) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "tq_sgml_bench";
+    std::filesystem::create_directories(dir);
+    std::string input = (dir / "long_value.html").string();
+    std::string table = (dir / "htmlrmv.tbl").string();
+    std::string output = (dir / "long_value_out.html").string();
+    std::ofstream(input, std::ios::binary)
+        << "<font title=" << std::string(static_cast<size_t>(state.range(0)) << 20, 'x') << ">t</font>";
+    std::ofstream(table, std::ios::binary) << "FONT\n";
+    QuietSink sink;
+    for (auto _ : state) {
+        textscan::TagList list;
+        benchmark::DoNotOptimize(list.ConvertTagsByTable(output.c_str(), table.c_str(), input.c_str(), &sink));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(input)) * state.iterations());
+}
+BENCHMARK(BM_ConvertLongUnquotedValue)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

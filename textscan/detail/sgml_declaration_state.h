@@ -38,6 +38,15 @@ struct DeclScanState {
 
     void* scanner = nullptr;  // the flex scanner, created on the first token
     std::FILE* input = nullptr;
+    // Or the text to read, when set (copied when the scan starts).
+    const char* memory = nullptr;
+    size_t memoryLength = 0;
+    // Or a text scanned in place: inPlaceLength bytes followed by two NUL bytes, writable
+    // while the scan runs; the byte under the scanner's end mark is restored when the
+    // scanner is destroyed (keywords of the prolog are upper-cased where they stand).
+    char* inPlace = nullptr;
+    size_t inPlaceLength = 0;
+    std::vector<char> data;  // the pass's input, whole
     bool ended = false;       // input exhausted or stopped (JIS, scanner failure)
     ConditionStack stack;
     int64_t consumed = 0;     // bytes of the file matched so far
@@ -48,14 +57,21 @@ struct DeclScanState {
     struct Entity {
         void* previous = nullptr;  // buffer that was current before
         void* buffer = nullptr;
-        std::FILE* file = nullptr;
+        std::vector<char> data;  // an external entity's whole file
+        std::string path;  // the file being read inside the entity (the enclosing one for text)
     };
+    std::string path;  // the file of the pass
     std::vector<Entity> entities;
     int32_t expansions = 0;
     size_t expandedBytes = 0;
     std::string lastToken;
     int32_t instanceOffset = -1;
 };
+
+// The file whose text is being read (an external entity's, else the pass's own).
+const std::string& CurrentInputPath(const DeclScanState& state);
+// A system identifier as a path: a relative one is taken beside the file being read.
+std::string ResolveBesideDeclaringFile(const DeclScanState& state, const char* systemId);
 
 // The scanner: answers a token code and fills value.
 int NextDeclarationToken(DeclValue* value, DeclScanState& state);

@@ -71,8 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         JaCase{"FullWidthTime", "時間は１２：３０です。", {{"時間は１２：３０です。", 0, 0}}},
         JaCase{"FullWidthDecimal", "値は１．５です。", {{"値は１．５です。", 0, 0}}},
         JaCase{"EscapedPunctuation", "これは\\_。です。", {{"これは\\_。です。", 0, 0}}},
+        JaCase{"UrlStaysInItsSentence", "詳細はhttps://example.org/a;bを見る。",
+               {{"詳細はhttps://example.org/a;bを見る。", 0, 0}}},
         JaCase{"HardBoundary", "前です\\|後です", {{"前です", 0, 0}, {"後です", 0, 0}}},
-        JaCase{"TabbedCells", "名前\t年齢\n", {{"名前", 0, 0}, {"年齢", 0, 0}}}),
+        JaCase{"TabbedCells", "名前\t年齢\n", {{"名前", 0, 0}, {"年齢\n", 0, 0}}}),
     [](const ::testing::TestParamInfo<JaCase>& info) { return info.param.name; });
 
 TEST(JapaneseScannerTest, ListMarkersAfterAParagraphBreak) {

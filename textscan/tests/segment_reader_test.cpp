@@ -158,12 +158,11 @@ TEST(SegmentReaderTest, TrailingSeparatorCarriesOnlyItsFlagAndNoLabel) {
     EXPECT_EQ(trail.regionLabel, 0);
 }
 
-TEST(SegmentReaderTest, EmptyClosingTokenLeavesTrailingSeparatorsOutOfTheBody) {
+TEST(SegmentReaderTest, EmptyClosingTokenTakesTrailingBlanksIntoTheBody) {
     const std::string text = "Ab \n";
     ReplayReader reader({{0x10, 0, 2}, {0x4, 2, 1}, {0x2, 3, 1}, {0x800, 4, 0}});
     reader.Segment(text.data(), text.size(), true);
-    EXPECT_EQ(testing::Segments(reader, text),
-              (std::vector<Seg>{{"Ab", 0, 0}, {" \n", 0x80, 0}}));
+    EXPECT_EQ(testing::Segments(reader, text), (std::vector<Seg>{{"Ab \n", 0, 0}}));
 }
 
 TEST(SegmentReaderTest, HardBoundaryAndRegionMarkersCarryNoToken) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +216,87 @@ TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
         "<!ELEMENT R - - (X, Z)>\n<!ELEMENT X O O (Y)* -(Y)>\n<!ELEMENT (Y|Z) - - (#PCDATA)>\n";
     ASSERT_EQ(Run("<!DOCTYPE Q>\n<r><y>a</y></r>", dtd), 0);
     EXPECT_EQ(DumpTree(reader_.tree()), "Q*()~ R(X*()~ Y(#1))");
+}
+
+TEST_F(SgmlReaderTest, NameUsedTwiceInModelFollowsItsFirstPlace) {
+    // The first "a" of the model is followed by "b", not by the "x" that may be implied
+    // around "p": "p" is misplaced in doc, not the start of an implied x.
+    std::string dtd =
+        "<!ELEMENT doc - - ((a,b),a,x)>\n<!ELEMENT x O O (p)>\n<!ELEMENT (a|b|p) - - (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE doc>\n<doc><a>1</a><p>2</p></doc>", dtd), 0);
+    EXPECT_EQ(Errors(), "warning: 開始タグの構造(p)!\r\n");
+    EXPECT_EQ(DumpTree(reader_.tree()), "doc*(a(#1) p(#1))");
+}
+
+TEST_F(SgmlReaderTest, LessThanBeforeNoNameIsData) {
+    std::string dtd = "<!ELEMENT R - - (P)*>\n<!ELEMENT P - O (#PCDATA)>\n";
+    std::string doc = "<!DOCTYPE R>\n<r><p>zpipe < foo.txt > out<p>use `<' and </ or <3 'q'<p>z</r>";
+    ASSERT_EQ(Run(doc, dtd), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(P(#21)~ P(#24)~ P(#1)~)");
+}
+
+TEST_F(SgmlReaderTest, DoctypeLiteralsWithoutBlankAndDamagedDoctypeKeepTheInstance) {
+    std::string dtd = "<!ELEMENT R - - (P)*>\n<!ELEMENT P - O (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE R PUBLIC \"-//X//DTD R//EN\"\"r.dtd\">\n<r><p>x</r>", dtd), 0);
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(reader_.tables().docExternalId(), "r.dtd");
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(P(#1)~)");
+
+    codes_.clear();
+    ASSERT_EQ(Run("<!DOCTYPE R PUBLIC \"-//X//DTD R//EN\" junk 12>\n<r><p>x</r>", dtd), 0);
+    EXPECT_NE(Errors().find("parse error"), std::string::npos);
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(P(#1)~)");
+}
+
+TEST_F(SgmlReaderTest, UnopenableExternalEntitiesAreNamed) {
+    std::string dtd =
+        "<!ENTITY % base PUBLIC \"-//X//DTD Base//EN\">\n%base;\n"
+        "<!ENTITY % gone SYSTEM \"gone.ent\">\n%gone;\n"
+        "<!ELEMENT R - - (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE R>\n<r>x</r>", dtd), 0);
+    std::string gone = (dir_ / "gone.ent").string();
+    EXPECT_EQ(Errors(), "warning: ファイルオープンエラー(%base;)\r\n"
+                        "warning: ファイルオープンエラー(" + gone + ")\r\n");
+    EXPECT_NE(reader_.tables().FindElement("R"), nullptr);
+}
+
+TEST_F(SgmlReaderTest, OmittedStartTagOfRequiredElementAfterOptionalOnes) {
+    // As the table of HTML 4: optional parts, then a required body whose start tag may
+    // be omitted; a row right after the table's start tag opens the body.
+    std::string dtd =
+        "<!ELEMENT T - - (C?, (K*|G*), H?, B+)>\n<!ELEMENT (C|K|G) - - (#PCDATA)>\n"
+        "<!ELEMENT H - O (ROW)+>\n<!ELEMENT B O O (ROW)+>\n<!ELEMENT ROW - O (#PCDATA)>\n";
+    ASSERT_EQ(Run("<!DOCTYPE T>\n<t><row>x<row>y</t>", dtd), 0);
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(DumpTree(reader_.tree()), "T*(B*(ROW(#1)~ ROW(#1)~)~)");
+    ASSERT_EQ(Run("<!DOCTYPE T>\n<t><c>c</c><h><row>h</h><row>x</t>", dtd), 0);
+    EXPECT_EQ(DumpTree(reader_.tree()), "T*(C(#1) H(ROW(#1)~) B*(ROW(#1)~)~)");
+    // After a repeatable member inside a group, what follows the group may come next.
+    ASSERT_EQ(Run("<!DOCTYPE T>\n<t><k>1</k><k>2</k><row>x</t>", dtd), 0);
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(DumpTree(reader_.tree()), "T*(K(#1) K(#1) B*(ROW(#1)~)~)");
+}
+
+TEST_F(SgmlReaderTest, RelativeEntityPathsAreBesideTheDeclaringFile) {
+    std::filesystem::create_directories(dir_ / "dtds" / "parts");
+    std::ofstream(dir_ / "dtds" / "parts" / "elements.ent", std::ios::binary)
+        << "<!ENTITY % more SYSTEM \"more.ent\">\n%more;\n<!ELEMENT R - - (A)*>\n";
+    std::ofstream(dir_ / "dtds" / "parts" / "more.ent", std::ios::binary)
+        << "<!ELEMENT A - - (#PCDATA)>\n";
+    main_ = Write("doc.sgm", "<!DOCTYPE R>\n<r><a>x</a></r>");
+    std::string dtd = (dir_ / "dtds" / "main.dtd").string();
+    std::ofstream(dtd, std::ios::binary)
+        << "<!ENTITY % parts SYSTEM \"parts/elements.ent\">\n%parts;\n";
+    errorPath_ = (dir_ / "errors.txt").string();
+    SgmlSource source;
+    source.mainPath = main_.c_str();
+    source.declPaths[0] = dtd.c_str();
+    source.errorPath = errorPath_.c_str();
+    ASSERT_EQ(reader_.Run(source, nullptr), 0);
+    EXPECT_EQ(Errors(), "");
+    EXPECT_NE(reader_.tables().FindElement("A"), nullptr);
+    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#1))");
 }
 
 TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {

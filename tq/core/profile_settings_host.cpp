@@ -82,8 +82,8 @@ int ProfileSettingsHost::ErrorCodeToMessage(int32_t code) {
 }
 
 // Always called with the id that ErrorCodeToMessage just gave, so its severity applies.
+// Id 0 (a code the table does not hold) shows the text for a missing message id.
 void ProfileSettingsHost::ShowMessageBySeverity(int messageId) {
-    if (messageId == 0) return;
     EnsureSettingsMessages();
     tq::ShowMessageBySeverity(static_cast<UINT>(messageId), lastSeverity_);
 }

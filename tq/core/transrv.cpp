@@ -23,8 +23,9 @@ using enum pa::WemblesvrDispid;
 
 constexpr size_t kZeroedBytes = 65536;
 constexpr size_t kSmallBufferBytes = 1024;
-constexpr size_t kArrayChars = 200;
 constexpr int32_t kNoMemory = -1000;
+// "翻訳エンジンと接続時に異常がありました。": the server went away during the work.
+constexpr int32_t kEngineLost = -112;
 
 int32_t g_mainWindow = 0;
 
@@ -44,16 +45,18 @@ int32_t IntAt(const std::vector<pa::DispArg>& args, size_t k) {
     return std::get<int32_t>(args[k]);
 }
 
-// A packed array in a 200-character BSTR: zeroed, then count x 6 + 2 bytes when that
-// size lies between 1 and 199 (so 33 entries or more go empty).
+// A packed array, which the engine interface carries in a 200-character BSTR: count x 6
+// + 2 bytes when that size lies between 1 and 199 (so 33 entries or more go empty, count
+// 0). Only those bytes travel; the zeroed rest of the BSTR carries nothing.
 BstrBytes PackArray(const CorrespondenceArray* array, bool countOnly = false) {
-    BstrBytes bytes(kArrayChars * 2, 0);
+    BstrBytes bytes(2, 0);
     if (!array) return bytes;
     int size = array->count * 6 + 2;
     if (size < 1 || size > 199) return bytes;
     bytes[0] = static_cast<uint8_t>(array->count & 0xFF);
     bytes[1] = static_cast<uint8_t>((array->count >> 8) & 0xFF);
     if (countOnly) return bytes;
+    bytes.resize(static_cast<size_t>(size));
     for (int i = 0; i < array->count; ++i) {
         const auto& e = array->entries[i];
         int16_t words[3] = {e.first, e.second, e.third};
@@ -140,8 +143,14 @@ void Transrv::Connect(int direction) {
     }
     if (clsid && status == 0) driver->AttachRunning(name);
     if (!driver->HasInterface() && status == 0) {
-        if (driver->Create(name) != pa::CreateStatus::Ok &&
-            driver->Create(name) != pa::CreateStatus::Ok) {
+        pa::CreateStatus created = driver->Create(name);
+        if (created != pa::CreateStatus::Ok && created != pa::CreateStatus::Untrusted)
+            created = driver->Create(name);
+        if (created == pa::CreateStatus::Untrusted) {
+            // Another program holds the engine's name: nothing goes to it, and the
+            // engine cannot be started while it does.
+            status = kStartFailed;
+        } else if (created != pa::CreateStatus::Ok) {
             status = StartServer(direction);
             if (status == 0) {
                 if (!pa::ClsidFromProgId(name)) {
@@ -203,16 +212,22 @@ int32_t Transrv::Call(int32_t dispid, Args& args) {
     return driver->Invoke(dispid, args);
 }
 
-BstrBytes Transrv::ZeroedResultBuffer() {
-    std::fill(resultBuffer.begin(), resultBuffer.begin() + kZeroedBytes, 0);
-    return BstrBytes(resultBuffer.begin(), resultBuffer.end());
+BstrBytes Transrv::ResultArgument() {
+    // The first bytes of the result buffer are zero before each call; only what the last
+    // result left there needs clearing.
+    std::fill_n(resultBuffer.begin(), std::min(resultBytesUsed_, kZeroedBytes), 0);
+    resultBytesUsed_ = 0;
+    // The result travels back alone: the buffer itself never goes to the server.
+    return {};
 }
 
 int32_t Transrv::CopyBytes(int32_t result, const Args& args, size_t lengthIndex, size_t bufferIndex,
                            int32_t capacity, int32_t* length, void* buffer) {
     const BstrBytes& bytes = BytesAt(args, bufferIndex);
     // Keep what came in the reused buffer, as a shared result buffer would hold it.
-    std::copy_n(bytes.begin(), std::min(bytes.size(), resultBuffer.size()), resultBuffer.begin());
+    size_t kept = std::min(bytes.size(), resultBuffer.size());
+    std::copy_n(bytes.begin(), kept, resultBuffer.begin());
+    resultBytesUsed_ = std::max(resultBytesUsed_, kept);
     int32_t reported = IntAt(args, lengthIndex);
     size_t n = static_cast<size_t>(std::clamp<int64_t>(reported, 0, std::max(capacity, 0)));
     n = std::min(n, bytes.size());
@@ -231,6 +246,7 @@ int32_t Transrv::Init(const char* homeDirectory, int32_t timeoutMs) {
 int32_t Transrv::SetClientWindow(int32_t window, int32_t* windowBack) {
     Args args = {pa::I4(clientId), pa::I4(window)};
     int32_t result = Call(kSetClientWindow, args);
+    if (result >= 0) noticeWindow_ = window;
     if (windowBack && IsConnected()) *windowBack = IntAt(args, 1);
     return result;
 }
@@ -262,7 +278,7 @@ int32_t Transrv::Shutdown() {
 
 int32_t Transrv::GetVersion(int32_t* length, char* text) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(capacity), pa::Bstr(ResultArgument())};
     int32_t result = Call(kGetVersion, args);
     if (result < 0 || !IsConnected()) return result;
     return CopyBytes(result, args, 0, 1, capacity, length, text);
@@ -279,26 +295,41 @@ int32_t Transrv::TranslateSimple(int32_t hint, const char* source, const char* p
                  Text(source),
                  Text(preTranslation),
                  pa::I4(capacity),
-                 pa::Bstr(asynchronous ? pa::BstrFromUtf16(kPlaceholder) : ZeroedResultBuffer()),
+                 pa::Bstr(asynchronous ? pa::BstrFromUtf16(kPlaceholder) : ResultArgument()),
                  pa::Bstr(PackArray(phraseMarks)),
                  pa::Bstr(PackArray(resultMarks)),
                  pa::I4(command)};
     args.insert(args.begin(), pa::I4(clientId));
     int32_t result = Call(kTranslateSimple, args);
+    // Should the server die before it says the sentence is done, its notice comes all
+    // the same and the outcome is the engine error (see GetResult).
+    if (asynchronous && result >= 0 && IsConnected())
+        driver->ExpectNotice({noticeWindow_, pa::kWmCommand, command, 0});
     if (asynchronous || result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 4, 5, capacity, length, translation);
     UnpackArray(BytesAt(args, 7), resultMarks);
     return result;
 }
 
+int32_t Transrv::CollectCall(int32_t dispid, Args& args) {
+    if (IsConnected() && driver->ServerGone()) return kEngineLost;
+    try {
+        return Call(dispid, args);
+    } catch (const pa::DispatchException&) {
+        if (IsConnected() && !driver->ServerAlive()) return kEngineLost;
+        throw;
+    }
+}
+
 int32_t Transrv::GetResult(int32_t* length, char* translation) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(BstrBytes(kSmallBufferBytes * 2, 0))};
-    int32_t result = Call(kGetResult, args);
+    // The first call stands for the small 1024-byte buffer; its bytes never travel.
+    Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(ResultArgument())};
+    int32_t result = CollectCall(kGetResult, args);
     if (result < 0 || !IsConnected()) return result;
     if (IntAt(args, 1) > static_cast<int32_t>(kSmallBufferBytes)) {
-        args = {pa::I4(clientId), pa::I4(IntAt(args, 1)), pa::Bstr(ZeroedResultBuffer())};
-        result = Call(kGetResult, args);
+        args = {pa::I4(clientId), pa::I4(IntAt(args, 1)), pa::Bstr(ResultArgument())};
+        result = CollectCall(kGetResult, args);
         if (result < 0) return result;
     }
     return CopyBytes(result, args, 1, 2, capacity, length, translation);
@@ -310,14 +341,14 @@ int32_t Transrv::GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* 
     auto call = [&](BstrBytes buffer) {
         Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(std::move(buffer)),
                      pa::Bstr(PackArray(firstArray, true)), pa::Bstr(PackArray(secondArray, true))};
-        int32_t result = Call(kGetInfo, args);
+        int32_t result = CollectCall(kGetInfo, args);
         return std::make_pair(result, std::move(args));
     };
-    auto [result, args] = call(BstrBytes(kSmallBufferBytes * 2, 0));
+    auto [result, args] = call(ResultArgument());
     size_t bufferUsed = kSmallBufferBytes;
     if (result < 0 || !IsConnected()) return result;
     if (IntAt(args, 1) > static_cast<int32_t>(kSmallBufferBytes)) {
-        std::tie(result, args) = call(ZeroedResultBuffer());
+        std::tie(result, args) = call(ResultArgument());
         bufferUsed = resultBuffer.size();
         if (result < 0) return result;
     }
@@ -354,7 +385,7 @@ int32_t Transrv::GetEquiv(int32_t side, int32_t position, int32_t* length, uint8
     if (record && capacity > 0) std::memset(record, 0, static_cast<size_t>(capacity));
     int32_t word = 0;
     Args args = {pa::I4(clientId), pa::I4(side),     pa::I4(position),
-                 pa::I4(word),     pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+                 pa::I4(word),     pa::I4(capacity), pa::Bstr(ResultArgument())};
     int32_t result = Call(kGetEquiv, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 4, 5, capacity, length, record);
@@ -371,7 +402,7 @@ int32_t Transrv::GetInterpretations(int32_t maximum, int32_t hint, const char* s
                  Text(source),
                  pa::I4(count ? *count : 0),
                  pa::I4(capacity),
-                 pa::Bstr(ZeroedResultBuffer()),
+                 pa::Bstr(ResultArgument()),
                  pa::Bstr(PackArray(phraseMarks))};
     int32_t result = Call(kGetInterpretations, args);
     if (result < 0 || !IsConnected()) return result;
@@ -386,7 +417,7 @@ int32_t Transrv::SelectInterpretation(int32_t index) {
 
 int32_t Transrv::GetTranInfo(int32_t* length, char* text) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), pa::I4(capacity), pa::Bstr(ResultArgument())};
     int32_t result = Call(kGetTranInfo, args);
     if (result < 0 || !IsConnected()) return result;
     return CopyBytes(result, args, 1, 2, capacity, length, text);
@@ -394,9 +425,8 @@ int32_t Transrv::GetTranInfo(int32_t* length, char* text) {
 
 int32_t Transrv::GetWordAlternatives(int32_t word, int32_t* length, char* list, int32_t flag) {
     int32_t capacity = length ? *length : 0;
-    Args args = {
-        pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer()),
-        pa::I4(flag)};
+    Args args = {pa::I4(clientId),           pa::I4(word), pa::I4(0), pa::I4(capacity),
+                 pa::Bstr(ResultArgument()), pa::I4(flag)};
     int32_t result = Call(kGetWordAlternatives, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 3, 4, capacity, length, list);
@@ -411,7 +441,7 @@ int32_t Transrv::ChangeWordTranslation(int32_t word, int32_t candidate) {
 int32_t Transrv::GetPosAlternatives(int32_t word, int32_t* length, char* list) {
     int32_t capacity = length ? *length : 0;
     Args args = {pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity),
-                 pa::Bstr(ZeroedResultBuffer())};
+                 pa::Bstr(ResultArgument())};
     int32_t result = Call(kGetPosAlternatives, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 3, 4, capacity, length, list);
@@ -444,7 +474,7 @@ int32_t Transrv::FindUnknownWord(const char* text, int32_t* start, int32_t* leng
                                  int32_t capacity) {
     if (word && capacity > 0) std::memset(word, 0, static_cast<size_t>(capacity));
     Args args = {pa::I4(clientId), Text(text), pa::I4(start ? *start : 0),
-                 pa::I4(length ? *length : 0), pa::Bstr(BstrBytes(4096, 0))};
+                 pa::I4(length ? *length : 0), pa::Bstr(ResultArgument())};
     int32_t result = Call(kFindUnknownWord, args);
     if (result != 1 || !IsConnected()) return result;
     if (start) *start = IntAt(args, 2);
@@ -485,7 +515,7 @@ int32_t Transrv::CheckDictFile(const char* path) {
 
 int32_t Transrv::ReadDictName(const char* path, int32_t capacity, char* name) {
     if (name && capacity > 0) std::memset(name, 0, static_cast<size_t>(capacity));
-    Args args = {pa::I4(clientId), Text(path), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), Text(path), pa::I4(capacity), pa::Bstr(ResultArgument())};
     int32_t result = Call(kReadDictName, args);
     if (result < 0 || !IsConnected()) return result;
     const BstrBytes& bytes = BytesAt(args, 3);
@@ -509,8 +539,7 @@ int32_t Transrv::ConvertOldFile(const char* oldFile, const char* workFile) {
 int32_t Transrv::EntryCall(int32_t dispid, const char* headword, int32_t* length, uint8_t* entry,
                            const int32_t* flag) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), Text(headword), pa::I4(capacity),
-                 pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), Text(headword), pa::I4(capacity), pa::Bstr(ResultArgument())};
     if (flag) args.push_back(pa::I4(*flag));
     int32_t result = Call(dispid, args);
     if (!IsConnected()) return result;
@@ -539,9 +568,10 @@ int32_t Transrv::DeleteEntry(const char* headword) {
 
 int32_t Transrv::RegisterEntry(const char* headword, const uint8_t* entry, int32_t entryLength,
                                int32_t* status) {
-    ZeroedResultBuffer();
+    ResultArgument();
     size_t n = std::min(static_cast<size_t>(std::max(entryLength, 0)), resultBuffer.size());
     if (entry && n) std::memcpy(resultBuffer.data(), entry, n);
+    resultBytesUsed_ = n;
     // Only the entry's own bytes travel; the rest of the buffer is no part of it.
     Args args = {
         pa::I4(clientId), Text(headword),
@@ -559,7 +589,7 @@ int32_t Transrv::CheckEntry(const char* line) {
 
 int32_t Transrv::GetEntryInfo(const char* line, int32_t* length, char* text) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), Text(line), pa::I4(capacity), pa::Bstr(ZeroedResultBuffer())};
+    Args args = {pa::I4(clientId), Text(line), pa::I4(capacity), pa::Bstr(ResultArgument())};
     int32_t result = Call(kGetEntryInfo, args);
     if (result < 0 || !IsConnected()) return result;
     return CopyBytes(result, args, 2, 3, capacity, length, text);
@@ -568,7 +598,7 @@ int32_t Transrv::GetEntryInfo(const char* line, int32_t* length, char* text) {
 int32_t Transrv::GetInflections(const char* kind, const char* word, int32_t* length, char* forms) {
     int32_t capacity = length ? *length : 0;
     Args args = {pa::I4(clientId), Text(kind), Text(word), pa::I4(capacity),
-                 pa::Bstr(ZeroedResultBuffer())};
+                 pa::Bstr(ResultArgument())};
     int32_t result = Call(kGetInflections, args);
     if (result < 0 || !IsConnected()) return result;
     return CopyBytes(result, args, 3, 4, capacity, length, forms);

@@ -70,6 +70,9 @@ class Transrv {
                             int32_t* length, char* translation,
                             const CorrespondenceArray* phraseMarks,
                             CorrespondenceArray* resultMarks, int32_t command);
+    // The outcome of an asynchronous translation. A server that has left the bus gives
+    // -112 (the engine failed during the connection) instead of raising, so that a run
+    // waiting for it ends at once with the engine's error and keeps what it has.
     int32_t GetResult(int32_t* length, char* translation);
     int32_t GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* firstArray,
                     CorrespondenceArray* secondArray);
@@ -122,7 +125,10 @@ class Transrv {
     using Args = std::vector<platform::automation::DispArg>;
     void Connect(int direction);
     int32_t Call(int32_t dispid, Args& args);
-    platform::automation::BstrBytes ZeroedResultBuffer();
+    // A call that collects an outcome: -112 when the server is gone.
+    int32_t CollectCall(int32_t dispid, Args& args);
+    // The argument that carries a byte result back (sent empty).
+    platform::automation::BstrBytes ResultArgument();
     int32_t CopyBytes(int32_t result, const Args& args, size_t lengthIndex, size_t bufferIndex,
                       int32_t capacity, int32_t* length, void* buffer);
     int32_t EntryCall(int32_t dispid, const char* headword, int32_t* length, uint8_t* entry,
@@ -132,7 +138,9 @@ class Transrv {
     std::u16string progId;
     std::string serverFile;
     int32_t clientId = 0;
+    int32_t noticeWindow_ = 0;  // where the server posts completion notices
     std::vector<uint8_t> resultBuffer;
+    size_t resultBytesUsed_ = 0;
     int direction_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tq/document/analysis_colours.h"
+#include "tq/document/attribute_palette.h"
 #include "tq/document/document_editor.h"
 #include "tq/document/document_importer.h"
 #include "tq/document/edit_buffers.h"
@@ -234,6 +235,10 @@ class BilingualDocument {
     // Side of a kind that reads and writes go to (0, 1 or 12).
     int16_t SideKind(int16_t kind) const;
 
+    // The colours behind the attribute words of this document (one palette per
+    // document, made on first use), shared by every editor that shows it.
+    AttributePalette* palette();
+
   private:
     friend class EditBuffers;
 
@@ -278,6 +283,7 @@ class BilingualDocument {
     std::unique_ptr<RecordWorkFile> ejWorkFile_;
     int16_t direction_ = kDirectionEJ;
     AnalysisRecordDecoder* decoder_;
+    std::unique_ptr<AttributePalette> palette_;
 };
 
 }  // namespace tq

@@ -540,6 +540,7 @@ int16_t BilingualDocument::DeleteSelection(int32_t startPosition, int32_t startO
         undoKind_ = 0;
         editor_->ClearSelection(1);
         editor_->RedrawSentence(startPosition, startOffset, startSide, 0, 1);
+        if (whole) editor_->HandOffCaret(startPosition, startOffset, startSide, mode);
         undoState_ = kUndoDelete;
         return 0;
     }

@@ -37,6 +37,10 @@ class DocumentEditor {
     virtual void Beep() = 0;
     // Yes/No question by message text; true for Yes.
     virtual bool AskYesNo(const char* question) = 0;
+    // After whole entries were deleted inside one text: a second editor linked to this
+    // one puts its caret at the start of the deletion and tells its dialog.
+    virtual void HandOffCaret(int32_t /*position*/, int32_t /*offset*/, int16_t /*side*/,
+                              int16_t /*mode*/) {}
 };
 
 // Message ids the document reports through the editor.

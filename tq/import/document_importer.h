@@ -24,6 +24,7 @@
 
 #include "textscan/segment_reader.h"
 #include "tq/document/document_importer.h"
+#include "tq/document/editor/editor_file_importer.h"
 #include "tq/document/sentence_index.h"
 #include "tq/import/import_host.h"
 #include "tq/import/tag_lists.h"
@@ -64,7 +65,7 @@ inline constexpr int16_t kHintClaim = 3;
 inline constexpr int16_t kMarkTag = 33;
 inline constexpr int16_t kMarkElement = 16;
 
-class DocumentImporter : public tq::DocumentImporter {
+class DocumentImporter : public tq::DocumentImporter, public tq::EditorFileImporter {
   public:
     explicit DocumentImporter(ImportHost* host = nullptr);
     ~DocumentImporter() override;
@@ -78,7 +79,7 @@ class DocumentImporter : public tq::DocumentImporter {
     // Plain text.
     int32_t ImportText(int32_t length, const char* data, int32_t position, int16_t addressingMode,
                        int16_t claimsFlag) override;
-    int32_t SegmentTextFile(const char* inputPath, const char* outputPath);
+    int32_t SegmentTextFile(const char* inputPath, const char* outputPath) override;
     int32_t SegmentText(const char* text, int32_t length) override;
 
     // Bilingual and one-sided text. Form: 0 template pairs, 1 pairs with their
@@ -90,13 +91,14 @@ class DocumentImporter : public tq::DocumentImporter {
                            int16_t addressingMode) override;
     // Side: a text kind, or bit 15 set for each entry's default side. 0 or more; -1 on a
     // write failure; -2000 when the file cannot be created.
-    int32_t SaveText(const char* path, int16_t side, int32_t first, int32_t last);
+    int32_t SaveText(const char* path, int16_t side, int32_t first, int32_t last) override;
     // Direction: 0 EJ records, 1 JE records, 2 JEJ records. 0; -1 without an editor, when
     // the file cannot be created or a write fails.
-    int32_t SaveBilingualText(int16_t direction, const char* path, int32_t first, int32_t last);
+    int32_t SaveBilingualText(int16_t direction, const char* path, int32_t first,
+                              int32_t last) override;
 
     // SGML and HTML.
-    int32_t ImportSgml(const char* documentPath, const char* cataloguePath);
+    int32_t ImportSgml(const char* documentPath, const char* cataloguePath) override;
     int32_t ReadCatalogue(const char* path, std::string* translatePath, std::string* ignorePath,
                           std::string* removePath);
     int16_t MarkSentenceTags(int32_t position, int16_t addressingMode, int16_t markupFlag) override;

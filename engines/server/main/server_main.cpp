@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
             return service->Handle(call, dispid, args);
         },
         [&service](const std::string& sender) { service->PeerGone(sender); });
+    // No call of the engine interface comes near this; larger ones are refused unread.
+    server->SetMaxCallBytes(1 << 20);
+    server->ServeAtOnce(
+        [&service](int32_t dispid, const std::vector<platform::automation::DispArg>& args) {
+            return service->IsQuick(dispid, args);
+        });
     int status = 0;
     if (server->Publish()) {
         server->QuitIfUnusedAfter(std::chrono::minutes(2));

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "engines/server/analysis_record_writer.h"
 #include "platform/codepage.h"
+#include "platform/le_bytes.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/core/analysis_record.h"
 
@@ -158,33 +161,111 @@ TEST_F(EngineServiceTest, BadInputGivesErrorResults) {
     EXPECT_EQ(Call(kFindUnknownWord, search), -1001);
 }
 
+// Replies carry what the client needs back and nothing it sent: texts, records and
+// arrays the server only read come back empty; a result as long as it is.
+TEST_F(EngineServiceTest, RepliesCarryOnlyWhatTheServerWrote) {
+    int32_t id = Init();
+    Args translate = {pa::I4(id),
+                      pa::I4(0),
+                      T("big cat"),
+                      T("pre"),
+                      pa::I4(2048),
+                      Out(),
+                      pa::Bstr({1, 0, 1, 0, 2, 0, 3, 0}),
+                      pa::Bstr({0, 0}),
+                      pa::I4(0)};
+    ASSERT_EQ(Call(kTranslateSimple, translate), 0);
+    EXPECT_TRUE(std::get<pa::BstrBytes>(translate[2]).empty());
+    EXPECT_TRUE(std::get<pa::BstrBytes>(translate[3]).empty());
+    EXPECT_TRUE(std::get<pa::BstrBytes>(translate[6]).empty());
+    EXPECT_EQ(platform::SjisToUtf8(Bytes(translate[5])), "大きい猫");
+    EXPECT_EQ(Bytes(translate[7]).size(), 8u);  // the result marks come back
+
+    Args info = {pa::I4(id), pa::I4(64000), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
+    ASSERT_EQ(Call(kGetInfo, info), 0);
+    const pa::BstrBytes record = std::get<pa::BstrBytes>(info[2]);
+    EXPECT_EQ(record.size(), static_cast<size_t>(Int(info[1])));
+    Args set = {pa::I4(id),       T("big cat"),
+                T("大きい猫"),    pa::I4(static_cast<int32_t>(record.size())),
+                pa::Bstr(record), pa::Bstr({0, 0}),
+                pa::Bstr({0, 0})};
+    ASSERT_EQ(Call(kSetInfo, set), 0);
+    for (size_t k : {1, 2, 4, 5}) EXPECT_TRUE(std::get<pa::BstrBytes>(set[k]).empty()) << k;
+
+    Args equiv = {pa::I4(id), pa::I4(0), pa::I4(4), pa::I4(0), pa::I4(44), Out()};
+    ASSERT_EQ(Call(kGetEquiv, equiv), 1);
+    EXPECT_EQ(Bytes(equiv[5]).size(), 12u);
+}
+
+// A context belongs to the connection that opened it: calls naming another's context
+// are refused and change nothing; Shutdown ends only the caller's own contexts.
+TEST_F(EngineServiceTest, ContextsServeOnlyTheConnectionThatOpenedThem) {
+    int32_t a = Init(":1.1"), b = Init(":1.2");
+    Args lockA = {pa::I4(a)};
+    ASSERT_EQ(Call(kLock, lockA, ":1.1"), 0);
+    struct Case {
+        int32_t dispid;
+        Args args;
+    } cases[] = {
+        {kUnlock, {pa::I4(a)}},
+        {kLock, {pa::I4(a)}},
+        {kEnd, {pa::I4(a)}},
+        {kShutdown, {pa::I4(a)}},
+        {kSetClientWindow, {pa::I4(a), pa::I4(7)}},
+        {kRegisterEntry, {pa::I4(a), T("cat"), pa::Bstr({1}), pa::I4(0)}},
+        {kDeleteEntry, {pa::I4(a), T("cat")}},
+        {kSetMode, {pa::I4(a), T("x")}},
+        {kGetResult, {pa::I4(a), pa::I4(100), Out()}},
+        {kInterrupt, {pa::I4(a)}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Call(c.dispid, c.args, ":1.2"), -1011) << c.dispid;
+    EXPECT_EQ(quits_, 0);
+    // The owner's context is as it was: still its lock, still there.
+    Args lockB = {pa::I4(b)};
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), -104);
+    Args get = {pa::I4(a), T("cat"), pa::I4(100), Out()};
+    EXPECT_EQ(Call(kGetEntry, get, ":1.1"), -4016);
+
+    // Shutdown ends the caller's contexts only; the server goes with the last one.
+    Args shutB = {pa::I4(b)};
+    EXPECT_EQ(Call(kShutdown, shutB, ":1.2"), 0);
+    EXPECT_EQ(quits_, 0);
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), -1004);
+    EXPECT_EQ(Call(kUnlock, lockA, ":1.1"), 0);
+    int32_t a2 = Init(":1.1");
+    Args shutA = {pa::I4(a2)};
+    EXPECT_EQ(Call(kShutdown, shutA, ":1.1"), 0);
+    EXPECT_EQ(quits_, 1);
+    EXPECT_FALSE(service_->HasClients());
+}
+
 TEST_F(EngineServiceTest, ReservationIsHeldUntilUnlockEndOrTheClientLeaves) {
     int32_t a = Init(":1.1"), b = Init(":1.2");
     Args lockA = {pa::I4(a)}, lockB = {pa::I4(b)};
-    EXPECT_EQ(Call(kLock, lockA), 0);
-    EXPECT_EQ(Call(kLock, lockA), 0);
-    EXPECT_EQ(Call(kLock, lockB), -104);
+    EXPECT_EQ(Call(kLock, lockA, ":1.1"), 0);
+    EXPECT_EQ(Call(kLock, lockA, ":1.1"), 0);
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), -104);
     service_->PeerGone(":1.1");
     EXPECT_EQ(idles_, 0);
     EXPECT_TRUE(service_->HasClients());
-    EXPECT_EQ(Call(kLock, lockB), 0);
-    EXPECT_EQ(Call(kLock, lockA), -1004);
+    EXPECT_EQ(Call(kLock, lockB, ":1.2"), 0);
+    EXPECT_EQ(Call(kLock, lockA, ":1.1"), -1004);
     service_->PeerGone(":1.2");
     EXPECT_EQ(idles_, 1);
     EXPECT_FALSE(service_->HasClients());
     EXPECT_EQ(quits_, 0);
 }
 
-TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheWindowOwnerAndCanBeInterrupted) {
-    int32_t id = Init(":1.5");
+TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheOwnersWindowAndCanBeInterrupted) {
+    int32_t id = Init();
     Args window = {pa::I4(id), pa::I4(42)};
-    ASSERT_EQ(Call(kSetClientWindow, window, ":1.6"), 0);
+    ASSERT_EQ(Call(kSetClientWindow, window), 0);
     Args args = {pa::I4(id), pa::I4(0),        T("big cat"),     Out(),        pa::I4(2048),
                  T("dumy"),  pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(32788)};
     ASSERT_EQ(Call(kTranslateSimple, args), 0);
     EXPECT_EQ(platform::automation::Utf16FromBstr(std::get<pa::BstrBytes>(args[5])), u"dumy");
     ASSERT_TRUE(WaitForPosts(1));
-    EXPECT_EQ(posts_[0].first, ":1.6");
+    EXPECT_EQ(posts_[0].first, ":1.1");
     EXPECT_EQ(posts_[0].second.window, 42);
     EXPECT_EQ(posts_[0].second.wparam, 32788);
     Args result = {pa::I4(id), pa::I4(2048), Out()};
@@ -201,6 +282,97 @@ TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheWindowOwnerAndCanBeIn
     ASSERT_TRUE(WaitForPosts(2));
     Args busy;
     EXPECT_EQ(Call(kIsBusy, busy), 0);
+}
+
+// A stored sentence comes back as it was kept: its translation, with the words chosen
+// and where they stand, not the engine's translation of the source.
+class SetInfoTest : public EngineServiceTest {
+  protected:
+    std::vector<uint8_t> Record(int32_t id) {
+        Args args = {pa::I4(id), pa::I4(64000), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
+        EXPECT_EQ(Call(kGetInfo, args), 0);
+        const auto& bytes = std::get<pa::BstrBytes>(args[2]);
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + Int(args[1]));
+    }
+    std::string Current(int32_t id) {
+        Args args = {pa::I4(id), pa::I4(2048), Out()};
+        EXPECT_EQ(Call(kGetTranInfo, args), 0);
+        return Bytes(args[2]);
+    }
+    void Change(int32_t id, int32_t word, int32_t choice) {
+        Args args = {pa::I4(id), pa::I4(word), pa::I4(choice)};
+        ASSERT_EQ(Call(kChangeWordTranslation, args), 0);
+    }
+    int32_t SetInfo(int32_t id, const std::string& source, const std::string& translation,
+                    const std::vector<uint8_t>& record, int32_t length = -1) {
+        Args args = {pa::I4(id),
+                     pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(source))),
+                     pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(translation))),
+                     pa::I4(length < 0 ? static_cast<int32_t>(record.size()) : length),
+                     pa::Bstr(pa::BstrBytes(record.begin(), record.end())),
+                     pa::Bstr({0, 0}),
+                     pa::Bstr({0, 0})};
+        return Call(kSetInfo, args);
+    }
+    // The translation span of the word at a source position.
+    std::pair<int, int> TranslationSpan(int32_t id, int32_t position) {
+        Args args = {pa::I4(id), pa::I4(0), pa::I4(position), pa::I4(0), pa::I4(44), Out()};
+        if (Call(kGetEquiv, args) < 0) return {-1, -1};
+        platform::ByteReader r(std::get<pa::BstrBytes>(args[5]));
+        r.Skip(8);
+        int start = r.I16();
+        return {start, r.I16()};
+    }
+};
+
+TEST_F(SetInfoTest, AChangedWordIsRestoredWithItsPlaceInTheTranslation) {
+    int32_t id = Init();
+    const std::string source = "This is a pen.";
+    ASSERT_EQ(platform::SjisToUtf8(Translate(id, source)), "これですペン.");
+    Change(id, 3, 1);  // pen: 筆
+    const std::string kept = Current(id);
+    ASSERT_EQ(platform::SjisToUtf8(kept), "これです筆.");
+    const auto record = Record(id);
+    Translate(id, "big cat");  // another sentence is current meanwhile
+
+    ASSERT_EQ(SetInfo(id, source, kept, record), 0);
+    EXPECT_EQ(Current(id), kept);
+    EXPECT_EQ(TranslationSpan(id, 11), std::make_pair(8, 2));  // 筆, not a span inside it
+    EXPECT_EQ(Record(id), record);
+}
+
+TEST_F(SetInfoTest, TwoEditsOfOneSentenceBothStay) {
+    Start(false);
+    int32_t id = Init();
+    const std::string source = platform::Utf8ToSjis("大きい猫は本を持つ。");
+    ASSERT_EQ(Translate(id, source), "big cat book hold.");
+    Change(id, 0, 1);  // 大きい: large
+    std::string kept = Current(id);
+    auto record = Record(id);
+    Translate(id, platform::Utf8ToSjis("犬"));
+    // The second edit starts from the stored sentence.
+    ASSERT_EQ(SetInfo(id, source, kept, record), 0);
+    Change(id, 5, 1);  // 持つ: carry
+    EXPECT_EQ(Current(id), "large cat book carry.");
+}
+
+TEST_F(SetInfoTest, ARecordThatDoesNotFitTheSentenceIsRefused) {
+    int32_t id = Init();
+    const std::string source = "This is a pen.";
+    const std::string kept = Translate(id, source);
+    const auto record = Record(id);
+    EXPECT_EQ(SetInfo(id, "This is a cat.", kept, record), -4003);
+    EXPECT_EQ(SetInfo(id, source, kept + "x", record), -4002);
+    EXPECT_EQ(SetInfo(id, source, kept, record, 0), -4003);
+    EXPECT_EQ(SetInfo(id, source, kept, record, static_cast<int32_t>(record.size()) + 1), -4003);
+    // Every cut of the record, and a record of the other direction, is refused.
+    for (size_t n = 1; n < record.size(); ++n)
+        EXPECT_EQ(SetInfo(id, source, kept, record, static_cast<int32_t>(n)), -4003) << n;
+    Translation t;
+    WordTranslator(Fixture(), true).Translate(source, {}, t);
+    EXPECT_EQ(SetInfo(id, source, kept, WritePackedList(t)), -4003);
+    // A refused restore leaves the current sentence as it was.
+    EXPECT_EQ(Current(id), kept);
 }
 
 void ExpectRecordsDecodeToTheWords(const Translation& t, bool ej) {
@@ -263,7 +435,7 @@ TEST(WordTranslator, LongestJapaneseMatchAndEnglishStems) {
     EXPECT_FALSE(ej.Translate("cat", {}, t, &stop));
 }
 
-TEST_F(EngineServiceTest, EntriesAndDictionaryNamesAreKeptOnDisk) {
+TEST_F(EngineServiceTest, EntriesAreKeptOnDisk) {
     int32_t id = Init();
     Args reg = {pa::I4(id), T("cat"), pa::Bstr({1, 2, 3}), pa::I4(-1)};
     ASSERT_EQ(Call(kRegisterEntry, reg), 0);
@@ -274,20 +446,84 @@ TEST_F(EngineServiceTest, EntriesAndDictionaryNamesAreKeptOnDisk) {
     EXPECT_EQ(Bytes(get[3]), std::string("\1\2\3"));
     Args small = {pa::I4(id), T("cat"), pa::I4(2), Out()};
     EXPECT_EQ(Call(kGetEntry, small), -1002);
+}
 
-    auto dict = home_ / "user.udc";
-    std::ofstream(dict) << "x";
-    Args check = {pa::I4(id), T(dict.string())};
-    EXPECT_EQ(Call(kCheckDictFile, check), 2);
-    Args missing = {pa::I4(id), T((home_ / "none.udc").string())};
-    EXPECT_EQ(Call(kCheckDictFile, missing), -2000);
-    Args write = {pa::I4(id), T(dict.string()), T("私の辞書")};
-    ASSERT_EQ(Call(kWriteDictName, write), 0);
-    Args read = {pa::I4(id), T(dict.string()), pa::I4(1024), Out()};
-    ASSERT_EQ(Call(kReadDictName, read), 0);
-    EXPECT_EQ(platform::SjisToUtf8(Bytes(read[3])), "私の辞書");
-    Args tooSmall = {pa::I4(id), T(dict.string()), pa::I4(3), Out()};
-    EXPECT_EQ(Call(kReadDictName, tooSmall), -1002);
+// Names of user dictionaries as the clients pass them: list paths without extension. A
+// name written for a dictionary that does not exist makes a new one, which the same
+// server then calls a user dictionary and opens in a list.
+TEST_F(EngineServiceTest, DictionaryNamesFollowListPathsAndMakeNewDictionaries) {
+    namespace fs = std::filesystem;
+    const std::string h = home_.path().string() + "/";
+    for (bool ej : {true, false}) {
+        Start(ej);
+        int32_t id = Init();
+        const std::string ext = ej ? ".UDC" : ".JDC";
+        auto write = [&](const std::string& path, const std::string& name) {
+            Args args = {pa::I4(id), T(path), T(name)};
+            return Call(kWriteDictName, args);
+        };
+        auto read = [&](const std::string& path, std::string* name = nullptr) {
+            Args args = {pa::I4(id), T(path), pa::I4(1024), Out()};
+            int32_t rc = Call(kReadDictName, args);
+            if (name) *name = platform::SjisToUtf8(Bytes(args[3]));
+            return rc;
+        };
+        const std::string mine = h + (ej ? "mine" : "minej");
+        EXPECT_EQ(read(mine), -2000);
+        ASSERT_EQ(write(mine, "私の辞書"), 0);
+        EXPECT_TRUE(fs::is_regular_file(mine + ext));
+        std::string name;
+        ASSERT_EQ(read(mine, &name), 0);
+        EXPECT_EQ(name, "私の辞書");
+        // Renamed in place; the path with its extension names the same dictionary.
+        ASSERT_EQ(write(mine + ext, "改名"), 0);
+        ASSERT_EQ(read(mine, &name), 0);
+        EXPECT_EQ(name, "改名");
+        Args check = {pa::I4(id), T(mine + ext)};
+        EXPECT_EQ(Call(kCheckDictFile, check), 2);
+        Args list = {pa::I4(id), T("\tS01\tW0A" + mine), pa::I4(0)};
+        EXPECT_EQ(Call(kSetDictName, list), 0);
+        Args tooSmall = {pa::I4(id), T(mine), pa::I4(3), Out()};
+        EXPECT_EQ(Call(kReadDictName, tooSmall), -1002);
+        // A dictionary removed with its files comes back new, without the old name.
+        fs::remove(mine + ext);
+        ASSERT_EQ(write(mine, ""), 0);
+        ASSERT_EQ(read(mine, &name), 0);
+        EXPECT_EQ(name, "");
+    }
+
+    Start(true);
+    int32_t id = Init();
+    auto write = [&](const std::string& path, const std::string& name) {
+        Args args = {pa::I4(id), T(path), T(name)};
+        return Call(kWriteDictName, args);
+    };
+    // A file already there in lower case is the one named.
+    std::ofstream(h + "lower.udc");
+    ASSERT_EQ(write(h + "lower", "lower"), 0);
+    EXPECT_FALSE(fs::exists(h + "lower.UDC"));
+    std::ofstream(h + "empty.udc");
+    Args empty = {pa::I4(id), T(h + "empty"), pa::I4(1024), Out()};
+    EXPECT_EQ(Call(kReadDictName, empty), 0);
+    EXPECT_EQ(Bytes(empty[3]), "");
+    // Files of another layout keep their bytes; read-only technical ones their names.
+    std::ofstream(h + "foreign.udc") << "somebody else's data";
+    EXPECT_EQ(write(h + "foreign", "x"), -2017);
+    std::ifstream foreign(h + "foreign.udc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(foreign), {}), "somebody else's data");
+    ASSERT_EQ(write(h + "tech", "tech"), 0);
+    fs::permissions(h + "tech.UDC",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(write(h + "tech", "new"), -2004);
+    EXPECT_EQ(write(h + "no/folder/dict", "x"), -2000);
+    EXPECT_EQ(write(h + "bad", "two\nlines"), -1001);
+    EXPECT_EQ(write(h + "long", std::string(1024, 'n')), -1001);
+    EXPECT_EQ(write("", "x"), -1001);
+    EXPECT_FALSE(fs::exists(h + "bad.UDC"));
+    // No temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(home_.path()))
+        EXPECT_EQ(e.path().string().find(".UDC."), std::string::npos) << e.path();
 }
 
 // Dictionary files of both servers: what each answers for the files it may be asked about.
@@ -438,6 +674,86 @@ TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
         int32_t rc = Call(kSetDictName, args);
         EXPECT_TRUE(rc == 0 || rc == -1001 || (rc <= -4020 && rc >= -4039)) << n << ": " << rc;
     }
+}
+
+// Texts are refused by their size before anything is converted, so an oversized call
+// costs the server nothing: a 10 MB BSTR that is not even UTF-16 (odd length) is too
+// long, never merely invalid. Entries are capped at the sizes the clients use.
+TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
+    int32_t id = Init();
+    // Odd lengths: no UTF-16 text at all. Beyond every limit, and one of 10 MB.
+    const pa::DispArg huge = pa::Bstr(pa::BstrBytes(10 * 1024 * 1024 + 1, 'a'));
+    const pa::DispArg large = pa::Bstr(pa::BstrBytes(200 * 1024 + 1, 'a'));
+    const pa::DispArg sentence = T("big cat");
+    struct Case {
+        const char* what;
+        int32_t dispid;
+        Args args;
+        int32_t expected;
+    } cases[] = {
+        {"sentence",
+         kTranslateSimple,
+         {pa::I4(id), pa::I4(0), huge, Out(), pa::I4(2048), Out(), Out(), Out(), pa::I4(0)},
+         -1003},
+        {"stored sentence",
+         kSetInfo,
+         {pa::I4(id), large, sentence, pa::I4(1), pa::Bstr({0}), Out(), Out()},
+         -4000},
+        {"stored translation",
+         kSetInfo,
+         {pa::I4(id), sentence, large, pa::I4(1), pa::Bstr({0}), Out(), Out()},
+         -4000},
+        {"stored record",
+         kSetInfo,
+         {pa::I4(id), sentence, sentence, pa::I4(1), pa::Bstr(pa::BstrBytes(64001, 0)), Out(),
+          Out()},
+         -4003},
+        {"interpretations",
+         kGetInterpretations,
+         {pa::I4(id), pa::I4(10), pa::I4(0), large, pa::I4(0), pa::I4(2048), Out(), Out()},
+         -4000},
+        {"unknown words", kFindUnknownWord, {pa::I4(id), large, pa::I4(0), pa::I4(0), Out()}, -4000},
+        {"headword", kGetEntry, {pa::I4(id), large, pa::I4(48000), Out()}, -4007},
+        {"deleted headword", kDeleteEntry, {pa::I4(id), large}, -4007},
+        {"registered headword",
+         kRegisterEntry,
+         {pa::I4(id), T(std::string(101, 'w')), pa::Bstr({1}), pa::I4(0)},
+         -4007},
+        {"entry image",
+         kRegisterEntry,
+         {pa::I4(id), T("cat"), pa::Bstr(pa::BstrBytes(48001, 1)), pa::I4(0)},
+         -1002},
+        {"entry line", kCheckEntry, {pa::I4(id), large}, -4007},
+        {"learned word", kResetLearning, {pa::I4(id), large}, -4007},
+        {"mode", kSetMode, {pa::I4(id), large}, -1001},
+        {"dictionary list", kSetDictName, {pa::I4(id), large, pa::I4(0)}, -1001},
+        {"dictionary path", kWriteDictName, {pa::I4(id), large, T("x")}, -1001},
+        {"home folder", kInit, {large, pa::I4(0), pa::I4(0)}, -1001},
+    };
+    for (auto& c : cases) EXPECT_EQ(Call(c.dispid, c.args), c.expected) << c.what;
+
+    // What the caps refused left nothing behind; the largest sizes themselves are taken.
+    Args get = {pa::I4(id), T("cat"), pa::I4(48000), Out()};
+    EXPECT_EQ(Call(kGetEntry, get), -4016);
+    Args largest = {pa::I4(id), T(std::string(100, 'w')), pa::Bstr(pa::BstrBytes(48000, 1)),
+                    pa::I4(0)};
+    EXPECT_EQ(Call(kRegisterEntry, largest), 0);
+    int32_t rc = 0;
+    Translate(id, std::string(2047, 'a'), 2048, &rc);
+    EXPECT_EQ(rc, 0);
+}
+
+// The search range is taken in 64 bits: a start plus the largest length reaches the end
+// of the text instead of wrapping into a negative end that finds nothing.
+TEST_F(EngineServiceTest, UnknownWordSearchWithAHugeLengthRunsToTheEnd) {
+    int32_t id = Init();
+    for (int32_t from : {0, 4, 7}) {
+        Args args = {pa::I4(id), T("big zyx cat qwv."), pa::I4(from), pa::I4(INT32_MAX), Out()};
+        ASSERT_EQ(Call(kFindUnknownWord, args), 1) << from;
+        EXPECT_EQ(Bytes(args[4]), from == 7 ? "qwv" : "zyx") << from;
+    }
+    Args none = {pa::I4(id), T("big cat."), pa::I4(3), pa::I4(INT32_MAX - 1), Out()};
+    EXPECT_EQ(Call(kFindUnknownWord, none), 0);
 }
 
 TEST_F(EngineServiceTest, UnknownWordsAreFoundFromTheGivenStart) {

@@ -10,13 +10,21 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_driver.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/server_process.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/registered_here.h"
+#include "platform/automation/testing/test_server_process.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 
@@ -30,7 +38,9 @@ namespace {
 class DispatchTest : public ::testing::Test {
   protected:
     DispatchTest()
-        : server_(
+        : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()),
+          registered_(Register()),
+          server_(
               "Test.Echo.Object",
               [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
                   return Serve(call, dispid, args);
@@ -63,6 +73,16 @@ class DispatchTest : public ::testing::Test {
         throw pa::DispatchFault(pa::kErrorUnknownMember, "unknown");
     }
 
+    // The object is served by this very program, registered as its local server.
+    bool Register() {
+        platform::Registry::ResetDefault();
+        return tq_testing::RegisterThisProgram("Test.Echo.Object");
+    }
+    ~DispatchTest() override { platform::Registry::ResetDefault(); }
+
+    tq_testing::TempDir dir_;
+    tq_testing::ScopedEnv hive_;
+    bool registered_;
     tq_testing::PrivateBus bus_;
     std::atomic<int> peersGone_{0};
     std::atomic<int> rejections_{0};
@@ -136,6 +156,111 @@ TEST_F(DispatchTest, RejectedCallsAreRetriedAndSlowOnesTimeOut) {
     release_.set_value();
 }
 
+TEST_F(DispatchTest, CallsLargerThanTheServersBoundAreRefusedUnread) {
+    server_.SetMaxCallBytes(4096);
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    std::vector<pa::DispArg> big = {pa::I4(1), pa::Bstr(pa::BstrBytes(8192, 7))};
+    try {
+        driver.Invoke(1, big);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorTooLarge);
+    }
+    EXPECT_TRUE(server_.CallLog().empty());
+    std::vector<pa::DispArg> small = {pa::I4(1), pa::Bstr(pa::BstrBytes(1024, 7))};
+    EXPECT_EQ(driver.Invoke(1, small), 7);
+}
+
+// A waiter that records what a waiting call asks of it and answers from a script.
+class ScriptedWaiter : public pa::CallWaiter {
+  public:
+    std::function<bool(const std::function<bool()>&)> keepWaiting;
+    int whileWaiting = 0;
+    int asked = 0;
+    void WhileWaiting() override { ++whileWaiting; }
+    bool KeepWaiting(const std::string& progId, const std::function<bool()>& answered) override {
+        EXPECT_EQ(progId, "Test.Echo.Object");
+        ++asked;
+        return keepWaiting(answered);
+    }
+};
+
+// On a thread with a waiter, a call that gets no answer hands the thread to the waiter
+// while it waits, and the user decides at each bound whether to wait on.
+TEST_F(DispatchTest, AWaitingCallKeepsItsThreadAndAsksWhetherToWaitOn) {
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    driver.SetCallTimeout(100ms);
+    ScriptedWaiter waiter;
+    pa::ScopedCallWaiter scope(&waiter);
+    // Wait on once, then give up.
+    waiter.keepWaiting = [&waiter](const std::function<bool()>&) { return waiter.asked < 2; };
+    std::vector<pa::DispArg> none;
+    try {
+        driver.Invoke(5, none);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorGivenUp);
+    }
+    EXPECT_EQ(waiter.asked, 2);
+    EXPECT_GE(waiter.whileWaiting, 2);
+    // The server answers while the user is asked: the question ends by itself and the
+    // call returns its answer.
+    waiter.asked = 0;
+    waiter.keepWaiting = [this](const std::function<bool()>& answered) {
+        release_.set_value();
+        while (!answered()) std::this_thread::sleep_for(1ms);
+        return true;
+    };
+    std::vector<pa::DispArg> args = {pa::I4(21), pa::Bstr({1, 2})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);  // answered once the blocked call is through
+    EXPECT_EQ(std::get<int32_t>(args[0]), 42);
+    // A rejected call waits its turn through the waiter too.
+    waiter.keepWaiting = [](const std::function<bool()>&) { return true; };
+    rejections_ = 1;
+    EXPECT_EQ(driver.Invoke(4, none), 11);
+}
+
+// Quick calls are answered on the connection's own thread, even while the server's loop
+// is busy with a slow call of another client.
+TEST_F(DispatchTest, QuickCallsAreAnsweredWhileTheLoopIsBusy) {
+    server_.ServeAtOnce(
+        [](int32_t dispid, const std::vector<pa::DispArg>&) { return dispid == 1; });
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    auto slow = std::async(std::launch::async, [] {
+        pa::DispatchDriver other;
+        if (!other.AttachRunning("Test.Echo.Object")) return -1;
+        std::vector<pa::DispArg> none;
+        return other.Invoke(5, none);  // holds the loop until released
+    });
+    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [this] {
+        auto calls = server_.CallLog();
+        return std::count(calls.begin(), calls.end(), 5) == 1;
+    }));
+    std::vector<pa::DispArg> args = {pa::I4(21), pa::Bstr({1, 2, 3})};
+    EXPECT_EQ(driver.Invoke(1, args), 7);
+    EXPECT_EQ(std::get<int32_t>(args[0]), 42);
+    EXPECT_EQ(std::get<pa::BstrBytes>(args[1]), (pa::BstrBytes{3, 2, 1}));
+    // A quick call of the wrong shape is refused as such, there too.
+    std::vector<pa::DispArg> wrong = {pa::I4(1)};
+    try {
+        driver.Invoke(1, wrong);
+        ADD_FAILURE() << "no exception";
+    } catch (const pa::DispatchException& e) {
+        EXPECT_EQ(e.errorName(), pa::kErrorBadParamCount);
+    }
+    release_.set_value();
+    EXPECT_EQ(slow.get(), 0);
+}
+
 TEST_F(DispatchTest, PostedMessagesArriveInOrderOnTheHandlersThread) {
     ASSERT_TRUE(server_.Publish());
     server_.Start();
@@ -191,6 +316,97 @@ TEST_F(DispatchTest, AnIdleServerEndsOnlyWhenItsOwnerAgrees) {
     server_.QuitIfIdleFor(std::chrono::milliseconds(1), [] { return true; });
     EXPECT_TRUE(bus.PumpNotices(std::chrono::seconds(10),
                                 [&bus] { return !bus.NameHasOwner("Test.Echo.Object"); }));
+}
+
+// A program that took the name before the registered server: the client never calls it.
+TEST_F(DispatchTest, ANameHeldByAnotherProgramThanTheRegisteredOneIsRefused) {
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Held.Object", "{held}", "/usr/bin/true"));
+    tq_testing::TestServerProcess impostor("Test.Held.Object", dir_ / "calls.log");
+    ASSERT_TRUE(impostor.started());
+    pa::DispatchDriver driver;
+    EXPECT_FALSE(driver.AttachRunning("Test.Held.Object"));
+    EXPECT_EQ(driver.Create("Test.Held.Object", 300ms), pa::CreateStatus::Untrusted);
+    EXPECT_FALSE(driver.HasInterface());
+    EXPECT_EQ(impostor.Calls(), "");
+    // The same process is taken once it is the program registered for the name.
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Held.Object", "{held}",
+                                        tq_testing::TestServerProcess::Program()));
+    ASSERT_TRUE(driver.AttachRunning("Test.Held.Object"));
+    std::vector<pa::DispArg> none;
+    EXPECT_EQ(driver.Invoke(1, none), 0);
+    EXPECT_EQ(impostor.Calls(), "1\n");
+    // A name served in this process is refused under a registration that names another
+    // program, and taken under its own.
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Echo.Object", "{Test.Echo.Object}", "/usr/bin/true"));
+    EXPECT_FALSE(driver.AttachRunning("Test.Echo.Object"));
+    pa::UnregisterLocalServer("Test.Echo.Object");
+    EXPECT_FALSE(driver.AttachRunning("Test.Echo.Object"));
+    ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Echo.Object"));
+    EXPECT_TRUE(driver.AttachRunning("Test.Echo.Object"));
+    EXPECT_TRUE(server_.CallLog().empty());
+}
+
+// A client waiting for a notice from a server that dies gets the notice at once, and
+// learns that the server is gone.
+TEST_F(DispatchTest, AServerLeavingTheBusEndsTheWaitForItsNoticeAtOnce) {
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Silent.Object", "{silent}",
+                                        tq_testing::TestServerProcess::Program()));
+    tq_testing::TestServerProcess silent("Test.Silent.Object", dir_ / "calls.log");
+    ASSERT_TRUE(silent.started());
+    std::vector<pa::PostedMessage> got;
+    auto& bus = pa::AutomationBus::Instance();
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Silent.Object"));
+    std::vector<pa::DispArg> none;
+    ASSERT_EQ(driver.Invoke(6, none), 0);  // it takes the work and will never answer
+    driver.ExpectNotice({4711, pa::kWmCommand, 32788, 0});
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return !got.empty(); }));
+    EXPECT_FALSE(driver.ServerGone());
+
+    silent.Kill();
+    ASSERT_TRUE(bus.PumpNotices(10s, [&] { return !got.empty(); }));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].window, 4711);
+    EXPECT_EQ(got[0].message, pa::kWmCommand);
+    EXPECT_EQ(got[0].wparam, 32788);
+    EXPECT_TRUE(driver.ServerGone());
+    EXPECT_FALSE(driver.ServerAlive());
+    EXPECT_THROW(driver.Invoke(6, none), pa::DispatchException);
+    // Waiting afterwards for a server known to be gone ends at once too.
+    driver.ExpectNotice({4711, pa::kWmCommand, 32789, 0});
+    ASSERT_TRUE(bus.PumpNotices(10s, [&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1].wparam, 32789);
+    bus.SetNoticeHandler({});
+}
+
+// A notice that came is not delivered a second time when its server leaves afterwards.
+TEST_F(DispatchTest, ANoticeThatCameIsNotRepeatedWhenItsServerLeaves) {
+    ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Posting.Object"));
+    std::unique_ptr<pa::DispatchServer> poster;
+    poster = std::make_unique<pa::DispatchServer>(
+        "Test.Posting.Object",
+        [&poster](const pa::CallInfo& call, int32_t, std::vector<pa::DispArg>&) {
+            poster->PostMessage(call.sender, {5, pa::kWmCommand, 32788, 0});
+            return 0;
+        });
+    ASSERT_TRUE(poster->Publish());
+    poster->Start();
+    std::vector<pa::PostedMessage> got;
+    auto& bus = pa::AutomationBus::Instance();
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Posting.Object"));
+    driver.ExpectNotice({5, pa::kWmCommand, 32788, 0});
+    std::vector<pa::DispArg> none;
+    driver.Invoke(1, none);
+    ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 1; }));
+    poster.reset();  // its connection closes
+    ASSERT_TRUE(bus.PumpNotices(10s, [&] { return driver.ServerGone(); }));
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > 1; }));
+    bus.SetNoticeHandler({});
 }
 
 TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {

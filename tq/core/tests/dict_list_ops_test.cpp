@@ -13,7 +13,7 @@ class DictListOpsTest : public SettingsTest {
 
 TEST_F(DictListOpsTest, AddingFindsListedPathWithoutCaseOrExtension) {
     Touch(User("ej/Words.UDC"));
-    ej.names[User("ej/Words")] = "Words dictionary";
+    ej.Name(User("ej/Words"), "Words dictionary");
     DictListEntry entry(User("ej/Words.UDC").c_str(), 0, "", -1, 0);
     ASSERT_EQ(settings->AddDictListEntry(entry, tq::kSettingsDirectionEJ), 0);
     EXPECT_EQ(entry.path.str(), User("ej/Words"));
@@ -96,27 +96,45 @@ TEST_F(DictListOpsTest, PartFilesCheckAndDelete) {
 }
 
 TEST_F(DictListOpsTest, RenamingChecksIndexAndKeepsNameOnFailure) {
+    const std::string a = User("ej/a"), b = User("ej/b");
+    Touch(a + ".UDC");
+    Touch(b + ".UDC");
     auto& used = settings->UsedList(0);
     auto& full = settings->FullList(0);
-    used = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0)};
-    full = {DictListEntry("/d/a", tq::kDictUser, "a", 10, 0),
-            DictListEntry("/d/b", tq::kDictUser, "b", 11, 0)};
+    used = {DictListEntry(a.c_str(), tq::kDictUser, "a", 10, 0)};
+    full = {DictListEntry(a.c_str(), tq::kDictUser, "a", 10, 0),
+            DictListEntry(b.c_str(), tq::kDictUser, "b", 11, 0)};
     EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 1, "x", nullptr, 0), -1);
     EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, -1, "x", nullptr, 0), -1);
-    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 5, "x", "/d/a", 1), -1);
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 5, "x", a.c_str(), 1), -1);
 
     ASSERT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 0, "renamed", nullptr, 0), 0);
     EXPECT_EQ(used[0].name.str(), "renamed");
     EXPECT_EQ(full[0].name.str(), "renamed");
+    CString stored;
+    ASSERT_EQ(ej.ReadDictName(a.c_str(), 1024, stored), 0);
+    EXPECT_EQ(stored.str(), "renamed");
 
     ej.writeNameResult = -30005;
-    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, -1, "nope", "/D/B", 0), 30005);
+    CString upper(b.c_str());
+    upper.MakeUpper();
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, -1, "nope", upper, 0), 30005);
     EXPECT_EQ(full[1].name.str(), "b");
 
-    ASSERT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 0, "listed", "/d/a", 1), 0);
+    ASSERT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 0, "listed", a.c_str(), 1), 0);
     EXPECT_EQ(used[0].name.str(), "listed");
     EXPECT_EQ(Str("DICTUSED_EJ", "NAME0"), "listed");
     EXPECT_EQ(Str("DICTLIST_EJ", "NAME0"), "listed");
+}
+
+// The server refuses to name a dictionary in a folder that is not there; the lists keep
+// the old name and the caller gets the message of the engine's code.
+TEST_F(DictListOpsTest, RenamingADictionaryTheServerCannotWriteKeepsTheName) {
+    const std::string gone = User("gone/dict");
+    auto& used = settings->UsedList(0);
+    used = {DictListEntry(gone.c_str(), tq::kDictUser, "old", 10, 0)};
+    EXPECT_EQ(settings->UpdateDictListEntry(tq::kSettingsDirectionEJ, 0, "new", nullptr, 0), 2000);
+    EXPECT_EQ(used[0].name.str(), "old");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(DictListTest, FullListGathersSharedFolderAndListFile) {
     Touch(install() / "DIC" / "tech.udc");
     Touch(install() / "dic" / "med.udc");
     ej.checkResults["tech.udc"] = 3;
-    ej.names[Root("DIC/shared")] = "Shared words";
+    ej.Name(Root("DIC/shared"), "Shared words");
     WriteListFile("Medical トヴァル専門語辞書;\\dic\\med\n");
     settings->LoadDictLists(tq::kSettingsDirectionEJ);
     const auto& full = settings->FullList(0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/server/dictionary_files.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
@@ -67,19 +68,22 @@ class TestHost : public tq::ProfileSettingsHost {
     }
 };
 
+// The settings' engine calls, answering for dictionary files as the stand-in server
+// does (its own code does the work), with results that tests may script.
 class FakeEngine : public tq::SettingsEngine {
   public:
+    explicit FakeEngine(bool englishToJapanese) : ej_(englishToJapanese) {}
+
     std::vector<std::string> modes;
     int yakuModeCalls = 0;
     int applyCalls = 0;
     std::vector<std::pair<std::string, int>> dictNameCalls;
     std::deque<int32_t> dictNameResults;  // 0 when empty
     int32_t setModeResult = 0;
-    int32_t checkResult = 2;  // a user dictionary
+    // Scripted kinds by file name; other files get the server's own answer.
     std::map<std::string, int32_t> checkResults;
-    std::map<std::string, std::string> names;
     std::vector<std::pair<std::string, std::string>> writtenNames;
-    int32_t writeNameResult = 0;
+    int32_t writeNameResult = 0;  // a failure the server could give, when not 0
 
     int32_t SetYakuMode(const CString&, const CString&, const CString&, const CString&) override {
         ++yakuModeCalls;
@@ -102,18 +106,35 @@ class FakeEngine : public tq::SettingsEngine {
     }
     int32_t CheckDictFile(const CString& file) override {
         auto it = checkResults.find(std::filesystem::path(file.str()).filename().string());
-        return it != checkResults.end() ? it->second : checkResult;
+        if (it != checkResults.end()) return it->second;
+        auto kind = engines::DictionaryFileKind(file.str(), ej_, "/nonexistent/basic");
+        return kind ? *kind : engines::kDictErrOpen;
     }
-    int32_t ReadDictName(const CString& path, int32_t, CString& name) override {
-        auto it = names.find(path.str());
-        if (it == names.end()) return -1;
-        name = it->second.c_str();
+    int32_t ReadDictName(const CString& path, int32_t capacity, CString& name) override {
+        std::string stored;
+        int32_t rc = engines::ReadUserDictionaryName(File(path), stored);
+        if (rc < 0) return rc;
+        if (capacity < 0 || stored.size() > static_cast<size_t>(capacity)) return -1002;
+        name = stored.c_str();
         return 0;
     }
     int32_t WriteDictName(const CString& path, const CString& name) override {
         writtenNames.emplace_back(path.str(), name.str());
-        return writeNameResult;
+        if (writeNameResult != 0) return writeNameResult;
+        if (path.IsEmpty()) return engines::kDictErrBadArgument;
+        return engines::WriteUserDictionaryName(File(path), name.str());
     }
+
+    // Gives a dictionary (a list path) its name as the server keeps it.
+    void Name(const std::string& path, const std::string& name) {
+        EXPECT_EQ(engines::WriteUserDictionaryName(File(path.c_str()), name), 0) << path;
+    }
+
+  private:
+    std::filesystem::path File(const CString& path) const {
+        return engines::UserDictionaryFile(path.str(), ej_);
+    }
+    bool ej_;
 };
 
 // A plain pool and base-36 pairs, standing in for the dictionary UI's.
@@ -225,8 +246,8 @@ class SettingsTest : public ::testing::Test {
 
   public:
     TestHost host;
-    FakeEngine ej;
-    FakeEngine je;
+    FakeEngine ej{true};
+    FakeEngine je{false};
     FakeDictNames names;
     RecordingUiHooks ui;
     std::unique_ptr<tq::CAppSettings> settings;

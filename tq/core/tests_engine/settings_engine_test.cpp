@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -79,15 +80,69 @@ TEST_F(SettingsEngineTest, StartUpSendsModesAndDictionaryListsToBothServers) {
     for (const auto& box : messages_->boxes) ADD_FAILURE() << Utf8(box.text);
 }
 
-TEST_F(SettingsEngineTest, DictionaryNamesTravelThroughTheServer) {
-    auto file = dir_.path() / "home" / "words.JDC";
-    { std::ofstream(file) << "x"; }
-    CString path((dir_.path() / "home" / "words.JDC").string().c_str());
-    ASSERT_EQ(ejEngine_->WriteDictName(path, "Mine"), 0);
-    CString name;
-    ASSERT_EQ(ejEngine_->ReadDictName(path, 1024, name), 0);
-    EXPECT_EQ(name.str(), "Mine");
-    EXPECT_EQ(jeEngine_->CheckDictFile(path), 2);
+// From an empty profile, as a new user starts: each direction gets a writable user
+// dictionary that the server made, and dictionaries are added, renamed and removed
+// through the real servers.
+TEST_F(SettingsEngineTest, UserDictionariesAreMadeAddedRenamedAndRemovedThroughTheServers) {
+    for (int d : {kSettingsDirectionEJ, kSettingsDirectionJE}) {
+        SCOPED_TRACE(d == kSettingsDirectionEJ ? "EJ" : "JE");
+        const int index = d == kSettingsDirectionEJ ? 0 : 1;
+        const std::string ext = d == kSettingsDirectionEJ ? ".UDC" : ".JDC";
+        SettingsEngine& engine = d == kSettingsDirectionEJ ? *ejEngine_ : *jeEngine_;
+        const std::string folder =
+            settings_->userFolder.str() + (d == kSettingsDirectionEJ ? "ej/" : "je/");
+        auto nameOf = [&](const std::string& path) {
+            CString name;
+            EXPECT_EQ(engine.ReadDictName(path.c_str(), 1024, name), 0) << path;
+            return Utf8(name.str());
+        };
+
+        settings_->LoadDictLists(d);
+        const auto& used = settings_->UsedList(index);
+        ASSERT_FALSE(used.empty());
+        EXPECT_EQ(used[0].kind, kDictWritable);
+        EXPECT_EQ(used[0].path.str(), folder + "user");
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "user" + ext));
+        EXPECT_EQ(nameOf(folder + "user"), "ユーザ辞書");
+        ASSERT_EQ(settings_->ApplyDictLists(0, 0, d), 1);
+        EXPECT_EQ(settings_->hasWritableUserDict[index], 1);
+
+        // Add: a new dictionary with its name.
+        DictListEntry added((folder + "extra").c_str(), 0, Sjis("追加").c_str(), -1, 0);
+        ASSERT_EQ(settings_->AddDictListEntry(added, d), 0);
+        EXPECT_EQ(added.kind, kDictUser);
+        EXPECT_EQ(nameOf(folder + "extra"), "追加");
+        EXPECT_EQ(settings_->CheckDictionaryFile((folder + "extra" + ext).c_str(), d), kDictUser);
+        settings_->UsedList(index).push_back(added);
+        ASSERT_EQ(settings_->ApplyDictLists(0, 0, d), 1);
+
+        // Rename it, in the lists and in the dictionary.
+        const int at = static_cast<int>(settings_->UsedList(index).size()) - 1;
+        ASSERT_EQ(settings_->UpdateDictListEntry(d, at, Sjis("改名").c_str(), nullptr, 0), 0);
+        EXPECT_EQ(nameOf(folder + "extra"), "改名");
+        DictListEntry listed;
+        ASSERT_GE(settings_->FindDictListEntry(listed, (folder + "extra").c_str(), d), 0);
+        EXPECT_EQ(Utf8(listed.name.str()), "改名");
+
+        // Remove it from the lists and its files from the disk; the rest still opens.
+        auto& usedNow = settings_->UsedList(index);
+        usedNow.erase(usedNow.begin() + at);
+        auto& full = settings_->FullList(index);
+        full.erase(std::remove_if(
+                       full.begin(), full.end(),
+                       [&](const DictListEntry& e) { return e.path.str() == folder + "extra"; }),
+                   full.end());
+        ASSERT_EQ(settings_->DictPartFiles(d, (folder + "extra").c_str(), 0), 0);
+        EXPECT_FALSE(std::filesystem::exists(folder + "extra" + ext));
+        EXPECT_EQ(settings_->CheckDictionaryFile((folder + "extra" + ext).c_str(), d),
+                  kDictMissing);
+        ASSERT_EQ(settings_->ApplyDictLists(0, 0, d), 1);
+        // Added again, it is a new dictionary with the name it is given now.
+        DictListEntry again((folder + "extra").c_str(), 0, "again", -1, 0);
+        ASSERT_EQ(settings_->AddDictListEntry(again, d), 0);
+        EXPECT_EQ(nameOf(folder + "extra"), "again");
+    }
+    for (const auto& box : messages_->boxes) ADD_FAILURE() << Utf8(box.text);
 }
 
 // A user dictionary whose file went away after the list was read: the stand-in refuses

@@ -9,6 +9,8 @@
 
 #include "engine_fixture.h"
 #include "platform/automation/dispatch_server.h"
+#include "platform/automation/testing/registered_here.h"
+#include "platform/automation/wemblesvr_dispids.h"
 #include "tq/core/transrv.h"
 
 namespace tq {
@@ -37,8 +39,7 @@ class TransrvBuffersTest : public tq_testing::EngineFixture {
             });
         EXPECT_TRUE(server_->Publish());
         server_->Start();
-        pa::RegisterLocalServer("Test.FakeEngine.tq6", "{00000000-0000-0000-0000-00000000FA4E}",
-                                "/nonexistent");
+        tq_testing::RegisterThisProgram("Test.FakeEngine.tq6");
         scripts_[63] = [](std::vector<pa::DispArg>& a) {
             a[2] = 9;
             return 0;
@@ -99,10 +100,7 @@ TEST_F(TransrvBuffersTest, GetInfoCallsTwiceOnlyForRecordsOver1024Bytes) {
         auto calls = CallsOf(10);
         ASSERT_EQ(calls.size(), size > 1024 ? 2u : 1u) << size;
         // Only the count word of the caller's array goes out.
-        auto& sent = B(calls[0].args, 4);
-        EXPECT_EQ(sent.size(), 400u);
-        EXPECT_EQ(sent[0], 2);
-        EXPECT_EQ(sent[2], 0);
+        EXPECT_EQ(B(calls[0].args, 4), (pa::BstrBytes{2, 0}));
         EXPECT_EQ(I(calls.back().args, 1), 64000);
         EXPECT_EQ(second.count, 2);
         EXPECT_EQ(second.entries[1].third, 6);
@@ -219,7 +217,53 @@ TEST_F(TransrvBuffersTest, SynchronousAndAsynchronousTranslateSimple) {
     ASSERT_EQ(client_->TranslateSimple(5, "abc", nullptr, &length, text, nullptr, nullptr, 0), 0);
     EXPECT_EQ(length, 2);
     EXPECT_EQ(std::string(text, 2), "ok");
-    EXPECT_EQ(B(CallsOf(6).back().args, 5).size(), 131072u);
+    EXPECT_TRUE(B(CallsOf(6).back().args, 5).empty());
+}
+
+// A byte result travels back alone: the client sends its result argument empty, and an
+// array with only its entries.
+TEST_F(TransrvBuffersTest, ResultBuffersNeverTravelToTheServer) {
+    std::vector<char> buffer(64000);
+    int32_t capacity = 0;
+    auto length = [&capacity](int32_t n) {
+        capacity = n;
+        return &capacity;
+    };
+    CorrespondenceArray marks;
+    marks.count = 2;
+    int32_t n = 0, start = 0, wordLength = 0;
+    client_->TranslateSimple(0, "a", nullptr, length(2048), buffer.data(), &marks, &marks, 0);
+    client_->GetResult(length(2048), buffer.data());
+    client_->GetInfo(length(64000), reinterpret_cast<uint8_t*>(buffer.data()), &marks, &marks);
+    client_->GetEquiv(0, 1, length(44), reinterpret_cast<uint8_t*>(buffer.data()));
+    client_->GetInterpretations(10, 0, "a", &n, length(2048), buffer.data(), &marks);
+    client_->GetTranInfo(length(2048), buffer.data());
+    client_->GetWordAlternatives(0, length(10240), buffer.data(), 0);
+    client_->GetPosAlternatives(0, length(10240), buffer.data());
+    client_->FindUnknownWord("a b", &start, &wordLength, buffer.data(), 4096);
+    client_->GetVersion(length(256), buffer.data());
+    client_->ReadDictName("/d/x", 1024, buffer.data());
+    client_->GetEntry("a", length(48000), reinterpret_cast<uint8_t*>(buffer.data()));
+    client_->BrowseDict("a", length(48000), reinterpret_cast<uint8_t*>(buffer.data()));
+    client_->ReferDict("a", length(48000), reinterpret_cast<uint8_t*>(buffer.data()), 1);
+    client_->GetEntryInfo("a", length(1024), buffer.data());
+    client_->GetInflections("V", "go", length(1024), buffer.data());
+
+    std::lock_guard lock(mutex_);
+    size_t results = 0;
+    for (const auto& call : calls_) {
+        std::string_view shape = pa::WemblesvrArguments(call.dispid);
+        ASSERT_EQ(shape.size(), call.args.size()) << call.dispid;
+        size_t bytes = 0;
+        for (size_t k = 0; k < shape.size(); ++k) {
+            if (const auto* b = std::get_if<pa::BstrBytes>(&call.args[k])) bytes += b->size();
+            if (shape[k] != 'O') continue;
+            ++results;
+            EXPECT_TRUE(std::get<pa::BstrBytes>(call.args[k]).empty()) << call.dispid;
+        }
+        EXPECT_LT(bytes, 64u) << call.dispid;
+    }
+    EXPECT_GE(results, 16u);
 }
 
 TEST_F(TransrvBuffersTest, OutValuesAreAnsweredInPlaceOfTheResult) {

@@ -8,6 +8,8 @@
 
 #include "engine_fixture.h"
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/class_registry.h"
+#include "platform/automation/testing/test_server_process.h"
 #include "tq/core/analysis_record.h"
 #include "tq/core/transrv.h"
 
@@ -288,6 +290,56 @@ TEST_F(TransrvServerTest, AKilledServerRaisesOnTheNextCallAndItsClientEndsQuietl
         10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvEJ.Document.tq6"); }));
     EXPECT_THROW(ej->Lock(), pa::DispatchException);
     EXPECT_NO_THROW(ej.reset());
+}
+
+// Another program holds the engine's name before the engine: tq sends it nothing and
+// says the engine could not be started.
+TEST_F(TransrvServerTest, AProgramHoldingTheEnginesNameGetsNothing) {
+    RegisterServers();
+    tq_testing::TestServerProcess impostor("TrnSrvEJ.Document.tq6", dir_ / "calls.log");
+    ASSERT_TRUE(impostor.started());
+    Transrv client(1);
+    EXPECT_FALSE(client.IsConnected());
+    ASSERT_EQ(messages_->boxes.size(), 1u);
+    EXPECT_EQ(Utf8(messages_->boxes[0].text), "翻訳エンジンの起動に失敗しました。");
+    EXPECT_EQ(client.Init(Home("ej").c_str(), 60000), -1000);
+    EXPECT_EQ(impostor.Calls(), "");
+}
+
+// A server that dies while a sentence is being translated: the completion command comes
+// at once, and the outcome is the engine error -112 instead of a wait to the time-out.
+TEST_F(TransrvServerTest, AServerDyingDuringATranslationEndsTheWaitWithTheEngineError) {
+    ASSERT_TRUE(pa::RegisterLocalServer("Test.Silent.Engine", "{silent}",
+                                        tq_testing::TestServerProcess::Program()));
+    tq_testing::TestServerProcess server("Test.Silent.Engine", dir_ / "calls.log");
+    ASSERT_TRUE(server.started());
+    std::vector<pa::PostedMessage> notices;
+    pa::AutomationBus::Instance().SetNoticeHandler(
+        [&](const pa::PostedMessage& m) { notices.push_back(m); });
+    Transrv client(1, 0, u"Test.Silent.Engine", "silent.srv");
+    ASSERT_TRUE(client.IsConnected());
+    ASSERT_EQ(client.Init(Home("ej").c_str(), 60000), 0);
+    ASSERT_EQ(client.SetClientWindow(4711), 0);
+    char text[2048];
+    int32_t length = sizeof text;
+    CorrespondenceArray phrases, results;
+    ASSERT_EQ(client.TranslateSimple(0, "This is a pen.", nullptr, &length, text, &phrases,
+                                     &results, 32788),
+              0);
+    // It never says the sentence is done.
+    EXPECT_FALSE(
+        pa::AutomationBus::Instance().PumpNotices(100ms, [&] { return !notices.empty(); }));
+
+    server.Kill();
+    ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [&] { return !notices.empty(); }));
+    EXPECT_EQ(notices[0].window, 4711);
+    EXPECT_EQ(notices[0].wparam, 32788);
+    length = sizeof text;
+    EXPECT_EQ(client.GetResult(&length, text), -112);
+    std::vector<uint8_t> record(64000);
+    length = 64000;
+    EXPECT_EQ(client.GetInfo(&length, record.data(), nullptr, nullptr), -112);
+    pa::AutomationBus::Instance().SetNoticeHandler({});
 }
 
 TEST_F(TransrvServerTest, AnUnregisteredProgIdStartsTheProgramBelowTheInstallation) {

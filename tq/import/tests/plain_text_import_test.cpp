@@ -27,12 +27,13 @@ class PlainTextImportTest : public ImportTest {
 
 TEST_F(PlainTextImportTest, EnglishGapsAfterASentenceEndAreDropped) {
     Open(kDirectionEJ);
-    EXPECT_EQ(Load("One is here.  Two is here.    Four spaces before.\nLast\n"), 7);
+    // The end of the input closes the last sentence with an empty token: its line end
+    // belongs to the sentence, not to a trailing separator.
+    EXPECT_EQ(Load("One is here.  Two is here.    Four spaces before.\nLast\n"), 6);
     EXPECT_EQ(Column(kKindEnglish),
               (Strings{"One is here.", "Two is here.", "    ", "Four spaces before.", "\n",
-                       "Last", "\n"}));
-    EXPECT_EQ(Flags(), (std::vector<int32_t>{0, 0, kFlagNotTarget, 0, kFlagNotTarget, 0,
-                                             kEntryTrailing}));
+                       "Last\n"}));
+    EXPECT_EQ(Flags(), (std::vector<int32_t>{0, 0, kFlagNotTarget, 0, kFlagNotTarget, 0}));
     // The English text is the original text; the Japanese side stays empty.
     EXPECT_STREQ(doc.GetOriginalText(1, 0), "One is here.");
     EXPECT_EQ(Text(1, kKindJapanese), "");

@@ -1,0 +1,155 @@
+// Translation of a 1 MB HTML page with the stand-in English-Japanese engine on a private
+// session bus. Every engine call is timed where the driver makes it, so the library's
+// own time (parsing, segmenting, lifting tags, conversions, assembling the page) is the
+// whole time less the engine's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "parlink2wemble/engine_connection.h"
+#include "parlink2wemble/tests/fake_engine.h"
+#include "parlink2wemble/transvr.h"
+#include "platform/automation/class_registry.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Time spent in engine calls: the round trip over the bus and the server's work.
+Clock::duration g_engineTime{};
+
+class TimedConnection : public plk::DispatchConnection {
+  public:
+    explicit TimedConnection(std::unique_ptr<plk::DispatchConnection> inner) : inner_(std::move(inner)) {}
+    int32_t Invoke(int32_t dispid, std::vector<platform::automation::DispArg>& args) override {
+        auto start = Clock::now();
+        struct Add {
+            Clock::time_point start;
+            ~Add() { g_engineTime += Clock::now() - start; }
+        } add{start};
+        return inner_->Invoke(dispid, args);
+    }
+
+  private:
+    std::unique_ptr<plk::DispatchConnection> inner_;
+};
+
+class TimedConnector : public plk::EngineConnector {
+  public:
+    TimedConnector() : inner_(plk::MakeBusConnector()) {}
+    bool HasClassId(const std::string& progId) override { return inner_->HasClassId(progId); }
+    std::unique_ptr<plk::DispatchConnection> GetActiveObject(const std::string& progId) override {
+        return Wrap(inner_->GetActiveObject(progId));
+    }
+    std::unique_ptr<plk::DispatchConnection> CreateDispatch(const std::string& progId) override {
+        return Wrap(inner_->CreateDispatch(progId));
+    }
+    bool StartServerProgram(const std::string& program, const std::string& progId) override {
+        return inner_->StartServerProgram(program, progId);
+    }
+
+  private:
+    static std::unique_ptr<plk::DispatchConnection> Wrap(std::unique_ptr<plk::DispatchConnection> c) {
+        return c ? std::make_unique<TimedConnection>(std::move(c)) : nullptr;
+    }
+    std::unique_ptr<plk::EngineConnector> inner_;
+};
+
+// The test page's body repeated to at least 1 MB: tables, lists, inline markup, entities.
+std::string MegabytePage() {
+    std::ifstream in(tq_testing::SourceDir() / "parlink2wemble/tests/data/page.html", std::ios::binary);
+    std::string page((std::istreambuf_iterator<char>(in)), {});
+    size_t bodyStart = page.find("<h1");
+    size_t bodyEnd = page.find("</body>");
+    std::string body = page.substr(bodyStart, bodyEnd - bodyStart);
+    std::string out = page.substr(0, bodyStart);
+    while (out.size() < (1u << 20)) out += body;
+    return out + page.substr(bodyEnd);
+}
+
+void BM_TranslateMegabytePage(benchmark::State& state) {
+    tq_testing::TempDir dir;
+    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
+    tq_testing::ScopedEnv home("HOME", dir.path().string());
+    // The system dictionary of the stand-in: Debian's edict when installed.
+    std::string edict = fs::exists("/usr/share/edict/edict")
+                            ? "/usr/share/edict/edict"
+                            : (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string();
+    tq_testing::ScopedEnv dictionary("ORVANTA_EDICT", edict);
+    platform::Registry::ResetDefault();
+    {
+        tq_testing::PrivateBus bus;
+        auto root = tq_testing::BinaryDir();
+        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", root / "ej/bin/tqej6.srv");
+        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", root / "je/bin/tqje6.srv");
+        const std::string data = (root / "bin").string() + "/";
+        plk::Transvr driver(data.c_str(), std::make_unique<TimedConnector>());
+        if (driver.Init("ja", data + "Parlink2Wemble.xml") != S_OK || driver.Start("tq6ej") != S_OK) {
+            state.SkipWithError("no engine");
+            return;
+        }
+        const std::string page = MegabytePage();
+        std::string out;
+        // The server reads its dictionary while it starts: wait for that outside the timing.
+        driver.TranslatePage("<p>This is a pen.", false, out);
+        double ours = 0, engine = 0;
+        for (auto _ : state) {
+            g_engineTime = {};
+            auto start = Clock::now();
+            if (driver.TranslatePage(page, false, out) != S_OK) state.SkipWithError("translation failed");
+            auto total = Clock::now() - start;
+            engine += std::chrono::duration<double, std::milli>(g_engineTime).count();
+            ours += std::chrono::duration<double, std::milli>(total - g_engineTime).count();
+            benchmark::DoNotOptimize(out.data());
+        }
+        const double megabytes = static_cast<double>(page.size()) / (1 << 20);
+        state.counters["ours_ms_per_MB"] = ours / state.iterations() / megabytes;
+        state.counters["engine_ms_per_MB"] = engine / state.iterations() / megabytes;
+        state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
+    }
+    platform::Registry::ResetDefault();
+}
+BENCHMARK(BM_TranslateMegabytePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same page with an in-process scripted engine: the library's own time alone, without
+// a bus or a server, for following it from change to change.
+void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) {
+    tq_testing::TempDir dir;
+    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
+    tq_testing::ScopedEnv home("HOME", dir.path().string());
+    platform::Registry::ResetDefault();
+    fs::create_directories(dir / "ej/bin");
+    std::ofstream(dir / "ej/bin/tqej6.srv") << "x";
+    platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", dir / "ej/bin/tqej6.srv");
+    plk_testing::FakeEngine engine;
+    const std::string data = (tq_testing::BinaryDir() / "bin").string() + "/";
+    {
+        plk::Transvr driver(data.c_str(), engine.Connector());
+        if (driver.Init("ja", data + "Parlink2Wemble.xml") != S_OK || driver.Start("tq6ej") != S_OK) {
+            state.SkipWithError("no engine");
+            return;
+        }
+        const std::string page = MegabytePage();
+        std::string out;
+        for (auto _ : state) {
+            engine.calls.clear();
+            if (driver.TranslatePage(page, false, out) != S_OK) state.SkipWithError("translation failed");
+            benchmark::DoNotOptimize(out.data());
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
+    }
+    platform::Registry::ResetDefault();
+}
+BENCHMARK(BM_TranslateMegabytePageLibraryOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The server driver with the real stand-in engine servers on a session bus of the test's own.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "parlink2wemble/tests/plk_fixture.h"
+#include "platform/automation/testing/private_bus.h"
+
+namespace plk_testing {
+namespace {
+
+class EngineBusTest : public PlkFixture {
+  protected:
+    EngineBusTest()
+        : edict_("ORVANTA_EDICT", (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()) {
+        bus_ = std::make_unique<tq_testing::PrivateBus>();
+        auto root = tq_testing::BinaryDir();
+        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", root / "ej/bin/tqej6.srv");
+        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", root / "je/bin/tqje6.srv");
+    }
+    ~EngineBusTest() override { bus_.reset(); }
+
+    std::unique_ptr<plk::Transvr> BusDriver(const char* engine, const std::string& config = "") {
+        auto driver = std::make_unique<plk::Transvr>(DataFolder().c_str());
+        EXPECT_EQ(driver->Init("ja", config.empty() ? StandardConfig() : config), S_OK);
+        EXPECT_EQ(driver->Start(engine), S_OK);
+        return driver;
+    }
+
+    tq_testing::ScopedEnv edict_;
+    std::unique_ptr<tq_testing::PrivateBus> bus_;
+};
+
+// Every correspondence lies within its sentence or its translation.
+void ExpectRangesInside(const PLK_Sentence& s) {
+    EXPECT_GT(s.EquivCount, 0u);
+    for (uint32_t i = 0; i < s.EquivCount; ++i) {
+        const PLK_Equiv& e = s.Equivs[i];
+        uint32_t limit = e.IsTran ? s.TranslationLength : s.OriginalLength;
+        EXPECT_LE(e.dwStart + e.dwLength, limit) << "group " << e.dwGroup << " side " << e.IsTran;
+    }
+}
+
+TEST_F(EngineBusTest, EnglishSentencesWithCorrespondences) {
+    auto driver = BusDriver("tq6ej");
+    Sentences r;
+    ASSERT_EQ(driver->Translate(u"This is a pen. The big cat reads a book.", 1, &r.count, &r.items), S_OK);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.items[1].OriginalStart, 15u);
+    EXPECT_EQ(r.items[1].OriginalLength, 25u);
+    std::u16string first(r.items[0].Translation, r.items[0].TranslationLength);
+    EXPECT_NE(first.find(u"ペン"), std::u16string::npos);
+    for (int i = 0; i < r.count; ++i) ExpectRangesInside(r.items[i]);
+    std::u16string entry;
+    ASSERT_EQ(driver->GetDictReference("pen", entry), S_OK);
+    EXPECT_NE(entry.find(u"ペン"), std::u16string::npos);
+}
+
+TEST_F(EngineBusTest, JapaneseSentencesCountCharacters) {
+    auto driver = BusDriver("tq6je");
+    Sentences r;
+    ASSERT_EQ(driver->Translate(u"これはペンです。大きい猫は本を読む。", 2, &r.count, &r.items), S_OK);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.items[0].OriginalLength, 8u);
+    EXPECT_EQ(r.items[1].OriginalStart, 8u);
+    EXPECT_EQ(r.items[1].OriginalLength, 10u);
+    for (int i = 0; i < r.count; ++i) ExpectRangesInside(r.items[i]);
+    // ペン (characters 3-4 of the first sentence) corresponds to "pen" in the translation.
+    std::u16string translation(r.items[0].Translation, r.items[0].TranslationLength);
+    bool found = false;
+    for (uint32_t i = 0; i < r.items[0].EquivCount; ++i) {
+        const PLK_Equiv& e = r.items[0].Equivs[i];
+        if (e.IsTran == 0 && e.dwStart == 3 && e.dwLength == 2) {
+            for (uint32_t k = 0; k < r.items[0].EquivCount; ++k) {
+                const PLK_Equiv& t = r.items[0].Equivs[k];
+                if (t.IsTran == 1 && t.dwGroup == e.dwGroup)
+                    found |= translation.substr(t.dwStart, t.dwLength) == u"pen";
+            }
+        }
+    }
+    EXPECT_TRUE(found) << platform::Utf16ToUtf8(translation);
+}
+
+TEST_F(EngineBusTest, PageThroughTheRealEngineKeepsItsTags) {
+    std::ifstream in(tq_testing::SourceDir() / "parlink2wemble/tests/data/page.html", std::ios::binary);
+    std::string page((std::istreambuf_iterator<char>(in)), {});
+    auto driver = BusDriver("tq6ej");
+    for (bool both : {false, true}) {
+        char* out = nullptr;
+        int32_t length = 0;
+        ASSERT_EQ(driver->TranslateHtml("utf-8", "", "", both, nullptr, 0, page.c_str(), 1, &out, &length), S_OK);
+        std::string text(out);
+        std::free(out);
+        // Every tag of the page comes in the result, in its order.
+        size_t from = 0;
+        for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+            std::string tag = page.substr(at, page.find('>', at) + 1 - at);
+            size_t found = text.find(tag, from);
+            ASSERT_NE(found, std::string::npos) << tag << (both ? " (both)" : "");
+            from = found + tag.size();
+        }
+        EXPECT_NE(text.find("<pre>\n  raw   text   stays\n</pre>"), std::string::npos);
+    }
+}
+
+TEST_F(EngineBusTest, StandInPatternManagerOnTheRealEngine) {
+    auto driver = BusDriver("tq6ej", StandardConfig("pathPatMgr=\"" + DataFolder() + "patmgr.so\""));
+    const std::string page = "<p>This is a pen.</p>";
+    char* out = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(driver->TranslateHtml("", "", "", false, nullptr, 0, page.c_str(), 1, &out, &length), S_OK);
+    std::string text(out);
+    std::free(out);
+    EXPECT_EQ(text.find("<p><span xml:lang=\"ja\" class=\"OVHTML_TXN\" lang=\"ja\">"), 0u) << text;
+    EXPECT_EQ(text.find("OVHTML_TXN_DUMMY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plk_testing

@@ -1,0 +1,847 @@
+// Layout 0: hit testing, caret and selection, the mouse, typed characters and keys.
+#include <algorithm>
+#include <cstring>
+
+#include "tq/document/bilingual_document.h"
+#include "tq/document/editor/layout_strategy1.h"
+#include "tq/document/editor/line_painter.h"
+#include "tq/document/editor/nedit2.h"
+
+namespace tq {
+
+namespace {
+
+bool IsTextArea(int16_t area) {
+    return area == 0 || area == 1 || area == 12;
+}
+
+}  // namespace
+
+int16_t LayoutStrategy1::TextSideOfX(int32_t x) const {
+    auto sides = ColumnSides();
+    if (x < ColumnLeft(1)) return sides[0];
+    switch (Direction()) {
+        case kDirectionEJ:
+            return 12;
+        case kDirectionJEJ:
+            return x >= ColumnLeft(2) ? 12 : 1;
+        default:
+            return 1;
+    }
+}
+
+int16_t LayoutStrategy1::MovedSide(int16_t pressSide) const {
+    switch (Direction()) {
+        case kDirectionEJ:
+            return pressSide == 1 ? 12 : 1;
+        case kDirectionJE:
+            return pressSide == 0 ? 1 : 0;
+        default:
+            return pressSide == 0 ? 12 : 0;
+    }
+}
+
+int32_t LayoutStrategy1::PageLineOf(int32_t y) const {
+    int32_t top = kHeaderHeight + Margin();
+    if (y <= top) return 1;
+    return (y - top) / std::max(LineHeight(), 1) + 1;
+}
+
+int16_t LayoutStrategy1::HitTest(int32_t x, int32_t y, int32_t* sentence, int32_t* offset,
+                                 int16_t* trailing, int16_t* area, int16_t* edge) {
+    *sentence = 0;
+    *offset = 0;
+    *trailing = 0;
+    *area = kAreaOutside;
+    *edge = kEdgeInside;
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return -1;
+    if (x < 0) {
+        *edge = kEdgeLeft;
+        x = markWidth_ + numberWidth_ + Margin();
+    } else if (x > ClientWidth()) {
+        *edge = kEdgeRight;
+        x = ClientWidth();
+    }
+    if (y < 0) {
+        *edge = kEdgeAbove;
+        y = 0;
+    } else if (y > editor_->textHeight()) {
+        *edge = kEdgeBelow;
+        y = editor_->textHeight() - LineHeight();
+    }
+    if (y <= kHeaderHeight && *edge != kEdgeAbove) {
+        *area = kAreaHeader;
+    } else if (x < markWidth_) {
+        *area = kAreaMark;
+    } else if (x < markWidth_ + numberWidth_) {
+        *area = kAreaNumber;
+    } else {
+        *area = TextSideOfX(x);
+    }
+    int32_t k = std::clamp(PageLineOf(y), 1, lpp);
+    while (k > 1 && lines_[static_cast<size_t>(k)].sentence == 0) --k;
+    const LineSlot& line = lines_[static_cast<size_t>(k)];
+    if (line.sentence == 0) return -1;
+    *sentence = line.sentence;
+    if (!IsTextArea(*area)) return *area;
+    int16_t side = *area;
+    int index = SideIndex(side);
+    // The lower half of a separator line belongs to the next sentence.
+    int32_t lineCount = SentenceLineCount(line.sentence);
+    int32_t yInLine = y - PageY(k);
+    if (line.line == lineCount && yInLine >= LineHeight() / 2 &&
+        k + 1 < static_cast<int32_t>(lines_.size())) {
+        const LineSlot& next = lines_[static_cast<size_t>(k) + 1];
+        if (next.sentence != 0 && next.sentence != line.sentence) {
+            *sentence = next.sentence;
+            return 0;
+        }
+    }
+    SideView view = View(line.sentence, side, 1);
+    int32_t end = line.end[static_cast<size_t>(index)];
+    if (end == 0) {
+        *offset = CountChars(view, true, false);
+        return 0;
+    }
+    int32_t start = LineStart(k, index);
+    int32_t byte = start;
+    int16_t trail = 0;
+    int32_t left = ColumnLeft(ColumnOfSide(side)) + Margin();
+    HitInLine(view, start, end, x - left, &byte, &trail);
+    *offset = ByteToChar(view, byte);
+    *trailing = trail;
+    int32_t lineWidth = ShownWidth(view, start, end);
+    return x - left <= lineWidth ? 1 : 0;
+}
+
+void LayoutStrategy1::ResetState(int16_t flags, int16_t redraw) {
+    bool changed = false;
+    if (flags & 1) {
+        caret = CaretPosition{1, 0, 0, static_cast<int16_t>(Direction() == kDirectionEJ ? 1 : 0)};
+        anchor = caret;
+        changed = true;
+    }
+    if (flags & 4) {
+        changed = changed || selection.type != 0 || alignmentSentence_ != 0;
+        selection = SelectionRange{};
+        alignmentSentence_ = 0;
+        spans_ = AlignmentSpans{};
+        secondSpans_ = AlignmentSpans{};
+    } else if ((flags & 2) && selection.type != kSelAlignment) {
+        changed = changed || selection.type != 0;
+        selection = SelectionRange{};
+    }
+    if (redraw && changed) editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+}
+
+void LayoutStrategy1::SetCaret(int32_t sentence, int32_t offset, int16_t trailing, int16_t side) {
+    CaretPosition next{sentence, offset, trailing, side};
+    if (next == caret) return;
+    ShowCaret(0);
+    caret = next;
+    ShowCaret(1);
+    editor_->NotifyDialog(0);
+}
+
+uint16_t LayoutStrategy1::SetSelection(int32_t s1, int32_t o1, int16_t k1, int32_t s2, int32_t o2,
+                                       int16_t k2, int16_t redraw) {
+    bool swap = false;
+    if (s1 != s2) {
+        swap = s1 > s2;
+    } else if (k1 == k2) {
+        swap = o1 > o2;
+    } else if (k2 == 0) {
+        swap = true;
+    } else if (k1 != 0 && ((k1 == 1 && k2 == 12) || (k1 == 12 && k2 == 1))) {
+        swap = true;
+    }
+    if (swap) {
+        std::swap(s1, s2);
+        std::swap(o1, o2);
+        std::swap(k1, k2);
+    }
+    if (s1 == s2 && o1 == o2 && k1 == k2) {
+        ResetState(2, redraw);
+        return selection.type;
+    }
+    SelectionRange old = selection;
+    if (old.type == 0 && old.startSentence == s1 && old.startOffset == o1 && old.startSide == k1 &&
+        old.endSentence == s2 && old.endOffset == o2 && old.endSide == k2) {
+        return old.type;
+    }
+    uint16_t type = SelectionTypeOf(s1, k1, s2, k2, false);
+    selection.startSentence = s1;
+    selection.startOffset = o1;
+    selection.startSide = k1;
+    selection.endSentence = s2;
+    selection.endOffset = o2;
+    selection.endSide = k2;
+    selection.type = type;
+    selection.currentSentence = 0;
+    selection.phraseStart = selection.phraseEnd = -1;
+    bool severalBefore = (old.type & kSelSentences) != 0;
+    if (severalBefore && (type & kSelSentences) && old.startSentence == s1 &&
+        old.endSentence == s2 && old.startSide == k1 && old.endSide == k2) {
+        return type;
+    }
+    if (!redraw) return type;
+    int32_t from = old.type ? std::min(old.startSentence, s1) : s1;
+    int32_t to = old.type ? std::max(old.endSentence, s2) : s2;
+    int16_t selector = severalBefore || (type & kSelSentences) || old.type == kSelWhole ||
+                               old.type == kSelMark || (old.type & kSelAlignment)
+                           ? kColumnAll
+                           : k1;
+    if (editor_->redrawSuspended()) return type;
+    int16_t took = painter_->BeginDraw();
+    if (took < 0) return type;
+    RedrawSentences(from, to, selector);
+    if (took == 1) painter_->EndDraw();
+    return type;
+}
+
+void LayoutStrategy1::SelectToCaret(int32_t sentence, int32_t offset, int16_t side,
+                                    int16_t redraw) {
+    SetSelection(caret.sentence, caret.offset + caret.trailing, caret.side, sentence, offset, side,
+                 redraw);
+}
+
+void LayoutStrategy1::RepaintColumn(int16_t selector) {
+    if (editor_->redrawSuspended()) return;
+    int16_t took = painter_->BeginDraw();
+    if (took < 0) return;
+    RedrawSentences(1, INT32_MAX, selector);
+    if (took == 1) painter_->EndDraw();
+}
+
+void LayoutStrategy1::SelectSentences(int32_t first, int32_t last, int16_t redraw) {
+    if (selection.type == kSelWhole && selection.startSentence == first &&
+        selection.endSentence == last) {
+        return;
+    }
+    bool textBefore = selection.type != 0 && selection.type != kSelWhole;
+    selection = SelectionRange{};
+    selection.type = kSelWhole;
+    selection.startSentence = first;
+    selection.startSide = 4;
+    selection.endSentence = last;
+    selection.endSide = 4;
+    if (!redraw) return;
+    if (textBefore) {
+        editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+    } else {
+        RepaintColumn(kColumnNumber);
+    }
+}
+
+void LayoutStrategy1::SelectMark(int32_t sentence, int16_t redraw) {
+    if (selection.type == kSelMark && selection.startSentence == sentence) return;
+    selection = SelectionRange{};
+    selection.type = kSelMark;
+    selection.startSentence = selection.endSentence = sentence;
+    selection.startSide = selection.endSide = kAreaMark;
+    if (redraw) RepaintColumn(kColumnMark);
+}
+
+int32_t LayoutStrategy1::SideCharCount(int32_t sentence, int16_t side) {
+    return document_->GetCharCount(sentence, side, 1, 0);
+}
+
+int16_t LayoutStrategy1::GetSelectedText(char* buffer, int16_t side) {
+    if (buffer == nullptr) return -1;
+    buffer[0] = '\0';
+    if (side < 0 || side == static_cast<int16_t>(0x8000)) side = caret.side;
+    const SelectionRange& sel = selection;
+    int32_t sentence = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+    if (sel.type == kSelSide0 || sel.type == kSelSide1 || sel.type == kSelSide12) {
+        if (sel.startSide != side) return -1;
+        sentence = sel.startSentence;
+        from = sel.startOffset;
+        to = sel.endOffset;
+    } else if (sel.type == 0) {
+        sentence = caret.sentence;
+        int32_t at = caret.offset + caret.trailing;
+        from = document_->FindWordBoundary(sentence, side, at, 0x8000, 1);
+        to = document_->FindWordBoundary(sentence, side, at, 0, 1);
+    } else if (sel.type == kSelAlignment) {
+        if (side == 12) return -1;
+        const AlignmentSpans* record = &spans_;
+        int part = 0;
+        if (side != 0 && g_CorrespondencePair != 0) {
+            part = 1;
+            if (g_CorrespondencePair == 2) record = &secondSpans_, part = 0;
+        }
+        int16_t start = 0;
+        int16_t length = 0;
+        if (!record->Span(part, 0, &start, &length)) return -1;
+        sentence = alignmentSentence_;
+        from = start;
+        to = start + length;
+    } else {
+        return -1;
+    }
+    if (to <= from) return -1;
+    SideView view = View(sentence, side, 1);
+    return CopyShownRange(view, from, to, buffer, true) > 0 ? 1 : -1;
+}
+
+void LayoutStrategy1::ShowAlignment(int32_t sentence, const AlignmentSpans* spans, int16_t side,
+                                    const AlignmentSpans* second, const int16_t* phraseRange) {
+    if (side == static_cast<int16_t>(0x8000)) side = caret.side;
+    ResetState(4, 1);
+    if (spans == nullptr || spans->Empty()) return;
+    if (side == 12 && Direction() == kDirectionJEJ &&
+        (second == nullptr || second->SecondCount() <= 0)) {
+        return;
+    }
+    alignmentSentence_ = sentence;
+    spans_ = *spans;
+    secondSpans_ = second ? *second : AlignmentSpans{};
+    const AlignmentSpans* record = &spans_;
+    int part = 0;
+    if (g_CorrespondencePair == 0) {
+        part = side == 12 ? 1 : 0;
+    } else if (side == 1) {
+        part = 1;
+    } else if (side == 12) {
+        record = &secondSpans_;
+        part = 1;
+    }
+    int16_t start = 0;
+    int16_t length = 0;
+    bool hasSpan = record->Span(part, 0, &start, &length);
+    selection = SelectionRange{};
+    selection.startSentence = selection.endSentence = sentence;
+    selection.startSide = selection.endSide = side;
+    if (hasSpan) {
+        selection.startOffset = start;
+        selection.endOffset = start + length;
+    }
+    int32_t caretOffset = hasSpan ? start : 0;
+    if (phraseRange != nullptr && phraseRange[0] >= 0 && phraseRange[1] > 0) {
+        selection.phraseStart = phraseRange[0];
+        selection.phraseEnd = static_cast<int16_t>(phraseRange[0] + phraseRange[1]);
+        if (side == 12) caretOffset = phraseRange[0];
+    }
+    SetCaret(sentence, caretOffset, 0, side);
+    anchor = caret;
+    selection.type = kSelAlignment;
+    int16_t selector = Direction() == kDirectionEJ    ? kColumnSides1And12
+                       : Direction() == kDirectionJEJ ? kColumnAllText
+                                                      : kColumnBoth;
+    if (editor_->redrawSuspended()) return;
+    int16_t took = painter_->BeginDraw();
+    if (took < 0) return;
+    RedrawSentences(sentence, sentence, selector);
+    if (took == 1) painter_->EndDraw();
+}
+
+int32_t LayoutStrategy1::GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans,
+                                               AlignmentSpans* second) {
+    if (sentence) *sentence = alignmentSentence_;
+    if (spans) *spans = spans_;
+    if (second) *second = secondSpans_;
+    return alignmentSentence_;
+}
+
+const char* LayoutStrategy1::GetSideText(int32_t sentence, int16_t side) {
+    if (sentence < 1 || sentence > document_->GetSentenceCount()) return nullptr;
+    int32_t capacity = document_->GetCharCount(sentence, side, 2, 1) + 1;
+    if (ReserveBuffers(capacity) < 0) return nullptr;
+    if (document_->GetTextExpandingMarks(sentence, side, text_.data(),
+                                         static_cast<int32_t>(text_.size()), 1) < 0) {
+        return nullptr;
+    }
+    return text_.data();
+}
+
+// ---- Mouse ----------------------------------------------------------------------------
+
+void LayoutStrategy1::OnLButtonDown(int32_t x, int32_t y, int16_t shift) {
+    selectedBeforePress_ = selection.type != 0;
+    int32_t sentence = 0;
+    int32_t offset = 0;
+    int16_t trailing = 0;
+    int16_t area = 0;
+    int16_t edge = 0;
+    if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+    ShowCaret(0);
+    caretShown = 0;
+    mouseDownSentence_ = sentence;
+    mouseDownArea_ = area;
+    mouseDownSide_ = area;
+    sideMoved_ = false;
+    if (IsTextArea(area)) {
+        editor_->SetCaret(sentence, offset, trailing, area, 1, shift);
+        if (shift || selection.type == 0) {
+            editor_->SelectFromAnchor(1);
+        } else {
+            editor_->ClearSelection(1);
+        }
+        return;
+    }
+    if (area == kAreaNumber) {
+        editor_->SelectSentences(sentence, sentence, 1);
+    } else if (area == kAreaMark) {
+        SelectMark(sentence, 1);
+    } else {
+        return;
+    }
+    if (selectedBeforePress_) editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+}
+
+void LayoutStrategy1::DragNarrow(int32_t x, int32_t y, bool release) {
+    int32_t sentence = 0;
+    int32_t offset = 0;
+    int16_t trailing = 0;
+    int16_t area = 0;
+    int16_t edge = 0;
+    if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+    if (mouseDownArea_ == kAreaNumber) {
+        if (area == kAreaNumber) {
+            editor_->SelectSentences(std::min(mouseDownSentence_, sentence),
+                                     std::max(mouseDownSentence_, sentence), 1);
+        } else if (selection.type == kSelWhole) {
+            ResetState(4, 0);
+            RepaintColumn(kColumnNumber);
+        }
+        if (release && area != kAreaNumber) mouseDownArea_ = kAreaOutside;
+        return;
+    }
+    bool onPressedMark = area == kAreaMark && sentence == mouseDownSentence_;
+    if (!release) {
+        if (onPressedMark) {
+            SelectMark(sentence, 1);
+        } else if (selection.type == kSelMark) {
+            ResetState(4, 0);
+            RepaintColumn(kColumnMark);
+        }
+        return;
+    }
+    if (onPressedMark) {
+        int16_t state = document_->GetLockState(sentence, 1);
+        int16_t next = state == 0 ? 1 : state == 1 ? (Direction() == kDirectionJEJ ? 2 : 0) : 0;
+        document_->SetLockState(sentence, next, 1, 1);
+    }
+    ResetState(2, 0);
+    if (selection.type == kSelMark) selection = SelectionRange{};
+    RepaintColumn(kColumnMark);
+}
+
+void LayoutStrategy1::OnDrag(int32_t x, int32_t y) {
+    if (selection.type & kSelAlignment) return;
+    if (mouseDownArea_ == kAreaNumber || mouseDownArea_ == kAreaMark) {
+        DragNarrow(x, y, false);
+        return;
+    }
+    if (!IsTextArea(mouseDownArea_)) return;
+    int32_t sentence = 0;
+    int32_t offset = 0;
+    int16_t trailing = 0;
+    int16_t area = 0;
+    int16_t edge = 0;
+    if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+    if (edge == kEdgeAbove || edge == kEdgeBelow) {
+        ScrollLines(edge == kEdgeAbove ? -1 : 1);
+        if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+    }
+    sideMoved_ = false;
+    if (!IsTextArea(area)) {
+        int16_t side = MovedSide(mouseDownSide_);
+        int column = ColumnOfSide(side);
+        if (column < 0) return;
+        int32_t edgeX =
+            x < ColumnLeft(column) ? ColumnLeft(column) + Margin() : ColumnRight(column) - 1;
+        if (HitTest(edgeX, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+        sideMoved_ = true;
+    }
+    editor_->SetCaret(sentence, offset, trailing, area, 1, 1);
+    editor_->SelectFromAnchor(1);
+}
+
+int16_t LayoutStrategy1::OnLButtonUp(int32_t x, int32_t y) {
+    int16_t pressed = mouseDownArea_;
+    if (pressed == kAreaNumber || pressed == kAreaMark) {
+        DragNarrow(x, y, true);
+        pressed = mouseDownArea_;
+    } else if (IsTextArea(pressed) && !(selection.type & kSelAlignment)) {
+        OnDrag(x, y);
+        if (sideMoved_)
+            editor_->SetCaret(anchor.sentence, anchor.offset, anchor.trailing, anchor.side, 1, 1);
+    }
+    caretShown = 1;
+    ShowCaret(1);
+    mouseDownArea_ = -1;
+    mouseDownSentence_ = -1;
+    sideMoved_ = false;
+    return pressed;
+}
+
+// ---- Characters and keys ----------------------------------------------------------------
+
+void LayoutStrategy1::DeleteSelectionForKey() {
+    const SelectionRange sel = selection;
+    document_->DeleteSelection(sel.startSentence, sel.startOffset, sel.startSide, sel.endSentence,
+                               sel.endOffset, sel.endSide, 1);
+}
+
+void LayoutStrategy1::OnChar(unsigned char byte, uint16_t word, int16_t /*ctrl*/) {
+    if (byte == '\t') return;
+    if (selection.type & kSelAlignment) {
+        ResetState(4, 1);
+    } else if (selection.type != 0 && selection.type != kSelWhole && selection.type != kSelMark) {
+        DeleteSelectionForKey();
+    } else if (selection.type != 0) {
+        editor_->ClearSelection(1);
+    }
+    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word,
+                            1);
+}
+
+int16_t LayoutStrategy1::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
+    auto handleSelection = [&]() {
+        if (selection.type & kSelAlignment) {
+            ResetState(4, 1);
+            return true;
+        }
+        if (selection.type == kSelWhole || selection.type == kSelMark) return true;
+        if (selection.type != 0) {
+            DeleteSelectionForKey();
+            return true;
+        }
+        return false;
+    };
+    const CaretPosition at = caret;
+    const int32_t position = at.offset + at.trailing;
+    switch (code) {
+        case kKeyEnter:
+            ScrollCaretIntoView(caret, 0);
+            document_->ClearUndo();
+            if (shift) {
+                document_->InsertOneSidedLineBreak(at.sentence, position, at.side);
+            } else if (!handleSelection()) {
+                document_->BreakSentenceAtCaret(at.sentence, position, at.side, 1);
+            }
+            return code;
+        case kKeyBackspace:
+        case kKeyDelete: {
+            ScrollCaretIntoView(caret, 0);
+            if (handleSelection()) return code;
+            if (code == kKeyBackspace) {
+                if (position == 0) {
+                    if (at.sentence <= 1) {
+                        Beep();
+                    } else {
+                        document_->JoinWithPrevious(at.sentence, at.side, 1);
+                    }
+                    return code;
+                }
+                bool doubleByte = at.trailing > 1;
+                if (at.trailing == 0) {
+                    uint16_t word = 0;
+                    document_->GetCharAt(at.sentence, position - 1, at.side, nullptr, &word, 1);
+                    doubleByte = (word & kAttrClassMask) == kAttrTrail;
+                }
+                int32_t from = position - (doubleByte ? 2 : 1);
+                document_->DeleteCharAt(at.sentence, from, at.side, 0, 1);
+                if (doubleByte) document_->DeleteCharAt(at.sentence, from, at.side, 0, 1);
+                return code;
+            }
+            if (position >= SideCharCount(at.sentence, at.side)) {
+                if (at.sentence >= document_->GetSentenceCount()) {
+                    Beep();
+                } else {
+                    document_->JoinWithPrevious(at.sentence + 1, at.side, 1);
+                }
+                return code;
+            }
+            uint16_t word = 0;
+            document_->GetCharAt(at.sentence, position, at.side, nullptr, &word, 1);
+            bool lead = (word & kAttrClassMask) == kAttrLead;
+            document_->DeleteCharAt(at.sentence, position, at.side, 0, 1);
+            if (lead) document_->DeleteCharAt(at.sentence, position, at.side, 0, 1);
+            return code;
+        }
+        case kKeyPageDown:
+            PageCaret(1);
+            return code;
+        case kKeyPageUp:
+            PageCaret(-1);
+            return code;
+        case kKeyUp:
+        case kKeyDown:
+            if (ctrl) {
+                ScrollLines(code == kKeyUp ? -1 : 1);
+                return code;
+            }
+            MoveCaret(code, ctrl, shift);
+            return code;
+        default:
+            if (code >= 0 && code <= kKeyLeft) MoveCaret(code, ctrl, shift);
+            return code;
+    }
+}
+
+bool LayoutStrategy1::LineOfCaret(const CaretPosition& at, int32_t* line, int32_t* lineStart) {
+    int index = SideIndex(at.side);
+    if (index < 0) return false;
+    WrapSentence(at.sentence);
+    SideView view = View(at.sentence, at.side, 1);
+    int32_t byte = CharToByte(view, at.offset, kAdjustNone);
+    if (at.trailing > 0) byte = std::min<int32_t>(byte + at.trailing, view.length);
+    const ColumnPositionArray& wrap = wraps_[static_cast<size_t>(index)];
+    int32_t found = wrap.lineCount() > 0 ? wrap.lineCount() : 1;
+    for (int32_t n = 1; n <= wrap.lineCount(); ++n) {
+        int32_t end = wrap.LineEnd(n);
+        if (end > byte || (at.trailing > 0 && end == byte)) {
+            found = n;
+            break;
+        }
+    }
+    *line = found;
+    if (lineStart) *lineStart = wrap.LineEnd(found - 1);
+    return true;
+}
+
+void LayoutStrategy1::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
+    int32_t x = 0;
+    int32_t y = 0;
+    int16_t point =
+        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
+    if (point == kPointOffPage) {
+        ScrollCaretIntoView(caret, 0);
+        point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
+        if (point == kPointOffPage) {
+            Beep();
+            return;
+        }
+    }
+    const CaretPosition at = caret;
+    const int32_t count = document_->GetSentenceCount();
+    const int32_t position = at.offset + at.trailing;
+    CaretPosition next = at;
+    switch (code) {
+        case kKeyTab: {
+            auto sides = ColumnSides();
+            int column = ColumnOfSide(at.side);
+            int columns = ColumnCount();
+            next = {at.sentence, 0, 0, sides[static_cast<size_t>((column + 1) % columns)]};
+            break;
+        }
+        case kKeyHome:
+            next = {ctrl ? 1 : at.sentence, 0, 0, at.side};
+            break;
+        case kKeyEnd: {
+            int32_t sentence = ctrl ? count : at.sentence;
+            next = {sentence, SideCharCount(sentence, at.side), 0, at.side};
+            break;
+        }
+        case kKeyRight: {
+            int32_t length = SideCharCount(at.sentence, at.side);
+            if (position >= length) {
+                if (at.sentence >= count) {
+                    Beep();
+                    return;
+                }
+                next = {at.sentence + 1, 0, 0, at.side};
+                break;
+            }
+            uint16_t word = 0;
+            document_->GetCharAt(at.sentence, position, at.side, nullptr, &word, 1);
+            auto n = static_cast<int16_t>((word & kAttrClassMask) == kAttrLead ? 2 : 1);
+            int32_t px = 0;
+            int32_t py = 0;
+            if (point == kPointLineEnd && at.trailing > 0) {
+                next = {at.sentence, position, 0, at.side};
+            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) ==
+                           kPointLineEnd &&
+                       position + n < length) {
+                next = {at.sentence, position, n, at.side};
+            } else {
+                next = {at.sentence, position + n, 0, at.side};
+            }
+            if (PositionToPoint(next.sentence, next.offset, next.trailing, next.side, &px, &py) ==
+                kPointOffPage) {
+                ScrollLines(1);
+            }
+            break;
+        }
+        case kKeyLeft: {
+            if (position <= 0) {
+                if (at.sentence <= 1) {
+                    Beep();
+                    return;
+                }
+                next = {at.sentence - 1, SideCharCount(at.sentence - 1, at.side), 0, at.side};
+                break;
+            }
+            uint16_t word = 0;
+            document_->GetCharAt(at.sentence, position - 1, at.side, nullptr, &word, 1);
+            auto n = static_cast<int16_t>((word & kAttrClassMask) == kAttrTrail ? 2 : 1);
+            if (point == kPointLineStart && position > 0) {
+                next = {at.sentence, position - n, n, at.side};
+                int32_t px = 0;
+                int32_t py = 0;
+                if (PositionToPoint(next.sentence, next.offset, next.trailing, next.side, &px,
+                                    &py) == kPointOffPage) {
+                    ScrollLines(-1);
+                }
+            } else {
+                next = {at.sentence, position - n, 0, at.side};
+            }
+            break;
+        }
+        case kKeyUp:
+        case kKeyDown: {
+            int32_t line = 1;
+            LineOfCaret(at, &line, nullptr);
+            int index = SideIndex(at.side);
+            int32_t sideLines = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
+            int32_t targetSentence = at.sentence;
+            int32_t targetLine = line;
+            if (code == kKeyUp) {
+                if (line > 1) {
+                    targetLine = line - 1;
+                } else if (at.sentence <= 1) {
+                    Beep();
+                    return;
+                } else {
+                    targetSentence = at.sentence - 1;
+                    WrapSentence(targetSentence);
+                    targetLine = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
+                    if (position == 0 && selection.type == 0) {
+                        anchor = {targetSentence, SideCharCount(targetSentence, at.side), 0,
+                                  at.side};
+                    }
+                }
+            } else {
+                if (line < sideLines) {
+                    targetLine = line + 1;
+                } else if (at.sentence >= count) {
+                    Beep();
+                    return;
+                } else {
+                    targetSentence = at.sentence + 1;
+                    targetLine = 1;
+                    if (position >= SideCharCount(at.sentence, at.side) && selection.type == 0) {
+                        anchor = {targetSentence, 0, 0, at.side};
+                    }
+                }
+            }
+            // Bring the target line onto the page, then hit it at the caret's x.
+            auto lpp = static_cast<int32_t>(LinesPerPage());
+            auto slotOf = [&]() {
+                for (int32_t k = 1; k <= lpp; ++k) {
+                    const LineSlot& s = lines_[static_cast<size_t>(k)];
+                    if (s.sentence == targetSentence && s.line == targetLine) return k;
+                }
+                return -1;
+            };
+            int32_t slot = slotOf();
+            if (slot < 0) {
+                if (code == kKeyUp) {
+                    FillLineTable(targetSentence, targetLine);
+                } else {
+                    FillLineTableUpTo(targetSentence, targetLine);
+                }
+                editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+                slot = slotOf();
+                if (slot < 0) {
+                    Beep();
+                    return;
+                }
+            }
+            int32_t sentence = 0;
+            int32_t offset = 0;
+            int16_t trailing = 0;
+            int16_t area = 0;
+            int16_t edge = 0;
+            int32_t column = ColumnOfSide(at.side);
+            int32_t hitX = std::clamp(x, ColumnLeft(column), ColumnRight(column) - 1);
+            if (HitTest(hitX, PageY(slot) + LineHeight() / 2, &sentence, &offset, &trailing, &area,
+                        &edge) < 0 ||
+                !IsTextArea(area)) {
+                Beep();
+                return;
+            }
+            next = {sentence, offset, trailing, area};
+            break;
+        }
+        default:
+            return;
+    }
+    CommitCaretMove(editor_, next, 1, shift);
+    ScrollCaretIntoView(caret, 0);
+}
+
+void LayoutStrategy1::CaretToPageLine(int32_t slot, int32_t column, int16_t side) {
+    const LineSlot& line = lines_[static_cast<size_t>(slot)];
+    int index = SideIndex(side);
+    SideView view = View(line.sentence, side, 1);
+    int32_t start = LineStart(slot, index);
+    int32_t end = line.end[static_cast<size_t>(index)];
+    int32_t first = ByteToChar(view, start);
+    int32_t last = ByteToChar(view, end);
+    int32_t offset = std::min(first + column, last);
+    editor_->SetCaret(line.sentence, offset, 0, side, 1, 0);
+}
+
+void LayoutStrategy1::PageCaret(int16_t direction) {
+    editor_->ClearSelection(1);
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return;
+    int32_t line = 1;
+    int32_t lineStart = 0;
+    LineOfCaret(caret, &line, &lineStart);
+    auto findSlot = [&]() {
+        for (int32_t k = 1; k <= lpp; ++k) {
+            const LineSlot& s = lines_[static_cast<size_t>(k)];
+            if (s.sentence == caret.sentence && s.line == line) return k;
+        }
+        return -1;
+    };
+    int32_t slot = findSlot();
+    if (slot < 0) {
+        FillLineTable(caret.sentence, line);
+        slot = 1;
+    }
+    SideView view = View(caret.sentence, caret.side, 1);
+    int32_t column = caret.offset + caret.trailing - ByteToChar(view, lineStart);
+    int16_t side = caret.side;
+    ScrollPages(direction);
+    const LineSlot& target = lines_[static_cast<size_t>(slot)];
+    if (target.sentence == 0) {
+        int32_t last = document_->GetSentenceCount();
+        editor_->SetCaret(last, SideCharCount(last, side), 0, side, 1, 0);
+        return;
+    }
+    auto hasText = [&](int32_t k, int i) {
+        const LineSlot& s = lines_[static_cast<size_t>(k)];
+        return s.sentence != 0 && s.end[static_cast<size_t>(i)] != 0;
+    };
+    auto search = [&](int16_t onSide) -> int32_t {
+        int i = SideIndex(onSide);
+        if (i < 0 || ColumnOfSide(onSide) < 0) return -1;
+        for (int32_t k = slot; k <= lpp; ++k) {
+            if (hasText(k, i)) return k;
+        }
+        for (int32_t k = slot - 1; k >= 1; --k) {
+            if (hasText(k, i)) return k;
+        }
+        return -1;
+    };
+    int32_t found = search(side);
+    if (found < 0) {
+        side = side == 0 ? 1 : 0;
+        found = search(side);
+        if (found < 0) {
+            found = 1;
+            side = caret.side;
+        }
+    }
+    CaretToPageLine(found, column, side);
+}
+
+}  // namespace tq

@@ -1,0 +1,136 @@
+#include "tq/document/editor/wx/editor_bitmaps.h"
+
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <map>
+
+#include "tq/document/editor/line_painter.h"
+
+namespace tq {
+
+namespace {
+
+wxBitmap Label(const char* text, bool highlighted) {
+    wxBitmap bitmap(15, 15, 24);
+    wxMemoryDC dc(bitmap);
+    wxColour face = highlighted ? *wxBLACK : *wxWHITE;
+    wxColour ink = highlighted ? *wxWHITE : *wxBLACK;
+    dc.SetBrush(wxBrush(face));
+    dc.SetPen(wxPen(ink));
+    dc.DrawRectangle(0, 0, 15, 15);
+    dc.SetFont(wxFontInfo(wxSize(0, 9)).Family(wxFONTFAMILY_SWISS));
+    dc.SetTextForeground(ink);
+    wxSize extent = dc.GetTextExtent(text);
+    dc.DrawText(text, (15 - extent.GetWidth()) / 2, (15 - extent.GetHeight()) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// A direction icon: the direction's letters and a drop-down arrow on the right.
+void DrawIcon(wxDC& dc, int x, const char* text) {
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(*wxGREY_PEN);
+    dc.DrawRectangle(x, 0, 36, 16);
+    dc.SetFont(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_SWISS).Bold());
+    dc.SetTextForeground(wxColour(0, 0, 128));
+    wxSize extent = dc.GetTextExtent(text);
+    dc.DrawText(text, x + (27 - extent.GetWidth()) / 2, (16 - extent.GetHeight()) / 2);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.SetPen(*wxBLACK_PEN);
+    const wxPoint arrow[] = {{x + 28, 6}, {x + 34, 6}, {x + 31, 10}};
+    dc.DrawPolygon(3, arrow);
+}
+
+wxBitmap Icons(std::initializer_list<const char*> texts) {
+    wxBitmap bitmap(36 * static_cast<int>(texts.size()), 16, 24);
+    wxMemoryDC dc(bitmap);
+    int x = 0;
+    for (const char* text : texts) {
+        DrawIcon(dc, x, text);
+        x += 36;
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// A 16 x 16 cursor from rows of '#' (black), '.' (white) and ' ' (clear).
+wxCursor CursorOf(const char* const rows[16], int hotX, int hotY) {
+    wxImage image(16, 16);
+    image.SetMaskColour(0, 255, 0);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            char c = rows[y][x];
+            if (c == '#') {
+                image.SetRGB(x, y, 0, 0, 0);
+            } else if (c == '.') {
+                image.SetRGB(x, y, 255, 255, 255);
+            } else {
+                image.SetRGB(x, y, 0, 255, 0);
+            }
+        }
+    }
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotX);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotY);
+    return wxCursor(image);
+}
+
+}  // namespace
+
+const wxBitmap& EditorBitmap(int32_t resourceId) {
+    static std::map<int32_t, wxBitmap> bitmaps;
+    auto found = bitmaps.find(resourceId);
+    if (found != bitmaps.end()) return found->second;
+    wxBitmap made;
+    switch (resourceId) {
+        case kBitmapJpLabel:
+            made = Label("Jp", false);
+            break;
+        case kBitmapJpLabelHighlighted:
+            made = Label("Jp", true);
+            break;
+        case kBitmapEnLabel:
+            made = Label("En", false);
+            break;
+        case kBitmapEnLabelHighlighted:
+            made = Label("En", true);
+            break;
+        case kBitmapIconJEJ:
+            made = Icons({"JEJ"});
+            break;
+        case kBitmapIconEJ:
+            made = Icons({"EJ"});
+            break;
+        case kBitmapIconJE:
+            made = Icons({"JE"});
+            break;
+        case kBitmapDirectionList:
+            made = Icons({"EJ", "JE", "JEJ"});
+            break;
+        default:
+            break;
+    }
+    return bitmaps.emplace(resourceId, made).first->second;
+}
+
+const wxCursor& HandCursor() {
+    static const char* const kRows[16] = {
+        "     ##         ", "    #..#        ", "    #..#        ", "    #..#        ",
+        "    #..###      ", "    #..#..###   ", "    #..#..#..## ", " ## #..#..#..#.#",
+        "#..##........#.#", "#...#..........#", " #.............#", "  #............#",
+        "  #...........# ", "   #..........# ", "    #........#  ", "    ##########  "};
+    static const wxCursor cursor = CursorOf(kRows, 5, 0);
+    return cursor;
+}
+
+const wxCursor& KeyCursor() {
+    static const char* const kRows[16] = {
+        "   ####         ", "  #....#        ", " #..##..#       ", " #.#  #.#       ",
+        " #..##..#       ", "  #....#        ", "   #..#         ", "   #..#         ",
+        "   #..###       ", "   #....#       ", "   #..###       ", "   #..#         ",
+        "   #....#       ", "   #..###       ", "   #..#         ", "    ##          "};
+    static const wxCursor cursor = CursorOf(kRows, 4, 1);
+    return cursor;
+}
+
+}  // namespace tq

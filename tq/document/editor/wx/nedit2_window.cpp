@@ -1,0 +1,609 @@
+#include "tq/document/editor/wx/nedit2_window.h"
+
+#include <dlfcn.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+#include <wx/vlbox.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "tq/document/editor/line_painter.h"
+#include "tq/document/editor/wx/editor_bitmaps.h"
+#include "tq/document/editor/wx/pane_menu_wx.h"
+#include "tq/document/editor/wx/wx_surface.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int kBlinkTimer = 1;
+constexpr int kAutoScrollTimerId = 2;
+constexpr int kBlinkMilliseconds = 530;
+
+struct ImeArea {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The input method of a GTK window reads where the caret is from its context. This is
+// the one call of GTK the editor makes; GTK is already loaded by wx.
+using SetCursorLocation = void (*)(void* context, const ImeArea* area);
+SetCursorLocation ImeCursorLocation() {
+    static auto function = reinterpret_cast<SetCursorLocation>(
+        dlsym(RTLD_DEFAULT, "gtk_im_context_set_cursor_location"));
+    return function;
+}
+
+}  // namespace
+
+// The direction list of the header: one icon of the image list per item; a choice
+// goes to the callback and closes the list.
+class DirectionListBox : public wxVListBox, public ImageListBox {
+  public:
+    DirectionListBox(wxWindow* parent, int32_t imageResource, int32_t imageWidth)
+        : wxVListBox(parent, kDirectionListId, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE),
+          images_(EditorBitmap(imageResource)),
+          imageWidth_(imageWidth) {
+        Hide();
+        Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { Choose(); });
+        Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+            Hide();
+            event.Skip();
+        });
+    }
+    int32_t AddItem(int32_t imageIndex, int32_t data) override {
+        if (!images_.IsOk() || imageIndex > images_.GetWidth() / imageWidth_) return -1;
+        items_.push_back({imageIndex, data});
+        SetItemCount(items_.size());
+        return static_cast<int32_t>(items_.size()) - 1;
+    }
+    void ShowAt(const Rect& rect) override {
+        SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        Show();
+        Raise();
+        wxVListBox::SetFocus();
+    }
+    std::function<void(int32_t)> choose;
+
+  private:
+    struct Item {
+        int32_t image;
+        int32_t data;
+    };
+    void Choose() {
+        int selected = GetSelection();
+        Hide();
+        if (choose && selected >= 0 && static_cast<size_t>(selected) < items_.size()) {
+            choose(items_[static_cast<size_t>(selected)].data);
+        }
+    }
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+        int height = images_.GetHeight();
+        wxBitmap icon =
+            images_.GetSubBitmap(wxRect(items_[n].image * imageWidth_, 0, imageWidth_, height));
+        dc.DrawBitmap(icon, rect.x + (rect.width - imageWidth_) / 2,
+                      rect.y + (rect.height - height) / 2);
+    }
+    wxCoord OnMeasureItem(size_t) const override { return images_.GetHeight() + 12; }
+
+    wxBitmap images_;
+    int32_t imageWidth_;
+    std::vector<Item> items_;
+};
+
+NEdit2Window::NEdit2Window(wxWindow* parent, wxWindowID id, std::unique_ptr<NEdit2> editor,
+                           const wxPoint& position, const wxSize& size)
+    : wxWindow(parent, id, position, size, wxWANTS_CHARS | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
+      editor_(std::move(editor)),
+      blinkTimer_(this, kBlinkTimer),
+      autoScrollTimer_(this, kAutoScrollTimerId) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &NEdit2Window::OnPaintEvent, this);
+    Bind(wxEVT_SIZE, &NEdit2Window::OnSizeEvent, this);
+    Bind(wxEVT_KEY_DOWN, &NEdit2Window::OnKeyDownEvent, this);
+    Bind(wxEVT_CHAR, &NEdit2Window::OnCharEvent, this);
+    Bind(wxEVT_LEFT_DOWN, &NEdit2Window::OnMouseEvent, this);
+    Bind(wxEVT_LEFT_UP, &NEdit2Window::OnMouseEvent, this);
+    Bind(wxEVT_LEFT_DCLICK, &NEdit2Window::OnMouseEvent, this);
+    Bind(wxEVT_RIGHT_DOWN, &NEdit2Window::OnMouseEvent, this);
+    Bind(wxEVT_RIGHT_UP, &NEdit2Window::OnMouseEvent, this);
+    Bind(wxEVT_MOTION, &NEdit2Window::OnMouseEvent, this);
+    Bind(wxEVT_MOUSEWHEEL, &NEdit2Window::OnWheelEvent, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &NEdit2Window::OnCaptureLost, this);
+    Bind(wxEVT_SET_FOCUS, &NEdit2Window::OnFocusEvent, this);
+    Bind(wxEVT_KILL_FOCUS, &NEdit2Window::OnFocusEvent, this);
+    Bind(wxEVT_TIMER, &NEdit2Window::OnTimerEvent, this);
+    for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                      wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                      wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+        Bind(type, &NEdit2Window::OnScrollEvent, this);
+    }
+}
+
+NEdit2Window::~NEdit2Window() {
+    blinkTimer_.Stop();
+    autoScrollTimer_.Stop();
+    if (editor_) editor_->Destroy();
+    surface_.reset();
+    if (memory_) memory_->SelectObject(wxNullBitmap);
+    memory_.reset();
+}
+
+int16_t NEdit2Window::CreateEditor(int16_t layoutWord, BilingualDocument* document, int32_t margin,
+                                   const char* programFolder, const char* workFolder,
+                                   int32_t documentNumber) {
+    int16_t status = editor_->Create(this, layoutWord, document, margin, programFolder, workFolder,
+                                     documentNumber);
+    if (status < 0) return status;
+    wxSize client = GetClientSize();
+    editor_->OnSize(client.GetWidth(), client.GetHeight());
+    return 0;
+}
+
+void NEdit2Window::SetDirectionChoice(std::function<void(int32_t)> choose) {
+    if (directionList_) directionList_->choose = std::move(choose);
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+bool NEdit2Window::EnsureBacking() {
+    wxSize client = GetClientSize();
+    if (client.GetWidth() <= 0 || client.GetHeight() <= 0) return false;
+    if (backing_.IsOk() && backing_.GetSize() == client) return true;
+    if (memory_) memory_->SelectObject(wxNullBitmap);
+    backing_ = wxBitmap(client, 24);
+    backingPainted_ = false;
+    if (memory_) memory_->SelectObject(backing_);
+    return backing_.IsOk();
+}
+
+Surface* NEdit2Window::AcquireSurface() {
+    if (surfaceDepth_ > 0) {
+        ++surfaceDepth_;
+        return surface_.get();
+    }
+    if (!EnsureBacking()) return nullptr;
+    memory_ = std::make_unique<wxMemoryDC>(backing_);
+    surface_ = std::make_unique<WxSurface>(*memory_);
+    surfaceDepth_ = 1;
+    return surface_.get();
+}
+
+void NEdit2Window::ReleaseSurface(Surface*) {
+    if (surfaceDepth_ == 0 || --surfaceDepth_ > 0) return;
+    surface_.reset();
+    memory_->SelectObject(wxNullBitmap);
+    memory_.reset();
+    backingPainted_ = true;
+    if (!inPaint_) Refresh(false);
+}
+
+void NEdit2Window::OnPaintEvent(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    inPaint_ = true;
+    if (EnsureBacking() && !backingPainted_) {
+        {
+            wxMemoryDC clear(backing_);
+            clear.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+            clear.Clear();
+        }
+        editor_->OnPaint();
+        backingPainted_ = true;
+    }
+    inPaint_ = false;
+    if (backing_.IsOk()) dc.DrawBitmap(backing_, 0, 0, false);
+    if (caretCreated_ && caretShown_ && blinkOn_ && wxWindow::HasFocus()) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawRectangle(caretPosition_, caretSize_);
+    }
+}
+
+void NEdit2Window::OnSizeEvent(wxSizeEvent& event) {
+    wxSize client = GetClientSize();
+    EnsureBacking();
+    if (editor_->HasStrategy()) editor_->OnSize(client.GetWidth(), client.GetHeight());
+    backingPainted_ = false;
+    Refresh(false);
+    event.Skip();
+}
+
+std::unique_ptr<EditorFont> NEdit2Window::CreateFont(const LogFont& font) {
+    wxFont made = MakeEditorFont(font);
+    if (!made.IsOk()) return nullptr;
+    return std::make_unique<WxEditorFont>(made);
+}
+
+Size NEdit2Window::BitmapSize(int32_t resourceId) {
+    const wxBitmap& bitmap = EditorBitmap(resourceId);
+    if (!bitmap.IsOk()) return {};
+    return {bitmap.GetWidth(), bitmap.GetHeight()};
+}
+
+COLORREF NEdit2Window::SystemColour(SystemColourIndex index) {
+    wxSystemColour colour = wxSYS_COLOUR_WINDOWTEXT;
+    switch (index) {
+        case SystemColourIndex::WindowText:
+            colour = wxSYS_COLOUR_WINDOWTEXT;
+            break;
+        case SystemColourIndex::GrayText:
+            colour = wxSYS_COLOUR_GRAYTEXT;
+            break;
+        case SystemColourIndex::HighlightText:
+            colour = wxSYS_COLOUR_HIGHLIGHTTEXT;
+            break;
+        case SystemColourIndex::Window:
+            colour = wxSYS_COLOUR_WINDOW;
+            break;
+        case SystemColourIndex::Highlight:
+            colour = wxSYS_COLOUR_HIGHLIGHT;
+            break;
+        case SystemColourIndex::MenuText:
+            colour = wxSYS_COLOUR_MENUTEXT;
+            break;
+        case SystemColourIndex::Menu:
+            colour = wxSYS_COLOUR_MENU;
+            break;
+        case SystemColourIndex::ActiveCaption:
+            colour = wxSYS_COLOUR_ACTIVECAPTION;
+            break;
+    }
+    return ToColorRef(wxSystemSettings::GetColour(colour));
+}
+
+bool NEdit2Window::DistinguishesGreys() {
+    return wxDisplayDepth() >= 15;
+}
+
+// ---- Caret and input method ------------------------------------------------------------------
+
+void NEdit2Window::RefreshCaret() {
+    RefreshRect(wxRect(caretPosition_, caretSize_).Inflate(1), false);
+}
+
+void NEdit2Window::CreateCaret(int32_t width, int32_t height) {
+    caretCreated_ = true;
+    caretShown_ = false;
+    caretSize_ = wxSize(width, height);
+    blinkOn_ = true;
+    blinkTimer_.Start(kBlinkMilliseconds);
+}
+
+void NEdit2Window::DestroyCaret() {
+    RefreshCaret();
+    caretCreated_ = false;
+    caretShown_ = false;
+    blinkTimer_.Stop();
+}
+
+void NEdit2Window::SetCaretPos(int32_t x, int32_t y) {
+    RefreshCaret();
+    caretPosition_ = wxPoint(x, y);
+    blinkOn_ = true;
+    RefreshCaret();
+}
+
+void NEdit2Window::ShowCaret() {
+    caretShown_ = true;
+    RefreshCaret();
+}
+
+void NEdit2Window::HideCaret() {
+    caretShown_ = false;
+    RefreshCaret();
+}
+
+void NEdit2Window::SetImePosition(int32_t x, int32_t y, bool defaultPlacement) {
+    if (m_imContext == nullptr || defaultPlacement) return;
+    SetCursorLocation setLocation = ImeCursorLocation();
+    if (setLocation == nullptr) return;
+    ImeArea area{x, y, caretSize_.GetWidth(), caretSize_.GetHeight()};
+    setLocation(m_imContext, &area);
+}
+
+void NEdit2Window::SetImeFont(const EditorFont&) {
+    // GTK input methods draw their composition in their own font.
+}
+
+bool NEdit2Window::HasFocus() {
+    return wxWindow::HasFocus();
+}
+void NEdit2Window::SetFocus() {
+    wxWindow::SetFocus();
+}
+bool NEdit2Window::IsVisible() {
+    return IsShown();
+}
+
+// ---- Mouse, timers, cursor -------------------------------------------------------------------
+
+void NEdit2Window::CaptureMouse() {
+    if (!wxWindow::HasCapture()) wxWindow::CaptureMouse();
+}
+
+void NEdit2Window::ReleaseMouse() {
+    if (wxWindow::HasCapture()) wxWindow::ReleaseMouse();
+}
+
+bool NEdit2Window::HasCapture() {
+    return wxWindow::HasCapture();
+}
+
+void NEdit2Window::StartTimer(int32_t, int32_t milliseconds) {
+    autoScrollTimer_.Start(milliseconds);
+}
+
+void NEdit2Window::KillTimer(int32_t) {
+    autoScrollTimer_.Stop();
+}
+
+void NEdit2Window::SetCursor(EditorCursor cursor) {
+    switch (cursor) {
+        case EditorCursor::IBeam:
+            wxWindow::SetCursor(wxCursor(wxCURSOR_IBEAM));
+            break;
+        case EditorCursor::Hand:
+            wxWindow::SetCursor(HandCursor());
+            break;
+        case EditorCursor::Key:
+            wxWindow::SetCursor(KeyCursor());
+            break;
+        default:
+            wxWindow::SetCursor(*wxSTANDARD_CURSOR);
+            break;
+    }
+}
+
+void NEdit2Window::OnTimerEvent(wxTimerEvent& event) {
+    if (event.GetId() == kBlinkTimer) {
+        blinkOn_ = !blinkOn_;
+        if (caretShown_) RefreshCaret();
+        return;
+    }
+    editor_->OnTimer(kAutoScrollTimer);
+}
+
+void NEdit2Window::TrackModifiers(bool shift, bool ctrl) {
+    shiftDown_ = shift;
+    ctrlDown_ = ctrl;
+}
+
+void NEdit2Window::OnMouseEvent(wxMouseEvent& event) {
+    TrackModifiers(event.ShiftDown(), event.ControlDown());
+    int x = event.GetX();
+    int y = event.GetY();
+    wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        if (!wxWindow::HasFocus()) wxWindow::SetFocus();
+        editor_->OnLButtonDown(x, y, event.ShiftDown());
+    } else if (type == wxEVT_LEFT_UP) {
+        editor_->OnLButtonUp(x, y);
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        editor_->OnLButtonDblClk(x, y);
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        editor_->OnRButtonDown(x, y);
+    } else if (type == wxEVT_RIGHT_UP) {
+        editor_->OnRButtonUp(x, y);
+    } else if (type == wxEVT_MOTION) {
+        editor_->OnMouseMove(x, y, event.LeftIsDown());
+        editor_->OnSetCursor(true);
+    }
+    event.Skip();
+}
+
+void NEdit2Window::OnWheelEvent(wxMouseEvent& event) {
+    int delta = event.GetWheelRotation() * 120 / std::max(event.GetWheelDelta(), 1);
+    editor_->OnMouseWheel(delta, event.ControlDown(), event.ShiftDown());
+}
+
+void NEdit2Window::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    autoScrollTimer_.Stop();
+}
+
+void NEdit2Window::OnFocusEvent(wxFocusEvent& event) {
+    if (event.GetEventType() == wxEVT_SET_FOCUS) {
+        editor_->OnSetFocus();
+    } else {
+        editor_->OnKillFocus();
+    }
+    event.Skip();
+}
+
+// ---- Keyboard --------------------------------------------------------------------------------
+
+int32_t NEdit2Window::VirtualKeyOf(int code) {
+    switch (code) {
+        case WXK_BACK:
+            return kVkBack;
+        case WXK_TAB:
+        case WXK_NUMPAD_TAB:
+            return kVkTab;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            return kVkReturn;
+        case WXK_ESCAPE:
+            return kVkEscape;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            return kVkPrior;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            return kVkNext;
+        case WXK_END:
+        case WXK_NUMPAD_END:
+            return kVkEnd;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            return kVkHome;
+        case WXK_LEFT:
+        case WXK_NUMPAD_LEFT:
+            return kVkLeft;
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+            return kVkUp;
+        case WXK_RIGHT:
+        case WXK_NUMPAD_RIGHT:
+            return kVkRight;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+            return kVkDown;
+        case WXK_DELETE:
+        case WXK_NUMPAD_DELETE:
+            return kVkDelete;
+        case WXK_WINDOWS_MENU:
+            return kVkApps;
+        default:
+            break;
+    }
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+    if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
+    return 0;
+}
+
+void NEdit2Window::OnKeyDownEvent(wxKeyEvent& event) {
+    TrackModifiers(event.ShiftDown(), event.ControlDown());
+    int32_t key = VirtualKeyOf(event.GetKeyCode());
+    if (key != 0) {
+        if (editor_->PreTranslateKeyDown(key)) return;
+        editor_->OnKeyDown(key);
+    }
+    // As with the window system the editor was made for, the character of the key
+    // still arrives (the editor ignores those it handled as keys).
+    event.Skip();
+}
+
+void NEdit2Window::OnCharEvent(wxKeyEvent& event) {
+    TrackModifiers(event.ShiftDown(), event.ControlDown());
+    wxChar character = event.GetUnicodeKey();
+    if (character == WXK_NONE || character == WXK_DELETE) {
+        event.Skip();
+        return;
+    }
+    if (character < 0x20) {
+        if (!editor_->OnChar(static_cast<unsigned char>(character))) event.Skip();
+        return;
+    }
+    std::u16string utf16;
+    auto code = static_cast<uint32_t>(character);
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        utf16.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+        utf16.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+        utf16.push_back(static_cast<char16_t>(code));
+    }
+    std::string sjis;
+    if (!platform::TryUtf16ToSjis(utf16, sjis) || sjis.empty()) {
+        // A character Shift-JIS cannot hold is refused, never stored as "?".
+        Beep();
+        return;
+    }
+    for (char byte : sjis) editor_->OnChar(static_cast<unsigned char>(byte));
+}
+
+// ---- Scroll bar ------------------------------------------------------------------------------
+
+void NEdit2Window::ApplyScrollBar(bool redraw) {
+    int range = std::max(scrollMax_ - scrollMin_ + 1, 1);
+    int position = std::clamp(scrollPos_ - scrollMin_, 0, range - 1);
+    SetScrollbar(wxVERTICAL, position, 1, range, redraw);
+}
+
+void NEdit2Window::SetScrollRange(int32_t minimum, int32_t maximum, bool redraw) {
+    scrollMin_ = minimum;
+    scrollMax_ = maximum;
+    ApplyScrollBar(redraw);
+}
+
+void NEdit2Window::SetScrollPos(int32_t position, bool redraw) {
+    scrollPos_ = position;
+    ApplyScrollBar(redraw);
+}
+
+int32_t NEdit2Window::ScrollBarWidth() {
+    int width = GetSize().GetWidth() - GetClientSize().GetWidth();
+    return width > 0 ? width : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+}
+
+void NEdit2Window::OnScrollEvent(wxScrollWinEvent& event) {
+    if (event.GetOrientation() != wxVERTICAL) {
+        editor_->OnHScroll();
+        return;
+    }
+    wxEventType type = event.GetEventType();
+    int32_t position = event.GetPosition() + scrollMin_;
+    if (type == wxEVT_SCROLLWIN_LINEUP) {
+        editor_->OnVScroll(kSbLineUp, 0);
+    } else if (type == wxEVT_SCROLLWIN_LINEDOWN) {
+        editor_->OnVScroll(kSbLineDown, 0);
+    } else if (type == wxEVT_SCROLLWIN_PAGEUP) {
+        editor_->OnVScroll(kSbPageUp, 0);
+    } else if (type == wxEVT_SCROLLWIN_PAGEDOWN) {
+        editor_->OnVScroll(kSbPageDown, 0);
+    } else if (type == wxEVT_SCROLLWIN_THUMBTRACK) {
+        editor_->OnVScroll(kSbThumbTrack, position);
+    } else if (type == wxEVT_SCROLLWIN_THUMBRELEASE) {
+        editor_->OnVScroll(kSbThumbPosition, position);
+    } else if (type == wxEVT_SCROLLWIN_TOP) {
+        editor_->OnVScroll(kSbTop, 0);
+    } else if (type == wxEVT_SCROLLWIN_BOTTOM) {
+        editor_->OnVScroll(kSbBottom, 0);
+    }
+}
+
+// ---- Parent, application, direction list ---------------------------------------------------
+
+Size NEdit2Window::ParentClientSize() {
+    wxSize size = GetParent() ? GetParent()->GetClientSize() : GetSize();
+    return {size.GetWidth(), size.GetHeight()};
+}
+
+void NEdit2Window::MoveWindow(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+    SetSize(x, y, width, height);
+    if (repaint) Refresh(false);
+}
+
+void NEdit2Window::SendParentCommand(int32_t id) {
+    wxWindow* parent = GetParent();
+    if (parent == nullptr) return;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(this);
+    parent->GetEventHandler()->ProcessEvent(command);
+}
+
+void NEdit2Window::PostCommand(int32_t id) {
+    CallAfter([this, id]() { editor_->OnCommand(id); });
+}
+
+void NEdit2Window::Beep() {
+    wxBell();
+}
+
+void NEdit2Window::ShowWaitCursor(bool on) {
+    if (on) {
+        wxBeginBusyCursor();
+    } else if (wxIsBusy()) {
+        wxEndBusyCursor();
+    }
+}
+
+ImageListBox* NEdit2Window::CreateDirectionList(int32_t imageListResource, int32_t imageWidth,
+                                                const Rect&) {
+    if (directionList_ == nullptr) {
+        directionList_ = new DirectionListBox(this, imageListResource, imageWidth);
+    }
+    return directionList_;
+}
+
+int32_t NEdit2Window::ShowPopupMenu(const PaneMenu& menu, int32_t x, int32_t y) {
+    std::unique_ptr<wxMenu> popup = MakeWxMenu(menu);
+    int chosen = GetPopupMenuSelectionFromUser(*popup, wxPoint(x, y));
+    return chosen == wxID_NONE ? 0 : DesignMenuId(menu, chosen);
+}
+
+}  // namespace tq

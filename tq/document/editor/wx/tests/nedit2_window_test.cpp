@@ -1,0 +1,224 @@
+// The editor in a real window under the test display: a 100-sentence Japanese/English
+// document in the sentence table and in running text, the screen checked for text in
+// the right columns and the caret where the editor put it, and typed characters
+// arriving as their Shift-JIS bytes.
+#include "tq/document/editor/wx/nedit2_window.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/wx/testing/wx_test_app.h"
+#include "tq/document/bilingual_document.h"
+#include "tq/document/editor/layout_strategy1.h"
+#include "tq/document/editor/layout_strategy2.h"
+#include "tq/document/editor/line_painter.h"
+#include "tq/document/editor/nedit2.h"
+
+namespace tq {
+namespace {
+
+std::string Sjis(const std::string& utf8) {
+    return platform::Utf8ToSjis(utf8);
+}
+
+class EditorWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GetEditorInputState().Reset();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "NEdit2", wxPoint(0, 0), wxSize(900, 640));
+        window_ = new NEdit2Window(frame_, wxID_ANY, std::make_unique<NEdit2>());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(window_, 1, wxEXPAND);
+        frame_->SetSizer(sizer);
+        frame_->Show();
+        frame_->Layout();
+        // The document is opened for the window's editor and filled before the editor
+        // shows it.
+        doc_.SetTranslationDirection(kDirectionJE);
+        ASSERT_EQ(doc_.Open(&editor(), 0, "/opt/tq", dir_.path().c_str(), 1), 0);
+        for (int i = 1; i <= 100; ++i) {
+            std::string japanese = Sjis("これは第" + std::to_string(i) + "の文です。");
+            std::string english = "This is sentence " + std::to_string(i) + ".";
+            ASSERT_GE(doc_.InsertSentence(doc_.GetEntryCount(), japanese.c_str(), english.c_str(),
+                                          "", 0, 0, 0, japanese.c_str(), 1),
+                      0);
+        }
+        ASSERT_EQ(window_->CreateEditor(0, &doc_, 4, nullptr, nullptr, 0), 0);
+        editor().ResetCaret(0);
+        window_->SetFocus();
+        editor().Redraw(1, 1, -1, kColumnAll, 1);
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return window_->IsShownOnScreen(); }));
+        Settle();
+    }
+    void TearDown() override {
+        delete frame_;
+        int rounds = 0;
+        tq_testing::PumpEventsUntil([&] { return ++rounds > 20; }, std::chrono::seconds(2));
+    }
+    NEdit2& editor() { return window_->editor(); }
+    // Lets paint and focus events through.
+    void Settle() {
+        window_->Refresh(false);
+        window_->Update();
+        int rounds = 0;
+        tq_testing::PumpEventsUntil([&] { return ++rounds > 20; }, std::chrono::seconds(2));
+    }
+    // What the screen shows of the editor window; the painted page when the screen
+    // cannot be read.
+    wxImage Screen() {
+        wxSize size = window_->GetClientSize();
+        wxBitmap shot(size, 24);
+        {
+            wxMemoryDC memory(shot);
+            wxScreenDC screen;
+            wxPoint origin = window_->ClientToScreen(wxPoint(0, 0));
+            memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, origin.x, origin.y);
+        }
+        wxImage image = shot.ConvertToImage();
+        if (Dark(image, wxRect(wxPoint(0, 0), size)) == 0)
+            image = window_->backing().ConvertToImage();
+        return image;
+    }
+    void Save(const wxImage& image, const char* name) {
+        const char* folder = std::getenv("TQ_SCREENSHOT_DIR");
+        std::filesystem::path path = folder ? std::filesystem::path(folder) : dir_.path();
+        image.SaveFile(wxString((path / name).string()), wxBITMAP_TYPE_PNG);
+    }
+    // Pixels of ink (clearly darker than the white page) inside a rectangle.
+    static int Dark(const wxImage& image, const wxRect& rect) {
+        int count = 0;
+        for (int y = rect.GetTop(); y <= rect.GetBottom() && y < image.GetHeight(); ++y) {
+            for (int x = rect.GetLeft(); x <= rect.GetRight() && x < image.GetWidth(); ++x) {
+                if (x < 0 || y < 0) continue;
+                int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+                if (sum < 3 * 200) ++count;
+            }
+        }
+        return count;
+    }
+
+    tq_testing::TempDir dir_;
+    BilingualDocument doc_;
+    wxFrame* frame_ = nullptr;
+    NEdit2Window* window_ = nullptr;
+};
+
+TEST_F(EditorWindowTest, SentenceTableShowsBothSidesAndTheCaret) {
+    LayoutStrategy1& table = *editor().sentenceTable();
+    ASSERT_GT(editor().linesPerPage(), 10);
+    const int32_t h = editor().painter()->lineHeight();
+    EXPECT_GE(h, 12);
+    editor().SetCaret(2, 4, 0, 0, 1, 0);
+    Settle();
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_LE(editor().PositionToPoint(2, 4, 0, &x, &y), 0);
+    EXPECT_EQ(window_->caretPosition(), wxPoint(x, y));
+    // The caret stands after two Japanese characters of sentence 2 (its third line).
+    EXPECT_EQ(y, table.PageY(3));
+    EXPECT_GT(x, table.ColumnLeft(0));
+    EXPECT_LT(x, table.ColumnLeft(1));
+    // Placing the caret starts its blink on: paint now and read the screen before
+    // the next blink.
+    window_->SetCaretPos(x, y);
+    window_->Update();
+    wxImage screen = Screen();
+    Save(screen, "sentence_table.png");
+    const int32_t left0 = table.ColumnLeft(0) + 2;
+    const int32_t left1 = table.ColumnLeft(1) + 2;
+    const int32_t width = table.textColumnWidth() - 4;
+    // Sentence 1: Japanese in the first column, English in the second; its separator
+    // line below is blank in both.
+    EXPECT_GT(Dark(screen, wxRect(left0, table.PageY(1), width, h)), 20);
+    EXPECT_GT(Dark(screen, wxRect(left1, table.PageY(1), width, h)), 20);
+    EXPECT_EQ(Dark(screen, wxRect(left0, table.PageY(2) + 1, width, h - 2)), 0);
+    // The number column shows the numbers.
+    EXPECT_GT(Dark(screen, wxRect(table.markWidth(), table.PageY(1), table.numberWidth(), h)), 5);
+    if (window_->caretVisible() && window_->HasFocus()) {
+        EXPECT_GT(Dark(screen, wxRect(x, y, 2, h)), h / 2);
+    }
+}
+
+TEST_F(EditorWindowTest, RunningTextShowsTheDefaultSidesAsParagraphs) {
+    editor().SetLayoutMode(kLayoutRunningText);
+    Settle();
+    EXPECT_EQ(editor().GetAddressMode(), 0);
+    LayoutStrategy2& text = *editor().runningText();
+    ASSERT_EQ(text.lines()[1].entry, 1);
+    wxImage screen = Screen();
+    Save(screen, "running_text.png");
+    const int32_t h = editor().painter()->lineHeight();
+    int32_t m = editor().margin();
+    EXPECT_GT(Dark(screen, wxRect(m, m, editor().textWidth() - 2 * m, h)), 40);
+    // One paragraph wraps over full lines: the second line is full too.
+    EXPECT_GT(Dark(screen, wxRect(m, m + h, editor().textWidth() / 2, h)), 20);
+    editor().SetCaret(1, 6, 0, 0, 0, 0);
+    Settle();
+    int32_t x = 0;
+    int32_t y = 0;
+    editor().PositionToPoint(1, 6, 0, &x, &y);
+    EXPECT_EQ(window_->caretPosition(), wxPoint(x, y));
+    EXPECT_EQ(y, m);
+}
+
+TEST_F(EditorWindowTest, TypedJapaneseCharacterLandsAsItsShiftJisBytes) {
+    editor().SetCaret(1, 0, 0, 0, 1, 0);
+    auto type = [&](wxChar character) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_uniChar = character;
+        key.m_keyCode = character < 0x80 ? static_cast<int>(character) : WXK_NONE;
+        key.SetEventObject(window_);
+        window_->GetEventHandler()->ProcessEvent(key);
+    };
+    type(L'\u3042');  // あ
+    type(L'\u2460');  // ① (NEC special character)
+    type(L'\u2170');  // ⅰ (IBM extension)
+    type(L'\uFF76');  // half-width カ becomes full width
+    BilingualDocument& doc = doc_;
+    std::string expected = "\x82\xA0";
+    expected += "\x87\x40";
+    expected += "\xFA\x40";
+    expected += "\x83\x4A";
+    std::string text = doc.GetText(1, 0, 1);
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    // A character Shift-JIS cannot hold is refused, never stored as "?".
+    type(L'\u00E9');
+    EXPECT_EQ(std::string(doc.GetText(1, 0, 1)), expected + Sjis("これは第1の文です。"));
+    EXPECT_EQ(std::string(doc.GetText(1, 0, 1)).find('?'), std::string::npos);
+    // A key press goes through the virtual-key mapping: Right moves over one character.
+    int32_t before = 0;
+    editor().GetCaret(nullptr, &before, nullptr, nullptr);
+    wxKeyEvent right(wxEVT_KEY_DOWN);
+    right.m_keyCode = WXK_RIGHT;
+    right.SetEventObject(window_);
+    window_->GetEventHandler()->ProcessEvent(right);
+    int32_t after = 0;
+    editor().GetCaret(nullptr, &after, nullptr, nullptr);
+    EXPECT_EQ(after, before + 2);
+    Settle();
+    Save(Screen(), "typed.png");
+}
+
+TEST_F(EditorWindowTest, ScrollBarFollowsThePage) {
+    editor().ScrollPages(1);
+    Settle();
+    int32_t first = editor().sentenceTable()->lines()[1].sentence;
+    EXPECT_GT(first, 1);
+    EXPECT_EQ(window_->GetScrollPos(wxVERTICAL) + 1, first);
+    EXPECT_EQ(window_->GetScrollRange(wxVERTICAL), 100);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,199 @@
+#include "tq/document/editor/wx/wx_surface.h"
+
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "tq/core/sjis_chars.h"
+#include "tq/document/editor/wx/editor_bitmaps.h"
+
+namespace tq {
+
+namespace {
+
+constexpr const char* kDefaultFace = "IPAGothic";
+constexpr int32_t kDefaultPixels = 14;
+
+wxString ToWxText(const char* sjis, int32_t count) {
+    std::string utf8 =
+        platform::SjisToUtf8Lossy(std::string_view(sjis, static_cast<size_t>(count)));
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+}  // namespace
+
+wxColour ToWxColour(COLORREF colour) {
+    return wxColour(static_cast<unsigned char>(colour & 0xFF),
+                    static_cast<unsigned char>((colour >> 8) & 0xFF),
+                    static_cast<unsigned char>((colour >> 16) & 0xFF));
+}
+
+COLORREF ToColorRef(const wxColour& colour) {
+    return static_cast<COLORREF>(colour.Red()) | (static_cast<COLORREF>(colour.Green()) << 8) |
+           (static_cast<COLORREF>(colour.Blue()) << 16);
+}
+
+wxFont MakeEditorFont(const LogFont& font) {
+    int32_t pixels = font.height == 0 ? kDefaultPixels : std::abs(font.height);
+    std::string face = font.faceName[0] ? platform::SjisToUtf8Lossy(font.faceName) : kDefaultFace;
+    wxFontInfo info(wxSize(0, pixels));
+    info.FaceName(wxString::FromUTF8(face.c_str())).Family(wxFONTFAMILY_MODERN);
+    if (font.weight >= 700) info.Bold();
+    wxFont made(info);
+    if (!made.IsOk()) made = wxFont(wxFontInfo(wxSize(0, pixels)).Family(wxFONTFAMILY_MODERN));
+    return made;
+}
+
+WxEditorFont::WxEditorFont(const wxFont& font) : font_(font), doubles_(65536, -1) {
+    singles_.fill(-1);
+}
+
+int32_t WxEditorFont::CharWidth(wxDC& dc, const char* sjis, int32_t bytes) {
+    auto lead = static_cast<unsigned char>(sjis[0]);
+    int16_t* cell;
+    if (bytes == 2) {
+        cell = &doubles_[static_cast<size_t>(lead) << 8 | static_cast<unsigned char>(sjis[1])];
+    } else {
+        cell = &singles_[lead];
+    }
+    if (*cell < 0) {
+        wxCoord width = 0;
+        wxCoord height = 0;
+        dc.GetTextExtent(ToWxText(sjis, bytes), &width, &height);
+        *cell = static_cast<int16_t>(width);
+    }
+    return *cell;
+}
+
+const wxBitmap& WxEditorFont::Glyph(wxDC& dc, const char* sjis, int32_t bytes, COLORREF text,
+                                    COLORREF back) {
+    constexpr size_t kMostGlyphs = 16384;
+    uint64_t code = static_cast<unsigned char>(sjis[0]);
+    if (bytes == 2) code = code << 8 | static_cast<unsigned char>(sjis[1]);
+    uint64_t key = code << 48 | static_cast<uint64_t>(text & 0xFFFFFF) << 24 | (back & 0xFFFFFF);
+    auto found = glyphs_.find(key);
+    if (found != glyphs_.end()) return found->second;
+    if (glyphs_.size() >= kMostGlyphs) glyphs_.clear();
+    int32_t width = std::max(CharWidth(dc, sjis, bytes), 1);
+    wxBitmap glyph(width, std::max(Height(dc), 1), 24);
+    {
+        wxMemoryDC paint(glyph);
+        paint.SetBackground(wxBrush(ToWxColour(back)));
+        paint.Clear();
+        paint.SetFont(font_);
+        paint.SetTextForeground(ToWxColour(text));
+        paint.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        paint.DrawText(ToWxText(sjis, bytes), 0, 0);
+    }
+    return glyphs_.emplace(key, glyph).first->second;
+}
+
+int32_t WxEditorFont::Height(wxDC& dc) {
+    if (height_ < 0) {
+        wxFontMetrics metrics = dc.GetFontMetrics();
+        height_ = metrics.height > 0 ? metrics.height : dc.GetCharHeight();
+    }
+    return height_;
+}
+
+WxSurface::WxSurface(wxDC& dc) : dc_(dc) {}
+
+void WxSurface::SetFont(const EditorFont& font) {
+    font_ = const_cast<WxEditorFont*>(static_cast<const WxEditorFont*>(&font));
+    dc_.SetFont(font_->font());
+}
+
+int32_t WxSurface::TextWidth(const char* sjis, int32_t count) {
+    if (font_ == nullptr || sjis == nullptr) return 0;
+    int32_t width = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        bool pair = IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count;
+        width += font_->CharWidth(dc_, sjis + i, pair ? 2 : 1);
+        if (pair) ++i;
+    }
+    return width;
+}
+
+int32_t WxSurface::FontHeight() {
+    return font_ ? font_->Height(dc_) : dc_.GetCharHeight();
+}
+
+void WxSurface::DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count, COLORREF text,
+                            COLORREF back) {
+    if (count <= 0 || font_ == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t bytes =
+            IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
+        const wxBitmap& glyph = font_->Glyph(dc_, sjis + i, bytes, text, back);
+        dc_.DrawBitmap(glyph, x, y, false);
+        x += glyph.GetWidth();
+        i += bytes - 1;
+    }
+}
+
+void WxSurface::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, COLORREF colour) {
+    if (width <= 0 || height <= 0) return;
+    wxColour c = ToWxColour(colour);
+    dc_.SetPen(*wxTRANSPARENT_PEN);
+    dc_.SetBrush(wxBrush(c));
+    dc_.DrawRectangle(x, y, width, height);
+}
+
+void WxSurface::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, SurfacePen pen) {
+    dc_.SetPen(wxPen(ToWxColour(pen.colour), 1, pen.dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
+    dc_.DrawLine(x1, y1, x2, y2);
+}
+
+void WxSurface::Polygon(std::span<const Point> points, SurfacePen pen, COLORREF fill) {
+    std::vector<wxPoint> corners;
+    corners.reserve(points.size());
+    for (const Point& p : points) corners.emplace_back(p.x, p.y);
+    dc_.SetPen(wxPen(ToWxColour(pen.colour), 1, pen.dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
+    dc_.SetBrush(wxBrush(ToWxColour(fill)));
+    dc_.DrawPolygon(static_cast<int>(corners.size()), corners.data());
+}
+
+void WxSurface::Ellipse(const Rect& box, SurfacePen pen) {
+    dc_.SetPen(wxPen(ToWxColour(pen.colour)));
+    dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc_.DrawEllipse(box.left, box.top, box.right - box.left, box.bottom - box.top);
+}
+
+void WxSurface::Arc(const Rect& box, Point start, Point end, SurfacePen pen) {
+    double cx = (box.left + box.right) / 2.0;
+    double cy = (box.top + box.bottom) / 2.0;
+    // Angles counter-clockwise from the x axis, y pointing up.
+    double from = std::atan2(cy - start.y, start.x - cx) * 180.0 / M_PI;
+    double to = std::atan2(cy - end.y, end.x - cx) * 180.0 / M_PI;
+    dc_.SetPen(wxPen(ToWxColour(pen.colour)));
+    dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc_.DrawEllipticArc(box.left, box.top, box.right - box.left, box.bottom - box.top, from, to);
+}
+
+void WxSurface::DrawBitmap(int32_t resourceId, int32_t x, int32_t y) {
+    const wxBitmap& bitmap = EditorBitmap(resourceId);
+    if (bitmap.IsOk()) dc_.DrawBitmap(bitmap, x, y, true);
+}
+
+void WxSurface::DrawPushButton(const Rect& box) {
+    wxRect rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    // The renderer needs a window; the header is plain: a face with a light and a
+    // dark edge, as a push button is drawn.
+    dc_.SetPen(*wxTRANSPARENT_PEN);
+    dc_.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc_.DrawRectangle(rect);
+    dc_.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
+    dc_.DrawLine(rect.GetLeft(), rect.GetBottom(), rect.GetLeft(), rect.GetTop());
+    dc_.DrawLine(rect.GetLeft(), rect.GetTop(), rect.GetRight(), rect.GetTop());
+    dc_.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc_.DrawLine(rect.GetRight(), rect.GetTop(), rect.GetRight(), rect.GetBottom());
+    dc_.DrawLine(rect.GetLeft(), rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
+}
+
+}  // namespace tq
