@@ -311,6 +311,7 @@ int CJdcFile::Import(const std::string& path, const TransferProgress& progress, 
         guard.slot = -1;
     }
     std::fclose(source);
+    if (log_.stream()) std::fflush(log_.stream());
     counted_ = false;
     return r;
 }
@@ -326,6 +327,8 @@ int CJdcFile::Export(const std::string& path, const TransferProgress& progress, 
         DictionaryStoreClose(*store);
         return kDicErrOpen;
     }
+    // The output form is process-wide: it goes back to what it was.
+    const int previousForm = EntryOutputForm();
     SetEntryOutputForm(format);
     TransferCounts counts;
     counts.totalLines = store->recordCount;
@@ -354,6 +357,7 @@ int CJdcFile::Export(const std::string& path, const TransferProgress& progress, 
         if (progress && progress(counts)) break;
     }
     DictionaryStoreClose(*store);
+    SetEntryOutputForm(previousForm);
     if (std::fflush(out) != 0 || std::ferror(out)) result = kDicErrWrite;
     if (std::fclose(out) != 0 && result == 0) result = kDicErrWrite;
     if (result == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) result = kDicErrWrite;
@@ -416,6 +420,7 @@ int CJdcFile::MergeDictionary(const std::string& basePath, const TransferProgres
     if (JdcClose(slot) != 0 && result == 0) result = kDicErrWrite;
     guard.slot = -1;
     WriteDictLogCounts(log_.stream(), counts);
+    if (log_.stream()) std::fflush(log_.stream());
     if (countsOut) *countsOut = counts;
     counted_ = false;
     return result;
