@@ -34,6 +34,11 @@ void BeforeChange() {
     if (auto& hook = WriteHook()) hook();
 }
 
+bool& SyncEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
+
 uint64_t Checksum(const uint8_t* data, size_t size) {
     uint64_t h = 1469598103934665603ULL;
     for (size_t i = 0; i < size; ++i) {
@@ -71,10 +76,11 @@ int64_t ReadAll(int fd, void* out, size_t count, int64_t position) {
 
 bool SyncFile(int fd) {
     BeforeChange();
-    return ::fdatasync(fd) == 0;
+    return !SyncEnabled() || ::fdatasync(fd) == 0;
 }
 
 void SyncFolderOf(const std::string& path) {
+    if (!SyncEnabled()) return;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -155,6 +161,10 @@ bool RemoveJournal(const std::string& path) {
 
 void SetDictFileWriteHook(std::function<void()> hook) {
     WriteHook() = std::move(hook);
+}
+
+void SetDictFileSyncEnabled(bool enabled) {
+    SyncEnabled() = enabled;
 }
 
 // ---- DictFile ----

@@ -139,5 +139,8 @@ class DictJournal {
 // Tests of crash safety: called before every change that reaches a file (write, cut,
 // sync, journal creation and removal). Process-wide; empty by default.
 void SetDictFileWriteHook(std::function<void()> hook);
+// Tests whose crashes are killed processes (which keep what reached the kernel) can do
+// without syncing the disk: process-wide, on by default.
+void SetDictFileSyncEnabled(bool enabled);
 
 }  // namespace tq

@@ -41,7 +41,12 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-class CrashSafetyTest : public UserDictionaryTest {};
+// A killed process keeps what reached the kernel: no disk syncs needed here.
+class CrashSafetyTest : public UserDictionaryTest {
+  protected:
+    CrashSafetyTest() { SetDictFileSyncEnabled(false); }
+    ~CrashSafetyTest() override { SetDictFileSyncEnabled(true); }
+};
 
 TEST_F(CrashSafetyTest, AKilledRegistrationLeavesTheOldEntryOrTheNew) {
     const auto seed = dir_ / "seed";
@@ -90,7 +95,11 @@ TEST_F(CrashSafetyTest, AKilledRegistrationLeavesTheOldEntryOrTheNew) {
     std::printf("killed at %d points: %d old, %d new\n", points, old, both);
 }
 
-class CompiledCrashSafetyTest : public JdcTest {};
+class CompiledCrashSafetyTest : public JdcTest {
+  protected:
+    CompiledCrashSafetyTest() { SetDictFileSyncEnabled(false); }
+    ~CompiledCrashSafetyTest() override { SetDictFileSyncEnabled(true); }
+};
 
 TEST_F(CompiledCrashSafetyTest, AKilledWriteLeavesTheOldEntryOrTheNew) {
     const auto seed = dir_ / "seed";
