@@ -1,5 +1,7 @@
 #include "tq/dictionary/dictionary_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,11 @@ namespace {
 constexpr size_t kHeadSize = 16;
 constexpr size_t kFirstRead = 128;
 constexpr int32_t kMaxLocalCode = kLocalCodeCount - 1;
+
+bool FileExistsAt(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 uint16_t U16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -232,6 +239,28 @@ int KeyMatches(const uint8_t* record, size_t have, size_t offset, const char* ke
 }
 
 }  // namespace
+
+JdcPaths JdcFilePaths(const std::string& basePath) {
+    JdcPaths p;
+    std::string base = basePath;
+    bool upper = false;
+    if (base.size() > 4 && base[base.size() - 4] == '.') {
+        const std::string ext = base.substr(base.size() - 3);
+        if (ext == "jdc" || ext == "JDC") {
+            upper = ext == "JDC";
+            base.resize(base.size() - 4);
+        } else {
+            upper = !FileExistsAt(base + ".jdc") && FileExistsAt(base + ".JDC");
+        }
+    } else {
+        upper = !FileExistsAt(base + ".jdc") && FileExistsAt(base + ".JDC");
+    }
+    p.base = base;
+    p.value = base + (upper ? ".JDC" : ".jdc");
+    p.indexExtension = upper ? ".IDX" : ".idx";
+    p.index = base + p.indexExtension;
+    return p;
+}
 
 StorePools& StorePools::Instance() {
     static StorePools pools;
@@ -535,8 +564,9 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
     pools.ResetPools();
     store.file.Close();
     store.journal.reset();
-    store.basePath = basePath;
-    const std::string base = basePath;
+    const JdcPaths paths = JdcFilePaths(basePath);
+    store.basePath = paths.base;
+    const std::string base = paths.base;
     store.name = base.size() > 127 ? base.substr(base.size() - 127) : base;
     store.localToGlobal.fill(0);
     store.globalToLocal.fill(0);
@@ -547,9 +577,9 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
     store.updateDepth = 0;
     store.writeThrough = writeThrough;
 
-    const std::string valuePath = base + ".jdc";
+    const std::string valuePath = paths.value;
     const std::string journalPath = valuePath + "-journal";
-    DictJournal::Recover(journalPath, valuePath, {valuePath, base + ".idx"});
+    DictJournal::Recover(journalPath, valuePath, {valuePath, paths.index});
 
     const char* letters = modeLetters && *modeLetters ? modeLetters : "r";
     char opened = 0;
@@ -603,7 +633,8 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
         if (LoadValueNames(store) != 0) return fail();
     }
     const char letter[2] = {opened, 0};
-    if (HashIndexOpen(store.index, basePath, letter, 0, true, writeThrough) != 0) return fail();
+    if (HashIndexOpen(store.index, base.c_str(), letter, 0, true, writeThrough, paths.indexExtension.c_str()) != 0)
+        return fail();
     if (store.journal) {
         store.journal->Attach(store.index.stream);
         if (Checkpoint(store) != 0) return fail();
@@ -650,7 +681,7 @@ int DictionaryStoreWriteHeader(const char* path, const StoreHeader& buffer) {
 int JdcGetMode(const char* basePath) {
     if (!basePath || std::strlen(basePath) > 255) return -1;
     StoreHeader header{};
-    const std::string path = std::string(basePath) + ".jdc";
+    const std::string path = JdcFilePaths(basePath).value;
     if (DictionaryStoreReadHeader(path.c_str(), header) != 0 || !StoreHeaderIsValue(header)) return -1;
     return header[89];
 }
@@ -660,7 +691,7 @@ int JdcGetTitle(const char* basePath, int size, char* out) {
     out[0] = 0;
     if (!basePath || std::strlen(basePath) > 255) return -1;
     StoreHeader header{};
-    const std::string path = std::string(basePath) + ".jdc";
+    const std::string path = JdcFilePaths(basePath).value;
     if (DictionaryStoreReadHeader(path.c_str(), header) != 0) return -1;
     const size_t n = std::min<size_t>(strnlen(reinterpret_cast<const char*>(&header[20]), 64),
                                       static_cast<size_t>(size - 1));
@@ -672,10 +703,10 @@ int JdcGetTitle(const char* basePath, int size, char* out) {
 
 int JdcSetTitle(const char* basePath, const char* title) {
     if (!basePath || std::strlen(basePath) > 255) return -1;
-    const std::string path = std::string(basePath) + ".jdc";
+    const std::string path = JdcFilePaths(basePath).value;
     StoreHeader header{};
     if (DictionaryStoreReadHeader(path.c_str(), header) != 0) return -1;
-    StoreHeaderPutText(header, 20, 64, title ? title : "");
+    StoreHeaderPutTitle(header, title);
     return DictionaryStoreWriteHeader(path.c_str(), header);
 }
 

@@ -99,6 +99,14 @@ struct StorePools {
     void ResetPools();
 };
 
+// The files of a compiled dictionary: <base>.jdc and <base>.idx, the extensions in the
+// letter case found on disk (".JDC"/".IDX" where only those exist). A base that ends in
+// ".jdc" or ".JDC" itself names the value file, and gives the case of both.
+struct JdcPaths {
+    std::string base, value, index, indexExtension;
+};
+JdcPaths JdcFilePaths(const std::string& basePath);
+
 // Mode letters 'r' read only, 'u' update, 'w' create; mode 0, 1 or 2 applies only when
 // creating. The store, or null.
 DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePath, const char* modeLetters,

@@ -213,7 +213,7 @@ int32_t HashIndexTableSize(int32_t expectedKeys) {
 }
 
 int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetters, int32_t expectedKeys,
-                  bool keepInMemory, bool writeThrough) {
+                  bool keepInMemory, bool writeThrough, const char* extension) {
     if (!basePath || std::strlen(basePath) >= 256) return -1;
     index.stream.Close();
     index.readOnly = false;
@@ -236,7 +236,7 @@ int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetter
     StoreHeaderPut(index.header, 8, 4, kHashIndexHeaderSize);
     StoreHeaderPut(index.header, 89, 4, static_cast<uint32_t>(index.size));
 
-    const std::string file = index.path + ".idx";
+    const std::string file = index.path + (extension ? extension : ".idx");
     const char* letters = modeLetters && *modeLetters ? modeLetters : "r";
     char opened = 0;
     for (const char* p = letters; *p && !opened; ++p) {

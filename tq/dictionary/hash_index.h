@@ -58,7 +58,7 @@ struct HashIndex {
 // Mode letters: 'r' read only, 'u' update, 'w' create; tried left to right, "" is "r".
 // 0, or -1 (long path, no file, a foreign or damaged header, an unreadable table).
 int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetters, int32_t expectedKeys,
-                  bool keepInMemory, bool writeThrough);
+                  bool keepInMemory, bool writeThrough, const char* extension = ".idx");
 // Writes the table back; 0 or -1.
 int HashIndexClose(HashIndex& index);
 // Writes the changed parts of the table in memory and the header (the entry count);

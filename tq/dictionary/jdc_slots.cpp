@@ -701,6 +701,15 @@ int JdcDeleteHeadword(int slot, const char* headword, int16_t partOfSpeech, int1
     return DictionaryStoreEndUpdate(store, ok) == 0 && ok ? deleted : -1;
 }
 
+int JdcSlotSetTitle(int slot, const char* title) {
+    DictionaryStore* store = JdcSlotStore(slot);
+    if (!store || store->readOnly) return -1;
+    if (DictionaryStoreBeginUpdate(*store) != 0) return -1;
+    StoreHeaderPutTitle(store->header, title);
+    store->headerDirty = true;
+    return DictionaryStoreEndUpdate(*store, true);
+}
+
 int JdcStoredEntryLookup::LoadEntry(const char* headword, DictEntryRecord& entry) {
     return JdcLoadEntry(slot_, headword, entry);
 }

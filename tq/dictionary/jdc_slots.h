@@ -82,6 +82,10 @@ int16_t JdcRecordConj(const StoreCursor* cursor);
 // patterns. 1 when the entry has a block, 0 when the headword has no record.
 int JdcReadEntry(int slotOrAll, const char* headword, DictEntryRecord& entry);
 
+// Sets the title of the dictionary open in a slot for update (at most 63 bytes, cut
+// before a double-byte character): 0, or -1.
+int JdcSlotSetTitle(int slot, const char* title);
+
 // The look-up of a slot as the source parser sees it.
 class JdcStoredEntryLookup : public StoredEntryLookup {
   public:

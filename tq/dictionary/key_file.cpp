@@ -884,7 +884,13 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
     KeyFile& k = *slot;
     k.valuePath = valuePath;
     if (flags & kKeyFileTwoFiles) k.pagePath = pagePath;
-    k.refPath = ReplaceFileExtension(k.valuePath, "dir");
+    // The reference file's extension takes the letter case of the value file's.
+    const size_t dot = k.valuePath.rfind('.');
+    const bool upper = dot != std::string::npos && k.valuePath.find('/', dot) == std::string::npos &&
+                       dot + 1 < k.valuePath.size() &&
+                       std::none_of(k.valuePath.begin() + static_cast<std::ptrdiff_t>(dot) + 1, k.valuePath.end(),
+                                    [](char c) { return c >= 'a' && c <= 'z'; });
+    k.refPath = ReplaceFileExtension(k.valuePath, upper ? "DIR" : "dir");
     k.pageSize = pageSize;
     k.keyLength = keyLength;
     k.compare = compare;

@@ -24,6 +24,19 @@ void StoreHeaderPutText(StoreHeader& header, size_t offset, size_t limit, const 
     std::memcpy(&header[offset], text, n);
 }
 
+void StoreHeaderPutTitle(StoreHeader& header, const char* title) {
+    const char* text = title ? title : "";
+    size_t cut = 0;
+    for (size_t i = 0; text[i];) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t next = i + (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && text[i + 1] ? 2 : 1);
+        if (next > 63) break;
+        cut = i = next;
+    }
+    std::memset(&header[20], 0, 64);
+    std::memcpy(&header[20], text, cut);
+}
+
 bool StoreHeaderIsIndex(const StoreHeader& header) {
     return std::memcmp(header.data(), "TRIDX", 6) == 0;
 }

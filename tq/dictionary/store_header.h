@@ -19,6 +19,9 @@ void StoreHeaderPut(StoreHeader& header, size_t offset, size_t width, uint32_t v
 // A text field: at most `limit` - 1 bytes of text, the rest of the field zeroed.
 void StoreHeaderPutText(StoreHeader& header, size_t offset, size_t limit, const char* text);
 
+// The title at 20-83: at most 63 bytes, never half of a double-byte character.
+void StoreHeaderPutTitle(StoreHeader& header, const char* title);
+
 // Reads the header at offset 0: 0, or -1 when fewer than 84 bytes arrive or the magic
 // is neither "TRIDX" nor "TRVAL". Bytes past the end of a short file read as 0.
 int StoreHeaderRead(DictFile& file, StoreHeader& header);

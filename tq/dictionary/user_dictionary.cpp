@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,13 +22,6 @@ constexpr int kNoRoom = -1002;
 constexpr int kBadKind = -1001;
 constexpr size_t kValueBuffer = 32768;
 constexpr size_t kKeyBuffer = 8192;
-
-int OpenKeyFile(uint32_t flags, const std::string& base) {
-    const std::string udc = base + ".udc", key = base + ".key";
-    return KeyFileOpen(flags, udc.c_str(), key.c_str(), kUserDictionaryPageSize, UserDicKeyLength,
-                       UserDicKeyCompare, kUserDictionaryIndexCapacity, kUserDictionaryHeapCapacity,
-                       kUserDictionaryRefCapacity);
-}
 
 // UserDictionaryParseRecord.
 int ParseRecordLine(const char* line, UserDicLineFields& fields) {
@@ -101,9 +95,18 @@ int IsEntryKey(const char* key) {
 int UserDictionaryOpen(int kind, const char* path) {
     if (!path) return kBadKind;
     const std::string base = UserDictionaryBase(path);
+    // The parts' extensions take the letter case of the path's, or of the files found.
+    const std::string given = std::string(path).substr(base.size());
+    bool upper = false;
+    if (given.size() > 1) {
+        upper = std::none_of(given.begin() + 1, given.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    } else {
+        upper = !FileExists((base + ".udc").c_str()) && FileExists((base + ".UDC").c_str());
+    }
     std::string udc, key, dir;
-    if (CopyPath((base + ".udc").c_str(), udc) || CopyPath((base + ".key").c_str(), key) ||
-        CopyPath((base + ".dir").c_str(), dir))
+    if (CopyPath((base + (upper ? ".UDC" : ".udc")).c_str(), udc) ||
+        CopyPath((base + (upper ? ".KEY" : ".key")).c_str(), key) ||
+        CopyPath((base + (upper ? ".DIR" : ".dir")).c_str(), dir))
         return kNoRoom;
     uint32_t flags = kUserDictionaryFlags;
     bool top = false;
@@ -130,7 +133,9 @@ int UserDictionaryOpen(int kind, const char* path) {
             break;
         default: return kBadKind;
     }
-    const int handle = OpenKeyFile(flags, base);
+    const int handle = KeyFileOpen(flags, udc.c_str(), key.c_str(), kUserDictionaryPageSize, UserDicKeyLength,
+                                   UserDicKeyCompare, kUserDictionaryIndexCapacity, kUserDictionaryHeapCapacity,
+                                   kUserDictionaryRefCapacity);
     if (handle < 0) return handle;
     if (top) {
         if (const int r = UserDictionaryWriteTopRecord(handle)) {
