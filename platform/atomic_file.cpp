@@ -44,6 +44,12 @@ int WriteFileAtomically(const std::filesystem::path& path, std::string_view byte
         ::unlink(pattern.c_str());
         return error > 0 ? error : EIO;
     }
+    // The rename itself survives a crash only once the folder is synced.
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
     return 0;
 }
 

@@ -6,12 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -211,9 +217,31 @@ std::vector<std::string> IniFile::SectionLines(std::string_view section) const {
     return out;
 }
 
+namespace {
+
+bool IsShiftJis(std::string_view name) {
+    std::string utf8;
+    return TrySjisToUtf8(name, utf8);
+}
+
+}  // namespace
+
+bool IniFile::CanHoldSection(std::string_view section) {
+    if (HasLineBreak(section) || !IsShiftJis(section)) return false;
+    Line line = ParseLine("[" + std::string(section) + "]", "", false);
+    return line.kind == Kind::Section && line.name == section;
+}
+
+bool IniFile::CanHoldKey(std::string_view key) {
+    if (HasLineBreak(key) || !IsShiftJis(key)) return false;
+    Line line = ParseLine(std::string(key) + "=", "", false);
+    return line.kind == Kind::Entry && line.hasValue && line.name == key;
+}
+
 bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-    // A line break would turn the rest of the text into lines of their own.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    // A line break would turn the rest of the text into lines of their own; a name the
+    // format cannot give back would be written again and again and never read.
+    if (!CanHoldSection(section) || !CanHoldKey(key) || HasLineBreak(value)) return false;
     std::vector<size_t> owners = Owners();
     size_t firstSection = kNone;
     size_t lastEntryOfFirst = kNone;
@@ -292,16 +320,36 @@ fs::path Resolve(const fs::path& file) {
     return file;
 }
 
+std::atomic<int64_t> g_lockTimeoutMs{kDefaultIniLockTimeout.count()};
+thread_local std::string g_lastError;
+
 // Serialises read-modify-write of the files of one folder across threads and processes:
 // the lock sits on the folder, which the rename of a rewritten file leaves in place.
+// Anyone who may read the folder can take that lock, so it is waited for a bounded
+// time only; fd() is -1 when it was not had.
 class FolderLock {
 public:
     explicit FolderLock(const fs::path& folder) {
-        fd_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0) {
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        const fs::path at = folder.empty() ? fs::path(".") : folder;
+        int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            g_lastError = "cannot open the folder " + at.string() + ": " + std::strerror(errno);
+            return;
         }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockTimeoutMs.load());
+        auto pause = std::chrono::milliseconds(1);
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline) {
+                g_lastError = "the folder " + at.string() + " is locked by another program";
+                close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            if (pause < std::chrono::milliseconds(20)) pause *= 2;
+        }
+        fd_ = fd;
     }
     ~FolderLock() {
         if (fd_ >= 0) close(fd_);  // closing releases the lock
@@ -314,41 +362,8 @@ private:
     int fd_ = -1;
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool SaveResolved(const fs::path& target, const IniFile& ini, int folderFd) {
-    fs::path folder = target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
-    // Keep the mode of the file being replaced; a new file gets the usual one.
-    struct stat st {};
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = WriteAll(fd, ini.Serialize()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(pattern.c_str());
-        return false;
-    }
-    if (folderFd >= 0) fsync(folderFd);
-    return true;
+bool SaveResolved(const fs::path& target, const IniFile& ini) {
+    return WriteFileAtomically(target, ini.Serialize()) == 0;
 }
 
 fs::path WriteTarget(const fs::path& file) {
@@ -365,6 +380,7 @@ fs::path WriteTarget(const fs::path& file) {
 // Reads, changes and writes back under the folder's lock. change answers whether it
 // changed anything; an unchanged file is not rewritten (nor created).
 bool UpdateIniFile(const fs::path& file, const std::function<bool(IniFile&)>& change) {
+    g_lastError.clear();
     fs::path target = WriteTarget(file);
     FolderLock lock(target.parent_path());
     if (lock.fd() < 0) return false;
@@ -376,7 +392,7 @@ bool UpdateIniFile(const fs::path& file, const std::function<bool(IniFile&)>& ch
         ini = std::move(*loaded);
     }
     if (!change(ini)) return true;
-    return SaveResolved(target, ini, lock.fd());
+    return SaveResolved(target, ini);
 }
 
 }  // namespace
@@ -389,11 +405,20 @@ std::optional<IniFile> LoadIniFile(const fs::path& file) {
     return IniFile::Parse(bytes);
 }
 
+void SetIniLockTimeout(std::chrono::milliseconds timeout) {
+    g_lockTimeoutMs = timeout.count();
+}
+
+const std::string& IniLastError() {
+    return g_lastError;
+}
+
 bool SaveIniFile(const fs::path& file, const IniFile& ini) {
+    g_lastError.clear();
     fs::path target = WriteTarget(file);
     FolderLock lock(target.parent_path());
     if (lock.fd() < 0) return false;
-    return SaveResolved(target, ini, lock.fd());
+    return SaveResolved(target, ini);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // crash leaves the old file or the new one.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,8 +37,12 @@ public:
 
     // Set adds the key at the end of its section, and the section at the end of the file.
     // It refuses (false) names or values holding a line break, which would make lines of
-    // their own.
+    // their own, and names the format cannot give back: a key holding '=' or starting
+    // with '[' or ';', a name with blanks around it, bytes that are not Shift-JIS.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
+    // Whether a section or key name reads back as written.
+    static bool CanHoldSection(std::string_view section);
+    static bool CanHoldKey(std::string_view key);
     // Both answer whether anything was removed.
     bool DeleteKey(std::string_view section, std::string_view key);
     bool DeleteSection(std::string_view section);
@@ -62,8 +67,17 @@ private:
 
 // Reads a file (nullopt when it cannot be read) and writes one through a temporary file
 // in the same folder. A path that does not exist as written is looked up without case.
+// Writes of one folder are serialised by a lock on the folder, which anyone who may
+// read the folder can take: a write waits for it a bounded time, then fails, and
+// IniLastError() says why.
 std::optional<IniFile> LoadIniFile(const std::filesystem::path& file);
 bool SaveIniFile(const std::filesystem::path& file, const IniFile& ini);
+
+inline constexpr std::chrono::milliseconds kDefaultIniLockTimeout{3000};
+// How long a write waits for the folder's lock (process-wide).
+void SetIniLockTimeout(std::chrono::milliseconds timeout);
+// Why the last failed write of this thread failed ("" when it did not say), for logs.
+const std::string& IniLastError();
 
 // Convenience forms for code that wants whole values rather than buffers. The file name
 // is Shift-JIS like every tq path.

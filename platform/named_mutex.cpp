@@ -28,9 +28,10 @@ uint64_t Fnv1a(std::string_view s) {
     return h;
 }
 
+// A folder of this user's alone: not a link, owned by the user, no access for others.
 bool IsPrivateFolder(const fs::path& folder) {
     struct stat st {};
-    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
            (st.st_mode & 0077) == 0;
 }
 
@@ -38,12 +39,11 @@ bool IsPrivateFolder(const fs::path& folder) {
 
 fs::path NamedMutex::LockFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        std::error_code ec;
-        if (fs::is_directory(runtime, ec)) return runtime;
+        if (IsPrivateFolder(runtime)) return runtime;
     }
     // /tmp is shared by every user: use a folder that only this user owns, and refuse
     // one that someone else prepared.
-    fs::path folder = "/tmp/orvanta-" + std::to_string(getuid());
+    fs::path folder = "/tmp/orvanta-" + std::to_string(geteuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fs::path();
     return IsPrivateFolder(folder) ? folder : fs::path();
 }
@@ -70,9 +70,21 @@ fs::path NamedMutex::LockFileFor(std::string_view name) {
     return folder / ("orvanta-mutex-" + escaped + ".lock");
 }
 
+int NamedMutex::OpenLockFile(const fs::path& file) {
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
 NamedMutex::NamedMutex(std::string_view name) : file_(LockFileFor(name)) {
     if (file_.empty()) return;
-    fd_ = open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd_ = OpenLockFile(file_);
 }
 
 NamedMutex::~NamedMutex() {

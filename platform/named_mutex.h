@@ -2,6 +2,10 @@
 // named after the mutex in $XDG_RUNTIME_DIR (else in a folder of the user's own below
 // /tmp). The kernel releases the lock when its holder ends, however it ends.
 //
+// Other users must neither hold nor block our locks: a folder is used only when it is
+// this user's alone (owned, no access for others, not a symbolic link), and a lock file
+// is opened only when it is a regular file of this user's, never through a link.
+//
 // Each NamedMutex object is one handle: two objects of one name exclude each other, in
 // one process or in two, and a held mutex is not taken again through the same object.
 // One object is for one thread at a time.
@@ -38,8 +42,13 @@ public:
     bool try_lock() { return TryLock(); }
     void unlock() { Unlock(); }
 
-    // The folder of the lock files; an empty path when none is usable.
+    // The folder of the lock files: $XDG_RUNTIME_DIR when it is this user's alone, else
+    // /tmp/orvanta-<uid>, created for the user alone and checked before each use; an
+    // empty path when neither is usable.
     static std::filesystem::path LockFolder();
+    // Opens (creating when needed, mode 0600) a lock file: -1 when it is a symbolic
+    // link, not a regular file, or another user's.
+    static int OpenLockFile(const std::filesystem::path& file);
     // The lock file of a name: characters other than letters, digits, '.', '_' and '-'
     // are written as %XX, so any name stays one file in the folder.
     static std::filesystem::path LockFileFor(std::string_view name);

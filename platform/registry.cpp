@@ -1,13 +1,21 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -17,9 +25,9 @@ namespace {
 constexpr int64_t kRootIds[] = {1, 2, 3};
 constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                       "HKEY_LOCAL_MACHINE"};
-// Another process may hold the write lock for a while (a long tree deletion); wait
-// rather than fail a user's setting.
-constexpr int kBusyTimeoutMs = 30000;
+// How long a write waits for another program's write lock: long enough for any write
+// of ours, short enough that a stuck program cannot freeze a window.
+constexpr int kLockTimeoutMs = 3000;
 
 int64_t RootId(RegRoot root) {
     return kRootIds[static_cast<int>(root)];
@@ -95,16 +103,48 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Holds an exclusive lock on a folder, so that two programs never move one hive aside
+// twice; waits a little at most.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder) {
+        fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (flock(fd_, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 struct Registry::Impl {
     sqlite3* db = nullptr;
     std::mutex mutex;  // one connection, shared by the threads of a process
     std::string lastError;
+    int lastCode = SQLITE_OK;
+    std::filesystem::path path;
+    bool readOnly = false;
+    // The file the connection reads: a write first checks that the path still names it.
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::chrono::milliseconds lockTimeout{kLockTimeoutMs};
+    std::vector<std::string> notices;
+    bool lockNoticeGiven = false;
 
     ~Impl() { sqlite3_close_v2(db); }
 
-    int lastCode = SQLITE_OK;
+    std::string PathText() const { return path.string(); }
+
+    void Notice(std::string text) { notices.push_back(std::move(text)); }
 
     bool Exec(const char* sql) {
         char* err = nullptr;
@@ -118,32 +158,174 @@ struct Registry::Impl {
         return true;
     }
 
+    bool Busy() const {
+        return (lastCode & 0xFF) == SQLITE_BUSY || (lastCode & 0xFF) == SQLITE_LOCKED;
+    }
+
+    std::filesystem::path Folder() const {
+        return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    }
+
+    // Closes the connection without touching any file by name: the path may already
+    // name another hive, whose journal a checkpoint-and-delete on close would remove.
+    void CloseQuietly() {
+        if (!db) return;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    bool Fail() {
+        CloseQuietly();
+        return false;
+    }
+
+    bool FailWithNotice(const std::string& text) {
+        Notice(text);
+        return Fail();
+    }
+
+    std::string CannotOpenNotice() const {
+        return "設定ファイル " + PathText() + " を開けません。設定は保存されません。(" +
+               lastError + ")";
+    }
+
     bool Open(const std::filesystem::path& file) {
+        path = file;
+        if (!CreatePrivateFolders(Folder())) {
+            lastError = "cannot create the folder " + Folder().string();
+            return FailWithNotice(CannotOpenNotice());
+        }
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT || !CreateHiveFile()) {
+                lastError = std::string("cannot create the hive: ") + std::strerror(errno);
+                return FailWithNotice(CannotOpenNotice());
+            }
+        } else if (!S_ISREG(st.st_mode)) {
+            lastError = "the hive is not a regular file";
+            return FailWithNotice(CannotOpenNotice());
+        }
+        readOnly = access(path.c_str(), W_OK) != 0 || access(Folder().c_str(), W_OK | X_OK) != 0;
+        return readOnly ? OpenReadOnly() : OpenReadWrite(true);
+    }
+
+    // For the user alone: the file is created 0600, and SQLite gives its journal the
+    // file's own mode.
+    bool CreateHiveFile() {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+        return errno == EEXIST;  // another program created it first
+    }
+
+    static bool CreatePrivateFolders(const std::filesystem::path& folder) {
+        std::filesystem::path at;
+        for (const auto& part : folder) {
+            at /= part;
+            if (mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
         std::error_code ec;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        int rc = sqlite3_open_v2(file.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        return std::filesystem::is_directory(folder, ec);
+    }
+
+    bool RememberIdentity() {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return false;
+        device = st.st_dev;
+        inode = st.st_ino;
+        return true;
+    }
+
+    // 1 when SQLite's quick check passes, 0 when the hive is damaged, -1 when the
+    // check could not run.
+    int QuickCheck() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        int result = -1;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                result = text && std::strcmp(text, "ok") == 0 ? 1 : 0;
+            }
+        }
+        sqlite3_finalize(stmt);
+        if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT) result = 0;
+        if (result < 0) {
+            lastCode = rc;
+            lastError = sqlite3_errmsg(db);
+        }
+        return result;
+    }
+
+    bool OpenReadWrite(bool mayRepair) {
+        struct stat before {};
+        if (stat(path.c_str(), &before) != 0) return false;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) {
             lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-            sqlite3_close_v2(db);
-            db = nullptr;
-            return false;
+            return FailWithNotice(CannotOpenNotice());
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        // Switching to WAL needs a moment alone with the file; when several processes
-        // open a new hive at once, the losers see BUSY without the busy handler.
-        auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, static_cast<int>(lockTimeout.count()));
+        // A hive an older version left readable by everyone becomes the user's alone.
+        if (before.st_uid == geteuid() && (before.st_mode & 0077) != 0) chmod(path.c_str(), 0600);
+        int check = QuickCheck();
+        if (check < 0) return FailWithNotice(CannotOpenNotice());
+        if (check == 0) {
+            CloseQuietly();
+            if (!mayRepair || !MoveAside(before)) return FailWithNotice(CannotOpenNotice());
+            if (!CreateHiveFile()) return FailWithNotice(CannotOpenNotice());
+            return OpenReadWrite(false);
+        }
+        if (!UseWal() || !EnsureSchema()) return FailWithNotice(CannotOpenNotice());
+        return RememberIdentity() || Fail();
+    }
+
+    // Switching to WAL needs a moment alone with the file; a hive already in WAL mode
+    // (every hive but a new one) needs no lock at all.
+    bool UseWal() {
+        sqlite3_stmt* stmt = nullptr;
+        bool wal = false;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            wal = mode && std::strcmp(mode, "wal") == 0;
+        }
+        sqlite3_finalize(stmt);
+        if (wal) return true;
+        auto deadline = std::chrono::steady_clock::now() + lockTimeout;
         while (!Exec("PRAGMA journal_mode=WAL")) {
-            bool busy = (lastCode & 0xFF) == SQLITE_BUSY || (lastCode & 0xFF) == SQLITE_LOCKED;
-            if (!busy || std::chrono::steady_clock::now() > deadline) return Fail();
+            if (!Busy() || std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        // In WAL mode NORMAL keeps every committed write through a crash of the program;
-        // only a power loss may drop the last commits, never corrupt the hive.
-        if (!Exec("PRAGMA synchronous=NORMAL")) return Fail();
-        if (!Exec("BEGIN IMMEDIATE")) return Fail();
+        // In WAL mode NORMAL keeps every committed write through a crash of the
+        // program; only a power loss may drop the last commits, never corrupt the hive.
+        return Exec("PRAGMA synchronous=NORMAL");
+    }
+
+    bool HasSchema() {
+        sqlite3_stmt* stmt = nullptr;
+        int tables = 0;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT count(*) FROM sqlite_master WHERE type='table' AND"
+                               " name IN ('reg_keys','reg_values')",
+                               -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            tables = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        return tables == 2;
+    }
+
+    // Only a new hive is written to while opening, so a program starts even while
+    // another holds the write lock.
+    bool EnsureSchema() {
+        if (HasSchema()) return Exec("PRAGMA synchronous=NORMAL");
+        if (!Exec("PRAGMA synchronous=NORMAL") || !Exec("BEGIN IMMEDIATE")) return false;
         bool ok = Exec(
                       "CREATE TABLE IF NOT EXISTS reg_keys("
                       " id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -158,16 +340,135 @@ struct Registry::Impl {
                       " (3, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE')");
         if (!ok) {
             Exec("ROLLBACK");
-            return Fail();
+            return false;
         }
-        if (!Exec("COMMIT")) return Fail();
+        return Exec("COMMIT");
+    }
+
+    // A hive the user may read but not write (or whose folder is read-only): read it as
+    // it is; without a writable folder SQLite cannot make its shared-memory file, and
+    // the hive is then read as an unchanging file.
+    bool OpenReadOnly() {
+        auto probe = [&] {
+            return Exec("SELECT count(*) FROM sqlite_master") && QuickCheck() == 1;
+        };
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK || !probe()) {
+            if (db) lastError = sqlite3_errmsg(db);
+            CloseQuietly();
+            rc = sqlite3_open_v2(("file:" + UriPath(path.string()) + "?immutable=1").c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+            if (rc != SQLITE_OK || !probe()) {
+                if (db) lastError = sqlite3_errmsg(db);
+                return FailWithNotice(CannotOpenNotice());
+            }
+        }
+        sqlite3_busy_timeout(db, static_cast<int>(lockTimeout.count()));
+        lastError = "the hive " + PathText() + " is read-only";
+        Notice("設定ファイル " + PathText() +
+               " には書き込めないため、設定の変更は保存されません。");
+        return RememberIdentity() || Fail();
+    }
+
+    static std::string UriPath(const std::string& file) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : file) {
+            if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            }
+        }
+        return out;
+    }
+
+    // Moves a damaged hive (and its journal) aside under a dated name, unless another
+    // program already did: `opened` is the file this program found damaged.
+    bool MoveAside(const struct stat& opened) {
+        FolderLock lock(Folder());
+        struct stat now {};
+        if (lstat(path.c_str(), &now) != 0) return errno == ENOENT;
+        if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return true;
+        char stamp[32];
+        std::time_t t = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&t, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        std::string aside = path.string() + ".damaged-" + stamp;
+        for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
+            aside = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
+        if (rename(path.c_str(), aside.c_str()) != 0) {
+            lastError = std::string("cannot move the damaged hive aside: ") + std::strerror(errno);
+            return false;
+        }
+        rename((path.string() + "-wal").c_str(), (aside + "-wal").c_str());
+        unlink((path.string() + "-shm").c_str());
+        Notice("設定ファイル " + PathText() + " が壊れていたため、" + aside +
+               " に移しました。設定は初期の状態から始まります。");
         return true;
     }
 
-    bool Fail() {
-        sqlite3_close_v2(db);
-        db = nullptr;
-        return false;
+    // Before a write: the path must still name the file the connection holds. A hive
+    // deleted meanwhile is written back with what this program holds; one that another
+    // hive replaced is left to the replacement, which the writes then go to.
+    bool FollowFile() {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0) {
+            if (st.st_dev == device && st.st_ino == inode) return true;
+            CloseQuietly();
+            return OpenReadWrite(true);
+        }
+        if (errno != ENOENT) {
+            lastError = std::string("cannot find the hive: ") + std::strerror(errno);
+            return false;
+        }
+        if (!WriteBack()) {
+            Notice("設定ファイル " + PathText() +
+                   " が削除されていて、作り直せませんでした。設定は保存されません。(" +
+                   lastError + ")");
+            return false;
+        }
+        return true;
+    }
+
+    bool WriteBack() {
+        if (!CreatePrivateFolders(Folder())) {
+            lastError = "cannot create the folder " + Folder().string();
+            return false;
+        }
+        std::string temp = path.string() + ".new-XXXXXX";
+        int fd = mkstemp(temp.data());  // 0600
+        if (fd < 0) {
+            lastError = std::string("cannot create the hive: ") + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        sqlite3* copy = nullptr;
+        bool ok = sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+            ok = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            if (sqlite3_backup_finish(backup) != SQLITE_OK) ok = false;
+            if (!ok) lastError = sqlite3_errmsg(copy);
+        }
+        sqlite3_close_v2(copy);
+        // Never over a hive another program put there meanwhile: that one is used.
+        bool placed = ok && link(temp.c_str(), path.c_str()) == 0;
+        int linkError = errno;
+        unlink(temp.c_str());
+        unlink((temp + "-journal").c_str());
+        if (!ok) return false;
+        if (!placed && linkError != EEXIST) {
+            lastError = std::string("cannot create the hive: ") + std::strerror(linkError);
+            return false;
+        }
+        CloseQuietly();
+        return OpenReadWrite(true);
     }
 
     // Id of the key at path, or 0 when some level is missing.
@@ -207,9 +508,24 @@ struct Registry::Impl {
     // Runs body inside BEGIN IMMEDIATE ... COMMIT; rolls back when it answers false.
     template <typename Body>
     bool Write(Body&& body) {
-        if (!db) return false;
         std::lock_guard lock(mutex);
-        if (!Exec("BEGIN IMMEDIATE")) return false;
+        if (!db) return false;
+        if (readOnly) {
+            lastError = "the hive " + PathText() + " is read-only";
+            return false;
+        }
+        if (!FollowFile() || !db) return false;
+        if (!Exec("BEGIN IMMEDIATE")) {
+            if (Busy()) {
+                lastError = "the hive " + PathText() + " is locked by another program";
+                if (!lockNoticeGiven) {
+                    lockNoticeGiven = true;
+                    Notice("設定ファイル " + PathText() +
+                           " は他のプログラムが書き込み中のため、設定を保存できませんでした。");
+                }
+            }
+            return false;
+        }
         if (!body()) {
             Exec("ROLLBACK");
             return false;
@@ -224,8 +540,8 @@ struct Registry::Impl {
     // Runs body inside a read transaction, so the path walk and the read see one state.
     template <typename Body>
     auto Read(Body&& body) -> decltype(body()) {
-        if (!db) return {};
         std::lock_guard lock(mutex);
+        if (!db) return {};
         if (!Exec("BEGIN")) return {};
         auto result = body();
         Exec("COMMIT");
@@ -460,6 +776,17 @@ std::optional<std::vector<std::string>> Registry::QueryMultiString(RegRoot root,
 
 std::string Registry::LastError() const {
     return impl_->lastError;
+}
+
+std::vector<std::string> Registry::TakeNotices() {
+    std::lock_guard lock(impl_->mutex);
+    return std::exchange(impl_->notices, {});
+}
+
+void Registry::SetLockTimeout(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->lockTimeout = timeout;
+    if (impl_->db) sqlite3_busy_timeout(impl_->db, static_cast<int>(timeout.count()));
 }
 
 }  // namespace platform

@@ -4,9 +4,19 @@
 // is its own transaction, and several processes may use one hive at once.
 //
 // Hive file: $ORVANTA_REGISTRY, else $XDG_CONFIG_HOME/orvanta/registry.sqlite, else
-// ~/.config/orvanta/registry.sqlite.
+// ~/.config/orvanta/registry.sqlite. The file, the folders created for it and its
+// journal are for the user alone.
+//
+// Faults: a hive that fails SQLite's quick check when it is opened is moved aside under
+// a dated name and a fresh one is started; a hive the user may only read is opened for
+// reading and refuses writes; reads never wait behind another program's write, and a
+// write waits for the write lock only a bounded time; a hive deleted while the program
+// runs is written back with what the program holds at the next write (or, when another
+// hive took its place, the writes go there). Each fault the user must hear of leaves a
+// notice (see TakeNotices and registry_notices.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -52,8 +62,15 @@ public:
 
     // False when the hive file could not be opened; every operation then fails.
     bool IsOpen() const;
-    // The last error SQLite reported on this hive, for logs.
+    // The last error on this hive (SQLite's, or "read-only", "locked"...), for logs.
     std::string LastError() const;
+    // What the user must be told about the hive (UTF-8, in the program's language):
+    // where a damaged hive went, that settings cannot be saved and why. Each notice is
+    // given out once.
+    std::vector<std::string> TakeNotices();
+    // How long a write waits for another program's write lock before it fails
+    // (default 3 s).
+    void SetLockTimeout(std::chrono::milliseconds timeout);
 
     // Keys. CreateKey creates every missing level; DeleteKey fails while the key has
     // subkeys (DeleteTree removes them too).

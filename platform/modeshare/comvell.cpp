@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
+
+#include "platform/named_mutex.h"
 
 #define COMVELL_EXPORT __attribute__((visibility("default")))
 
@@ -26,14 +29,16 @@ int g_heldMode = -1;
 
 std::string LockPath() {
     if (const char* path = std::getenv("ORVANTA_MODE_LOCK"); path && *path) return path;
-    if (const char* dir = std::getenv("XDG_RUNTIME_DIR"); dir && *dir) {
-        return std::string(dir) + "/orvanta-comvell.lock";
-    }
-    return "/tmp/orvanta-comvell-" + std::to_string(getuid()) + ".lock";
+    std::filesystem::path folder = platform::NamedMutex::LockFolder();
+    if (folder.empty()) return {};
+    return (folder / "orvanta-comvell.lock").string();
 }
 
+// Another user can neither hold the mode for us nor plant a link that makes us create
+// a file elsewhere: the lock file is ours, in a folder of ours.
 int OpenLockFile() {
-    return open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::string path = LockPath();
+    return path.empty() ? -1 : platform::NamedMutex::OpenLockFile(path);
 }
 
 bool LockByte(int fd, off_t byte) {

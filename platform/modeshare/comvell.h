@@ -4,7 +4,8 @@
 // atomically across processes (a lock on a shared lock file) and keeps it until the
 // library is unloaded by that program or the program ends; getTMode answers -1 while
 // no program holds it, else the held mode. The lock file is $ORVANTA_MODE_LOCK when
-// set, else orvanta-comvell.lock in $XDG_RUNTIME_DIR (or /tmp with the user id).
+// set, else orvanta-comvell.lock in the folder of the lock files ($XDG_RUNTIME_DIR, or
+// /tmp/orvanta-<uid>; see platform/named_mutex.h).
 #pragma once
 
 extern "C" {

@@ -1,13 +1,17 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "platform/testing/held_by_child.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -323,6 +327,62 @@ TEST(PrivateProfileProcessesTest, ConcurrentWritersLoseNoKey) {
             std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
             EXPECT_EQ(ini->Get("S", key), key);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Names the format cannot hold were written (TRUE) and then never read back, and each
+// write added another line: they are refused, as line breaks are.
+TEST_F(PrivateProfileTest, NamesTheFormatCannotHoldAreRefused) {
+    const std::string file = (dir_ / "names.ini").string();
+    struct Name {
+        const char* section;
+        const char* key;
+    };
+    const Name refused[] = {
+        {"S", "a=b"},     {"S", "[x"},       {"S", ";comment"}, {"S", " lead"},
+        {"S", "trail "},  {"S", "a\x81"},    {"S", "\x80"},     {"S", "a\xFF" "b"},
+        {" S", "k"},      {"S ", "k"},       {"S\x81", "k"},    {"\xA0", "k"},
+    };
+    for (const Name& n : refused) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(WritePrivateProfileString(n.section, n.key, "v", file.c_str()))
+                << "[" << n.section << "] " << n.key;
+        }
+    }
+    EXPECT_FALSE(fs::exists(file));
+    // What reads back is kept, in Shift-JIS too.
+    const Name held[] = {{"S", "a]b"}, {"S", "x[y"}, {"a]b", "k"}, {"[x", "k"},
+                         {";s", "k"},  {"S", "\x8E\x9A\x8F\x91"}, {"\x8E\x9A", "\x95\x5C"}};
+    for (const Name& n : held) {
+        ASSERT_TRUE(WritePrivateProfileString(n.section, n.key, "v", file.c_str()))
+            << "[" << n.section << "] " << n.key;
+        ASSERT_TRUE(WritePrivateProfileString(n.section, n.key, "w", file.c_str()));
+        char buffer[16] = {};
+        GetPrivateProfileString(n.section, n.key, "", buffer, sizeof buffer, file.c_str());
+        EXPECT_STREQ(buffer, "w") << "[" << n.section << "] " << n.key;
+    }
+    const std::string bytes = ReadFile(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 7 + 5 + 4);  // no duplicates
+}
+
+// Another program (of any user who may read the folder) holds the folder's lock: a
+// write waits a bounded time, then fails and says why.
+TEST_F(PrivateProfileTest, WriteWaitsForTheFolderLockABoundedTime) {
+    const std::string file = (dir_ / "held.ini").string();
+    tq_testing::HeldByChild holder([&] {
+        int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+        return fd >= 0 && flock(fd, LOCK_EX) == 0;
+    });
+    ASSERT_TRUE(holder.held());
+    platform::SetIniLockTimeout(std::chrono::milliseconds(200));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", file.c_str()));
+    EXPECT_NE(platform::IniLastError().find("locked"), std::string::npos) << platform::IniLastError();
+    EXPECT_TRUE(holder.Release());
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", file.c_str()));
+    platform::SetIniLockTimeout(platform::kDefaultIniLockTimeout);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "platform/testing/temp_dir.h"
@@ -148,6 +152,74 @@ TEST(NamedMutexFolderTest, UnusableFolderFailsEveryTake) {
     EXPECT_FALSE(m.Lock());
     EXPECT_FALSE(m.TryLock());
     EXPECT_FALSE(m.TimedLock(std::chrono::milliseconds(5)));
+}
+
+// Other users must neither hold nor block our locks.
+TEST(NamedMutexPrivacyTest, RuntimeFolderOthersMayEnterIsNotUsed) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
+    EXPECT_EQ(NamedMutex::LockFolder(), fs::path("/tmp/orvanta-" + std::to_string(geteuid())));
+    TempDir own;
+    fs::create_directory_symlink(own.path(), dir / "link");
+    ScopedEnv linked("XDG_RUNTIME_DIR", (dir / "link").string());
+    EXPECT_EQ(NamedMutex::LockFolder(), fs::path("/tmp/orvanta-" + std::to_string(geteuid())));
+}
+
+TEST(NamedMutexPrivacyTest, LinkOrAnotherUsersFileInPlaceOfTheLockIsRefused) {
+    TempDir dir;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
+    fs::create_symlink(dir / "elsewhere", NamedMutex::LockFileFor("Planted"));
+    NamedMutex planted("Planted");
+    EXPECT_FALSE(planted.IsValid());
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const fs::path theirs = NamedMutex::LockFileFor("Theirs");
+    { std::ofstream(theirs.string()); }
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    NamedMutex mutex("Theirs");
+    EXPECT_FALSE(mutex.IsValid());
+    EXPECT_FALSE(mutex.TryLock());
+}
+
+// Runs `body` in a child as a user of its own with no runtime folder; answers its exit
+// status. Root only: the child becomes another user.
+int AsUserWithoutRuntimeFolder(uid_t uid, const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        unsetenv("XDG_RUNTIME_DIR");
+        if (setgid(uid) != 0 || setuid(uid) != 0) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST(NamedMutexPrivacyTest, PrivateTmpFolderSomeoneElsePreparedIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can prepare another user's folder";
+    const uid_t uid = 40000 + static_cast<uid_t>(getpid() % 20000);
+    const fs::path folder = "/tmp/orvanta-" + std::to_string(uid);
+    fs::remove_all(folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);  // root's, not the user's
+    EXPECT_EQ(AsUserWithoutRuntimeFolder(uid, [] {
+                  if (!NamedMutex::LockFolder().empty()) return 1;
+                  return NamedMutex("X").IsValid() ? 2 : 0;
+              }),
+              0);
+    fs::remove_all(folder);
+    // Made by the user: used, and the user's alone.
+    EXPECT_EQ(AsUserWithoutRuntimeFolder(uid, [&] {
+                  if (NamedMutex::LockFolder() != folder) return 1;
+                  NamedMutex mutex("X");
+                  if (!mutex.TryLock()) return 2;
+                  struct stat st {};
+                  if (stat(folder.c_str(), &st) != 0 || (st.st_mode & 0777) != 0700) return 3;
+                  return 0;
+              }),
+              0);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -173,21 +173,14 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
 TEST(RegistryOpenTest, UnusableHiveFailsEveryCall) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    {
-        std::ofstream garbage(dir / "garbage.sqlite", std::ios::binary);
-        garbage << std::string(4096, 'x');
-    }
-    for (const char* name : {"folder", "garbage.sqlite"}) {
-        Registry reg(dir / name);  // neither is a database; both fail at once
-        EXPECT_FALSE(reg.IsOpen()) << name;
-        EXPECT_FALSE(reg.LastError().empty()) << name;
-        EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 1));
-        EXPECT_FALSE(reg.QueryDword(kHkcu, "Software", "v"));
-        EXPECT_FALSE(reg.KeyExists(kHkcu, "Software"));
-        EXPECT_TRUE(reg.EnumKeys(kHkcu, "").empty());
-    }
-    // A damaged hive is left as it was for the user to look at.
-    EXPECT_EQ(std::filesystem::file_size(dir / "garbage.sqlite"), 4096u);
+    Registry reg(dir / "folder");  // not a file at all
+    EXPECT_FALSE(reg.IsOpen());
+    EXPECT_FALSE(reg.LastError().empty());
+    EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 1));
+    EXPECT_FALSE(reg.QueryDword(kHkcu, "Software", "v"));
+    EXPECT_FALSE(reg.KeyExists(kHkcu, "Software"));
+    EXPECT_TRUE(reg.EnumKeys(kHkcu, "").empty());
+    EXPECT_EQ(reg.TakeNotices().size(), 1u);
 }
 
 TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {

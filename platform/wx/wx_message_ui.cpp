@@ -8,14 +8,10 @@
 // Needs the declarations of <wx/msgdlg.h> first.
 #include <wx/generic/msgdlgg.h>
 
-#include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 
 namespace platform {
 namespace {
-
-wxString FromSjis(std::string_view sjis) {
-    return wxString::FromUTF8(SjisToUtf8Lossy(sjis));
-}
 
 long StyleOf(MessageIcon icon, MessageButtons buttons) {
     long style = 0;
@@ -81,16 +77,16 @@ MessageAnswer WxMessageUi::ShowMessageBox(std::string_view text, std::string_vie
                                           MessageIcon icon, MessageButtons buttons) {
     wxString title;
     if (!caption.empty()) {
-        title = FromSjis(caption);
+        title = ToWxText(caption);
     } else if (!defaultCaption_.empty()) {
-        title = FromSjis(defaultCaption_);
+        title = ToWxText(defaultCaption_);
     } else if (wxTheApp) {
         title = wxTheApp->GetAppDisplayName();
     }
     wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     // The generic dialog is a wxDialog of ours on every port, so its buttons can be
     // driven by id like those of every other dialog.
-    wxGenericMessageDialog dialog(owner, FromSjis(text), title, StyleOf(icon, buttons));
+    wxGenericMessageDialog dialog(owner, ToWxText(text), title, StyleOf(icon, buttons));
     return AnswerOf(dialog.ShowModal(), buttons);
 }
 
@@ -102,7 +98,7 @@ bool WxMessageUi::SetStatusText(std::string_view text) {
     wxFrame* frame = GetMainFrame();
     wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
     if (!bar) return false;
-    bar->SetStatusText(FromSjis(text), 0);
+    bar->SetStatusText(ToWxText(text), 0);
     bar->Update();
     return true;
 }

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/sjis_path.h"
+#include "platform/paths.h"
 #include "platform/wx/clipboard_text.h"
 #include "tq/core/sjis_chars.h"
 
@@ -118,11 +119,11 @@ platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, co
     if (!IsEmpty(path)) {
         char last = LastSingleByteChar(path);
         if (last == '\\' || last == '/') {
-            std::string folder = platform::SjisToPath(path).string();
+            std::string folder = platform::SjisToNativePath(path).string();
             folder.pop_back();
             r.folder = folder.empty() ? "/" : folder;
         } else {
-            std::filesystem::path proposed = platform::SjisToPath(path);
+            std::filesystem::path proposed = platform::SjisToNativePath(path);
             r.fileName = proposed.filename().string();
             if (proposed.has_parent_path()) r.folder = proposed.parent_path().string();
         }
@@ -136,19 +137,19 @@ int PromptFileName(CString* path, int mode, const char* title, const char* filte
         MakeFileDialogRequest(path->GetString(), mode, title, filter, InstallationFolder());
     auto chosen = platform::RunFileDialog(request);
     if (!chosen) return 0;
-    std::string sjis;
-    if (!platform::PathToSjis(std::filesystem::path(*chosen), sjis)) return 0;
-    *path = CString(std::move(sjis));
+    std::optional<std::string> sjis = platform::NativeToSjisPath(std::filesystem::path(*chosen));
+    if (!sjis) return 0;
+    *path = CString(std::move(*sjis));
     return 1;
 }
 
 int ReadWholeFile(const char* path, CString& text) {
     if (IsEmpty(path)) return 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(platform::SjisToPath(path).c_str(), "rb"),
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(platform::SjisToNativePath(path).c_str(), "rb"),
                                                &std::fclose);
     if (!file) return 0;
     std::error_code ec;
-    auto size = std::filesystem::file_size(platform::SjisToPath(path), ec);
+    auto size = std::filesystem::file_size(platform::SjisToNativePath(path), ec);
     if (ec || size == 0) return 0;
     try {
         std::vector<char> buffer(size + 1024, '\0');

@@ -6,15 +6,12 @@
 #include <wx/textctrl.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/message_display.h"
 #include "tq/core/settings_messages.h"
 
 namespace tq {
 namespace {
-
-wxString FromSjis(const CString& text) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(text.str()));
-}
 
 CString ToSjis(const wxString& text) {
     std::string sjis;
@@ -27,6 +24,17 @@ wxString Utf8(const char* text) {
 }
 
 }  // namespace
+
+bool DicNameModel::ToName(const std::string& utf8, CString* name) {
+    std::string sjis;
+    if (!platform::TryUtf8ToSjis(utf8, sjis)) return false;
+    *name = CString(std::move(sjis));
+    return true;
+}
+
+CString DicNameModel::UnsupportedCharacterMessage() {
+    return CString(platform::Utf8ToSjis("辞書名に使用できない文字が含まれています。"));
+}
 
 CString DicNameModel::FitName(const CString& text) {
     const std::string& s = text.str();
@@ -69,8 +77,8 @@ CDicNameDlg::CDicNameDlg(wxWindow* parent) : wxDialog(parent, IDD, Utf8("辞書�
 
 bool CDicNameDlg::TransferDataToWindow() {
     fitting_ = true;
-    nameCtrl_->ChangeValue(FromSjis(DicNameModel::FitName(model_.name)));
-    locationCtrl_->ChangeValue(FromSjis(model_.location));
+    nameCtrl_->ChangeValue(platform::ToWxText(DicNameModel::FitName(model_.name).str()));
+    locationCtrl_->ChangeValue(platform::ToWxText(model_.location.str()));
     fitting_ = false;
     return true;
 }
@@ -91,15 +99,20 @@ void CDicNameDlg::OnNameText(wxCommandEvent& event) {
     if (text.GetLength() <= DicNameModel::kMaxNameBytes) return;
     fitting_ = true;
     long insertion = nameCtrl_->GetInsertionPoint();
-    nameCtrl_->ChangeValue(FromSjis(DicNameModel::FitName(text)));
+    nameCtrl_->ChangeValue(platform::ToWxText(DicNameModel::FitName(text).str()));
     nameCtrl_->SetInsertionPoint(std::min(insertion, nameCtrl_->GetLastPosition()));
     fitting_ = false;
 }
 
 void CDicNameDlg::OnOk(wxCommandEvent&) {
     try {
-        CString entered = ToSjis(nameCtrl_->GetValue());
+        CString entered;
         model_.location = ToSjis(locationCtrl_->GetValue());
+        if (!DicNameModel::ToName(nameCtrl_->GetValue().utf8_string(), &entered)) {
+            ShowInfoText("%s", DicNameModel::UnsupportedCharacterMessage().GetString());
+            nameCtrl_->SetFocus();
+            return;
+        }
         if (!DicNameModel::AcceptsName(entered)) {
             EnsureSettingsMessages();
             ShowInfoMessage(DicNameModel::kMsgNameMissing);

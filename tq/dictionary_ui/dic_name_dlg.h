@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include <string>
+
 #include "platform/cstring.h"
 
 class wxTextCtrl;
@@ -21,6 +23,11 @@ struct DicNameModel {
 
     // OK is accepted only with a name.
     static bool AcceptsName(const CString& entered) { return !entered.IsEmpty(); }
+    // What the name field holds (UTF-8, as the window gives it) as Shift-JIS: false
+    // when a character has no Shift-JIS form, which a dictionary name cannot hold.
+    static bool ToName(const std::string& utf8, CString* name);
+    // The message (Shift-JIS) for a name with such a character.
+    static CString UnsupportedCharacterMessage();
     // The longest start of `text` that fits the name field, never ending inside a
     // double-byte character.
     static CString FitName(const CString& text);

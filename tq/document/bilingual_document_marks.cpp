@@ -1,5 +1,6 @@
 // Phrase marks, alignment spans and the analysis records of the sentences.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -157,7 +158,13 @@ int16_t BilingualDocument::SetAlignment(int32_t position, int16_t kind, int16_t 
     kind = ResolveKind(position, kind, mode);
     int16_t status = LoadForEdit(position, 0, kind, mode, undoable, 1);
     if (status < 0) return status;
-    return editBuffers_->CopyAlignment(kind, array);
+    int32_t words = array ? AlignmentArrayWords(array) : -1;
+    if (words < 0) return kErrBadArgument;
+    // The side keeps only entries inside its text: the edits trust their offsets.
+    std::array<int16_t, kAlignmentWords> fitting{};
+    std::copy(array, array + words, fitting.begin());
+    DropAlignmentOutsideText(fitting.data(), editBuffers_->SideOf(kind).length);
+    return editBuffers_->CopyAlignment(kind, fitting.data());
 }
 
 int16_t BilingualDocument::ClearAlignment(int32_t position, int16_t kind, int16_t mode,

@@ -20,7 +20,7 @@ struct SideCopy {
 
 SideCopy CopyOf(const SideView& view, int32_t from = 0) {
     SideCopy copy;
-    if (!view.valid() || from >= view.length) return copy;
+    if (!view.valid() || from < 0 || from >= view.length) return copy;
     copy.text.assign(view.text + from, static_cast<size_t>(view.length - from));
     copy.words.assign(view.words + from, view.words + view.length);
     return copy;
@@ -787,7 +787,13 @@ int16_t BilingualDocument::UndoJoin() {
 
 int16_t BilingualDocument::Undo() {
     if (!editor_) return kErrBadArgument;
-    if (undoState_ == 0) {
+    // Only these combinations have a routine that restores them (a deletion may come
+    // on top of any of them); for any other, nothing would be undone.
+    const int16_t others = static_cast<int16_t>(undoState_ & ~kUndoDelete);
+    const bool restorable = others == kUndoEditBuffer || others == kUndoPaste ||
+                            others == kUndoBreak || others == kUndoJoin ||
+                            (others == 0 && undoState_ != 0);
+    if (!restorable) {
         editor_->Beep();
         editor_->ShowStatusMessage(kMsgUndoFailed);
         return kErrBadArgument;
@@ -929,7 +935,7 @@ int16_t BilingualDocument::InsertClipboardText(const ClipboardInsert& request) {
 }
 
 int16_t BilingualDocument::InsertOneSidedLineBreak(int32_t position, int32_t offset, int16_t side) {
-    if (!editor_) return kErrBadArgument;
+    if (!editor_ || offset < 0) return kErrBadArgument;
     int16_t status = FlushEditBuffer(1);
     if (status < 0) return status;
     const int32_t last = GetSentenceCount();
@@ -965,6 +971,7 @@ int16_t BilingualDocument::ShiftOneSide(int32_t position, int32_t offset, int16_
     int16_t status = FlushEditBuffer(1);
     if (status < 0) return status;
     const int32_t splitByte = CharToByteOffset(position, side, offset, 1, kAdjustTagHead);
+    if (offset < 0 || splitByte < 0) return kErrBadArgument;
     for (int32_t d = newLast; d > position && status >= 0; --d) {
         const int32_t g = d - 1;
         SideCopy moved = CopyOf(View(g, side, 1), g == position ? splitByte : 0);

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
 #include "platform/string_table.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
@@ -42,36 +45,6 @@ const platform::StringTableEntry kTexts[] = {
     {kMsgDictionaryRejected, "辞書設定の読み込みに失敗しました。\n辞書設定は変更されません。"},
 };
 
-// Writes the bytes to a temporary file beside `path` and renames it into place.
-// 0, kErrOpen when the temporary file cannot be created, else errno.
-int32_t WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string pattern = path + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return kErrOpen;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    int32_t error = 0;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(pattern.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(pattern.c_str());
-        return error > 0 ? error : EIO;
-    }
-    return 0;
-}
-
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -89,6 +62,15 @@ int16_t TargetKind(bool ej) {
 }
 
 }  // namespace
+
+std::string DroppedAlignmentNotice(int32_t entries) {
+    std::string text =
+        platform::Utf8ToSjis("本文の範囲外にある対応情報を %d 文から取り除きました。");
+    std::string out(text.size() + 16, '\0');
+    int n = std::snprintf(out.data(), out.size(), text.c_str(), static_cast<int>(entries));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
 
 void EnsureBilingualFileMessages() {
     // Checked on every call: tests may put a fresh table in place of the process's.
@@ -181,7 +163,13 @@ BilingualFileContent BilingualFile::Collect(bool ej, int16_t silent) {
             }
             const int16_t* alignment = doc.GetAlignment(i, kind, 0);
             int32_t words = alignment ? AlignmentArrayWords(alignment) : -1;
-            if (words > 0) side->alignment.assign(alignment, alignment + words);
+            if (words > 0) {
+                // Never an entry the reader would have to drop.
+                side->alignment.assign(alignment, alignment + words);
+                DropAlignmentOutsideText(side->alignment.data(),
+                                         static_cast<int32_t>(side->text.size()));
+                side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
+            }
         }
         if (jejBackPass && !e.source.attributes.empty()) {
             // The back-translation file marks its English side, and so does the document.
@@ -208,7 +196,10 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
     bool ej = direction == -1 ? document_->direction() == kDirectionEJ : direction == 0;
     services_->BeginWaitCursor();
     std::vector<uint8_t> bytes = SerializeBilingualFile(Collect(ej, silent));
-    int32_t result = WriteFileAtomically(path, bytes);
+    int result = platform::WriteFileAtomically(
+        std::filesystem::path(path),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (result == platform::kAtomicCreateFailed) result = kErrOpen;
     services_->EndWaitCursor();
     if (result == kErrOpen) {
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
@@ -275,6 +266,11 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
     } else {
         ShowStatusMessage(kMsgSentencesRead, sentencesRead);
     }
+    const auto stale =
+        std::count_if(content.entries.begin(), content.entries.end(),
+                      [](const BilingualFileEntry& e) { return e.droppedAlignment > 0; });
+    if (stale > 0)
+        ShowStatusText("%s", DroppedAlignmentNotice(static_cast<int32_t>(stale)).c_str());
     return inserted;
 }
 

@@ -110,4 +110,8 @@ inline constexpr unsigned kMsgDictionaryRejected = 40461;
 // Registers the files' texts in the process's string table (once).
 void EnsureBilingualFileMessages();
 
+// The message-bar text (Shift-JIS) after reading a file whose alignment entries of
+// `entries` entries lay outside their texts and were dropped.
+std::string DroppedAlignmentNotice(int32_t entries);
+
 }  // namespace tq

@@ -5,6 +5,7 @@
 
 #include "platform/le_bytes.h"
 #include "tq/document/result_codes.h"
+#include "tq/document/side_text.h"
 
 namespace tq {
 
@@ -76,9 +77,11 @@ bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side)
     return in.ok();
 }
 
-// Offsets of an alignment entry index the side's text; -1 stands for "none".
+// Offsets of an alignment entry index the side's text; -1 stands for "none". An
+// entry outside its text (a stale highlight an older writer kept) is dropped and
+// counted; the rest of the file still reads.
 bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
-                   BilingualFileSide* side) {
+                   BilingualFileSide* side, int16_t* dropped) {
     side->alignment.assign(1, 0);
     if (count == 0) return true;
     side->alignment.resize(static_cast<size_t>(count) * 5 + 1);
@@ -86,13 +89,13 @@ bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
     if (!in.ok() || side->alignment[0] != count) return false;
     for (int16_t e = 0; e < count; ++e) {
         int16_t* entry = side->alignment.data() + 1 + 5 * e;
-        entry[0] = in.I16();
-        for (int w = 1; w < 5; ++w) {
-            entry[w] = in.I16();
-            if (entry[w] < -1 || entry[w] > textLength) return false;
-        }
+        for (int w = 0; w < 5; ++w) entry[w] = in.I16();
     }
-    return in.ok();
+    if (!in.ok()) return false;
+    *dropped = static_cast<int16_t>(*dropped +
+                                    DropAlignmentOutsideText(side->alignment.data(), textLength));
+    side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
+    return true;
 }
 
 bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
@@ -128,8 +131,10 @@ bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
     entry->analysisRecord.assign(record.begin(), record.end());
     int32_t sourceText = sourceLength > 0 ? sourceLength - 1 : 0;
     int32_t targetText = targetLength > 0 ? targetLength - 1 : 0;
-    return ReadAlignment(in, sourceCount, sourceText, &entry->source) &&
-           ReadAlignment(in, targetCount, targetText, &entry->target) && in.ok();
+    entry->droppedAlignment = 0;
+    return ReadAlignment(in, sourceCount, sourceText, &entry->source, &entry->droppedAlignment) &&
+           ReadAlignment(in, targetCount, targetText, &entry->target, &entry->droppedAlignment) &&
+           in.ok();
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //
 // Parsing checks every stored count and length against the room it fills and
 // against the bytes that are left before anything is kept, so a damaged or crafted
-// file fails as a whole with kErrRead and never allocates by a stored count.
+// file fails as a whole with kErrRead and never allocates by a stored count. An
+// alignment entry whose offsets lie outside its text is dropped (and counted), not
+// refused: files of older writers kept such entries after a side was replaced.
 #pragma once
 
 #include <array>
@@ -48,6 +50,9 @@ struct BilingualFileEntry {
     BilingualFileSide source;
     BilingualFileSide target;
     std::vector<uint8_t> analysisRecord;
+    // Alignment entries of the file that lay outside their text and were dropped on
+    // reading (the writer never stores such entries).
+    int16_t droppedAlignment = 0;
 };
 
 struct BilingualFileContent {

@@ -141,7 +141,7 @@ int16_t EditBuffers::Load(int32_t position, int32_t caretOffset, int16_t caretSi
     auto loadSide = [&](int16_t kind) -> int16_t {
         int32_t entry = tables_->index().FindEntry(position, mode);
         const char* text = tables_->Text(entry, kind);
-        int16_t status = SetText(kind, text ? text : "", 0);
+        int16_t status = SetStoredText(kind, text ? text : "");
         if (status < 0) return status;
         if (const uint16_t* words = tables_->Attributes(entry, kind)) {
             status = CopyAttributes(kind, words);
@@ -322,7 +322,25 @@ int16_t EditBuffers::SetText(int16_t kind, const char* text, int16_t rebuild) {
         side.words[static_cast<size_t>(i)] = cls | kAttrVisible | 1;
     }
     side.words[static_cast<size_t>(length)] = kAttrTerminator;
+    // The side's own entries stay where the new text still holds them; an entry past
+    // its text would make the sentence unreadable once saved.
+    FitAlignmentToText(side.alignment.data(), length);
     if (rebuild) BuildAttributes(kind, -1, 1);
+    return 0;
+}
+
+int16_t EditBuffers::SetStoredText(int16_t kind, const char* text) {
+    // Exactly as stored: its attribute words follow it byte for byte, so nothing may be
+    // converted on the way in (SetText would widen half-width katakana that typing or
+    // pasting put there).
+    const int32_t length = static_cast<int32_t>(std::strlen(text));
+    int16_t status = Reserve(kind, length + 1);
+    if (status < 0) return status;
+    Side& side = SideOf(kind);
+    std::memcpy(side.text.data(), text, static_cast<size_t>(length) + 1);
+    side.length = length;
+    std::fill(side.words.begin(), side.words.begin() + length, kAttrVisible | 1);
+    side.words[static_cast<size_t>(length)] = kAttrTerminator;
     return 0;
 }
 

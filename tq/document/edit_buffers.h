@@ -108,6 +108,7 @@ class EditBuffers {
     SentenceTables* tables() const { return tables_; }
 
   private:
+    int16_t SetStoredText(int16_t kind, const char* text);
     int16_t Direction() const;
     DocumentEditor* Editor() const;
     int32_t ByteOf(const Side& side, int32_t offset, int16_t addressing) const;

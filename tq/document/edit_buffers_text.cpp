@@ -1,5 +1,6 @@
 // Typing, deleting, pasting and replacing in one side of the sentence held.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "tq/core/sjis_chars.h"
@@ -11,6 +12,7 @@ namespace tq {
 namespace {
 
 void OpenGap(EditBuffers::Side& side, int32_t at, int32_t length) {
+    assert(at >= 0 && at <= side.length);
     // Bytes from `at` up to the NUL (and their words up to the terminator) move up.
     std::memmove(side.text.data() + at + length, side.text.data() + at,
                  static_cast<size_t>(side.length - at) + 1);
@@ -20,6 +22,7 @@ void OpenGap(EditBuffers::Side& side, int32_t at, int32_t length) {
 }
 
 void CloseGap(EditBuffers::Side& side, int32_t at, int32_t length) {
+    assert(at >= 0 && at + length <= side.length);
     std::memmove(side.text.data() + at, side.text.data() + at + length,
                  static_cast<size_t>(side.length - at - length) + 1);
     std::memmove(side.words.data() + at, side.words.data() + at + length,
@@ -68,6 +71,7 @@ void EditBuffers::ReleaseLockAfterEmptying(int16_t resolvedKind) {
 }
 
 int32_t EditBuffers::PutChar(int32_t offset, int16_t kind, unsigned char byte, uint16_t word) {
+    if (offset < 0) return kErrBadArgument;
     EditStart(kind);
     Side& side = SideOf(kind);
     int32_t at = ByteOf(side, offset, mode_);
@@ -97,10 +101,12 @@ int32_t EditBuffers::PutDoubleByteChar(int32_t offset, int16_t kind, uint16_t pa
 }
 
 int32_t EditBuffers::InsertChar(int32_t offset, int16_t kind, unsigned char byte, uint16_t word) {
-    EditStart(kind);
+    if (offset < 0) return kErrBadArgument;
     Side& side = SideOf(kind);
-    int32_t at = mode_ == 1 ? CharToByte(side.View(), offset, kAdjustTagHead)
-                            : std::clamp(offset, 0, side.length);
+    const int32_t at = mode_ == 1 ? CharToByte(side.View(), offset, kAdjustTagHead)
+                                  : std::min(offset, side.length);
+    if (at < 0 || at > side.length) return kErrBadArgument;
+    EditStart(kind);
     if (Reserve(kind, side.length + 4) < 0) return kErrNoMemory;
     OpenGap(side, at, 1);
     side.text[static_cast<size_t>(at)] = static_cast<char>(byte);
@@ -118,6 +124,7 @@ int32_t EditBuffers::InsertChar(int32_t offset, int16_t kind, unsigned char byte
 }
 
 int32_t EditBuffers::DeleteChar(int32_t offset, int16_t kind, int16_t, int16_t) {
+    if (offset < 0) return kErrBadArgument;
     EditStart(kind);
     Side& side = SideOf(kind);
     int32_t at = ByteOf(side, offset, mode_);
@@ -134,6 +141,7 @@ int32_t EditBuffers::DeleteChar(int32_t offset, int16_t kind, int16_t, int16_t) 
 
 int16_t EditBuffers::InsertText(int32_t offset, int16_t kind, const char* text, int32_t length,
                                 int16_t redraw) {
+    if (offset < 0) return kErrBadArgument;
     if (length < 1 || text == nullptr) return 0;
     std::vector<uint16_t> words(static_cast<size_t>(length));
     bool previousBlank = true;  // a blank that begins the inserted text is hidden
@@ -166,6 +174,7 @@ int16_t EditBuffers::InsertText(int32_t offset, int16_t kind, const char* text, 
 int16_t EditBuffers::InsertTextWithAttributes(int32_t offset, int16_t kind, const char* text,
                                               const uint16_t* words, int32_t length,
                                               int16_t addressing, int16_t editFlags) {
+    if (offset < 0) return kErrBadArgument;
     if (length < 1 || text == nullptr || words == nullptr) return 0;
     if (editFlags == 1) EditStart(kind);
     Side& side = SideOf(kind);
@@ -182,6 +191,7 @@ int16_t EditBuffers::InsertTextWithAttributes(int32_t offset, int16_t kind, cons
 }
 
 int32_t EditBuffers::DeleteRange(int32_t offset, int16_t kind, int32_t length, int16_t redraw) {
+    if (offset < 0) return kErrBadArgument;
     if (length < 1) return 0;
     EditStart(kind);
     Side& side = SideOf(kind);

@@ -1,6 +1,59 @@
 #include "tq/document/side_text.h"
 
+#include <algorithm>
+
 namespace tq {
+
+namespace {
+
+constexpr int kEntryWords = 5;
+constexpr int16_t kTagClassMask = 0xF0;
+
+// Entries of `array` for which keep() answers true stay, in order; the count word
+// follows. Returns how many went.
+template <typename Keep>
+int16_t KeepEntries(int16_t* array, Keep keep) {
+    if (array == nullptr || array[0] <= 0) return 0;
+    const int16_t count = array[0];
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t* entry = array + 1 + kEntryWords * i;
+        if (!keep(entry)) continue;
+        if (kept != i) std::copy(entry, entry + kEntryWords, array + 1 + kEntryWords * kept);
+        ++kept;
+    }
+    array[0] = kept;
+    return static_cast<int16_t>(count - kept);
+}
+
+}  // namespace
+
+bool AlignmentEntryInText(const int16_t* entry, int32_t textLength) {
+    if (entry[1] < 0 || entry[1] > textLength) return false;
+    for (int w = 2; w < kEntryWords; ++w) {
+        if (entry[w] < -1 || entry[w] > textLength) return false;
+    }
+    return true;
+}
+
+int16_t DropAlignmentOutsideText(int16_t* array, int32_t textLength) {
+    return KeepEntries(array,
+                       [&](const int16_t* e) { return AlignmentEntryInText(e, textLength); });
+}
+
+int16_t FitAlignmentToText(int16_t* array, int32_t textLength) {
+    int16_t cut = 0;
+    int16_t dropped = KeepEntries(array, [&](int16_t* e) {
+        if (e[1] < 0 || e[1] >= textLength || e[2] < e[1]) return false;
+        if (e[2] < textLength) return true;
+        // A tag mark's hidden parts mean nothing once cut.
+        if (e[0] & kTagClassMask) return false;
+        e[2] = static_cast<int16_t>(textLength - 1);
+        ++cut;
+        return true;
+    });
+    return static_cast<int16_t>(dropped + cut);
+}
 
 int32_t CharToByte(const SideView& side, int32_t n, int16_t type) {
     if (!side.valid() || side.length <= 0) return 0;
@@ -27,7 +80,10 @@ int32_t CharToByte(const SideView& side, int32_t n, int16_t type) {
                 const int16_t* a = side.alignment;
                 for (int i = 0; i < a[0] && i < 32; ++i) {
                     const int16_t* e = a + 1 + 5 * i;
-                    if ((e[0] & 0x10) && e[3] + 1 == result) return e[1];
+                    // A mark's start lies before the head that ends here, never outside
+                    // the text.
+                    if ((e[0] & 0x10) && e[3] + 1 == result && e[1] >= 0 && e[1] <= result)
+                        return e[1];
                 }
             }
             break;

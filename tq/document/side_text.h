@@ -50,4 +50,17 @@ int32_t CountChars(const SideView& side, bool visibleOnly, bool crlf);
 // the text length when the offset is at or past the end.
 int32_t ByteOfOffset(const SideView& side, int32_t offset, bool shownOnly);
 
+// Whether an alignment entry {type, first, last, headEnd, tailStart} lies in a text of
+// `textLength` bytes: first in 0..length, the other offsets in -1..length (the length
+// itself is the terminator, which a tag mark may reach). What the files write and
+// read, and what the document keeps.
+bool AlignmentEntryInText(const int16_t* entry, int32_t textLength);
+// Keeps in `array` (count word, then entries) only the entries that lie in the text,
+// in order; returns how many were dropped.
+int16_t DropAlignmentOutsideText(int16_t* array, int32_t textLength);
+// After a side's text was replaced: drops the entries that start past the new text
+// (and tag marks that reach past it) and cuts the others to end inside it. Returns
+// how many entries were dropped or cut.
+int16_t FitAlignmentToText(int16_t* array, int32_t textLength);
+
 }  // namespace tq

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/sjis_path.h"
+#include "platform/paths.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/script/regex/regexp.h"
 #include "tq/script/script_text_file.h"
@@ -490,7 +490,7 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
     next_.assign(kPatternLineBytes, '\0');
     const std::string lineEnd = platform::Utf8ToSjis("一行終わり");
     if (trace && *trace) {
-        std::remove(platform::SjisToPath(trace).c_str());
+        std::remove(platform::SjisToNativePath(trace).c_str());
         trace_ = OpenTextFile(trace, "a");
     }
     in_ = OpenTextFile(input ? input : "", "r");

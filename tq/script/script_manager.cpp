@@ -2,7 +2,6 @@
 
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "platform/sjis_path.h"
 #include "tq/document/clipboard_store.h"
 #include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
@@ -35,7 +34,7 @@ std::string_view FileNamePart(std::string_view path) {
 int16_t WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes.append(line).append("\n");
-    return platform::WriteFileAtomically(platform::SjisToPath(path), bytes) == 0 ? 0 : kScriptErrWrite;
+    return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes) == 0 ? 0 : kScriptErrWrite;
 }
 
 }  // namespace
@@ -119,8 +118,8 @@ int16_t ScriptManager::Init(const char* scripts, const char* system, const char*
     if (temp != nullptr) {
         tempFolder_ = WithSlash(temp);
     } else {
-        std::string folder;
-        if (platform::PathToSjis(platform::TempFolder(), folder)) tempFolder_ = WithSlash(folder.c_str());
+        if (auto folder = platform::NativeToSjisPath(platform::TempFolder()))
+            tempFolder_ = WithSlash(folder->c_str());
     }
     const std::string systemList = scriptsFolder_ + "usclist.tbl";
     if (!userFolder_.empty()) {
@@ -224,7 +223,7 @@ int16_t ScriptManager::CopyClipboardToFile(ClipboardStore& clipboard, const char
             line.remove_prefix(piece.size());
         } while (!line.empty());
     }
-    return platform::WriteFileAtomically(platform::SjisToPath(path), bytes) == 0 ? 0 : -1;
+    return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes) == 0 ? 0 : -1;
 }
 
 int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,

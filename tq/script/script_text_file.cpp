@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sjis_path.h"
+#include "platform/paths.h"
 
 namespace tq {
 
@@ -15,7 +15,7 @@ UniqueFile OpenTextFile(std::string_view path, const char* mode) {
         if (*m == '+') binaryMode[1] = '+';
     }
     std::strcat(binaryMode, "b");
-    return UniqueFile(std::fopen(platform::SjisToPath(path).c_str(), binaryMode));
+    return UniqueFile(std::fopen(platform::SjisToNativePath(path).c_str(), binaryMode));
 }
 
 char* ReadTextLine(char* buffer, int size, std::FILE* file) {

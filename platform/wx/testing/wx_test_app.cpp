@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/wx/wx_locale.h"
+
 namespace tq_testing {
 namespace {
 
@@ -67,6 +69,9 @@ class WxTestEnvironment : public testing::Environment {
             std::exit(1);
         }
         wxTheApp->CallOnInit();
+        // Stock buttons and system dialogs in the language of the test's environment,
+        // as the programs set them up.
+        platform::InitLocaleFromEnvironment();
         hook_ = std::make_unique<AnsweringHook>();
         hook_->Register();
     }

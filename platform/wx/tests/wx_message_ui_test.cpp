@@ -5,9 +5,16 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/stockitem.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/wx/testing/wx_test_app.h"
+#include "platform/wx/wx_locale.h"
+#include "platform/wx/wx_text.h"
 
 namespace platform {
 namespace {
@@ -103,6 +110,87 @@ TEST_F(WxMessageUiTest, StatusTextGoesToTheFirstPaneOfTheMainFrame) {
     wxTheApp->SetTopWindow(nullptr);
     frame->Destroy();
     EXPECT_TRUE(tq_testing::PumpEventsUntil([] { return wxTopLevelWindows.IsEmpty(); }));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// wx breaks a label's lines on LF only: a CR left at the end of a line shows as a blank
+// line under it.
+TEST_F(WxMessageUiTest, LineEndsReachTheBoxAsLineFeeds) {
+    EXPECT_EQ(ToWxText("a\r\nb\rc\n").utf8_string(), "a\nb\nc\n");
+    WxMessageUi ui;
+    SeenBox seen;
+    AnswerAndSee(wxID_OK, seen);
+    ui.ShowMessageBox(Utf8ToSjis("翻訳設定の読み込みに失敗しました。\r\n設定は変更されません。"),
+                      Utf8ToSjis("題\r\n"), MessageIcon::Information, MessageButtons::Ok);
+    EXPECT_EQ(seen.message, "翻訳設定の読み込みに失敗しました。\n設定は変更されません。");
+    EXPECT_EQ(seen.title, "題\n");
+}
+
+// Restores the environment's language when a test changed it.
+class ScopedLanguage {
+  public:
+    ScopedLanguage(const char* language, const char* locale)
+        : language_("LANGUAGE", language), all_("LC_ALL", locale) {}
+    ~ScopedLanguage() {
+        // The environment is put back first, then read again.
+        language_.Restore();
+        all_.Restore();
+        InitLocaleFromEnvironment();
+    }
+
+  private:
+    class Var {
+      public:
+        Var(const char* name, const char* value) : name_(name) {
+            if (const char* old = std::getenv(name)) old_ = old;
+            setenv(name, value, 1);
+        }
+        void Restore() {
+            if (old_) {
+                setenv(name_, old_->c_str(), 1);
+            } else {
+                unsetenv(name_);
+            }
+        }
+
+      private:
+        const char* name_;
+        std::optional<std::string> old_;
+    };
+    Var language_;
+    Var all_;
+};
+
+// On a Japanese desktop the stock buttons speak Japanese, as the boxes of the original
+// platform did: a question about 「いいえ」 is answered with a button of that name.
+TEST_F(WxMessageUiTest, StockButtonsFollowTheDesktopLanguage) {
+    {
+        ScopedLanguage japanese("ja", "ja_JP.UTF-8");
+        ASSERT_EQ(InitLocaleFromEnvironment(), "ja");
+        EXPECT_EQ(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_string(), "はい");
+        EXPECT_EQ(wxGetStockLabel(wxID_NO, wxSTOCK_NOFLAGS).utf8_string(), "いいえ");
+        std::string yes;
+        std::string no;
+        tq_testing::AnswerNextModalDialog(wxID_NO, [&](wxDialog& dialog) {
+            if (auto* button = dialog.FindWindow(wxID_YES)) yes = button->GetLabel().utf8_string();
+            if (auto* button = dialog.FindWindow(wxID_NO)) no = button->GetLabel().utf8_string();
+        });
+        WxMessageUi ui;
+        EXPECT_EQ(
+            ui.ShowMessageBox(
+                Utf8ToSjis("変更されています。\r\n保存しない場合は「いいえ」を選んでください。"),
+                "", MessageIcon::Question, MessageButtons::YesNo),
+            MessageAnswer::No);
+        EXPECT_NE(yes.find("はい"), std::string::npos) << yes;
+        EXPECT_NE(no.find("いいえ"), std::string::npos) << no;
+    }
+    // Back in the test's own language.
+    EXPECT_NE(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_string(), "はい");
 }
 
 }  // namespace

@@ -88,6 +88,32 @@ TEST_F(DicNameDlgTest, EmptyNameKeepsDialogOpenWithMessage) {
     EXPECT_EQ(dialog.name().str(), std::string(63, 'n'));
 }
 
+TEST(DicNameModel, NameWithoutAShiftJisFormIsRefused) {
+    CString name = "before";
+    EXPECT_FALSE(DicNameModel::ToName("辞書\xF0\x9F\x98\x80", &name));  // an emoji
+    EXPECT_FALSE(DicNameModel::ToName("\xE2\x82\xAC", &name));          // the euro sign
+    EXPECT_EQ(name.str(), "before");
+    ASSERT_TRUE(DicNameModel::ToName("専門辞書", &name));
+    EXPECT_EQ(name, SjisText("専門辞書"));
+}
+
+// A character Shift-JIS cannot hold is named as the fault, not as a missing name.
+TEST_F(DicNameDlgTest, NameWithUnsupportedCharacterKeepsDialogOpenWithItsOwnMessage) {
+    CDicNameDlg dialog(nullptr);
+    dialog.name() = "proposed";
+    tq_testing::AnswerNextModalDialog(CDicNameDlg::kIdOk, [this](wxDialog& shown) {
+        Text(shown, CDicNameDlg::kIdName)->SetValue(wxString::FromUTF8("辞書\xF0\x9F\x98\x80"));
+        Press(shown, CDicNameDlg::kIdOk);
+        EXPECT_TRUE(shown.IsModal());
+        ASSERT_EQ(messages->boxes.size(), 1u);
+        EXPECT_EQ(platform::SjisToUtf8(messages->boxes[0].text),
+                  "辞書名に使用できない文字が含まれています。");
+        Text(shown, CDicNameDlg::kIdName)->SetValue(wxString::FromUTF8("辞書"));
+    });
+    EXPECT_EQ(dialog.DoModal(), CDicNameDlg::kIdOk);
+    EXPECT_EQ(dialog.name(), SjisText("辞書"));
+}
+
 TEST_F(DicNameDlgTest, CancelKeepsCallersNameAndServicesReportIt) {
     DictionaryNameServices services;
     CString name = "kept";

@@ -111,6 +111,15 @@ class BilingualFileTest : public ::testing::Test {
         return false;
     }
 
+    // Saves the document to `path` and gives what the file holds, for a test to change
+    // and write back with SerializeBilingualFile.
+    BilingualFileContent SavedContent(OpenDocument& d, const std::string& path) {
+        BilingualFileContent content;
+        EXPECT_EQ(FileOf(d).WriteBilingualFile(path, 1, -1), 0);
+        EXPECT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+        return content;
+    }
+
     std::vector<uint8_t> Bytes(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),

@@ -197,26 +197,47 @@ TEST(BilingualFileFormat, ExtremeCountsAreRefused) {
     }
 }
 
+// Offsets in SmallContent()'s file: the first entry's head, and its source alignment
+// array (the count word).
+constexpr size_t kSmallFirstEntry = 40 + 20 + 242 + 8 + 12 + 12;
+constexpr size_t kSmallSourceAlignment = kSmallFirstEntry + 24 + 4 + (5 + 10) + (6 + 12) + 3;
+
+// A 16-bit word of the file set to a value.
+struct WordDamage {
+    const char* what;
+    size_t at;
+    int16_t value;
+};
+
 TEST(BilingualFileFormat, DamagedValuesAreRefused) {
     const std::vector<uint8_t> good = SerializeBilingualFile(SmallContent());
-    const size_t head = 40 + 20 + 242 + 8 + 12 + 12;
-    const size_t sourceAlignment = head + 24 + 4 + (5 + 10) + (6 + 12) + 3;
-    struct Case {
-        const char* what;
-        size_t at;
-        int16_t value;
+    const WordDamage cases[] = {
+        {"alignment count word differs from head", kSmallSourceAlignment, 2},
+        {"source text without its NUL", kSmallFirstEntry + 24 + 4 + 4, 0x4141},
     };
-    const Case cases[] = {
-        {"alignment count word differs from head", sourceAlignment, 2},
-        {"alignment offset beyond the text", sourceAlignment + 4, 99},
-        {"alignment offset below -1", sourceAlignment + 6, -5},
-        {"source text without its NUL", head + 24 + 4 + 4, 0x4141},
-    };
-    for (const Case& c : cases) {
+    for (const WordDamage& c : cases) {
         std::vector<uint8_t> b = good;
         PutI16(b, c.at, c.value);
         BilingualFileContent out;
         EXPECT_EQ(ParseBilingualFile(b, &out), kErrRead) << c.what;
+    }
+}
+
+// An entry whose offsets leave its text is dropped and counted; the file still reads.
+TEST(BilingualFileFormat, AlignmentOutsideTheTextIsDropped) {
+    const std::vector<uint8_t> good = SerializeBilingualFile(SmallContent());
+    const WordDamage cases[] = {
+        {"offset beyond the text", kSmallSourceAlignment + 4, 99},
+        {"offset below -1", kSmallSourceAlignment + 6, -5},
+        {"first before the text", kSmallSourceAlignment + 4, -1},
+    };
+    for (const WordDamage& c : cases) {
+        std::vector<uint8_t> b = good;
+        PutI16(b, c.at, c.value);
+        BilingualFileContent out;
+        ASSERT_EQ(ParseBilingualFile(b, &out), 0) << c.what;
+        EXPECT_EQ(out.entries.at(0).droppedAlignment, 1) << c.what;
+        EXPECT_EQ(out.entries.at(0).source.alignment, std::vector<int16_t>{0}) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "tq/document/tests/bilingual_file_fixture.h"
+#include "tq/document/tests/document_exerciser.h"
 
 namespace tq {
 namespace {
@@ -248,9 +249,8 @@ TEST_F(BilingualFileTest, RejectedSettingsBlocksAreReportedAndReadingGoesOn) {
     auto a = Open(kDirectionJE);
     Fill(a->doc);
     const std::string path = PathOf("s.JDR");
-    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
-    BilingualFileContent content;
-    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
     content.modeBlock.assign(8, 0x11);        // no end marker
     content.dictionaryBlock.assign(4, 0x7F);  // a string record longer than the block
     WriteBytes(path, SerializeBilingualFile(content));
@@ -265,9 +265,8 @@ TEST_F(BilingualFileTest, TextTheDocumentStoresOtherwiseKeepsItsOwnWords) {
     auto a = Open(kDirectionJE);
     Fill(a->doc);
     const std::string path = PathOf("kana.JDR");
-    ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
-    BilingualFileContent content;
-    ASSERT_EQ(ParseBilingualFile(Bytes(path), &content), 0);
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
     // Half-width katakana: the document widens them, so the file's three words and its
     // mark no longer fit the stored text.
     BilingualFileSide& side = content.entries.at(0).source;
@@ -311,6 +310,85 @@ TEST_F(BilingualFileTest, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(Bytes(path), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+// A side whose text is replaced keeps only the alignment that still fits it, so the
+// file it is saved in reads back whole.
+TEST_F(BilingualFileTest, ReplacedSideKeepsOnlyAlignmentThatFitsAndReadsBack) {
+    for (int16_t direction : {kDirectionEJ, kDirectionJE}) {
+        SCOPED_TRACE("direction " + std::to_string(direction));
+        auto a = Open(direction);
+        Fill(a->doc);
+        const int16_t target = direction == kDirectionEJ ? kKindOutput : kKindEnglish;
+        const int16_t spans[] = {3, 1, 0, 1, -1, -1, 1, 3, 7, -1, -1, 1, 8, 9, -1, -1};
+        ASSERT_GE(a->doc.SetAlignment(3, target, 0, spans, 0), 0);
+        // What the "clear side" command does: a shorter text, then an empty one.
+        ASSERT_GE(a->doc.SetTextAsDefaultSide(3, target, "abcde", 0, 1, 1), 0);
+        EXPECT_EQ(Alignment(a->doc, 3, target),
+                  (std::vector<int16_t>{2, 1, 0, 1, -1, -1, 1, 3, 4, -1, -1}));
+        const std::string path0 = PathOf(direction == kDirectionEJ ? "short.EDR" : "short.JDR");
+        ASSERT_EQ(FileOf(*a).WriteBilingualFile(path0, 1, -1), 0);
+        auto shortened = Open(direction);
+        ASSERT_EQ(FileOf(*shortened).ReadBilingualFile(path0), 3);
+        EXPECT_EQ(Alignment(shortened->doc, 3, target), Alignment(a->doc, 3, target));
+        ASSERT_GE(a->doc.SetTextAsDefaultSide(3, target, "", 0, 1, 1), 0);
+        EXPECT_EQ(Alignment(a->doc, 3, target), (std::vector<int16_t>{0}));
+        a->doc.FlushEditBuffer(1);
+
+        const std::string path = PathOf(direction == kDirectionEJ ? "cleared.EDR" : "cleared.JDR");
+        ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
+        auto b = Open(direction);
+        ASSERT_EQ(FileOf(*b).ReadBilingualFile(path), 3);
+        ExpectSameDocument(a->doc, b->doc,
+                           direction == kDirectionEJ
+                               ? std::vector<int16_t>{kKindEnglish, kKindOutput}
+                               : std::vector<int16_t>{kKindJapanese, kKindEnglish});
+    }
+}
+
+// Files written before that still open: an entry outside its text is dropped, the
+// rest of the file is read, and the message bar says what was dropped.
+TEST_F(BilingualFileTest, AlignmentOutsideItsTextIsDroppedWhenRead) {
+    auto a = Open(kDirectionJE);
+    Fill(a->doc);
+    const std::string path = PathOf("stale.JDR");
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
+    // "Second one." has 11 bytes: the first entry fits, the one reaching to 40 and
+    // the tag mark starting before the text do not.
+    content.entries.at(2).target.alignment = {3,  1,  0,  3,    -1, -1, 1, 5,
+                                              40, -1, -1, 0x12, -1, 5,  2, 4};
+    content.entries.at(0).source.alignment = {1, 1, 30, 31, -1, -1};
+    WriteBytes(path, SerializeBilingualFile(content));
+
+    messages->statusTexts.clear();
+    auto b = Open(kDirectionJE);
+    ASSERT_EQ(FileOf(*b).ReadBilingualFile(path), 3);
+    EXPECT_EQ(Alignment(b->doc, 3, kKindEnglish), (std::vector<int16_t>{1, 1, 0, 3, -1, -1}));
+    EXPECT_EQ(Alignment(b->doc, 1, kKindJapanese), (std::vector<int16_t>{0}));
+    EXPECT_EQ(Text(b->doc, 3, kKindEnglish), "Second one.");
+    ASSERT_FALSE(messages->statusTexts.empty());
+    EXPECT_EQ(messages->statusTexts.back(), DroppedAlignmentNotice(2));
+}
+
+// A tag mark starting before its text (first -1) once made typing and the one-sided
+// line break write before the text buffer.
+TEST_F(BilingualFileTest, CraftedTagMarkBeforeTheTextIsDroppedAndEditingStaysInside) {
+    auto a = Open(kDirectionEJ);
+    Fill(a->doc);
+    const std::string path = PathOf("crafted.EDR");
+    BilingualFileContent content = SavedContent(*a, path);
+    ASSERT_FALSE(HasFailure());
+    content.entries.at(0).source.alignment = {1, 0x12, -1, 5, 2, 4};
+    WriteBytes(path, SerializeBilingualFile(content));
+
+    auto b = Open(kDirectionEJ);
+    ASSERT_EQ(FileOf(*b).ReadBilingualFile(path), 3);
+    b->editor.addressMode = 1;
+    ASSERT_GE(b->doc.InsertCharAt(1, 3, kKindEnglish, 'x', 0x0801, 1), 0);
+    EXPECT_EQ(Text(b->doc, 1, kKindEnglish), "Thixs is a pen.");
+    ASSERT_EQ(b->doc.InsertOneSidedLineBreak(1, 3, kKindEnglish), 0);
+    EXPECT_EQ(Text(b->doc, 1, kKindEnglish), "Thi");
+}
+
 // Damaged files: every truncation of a small valid file and every count field set to
 // an extreme fail with the read error and leave the open document, its palette, the
 // settings and the name pool as they were.
@@ -341,6 +419,19 @@ class DamagedFileTest : public BilingualFileTest {
         EXPECT_EQ(services.poolLoads, loads) << what;
         EXPECT_EQ(services.poolResets, resets) << what;
         EXPECT_TRUE(services.directions.empty()) << what;
+    }
+
+    // Saves the document and reads the file back into a fresh one: it must read whole.
+    void ExpectSavedAndReadBack(OpenDocument& d, const std::string& what) {
+        const std::string saved =
+            PathOf(d.doc.direction() == kDirectionEJ ? "saved.EDR" : "saved.JDR");
+        ASSERT_EQ(FileOf(d).WriteBilingualFile(saved, 1, -1), 0) << what;
+        BilingualFileContent content;
+        ASSERT_EQ(ParseBilingualFile(Bytes(saved), &content), 0) << what;
+        for (const BilingualFileEntry& e : content.entries)
+            ASSERT_EQ(e.droppedAlignment, 0) << what;
+        auto back = Open(d.doc.direction());
+        EXPECT_EQ(FileOf(*back).ReadBilingualFile(saved), d.doc.GetEntryCount()) << what;
     }
 
     std::string path;
@@ -431,6 +522,29 @@ TEST_F(DamagedFileTest, RandomDamageFailsCleanlyOrReadsUsably) {
             doc.GetTextExpandingMarks(i, kKindEnglish, buffer.data(), 4096, 0);
         }
         ASSERT_EQ(FileOf(*target).WriteBilingualFile(PathOf("again.JDR"), 1, -1), 0);
+        // Then edited as a user would: what is saved afterwards reads back.
+        std::vector<uint8_t> ops(160);
+        for (uint8_t& op : ops) op = static_cast<uint8_t>(random());
+        ExerciseDocument(doc, target->editor, ops);
+        ExpectSavedAndReadBack(*target, "edited" + std::to_string(round));
+        if (HasFailure()) break;
+    }
+}
+
+// Documents edited every way a user can, in both addressing modes and every direction,
+// are saved in files that read back whole.
+TEST_F(DamagedFileTest, EditedDocumentsReadBack) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        const int16_t direction = static_cast<int16_t>(round % 3);
+        auto d = Open(direction);
+        Fill(d->doc);
+        d->editor.addressMode = static_cast<int16_t>((round / 3) % 2);
+        std::vector<uint8_t> ops(400);
+        for (uint8_t& op : ops) op = static_cast<uint8_t>(random());
+        ExerciseDocument(d->doc, d->editor, ops);
+        ExpectSavedAndReadBack(*d, "round" + std::to_string(round));
+        if (HasFailure()) break;
     }
 }
 

@@ -102,6 +102,8 @@ TEST_F(DocumentTest, AlignmentOfMoreThan32EntriesIsRefused) {
     Open(kDirectionEJ, 1);
     Add("abcdefghijklmnopqrstuvwxyz0123456789", "");
     std::vector<int16_t> array(1 + 5 * 33, -1);
+    for (int i = 0; i < 33; ++i)
+        array[1 + 5 * i + 1] = array[1 + 5 * i + 2] = static_cast<int16_t>(i);
     array[0] = 33;
     EXPECT_EQ(doc.SetAlignment(1, kKindEnglish, 1, array.data(), 0), kErrBadArgument);
     EXPECT_EQ(doc.GetAlignment(1, kKindEnglish, 1)[0], 0);
@@ -405,6 +407,48 @@ TEST_F(MarkTest, PruneRemovesTagMarksOnly) {
     EXPECT_EQ(eb().PruneAlignment(1), 1);
     EXPECT_EQ(Marks(), (std::vector<std::pair<int, int>>{{20, 25}}));
     EXPECT_TRUE(eb().SideOf(kKindEnglish).words[6] & kAttrVisible);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// A tag mark that starts before its text must not lead an edit there, however it got
+// into the buffers, and a negative position is refused outright.
+TEST_F(DocumentTest, EditsStayInsideTheText) {
+    Open(kDirectionEJ, 1);
+    Add("This is a pen.", "");
+    Add("Second.", "");
+    ASSERT_EQ(doc.LoadForEdit(1, 0, kKindEnglish, 1, 0, 1), 0);
+    const int16_t bad[] = {1, 0x12, -1, 5, 2, 4};
+    const uint16_t kWord = 0x0801;
+    ASSERT_EQ(doc.editBuffers()->CopyAlignment(kKindEnglish, bad), 1);
+    EXPECT_LT(doc.editBuffers()->InsertChar(-1, kKindEnglish, 'x', 0x0801), 0);
+    EXPECT_LT(doc.editBuffers()->InsertTextWithAttributes(-1, kKindEnglish, "x", &kWord, 1, 0, 0),
+              0);
+    EXPECT_EQ(Text(1, kKindEnglish), "This is a pen.");
+    EXPECT_GE(doc.InsertCharAt(1, 3, kKindEnglish, 'x', 0x0801, 1), 0);
+    EXPECT_EQ(Text(1, kKindEnglish), "Thixs is a pen.");
+    ASSERT_EQ(doc.FlushEditBuffer(1), 0);
+    ASSERT_EQ(doc.LoadForEdit(1, 0, kKindEnglish, 1, 0, 1), 0);
+    ASSERT_EQ(doc.editBuffers()->CopyAlignment(kKindEnglish, bad), 1);
+    EXPECT_GE(doc.InsertOneSidedLineBreak(1, 3, kKindEnglish), 0);
+    EXPECT_EQ(Column(kKindEnglish), (std::vector<std::string>{"Thi", "xs is a pen.", "Second."}));
+}
+
+// Half-width katakana typed or pasted into a side stay as they are when the sentence is
+// loaded again: the attribute words stored with them fit them byte for byte.
+TEST_F(DocumentTest, LoadingKeepsTypedHalfWidthKana) {
+    Open(kDirectionJE, 0);
+    Add("\x93\xFA", "x");
+    ASSERT_EQ(doc.InsertTextAt(1, 2, kKindJapanese, "\xB1\xB2", 2, 0, 1), 0);
+    ASSERT_EQ(doc.FlushEditBuffer(1), 0);
+    ASSERT_GE(doc.InsertCharAt(1, 4, kKindJapanese, 'z', 0x0801, 0), 0);
+    EXPECT_EQ(Text(1, kKindJapanese), "\x93\xFA\xB1\xB2z");
+    const uint16_t* words = doc.GetAttributes(1, kKindJapanese, 0);
+    EXPECT_EQ(words[5], kAttrTerminator);
 }
 
 }  // namespace

@@ -245,3 +245,27 @@ TEST(SentenceLimit, RefusesTheTenThousandthSentence) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+// Enter, then typing: no routine restores that combination, and Undo says so instead
+// of reporting success; the document and what could be undone stay as they were.
+TEST_F(DocumentTest, UndoThatCannotRestoreSaysSoAndKeepsEverything) {
+    Open(kDirectionEJ, 1);
+    Add("hello world", "");
+    ASSERT_EQ(doc.BreakSentenceAtCaret(1, 6, kKindEnglish, 1), 0);
+    ASSERT_GE(doc.InsertCharAt(2, 0, kKindEnglish, 'x', 0x0801, 1), 0);
+    const int16_t state = doc.undoState();
+    ASSERT_EQ(state, kUndoBreak | kUndoEditBuffer);
+    const auto before = Column(kKindEnglish);
+    const int beeps = editor.beeps;
+    EXPECT_LT(doc.Undo(), 0);
+    EXPECT_EQ(editor.LastMessage(), kMsgUndoFailed);
+    EXPECT_GT(editor.beeps, beeps);
+    EXPECT_EQ(doc.undoState(), state);
+    EXPECT_EQ(Column(kKindEnglish), before);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,5 +1,6 @@
 #include "tq/script/regex/regexp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -64,7 +65,7 @@ bool IsWordByte(unsigned char c) {
 }
 
 unsigned char* ProgramStart(RegProgram* prog) {
-    return reinterpret_cast<unsigned char*>(prog) + sizeof(RegProgram);
+    return reinterpret_cast<unsigned char*>(prog) + kRegHeaderSize;
 }
 
 int NodeOffset(const unsigned char* node) {
@@ -314,7 +315,12 @@ class Compiler {
         while (*parse_ != '\0' && (chars == 0 || !EndsLiteral(parse_))) {
             lastStart = parse_;
             lastOut = code_;
-            if (*parse_ == '\\') {
+            if (*parse_ == '\\' && IsLead(parse_[1])) {
+                // The escape takes the whole double-byte character.
+                Byte(parse_[1]);
+                Byte(parse_[2]);
+                parse_ += 3;
+            } else if (*parse_ == '\\') {
                 Byte(parse_[1]);
                 parse_ += 2;
             } else if (IsLead(*parse_) && parse_[1] != '\0') {
@@ -359,8 +365,10 @@ class Compiler {
         };
         if (*parse_ == ']' || *parse_ == '-') member(*parse_++);
         while (*parse_ != '\0' && *parse_ != ']') {
+            // An escaped double-byte character is that character.
+            if (*parse_ == '\\' && IsLead(parse_[1])) ++parse_;
             unsigned char c = *parse_;
-            if (IsLead(c) && parse_[1] != '\0') {
+            if (IsLead(c)) {
                 if (kanjiCount == kMaxKanjiEntries) Fail("too many kanji");
                 unsigned char* entry = kanji[kanjiCount++];
                 entry[0] = entry[2] = c;
@@ -444,8 +452,8 @@ class Matcher {
     bool Try(const unsigned char* at) {
         for (int i = 0; i < kRegSubexpressions; ++i) {
             prog_->startp[i] = prog_->endp[i] = nullptr;
-            // Positions of an earlier text must never be read by a back-reference.
-            prog_->openp[i] = prog_->closep[i] = nullptr;
+            // Positions of an earlier try must never be read by a back-reference.
+            openp_[i] = closep_[i] = nullptr;
         }
         input_ = at;
         if (!Match(programBegin_ + kNodeSize)) return false;
@@ -519,7 +527,9 @@ class Matcher {
                     if (*input_ != 0) return false;
                     break;
                 case WORDSTART:
-                    if (input_ != begin_ && IsWordByte(input_[-1])) return false;
+                    // The character before, not the byte: a trail byte may look like
+                    // anything.
+                    if (input_ != begin_ && IsWordByte(*PreviousChar(input_, begin_))) return false;
                     if (!IsWordByte(*input_)) return false;
                     break;
                 case WORDEND:
@@ -580,33 +590,33 @@ class Matcher {
                     if (op > OPEN && op < OPEN + kRegSubexpressions) {
                         int n = op - OPEN;
                         const unsigned char* save = input_;
-                        prog_->openp[n] = Text(save);
+                        openp_[n] = Text(save);
                         if (Match(next)) {
                             if (prog_->startp[n] == nullptr) {
-                                prog_->startp[n] = prog_->openp[n] = Text(save);
+                                prog_->startp[n] = openp_[n] = Text(save);
                             }
                             return true;
                         }
-                        prog_->openp[n] = nullptr;
+                        openp_[n] = nullptr;
                         return false;
                     }
                     if (op > CLOSE && op < CLOSE + kRegSubexpressions) {
                         int n = op - CLOSE;
                         const unsigned char* save = input_;
-                        prog_->closep[n] = Text(save);
+                        closep_[n] = Text(save);
                         if (Match(next)) {
                             if (prog_->endp[n] == nullptr) {
-                                prog_->endp[n] = prog_->closep[n] = Text(save);
+                                prog_->endp[n] = closep_[n] = Text(save);
                             }
                             return true;
                         }
-                        prog_->closep[n] = nullptr;
+                        closep_[n] = nullptr;
                         return false;
                     }
                     if (op >= BACKREF && op < BACKREF + kRegSubexpressions) {
                         int n = op - BACKREF;
-                        const char* from = prog_->openp[n];
-                        const char* to = prog_->closep[n];
+                        const char* from = openp_[n];
+                        const char* to = closep_[n];
                         if (from == nullptr || to == nullptr || to < from) return false;
                         size_t len = static_cast<size_t>(to - from);
                         if (std::strncmp(from, Text(input_), len) != 0) return false;
@@ -621,6 +631,9 @@ class Matcher {
     }
 
     RegProgram* prog_;
+    // Working start and end of each group while matching (back-references read them).
+    const char* openp_[kRegSubexpressions] = {};
+    const char* closep_[kRegSubexpressions] = {};
     const unsigned char* begin_;
     const unsigned char* input_ = nullptr;
     unsigned char* programBegin_;
@@ -657,7 +670,7 @@ void FindMust(RegProgram* prog, unsigned char* first) {
         }
     }
     prog->regmust = longest;
-    prog->regmlen = static_cast<int32_t>(len);
+    prog->regmlen = static_cast<uint16_t>(std::min<size_t>(len, 0xFFFF));
 }
 
 }  // namespace
@@ -666,11 +679,17 @@ RegProgram* RegCompile(const char* expression, void* buffer, size_t size) {
     try {
         if (expression == nullptr || buffer == nullptr) Fail("NULL argument");
         if (reinterpret_cast<uintptr_t>(buffer) % alignof(RegProgram) != 0) Fail("NULL argument");
-        if (size < sizeof(RegProgram)) Fail("buffer overflow");
+        // A lead byte always takes the next byte as its trail: one without it could
+        // only ever match half a character.
+        for (const auto* p = reinterpret_cast<const unsigned char*>(expression); *p; ++p) {
+            if (IsLead(*p) && *++p == '\0') Fail("trailing lead byte");
+        }
+        if (size < kRegHeaderSize) Fail("buffer overflow");
         auto* prog = static_cast<RegProgram*>(buffer);
         unsigned char* start = ProgramStart(prog);
+        // The design's figure: the buffer less 182 bytes, whatever our header takes.
         Compiler compiler(reinterpret_cast<const unsigned char*>(expression), start,
-                          static_cast<long>(size - sizeof(RegProgram)));
+                          static_cast<long>(size - kRegHeaderSize));
         compiler.Node(kMagic);
         int flags;
         unsigned char* first = compiler.Alternation(false, &flags);

@@ -3,9 +3,11 @@
 // that program; substitution expands a replacement from the last match.
 //
 // Every operation steps over double-byte characters as units, so a match never starts
-// or ends between a lead byte and its trail byte. Syntax: literals, `.`, `[...]` with
-// single-byte and double-byte ranges, `^`, `$`, `*`, `+`, `?`, `|`, up to nine groups
-// `(...)`, `\<` and `\>` word edges and back-references `\1`-`\9`.
+// or ends between a lead byte and its trail byte; a backslash escapes a whole
+// double-byte character, and a pattern that ends in a lone lead byte is refused.
+// Syntax: literals, `.`, `[...]` with single-byte and double-byte ranges, `^`, `$`,
+// `*`, `+`, `?`, `|`, up to nine groups `(...)`, `\<` and `\>` word edges and
+// back-references `\1`-`\9`.
 //
 // One compilation or match at a time per thread; errors are reported as a text that
 // RegLastError() returns and that an installed hook receives.
@@ -20,20 +22,22 @@ inline constexpr int kRegSubexpressions = 10;
 // regstart value of a pattern anchored with `^`.
 inline constexpr uint16_t kRegAnchored = 0x0101;
 
-// Header of a compiled program; the program bytes follow it in the same buffer.
+// Header of a compiled program; the program bytes follow it in the same buffer. The
+// working group positions of a match live in the matcher, so that the header fits the
+// room the design leaves before the program on any machine.
 struct RegProgram {
     const char* startp[kRegSubexpressions];  // whole match (0) and groups 1-9
     const char* endp[kRegSubexpressions];
-    const char* openp[kRegSubexpressions];  // working positions while matching
-    const char* closep[kRegSubexpressions];
     const char* regmust;  // literal every match contains, or null
-    int32_t regmlen;
-    int32_t regsize;    // program bytes in use, magic node included
-    uint16_t regstart;  // 0, kRegAnchored, or the first character of every match
+    int32_t regsize;      // program bytes in use, magic node included
+    uint16_t regmlen;     // a literal always fits a 16-bit node offset
+    uint16_t regstart;    // 0, kRegAnchored, or the first character of every match
 };
 
-// Bytes a buffer needs beyond the program itself.
-inline constexpr size_t kRegHeaderSize = sizeof(RegProgram);
+// Bytes a buffer needs beyond the program itself: the program starts there, and may
+// take the rest of the buffer.
+inline constexpr size_t kRegHeaderSize = 182;
+static_assert(sizeof(RegProgram) <= kRegHeaderSize);
 
 // Compiles `expression` into `buffer` (aligned for RegProgram) of `size` bytes.
 // Returns the program (at the start of the buffer) or null with the error text set.

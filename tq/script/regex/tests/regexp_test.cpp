@@ -319,3 +319,57 @@ TEST(RegexRobustness, RandomPatternsStayInsideTheirText) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+#define PO "\x83\x7C"      // trail '|'
+#define A_KANA "\x83\x41"  // trail 'A'
+
+// A backslash before a double-byte character escapes the whole character.
+INSTANTIATE_TEST_SUITE_P(
+    EscapedDoubleByte, RegexMatch,
+    ::testing::Values(MatchCase{"\\" HYO "a", HYO "a", 0, 3},
+                      MatchCase{"\\" HYO "a", "\x95\x61", -1, 0},  // another kanji, 0x9561
+                      MatchCase{"\\" HYO, "z" HYO, 1, 2}, MatchCase{"\\" PO, "x" PO "y", 1, 2},
+                      MatchCase{"\\" PO,
+                                "\x83"
+                                "a",
+                                -1, 0},
+                      MatchCase{"\\" PO, A_KANA, -1, 0}, MatchCase{"[\\" HYO "]", "a" HYO, 1, 2},
+                      MatchCase{"[\\" HYO "]", "a\\", -1, 0},
+                      MatchCase{"[\\" HYO "x]+", "ax" HYO "x", 1, 4}));
+
+// A pattern ending in a lone lead byte is refused: it could only ever match half a
+// character.
+INSTANTIATE_TEST_SUITE_P(LoneLeadByte, RegexCompileError,
+                         ::testing::Values(ErrorCase{"ab\x95", "trailing lead byte"},
+                                           ErrorCase{"\\\x95", "trailing lead byte"},
+                                           ErrorCase{"[a\x95", "trailing lead byte"},
+                                           ErrorCase{"a|\x95", "trailing lead byte"}));
+
+// The word start looks at the character before, not the byte: after a double-byte
+// character (a word character) it is the same whatever the trail byte looks like.
+INSTANTIATE_TEST_SUITE_P(WordStartAfterDoubleByte, RegexMatch,
+                         ::testing::Values(MatchCase{"\\<x", HYO "x", -1, 0},
+                                           MatchCase{"\\<x", A_KANA "x", -1, 0},
+                                           MatchCase{"\\<x", HYO " x", 3, 1},
+                                           MatchCase{"\\<x", "\\x", 1, 1},
+                                           MatchCase{"\\<" KAN, HYO KAN, -1, 0}));
+
+// The program may take the buffer less 182 bytes, as designed, whatever the size of
+// the header on this machine: a 1,024-byte buffer holds literals of up to 829 bytes
+// (magic, BRANCH, EXACTLY, the literal and its NUL, END).
+TEST(RegexCompile, BudgetIsTheBufferLess182) {
+    Program p;
+    for (size_t n : {680u, 760u, 829u}) {
+        EXPECT_TRUE(p.Compile(std::string(n, 'q').c_str())) << n << ": " << RegLastError();
+        EXPECT_EQ(p.Find(("x" + std::string(n, 'q')).c_str()).first, 1) << n;
+    }
+    EXPECT_FALSE(p.Compile(std::string(830, 'q').c_str()));
+    EXPECT_STREQ(RegLastError(), "buffer overflow");
+    EXPECT_EQ(kRegHeaderSize, 182u);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,26 @@
+#include "platform/wx/wx_text.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace platform {
+
+wxString Utf8ToWxText(std::string_view utf8) {
+    std::string lines;
+    lines.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '\r') {
+            lines += utf8[i];
+        } else if (i + 1 >= utf8.size() || utf8[i + 1] != '\n') {
+            lines += '\n';
+        }
+    }
+    return wxString::FromUTF8(lines.data(), lines.size());
+}
+
+wxString ToWxText(std::string_view sjis) {
+    return Utf8ToWxText(SjisToUtf8Lossy(sjis));
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// Text of the program (Shift-JIS) as wx controls take it: UTF-8, and line breaks as LF
+// alone. wx breaks a label's lines on LF only, so a CR of a CR LF pair would stay at
+// the end of each line and show as a blank line under it.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string_view>
+
+namespace platform {
+
+// Characters Shift-JIS text cannot name become '?'; CR LF and a lone CR become LF.
+wxString ToWxText(std::string_view sjis);
+// The same for text that is already UTF-8.
+wxString Utf8ToWxText(std::string_view utf8);
+
+}  // namespace platform
