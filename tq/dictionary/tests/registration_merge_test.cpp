@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tq/dictionary/entry_keys.h"
 #include "tq/dictionary/pos_tags.h"
 #include "tq/dictionary/record_text_writer.h"
+#include "tq/dictionary/user_dic_codec.h"
 #include "tq/dictionary/tests/user_dictionary_fixture.h"
 
 namespace tq {
@@ -81,6 +83,76 @@ TEST_F(RegistrationMergeTest, RecordLinesWithEverythingSurviveTextAndRecord) {
         EXPECT_EQ(a.slots, b.slots) << line;
         EXPECT_EQ(a.codes, b.codes) << line;
     }
+}
+
+// A whole entry (several parts of speech, several translations, everything a line can
+// carry) goes through the value-record codec into a record, into a dictionary file and
+// back: the lines read back are the lines written, and registered again they make the
+// same record byte for byte.
+TEST_F(RegistrationMergeTest, AnEntryWrittenThroughTheValueCodecReadsBackEqual) {
+    const char* lines[] = {
+        "run (v:+it1,0000) :[NOUN]走る(R):NP: [CN]",
+        "run (v:+it1,0000) :経営する",
+        "run (n,0) :走ること",
+        "run (n,0) :[VERB]運行",
+    };
+    UserDicValueCodec codec;
+    auto merge = [&](const std::vector<std::string>& utf8Lines, std::vector<uint8_t>& record) {
+        record.assign(kValueRecordMax, 0);
+        codec.Clear(record);
+        ClearEntryWorkTables();
+        for (const std::string& line : utf8Lines) ASSERT_EQ(codec.MergeLine(record, Fields(line.c_str())), 0) << line;
+    };
+    std::vector<uint8_t> record;
+    merge(std::vector<std::string>(std::begin(lines), std::end(lines)), record);
+    EXPECT_TRUE(codec.IsWritableEntry(record));
+    std::string text;
+    ASSERT_GT(codec.FormatLines(record, text), 0);
+    const std::string written = Utf8(text);
+
+    // Stored in a dictionary file and read back from it.
+    const int h = Open(0);
+    for (const char* line : lines) ASSERT_EQ(Add(h, line), 0) << line;
+    ASSERT_EQ(UserDictionaryClose(h), 0);
+    const int r = Open(2);
+    ASSERT_GE(r, 0);
+    std::vector<std::vector<uint8_t>> stored;
+    ASSERT_EQ(UserDictionaryLookUp(r, "run", stored), 0);
+    ASSERT_EQ(stored.size(), 1u);
+    std::string readBack;
+    ASSERT_GT(codec.FormatLines(stored[0], readBack), 0);
+    EXPECT_EQ(Utf8(readBack), written);
+    std::vector<std::pair<std::string, std::string>> pairs, storedPairs;
+    codec.TranslationPairs(record, pairs);
+    codec.TranslationPairs(stored[0], storedPairs);
+    EXPECT_EQ(storedPairs, pairs);
+    EXPECT_EQ(storedPairs.size(), 4u);
+
+    // The lines read back register as the same record.
+    std::vector<std::string> again;
+    for (size_t at = 0; at < written.size();) {
+        const size_t end = written.find('\n', at);
+        again.push_back(written.substr(at, end - at));
+        at = end == std::string::npos ? written.size() : end + 1;
+    }
+    std::vector<uint8_t> second;
+    merge(again, second);
+    UserDicTables a, b;
+    ASSERT_EQ(ParseValueRecord(record, a), 0);
+    ASSERT_EQ(ParseValueRecord(second, b), 0);
+    const int length = BuildValueRecord(a, record);
+    ASSERT_GT(length, 0);
+    ASSERT_EQ(BuildValueRecord(b, second), length);
+    EXPECT_TRUE(std::equal(record.begin(), record.begin() + length, second.begin()));
+
+    // The lines read back, stored in another file, give the stored record again (the
+    // file's registration also numbers the sub-classes, so it is compared with itself).
+    const int c = Open(0, "copy");
+    for (const std::string& line : again) ASSERT_EQ(Add(c, line.c_str()), 0) << line;
+    std::vector<std::vector<uint8_t>> copied;
+    ASSERT_EQ(UserDictionaryLookUp(c, "run", copied), 0);
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0], stored[0]);
 }
 
 TEST_F(RegistrationMergeTest, AConjunctionGetsOneTranslationPerCodeAndExportsOnce) {
