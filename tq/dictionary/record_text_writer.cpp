@@ -112,6 +112,8 @@ int RecordToText(std::span<const uint8_t> record, int filter, size_t size, std::
         const BlockItem& block = t.blocks[b];
         if (filter != -1 && block[0] != filter) continue;
         const bool explicitBlock = BlockIsExplicit(block);
+        // A block that does not fit goes whole into the next call, never twice in part.
+        const size_t blockStart = out.size();
         for (size_t i = block[11]; i < static_cast<size_t>(block[11]) + block[10] && i < t.translations.size(); ++i) {
             const TranslationItem& item = t.translations[i];
             if (skipRepeats && TranslationIsRepeat(item)) continue;
@@ -158,6 +160,7 @@ int RecordToText(std::span<const uint8_t> record, int filter, size_t size, std::
             line += slots + "\n";
             if (out.size() + line.size() + 1 > size) {
                 st.nextBlock = b;
+                out.resize(blockStart);
                 return kNoRoom;
             }
             out += line;

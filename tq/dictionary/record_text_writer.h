@@ -13,7 +13,7 @@ namespace tq {
 
 // The lines of the record's blocks (entry type `filter`, or all with -1) into `out`, at
 // most size - 1 bytes: the number of lines, 0 when nothing was written, -1002 when a
-// line did not fit (the whole lines before it stay), or -2002 for a damaged record. With
+// block did not fit (the whole blocks before it stay), or -2002 for a damaged record. With
 // restart false a call goes on at the block where the previous one stopped.
 int RecordToText(std::span<const uint8_t> record, int filter, size_t size, std::string& out, bool skipRepeats,
                  bool restart, bool explicitDefault);

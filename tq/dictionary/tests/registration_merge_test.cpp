@@ -155,6 +155,26 @@ TEST_F(RegistrationMergeTest, AnEntryWrittenThroughTheValueCodecReadsBackEqual) 
     EXPECT_EQ(copied[0], stored[0]);
 }
 
+// An entry longer than the writer's buffer is never cut inside a block: the blocks that
+// fit are written, the rest is reported, and the next call goes on with whole blocks.
+TEST_F(RegistrationMergeTest, AnEntryLongerThanTheBufferIsWrittenInWholeBlocksOrReported) {
+    std::vector<uint8_t> record(kValueRecordMax, 0);
+    for (const char* line : {"dog (n,0) :犬", "dog (n,0) :猟犬", "dog (n,1) :いぬ", "dog (n,1) :イヌ"})
+        ASSERT_EQ(MergeLineIntoRecord(record, Fields(line)), 0) << line;
+    std::string whole;
+    ASSERT_EQ(RecordToTextWhole(record, whole), 4);
+    const size_t firstBlock = Sjis("dog (n,0):犬\ndog (n,0):猟犬\n").size();
+    std::string out, rest;
+    // Room for the first block and one line of the second.
+    EXPECT_EQ(RecordToText(record, -1, firstBlock + 20, out, true, true, false), -1002);
+    EXPECT_EQ(Utf8(out), "dog (n,0):犬\ndog (n,0):猟犬\n");
+    EXPECT_EQ(RecordToText(record, -1, 4096, rest, true, false, false), 2);
+    EXPECT_EQ(out + rest, whole);
+    // Too small for any block: nothing, and said so.
+    EXPECT_EQ(RecordToText(record, -1, 8, out, true, true, false), -1002);
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(RegistrationMergeTest, AConjunctionGetsOneTranslationPerCodeAndExportsOnce) {
     const int h = Open(0);
     ASSERT_EQ(Add(h, "whatever (conj) :何でも"), 0);
