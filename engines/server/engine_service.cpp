@@ -795,7 +795,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kCheckEntry:
             if (auto r = ReadText(args, 1, text, kMaxEntryLine); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
-            return text.empty() ? kErrWordTooLong : 0;
+            if (text.empty()) return kErrWordTooLong;
+            // A line is checked as registration would take it.
+            return ej_ ? userDictionaries_.CheckLine(text) : 0;
         case kGetEntryInfo:
             if (ReadText(args, 1, text, kMaxEntryLine) != TextResult::Ok || text.empty())
                 return kErrWordTooLong;

@@ -189,23 +189,6 @@ UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writa
     return open;
 }
 
-int32_t UserDictionaries::Kind(const fs::path& file) {
-    std::lock_guard lock(mutex_);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return kErrOpen;
-    std::string ext = file.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != (ej_ ? ".udc" : ".jdc")) return 0;
-    if (!Writable(file)) return 3;
-    if (!ej_) return tq::JdcGetMode(file.string().c_str()) == 1 ? 2 : 0;
-    const int handle = tq::UserDictionaryOpen(2, file.string().c_str());
-    if (handle < 0) return 0;
-    std::string version;
-    const int r = tq::UserDictionaryGetVersion(handle, version);
-    tq::UserDictionaryClose(handle);
-    return r == 0 ? 2 : 5;
-}
-
 int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
     std::lock_guard lock(mutex_);
     name.clear();

@@ -33,9 +33,6 @@ class UserDictionaries {
     // null when it cannot be opened (the writable one for writing).
     Ref Acquire(const std::filesystem::path& base, bool writable);
 
-    // The kind of a file for CheckDictFile: 2 user, 3 technical (read only), 5 a user
-    // dictionary of the older layout, 0 no user dictionary of this direction.
-    int32_t Kind(const std::filesystem::path& file);
     // The display name of a dictionary: its description (English to Japanese) or its title.
     int32_t ReadName(const std::filesystem::path& file, std::string& name);
     // Writes the name, making a new dictionary when there is none.
@@ -50,7 +47,8 @@ class UserDictionaries {
     int32_t Delete(const Ref& writable, const std::string& headword);
     // The text of the entries of a headword in every listed dictionary ("" for none).
     std::string Browse(const std::vector<Ref>& dictionaries, const std::string& headword);
-    // 0 when a user-dictionary line registers, else the registration's code.
+    // 0 when a user-dictionary line (English to Japanese) registers, else the
+    // registration's code; nothing is stored.
     int32_t CheckLine(const std::string& line);
 
     // The words of the listed dictionaries as the translator sees them.

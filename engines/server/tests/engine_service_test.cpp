@@ -465,6 +465,11 @@ TEST_F(EngineServiceTest, EntriesGoIntoTheWritableUserDictionaryAndChangeTransla
         auto reg = [&](const std::vector<uint8_t>& bytes) {
             return call(kRegisterEntry, {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::Bstr(bytes), pa::I4(-1)});
         };
+        if (d.ej) {
+            // Lines are checked as registration takes them, and nothing is stored.
+            EXPECT_EQ(call(kCheckEntry, {pa::I4(id), T("zorp (n,0) :謎")}), 0);
+            EXPECT_LT(call(kCheckEntry, {pa::I4(id), T("zorp (n:+zzzz) :謎")}), 0);
+        }
         // Without a writable dictionary in the list there is nowhere to register.
         EXPECT_EQ(reg(d.entry), -2000);
         const std::string mine = h + (d.ej ? "mine" : "minej");

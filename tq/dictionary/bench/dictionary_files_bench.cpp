@@ -1,5 +1,6 @@
-// Building 100,000-entry dictionaries of both kinds and looking up 100,000 words in
-// them.
+// Building 100,000-entry dictionaries of both kinds, looking up 100,000 words in them,
+// and registering single words the way a translator does: into a dictionary opened
+// write-through, each registration one synced change.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -157,5 +158,36 @@ void BM_LookUpCompiledDictionary(benchmark::State& state) {
     state.counters["found"] = found / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LookUpCompiledDictionary)->Unit(benchmark::kMillisecond);
+
+// One word registered at a time into the 100,000-entry user dictionary, opened as
+// users' are (write-through: every registration reaches the disk before it returns).
+void BM_RegisterUserWord(benchmark::State& state) {
+    static const std::string base = BuildUser("register");
+    const int h = tq::UserDictionaryOpen(1, base.c_str());
+    int i = kEntries;
+    for (auto _ : state) {
+        const std::string line = Word(i) + " (n,0) :" + Kanji(i % kEntries);
+        ++i;
+        benchmark::DoNotOptimize(tq::UserDictionaryAddRecord(h, line.c_str()));
+    }
+    tq::UserDictionaryClose(h);
+    state.counters["registrations"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RegisterUserWord)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterCompiledWord(benchmark::State& state) {
+    static const std::string base = BuildCompiled("register");
+    const int slot = tq::JdcSlotOpen(base.c_str(), "u", 1, true);
+    int i = 0;
+    for (auto _ : state) {
+        // Headwords the dictionary lacks: a third kanji.
+        const std::string headword = Kanji(i % kEntries) + Kanji(i / kEntries + 1).substr(0, 2);
+        ++i;
+        benchmark::DoNotOptimize(tq::JdcWriteEntry(slot, headword.c_str(), *Entry(headword)));
+    }
+    tq::JdcSlotClose(slot);
+    state.counters["registrations"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RegisterCompiledWord)->Unit(benchmark::kMillisecond);
 
 }  // namespace
