@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engines/server/dictionary_files.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/entry_image.h"
 #include "tq/dictionary/entry_keys.h"
@@ -24,12 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kErrBadArgument = -1001;
-constexpr int32_t kErrOpen = -2000;
-constexpr int32_t kErrWrite = -2004;
-constexpr int32_t kErrFormat = -2017;
+constexpr int32_t kErrBadArgument = kDictErrBadArgument;
+constexpr int32_t kErrOpen = kDictErrOpen;
+constexpr int32_t kErrWrite = kDictErrWrite;
+constexpr int32_t kErrFormat = kDictErrFormat;
 constexpr int32_t kErrNotRegistered = -4016;
-constexpr size_t kMaxName = 1023;
+constexpr size_t kMaxName = kMaxDictNameBytes;
 constexpr size_t kMaxJapaneseWord = 100;
 
 bool IsLead(unsigned char c) {

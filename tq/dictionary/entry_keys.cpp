@@ -153,19 +153,30 @@ int RemoveKeyItems(int handle, const std::string& text, int32_t entryReference, 
     return KeyFileAddKey(handle, rewritten.data(), rewritten.size(), static_cast<int32_t>(record.size()), target);
 }
 
-int StoreItems(int handle, const std::string& text, std::vector<UserDicKeyItem> fresh, int32_t recordLength,
-               int32_t entryReference) {
+// The key of `text` with `fresh` items added to those stored, less those of the entry
+// being replaced: FindKey's result (1 when the key is there, with its value's reference
+// and length), or -1002 when the items do not fit.
+int MergedKey(int handle, const std::string& text, const std::vector<UserDicKeyItem>& fresh, std::vector<uint8_t>& key,
+              int32_t& reference, int32_t& length) {
     std::vector<UserDicKeyItem> items;
-    int32_t reference = 0, length = 0;
     const int found = FindKey(handle, text, items, reference, length);
     if (found < 0) return found;
     const int32_t remembered = RegistrationWork::Instance().rememberedReference;
     std::vector<UserDicKeyItem> all;
     for (const UserDicKeyItem& item : items)
-        if (item.reference != remembered || remembered < 0) all.push_back(item);
+        if (remembered < 0 || item.reference != remembered) all.push_back(item);
     all.insert(all.end(), fresh.begin(), fresh.end());
     if (all.size() > static_cast<size_t>(kMaxKeyItems)) return kNoRoom;
-    const auto key = MakeUserDicKey(all, text);
+    key = MakeUserDicKey(all, text);
+    return found;
+}
+
+int StoreItems(int handle, const std::string& text, std::vector<UserDicKeyItem> fresh, int32_t recordLength,
+               int32_t entryReference) {
+    std::vector<uint8_t> key;
+    int32_t reference = 0, length = 0;
+    const int found = MergedKey(handle, text, fresh, key, reference, length);
+    if (found < 0) return found;
     if (found == 1) return KeyFileAddKey(handle, key.data(), key.size(), length, reference);
     return KeyFileAddKey(handle, key.data(), key.size(), recordLength, entryReference);
 }
@@ -194,17 +205,9 @@ int StoreHeadwordKey(int handle, const std::string& headword, const UserDicTable
             if (fresh.size() > static_cast<size_t>(kMaxNewKeyItems)) return kNoRoom;
         }
     }
-    std::vector<UserDicKeyItem> items;
+    std::vector<uint8_t> key;
     int32_t reference = 0, length = 0;
-    const int found = FindKey(handle, headword, items, reference, length);
-    if (found < 0) return found;
-    const int32_t remembered = RegistrationWork::Instance().rememberedReference;
-    std::vector<UserDicKeyItem> all;
-    for (const UserDicKeyItem& item : items)
-        if (remembered < 0 || item.reference != remembered) all.push_back(item);
-    all.insert(all.end(), fresh.begin(), fresh.end());
-    if (all.size() > static_cast<size_t>(kMaxKeyItems)) return kNoRoom;
-    const auto key = MakeUserDicKey(all, headword);
+    if (const int found = MergedKey(handle, headword, fresh, key, reference, length); found < 0) return found;
     int32_t stored = 0;
     if (const int r = KeyFileStore(handle, key.data(), key.size(), static_cast<int32_t>(record.size()), record.data(),
                                    stored))

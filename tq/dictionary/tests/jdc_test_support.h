@@ -40,26 +40,6 @@ inline std::unique_ptr<DictEntryRecord> EntryOf(const std::string& utf8) {
     return record;
 }
 
-// The entry's lines in UTF-8.
-inline std::string LinesOf(const DictEntryRecord& r) {
-    std::string out;
-    for (int b = 0; b < r.blockCount; ++b) {
-        std::string line;
-        FormatHeadwordLine(r, b, line);
-        out += U(line) + "\n";
-        for (int p = 0; p < r.blocks[static_cast<size_t>(b)].patterns.count; ++p) {
-            DictEntryGetPatternText(r, b, p, line);
-            out += U(line) + "\n";
-            const int row = DictEntryPatternRow(r, b, p);
-            for (int t = 0; t < r.patterns[static_cast<size_t>(row)].translations.count; ++t) {
-                DictEntryGetTranslationText(r, b, p, t, line);
-                out += U(line) + "\n";
-            }
-        }
-    }
-    return out;
-}
-
 class JdcTest : public EntryTest {
   protected:
     ~JdcTest() override { JdcState::Reset(); }
