@@ -90,6 +90,36 @@ TEST_F(DictionaryStoreTest, NewFileHoldsHeaderGapAndValueNamePage) {
     EXPECT_EQ(JdcGetMode(Base().c_str()), 1);
 }
 
+// The format numbers at most 2,047 local codes: a value-name page listing more (a
+// damaged or foreign file) is refused at open instead of overrunning the code tables.
+TEST_F(DictionaryStoreTest, AValueNamePageWithMoreNamesThanLocalCodesIsRefused) {
+    ASSERT_TRUE(Create());
+    ASSERT_EQ(DictionaryStoreClose(store_), 0);
+    const std::string path = Base() + ".jdc";
+    auto withNames = [&](int names) {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        std::vector<uint8_t> page(32764);
+        f.seekg(1024 + 4);
+        f.read(reinterpret_cast<char*>(page.data()), static_cast<std::streamsize>(page.size()));
+        size_t used = page[2] | (page[3] << 8);
+        for (int n = 0; n < names; ++n) {
+            page[used++] = 0x81;  // a string item of one byte
+            page[used++] = 'x';
+        }
+        page[2] = static_cast<uint8_t>(used);
+        page[3] = static_cast<uint8_t>(used >> 8);
+        f.seekp(1024 + 4);
+        f.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+    };
+    // The 50 names of a new file and 1,997 more: local codes 1 to 2,047, and it opens.
+    withNames(1997);
+    ASSERT_TRUE(DictionaryStoreOpen(store_, Base().c_str(), "r", 0, 1, false));
+    EXPECT_EQ(store_.localCount, kLocalCodeCount);
+    ASSERT_EQ(DictionaryStoreClose(store_), 0);
+    withNames(1);
+    EXPECT_FALSE(DictionaryStoreOpen(store_, Base().c_str(), "r", 0, 1, false));
+}
+
 TEST_F(DictionaryStoreTest, RecordsAreFoundUnderEveryKeyButNotUnderPrefixes) {
     ASSERT_TRUE(Create());
     ASSERT_EQ(Append({"abc", "xyz"}), 0);
