@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tq/dictionary/jdc_file.h"
+#include "tq/dictionary/tests/file_size_limit.h"
 #include "tq/dictionary/tests/jdc_test_support.h"
 #include "tq/dictionary/tests/user_dictionary_fixture.h"
 #include "tq/dictionary/user_dic_file.h"
@@ -93,6 +94,36 @@ TEST_F(UserDicFileTest, ImportExportAndMergeInEveryTextFormat) {
         module_->Close(other);
         module_->Close(ref);
     }
+}
+
+// A disk that takes no more bytes (here a file-size limit): an import whose records
+// could not be written says so (-3) and leaves the dictionary as it was.
+TEST_F(UserDicFileTest, AnImportThatCannotWriteItsRecordsFailsAndKeepsTheDictionary) {
+    DicFileRef ref = module_->Open(Path("full.udc"), 0);
+    ASSERT_NE(ref.object, nullptr);
+    WriteFile(Path("one.txt"), Sjis("dog\t犬\n"));
+    ASSERT_EQ(ref.object->Import(Path("one.txt"), nullptr, nullptr, 1), 0);
+    std::string rows;
+    for (int i = 0; i < 3000; ++i) rows += "word" + std::to_string(i) + "\t" + Sjis("語") + "\n";
+    WriteFile(Path("many.txt"), rows);
+    uintmax_t largest = 0;
+    for (const char* ext : {".udc", ".key", ".dir"})
+        largest = std::max(largest, std::filesystem::file_size(Path(std::string("full") + ext)));
+
+    {
+        FileSizeLimit full(largest + 8192);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(ref.object->Import(Path("many.txt"), nullptr, nullptr, 1), kDicErrWrite);
+    }
+
+    module_->Close(ref);
+    ref = module_->Open(Path("full.udc"), 2);
+    ASSERT_NE(ref.object, nullptr);
+    EXPECT_EQ(ref.object->CountEntries(), 0);
+    EXPECT_EQ(ref.object->GetEntryCount(), 1);
+    ASSERT_EQ(ref.object->Export(Path("out.txt"), nullptr, nullptr, 1), 0);
+    EXPECT_EQ(Utf8(ReadFile(Path("out.txt"))), "dog\t犬\n");
+    module_->Close(ref);
 }
 
 TEST_F(UserDicFileTest, CountsAreCachedAndRecountedAfterAnImport) {

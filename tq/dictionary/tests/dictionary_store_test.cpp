@@ -10,6 +10,7 @@
 
 #include "platform/testing/temp_dir.h"
 #include "tq/dictionary/attribute_vocabulary.h"
+#include "tq/dictionary/tests/file_size_limit.h"
 
 namespace tq {
 namespace {
@@ -141,6 +142,23 @@ TEST_F(DictionaryStoreTest, RecordsAreFoundUnderEveryKeyButNotUnderPrefixes) {
     ASSERT_EQ(DictionaryStoreStatistics(store_, &keys, &translations), 0);
     EXPECT_EQ(keys, 6);
     EXPECT_EQ(translations, 4);
+}
+
+// An append whose record cannot be written (a full disk) is reported and leaves no
+// index entry that points past the data.
+TEST_F(DictionaryStoreTest, AnAppendThatCannotBeWrittenIsReported) {
+    ASSERT_TRUE(Create());
+    ASSERT_EQ(Append({"kept"}), 0);
+    {
+        testing_support::FileSizeLimit full(std::filesystem::file_size(Base() + ".jdc") + 64);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(Append({"lost"}, std::vector<uint8_t>(300, 0x41)), -1);
+    }
+    EXPECT_TRUE(Find("lost").empty());
+    ASSERT_EQ(DictionaryStoreClose(store_), 0);
+    ASSERT_TRUE(DictionaryStoreOpen(store_, Base().c_str(), "r", 0, 1, false));
+    EXPECT_EQ(Find("kept").size(), 1u);
+    EXPECT_TRUE(Find("lost").empty());
 }
 
 TEST_F(DictionaryStoreTest, DeletedRecordsAreNotFoundScannedOrCounted) {
