@@ -95,6 +95,56 @@ TEST_F(CrashSafetyTest, AKilledRegistrationLeavesTheOldEntryOrTheNew) {
     std::printf("killed at %d points: %d old, %d new\n", points, old, both);
 }
 
+// Deleting an entry with forms, and renaming the dictionary (a value replaced), killed
+// at every point: the entry is there with every form key or gone with all of them, and
+// the description is the old or the new one, never missing.
+TEST_F(CrashSafetyTest, AKilledDeletionOrRenameLeavesTheOldStateOrTheNew) {
+    const auto seed = dir_ / "seed";
+    std::filesystem::create_directories(seed);
+    {
+        const int h = UserDictionaryOpen(0, (seed / "user").string().c_str());
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(Add(h, "see (v,9999,saw,seen,sees,seeing) :見る"), 0);
+        ASSERT_EQ(Add(h, "saw (n,0) :のこぎり"), 0);
+        ASSERT_EQ(UserDictionarySetDescription(h, "old"), 0);
+        ASSERT_EQ(UserDictionaryClose(h), 0);
+    }
+    const auto work = dir_ / "work";
+    int points = 0, gone = 0, renamed = 0;
+    for (int n = 1; n < 1000; ++n) {
+        CopyFolder(seed, work);
+        const std::string base = (work / "user").string();
+        const bool killed = RunKilledAt(n, [&] {
+            const int h = UserDictionaryOpen(1, base.c_str());
+            UserDictionaryDeleteHeadword(h, "see", 0);
+            UserDictionarySetDescription(h, "new");
+            UserDictionaryClose(h);
+        });
+        const int h = UserDictionaryOpen(1, base.c_str());
+        ASSERT_GE(h, 0) << "killed at change " << n;
+        const std::string see = Describe(h, "see"), seeing = Describe(h, "seeing"), saw = Describe(h, "saw");
+        EXPECT_TRUE(see == "see: 見る" || see.empty()) << n << ": " << see;
+        // The form keys go with the entry; the other entry on one of them stays.
+        EXPECT_EQ(seeing.empty(), see.empty()) << n << ": " << seeing;
+        EXPECT_EQ(saw, see.empty() ? "saw: のこぎり" : "see: 見る; saw: のこぎり") << n;
+        std::string description;
+        EXPECT_EQ(UserDictionaryGetDescription(h, 1024, description), 0) << n;
+        EXPECT_TRUE(description == "old" || description == "new") << n << ": " << description;
+        // The rename comes after the deletion.
+        if (description == "new") {
+            EXPECT_TRUE(see.empty()) << n;
+        }
+        gone += see.empty();
+        renamed += description == "new";
+        ASSERT_EQ(UserDictionaryClose(h), 0) << n;
+        if (!killed) break;
+        ++points;
+    }
+    EXPECT_GT(points, 10);
+    EXPECT_GT(gone, 0);
+    EXPECT_GT(renamed, 0);
+}
+
 class CompiledCrashSafetyTest : public JdcTest {
   protected:
     CompiledCrashSafetyTest() { SetDictFileSyncEnabled(false); }
