@@ -8,6 +8,8 @@
 
 #include "engines/server/dictionary_files.h"
 #include "tq/dictionary/code_adapters.h"
+#include "tq/dictionary/dictionary_store.h"
+#include "tq/dictionary/ending_rules.h"
 #include "tq/dictionary/entry_image.h"
 #include "tq/dictionary/entry_keys.h"
 #include "tq/dictionary/entry_source_writer.h"
@@ -95,6 +97,28 @@ void EntryTranslations(const tq::DictEntryRecord& r, std::vector<std::string>& o
     }
 }
 
+// The bytes the ending rules let a stem leave out of a headword, at most.
+size_t LongestEnding() {
+    int characters = 0;
+    for (int row = 0; row < tq::EndingRuleCount(); ++row) characters = std::max<int>(characters, tq::EndingRuleAt(row).group);
+    return 2 * static_cast<size_t>(characters);
+}
+
+// The longest key of a compiled dictionary, in bytes: a walk over its records.
+size_t LongestKey(tq::DictionaryStore& store) {
+    size_t longest = 0;
+    tq::DictionaryStoreScan(store, [&](tq::StoreCursor* c) {
+        const auto length = static_cast<size_t>(std::max<int16_t>(c->length, 0));
+        for (int k : {8, 10, 11, 12, 13, 14, 15}) {
+            const size_t at = c->record[k];
+            if (k > 8 && at == 0) break;
+            if (at >= length) continue;
+            longest = std::max(longest, strnlen(reinterpret_cast<const char*>(c->record + at), length - at));
+        }
+    });
+    return longest;
+}
+
 }  // namespace
 
 struct UserDictionaries::Open {
@@ -103,6 +127,10 @@ struct UserDictionaries::Open {
     std::string base;
     bool writable = false;
     int handle = -1;  // the key-file handle, or the slot of a compiled dictionary
+    // Japanese to English: the longest headword the dictionary can hold, in bytes (its
+    // longest key and the ending a stem leaves out), so that a sentence is not looked up
+    // at lengths no headword has.
+    size_t longestHeadword = 0;
     ~Open() {
         if (owner) owner->Close(*this);
     }
@@ -183,6 +211,8 @@ UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writa
             tq::JdcSlotClose(open->handle);
             open->handle = -1;
         }
+        if (tq::DictionaryStore* store = open->handle >= 0 ? tq::JdcSlotStore(open->handle) : nullptr)
+            open->longestHeadword = LongestKey(*store) + LongestEnding();
     }
     if (open->handle < 0) return nullptr;
     open->owner = this;
@@ -334,6 +364,7 @@ int32_t UserDictionaries::Register(const Ref& writable, const std::string& headw
     tq::JdcSetReplace(previous);
     ok = ok && written == 1;
     if (tq::DictionaryStoreEndUpdate(*store, ok) != 0 || !ok) return written == tq::kJdcNoEndingRule ? kErrBadArgument : kErrWrite;
+    writable->longestHeadword = std::max(writable->longestHeadword, headword.size());
     return 1;
 }
 
@@ -409,10 +440,13 @@ size_t UserDictionaries::JapaneseMatch(const std::vector<Ref>& dictionaries, std
                                        std::vector<std::string>& translations) {
     std::lock_guard lock(mutex_);
     translations.clear();
-    if (dictionaries.empty()) return 0;
+    size_t reach = 0;
+    for (const Ref& d : dictionaries)
+        if (d && d->handle >= 0) reach = std::max(reach, d->longestHeadword);
+    reach = std::min(reach, kMaxJapaneseWord);
     // The character boundaries from pos, as far as a headword can reach.
     std::vector<size_t> ends;
-    for (size_t i = pos; i < text.size() && i - pos < kMaxJapaneseWord;) {
+    for (size_t i = pos; i < text.size() && i - pos < reach;) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) break;
         i += (IsLead(c) && i + 1 < text.size()) ? 2 : 1;
