@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -130,6 +131,26 @@ TEST_F(KeyFileTest, RefusesBadHandlesAndReadOnlyWrites) {
     ASSERT_GE(ro, 0);
     EXPECT_EQ(Put(ro, "b", "2"), kKeyErrReadOnly);
     EXPECT_EQ(KeyFileRemove(ro, reinterpret_cast<const uint8_t*>("a"), 2), kKeyErrHandle);
+}
+
+// The stored key handed back (0x200) goes into the caller's buffer only when it fits:
+// a search with a short key in a small buffer, or a walk with one, is told -1002 and
+// nothing is written past the buffer (the sanitizer build checks the bounds).
+TEST_F(KeyFileTest, StoredKeysAreReturnedOnlyWithinTheCallersCapacity) {
+    const int h = Open(kUserFlags | kKeyFileCreate);
+    ASSERT_EQ(Put(h, "longkey", "1"), 0);
+    auto small = std::make_unique<uint8_t[]>(4);
+    std::memcpy(small.get(), "lon", 4);
+    int32_t length = 0, ref = 0;
+    // The search key "lon" fits; the stored "longkey" does not.
+    EXPECT_EQ(KeyFileSearch(h, small.get(), 4, length, ref), 0);
+    uint8_t value[16];
+    length = sizeof value;
+    EXPECT_EQ(KeyFileFirst(h, small.get(), 4, length, value, ref), kKeyErrRoom);
+    auto exact = std::make_unique<uint8_t[]>(8);
+    length = sizeof value;
+    ASSERT_EQ(KeyFileFirst(h, exact.get(), 8, length, value, ref), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(exact.get()), "longkey");
 }
 
 }  // namespace
