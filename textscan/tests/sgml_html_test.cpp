@@ -96,10 +96,8 @@ TEST_F(HtmlDtdTest, PageParsesWithExpectedTree) {
     });
     std::vector<std::string> expected = {
         "<title>Sample</title>\n",
-        "<h1>Heading</h1>\n<p>First ",
-        "bold",
-        "text.",
-        "<p>Second &amp; last.\n",
+        // Inline elements are listed as elements: their tags join the text around them.
+        "<h1>Heading</h1>\n<p>First <b>bold</b> text.<br>\n<p>Second &amp; last.\n",
         "<li>one<li>two",
         "<td>cell<td>next",
         "<caption>c</caption>",

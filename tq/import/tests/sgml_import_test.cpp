@@ -127,8 +127,11 @@ TEST_F(SgmlImportTest, ShippedCatalogueMarksTheTagsOfItsElements) {
     std::vector<int32_t> s = SentenceEntries();
     ASSERT_GE(s.size(), 2u);
     EXPECT_EQ(Text(s[1], kKindEnglish), "<h1>Import test.</h1>");
-    // Start and end tag each a tag mark, with the (empty) attribute part hidden.
-    EXPECT_EQ(Marks(doc.GetAlignment(s[1], kKindEnglish, 0)), "33{0,3,3,2}33{16,20,20,19}");
+    // The shipped list names its elements with start and end tag: one element mark.
+    EXPECT_EQ(Marks(doc.GetAlignment(s[1], kKindEnglish, 0)), "16{0,20,3,16}");
+    // Inline elements are listed too, so a sentence runs on through their tags.
+    EXPECT_EQ(Sentences(kKindEnglish)[2], "<p>The first paragraph has <b>two</b> sentences.");
+    EXPECT_EQ(Sentences(kKindEnglish)[4], "<p>The second paragraph <a href=\"x.html\">links</a> elsewhere.");
 }
 
 TEST_F(SgmlImportTest, JapanesePageInUtf8GoesToTheJapaneseSide) {
