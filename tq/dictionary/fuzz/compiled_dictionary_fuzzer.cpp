@@ -41,9 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const auto seed = fuzz::Folder() / "seed";
-    const auto work = fuzz::Folder() / "work";
-    std::filesystem::remove_all(work);
-    std::filesystem::copy(seed, work, std::filesystem::copy_options::recursive);
+    const auto work = fuzz::FreshWork();
     const bool value = data[0] % 2 == 0;
     const char* file = value ? "je.jdc" : "je.idx";
     // The index is mostly empty slots: patches land in its header and first slots.

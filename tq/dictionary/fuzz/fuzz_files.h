@@ -31,6 +31,15 @@ inline void Save(const std::filesystem::path& path, const std::vector<uint8_t>& 
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The work folder, a fresh copy of the seed folder: each input damages its own copy.
+inline std::filesystem::path FreshWork() {
+    const auto seed = Folder() / "seed";
+    const auto work = Folder() / "work";
+    std::filesystem::remove_all(work);
+    std::filesystem::copy(seed, work, std::filesystem::copy_options::recursive);
+    return work;
+}
+
 // The input as damage of one of the files: byte 0 picks the file, byte 1 a length to cut
 // to (255: keep the length), then patches of (two bytes of offset in units of `unit`,
 // a length of up to 15, the bytes).

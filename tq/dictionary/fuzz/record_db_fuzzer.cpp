@@ -28,9 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const auto seed = fuzz::Folder() / "seed";
-    const auto work = fuzz::Folder() / "work";
-    std::filesystem::remove_all(work);
-    std::filesystem::copy(seed, work, std::filesystem::copy_options::recursive);
+    const auto work = fuzz::FreshWork();
     const char* file = data[0] % 2 ? "ref.ewx" : "ref.ewd";
     fuzz::Save(work / file, fuzz::Damaged(fuzz::Load(seed / file), data, size, 1));
     for (int mode : {2, 1}) {
