@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev wx3.2-i18n libglib2.0-dev libsqlite3-dev libexpat1-dev libicu-dev
-  flex bison
+  flex bison re2c
   opensp w3c-sgml-lib
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic
   clang libclang-rt-14-dev

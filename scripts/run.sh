@@ -1,18 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and starts the main program.
+# Installs what is needed, builds everything and starts the translator tq on a copy of
+# the bundled English sample. Without a display, tq runs under Xvfb: it translates the
+# sample to the end through its own task-bar request, saves it as .EDR beside the copy
+# in a temporary folder, and the sentence pairs are printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-dir=$(bash scripts/build.sh | tail -n 1)
-main="$dir/bin/tq"
-if [ -x "$main" ]; then
-  exec "$main" "$@"
+dir=$(cd "$(bash scripts/build.sh | tail -n 1)" && pwd)
+export NO_AT_BRIDGE=1
+work=$(mktemp -d "${TMPDIR:-/tmp}/tq-run.XXXXXX")
+cp "$dir/samples/sample-en.txt" "$work/"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  # The engines' smoke test registers both engine servers, which tq then starts.
+  bus=()
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || bus=(dbus-run-session --)
+  exec "${bus[@]}" bash -c '"$1/bin/tqdemo" >/dev/null && exec "$1/bin/tq" "$2"' \
+    run "$dir" "$work/sample-en.txt"
 fi
-# Until the translator window exists, the end-to-end program is the engine
-# demonstration: it starts both engine servers on a private session bus.
-demo="$dir/bin/tqdemo"
-if [ -x "$demo" ]; then
-  export NO_AT_BRIDGE=1
-  exec dbus-run-session -- "$demo" "$@"
+
+echo "No display: starting tq under Xvfb to translate $work/sample-en.txt."
+# Settings and registry of the run's own, in the temporary folder.
+export HOME="$work/home" ORVANTA_REGISTRY="$work/hive.sqlite" TQ_BIN="$dir/bin" TQ_WORK="$work"
+mkdir -p "$HOME"
+xvfb-run -a dbus-run-session -- bash -c '
+  set -euo pipefail
+  "$TQ_BIN/tqdemo" >/dev/null
+  # The task-bar request block: the input path at offset 8, the output path at 268.
+  block="/dev/shm/Ulma TaskBar 1999."
+  trap "rm -f \"\$block\"" EXIT
+  head -c 4096 /dev/zero >"$block"
+  printf "%s\0" "$TQ_WORK/sample-en.txt" | dd of="$block" bs=1 seek=8 conv=notrunc status=none
+  printf "%s\0" "$TQ_WORK/sample-en.EDR" | dd of="$block" bs=1 seek=268 conv=notrunc status=none
+  timeout 120 "$TQ_BIN/tq" /BROWSER /EJ
+'
+if [ ! -s "$work/sample-en.EDR" ]; then
+  echo "tq wrote no translation file." >&2
+  exit 1
 fi
-echo "Built everything in $dir; no end-to-end program exists yet."
+"$dir/bin/tqpairs" "$work/sample-en.EDR"
+echo "Saved: $work/sample-en.EDR (the sample's copy beside it)"

@@ -23,6 +23,7 @@ char* UpperCaseAscii(char* text) {
 }
 
 int CompareTagNames(const char* a, const char* b, int caseFold) {
+    if (a == b) return 0;  // interned names: the same name is the same pointer
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
     for (;; ++x, ++y) {

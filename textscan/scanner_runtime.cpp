@@ -15,53 +15,6 @@ public:
     }
 };
 
-bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-
-// Letter counts of a byte packed into one word (upper-case letters in the low half,
-// lower-case letters in the high half), so that a word's letters are summed with one
-// load and one add per byte.
-constexpr uint32_t kUpperCount = 1;
-constexpr uint32_t kLowerCount = 1u << 16;
-struct LetterTable {
-    uint32_t counts[256] = {};
-    constexpr LetterTable() {
-        for (int c = 'A'; c <= 'Z'; ++c) counts[c] = kUpperCount;
-        for (int c = 'a'; c <= 'z'; ++c) counts[c] = kLowerCount;
-    }
-};
-constexpr LetterTable kLetters;
-
-void AddBoth(uint32_t TokenCounters::*field, SentenceCounters& s, TokenCounters& l,
-             uint32_t value) {
-    s.*field += value;
-    l.*field += value;
-}
-
-// The letter counts and the class of a word; false for a one-byte word, which is not
-// measured as a long token.
-bool CountWordShape(const char* text, uint32_t length, SentenceCounters& s, TokenCounters& l) {
-    uint32_t looked = std::min<uint32_t>(length, 16);
-    uint32_t packed = 0;  // at most 16 of each: the halves never carry
-    for (uint32_t i = 0; i < looked; ++i) packed += kLetters.counts[static_cast<unsigned char>(text[i])];
-    uint32_t upper = packed & 0xFFFF;
-    uint32_t lower = packed >> 16;
-    AddBoth(&TokenCounters::upperLetters, s, l, upper);
-    AddBoth(&TokenCounters::lowerLetters, s, l, lower);
-    AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
-    if (length == 1) {
-        AddBoth(&TokenCounters::oneByteWords, s, l, 1);
-        return false;
-    }
-    if (IsUpper(static_cast<unsigned char>(text[0]))) {
-        AddBoth(&TokenCounters::capitalisedWords, s, l, 1);
-    } else if (lower > 5) {
-        AddBoth(&TokenCounters::longWords, s, l, 1);
-    } else {
-        AddBoth(&TokenCounters::shortWords, s, l, 1);
-    }
-    return true;
-}
-
 }  // namespace
 
 MessageSink& StderrMessageSink() {
@@ -164,63 +117,32 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
     if (!(flags & kMarkup)) {
         if (!(flags & (kBlank | kLineStartBreak))) stats.lineLength += length;
         if (!(flags & kBlank)) {
-            AddBoth(&TokenCounters::textBytes, s, l, length);
-            AddBoth(&TokenCounters::tokenCount, s, l, 1);
+            detail::AddBoth(&TokenCounters::textBytes, s, l, length);
+            detail::AddBoth(&TokenCounters::tokenCount, s, l, 1);
         }
     }
     bool measured = true;
     if (flags & kWord) {
-        measured = CountWordShape(text, length, s, l);
+        measured = detail::CountWordShape(text, length, s, l);
     } else if (flags & kNumber) {
-        AddBoth(&TokenCounters::numberBytes, s, l, length);
-        AddBoth(&TokenCounters::numberTokens, s, l, 1);
+        detail::AddBoth(&TokenCounters::numberBytes, s, l, length);
+        detail::AddBoth(&TokenCounters::numberTokens, s, l, 1);
     } else if (flags & kWide) {
-        AddBoth(&TokenCounters::wideBytes, s, l, length);
-        AddBoth(&TokenCounters::wideTokens, s, l, 1);
+        detail::AddBoth(&TokenCounters::wideBytes, s, l, length);
+        detail::AddBoth(&TokenCounters::wideTokens, s, l, 1);
     } else if (flags & kSymbol) {
-        AddBoth(&TokenCounters::otherChars, s, l, length);
-        AddBoth(&TokenCounters::symbolTokens, s, l, 1);
+        detail::AddBoth(&TokenCounters::otherChars, s, l, length);
+        detail::AddBoth(&TokenCounters::symbolTokens, s, l, 1);
     } else {
         measured = false;
     }
-    if (measured && length > 3) AddBoth(&TokenCounters::longTokens, s, l, 1);
+    if (measured && length > 3) detail::AddBoth(&TokenCounters::longTokens, s, l, 1);
     if (flags & (kLineStartBreak | kParagraphBreak)) s.breakCount += 1;
-    if (flags & (kBlank | kLineStartBreak)) AddBoth(&TokenCounters::blankBytes, s, l, length);
+    if (flags & (kBlank | kLineStartBreak)) detail::AddBoth(&TokenCounters::blankBytes, s, l, length);
     if (flags & kBoundary) {
         s.otherChars += 1;
         s.boundaryCount += 1;
     }
-}
-
-void CountWord(const char* text, uint32_t length, LayoutStats& stats) {
-    SentenceCounters& s = stats.sentence;
-    TokenCounters& l = stats.line;
-    stats.lineLength += length;
-    AddBoth(&TokenCounters::textBytes, s, l, length);
-    AddBoth(&TokenCounters::tokenCount, s, l, 1);
-    if (CountWordShape(text, length, s, l) && length > 3) {
-        AddBoth(&TokenCounters::longTokens, s, l, 1);
-    }
-}
-
-void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats) {
-    using namespace scanflag;
-    SentenceCounters& s = stats.sentence;
-    TokenCounters& l = stats.line;
-    stats.lineLength += length;
-    AddBoth(&TokenCounters::textBytes, s, l, length);
-    AddBoth(&TokenCounters::tokenCount, s, l, 1);
-    if (kind == kNumber) {
-        AddBoth(&TokenCounters::numberBytes, s, l, length);
-        AddBoth(&TokenCounters::numberTokens, s, l, 1);
-    } else if (kind == kWide) {
-        AddBoth(&TokenCounters::wideBytes, s, l, length);
-        AddBoth(&TokenCounters::wideTokens, s, l, 1);
-    } else {  // kSymbol
-        AddBoth(&TokenCounters::otherChars, s, l, length);
-        AddBoth(&TokenCounters::symbolTokens, s, l, 1);
-    }
-    if (length > 3) AddBoth(&TokenCounters::longTokens, s, l, 1);
 }
 
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats) {

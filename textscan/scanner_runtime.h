@@ -117,8 +117,9 @@ bool ReportConditionOverflow(MessageSink& sink);
 bool ReportConditionUnderflow(MessageSink& sink);
 
 // Enters condition n and remembers it. On overflow shows the message and returns false;
-// the scan must then stop.
-inline bool PushCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
+// the scan must then stop. `begin` is a BeginFunction or any callable of that shape.
+template <class Begin>
+inline bool PushCondition(Begin begin, void* context, int32_t n, ConditionStack& stack,
                           MessageSink& sink) {
     if (stack.count >= ConditionStack::kCapacity) return ReportConditionOverflow(sink);
     stack.entries[stack.count++] = n;
@@ -129,7 +130,8 @@ inline bool PushCondition(BeginFunction begin, void* context, int32_t n, Conditi
 
 // Leaves condition n (or the top one when n is 0) and re-enters the one below. On
 // underflow shows the message and returns false; the scan must then stop.
-inline bool PopCondition(BeginFunction begin, void* context, int32_t n, ConditionStack& stack,
+template <class Begin>
+inline bool PopCondition(Begin begin, void* context, int32_t n, ConditionStack& stack,
                          MessageSink& sink) {
     if (n == 0) {
         if (stack.count <= 1) return ReportConditionUnderflow(sink);
@@ -235,11 +237,107 @@ void ResetLayoutStats(LayoutStats& stats);
 void CountLineEnds(LayoutStats& stats, uint32_t n);
 // With flags 0 clears the sentence counters and lastLineEnd.
 void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& stats);
+namespace detail {
+
+// Letter counts of a byte packed into one word (upper-case letters in the low half,
+// lower-case letters in the high half), so that a word's letters are summed with one
+// load and one add per byte.
+inline constexpr uint32_t kUpperCount = 1;
+inline constexpr uint32_t kLowerCount = 1u << 16;
+struct LetterTable {
+    uint32_t counts[256] = {};
+    constexpr LetterTable() {
+        for (int c = 'A'; c <= 'Z'; ++c) counts[c] = kUpperCount;
+        for (int c = 'a'; c <= 'z'; ++c) counts[c] = kLowerCount;
+    }
+};
+inline constexpr LetterTable kLetters;
+
+inline void AddBoth(uint32_t TokenCounters::*field, SentenceCounters& s, TokenCounters& l,
+                    uint32_t value) {
+    s.*field += value;
+    l.*field += value;
+}
+
+// Adds the letter counts of a word's first min(length, 16) bytes (`upper` and `lower`
+// among them) and the word's class; false for a one-byte word, which is not measured as
+// a long token.
+inline bool CountWordClass(const char* text, uint32_t length, uint32_t upper, uint32_t lower,
+                           SentenceCounters& s, TokenCounters& l) {
+    uint32_t looked = length < 16 ? length : 16;
+    AddBoth(&TokenCounters::upperLetters, s, l, upper);
+    AddBoth(&TokenCounters::lowerLetters, s, l, lower);
+    AddBoth(&TokenCounters::otherChars, s, l, looked - upper - lower);
+    if (length == 1) {
+        AddBoth(&TokenCounters::oneByteWords, s, l, 1);
+        return false;
+    }
+    if (text[0] >= 'A' && text[0] <= 'Z') {
+        AddBoth(&TokenCounters::capitalisedWords, s, l, 1);
+    } else if (lower > 5) {
+        AddBoth(&TokenCounters::longWords, s, l, 1);
+    } else {
+        AddBoth(&TokenCounters::shortWords, s, l, 1);
+    }
+    return true;
+}
+
+// The same, counting the letters itself.
+inline bool CountWordShape(const char* text, uint32_t length, SentenceCounters& s,
+                           TokenCounters& l) {
+    uint32_t looked = length < 16 ? length : 16;
+    uint32_t packed = 0;  // at most 16 of each: the halves never carry
+    for (uint32_t i = 0; i < looked; ++i) {
+        packed += kLetters.counts[static_cast<unsigned char>(text[i])];
+    }
+    return CountWordClass(text, length, packed & 0xFFFF, packed >> 16, s, l);
+}
+
+}  // namespace detail
+
 // CountToken for a token of one plain kind and no other bit: a word (0x10), a number
 // (0x20), a wide token (0x80) or a symbol (0x8). These are the commonest tokens; this
 // spares them the tests for the other bits (and, with a constant kind, the choice).
-void CountWord(const char* text, uint32_t length, LayoutStats& stats);
-void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats);
+inline void CountWord(const char* text, uint32_t length, LayoutStats& stats) {
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    detail::AddBoth(&TokenCounters::textBytes, s, l, length);
+    detail::AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (detail::CountWordShape(text, length, s, l) && length > 3) {
+        detail::AddBoth(&TokenCounters::longTokens, s, l, 1);
+    }
+}
+// CountWord for a word of at most 16 bytes whose letters the caller has counted.
+inline void CountShortWord(const char* text, uint32_t length, uint32_t upper, uint32_t lower,
+                           LayoutStats& stats) {
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    detail::AddBoth(&TokenCounters::textBytes, s, l, length);
+    detail::AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (detail::CountWordClass(text, length, upper, lower, s, l) && length > 3) {
+        detail::AddBoth(&TokenCounters::longTokens, s, l, 1);
+    }
+}
+inline void CountPlainNonWord(uint32_t kind, uint32_t length, LayoutStats& stats) {
+    SentenceCounters& s = stats.sentence;
+    TokenCounters& l = stats.line;
+    stats.lineLength += length;
+    detail::AddBoth(&TokenCounters::textBytes, s, l, length);
+    detail::AddBoth(&TokenCounters::tokenCount, s, l, 1);
+    if (kind == scanflag::kNumber) {
+        detail::AddBoth(&TokenCounters::numberBytes, s, l, length);
+        detail::AddBoth(&TokenCounters::numberTokens, s, l, 1);
+    } else if (kind == scanflag::kWide) {
+        detail::AddBoth(&TokenCounters::wideBytes, s, l, length);
+        detail::AddBoth(&TokenCounters::wideTokens, s, l, 1);
+    } else {  // kSymbol
+        detail::AddBoth(&TokenCounters::otherChars, s, l, length);
+        detail::AddBoth(&TokenCounters::symbolTokens, s, l, 1);
+    }
+    if (length > 3) detail::AddBoth(&TokenCounters::longTokens, s, l, 1);
+}
 inline void CountPlainToken(uint32_t kind, const char* text, uint32_t length,
                             LayoutStats& stats) {
     if (kind == scanflag::kWord) {

@@ -6,14 +6,52 @@ namespace textscan {
 
 namespace {
 
-bool IsEmpty(const SegmentRecord& record) { return record.Length() == 0; }
+// A record's range while events extend or merge into it, kept in locals: the record is
+// written once when its group is cut.
+struct Range {
+    std::FILE* source = nullptr;
+    uint32_t offset = 0;
+    uint32_t length = 0;
 
-void Extend(SegmentRecord& record, const SegmentEvent& event) {
-    if (IsEmpty(record)) {
+    // Extending by an event: an empty range becomes the event's span; otherwise, when
+    // the event ends beyond the range's start, the range ends where the event ends.
+    void Extend(const SegmentEvent& event) {
+        if (length == 0) {
+            source = event.source;
+            offset = event.offset;
+            length = event.length;
+            return;
+        }
+        uint32_t end = event.offset + event.length;
+        if (end > offset) length = end - offset;
+    }
+    // Merging an earlier event into a range of trailing separators: the union of the two,
+    // from the smaller offset to the end of the later one.
+    void Merge(const SegmentEvent& event) {
+        if (length == 0) {
+            Extend(event);
+            return;
+        }
+        uint32_t start = std::min(offset, event.offset);
+        uint32_t later = offset >= event.offset ? offset + length : event.offset + event.length;
+        offset = start;
+        length = later - start;
+    }
+    // Into a record as a scan makes it: no own text, the span of the range.
+    void StoreIn(SegmentRecord& record) const {
         record.text = nullptr;
         record.textLength = 0;
-        record.span = TextSpan{event.source, static_cast<int32_t>(event.offset),
-                               static_cast<int32_t>(event.length)};
+        record.span = TextSpan{source, static_cast<int32_t>(offset), static_cast<int32_t>(length)};
+    }
+};
+
+// Extending and merging a record that may hold its own text, event by event: the
+// general form of Range's operations, for records that callers hand in filled.
+void ExtendRecord(SegmentRecord& record, const SegmentEvent& event) {
+    if (record.Length() == 0) {
+        Range range;
+        range.Extend(event);
+        range.StoreIn(record);
         return;
     }
     uint32_t start = record.Offset();
@@ -21,9 +59,9 @@ void Extend(SegmentRecord& record, const SegmentEvent& event) {
     if (end > start) record.span.length = static_cast<int32_t>(end - start);
 }
 
-void Merge(SegmentRecord& record, const SegmentEvent& event) {
-    if (IsEmpty(record)) {
-        Extend(record, event);
+void MergeRecord(SegmentRecord& record, const SegmentEvent& event) {
+    if (record.Length() == 0) {
+        ExtendRecord(record, event);
     } else {
         uint32_t start = std::min(record.Offset(), event.offset);
         uint32_t later = record.Offset() >= event.offset ? record.Offset() + record.Length()
@@ -59,7 +97,14 @@ size_t SegmentReader::TakeLeadingSeparators(SegmentRecord& out,
                                             const std::vector<SegmentEvent>& events, size_t start) {
     out.flags = segflag::kSeparator;
     size_t i = start;
-    while (i < events.size() && IsSeparator(events[i], true)) Extend(out, events[i++]);
+    if (out.Length() != 0) {
+        while (i < events.size() && IsSeparator(events[i], true)) ExtendRecord(out, events[i++]);
+        return i;
+    }
+    if (i >= events.size() || !IsSeparator(events[i], true)) return i;
+    Range range;
+    while (i < events.size() && IsSeparator(events[i], true)) range.Extend(events[i++]);
+    range.StoreIn(out);
     return i;
 }
 
@@ -67,7 +112,14 @@ size_t SegmentReader::TakeTrailingSeparators(SegmentRecord& out,
                                              const std::vector<SegmentEvent>& events,
                                              size_t lowest) {
     size_t k = events.size();
-    while (k > lowest && IsSeparator(events[k - 1], false)) Merge(out, events[--k]);
+    if (out.Length() != 0) {
+        while (k > lowest && IsSeparator(events[k - 1], false)) MergeRecord(out, events[--k]);
+    } else if (k > lowest && IsSeparator(events[k - 1], false)) {
+        Range range;
+        while (k > lowest && IsSeparator(events[k - 1], false)) range.Merge(events[--k]);
+        range.StoreIn(out);
+        out.regionLabel = 0;
+    }
     out.flags = segflag::kSeparator;
     return k;
 }
@@ -75,27 +127,36 @@ size_t SegmentReader::TakeTrailingSeparators(SegmentRecord& out,
 void SegmentReader::EmitSegment(const SegmentRecord& record) {
     if ((options & kDropSeparators) && (record.flags & segflag::kSeparator)) return;
     if (record.Length() == 0) return;
+    // The list outgrows the caches on a long text: ask for the line a few records on
+    // ahead of the write.
+    if (segments_.size() + 8 < segments_.capacity()) {
+        __builtin_prefetch(segments_.data() + segments_.size() + 8, 1);
+    }
     segments_.push_back(record);
 }
 
 void SegmentReader::CloseGroup(std::vector<SegmentEvent>& events, size_t start, bool clear) {
     if (events.empty()) return;
     SegmentRecord lead, body, trail;
-    bool allSeparators = true;
     size_t i = TakeLeadingSeparators(lead, events, start);
     size_t n = TakeTrailingSeparators(trail, events, i);
+    Range range;
+    bool allSeparators = true;
+    const bool markup = (options & kMarkupAware) != 0;
     for (size_t k = i; k < n; ++k) {
         const SegmentEvent& event = events[k];
-        Extend(body, event);
-        if ((options & kMarkupAware) && event.length != 0 &&
+        range.Extend(event);
+        if (markup && event.length != 0 &&
             !(event.flags & (scanflag::kLineEnd | scanflag::kBlank | scanflag::kMarkup))) {
             allSeparators = false;
         }
     }
-    EmitSegment(lead);
+    range.StoreIn(body);
+    // Empty records are dropped by EmitSegment: spare them the call.
+    if (lead.Length() != 0) EmitSegment(lead);
     // With markup, a body of nothing but tags and blanks is dropped.
-    if (!((options & kMarkupAware) && allSeparators)) EmitSegment(body);
-    EmitSegment(trail);
+    if (range.length != 0 && !(markup && allSeparators)) EmitSegment(body);
+    if (trail.Length() != 0) EmitSegment(trail);
     if (clear) events.clear();
 }
 
@@ -112,9 +173,12 @@ const SegmentRecord* SegmentReader::GetSegment(int32_t index) const {
 int32_t SegmentReader::Segment(const char* text, uint32_t length, bool flush) {
     if (!text || length == 0) return 0;
     // A sentence gives a body and the separator after it, one segment per 25 bytes or so
-    // of plain prose: spare a long text the regrowth of its list, each of which copies
-    // the whole list.
-    segments_.reserve(segments_.size() + length / 24 + 4);
+    // of plain prose: spare a long text the regrowth of its list. The list grows by at
+    // least half at a time, so that segmenting a page range by range stays linear.
+    size_t wanted = segments_.size() + length / 24 + 4;
+    if (wanted > segments_.capacity()) {
+        segments_.reserve(std::max(wanted, segments_.capacity() + segments_.capacity() / 2));
+    }
     input_.memoryText = text;
     input_.memoryLength = length;
     int32_t result = Run(nullptr, flush);
@@ -140,6 +204,11 @@ int32_t SegmentReader::SegmentAt(uint32_t baseOffset, const char* text, uint32_t
     int32_t kind = (scanned.flags & scanflag::kMarkup) ? scanned.token.markupKind : 0;
     events_.push_back(SegmentEvent{source, scanned.token.span.offset, scanned.token.span.length,
                                    scanned.flags, kind});
+}
+
+void SegmentReader::AppendEvents(const ScannedEvent* scanned, size_t count, std::FILE* source) {
+    events_.reserve(events_.size() + count);
+    for (size_t k = 0; k < count; ++k) AppendEvent(scanned[k], source);
 }
 
 void SegmentReader::LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending,
@@ -187,7 +256,12 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
     ScanBatch batch;
     do {
         scanner.ScanTokens(&input_, source, batch);
-        for (size_t k = 0; k < batch.count; ++k) {
+        // Only the last token of a batch can end it: the others are kept as they come.
+        size_t plain = (batch.count != 0 && EndsBatch(batch.events[batch.count - 1].flags))
+                           ? batch.count - 1
+                           : batch.count;
+        AppendEvents(batch.events, plain, source);
+        for (size_t k = plain; k < batch.count; ++k) {
             const ScannedEvent& event = batch.events[k];
             uint32_t f = event.flags;
             if (!EndsBatch(f)) {

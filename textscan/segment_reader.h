@@ -91,6 +91,7 @@ protected:
 private:
     bool IsSeparator(const SegmentEvent& event, bool leading) const;
     void AppendEvent(const ScannedEvent& scanned, std::FILE* source);
+    void AppendEvents(const ScannedEvent* scanned, size_t count, std::FILE* source);
     // Ends the open sentence at a boundary token, with or without that token.
     void CloseAtBoundary(const ScannedEvent& event, std::FILE* source);
     void LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending, bool clearPending);

@@ -1,4 +1,4 @@
-# Sentence segmentation: the flex scanners (English, Japanese, line markers), the
+# Sentence segmentation: the generated scanners (English, Japanese, line markers), the
 # abbreviation lists shipped as data, and the segmentation benchmark.
 # Included by textscan/CMakeLists.txt after the textscan library is defined.
 
@@ -9,13 +9,17 @@ foreach(table non_end_abbrev.tbl gen_abbrev.tbl)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/${table} ${TEXTSCAN_DATA_DIR}/${table} COPYONLY)
 endforeach()
 
-# The scanners are flex rule files, generated at build time into the textscan library.
-set(TEXTSCAN_SCANNERS line_marker english japanese)
-foreach(scanner IN LISTS TEXTSCAN_SCANNERS)
-  flex_target(${scanner}_scanner ${CMAKE_CURRENT_SOURCE_DIR}/${scanner}.l
-    ${CMAKE_CURRENT_BINARY_DIR}/${scanner}_lex.cpp)
-  target_sources(textscan PRIVATE ${FLEX_${scanner}_scanner_OUTPUTS})
-  tq_generated_sources(${FLEX_${scanner}_scanner_OUTPUTS})
+# The scanners are re2c rule files (direct-coded automata), generated at build time into
+# the textscan library; scan_defs.re holds what they share.
+find_program(RE2C_EXECUTABLE re2c REQUIRED)
+foreach(scanner line_marker english japanese)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${scanner}_re2c.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${RE2C_EXECUTABLE} --conditions -W -Werror --no-generation-date --no-version
+            -I ${CMAKE_CURRENT_SOURCE_DIR} -o ${out} ${CMAKE_CURRENT_SOURCE_DIR}/${scanner}.re
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${scanner}.re ${CMAKE_CURRENT_SOURCE_DIR}/scan_defs.re
+    COMMENT "re2c ${scanner}.re")
+  target_sources(textscan PRIVATE ${out})
 endforeach()
 
 # Segmentation throughput against ICU's sentence break iterator; ICU is a dependency

@@ -9,7 +9,8 @@ bison_target(sgml_declaration_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaratio
   ${CMAKE_CURRENT_BINARY_DIR}/sgml_declaration_parse.cpp
   COMPILE_FLAGS "-Wall -Werror")
 flex_target(sgml_instance_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.l
-  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_lex.cpp)
+  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_lex.cpp
+  COMPILE_FLAGS "-Cf")
 bison_target(sgml_instance_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.y
   ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_parse.cpp
   COMPILE_FLAGS "-Wall -Werror")

@@ -1,6 +1,7 @@
 #include "textscan/sgml_instance_builder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -43,56 +44,53 @@ void InstanceBuilder::Warn(const char* utf8Prefix, const char* name, const char*
     report_.ReportStructureWarning(line);
 }
 
-SgmlToken* InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t length,
-                                     const char* name) {
-    SgmlToken* token = tables_.pools().New<SgmlToken>(6);
-    if (!token) return nullptr;
-    tables_.pools().AddUser(6);
-    ++tokenUsers_;
-    token->offset = offset;
-    token->length = length;
-    token->kind = kind;
+uint32_t InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t length,
+                                   const char* name) {
+    uint32_t ref = tokens_.Add();
+    SgmlToken& token = tokens_[ref];
+    token.offset = offset;
+    token.length = length;
+    token.kind = static_cast<uint32_t>(kind);
     if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
         // Names are interned: one look-up per name and run.
-        auto [at, added] = declarations_.try_emplace(name, nullptr);
-        if (added) at->second = tables_.FindElement(name);
-        token->decl = at->second;
-        token->name = token->decl ? token->decl->name : name;
+        auto [at, added] = nameRefs_.try_emplace(name, 0);
+        if (added) {
+            if (names_.size() >= (size_t{1} << 28)) throw std::bad_alloc();
+            ElementDecl* decl = tables_.FindElement(name);
+            names_.push_back(TokenName{decl ? decl->name : name, decl});
+            at->second = static_cast<uint32_t>(names_.size() - 1);
+        }
+        token.tag = at->second;
     }
-    return token;
+    return ref;
 }
 
-ElementNode* InstanceBuilder::NewNode(SgmlToken* startTag, bool isElement) {
-    static_assert(std::is_trivially_destructible_v<ElementNode>);
-    if (nodeBlocks_.empty() || nodesInLastBlock_ == nodesPerBlock_) {
-        // Blocks double from 1024 nodes up to 2 MB, which huge pages back.
-        nodesPerBlock_ = nodeBlocks_.empty() ? 1024
-                                             : std::min(nodesPerBlock_ * 2, (size_t{2} << 20) / sizeof(ElementNode));
-        auto* block = static_cast<ElementNode*>(AllocateBlock(nodesPerBlock_ * sizeof(ElementNode)));
-        if (!block) throw std::bad_alloc();
-        nodeBlocks_.emplace_back(block);
-        nodesInLastBlock_ = 0;
-    }
-    ElementNode* node = ::new (nodeBlocks_.back().get() + nodesInLastBlock_++) ElementNode;
-    node->startTag = startTag;
-    node->isElement = isElement ? 1 : 0;
-    return node;
+uint32_t InstanceBuilder::NewNode(uint32_t startTag, bool isElement) {
+    uint32_t ref = nodes_.Add();
+    ElementNode& node = nodes_[ref];
+    node.token = startTag;
+    node.isElement = isElement ? 1 : 0;
+    return ref;
 }
 
-ElementNode* InstanceBuilder::Leaf(SgmlToken* token) {
-    ElementNode* leaf = NewNode(nullptr, false);
-    leaf->leaf = token;
+uint32_t InstanceBuilder::Leaf(uint32_t token) {
+    uint32_t leaf = NewNode(0, false);
+    nodes_[leaf].token = token;
     return leaf;
 }
 
-void InstanceBuilder::AppendChild(ElementNode* parent, ElementNode* child) {
+void InstanceBuilder::AppendChild(uint32_t parent, uint32_t child) {
+    // Children are appended only to the innermost element being built, whose last
+    // child lastChildren_ holds; the first is the node made right after the parent.
     if (!child) return;
-    if (parent->lastChild) {
-        parent->lastChild->next = child;
+    uint32_t& last = lastChildren_.back();
+    if (last) {
+        nodes_[last].next = child;
     } else {
-        parent->firstChild = child;
+        assert(child == parent + 1);
+        nodes_[parent].hasChildren = 1;
     }
-    parent->lastChild = child;
+    last = child;
 }
 
 void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
@@ -103,11 +101,6 @@ void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
     AddItem(item->kind, item->offset, item->length, item->name);
 }
 
-void InstanceBuilder::ReserveFor(size_t instanceBytes) {
-    // About one token per 12 bytes of markup-rich HTML; room not used is never touched.
-    tokens_.reserve(tokens_.size() + instanceBytes / 12 + 64);
-}
-
 void InstanceBuilder::EndDataRun() {
     if (pending_) Flush();
 }
@@ -115,10 +108,8 @@ void InstanceBuilder::EndDataRun() {
 void InstanceBuilder::AddItem(int32_t kind, int32_t offset, int32_t length, const char* name) {
     if (pending_ && !Compatible(pendingKind_, kind)) Flush();
     if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
-        SgmlToken* token = NewToken(kind, offset, length, name);
-        if (!token) return;
-        if (!token->decl) Warn("DTDで未定義のタグ", name, "");
-        tokens_.push_back(token);
+        uint32_t token = NewToken(kind, offset, length, name);
+        if (!Decl(token)) Warn("DTDで未定義のタグ", name, "");
     } else if (pending_) {
         pendingLength_ += length;
     } else {
@@ -131,99 +122,106 @@ void InstanceBuilder::AddItem(int32_t kind, int32_t offset, int32_t length, cons
 
 void InstanceBuilder::Flush() {
     if (pendingKind_ >= 4 && pendingKind_ <= 8) {
-        if (SgmlToken* token = NewToken(InstanceItem::kData, pendingOffset_, pendingLength_, nullptr)) {
-            tokens_.push_back(token);
-        }
+        NewToken(InstanceItem::kData, pendingOffset_, pendingLength_, nullptr);
     }
     pending_ = false;
 }
 
 void InstanceBuilder::FinishInstance() {
     if (pending_) Flush();
-    documentElementToken_ = nullptr;
+    documentElementToken_ = 0;
     openElements_.clear();
+    lastChildren_.clear();
+    instanceTokens_ = tokens_.size();
     tree_ = BuildTree();
-    declarations_.clear();
+    instanceTokens_ = 0;
     tables_.pools().FreePool(1);
 }
 
-ElementNode* InstanceBuilder::BuildTree() {
+uint32_t InstanceBuilder::BuildTree() {
     inclusionStack_.clear();
     exclusionStack_.clear();
-    ElementNode* first = nullptr;
-    ElementNode* last = nullptr;
-    auto append = [&](ElementNode* node) {
+    // The lists and names of the run before may lie where this run's do now.
+    answers_.assign(kKnownAnswers, KnownAnswer{});
+    uint32_t first = 0;
+    uint32_t last = 0;
+    auto append = [&](uint32_t node) {
         if (!node) return;
         if (last) {
-            last->next = node;
+            nodes_[last].next = node;
         } else {
             first = node;
         }
         last = node;
     };
     const char* doctype = tables_.doctypeName();
-    for (size_t i = 0; i < tokens_.size(); ++i) {
-        SgmlToken* t = tokens_[i];
-        if (t->kind == InstanceItem::kStartTag && !documentElementToken_ && doctype[0]) {
-            if (SameName(t->name, doctype)) continue;
-            t->used = 1;
-            SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, tables_.InternName(doctype));
-            if (!implied) break;
-            append(BuildChild(i, implied, nullptr));
+    for (size_t i = 0; i < instanceTokens_; ++i) {
+        uint32_t t = At(i);
+        int32_t kind = static_cast<int32_t>(Tok(t).kind);
+        if (kind == InstanceItem::kStartTag && !documentElementToken_ && doctype[0]) {
+            if (SameName(Name(t), doctype)) continue;
+            Tok(t).used = 1;
+            uint32_t implied = NewToken(InstanceItem::kStartTag, 0, 0, tables_.InternName(doctype));
+            append(BuildChild(i, implied, 0));
             documentElementToken_ = t;
-        } else if (t->kind == InstanceItem::kStartTag) {
-            t->used = 1;
+        } else if (kind == InstanceItem::kStartTag) {
+            Tok(t).used = 1;
             ++i;
-            append(BuildChild(i, t, nullptr));
-        } else if (t->kind == InstanceItem::kData) {
-            t->used = 1;
-            ElementNode* wrapper = NewNode(nullptr, true);
-            AppendChild(wrapper, Leaf(t));
+            append(BuildChild(i, t, 0));
+        } else if (kind == InstanceItem::kData) {
+            Tok(t).used = 1;
+            uint32_t wrapper = NewNode(0, true);
+            Leaf(t);
+            nodes_[wrapper].hasChildren = 1;
             append(wrapper);
         }
     }
-    tokens_.clear();
     inclusionStack_.clear();
     exclusionStack_.clear();
     return first;
 }
 
-ElementNode* InstanceBuilder::BuildChild(size_t& index, SgmlToken* s, ElementNode* parent) {
+uint32_t InstanceBuilder::BuildChild(size_t& index, uint32_t s, uint32_t parent) {
     if (static_cast<int32_t>(openElements_.size()) >= kMaxNesting) {
         // Too deep to follow: the element stays empty and its content goes to the parent.
-        Warn("文書の入れ子が深すぎます", s->name, "!");
-        ElementNode* node = NewNode(s, true);
-        if (index > 0 && index - 1 < tokens_.size() && tokens_[index - 1] == s) {
+        Warn("文書の入れ子が深すぎます", Name(s), "!");
+        uint32_t node = NewNode(s, true);
+        if (index > 0 && index - 1 < instanceTokens_ && At(index - 1) == s) {
             --index;
-        } else if (index < tokens_.size()) {
+        } else if (index < instanceTokens_) {
             // An implied start tag: the tag it was implied for is kept as a leaf, so the
             // caller always moves on.
-            tokens_[index]->used = 1;
-            AppendChild(node, Leaf(tokens_[index]));
+            Tok(At(index)).used = 1;
+            Leaf(At(index));
+            nodes_[node].hasChildren = 1;
         }
         return node;
     }
-    if (s->decl && s->decl->endOmit == 'o') return BuildElementOmissibleEnd(index, s, parent);
+    ElementDecl* d = Decl(s);
+    if (d && d->endOmit == 'o') return BuildElementOmissibleEnd(index, s, parent);
     return BuildElement(index, s, parent);
 }
 
-void InstanceBuilder::TakeChild(size_t& index, SgmlToken* t, ElementNode* node) {
-    t->used = 1;
+void InstanceBuilder::TakeChild(size_t& index, uint32_t t, uint32_t node) {
+    Tok(t).used = 1;
     ++index;
-    AppendChild(node, BuildChild(index, t, node));
+    uint32_t child = BuildChild(index, t, node);
+    AppendChild(node, child);
 }
 
-void InstanceBuilder::PushOpen(SgmlToken* s) {
+void InstanceBuilder::PushOpen(uint32_t s) {
     openElements_.push_back(s);
-    if (s->decl) {
-        inclusionStack_.push_back(&s->decl->inclusions);
-        exclusionStack_.push_back(&s->decl->exclusions);
+    lastChildren_.push_back(0);
+    if (ElementDecl* d = Decl(s)) {
+        inclusionStack_.push_back(&d->inclusions);
+        exclusionStack_.push_back(&d->exclusions);
     }
 }
 
-void InstanceBuilder::PopOpen(SgmlToken* s) {
+void InstanceBuilder::PopOpen(uint32_t s) {
     openElements_.pop_back();
-    if (s->decl) {
+    lastChildren_.pop_back();
+    if (Decl(s)) {
         inclusionStack_.pop_back();
         exclusionStack_.pop_back();
     }
@@ -236,12 +234,12 @@ void InstanceBuilder::FillExpected(NameSet& set, ElementDecl* d) {
     CollectFirstNames(set, start);
 }
 
-bool InstanceBuilder::TryImpliedStart(size_t& index, SgmlToken* t, ElementNode* node,
-                                      NameSet& set, ElementDecl* d) {
+bool InstanceBuilder::TryImpliedStart(size_t& index, uint32_t t, uint32_t node, NameSet& set,
+                                      ElementDecl* d) {
     for (int32_t k = 0; k < set.OrderCount(); ++k) {
         const char* name = *set.OrderAt(k);
         ElementDecl* ed = tables_.FindElement(name);
-        if (!ed || ed->startOmit != 'o' || !ed->modelNames.Has(t->name)) continue;
+        if (!ed || ed->startOmit != 'o' || !Has(ed->modelNames, t)) continue;
         if (!BuildImplied(index, t, node, ed)) return false;
         UpdateExpected(set, d, ed->name);
         return true;
@@ -249,13 +247,12 @@ bool InstanceBuilder::TryImpliedStart(size_t& index, SgmlToken* t, ElementNode* 
     return false;
 }
 
-bool InstanceBuilder::BuildImplied(size_t& index, SgmlToken* t, ElementNode* node,
-                                   ElementDecl* ed) {
-    SgmlToken* implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
-    if (!implied) return false;
-    t->used = 1;
+bool InstanceBuilder::BuildImplied(size_t& index, uint32_t t, uint32_t node, ElementDecl* ed) {
+    uint32_t implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
+    Tok(t).used = 1;
     size_t at = index;
-    AppendChild(node, BuildChild(index, implied, node));
+    uint32_t child = BuildChild(index, implied, node);
+    AppendChild(node, child);
     if (index >= at) return true;
     // The implied element took nothing (its own declaration refuses t): t is handled
     // here instead, or the same inference would be tried again forever.
@@ -263,21 +260,22 @@ bool InstanceBuilder::BuildImplied(size_t& index, SgmlToken* t, ElementNode* nod
     return false;
 }
 
-bool InstanceBuilder::WalkExpected(size_t& index, SgmlToken* t, ElementNode* node, NameSet& set,
+bool InstanceBuilder::WalkExpected(size_t& index, uint32_t t, uint32_t node, NameSet& set,
                                    ElementDecl* d) {
     // A name whose element holds only data moves the walk on to what follows it; the
     // walk then starts over. Bounded, as each restart follows the model forward.
     int restarts = 0;
+    const char* tName = Name(t);
     for (int32_t k = 0; k < set.OrderCount(); ++k) {
         const char* name = *set.OrderAt(k);
-        if (SameName(name, t->name)) {
+        if (SameName(name, tName)) {
             TakeChild(index, t, node);
-            UpdateExpected(set, d, t->name);
+            UpdateExpected(set, d, tName);
             return true;
         }
         ElementDecl* ed = tables_.FindElement(name);
         if (!ed || ed->startOmit != 'o') continue;
-        if (ed->modelNames.Has(t->name)) {
+        if (Has(ed->modelNames, t)) {
             if (!BuildImplied(index, t, node, ed)) return false;
             UpdateExpected(set, d, ed->name);
             return true;
@@ -290,32 +288,35 @@ bool InstanceBuilder::WalkExpected(size_t& index, SgmlToken* t, ElementNode* nod
     return false;
 }
 
-ElementNode* InstanceBuilder::BuildElement(size_t& index, SgmlToken* s, ElementNode* parent) {
-    ElementNode* node = NewNode(s, true);
-    ElementDecl* d = s->decl;
+uint32_t InstanceBuilder::BuildElement(size_t& index, uint32_t s, uint32_t parent) {
+    uint32_t node = NewNode(s, true);
+    ElementDecl* d = Decl(s);
+    const char* sName = Name(s);
     PushOpen(s);
     NameSet set;
     if (d) FillExpected(set, d);
-    for (; index < tokens_.size(); ++index) {
-        SgmlToken* t = tokens_[index];
-        if (t->kind == InstanceItem::kStartTag) {
-            if (!d || IsInAnyList(t->name, exclusionStack_)) {
+    for (; index < instanceTokens_; ++index) {
+        uint32_t t = At(index);
+        int32_t kind = static_cast<int32_t>(Tok(t).kind);
+        if (kind == InstanceItem::kStartTag) {
+            const char* tName = Name(t);
+            if (!d || IsInAnyList(t, exclusionStack_)) {
                 --index;
                 break;
             }
-            if (IsInAnyList(t->name, inclusionStack_)) {
+            if (IsInAnyList(t, inclusionStack_)) {
                 TakeChild(index, t, node);
                 continue;
             }
-            if (d->modelNames.Has(t->name)) {
+            if (Has(d->modelNames, t)) {
                 if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
                 TakeChild(index, t, node);
                 continue;
             }
-            if (!IsMixedOrDeclared(s)) {
+            if (!IsMixedOrDeclared(d)) {
                 if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
-                if (!SameName(t->name, s->name)) {
-                    Warn("開始タグの構造", t->name, "!");
+                if (!SameName(tName, sName)) {
+                    Warn("開始タグの構造", tName, "!");
                     TakeChild(index, t, node);
                     continue;
                 }
@@ -323,33 +324,34 @@ ElementNode* InstanceBuilder::BuildElement(size_t& index, SgmlToken* s, ElementN
             --index;
             break;
         }
-        if (t->kind == InstanceItem::kEndTag) {
-            if (SameName(t->name, s->name)) {
-                t->used = 1;
-                node->endTag = t;
+        if (kind == InstanceItem::kEndTag) {
+            const char* tName = Name(t);
+            if (SameName(tName, sName)) {
+                Tok(t).used = 1;
+                nodes_[node].endTag = t;
                 break;
             }
-            if (IsMixedOrDeclared(s) ||
-                (parent && parent->startTag && SameName(parent->startTag->name, t->name))) {
+            uint32_t parentTag = parent ? nodes_[parent].token : 0;
+            if (IsMixedOrDeclared(d) || (parentTag && SameName(Name(parentTag), tName))) {
                 --index;
                 break;
             }
-            t->used = 1;
+            Tok(t).used = 1;
             AppendChild(node, Leaf(t));
-            Warn("終了タグの構造", t->name, "!");
+            Warn("終了タグの構造", tName, "!");
             continue;
         }
-        t->used = 1;
+        Tok(t).used = 1;
         AppendChild(node, Leaf(t));
     }
     PopOpen(s);
     return node;
 }
 
-ElementNode* InstanceBuilder::BuildElementOmissibleEnd(size_t& index, SgmlToken* s,
-                                                       ElementNode* parent) {
-    ElementNode* node = NewNode(s, true);
-    ElementDecl* d = s->decl;
+uint32_t InstanceBuilder::BuildElementOmissibleEnd(size_t& index, uint32_t s, uint32_t parent) {
+    uint32_t node = NewNode(s, true);
+    ElementDecl* d = Decl(s);
+    const char* sName = Name(s);
     if (d->contentKind == 0 && d->declaredContent == ElementDecl::kEmpty) {
         --index;
         return node;
@@ -357,57 +359,59 @@ ElementNode* InstanceBuilder::BuildElementOmissibleEnd(size_t& index, SgmlToken*
     PushOpen(s);
     NameSet set;
     FillExpected(set, d);
-    for (; index < tokens_.size(); ++index) {
-        SgmlToken* t = tokens_[index];
-        if (t->kind == InstanceItem::kStartTag) {
-            if (IsMixedOrDeclared(s) || IsInAnyList(t->name, exclusionStack_)) {
+    for (; index < instanceTokens_; ++index) {
+        uint32_t t = At(index);
+        int32_t kind = static_cast<int32_t>(Tok(t).kind);
+        if (kind == InstanceItem::kStartTag) {
+            const char* tName = Name(t);
+            if (IsMixedOrDeclared(d) || IsInAnyList(t, exclusionStack_)) {
                 --index;
                 break;
             }
-            if (IsInAnyList(t->name, inclusionStack_)) {
+            if (IsInAnyList(t, inclusionStack_)) {
                 TakeChild(index, t, node);
                 continue;
             }
-            if (d->modelNames.Has(t->name)) {
+            if (Has(d->modelNames, t)) {
                 if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
                 TakeChild(index, t, node);
                 continue;
             }
-            if (SameName(t->name, s->name)) {
+            if (SameName(tName, sName)) {
                 --index;
                 break;
             }
             if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
-            if (!AncestorAccepts(t)) Warn("開始タグの構造", t->name, "!");
+            if (!AncestorAccepts(t)) Warn("開始タグの構造", tName, "!");
             --index;
             break;
         }
-        if (t->kind == InstanceItem::kEndTag) {
-            if (SameName(t->name, s->name)) {
-                t->used = 1;
-                node->endTag = t;
+        if (kind == InstanceItem::kEndTag) {
+            const char* tName = Name(t);
+            if (SameName(tName, sName)) {
+                Tok(t).used = 1;
+                nodes_[node].endTag = t;
                 break;
             }
-            bool parentNamesIt = parent && parent->startTag && parent->startTag->decl &&
-                                 SameName(parent->startTag->name, t->name);
-            if (IsMixedOrDeclared(s) || parentNamesIt || IsOpen(t->name)) {
+            uint32_t parentTag = parent ? nodes_[parent].token : 0;
+            bool parentNamesIt = parentTag && Decl(parentTag) && SameName(Name(parentTag), tName);
+            if (IsMixedOrDeclared(d) || parentNamesIt || IsOpen(tName)) {
                 --index;
                 break;
             }
-            t->used = 1;
+            Tok(t).used = 1;
             AppendChild(node, Leaf(t));
-            Warn("終了タグの構造", t->name, "!");
+            Warn("終了タグの構造", tName, "!");
             continue;
         }
-        t->used = 1;
+        Tok(t).used = 1;
         AppendChild(node, Leaf(t));
     }
     PopOpen(s);
     return node;
 }
 
-bool InstanceBuilder::IsMixedOrDeclared(const SgmlToken* token) {
-    const ElementDecl* d = token ? token->decl : nullptr;
+bool InstanceBuilder::IsMixedOrDeclared(const ElementDecl* d) {
     if (!d) return false;
     if (d->contentKind == 0) return true;
     ModelNode* node = TopMembers(d->model);
@@ -515,83 +519,112 @@ void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* n
     }
 }
 
-bool InstanceBuilder::IsInAnyList(const char* name,
-                                  const std::vector<ModelNameList*>& stack) const {
+bool InstanceBuilder::Has(const ModelNameList& list, uint32_t token) {
+    uint32_t tag = Tok(token).tag;
+    uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&list)) >> 4) ^
+                   (static_cast<uint64_t>(tag) << 40);
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52);  // kKnownAnswers
+    KnownAnswer& known = answers_[slot];
+    if (known.list != &list || known.tag != tag) {
+        known = KnownAnswer{&list, tag, list.Has(names_[tag].name)};
+    }
+    return known.answer;
+}
+
+bool InstanceBuilder::IsInAnyList(uint32_t token, const std::vector<ModelNameList*>& stack) {
     for (const ModelNameList* list : stack) {
-        if (list->Has(name)) return true;
+        if (Has(*list, token)) return true;
     }
     return false;
 }
 
 bool InstanceBuilder::IsOpen(const char* name) const {
-    for (const SgmlToken* open : openElements_) {
-        if (SameName(open->name, name)) return true;
+    for (uint32_t open : openElements_) {
+        if (SameName(Name(open), name)) return true;
     }
     return false;
 }
 
-bool InstanceBuilder::AncestorAccepts(const SgmlToken* t) {
+bool InstanceBuilder::AncestorAccepts(uint32_t token) {
     for (auto it = openElements_.rbegin(); it != openElements_.rend(); ++it) {
-        const ElementDecl* d = (*it)->decl;
+        const ElementDecl* d = Decl(*it);
         if (!d) continue;
-        if (d->modelNames.Has(t->name)) return true;
+        if (Has(d->modelNames, token)) return true;
         if (!d->modelNames.sequenceStart || d->contentKind != 1) continue;
         for (ModelNode* m = TopMembers(d->model); m; m = m->next) {
             if (m->kind != ModelNode::kName) continue;
             ElementDecl* ed = tables_.FindElement(m->RefText());
-            if (ed && ed->startOmit == 'o' && ed->modelNames.Has(t->name)) return true;
+            if (ed && ed->startOmit == 'o' && Has(ed->modelNames, token)) return true;
         }
     }
     return false;
 }
 
-void InstanceBuilder::CollectRanges(ElementNode* nodes, std::vector<TextSpan*>& out) const {
-    auto add = [&out](SgmlToken* token) {
+struct InstanceBuilder::RangeWalk {
+    const std::function<void(int32_t, int32_t)>& receive;
+    int32_t offset = 0;
+    int32_t length = -1;  // -1: no range yet
+
+    void Add(const SgmlToken* token) {
         if (!token) return;
-        if (!out.empty()) {
-            TextSpan* last = out.back();
-            if (last->offset + last->length == token->offset) {
-                if (last->offset == token->offset) {
-                    if (token->length > last->length) last->length = token->length;
-                } else {
-                    last->length = token->offset + token->length - last->offset;
-                }
-                return;
+        if (length >= 0 && offset + length == token->offset) {
+            if (offset == token->offset) {
+                if (token->length > length) length = token->length;
+            } else {
+                length = token->offset + token->length - offset;
             }
+            return;
         }
-        out.push_back(token);
-    };
-    for (ElementNode* node = nodes; node; node = node->next) {
-        if (!node->isElement) {
-            add(node->leaf);
+        if (length >= 0) receive(offset, length);
+        offset = token->offset;
+        length = token->length;
+    }
+};
+
+void InstanceBuilder::WalkRanges(uint32_t nodes, RangeWalk& walk) const {
+    for (uint32_t ref = nodes; ref; ref = nodes_[ref].next) {
+        const ElementNode& node = nodes_[ref];
+        if (!node.isElement) {
+            walk.Add(tokens_.Find(node.token));
             continue;
         }
-        const ElementDecl* d = node->startTag ? node->startTag->decl : nullptr;
+        const ElementDecl* d = node.token ? Decl(node.token) : nullptr;
         if (!d) {
-            CollectRanges(node->firstChild, out);
+            WalkRanges(FirstChild(ref), walk);
         } else if (d->flags & ElementDecl::kInSecondList) {
             continue;
         } else if (d->flags & ElementDecl::kInFirstList) {
-            add(node->startTag);
-            CollectRanges(node->firstChild, out);
-            add(node->endTag);
+            walk.Add(tokens_.Find(node.token));
+            WalkRanges(FirstChild(ref), walk);
+            walk.Add(tokens_.Find(node.endTag));
         } else {
-            CollectRanges(node->firstChild, out);
+            WalkRanges(FirstChild(ref), walk);
         }
     }
 }
 
+void InstanceBuilder::ForEachRange(const std::function<void(int32_t, int32_t)>& receive) const {
+    // The merged ranges are the walk's own: the tokens keep their lengths, so that the
+    // ranges come out the same however often they are asked for.
+    RangeWalk walk{receive};
+    WalkRanges(tree_, walk);
+    if (walk.length >= 0) receive(walk.offset, walk.length);
+}
+
+void InstanceBuilder::CollectRanges(std::vector<TextSpan>& out) const {
+    ForEachRange([&out](int32_t offset, int32_t length) { out.push_back(TextSpan{nullptr, offset, length}); });
+}
+
 void InstanceBuilder::ReleaseTree() {
-    tree_ = nullptr;
-    nodeBlocks_.clear();
-    nodesInLastBlock_ = 0;
+    tree_ = 0;
+    nodes_.Clear();
 }
 
 void InstanceBuilder::ReleaseTokens() {
-    tokens_ = decltype(tokens_)();
+    tokens_.Clear();
     pending_ = false;
-    declarations_.clear();
-    for (; tokenUsers_ > 0; --tokenUsers_) tables_.pools().ReleaseScratchPool6();
+    names_.resize(1);
+    nameRefs_.clear();
 }
 
 }  // namespace textscan

@@ -142,7 +142,6 @@ bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
     state.startOffset = static_cast<int32_t>(start);
     builder_.ReleaseTree();
     builder_.ReleaseTokens();
-    if (tables_.mode != 1) builder_.ReserveFor(state.memoryLength);
     report_.active = true;
     RunInstanceParser(state);
     report_.active = false;
@@ -195,8 +194,6 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
 int SgmlReader::ReadMarkedRanges(const char* path,
                                  const std::function<void(int32_t, const char*, int32_t)>& receive) {
     if (!path || !*path) return -1;
-    std::vector<TextSpan*> ranges;
-    builder_.CollectRanges(builder_.tree(), ranges);
     // The ranges are read from the document as the run read it; another file is read
     // whole once, never range by range.
     const char* text = document_.get();
@@ -210,16 +207,16 @@ int SgmlReader::ReadMarkedRanges(const char* path,
         text = other.data();
     }
     char* bytes = const_cast<char*>(text);  // our own copy: terminated range by range
-    for (TextSpan* range : ranges) {
-        if (range->length < 0 || range->offset < 0) continue;
-        auto offset = static_cast<size_t>(range->offset);
-        auto count = static_cast<size_t>(range->length);
-        if (offset > length || count > length - offset) continue;
+    builder_.ForEachRange([&](int32_t rangeOffset, int32_t rangeLength) {
+        if (rangeLength < 0 || rangeOffset < 0) return;
+        auto offset = static_cast<size_t>(rangeOffset);
+        auto count = static_cast<size_t>(rangeLength);
+        if (offset > length || count > length - offset) return;
         char after = bytes[offset + count];
         bytes[offset + count] = '\0';
-        receive(range->offset, bytes + offset, range->length);
+        receive(rangeOffset, bytes + offset, rangeLength);
         bytes[offset + count] = after;
-    }
+    });
     return 0;
 }
 

@@ -71,7 +71,10 @@ public:
     // Frees the element tree, the token list and the copy of the main document.
     void ReleaseTree();
 
-    ElementNode* tree() const { return builder_.tree(); }
+    // The element tree of the last run: its first top-level node, or null; the tree's
+    // records by reference through the builder.
+    const ElementNode* tree() const { return builder_.tree(); }
+    const InstanceBuilder& instance() const { return builder_; }
     int32_t instanceOffset() const { return instanceOffset_; }
     SgmlTables& tables() { return tables_; }
     SgmlReport& report() { return report_; }

@@ -105,7 +105,7 @@ void WordList::Clear() {
     entries_.shrink_to_fit();
     count_ = 0;
     capacity_ = 0;
-    lengths_ = 0;
+    std::fill(std::begin(filter_), std::end(filter_), uint64_t{0});
 }
 
 void WordList::Reserve(uint32_t minimum) {
@@ -121,7 +121,8 @@ void WordList::Reserve(uint32_t minimum) {
 void WordList::Append(const WordEntry& entry) {
     Reserve(static_cast<uint32_t>(count_) + 1);
     CopyEntry(entries_[static_cast<size_t>(count_)], entry);
-    lengths_ |= LengthBit(entry.text.size());
+    uint32_t bit = FilterBit(entry.text);
+    filter_[bit / 64] |= uint64_t{1} << (bit % 64);
     ++count_;
 }
 
@@ -133,7 +134,9 @@ void WordList::Sort() {
 bool WordList::Contains(const WordEntry& key) const { return Contains(std::string_view(key.text)); }
 
 bool WordList::Contains(std::string_view key) const {
-    if (count_ <= 0 || !(lengths_ & LengthBit(key.size()))) return false;
+    if (count_ <= 0) return false;
+    uint32_t bit = FilterBit(key);
+    if (!(filter_[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
     int32_t lo = 0, hi = count_;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;

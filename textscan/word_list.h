@@ -51,15 +51,21 @@ public:
 private:
     void CloseFile();
     // One bit per entry length (63 and longer share the last bit).
-    static uint64_t LengthBit(size_t length) { return uint64_t{1} << (length < 63 ? length : 63); }
+    // A bit of the look-up filter for a text: a hash of its bytes.
+    static uint32_t FilterBit(std::string_view text) {
+        uint32_t h = 2166136261u;
+        for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (h ^ (h >> 15)) & (kFilterBits - 1);
+    }
 
     std::FILE* file_ = nullptr;
     int32_t count_ = 0;
     std::vector<WordEntry> entries_;  // size() is the capacity; the first count_ are used
     uint32_t capacity_ = 0;
-    // Lengths of the entries: most keys looked up have a length no entry has, and are
-    // answered without a search.
-    uint64_t lengths_ = 0;
+    // One bit per entry, by a hash of its text: most keys looked up hit no set bit and
+    // are answered without a search.
+    static constexpr uint32_t kFilterBits = 4096;
+    uint64_t filter_[kFilterBits / 64] = {};
 };
 
 }  // namespace textscan

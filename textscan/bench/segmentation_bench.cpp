@@ -6,6 +6,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -195,6 +197,100 @@ void BM_JapaneseIcu(benchmark::State& state) {
     RunIcu(state, icu::Locale::getJapan(), c.japaneseUtf16, c.japaneseSjis.size());
 }
 
+// The scanner alone: tokens in batches, as the reader takes them, without segments.
+template <class Scanner>
+void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string& text) {
+    size_t tokens = 0;
+    textscan::ScanBatch batch;
+    for (auto _ : state) {
+        tokens = 0;
+        textscan::ScanInput input{0, text.data(), static_cast<uint32_t>(text.size())};
+        do {
+            scanner.ScanTokens(&input, nullptr, batch);
+            tokens += batch.count;
+        } while (!batch.ended);
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["tokens"] = static_cast<double>(tokens);
+}
+
+void BM_EnglishScanOnly(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::EnglishScanner scanner(&c.lists, textscan::ScannerVariant::kCurrent);
+    RunScannerOnly(state, scanner, c.english);
+}
+
+void BM_JapaneseScanOnly(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::JapaneseScanner scanner;
+    RunScannerOnly(state, scanner, c.japaneseSjis);
+}
+
+// Ours and ICU's boundaries over the same text in alternating turns within one loop, so
+// that a shared machine's drift in speed touches both sides alike: the medians of both
+// and the median of the pairs' ratios.
+template <class Segmenter>
+void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string& text,
+               const icu::Locale& locale, const icu::UnicodeString& utf16) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(locale, status));
+    if (U_FAILURE(status)) {
+        state.SkipWithError("ICU sentence iterator unavailable");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ours, icu;
+    auto timeOurs = [&] {
+        auto t0 = Clock::now();
+        segmenter.ClearLists();
+        segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
+        benchmark::DoNotOptimize(segmenter.SegmentCount());
+        ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    };
+    auto timeIcu = [&] {
+        auto t0 = Clock::now();
+        it->setText(utf16);
+        size_t n = 0;
+        for (int32_t p = it->first(); p != icu::BreakIterator::DONE; p = it->next()) ++n;
+        benchmark::DoNotOptimize(n);
+        icu.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    };
+    for (auto _ : state) {
+        if (ours.size() % 2 == 0) {
+            timeOurs();
+            timeIcu();
+        } else {
+            timeIcu();
+            timeOurs();
+        }
+    }
+    // The median of the pairs' ratios: a pair runs within a fraction of a second, so a
+    // change in the machine's load between pairs does not enter the ratio.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(icu[i] / ours[i]);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double bytes = static_cast<double>(text.size());
+    state.counters["ours_MBps"] = bytes / median(ours) / 1e6;
+    state.counters["icu_MBps"] = bytes / median(icu) / 1e6;
+    state.counters["ratio"] = median(ratios);
+}
+
+void BM_EnglishPaired(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::CEnglishSegmenter segmenter(c.lists, textscan::ScannerVariant::kCurrent);
+    RunPaired(state, segmenter, c.english, icu::Locale::getUS(), c.englishUtf16);
+}
+
+void BM_JapanesePaired(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::CJapaneseSegmenter segmenter;
+    RunPaired(state, segmenter, c.japaneseSjis, icu::Locale::getJapan(), c.japaneseUtf16);
+}
+
 // One token as long as the whole text (a word without a blank, a run of kana): the time
 // must grow with the length, not with its square.
 void BM_LongEnglishWord(benchmark::State& state) {
@@ -214,40 +310,40 @@ void BM_LongJapaneseRun(benchmark::State& state) {
 BENCHMARK(BM_LongEnglishWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongJapaneseRun)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnglishScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EnglishScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_JapaneseScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EnglishIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EnglishPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_JapanesePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
-// Console output as usual, plus the ratio of our throughput to ICU's per language.
+// Console output as usual, plus per language our throughput, ICU's and the ratio, from
+// the paired runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+            if (run.counters.count("ratio")) paired_[run.benchmark_name()] = run.counters;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        PrintRatio("English", "BM_EnglishScanner", "BM_EnglishIcu");
-        PrintRatio("Japanese", "BM_JapaneseScanner", "BM_JapaneseIcu");
+        PrintRatio("English", "BM_EnglishPaired");
+        PrintRatio("Japanese", "BM_JapanesePaired");
     }
 
 private:
-    void PrintRatio(const char* language, const std::string& ours, const std::string& icu) {
-        auto a = FindRate(ours), b = FindRate(icu);
-        if (a <= 0 || b <= 0) return;
-        std::printf("%s: scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n", language, a / 1e6,
-                    b / 1e6, a / b);
-    }
-    double FindRate(const std::string& prefix) const {
-        for (const auto& [name, rate] : rates_) {
-            if (name.rfind(prefix, 0) == 0) return rate;
+    void PrintRatio(const char* language, const std::string& prefix) {
+        for (const auto& [name, counters] : paired_) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            std::printf("%s (boundaries only, median of paired turns): scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n",
+                        language, counters.at("ours_MBps").value, counters.at("icu_MBps").value,
+                        counters.at("ratio").value);
         }
-        return 0;
     }
-    std::map<std::string, double> rates_;
+    std::map<std::string, benchmark::UserCounters> paired_;
 };
 
 }  // namespace

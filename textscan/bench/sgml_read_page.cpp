@@ -28,10 +28,10 @@ public:
 const char* kDoctype =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n";
 
-int Count(const textscan::ElementNode* nodes) {
+int Count(const textscan::InstanceBuilder& tree, uint32_t nodes) {
     int n = 0;
-    for (const textscan::ElementNode* node = nodes; node; node = node->next) {
-        if (node->isElement) n += 1 + Count(node->firstChild);
+    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
+        if (tree.Node(ref)->isElement) n += 1 + Count(tree, tree.FirstChild(ref));
     }
     return n;
 }
@@ -56,7 +56,7 @@ int Read(const char* page, const char* dtd) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("elements %d ranges %zu text %zu bytes, %.3f s, peak %ld KB\n", Count(reader.tree()),
+    std::printf("elements %d ranges %zu text %zu bytes, %.3f s, peak %ld KB\n", Count(reader.instance(), reader.instance().treeRef()),
                 ranges, bytes, seconds, usage.ru_maxrss);
     return 0;
 }

@@ -16,6 +16,10 @@ done
 for y in textscan/*.y; do
   bison -o "$gen/$(basename "${y%.y}")_parse.cpp" "$y"
 done
+for scanner in line_marker english japanese; do
+  re2c --conditions -W --no-generation-date --no-version -I textscan \
+    -o "$gen/${scanner}_re2c.cpp" "textscan/$scanner.re"
+done
 
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -I. -w)
 clang++ "${flags[@]}" -o "$out/sgml_reader_fuzzer" \

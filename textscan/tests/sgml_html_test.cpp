@@ -85,7 +85,7 @@ TEST_F(HtmlDtdTest, PageParsesWithExpectedTree) {
     EXPECT_TRUE(codes_.empty());
     EXPECT_STREQ(reader_.tables().doctypeName(), "HTML");
     EXPECT_EQ(reader_.instanceOffset(), static_cast<int32_t>(page.find("<html>")));
-    EXPECT_EQ(DumpTree(reader_.tree()),
+    EXPECT_EQ(DumpTree(reader_.instance()),
               "HTML*(HEAD(TITLE(#6) SCRIPT(#10)) BODY(H1(#7) P(#6 B(#4) #5 BR()~)~ P(#19)~ "
               "UL(LI(#3)~ LI(#3)~) TABLE(TBODY*(TR(TD(#4)~ TD(#4)~)~)~) "
               "TABLE(CAPTION(#1) THEAD(TR(TH(#1)~)~) TBODY*(TR(TD(#1)~)~)~)))");

@@ -65,26 +65,29 @@ protected:
 
     // The tree as text: elements as NAME( ... ), implied start tags with a "*", a missing
     // end tag with "~"; leaves as #n (data, n bytes) or /NAME (a stray end tag).
-    std::string Dump(const ElementNode* nodes) const {
+    std::string Dump(uint32_t nodes) const {
         std::string out;
-        for (const ElementNode* n = nodes; n; n = n->next) {
+        for (uint32_t ref = nodes; ref; ref = builder_.Node(ref)->next) {
+            const ElementNode* n = builder_.Node(ref);
             if (!out.empty()) out += " ";
             if (!n->isElement) {
-                if (n->leaf->kind == 4) out += "#" + std::to_string(n->leaf->length);
-                else if (n->leaf->kind == 2) out += "/" + std::string(n->leaf->name);
-                else out += "<" + std::string(n->leaf->name);
+                const SgmlToken* leaf = builder_.Token(n->token);
+                if (leaf->kind == 4) out += "#" + std::to_string(leaf->length);
+                else if (leaf->kind == 2) out += "/" + std::string(builder_.NameOf(*leaf));
+                else out += "<" + std::string(builder_.NameOf(*leaf));
                 continue;
             }
-            out += n->startTag ? std::string(n->startTag->name) : "";
-            if (n->startTag && n->startTag->length == 0) out += "*";
-            out += "(" + Dump(n->firstChild) + ")";
-            if (n->startTag && !n->endTag) out += "~";
+            const SgmlToken* start = builder_.Token(n->token);
+            out += start ? std::string(builder_.NameOf(*start)) : "";
+            if (start && start->length == 0) out += "*";
+            out += "(" + Dump(builder_.FirstChild(ref)) + ")";
+            if (start && !n->endTag) out += "~";
         }
         return out;
     }
     std::string Build() {
         builder_.FinishInstance();
-        return Dump(builder_.tree());
+        return Dump(builder_.treeRef());
     }
     int Warnings(const char* utf8Prefix) const {
         int n = 0;
@@ -181,12 +184,12 @@ TEST_F(InstanceBuilderTest, DataRunsJoinAndCommentsSplitThem) {
     Item(9, nullptr, 10);
     Item(4, nullptr, 4);
     EXPECT_EQ(Build(), "(#11) (#4)");
-    std::vector<TextSpan*> ranges;
-    builder_.CollectRanges(builder_.tree(), ranges);
+    std::vector<TextSpan> ranges;
+    builder_.CollectRanges(ranges);
     ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[0]->offset, 0);
-    EXPECT_EQ(ranges[0]->length, 11);
-    EXPECT_EQ(ranges[1]->offset, 21);
+    EXPECT_EQ(ranges[0].offset, 0);
+    EXPECT_EQ(ranges[0].length, 11);
+    EXPECT_EQ(ranges[1].offset, 21);
 }
 
 TEST_F(InstanceBuilderTest, InclusionsAndExclusions) {
@@ -237,13 +240,13 @@ TEST_F(InstanceBuilderTest, RangesFollowTagListMarks) {
     End("T");      // 27..31
     End("DOC");
     Build();
-    std::vector<TextSpan*> ranges;
-    builder_.CollectRanges(builder_.tree(), ranges);
+    std::vector<TextSpan> ranges;
+    builder_.CollectRanges(ranges);
     ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[0]->offset, 5);
-    EXPECT_EQ(ranges[0]->length, 4);
-    EXPECT_EQ(ranges[1]->offset, 22);  // start tag, text and end tag merged
-    EXPECT_EQ(ranges[1]->length, 9);
+    EXPECT_EQ(ranges[0].offset, 5);
+    EXPECT_EQ(ranges[0].length, 4);
+    EXPECT_EQ(ranges[1].offset, 22);  // start tag, text and end tag merged
+    EXPECT_EQ(ranges[1].length, 9);
 }
 
 TEST_F(InstanceBuilderTest, DeepNestingIsCutWithoutCrash) {
@@ -255,8 +258,8 @@ TEST_F(InstanceBuilderTest, DeepNestingIsCutWithoutCrash) {
     builder_.FinishInstance();
     ASSERT_NE(builder_.tree(), nullptr);
     EXPECT_GT(report_.inconsistency, 0);
-    std::vector<TextSpan*> ranges;
-    builder_.CollectRanges(builder_.tree(), ranges);
+    std::vector<TextSpan> ranges;
+    builder_.CollectRanges(ranges);
     EXPECT_EQ(ranges.size(), 1u);
     builder_.ReleaseTree();
     builder_.ReleaseTokens();

@@ -31,12 +31,14 @@ std::string Upper(std::string s) {
 }
 
 // "(NAME" and ")NAME" for every element of the tree, implied ones included.
-void Structure(const ElementNode* nodes, std::vector<std::string>& out) {
-    for (const ElementNode* n = nodes; n; n = n->next) {
+void Structure(const InstanceBuilder& tree, uint32_t nodes, std::vector<std::string>& out) {
+    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
+        const ElementNode* n = tree.Node(ref);
         if (!n->isElement) continue;
-        std::string name = n->startTag && n->startTag->name ? Upper(n->startTag->name) : "";
+        const SgmlToken* start = tree.Token(n->token);
+        std::string name = start && tree.NameOf(*start) ? Upper(tree.NameOf(*start)) : "";
         if (!name.empty()) out.push_back("(" + name);
-        Structure(n->firstChild, out);
+        Structure(tree, tree.FirstChild(ref), out);
         if (!name.empty()) out.push_back(")" + name);
     }
 }
@@ -107,7 +109,7 @@ TEST_P(OnsgmlsDifferentialTest, SameElementStructure) {
     source.errorPath = errors.c_str();
     ASSERT_EQ(reader.Run(source, nullptr), 0);
     std::vector<std::string> ours;
-    Structure(reader.tree(), ours);
+    Structure(reader.instance(), reader.instance().treeRef(), ours);
 
     fs::path esis = dir.path() / "esis.txt";
     ASSERT_TRUE(RunOnsgmls(page, esis));

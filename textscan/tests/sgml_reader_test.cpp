@@ -97,7 +97,7 @@ TEST_F(SgmlReaderTest, InfersOmittedTagsAndCollectsListedText) {
     EXPECT_EQ(reader_.instanceOffset(), static_cast<int32_t>(doc.find("<title>")));
     EXPECT_EQ(reader_.tables().docExternalId(), "doc.dtd");
     // White space after a tag's ">" belongs to the tag.
-    EXPECT_EQ(DumpTree(reader_.tree()),
+    EXPECT_EQ(DumpTree(reader_.instance()),
               "DOC*(HEAD*(TITLE(#5))~ BODY*(P(#4 EM(#3))~ P(#6 INS(#4))~ PRE(#4))~)~");
 
     // Listed elements give their tags and text; the tags of others are left out, so
@@ -109,6 +109,9 @@ TEST_F(SgmlReaderTest, InfersOmittedTagsAndCollectsListedText) {
         {static_cast<int32_t>(doc.find("four")), "four"},
         {static_cast<int32_t>(doc.find("<pre>")), "<pre>code</pre>\n"},
     };
+    EXPECT_EQ(Ranges(), expected);
+    // Merging leaves the tree as it was: asked again, the ranges are the same (they once
+    // grew into overlapping ranges, handing text out twice).
     EXPECT_EQ(Ranges(), expected);
 }
 
@@ -140,7 +143,7 @@ TEST_F(SgmlReaderTest, StructureWarningsGoToErrorFile) {
               "warning: 開始タグの構造(unknown)!\r\n"
               "warning: 開始タグの構造(unknown)!\r\n"
               "warning: 開始タグの構造(unknown)!\r\n");
-    EXPECT_EQ(DumpTree(reader_.tree()), "DOC*(HEAD*(TITLE(#1))~ BODY*(P(#1 /B)~)~)~ unknown(#1)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "DOC*(HEAD*(TITLE(#1))~ BODY*(P(#1 /B)~)~)~ unknown(#1)");
     EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
 }
 
@@ -162,7 +165,7 @@ TEST_F(SgmlReaderTest, InstanceSyntaxErrorRecoversAtNextTagEnd) {
     // Lines are counted up to the end of the offending token.
     EXPECT_EQ(Errors(), "error: 文書ファイル(4行目): 'エラー文字 = 'oops\n\n': parse error\r\n");
     // The damaged tag up to the next tag end (that of </b>) became data.
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#29))");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(A(#29))");
 }
 
 TEST_F(SgmlReaderTest, MarkedSectionsCommentsAndReferencesInInstance) {
@@ -172,7 +175,7 @@ TEST_F(SgmlReaderTest, MarkedSectionsCommentsAndReferencesInInstance) {
     ASSERT_EQ(Run(doc, dtd), 0) << Errors();
     // Data, reference and data join; the comment, the ignored section and the stray
     // section end split the data.
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#9 #1 #1 #1))~");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(A(#9 #1 #1 #1))~");
 }
 
 TEST_F(SgmlReaderTest, MarkedRangesGoToSegmentReaderWithFileOffsets) {
@@ -207,7 +210,7 @@ TEST_F(SgmlReaderTest, SlashClosesStartTagButNotData) {
     std::string doc = "<!DOCTYPE R>\n<a>x</a><b/<b /><a>1/2 & 3</a>";
     ASSERT_EQ(Run(doc, dtd), 0) << Errors();
     EXPECT_EQ(Errors(), "");
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#1) B()~ B()~ A(#7))~");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(A(#1) B()~ B()~ A(#7))~");
 }
 
 TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
@@ -215,7 +218,7 @@ TEST_F(SgmlReaderTest, ImpliedElementThatRefusesItsTagDoesNotLoop) {
     std::string dtd =
         "<!ELEMENT R - - (X, Z)>\n<!ELEMENT X O O (Y)* -(Y)>\n<!ELEMENT (Y|Z) - - (#PCDATA)>\n";
     ASSERT_EQ(Run("<!DOCTYPE Q>\n<r><y>a</y></r>", dtd), 0);
-    EXPECT_EQ(DumpTree(reader_.tree()), "Q*()~ R(X*()~ Y(#1))");
+    EXPECT_EQ(DumpTree(reader_.instance()), "Q*()~ R(X*()~ Y(#1))");
 }
 
 TEST_F(SgmlReaderTest, NameUsedTwiceInModelFollowsItsFirstPlace) {
@@ -225,7 +228,7 @@ TEST_F(SgmlReaderTest, NameUsedTwiceInModelFollowsItsFirstPlace) {
         "<!ELEMENT doc - - ((a,b),a,x)>\n<!ELEMENT x O O (p)>\n<!ELEMENT (a|b|p) - - (#PCDATA)>\n";
     ASSERT_EQ(Run("<!DOCTYPE doc>\n<doc><a>1</a><p>2</p></doc>", dtd), 0);
     EXPECT_EQ(Errors(), "warning: 開始タグの構造(p)!\r\n");
-    EXPECT_EQ(DumpTree(reader_.tree()), "doc*(a(#1) p(#1))");
+    EXPECT_EQ(DumpTree(reader_.instance()), "doc*(a(#1) p(#1))");
 }
 
 TEST_F(SgmlReaderTest, LessThanBeforeNoNameIsData) {
@@ -233,7 +236,7 @@ TEST_F(SgmlReaderTest, LessThanBeforeNoNameIsData) {
     std::string doc = "<!DOCTYPE R>\n<r><p>zpipe < foo.txt > out<p>use `<' and </ or <3 'q'<p>z</r>";
     ASSERT_EQ(Run(doc, dtd), 0) << Errors();
     EXPECT_EQ(Errors(), "");
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(P(#21)~ P(#24)~ P(#1)~)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(P(#21)~ P(#24)~ P(#1)~)");
 }
 
 TEST_F(SgmlReaderTest, DoctypeLiteralsWithoutBlankAndDamagedDoctypeKeepTheInstance) {
@@ -241,12 +244,12 @@ TEST_F(SgmlReaderTest, DoctypeLiteralsWithoutBlankAndDamagedDoctypeKeepTheInstan
     ASSERT_EQ(Run("<!DOCTYPE R PUBLIC \"-//X//DTD R//EN\"\"r.dtd\">\n<r><p>x</r>", dtd), 0);
     EXPECT_EQ(Errors(), "");
     EXPECT_EQ(reader_.tables().docExternalId(), "r.dtd");
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(P(#1)~)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(P(#1)~)");
 
     codes_.clear();
     ASSERT_EQ(Run("<!DOCTYPE R PUBLIC \"-//X//DTD R//EN\" junk 12>\n<r><p>x</r>", dtd), 0);
     EXPECT_NE(Errors().find("parse error"), std::string::npos);
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(P(#1)~)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(P(#1)~)");
 }
 
 TEST_F(SgmlReaderTest, UnopenableExternalEntitiesAreNamed) {
@@ -269,13 +272,13 @@ TEST_F(SgmlReaderTest, OmittedStartTagOfRequiredElementAfterOptionalOnes) {
         "<!ELEMENT H - O (ROW)+>\n<!ELEMENT B O O (ROW)+>\n<!ELEMENT ROW - O (#PCDATA)>\n";
     ASSERT_EQ(Run("<!DOCTYPE T>\n<t><row>x<row>y</t>", dtd), 0);
     EXPECT_EQ(Errors(), "");
-    EXPECT_EQ(DumpTree(reader_.tree()), "T*(B*(ROW(#1)~ ROW(#1)~)~)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "T*(B*(ROW(#1)~ ROW(#1)~)~)");
     ASSERT_EQ(Run("<!DOCTYPE T>\n<t><c>c</c><h><row>h</h><row>x</t>", dtd), 0);
-    EXPECT_EQ(DumpTree(reader_.tree()), "T*(C(#1) H(ROW(#1)~) B*(ROW(#1)~)~)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "T*(C(#1) H(ROW(#1)~) B*(ROW(#1)~)~)");
     // After a repeatable member inside a group, what follows the group may come next.
     ASSERT_EQ(Run("<!DOCTYPE T>\n<t><k>1</k><k>2</k><row>x</t>", dtd), 0);
     EXPECT_EQ(Errors(), "");
-    EXPECT_EQ(DumpTree(reader_.tree()), "T*(K(#1) K(#1) B*(ROW(#1)~)~)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "T*(K(#1) K(#1) B*(ROW(#1)~)~)");
 }
 
 TEST_F(SgmlReaderTest, RelativeEntityPathsAreBesideTheDeclaringFile) {
@@ -296,7 +299,7 @@ TEST_F(SgmlReaderTest, RelativeEntityPathsAreBesideTheDeclaringFile) {
     ASSERT_EQ(reader_.Run(source, nullptr), 0);
     EXPECT_EQ(Errors(), "");
     EXPECT_NE(reader_.tables().FindElement("A"), nullptr);
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#1))");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(A(#1))");
 }
 
 TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {
@@ -304,7 +307,7 @@ TEST_F(SgmlReaderTest, ShiftJisTextStaysOneRun) {
     // "データ]" in Shift-JIS: the trail byte of the long vowel mark is "[".
     std::string text = "\x83\x66\x81\x5b\x83\x5e]";
     ASSERT_EQ(Run("<!DOCTYPE R>\n<a>" + text + "</a>", dtd), 0);
-    EXPECT_EQ(DumpTree(reader_.tree()), "R*(A(#7))~");
+    EXPECT_EQ(DumpTree(reader_.instance()), "R*(A(#7))~");
 }
 
 TEST_F(SgmlReaderTest, ModeOneParsesWithoutBuilding) {
@@ -323,7 +326,7 @@ TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     std::string dtd = "<!ELEMENT A - - (#PCDATA)>\n";
     ASSERT_EQ(Run("  <a>x</a>", dtd), 0);
     EXPECT_EQ(reader_.instanceOffset(), 2);
-    EXPECT_EQ(DumpTree(reader_.tree()), "A(#1)");
+    EXPECT_EQ(DumpTree(reader_.instance()), "A(#1)");
 
     reader_.ReleaseTree();
     ASSERT_EQ(Run("<!DOCTYPE A [ <!ELEMENT A - - EMPTY> ]>\n", dtd), 0);

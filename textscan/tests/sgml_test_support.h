@@ -27,24 +27,31 @@ public:
 
 // Elements as NAME( ... ); "*" marks an implied start tag, "~" a missing end tag; leaves
 // as #n (data of n bytes), /NAME (stray end tag) or <NAME (a start tag kept as a leaf).
-inline std::string DumpTree(const ElementNode* nodes) {
+inline std::string DumpTree(const InstanceBuilder& tree, uint32_t nodes) {
     std::string out;
-    for (const ElementNode* n = nodes; n; n = n->next) {
+    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
+        const ElementNode* n = tree.Node(ref);
         if (!out.empty()) out += " ";
         if (!n->isElement) {
-            if (n->leaf->kind == 4) {
-                out += "#" + std::to_string(n->leaf->length);
+            const SgmlToken* leaf = tree.Token(n->token);
+            if (leaf->kind == 4) {
+                out += "#" + std::to_string(leaf->length);
             } else {
-                out += (n->leaf->kind == 2 ? "/" : "<") + std::string(n->leaf->name ? n->leaf->name : "");
+                const char* name = tree.NameOf(*leaf);
+                out += (leaf->kind == 2 ? "/" : "<") + std::string(name ? name : "");
             }
             continue;
         }
-        out += n->startTag ? std::string(n->startTag->name ? n->startTag->name : "?") : "";
-        if (n->startTag && n->startTag->length == 0) out += "*";
-        out += "(" + DumpTree(n->firstChild) + ")";
-        if (n->startTag && !n->endTag) out += "~";
+        const SgmlToken* start = tree.Token(n->token);
+        const char* name = start ? tree.NameOf(*start) : nullptr;
+        out += start ? std::string(name ? name : "?") : "";
+        if (start && start->length == 0) out += "*";
+        out += "(" + DumpTree(tree, tree.FirstChild(ref)) + ")";
+        if (start && !n->endTag) out += "~";
     }
     return out;
 }
+
+inline std::string DumpTree(const InstanceBuilder& tree) { return DumpTree(tree, tree.treeRef()); }
 
 }  // namespace textscan::testing

@@ -15,6 +15,7 @@ struct Windows {
     std::mutex mutex;
     std::map<int32_t, wxEvtHandler*> byHandle;
     int32_t next = 0x10001;
+    int32_t mainWindow = 0;
 };
 
 Windows& State() {
@@ -23,16 +24,25 @@ Windows& State() {
 }
 
 void Route(const platform::automation::PostedMessage& message) {
-    if (message.message != platform::automation::kWmCommand) return;
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    auto it = state.byHandle.find(message.window);
+    int32_t window = message.window != 0 ? message.window : state.mainWindow;
+    auto it = state.byHandle.find(window);
     if (it == state.byHandle.end()) return;
+    if (message.message != platform::automation::kWmCommand) {
+        auto* event = new wxCommandEvent(EVT_POSTED_WINDOW_MESSAGE, static_cast<int>(message.message));
+        event->SetInt(message.wparam);
+        event->SetExtraLong(message.lparam);
+        wxQueueEvent(it->second, event);
+        return;
+    }
     // As with WM_COMMAND: the low word is the command id.
     wxQueueEvent(it->second, new wxCommandEvent(wxEVT_MENU, message.wparam & 0xFFFF));
 }
 
 }  // namespace
+
+wxDEFINE_EVENT(EVT_POSTED_WINDOW_MESSAGE, wxCommandEvent);
 
 void PostedCommandRouter::Install() {
     platform::automation::AutomationBus::Instance().SetNoticeHandler(Route);
@@ -54,6 +64,13 @@ void PostedCommandRouter::Unregister(int32_t handle) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.byHandle.erase(handle);
+    if (state.mainWindow == handle) state.mainWindow = 0;
+}
+
+void PostedCommandRouter::SetMainWindow(int32_t handle) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.mainWindow = handle;
 }
 
 }  // namespace tq

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
-class wxEvtHandler;
+#include <wx/event.h>
 
 namespace tq {
+
+// A private window message (not WM_COMMAND) posted to a registered window: the
+// event's id is the message, GetInt() its wParam, GetExtraLong() its lParam.
+wxDECLARE_EVENT(EVT_POSTED_WINDOW_MESSAGE, wxCommandEvent);
 
 class PostedCommandRouter {
   public:
@@ -17,6 +21,9 @@ class PostedCommandRouter {
     // The handle number under which servers reach this window (never 0).
     static int32_t Register(wxEvtHandler* window);
     static void Unregister(int32_t handle);
+    // The window that window 0 names, as another program finds a running program's
+    // main window by its class (0: none).
+    static void SetMainWindow(int32_t handle);
 };
 
 }  // namespace tq

@@ -1,0 +1,815 @@
+/* English sentence scanner. Rules are written in their order of precedence: the longest
+   match wins and, on equal length, the rule written first. Each condition lists the JIS
+   rule first and the end of the input last. */
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "textscan/english_scanner.h"
+#include "textscan/line_marker_scanner.h"
+
+/*!include:re2c "scan_defs.re" */
+
+namespace textscan {
+
+struct EnglishScanner::State {
+    EnglishScanner* owner = nullptr;
+    const AbbreviationLists* lists = nullptr;
+    bool importer = false;
+    bool open = false;  // a scan is in progress
+    ScanInput* input = nullptr;
+    // The input of the scan, read in place: a memory text, or a file read whole.
+    std::vector<char> fileText;
+    const unsigned char* cur = nullptr;
+    const unsigned char* lim = nullptr;
+    // Start of the current token's text; kept over a match that keeps its text for the
+    // next one (`more`).
+    const unsigned char* tok = nullptr;
+    bool more = false;
+    int cond = 0;
+    ConditionStack stack;
+    uint32_t position = 0;
+    LayoutStats stats;
+    bool tabbedLine = false;
+    bool previousLineTabbed = false;
+    // Set when the next entry into condition 0 is at the start of a line, which is
+    // where the line classification rules apply.
+    bool atLineStart = true;
+    bool endSeen = false;
+    size_t bufferLimit = 0;  // 0: tokens of any length
+    LineMarkerScanner marker;
+    // The batch that the scan fills, and how many tokens it may hold this time.
+    ScanBatch* batch = nullptr;
+    size_t batchLimit = kScanBatchSize;
+    ScanBatch single;  // the batch of Scan, one token at a time
+};
+
+namespace {
+
+/*!conditions:re2c*/
+
+// The conditions by their numbers 0 to 13; 0 at the start of a line is LINESTART.
+constexpr int kConditions[] = {yycINITIAL, yycHEAD, yycINLINE, yycFIRST,     yycMARKER,
+                               yycPARA,    yycWORDEND, yycAFTERSTOP, yycTAG, yycC9,
+                               yycC10,     yycC11,  yycMBLANK, yycMSTOP};
+
+void Begin(int32_t n, void* context) {
+    auto& st = *static_cast<EnglishScanner::State*>(context);
+    st.cond = (n == 0 && st.atLineStart) ? yycLINESTART : kConditions[n];
+}
+// The same, inlined where the rules change conditions.
+constexpr auto BeginInline = [](int32_t n, void* context) { Begin(n, context); };
+
+bool IsLowerByte(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpperByte(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetterByte(unsigned char c) { return IsLowerByte(c | 0x20); }
+bool IsAlnumByte(unsigned char c) { return IsLetterByte(c) || (c >= '0' && c <= '9'); }
+
+// Letter counts of the bytes of a word (upper-case letters in the low half, lower-case
+// letters from bit 16), non-zero for exactly the letters and digits; the digits' mark
+// in the top bit carries out of the word and leaves the counts of a word of up to 16
+// bytes as they are.
+struct WordByteTable {
+    uint32_t counts[256] = {};
+    constexpr WordByteTable() {
+        for (int c = 'A'; c <= 'Z'; ++c) counts[c] = 1;
+        for (int c = 'a'; c <= 'z'; ++c) counts[c] = 1u << 16;
+        for (int c = '0'; c <= '9'; ++c) counts[c] = 1u << 31;
+    }
+};
+constexpr WordByteTable kWordBytes;
+
+// Whether the byte after a run of letters and digits leaves the plain word rule the only
+// longest match, with nothing for the end-of-word rules to decide: no full stop, quote,
+// hyphen or slash that a longer rule could take, no comma, "!" or "?" that the
+// end-of-word rules look at, and no NUL (left to the automaton).
+bool EndsPlainWord(unsigned char c) {
+    switch (c) {
+        case '.': case '\'': case '-': case '/': case ',': case '!': case '?': case '\0':
+            return false;
+        default:
+            return !IsAlnumByte(c);
+    }
+}
+
+// Clears the sentence counters, records the event and gives the closing flag word.
+uint32_t Close(EnglishScanner::State& st, uint32_t f, uint32_t event) {
+    CountToken(0, nullptr, 0, st.stats);
+    st.stats.previousEvent = event;
+    return BoundaryFlags(st.stats) | f;
+}
+
+// A word that ends in a full stop is an abbreviation when the text from any inner full
+// stop (from the end) or from its start is in one of the lists.
+bool IsAbbreviation(const EnglishScanner::State& st, const char* word, uint32_t length) {
+    const AbbreviationLists* lists = st.lists;
+    if (!lists) return false;
+    auto test = [&](uint32_t from) {
+        std::string_view text(word + from, length - from);
+        return lists->IsNonEndAbbreviation(text) || lists->IsGeneralAbbreviation(text);
+    };
+    for (uint32_t i = length - 1; i-- > 0;) {
+        if (word[i] == '.' && test(i + 1)) return true;
+    }
+    return test(0);
+}
+
+// Whether a line starts with two letters and a run of letters that ends in none of
+// ". ) ] }": no rule at the head of the line but the plain ones applies to it, and it
+// holds no list marker.
+bool StartsPlainLine(const unsigned char* p, const unsigned char* lim) {
+    if (lim - p < 2 || !IsLetterByte(p[0]) || !IsLetterByte(p[1])) return false;
+    p += 2;
+    while (p < lim && IsLetterByte(*p)) ++p;
+    if (p == lim) return true;
+    return *p != '.' && *p != ')' && *p != ']' && *p != '}';
+}
+
+// From the initial condition alone on the stack, enters condition n as ENTER would.
+void EnterDirectly(EnglishScanner::State& st, int32_t n) {
+    st.stack.entries[1] = n;
+    st.stack.count = 2;
+    st.stack.current = n;
+    st.cond = kConditions[n];
+}
+
+// End of the line that starts at p: the first LF (or the end of the input).
+const unsigned char* LineEnd(const unsigned char* p, const unsigned char* lim) {
+    const void* q = std::memchr(p, '\n', static_cast<size_t>(lim - p));
+    return q ? static_cast<const unsigned char*>(q) : lim;
+}
+
+// The line from p up to its first CR or LF, followed by that line end (CR LF as one).
+const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* lim) {
+    const unsigned char* q = LineEnd(p, lim);
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p))) {
+        q = static_cast<const unsigned char*>(cr);
+    }
+    if (q == lim) return q;
+    if (*q == '\r' && q + 1 < lim && q[1] == '\n') ++q;
+    return q + 1;
+}
+
+#define ENTER(n)                                                             \
+    do {                                                                     \
+        if (!PushCondition(BeginInline, &st, (n), st.stack, st.owner->sink())) \
+            throw ScannerFailure("", true);                                  \
+    } while (0)
+#define LEAVE(n)                                                             \
+    do {                                                                     \
+        if (!PopCondition(BeginInline, &st, (n), st.stack, st.owner->sink()))  \
+            throw ScannerFailure("", true);                                  \
+    } while (0)
+
+#define yytext (reinterpret_cast<const char*>(tok))
+#define LEN static_cast<uint32_t>(cur - tok)
+#define yyless(n) (cur = tok + (n))
+#define yymore() (more = true)
+#define ST (st.stats)
+#define SENT (st.stats.sentence)
+#define MARKUP (st.input && st.input->markupMode != 0)
+#define ADVANCE(n) AdvanceTokenSpan(position, (n), token.span)
+/* Hands the token just recognised (flag word k) to the batch. The scan goes on with the
+   next match unless the batch is to go to the reader now. */
+#define EMIT(k)          \
+    {                    \
+        emitFlags = (k); \
+        goto emit;       \
+    }
+/* The scan's position, kept in locals while it runs, back into the state. */
+#define SAVE()                       \
+    do {                             \
+        st.cur = cur;                \
+        st.tok = tok;                \
+        st.more = more;              \
+        st.position = position;      \
+        st.owner->token = token;     \
+        st.batch->count = count;     \
+    } while (0)
+#define CHECK_LENGTH()                                                              \
+    do {                                                                            \
+        if (st.bufferLimit != 0 && static_cast<size_t>(cur - tok) >= st.bufferLimit) \
+            throw ScannerFailure("fatal error - scanner input buffer overflow");    \
+    } while (0)
+/* Count the match as a token of kind k, advance over it and emit k. */
+#define ADD_TOKEN(k)     \
+    {                    \
+        emitFlags = (k); \
+        goto addToken;   \
+    }
+
+/* The end-of-word rules only differ from a plain word when a comma, "!" or "?" follows
+   the word; otherwise take the word at once instead of rescanning its last byte. */
+#define WORD_END_SHORTCUT()                                                  \
+    {                                                                        \
+        unsigned char next_ = cur < lim ? *cur : 0;                          \
+        if (next_ != ',' && next_ != '!' && next_ != '?' && next_ != '\0') { \
+            ADD_TOKEN(0x10);                                                 \
+        }                                                                    \
+    }
+
+/* Sentence-final punctuation (a single mark or a run of them). */
+#define FINAL_PUNCTUATION()                             \
+    {                                                   \
+        if (MARKUP) {                                   \
+            yyless(LEN - 1);                            \
+            CountToken(0x8, yytext, LEN, ST);           \
+            ADVANCE(LEN);                               \
+            ENTER(13);                                  \
+            EMIT(0x8);                                  \
+        }                                               \
+        if (LEN == 1 && (tok[0] == ')' || tok[0] == ']')) { \
+            ADVANCE(LEN);                               \
+            EMIT(0x8);                                  \
+        }                                               \
+        ADVANCE(LEN);                                   \
+        ST.line.tokenCount += 1;                        \
+        uint32_t result = Close(st, 0x800, 2048);       \
+        if (LEN < 4) SENT.boundaryCount = 1;            \
+        LEAVE(2);                                       \
+        ENTER(7);                                       \
+        EMIT(result);                                   \
+    }
+
+// Scans tokens into the state's batch: 1 when the batch is to go to the reader, 0 at
+// the end of the scan.
+uint32_t ScanEnglish(EnglishScanner::State& st) {
+    const unsigned char* cur = st.cur;
+    const unsigned char* const lim = st.lim;
+    const unsigned char* mar = cur;
+    const unsigned char* tok = st.tok;
+    bool more = st.more;
+    uint32_t position = st.position;
+    ScannedToken token = st.owner->token;
+    ScannedEvent* const events = st.batch->events;
+    size_t count = st.batch->count;
+    const size_t batchLimit = st.batchLimit;
+    uint32_t emitFlags = 0;
+    try {
+    for (;;) {
+        if (!more) tok = cur;
+        more = false;
+        if (st.cond == yycINLINE && !more) {
+            /* The commonest tokens inside a line, taken without the automaton where the
+               rules leave no choice: a word (letters and digits) that no rule below
+               can extend, and a blank that starts no wide gap. */
+            unsigned char c = cur < lim ? *cur : 0;
+            if (IsLetterByte(c)) {
+                uint32_t packed = kWordBytes.counts[c];
+                const unsigned char* p = cur + 1;
+                while (p < lim && kWordBytes.counts[*p] != 0) packed += kWordBytes.counts[*p++];
+                if (p < lim && EndsPlainWord(*p)) {
+                    cur = p;
+                    CHECK_LENGTH();
+                    if (LEN <= 16) {
+                        CountShortWord(yytext, LEN, packed & 0xFFFF, (packed >> 16) & 0x7FFF, ST);
+                    } else {
+                        CountWord(yytext, LEN, ST);
+                    }
+                    ADVANCE(LEN);
+                    if (*cur == ' ' && !(cur + 1 < lim && cur[1] == ' ') && count + 1 < batchLimit) {
+                        // The single blank after the word, as a token of its own, in the
+                        // same turn.
+                        events[count++] = ScannedEvent{token, 0x10};
+                        token = ScannedToken{};
+                        tok = cur++;
+                        ADVANCE(1);
+                        EMIT(scanflag::kBlank);
+                    }
+                    EMIT(0x10);
+                }
+            } else if (c == ' ' && !(cur + 1 < lim && cur[1] == ' ')) {
+                ++cur;
+                ADVANCE(1);
+                EMIT(scanflag::kBlank);
+            }
+        }
+/*!re2c
+    re2c:define:YYGETCONDITION = "st.cond";
+    re2c:define:YYSETCONDITION = "st.cond = @@;";
+
+    ABW = LETTER ALNUM* ("." ALNUM+)* ".";
+    FINAL = [!?]? ["')\]] "." | [!).:;?\]]{2,} | ["')] " ." | "." (" .")+ | [!).:;?\]];
+
+    /* A token longer than the caller's bound ends the scan with a failure. */
+    <!INITIAL, HEAD, INLINE, FIRST, MARKER, PARA, WORDEND, AFTERSTOP, TAG, C9, C10, C11, MBLANK, MSTOP, LINESTART, LINESTARTFULL> {
+        CHECK_LENGTH();
+    }
+
+    <INITIAL, HEAD, INLINE, FIRST, MARKER, PARA, WORDEND, AFTERSTOP, TAG, C9, C10, C11, MBLANK, MSTOP, LINESTART, LINESTARTFULL> JIS {
+        ShowError(st.owner->sink(), kJisInputMessage);
+        SAVE();
+        return 0;
+    }
+
+    <LINESTART> ANY {
+        /* Most lines hold no tab: decide that in place; otherwise the full rules below. */
+        yyless(0);
+        const unsigned char* end = LineEnd(tok, lim);
+        if (std::memchr(tok, '\t', static_cast<size_t>(end - tok))) {
+            st.cond = yycLINESTARTFULL;
+            continue;
+        }
+        st.previousLineTabbed = st.tabbedLine;
+        st.tabbedLine = false;
+        st.atLineStart = false;
+        if (st.stack.count == 1 && StartsPlainLine(tok, lim)) {
+            /* A line that starts with a word the head-of-line rules leave alone: rule 7
+               of condition 1, then rule 12 of condition 3 and a marker test that finds no
+               marker, in one step. */
+            unsigned char first = tok[0];
+            ST.lastLineEnd = IsLowerByte(first) ? 3 : 4;
+            MeasureIndent(yytext, 0, ST);
+            if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+                IsUpperByte(first)) {
+                EnterDirectly(st, 3);
+                ADVANCE(0);
+                EMIT(Close(st, 0x801, 256));
+            }
+            EnterDirectly(st, 2);
+            continue;
+        }
+        ENTER(1);
+        continue;
+    }
+    <LINESTARTFULL> [^\n]* [^ \t\r\n] " "* "\t" [ \t]* [^ \t\r\n] [^\n]* {
+        yyless(0);
+        st.previousLineTabbed = st.tabbedLine;
+        st.tabbedLine = true;
+        st.atLineStart = false;
+        ENTER(1);
+        ADVANCE(0);
+        EMIT(0x800);
+    }
+    <LINESTARTFULL> ANY {
+        yyless(0);
+        st.previousLineTabbed = st.tabbedLine;
+        st.tabbedLine = false;
+        st.atLineStart = false;
+        ENTER(1);
+        continue;
+    }
+    <INITIAL> ANY { yyless(0); ENTER(2); continue; }
+
+    <HEAD> ([ \t] | IDSP)* LE+ {
+        CountToken(0, nullptr, 0, ST);
+        CountLineEnds(ST, CountLineBreaks(yytext, LEN));
+        st.atLineStart = true;
+        LEAVE(1);
+        ADVANCE(LEN);
+        EMIT(0x6);
+    }
+    <HEAD> (("\t" | IDSP) ([ \t] | IDSP)* | " " ([ \t] | IDSP)+) [^ \t\r\n] {
+        unsigned char next = tok[LEN - 1];
+        yyless(LEN - 1);
+        ST.lastLineEnd = IsLowerByte(next) ? 3 : 4;
+        MeasureIndent(yytext, LEN, ST);
+        LEAVE(1);
+        ENTER(3);
+        uint32_t result = 0x104;
+        if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+            IsUpperByte(next)) {
+            result = Close(st, 0x904, 260);
+        }
+        ADVANCE(LEN);
+        EMIT(result);
+    }
+    <HEAD> [^ \t] {
+        unsigned char first = tok[0];
+        ST.lastLineEnd = IsLowerByte(first) ? 3 : 4;
+        MeasureIndent(yytext, 0, ST);
+        yyless(0);
+        LEAVE(1);
+        ENTER(3);
+        if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+            IsUpperByte(first)) {
+            ADVANCE(0);
+            EMIT(Close(st, 0x801, 256));
+        }
+        continue;
+    }
+    <HEAD> [ \t] { yyless(0); LEAVE(1); ENTER(2); continue; }
+
+    <FIRST> LETTER "." (LETTER ".")* " " " "+ UPPER { yyless(0); LEAVE(3); ENTER(2); continue; }
+    <FIRST> (LETTER | LETTER ".")+ "." [ \t\r\nA-Za-z0-9]? {
+        unsigned char last = tok[LEN - 1];
+        bool joined = (last >= '0' && last <= '9') || IsLowerByte(last) || IsUpperByte(last);
+        if ((IsLowerByte(tok[0]) && LEN > 4) || joined) {
+            /* A longer lower-case word, or one that runs on: scanned inside the line. */
+            yyless(0);
+            LEAVE(3);
+            ENTER(2);
+            continue;
+        }
+        if (last != '.') yyless(LEN - 1); /* the blank, tab or line end after it */
+        std::string_view word(yytext, LEN);
+        bool known = st.lists && (st.lists->IsNonEndAbbreviation(word) ||
+                                  st.lists->IsGeneralAbbreviation(word));
+        if ((SENT.tokenCount && !SENT.breakCount && !st.previousLineTabbed) || known) {
+            LEAVE(3);
+            ENTER(2);
+            ADD_TOKEN(0x10);
+        }
+        /* A label such as "Note." or "a." opens a paragraph: the word waits in front of
+           its full stop, which the paragraph condition joins to it. */
+        CountToken(0x300, yytext, LEN, ST);
+        ST.previousEvent = 768;
+        yyless(LEN - 1);
+        yymore();
+        LEAVE(3);
+        ENTER(5);
+        EMIT(0x801);
+    }
+    <FIRST> [A-Za-z0-9] [0-9]{0,3} ([ \t] | IDSP)* LE+ {
+        uint32_t ends = CountTrailingLineEnds(yytext, LEN);
+        yyless(LEN - ends);
+        LEAVE(3);
+        ENTER(2);
+        CountToken(0x10, yytext, LEN, ST);
+        ST.previousEvent = 256;
+        ADVANCE(LEN);
+        EMIT(0x810);
+    }
+    <FIRST> ANY { yyless(0); LEAVE(3); ENTER(4); continue; }
+
+    <MARKER> [^\t\r\n] {
+        /* The marker test reads the rest of the line with its line end. */
+        yyless(0);
+        const unsigned char* end = LineWithEnd(tok, lim);
+        uint32_t length = static_cast<uint32_t>(end - tok);
+        uint32_t m = 0;
+        uint32_t found = st.marker.MatchLineMarkerInText(&m, yytext, length);
+        if (found && m > 0 && m <= length &&
+            (!SENT.tokenCount || SENT.breakCount || st.previousLineTabbed)) {
+            CountToken(0, nullptr, 0, ST);
+            CountToken(0x300, yytext, length, ST);
+            ST.previousEvent = 256;
+            LEAVE(4);
+            ENTER(2);
+            yyless(m);
+            ADVANCE(m);
+            EMIT(0x300);
+        }
+        LEAVE(4);
+        ENTER(2);
+        continue;
+    }
+    <MARKER> [\t\r\n] { yyless(0); LEAVE(4); ENTER(2); continue; }
+
+    <PARA> ANY {
+        LEAVE(5);
+        ENTER(2);
+        ADVANCE(LEN);
+        EMIT(0x300);
+    }
+
+    <INLINE> LE+ {
+        if (MARKUP) {
+            yyless(0);
+            ENTER(12);
+            continue;
+        }
+        ADVANCE(LEN);
+        uint32_t breaks = CountLineBreaks(yytext, LEN);
+        uint32_t result;
+        if (!SENT.tokenCount) {
+            result = 0x6;
+        } else {
+            result = breaks > 1 ? 0x802 : 0x2;
+            if (SENT.tokenCount == SENT.breakCount) {
+                result |= 0x800;
+            } else {
+                result |= BoundaryFlags(ST);
+                if (result & 0x8400) result |= 0x800;
+                if (SENT.tokenCount == 1 && SENT.numberTokens == 1 && (ST.previousEvent & 0x4)) {
+                    result |= 0x800;
+                }
+                if ((ST.previousEvent & 0x100) && !(result & 0x8000) && IsShortLine(ST)) {
+                    result |= 0x800;
+                    ST.shortLineAverage.Add(1, ST.lineLength);
+                }
+            }
+            if (!(result & 0x8000)) ST.lineAverage.Add(1, ST.lineLength);
+            if (result & 0x800) {
+                CountToken(0, nullptr, 0, ST);
+                ST.previousEvent = 256;
+            }
+        }
+        CountLineEnds(ST, breaks);
+        st.atLineStart = true;
+        LEAVE(2);
+        EMIT(result);
+    }
+    <INLINE> " " { ADVANCE(LEN); EMIT(scanflag::kBlank); }
+    <INLINE> IDSP | "\t"+ | " "{4,} {
+        ADVANCE(LEN);
+        if (!SENT.tokenCount) {
+            LEAVE(2);
+            EMIT(scanflag::kBlank);
+        }
+        if (SENT.tokenCount == 1 && SENT.breakCount) EMIT(scanflag::kBlank);
+        uint32_t result = Close(st, 0x804, 4);
+        LEAVE(2);
+        EMIT(result);
+    }
+    <INLINE> "I." { yyless(1); ADD_TOKEN(0x10); }
+    <INLINE> [Nn] "o." [ \t] [A-Za-z0-9\-]+ { ADD_TOKEN(0x10); }
+    <INLINE> UPPER LETTER{1,2} ". " DIGIT+ LOWER* { ADD_TOKEN(0x10); }
+    <INLINE> "&" "#"? [A-Za-z0-9()*+,\-.]+ ";" {
+        CountToken(0x40, yytext, LEN, ST);
+        token.markupKind = 3;
+        ADVANCE(LEN);
+        EMIT(0x40);
+    }
+    <INLINE> "<" {
+        if (MARKUP) {
+            yyless(0);
+            ENTER(8);
+            continue;
+        }
+        ADD_TOKEN(0x8);
+    }
+    <INLINE> LETTER ALNUM* ("." ALNUM+)+ { ADD_TOKEN(0x10); }
+    <INLINE> "\\[" ([^\\] | "\\"+ [^\\\]])* "\\"+ "]" | "\\{" ([^\\] | "\\"+ [^\\}])* "\\"+ "}" {
+        ADD_TOKEN(0x8);
+    }
+    <INLINE> (UPPER ".")+ { ADD_TOKEN(0x10); }
+    <INLINE> ABW " " " "+ UPPER {
+        uint32_t stop = 0;
+        while (tok[stop] != ' ') ++stop;
+        --stop; /* the full stop before the blanks */
+        yyless(stop);
+        ADVANCE(stop);
+        EMIT(0x10);
+    }
+    <INLINE> ABW [ \t\r\n]? {
+        unsigned char last = tok[LEN - 1];
+        if (last == ' ' || last == '\t' || last == '\r' || last == '\n') yyless(LEN - 1);
+        if (IsAbbreviation(st, yytext, LEN)) ADD_TOKEN(0x10);
+        yyless(LEN - 1);
+        ADD_TOKEN(0x10);
+    }
+    <INLINE> NUM { ADD_TOKEN(0x20); }
+    <INLINE> [$\\] NUM { ADD_TOKEN(0x20); }
+    <INLINE> DIGIT{1,4} ":" DIGIT+ (":" DIGIT+)? { ADD_TOKEN(0x20); }
+    <INLINE> DIGIT{1,3} "." ALNUM+ ("." ALNUM+)* { ADD_TOKEN(0x20); }
+    <INLINE> LETTER ALNUM* (['] LETTER+)? ("-" [ \t]* NL? [ \t]* ALNUM+ (['] LETTER+)?)+ {
+        CountLineEnds(ST, CountLineBreaks(yytext, LEN));
+        WORD_END_SHORTCUT();
+        yyless(LEN - 1);
+        yymore();
+        ENTER(6);
+        continue;
+    }
+    <INLINE> LETTER ALNUM* (['] LETTER{1,2} | ("/" ALNUM+)+)? {
+        WORD_END_SHORTCUT();
+        yyless(LEN - 1);
+        yymore();
+        ENTER(6);
+        continue;
+    }
+    <INLINE> "\\_" [!).:;?\]] {
+        if (st.importer) {
+            yyless(2);
+            ADD_TOKEN(0x8);
+        }
+        ADD_TOKEN(0x10);
+    }
+    <INLINE> ['] QCHARS+ ['] { ADD_TOKEN(0x10); }
+    <INLINE> ["] QCHARS+ ["] { ADD_TOKEN(0x10); }
+    <INLINE> "(" [^ \t\r\n()]+ ")" { ADD_TOKEN(0x10); }
+    <INLINE> "[" [^ \t\r\n[\]]+ "]" { ADD_TOKEN(0x10); }
+    <INLINE> "(" LETTER [^ \t\r\n()]* ([ \t]+ LETTER [^ \t\r\n()]*)* ")" { ADD_TOKEN(0x10); }
+    <INLINE> "[" LETTER [^ \t\r\n[\]]* ([ \t]+ LETTER [^ \t\r\n[\]]*)* "]" { ADD_TOKEN(0x10); }
+    <INLINE> "{" [^ \t\r\n{}]{1,8} "}" | "(" [^ \t\r\n()[\]]{1,8} "]" | "[" [^ \t\r\n()[\]]{1,8} ")" {
+        ADD_TOKEN(0x10);
+    }
+    <INLINE> ";" [^ \t\r\n] {
+        if (st.importer) {
+            /* Without its own rule a semicolon is sentence-final punctuation, alone or in
+               a run with the byte after it. */
+            if (!std::strchr("!).:;?]", tok[1])) yyless(1);
+            FINAL_PUNCTUATION();
+        }
+        yyless(1);
+        ADD_TOKEN(0x8);
+    }
+    <INLINE> "."+ " "? LOWER { yyless(LEN - 1); ADD_TOKEN(0x8); }
+    <INLINE> "." [^ \t\r\n<\\] { yyless(LEN - 1); ADD_TOKEN(0x8); }
+    <INLINE> ["'!?)\]] [^ \t\r\n<\\] { yyless(LEN - 1); ADD_TOKEN(0x8); }
+    <INLINE> "..." ([ \t] | LE)+ LOWER | [!?"')\]] ([ \t] | LE)+ LOWER | [!?"')\]] ([ \t] | LE)+ "," {
+        CountLineEnds(ST, CountLineBreaks(yytext, LEN));
+        yyless(LEN - 1);
+        ADD_TOKEN(0x8);
+    }
+    <INLINE> FINAL { FINAL_PUNCTUATION(); }
+    <INLINE> "\\|" {
+        ADVANCE(LEN);
+        uint32_t result = Close(st, 0x1800, 2048);
+        LEAVE(2);
+        EMIT(result);
+    }
+    <INLINE> "\\" UPPER "{" {
+        if (st.importer) {
+            yyless(2);
+            ADD_TOKEN(0x8);
+        }
+        st.owner->regionLabel = tok[1];
+        ADVANCE(LEN);
+        EMIT(0x1000);
+    }
+    <INLINE> "\\}" {
+        if (st.importer) ADD_TOKEN(0x8);
+        st.owner->regionLabel = 0;
+        ADVANCE(LEN);
+        EMIT(0x1000);
+    }
+    <INLINE> ":=" { ADD_TOKEN(0x8); }
+    <INLINE> FINAL [^ \t\r\n<\\] {
+        /* Punctuation inside a run of non-blank bytes (a URL, a:b, wait...what) ends no
+           sentence; a tag or a backslash marker after it is no part of the run. */
+        if (st.importer && tok[0] == ';') {
+            /* The importer's semicolon before a non-blank byte ends the sentence. */
+            yyless(std::strchr("!).:;?]", tok[1]) ? 2 : 1);
+            FINAL_PUNCTUATION();
+        }
+        yyless(LEN - 1);
+        ADD_TOKEN(0x8);
+    }
+    <INLINE> "\\" [\x21-\x7E] { ADD_TOKEN(0x8); }
+    <INLINE> DBCS { ADD_TOKEN(0x8); }
+    <INLINE> ANY { ADD_TOKEN(0x8); }
+
+    <WORDEND> ANY "," ["'] { LEAVE(6); ADD_TOKEN(0x10); }
+    <WORDEND> ANY [!?] ["'] ([ \t\r\n] | IDSP)* LOWER {
+        yyless(LEN - 1);
+        LEAVE(6);
+        ADD_TOKEN(0x10);
+    }
+    <WORDEND> ANY { LEAVE(6); ADD_TOKEN(0x10); }
+
+    <AFTERSTOP> [ \t]* NL { yyless(0); LEAVE(7); SENT.boundaryCount = 0; continue; }
+    <AFTERSTOP> ANY { yyless(0); LEAVE(7); continue; }
+
+    <TAG> "<" NAME ATTR* [ \t\r\n]* [>/] | "<" [^/>] [^>]* ">" {
+        CountToken(0x40, yytext, LEN, ST);
+        token.markupKind = 1;
+        LEAVE(8);
+        ADVANCE(LEN);
+        EMIT(0x40);
+    }
+    <TAG> "</" NAME ATTR* [ \t\r\n]* [>/] | "</" [^>]* ">" {
+        CountToken(0x40, yytext, LEN, ST);
+        token.markupKind = 2;
+        LEAVE(8);
+        ADVANCE(LEN);
+        EMIT(0x40);
+    }
+    <TAG> "<" { ADD_TOKEN(0x8); }
+    <TAG> ANY { yyless(0); LEAVE(8); continue; }
+
+    <MBLANK> ([ \t\r\n] | IDSP)+ {
+        LEAVE(12);
+        ADVANCE(LEN);
+        EMIT(scanflag::kBlank);
+    }
+    <MBLANK> ANY { yyless(0); LEAVE(12); continue; }
+
+    <MSTOP> ANY " "* "</" NAME [ \t\r\n]* [>/] | ANY {
+        ADVANCE(LEN);
+        ST.line.tokenCount += 1;
+        uint32_t result = Close(st, 0x800, 2048);
+        LEAVE(13);
+        EMIT(result);
+    }
+
+    <C9, C10, C11> ANY { yyless(0); LEAVE(0); continue; }
+
+    <INITIAL, HEAD, INLINE, FIRST, MARKER, PARA, WORDEND, AFTERSTOP, TAG, C9, C10, C11, MBLANK, MSTOP, LINESTART, LINESTARTFULL> $ {
+        st.endSeen = true;
+        if (!SENT.tokenCount) {
+            SAVE();
+            return 0;
+        }
+        uint32_t result = Close(st, 0x800, 0);
+        ST.lineLength = 0;
+        st.tabbedLine = false;
+        st.previousLineTabbed = false;
+        ADVANCE(0);
+        EMIT(result);
+    }
+*/
+    /* Shared by every rule: counting a plain token of kind emitFlags and advancing over
+       it, and handing the token just recognised (flag word emitFlags) to the batch. The
+       scan goes on with the next match unless the batch is to go to the reader now. */
+    addToken:
+        CountPlainToken(emitFlags, yytext, LEN, ST);
+        ADVANCE(LEN);
+    emit:
+        events[count++] = ScannedEvent{token, emitFlags};
+        if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
+            token = ScannedToken{};
+        }
+        if (count >= batchLimit || EndsBatch(emitFlags)) {
+            SAVE();
+            return 1;
+        }
+    }
+    } catch (...) {
+        SAVE();  // the tokens kept so far go to the reader
+        throw;
+    }
+}
+
+}  // namespace
+
+EnglishScanner::EnglishScanner(const AbbreviationLists* lists, ScannerVariant variant)
+    : state_(std::make_unique<State>()) {
+    state_->owner = this;
+    state_->lists = lists;
+    state_->importer = variant == ScannerVariant::kImporter;
+}
+
+EnglishScanner::~EnglishScanner() = default;
+
+const LayoutStats& EnglishScanner::stats() const { return state_->stats; }
+
+void EnglishScanner::set_buffer_limit(size_t bytes) { state_->bufferLimit = bytes; }
+
+template <class Step>
+uint32_t EnglishScanner::Guarded(ScanInput* input, std::FILE* file, Step step) {
+    State& st = *state_;
+    st.input = input;
+    uint32_t result = 0;
+    try {
+        if (!st.open) {
+            // A fresh scan: its input, the initial condition, statistics and position.
+            failed_ = false;
+            st.open = true;
+            const char* text = nullptr;
+            size_t length = 0;
+            if (input && input->memoryText) {
+                text = input->memoryText;
+                length = input->memoryLength;
+                input->memoryText += length;
+                input->memoryLength = 0;
+            } else {
+                length = ReadWholeFile(file, st.fileText, sink());
+                text = st.fileText.data();
+            }
+            st.cur = st.tok = reinterpret_cast<const unsigned char*>(text);
+            st.lim = st.cur + length;
+            st.more = false;
+            InitConditionStack(st.stack);
+            ResetLayoutStats(st.stats);
+            st.position = 0;
+            st.tabbedLine = st.previousLineTabbed = false;
+            st.atLineStart = true;
+            st.endSeen = false;
+            Begin(0, &st);
+        }
+        result = step(st);
+    } catch (const ScannerFailure& failure) {
+        if (!failure.reported()) ShowError(sink(), failure.what());
+        failed_ = true;
+        result = 0;
+    } catch (const std::bad_alloc&) {
+        ShowError(sink(), "out of dynamic memory in yy_create_buffer()");
+        failed_ = true;
+        result = 0;
+    }
+    if (result == 0 && st.open) {
+        // End of the scan: the next call starts afresh.
+        st.open = false;
+        st.fileText = std::vector<char>();
+    }
+    return result;
+}
+
+void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit) {
+    batch.count = 0;
+    batch.ended = false;
+    uint32_t more = Guarded(input, file, [&](State& st) {
+        if (st.endSeen) return 0u;
+        st.batch = &batch;
+        st.batchLimit = limit;
+        return ScanEnglish(st);
+    });
+    if (more == 0) batch.ended = true;
+}
+
+uint32_t EnglishScanner::Scan(ScanInput* input, std::FILE* file) {
+    ScanBatch& one = state_->single;
+    RunBatch(input, file, one, 1);
+    if (one.count == 0) return 0;
+    token = one.events[0].token;  // as the scanner left it, for the caller to read
+    return one.events[0].flags;
+}
+
+void EnglishScanner::ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
+    RunBatch(input, file, batch, kScanBatchSize);
+}
+
+}  // namespace textscan

@@ -1,0 +1,168 @@
+// The whole-document run in the real main window against the stand-in engine servers,
+// beside the same sentences sent straight to the engine the way the run sends them
+// (translate, wait for the completion notice, fetch the outcome and the analysis). The
+// difference per sentence is the workspace's own cost: the posted-command chain, the
+// document, the editor's redraws. The longest gap between two ticks of a 10 ms timer
+// during the run shows how long the window ever waited to repaint. Needs a display
+// (xvfb-run).
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/automation/automation_bus.h"
+#include "platform/wx/wx_locale.h"
+#include "tq/core/analysis_record.h"
+#include "tq/workspace/tests_gui/main_window_harness.h"
+#include "tq/workspace/workspace_ids.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSentences = 1000;
+
+// Runs wx until `done` or ten minutes.
+void Pump(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::minutes(10);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (!done() && Clock::now() < deadline) {
+        loop->DispatchTimeout(10);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// The sample's sentences, repeated to the count, one paragraph of them.
+std::vector<std::string> Sentences() {
+    std::ifstream in(tq_testing::SourceDir() / "tq/workspace/data/sample-en.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> base;
+    std::string current;
+    for (char c : text) {
+        current += c == '\n' ? ' ' : c;
+        if (c == '.') {
+            size_t first = current.find_first_not_of(' ');
+            if (first != std::string::npos) base.push_back(current.substr(first));
+            current.clear();
+        }
+    }
+    std::vector<std::string> out;
+    for (int i = 0; i < kSentences; ++i) out.push_back(base[i % base.size()]);
+    return out;
+}
+
+class GapTimer : public wxTimer {
+  public:
+    void Notify() override {
+        auto now = Clock::now();
+        if (last_ != Clock::time_point{}) longest = std::max(longest, now - last_);
+        last_ = now;
+    }
+    Clock::duration longest{};
+
+  private:
+    Clock::time_point last_{};
+};
+
+void RunInMainWindow(benchmark::State& state) {
+    const std::vector<std::string> sentences = Sentences();
+    std::string text;
+    for (const std::string& s : sentences) text += s + " ";
+    for (auto _ : state) {
+        state.PauseTiming();
+        tq_testing::MainWindowHarness window;
+        if (std::string failed = window.Start(); !failed.empty()) {
+            state.SkipWithError(failed.c_str());
+            return;
+        }
+        const std::string path = (window.dir / "long.txt").string();
+        std::ofstream(path, std::ios::binary) << text << "\n";
+        window.view().OpenFileOfKind(path.c_str(), 0);
+        window.view().pane()->PutCaret(1, 0, 1);
+        GapTimer gaps;
+        gaps.Start(10);
+        state.ResumeTiming();
+        window.frame_->DispatchCommand(tq::kCmdTranslate);
+        Pump([&] { return window.view().busyWord() == 0; });
+        state.PauseTiming();
+        gaps.Stop();
+        state.counters["sentences"] = window.doc().GetSentenceCount();
+        state.counters["longest_gap_ms"] =
+            std::chrono::duration<double, std::milli>(gaps.longest).count();
+        window.Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RunInMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void EngineAlone(benchmark::State& state) {
+    const std::vector<std::string> sentences = Sentences();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tq_testing::MainWindowHarness window;
+        if (std::string failed = window.Start(); !failed.empty()) {
+            state.SkipWithError(failed.c_str());
+            return;
+        }
+        // The completion notices come to a window of the benchmark's own.
+        wxEvtHandler notices;
+        int done = 0;
+        notices.Bind(wxEVT_MENU, [&done](wxCommandEvent&) { ++done; }, tq::kCmdTranslateStepDone);
+        const int32_t handle = tq::PostedCommandRouter::Register(&notices);
+        window.ej_->SetClientWindow(handle);
+        tq::Transrv& ej = *window.ej_;
+        ej.Lock();
+        state.ResumeTiming();
+        for (const std::string& sentence : sentences) {
+            const std::string source = platform::Utf8ToSjis(sentence);
+            tq::CorrespondenceArray phrases{}, results{};
+            std::vector<char> buffer(4096);
+            int32_t length = static_cast<int32_t>(buffer.size());
+            const int before = done;
+            ej.TranslateSimple(0, source.c_str(), nullptr, &length, buffer.data(), &phrases, &results,
+                               tq::kCmdTranslateStepDone);
+            Pump([&] { return done > before; });
+            length = static_cast<int32_t>(buffer.size());
+            ej.GetResult(&length, buffer.data());
+            std::vector<uint8_t> record(64000);
+            int32_t recordLength = static_cast<int32_t>(record.size());
+            tq::CorrespondenceArray first{}, second{};
+            ej.GetInfo(&recordLength, record.data(), &first, &second);
+        }
+        state.PauseTiming();
+        ej.Unlock();
+        tq::PostedCommandRouter::Unregister(handle);
+        window.Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(EngineAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    platform::InitLocaleFromEnvironment();
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,265 @@
+// The view's pane: a CBilingualPane (the bilingual editor NEdit2 with the pane's file
+// operations) in an NEdit2Window inside the view's window, over the view's bilingual
+// document with the import layer's importer. One object carries what the view asks of
+// the pane and what the pane, the editor, the importer and the bilingual files ask of
+// the workspace.
+#include "tq/workspace/editor_pane.h"
+
+#include <wx/sizer.h>
+
+#include <memory>
+
+#include "platform/codepage.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/file_utils.h"
+#include "tq/core/transrv.h"
+#include "tq/dictionary_ui/name_pool.h"
+#include "tq/document/app_settings_file_blocks.h"
+#include "tq/document/bilingual_document.h"
+#include "tq/document/clipboard_exchange.h"
+#include "tq/document/editor/bilingual_pane.h"
+#include "tq/document/editor/wx/nedit2_window.h"
+#include "tq/import/document_importer.h"
+#include "tq/import/exchange_import.h"
+#include "tq/workspace/main_frame.h"
+#include "tq/workspace/span_words.h"
+#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/view_pane.h"
+#include "tq/workspace/wemble_doc.h"
+#include "tq/workspace/wemble_view.h"
+#include "tq/workspace/workspace_ids.h"
+
+namespace tq {
+
+namespace {
+
+// The editor's layout: the sentence table; margin of its text.
+constexpr int16_t kViewLayout = kLayoutSentenceTable;
+constexpr int32_t kViewMargin = 4;
+constexpr int kPaneWindowId = wxID_ANY;
+
+class EditorPane : public ViewPane,
+                   public PaneView,
+                   public EditorWorkspace,
+                   public imports::ImportHost,
+                   public BilingualFileServices {
+  public:
+    explicit EditorPane(CMainFrame& frame) : frame_(frame), fileBlocks_(TheSettings()) {}
+
+    // Opens the document and the editor's window; false when either fails.
+    bool Create() {
+        CAppSettings& settings = TheSettings();
+        auto pane = std::make_unique<CBilingualPane>(this, this);
+        pane_ = pane.get();
+        document_.SetTranslationDirection(static_cast<int16_t>(g_TranslationDirection));
+        document_.SetImporter(std::make_unique<imports::DocumentImporter>(this));
+        int32_t number = frame_.view().engineClientId();
+        if (document_.Open(pane_, kViewLayout, settings.programFolder, settings.workFolder, number) < 0)
+            return false;
+        window_ = new NEdit2Window(frame_.viewWindow(), kPaneWindowId, std::move(pane));
+        if (window_->CreateEditor(kViewLayout, &document_, kViewMargin, settings.programFolder,
+                                  settings.workFolder, number) < 0)
+            return false;
+        clipboard_ = std::make_unique<ClipboardExchange>();
+        clipboard_->Bind(&document_, pane_->clipboardEditor());
+        pane_->SetClipboardExchange(clipboard_.get());
+        // A picture of the header's direction list is a direction command of the main
+        // window.
+        window_->SetDirectionChoice([this](int32_t index) {
+            if (index >= 0 && index <= 2) frame_.PostFrameCommand(kCmdDirectionEJ + index);
+        });
+        return true;
+    }
+    NEdit2Window* window() const { return window_; }
+
+    // ---- ViewPane ----
+    BilingualDocument* GetDocument() override { return &document_; }
+    int16_t GetAddressMode() override { return pane_->GetAddressMode(); }
+    int32_t GetSentenceCount() override { return pane_->GetSentenceCount(); }
+    void GetCaret(int32_t* sentence, int32_t* position, int16_t* side) override {
+        int16_t trailing = 0;
+        pane_->GetCaret(sentence, position, &trailing, side);
+        *position += trailing;
+    }
+    int16_t GetCaretSide() override { return pane_->GetCaretSide(); }
+    int16_t GetSelectionSentences(int32_t* first, int32_t* last) override {
+        return pane_->GetSelectionSentences(first, last, pane_->GetAddressMode());
+    }
+    void SelectSentences(int32_t first, int32_t last) override { pane_->SelectSentences(first, last, 1); }
+    void ExtendSelectionEnd() override { pane_->ExtendSelectionEnd(); }
+    void ClearSelection(int16_t redraw) override { pane_->ClearSelection(redraw); }
+    int16_t MoveCaret(int32_t sentence, int32_t position, int16_t side) override {
+        pane_->MoveCaret(sentence, position, side, 0);
+        return 0;
+    }
+    void PutCaret(int32_t sentence, int32_t offset, int16_t side) override {
+        pane_->SetCaret(sentence, offset, 0, side, pane_->GetAddressMode(), 0);
+        pane_->UpdateCaret();
+    }
+    void SetActiveSentence(int32_t sentence) override { pane_->SetActiveSentence(sentence); }
+    void SetCurrentSentence(int32_t sentence) override { pane_->SetCurrentSentence(sentence); }
+    void ClearCurrentSentence(int16_t redraw) override { pane_->ClearCurrentSentence(redraw); }
+    void RedrawSentence(int32_t sentence) override { pane_->RedrawSentenceLine(sentence); }
+    void RedrawAll() override { pane_->RedrawAll(); }
+    void SuspendRedraw(bool suspend) override { pane_->SuspendRedraw(suspend); }
+    int16_t PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
+                               int16_t normal) override {
+        SpanWords words{};
+        int16_t result = pane_->PreparePhraseMarks(sentence, side, words.data(), normal);
+        if (result < 0) return result;
+        FromSpanWords(words.data(), out);
+        return result;
+    }
+    int32_t LoadTextWhole(const char* path) override { return pane_->LoadTextWhole(path, -1); }
+    int32_t LoadBilingualSource(const char* path) override {
+        return pane_->LoadBilingualSource(path, -1);
+    }
+    int32_t LoadBilingualTarget(const char* path) override {
+        return pane_->LoadBilingualTarget(path, -1);
+    }
+    int32_t LoadMarkup512(const char* path, const char* catalogue) override {
+        return pane_->LoadMarkup512(path, catalogue);
+    }
+    int32_t ReadBilingualFile(const char* path) override { return pane_->ReadBilingualFile(path); }
+    int32_t ImportBilingualRecordFile(const char* path) override {
+        return imports::ImportBilingualRecordFile(document_, path);
+    }
+    int32_t ImportTextRecords(const char* path) override {
+        return imports::ImportTextRecords(document_, path);
+    }
+    int32_t SaveWorkCopy(const char* path) override { return pane_->ImportOldTranslationFile(path); }
+    int32_t WriteBilingualFile(const char* path, int16_t quiet, int16_t side) override {
+        return pane_->WriteBilingualFile(path, quiet, side);
+    }
+    int32_t SaveSectionedText(int16_t sides, const char* path, int32_t first, int32_t last) override {
+        return pane_->SaveSectionedText(sides, path, first, last);
+    }
+    int32_t ExportText(const char* path, int16_t kind, int32_t first, int32_t last) override {
+        return pane_->ExportText(path, kind, first, last);
+    }
+    const char* GetImporterName() override { return pane_->GetImporterName(); }
+    int32_t PasteAtEnd(int16_t clearFirst, int option) override {
+        return clipboard_->PasteAtEnd(clearFirst, static_cast<int16_t>(option));
+    }
+    void CopyAllToClipboard(int32_t count) override { clipboard_->CopyAll(count); }
+    // The display colours stay the editor's own until the settings sheet's colour
+    // pages arrive; the dictionary colour slots are renewed per dictionary.
+    void SetDisplayColours(int) override { pane_->ResetColourCodes(1); }
+    int16_t AssignDictionaryColour(int32_t dictionaryId, bool, uint32_t colour) override {
+        if (colour == 0) return 1;
+        return pane_->SetAttributeColour(1, static_cast<int16_t>(dictionaryId), colour);
+    }
+    void ResetDictionaryColours(int16_t mode) override { pane_->ResetColourCodes(mode); }
+    void FinishColours() override { pane_->RedrawAll(); }
+
+    // ---- PaneView ----
+    bool IsBusy() override { return !frame_.view().IsIdle(); }
+    void OnEditCut() override { clipboard_->Cut(); }
+    void OnEditCopy() override { clipboard_->Copy(); }
+    void OnEditPaste() override { clipboard_->Paste(0, 0, 0); }
+    // The phrase, correspondence and dictionary commands belong to parts to come.
+    void OnPhraseSpecify() override {}
+    void OnPhraseNoTranslate() override {}
+    void OnPhraseNoun() override {}
+    void OnPhraseVerb() override {}
+    void OnPhraseAdjective() override {}
+    void OnPhraseAdverb() override {}
+    void OnPhrasePostAdjective() override {}
+    void OnPhrasePreposition() override {}
+    void OnPhraseClause() override {}
+    void OnChangePhraseNoTranslate() override {}
+    void OnChangePhraseNoun() override {}
+    void OnChangePhraseVerb() override {}
+    void OnChangePhraseAdjective() override {}
+    void OnChangePhraseAdverb() override {}
+    void OnChangePhrasePostAdjective() override {}
+    void OnChangePhrasePreposition() override {}
+    void OnChangePhraseClause() override {}
+    void OnChangePhraseAuto() override {}
+    void OnPhraseRelease() override {}
+    void OnShowCorrespondence(int32_t) override {}
+    void OnChangeTranslation() override {}
+    void OnChangePartOfSpeech() override {}
+    void OnDictionaryLookup() override {}
+    void OnDictionaryRegister() override {}
+    void OnTranslateSentence() override { frame_.PostFrameCommand(kCmdTranslateSentence); }
+    void OnTranslateStop() override { frame_.DispatchCommand(kCmdTranslateStop); }
+    void OnNotifyNothing() override {}
+    void GetPhraseSide(PaneMenuItem*, PaneMenuItem*, int16_t) override {}
+    int32_t ConvertOldFile(const char* source, const char* target) override {
+        TransrvEngine* ej = frame_.application().ejEngine();
+        if (!ej) return -1;
+        try {
+            return ej->client().ConvertOldFile(source, target);
+        } catch (...) {
+            return kErrEngineConnection;
+        }
+    }
+    CString UserFolder() override { return TheSettings().userFolder; }
+    int32_t JeClientId() override { return frame_.view().engineClientId(); }
+    // Exchange files are read by the import layer (ImportBilingualRecordFile above).
+    std::unique_ptr<ExchangeFileReader> NewExchangeFileReader() override { return nullptr; }
+    BilingualFileSettings* FileSettings() override { return &fileBlocks_; }
+    BilingualFileServices* FileServices() override { return this; }
+
+    // ---- EditorWorkspace ----
+    // The find and replace dialogs belong to the edit commands, which come later.
+    std::unique_ptr<CFindDlg> NewFindDialog() override { return nullptr; }
+    std::unique_ptr<CReplaceDlg> NewReplaceDialog() override { return nullptr; }
+    void SetModifiedFlag(bool modified) override {
+        if (CWembleDoc* doc = frame_.view().document()) doc->SetModifiedFlag(modified);
+    }
+
+    // ---- ImportHost ----
+    void SwitchDirection(BilingualDocument&, int16_t direction) override {
+        if (direction != g_TranslationDirection) frame_.view().SetDirection(direction);
+    }
+    void BeginWaitCursor() override { frame_.ShowWaitCursor(true); }
+    void EndWaitCursor() override { frame_.ShowWaitCursor(false); }
+    bool PromptCatalogue(std::string* path) override {
+        CString chosen;
+        if (PromptFileName(&chosen, kPromptCatalogue, nullptr, nullptr) != 1) return false;
+        *path = chosen.str();
+        return true;
+    }
+
+    // ---- BilingualFileServices ----
+    int32_t NamePoolSave(uint8_t* out, int32_t size) override { return tq::NamePoolSave(out, size); }
+    int32_t NamePoolLoad(const uint8_t* blob, int32_t length) override {
+        return tq::NamePoolLoad(blob, length);
+    }
+    int32_t NamePoolReset() override { return tq::NamePoolReset(); }
+    void SetDirection(int16_t direction) override {
+        if (direction != g_TranslationDirection) frame_.view().ApplyDirectionMenu(kCmdDirectionEJ + direction);
+    }
+    std::string CataloguePath() override {
+        auto* importer = dynamic_cast<imports::DocumentImporter*>(document_.importer());
+        return importer ? importer->GetCataloguePath() : std::string();
+    }
+    void ReadCatalogue(const std::string& path) override {
+        if (auto* importer = dynamic_cast<imports::DocumentImporter*>(document_.importer())) {
+            std::string translate;
+            std::string ignore;
+            importer->ReadCatalogue(path.c_str(), &translate, &ignore, nullptr);
+        }
+    }
+
+  private:
+    CMainFrame& frame_;
+    AppSettingsFileBlocks fileBlocks_;
+    BilingualDocument document_;
+    CBilingualPane* pane_ = nullptr;  // owned by its window
+    NEdit2Window* window_ = nullptr;  // owned by the view's window
+    std::unique_ptr<ClipboardExchange> clipboard_;
+};
+
+}  // namespace
+
+std::unique_ptr<ViewPane> AttachEditorPane(CMainFrame& frame) {
+    auto pane = std::make_unique<EditorPane>(frame);
+    if (!pane->Create()) return nullptr;
+    frame.SetPane(pane.get(), pane->window());
+    return pane;
+}
+
+}  // namespace tq

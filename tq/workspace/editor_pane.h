@@ -1,0 +1,16 @@
+// The view's pane: the bilingual editor in the view's window, and the view's access to
+// it. Made by the start-up once the main frame exists.
+#pragma once
+
+#include <memory>
+
+namespace tq {
+
+class CMainFrame;
+class ViewPane;
+
+// Creates the pane with its document and window in the frame's view window and hands
+// it to the view; null when the document or the editor cannot be made.
+std::unique_ptr<ViewPane> AttachEditorPane(CMainFrame& frame);
+
+}  // namespace tq

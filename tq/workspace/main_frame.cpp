@@ -1,0 +1,641 @@
+#include "tq/workspace/main_frame.h"
+
+#include <wx/app.h>
+#include <wx/dnd.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/filehistory.h>
+#include <wx/html/helpctrl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <chrono>
+
+#include "platform/codepage.h"
+#include "platform/message_ui.h"
+#include "platform/process.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/message_display.h"
+#include "tq/core/posted_command_router.h"
+#include "tq/core/sjis_text.h"
+#include "tq/workspace/dlg_file_ex.h"
+#include "tq/workspace/editor_pane.h"
+#include "tq/workspace/file_names.h"
+#include "tq/workspace/main_menu.h"
+#include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/view_pane.h"
+#include "tq/workspace/wemble_view.h"
+#include "tq/workspace/workspace_bitmaps.h"
+#include "tq/workspace/workspace_dialogs.h"
+#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/workspace_messages.h"
+#include "tq/workspace/workspace_state.h"
+#include "tq/workspace/wx_menu_ids.h"
+
+namespace tq {
+
+namespace {
+
+wxString Ui(const CString& sjis) {
+    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis.str()));
+}
+
+SettingsHost* Profile() {
+    return TheSettings().Application();
+}
+
+int ProfileInt(const char* section, const char* key, int def) {
+    SettingsHost* app = Profile();
+    return app ? app->GetProfileInt(section, key, def) : def;
+}
+
+// Where the new main window stands: CORDINATE/x and y (200 each, at least 0), and the
+// size of the remembered placement's normal rectangle.
+wxRect InitialRect() {
+    CAppSettings& settings = TheSettings();
+    settings.LoadMainWndPlace();
+    const Rect& normal = settings.mainWindowPlacement.normalPosition;
+    int x = std::max(0, ProfileInt("CORDINATE", "x", 200));
+    int y = std::max(0, ProfileInt("CORDINATE", "y", 200));
+    int width = normal.right - normal.left;
+    int height = normal.bottom - normal.top;
+    if (width <= 0 || height <= 0) {
+        width = 687;
+        height = 494;
+    }
+    return wxRect(x, y, width, height);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(FrameApplication& app)
+    : wxFrame(nullptr, wxID_ANY, Ui(LoadMessageText(kMsgAppTitle)), InitialRect().GetPosition(),
+              InitialRect().GetSize(), wxDEFAULT_FRAME_STYLE, kMainWindowClass),
+      app_(app),
+      view_(std::make_unique<CWembleView>(*this)),
+      backupTimer_(this, kBackupTimerId) {
+    SetIcon(ApplicationIcon());
+    toolbar_ = new CMainToolBar(this, kToolbarControlId);
+    SetToolBar(toolbar_);
+    CreateStatusBar(5, wxSTB_DEFAULT_STYLE, wxID_ANY);
+    const int widths[] = {-1, 40, 40, 40, 40};
+    SetStatusWidths(5, widths);
+    SetStatusText(Ui(SjisText("ｶﾅ")), 1);
+    SetStatusText("CAP", 2);
+    SetStatusText("NUM", 3);
+    SetStatusText("SCRL", 4);
+
+    viewWindow_ = new wxPanel(this, wxID_ANY);
+    viewWindow_->SetSizer(new wxBoxSizer(wxVERTICAL));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(viewWindow_, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    handle_ = PostedCommandRouter::Register(this);
+    PostedCommandRouter::SetMainWindow(handle_);
+
+    Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
+    Bind(EVT_POSTED_WINDOW_MESSAGE, &CMainFrame::OnPostedMessage, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
+    Bind(wxEVT_SHOW, &CMainFrame::OnShowWindow, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnBackupTimer, this, kBackupTimerId);
+    // Esc stops a run wherever the focus is, the editor included.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && view_->busyWord() != 0) {
+            DispatchCommand(kCmdTranslateStop);
+            return;
+        }
+        event.Skip();
+    });
+    LoadBarLayout();
+}
+
+namespace {
+
+class FrameFileDrop : public wxFileDropTarget {
+  public:
+    explicit FrameFileDrop(CMainFrame& frame) : frame_(frame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        std::vector<CString> paths;
+        for (const wxString& name : names) paths.emplace_back(platform::Utf8ToSjis(name.utf8_string()));
+        // The drop's own call returns first; the opens may ask questions.
+        CMainFrame* frame = &frame_;
+        frame_.CallAfter([frame, paths] { frame->OnDropFiles(paths); });
+        return true;
+    }
+
+  private:
+    CMainFrame& frame_;
+};
+
+}  // namespace
+
+void CMainFrame::AcceptDroppedFiles() {
+    SetDropTarget(new FrameFileDrop(*this));
+}
+
+void CMainFrame::OnDropFiles(const std::vector<CString>& paths) {
+    Raise();
+    for (const CString& path : paths) app_.OpenDocumentFile(path);
+}
+
+CMainFrame::~CMainFrame() {
+    backupTimer_.Stop();
+    // The editor's window goes before the pane's document it shows.
+    view_->SetPane(nullptr);
+    DestroyChildren();
+    pane_.reset();
+    PostedCommandRouter::Unregister(handle_);
+    TheSettings().SetUiHooks(nullptr);
+    view_->SetPane(nullptr);
+}
+
+bool CMainFrame::Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej) {
+    view_->SetEngines(je, ej);
+    view_->SetDocument(&document);
+    document.SetView(view_.get());
+    if (!CreatePane()) return false;
+    view_->OnCreate();
+    BuildMenu();
+    TheSettings().SetUiHooks(this);
+    document.OpenNewDocument();
+    view_->SetDirection(g_TranslationDirection);
+    return true;
+}
+
+bool CMainFrame::CreatePane() {
+    pane_ = AttachEditorPane(*this);
+    return pane_ != nullptr;
+}
+
+void CMainFrame::SetPane(ViewPane* pane, wxWindow* paneWindow) {
+    view_->SetPane(pane);
+    if (paneWindow_ && paneWindow_ != paneWindow) viewWindow_->GetSizer()->Detach(paneWindow_);
+    paneWindow_ = paneWindow;
+    if (paneWindow) {
+        viewWindow_->GetSizer()->Add(paneWindow, 1, wxEXPAND);
+        viewWindow_->Layout();
+    }
+}
+
+void CMainFrame::BuildMenu() {
+    wxMenuBar* bar = BuildMainMenu();
+    SetMenuBar(bar);
+    if (wxFileHistory* recent = app_.recentFiles()) {
+        recent->UseMenu(FileMenuOf(bar));
+        recent->AddFilesToMenu();
+    }
+}
+
+// The rebar of the design has no counterpart: the toolbar is the frame's own bar and
+// the hidden dialog bar is not made, so there is no band layout to keep.
+void CMainFrame::LoadBarLayout() {}
+void CMainFrame::SaveBarLayout() {}
+
+// ---- commands -----------------------------------------------------------------------
+
+void CMainFrame::OnMenu(wxCommandEvent& event) {
+    const int id = event.GetId();
+    if (wxFileHistory* recent = app_.recentFiles()) {
+        const int base = recent->GetBaseId();
+        if (id >= base && id < base + static_cast<int>(recent->GetCount())) {
+            app_.OnOpenRecentFile(kCmdRecentFirst + (id - base));
+            return;
+        }
+    }
+    // No exception may leave an event handler.
+    try {
+        if (!DispatchCommand(DesignCommandId(id))) event.Skip();
+    } catch (const std::exception& e) {
+        ShowErrorText("%s", e.what());
+    }
+}
+
+bool CMainFrame::DispatchCommand(int command) {
+    CWembleView& v = *view_;
+    switch (command) {
+        case kCmdFileNew:
+            v.OnFileNew();
+            return true;
+        case kCmdFileOpen:
+            if (v.IsIdle()) v.OnFileOpen();
+            return true;
+        case kCmdFileSave:
+            if (app_.document()) app_.document()->DoFileSave();
+            return true;
+        case kCmdFileSaveAs:
+            v.OnFileSaveAs();
+            return true;
+        case kCmdTextOutput:
+            v.OnTextOutput();
+            return true;
+        case kCmdAppExit:
+            Close();
+            return true;
+        case kCmdAppAbout:
+            app_.OnAppAbout();
+            return true;
+        case kCmdTranslate:
+            v.OnTranslate();
+            return true;
+        case kCmdTranslateSentence:
+            v.OnTranslateSentence();
+            return true;
+        case kCmdTranslateStop:
+            v.OnTranslateStop();
+            return true;
+        case kCmdTranslateStep:
+            v.OnTranslateStep();
+            return true;
+        case kCmdTranslateStepDone:
+            v.OnTranslateStepDone();
+            return true;
+        case kCmdTranslateAsTitle:
+            v.OnTranslateAsTitle();
+            return true;
+        case kCmdTranslateAsItem:
+            v.OnTranslateAsItem();
+            return true;
+        case kCmdTranslateAsClaim:
+            v.OnTranslateAsClaim();
+            return true;
+        case kCmdTranslateNormal:
+            v.OnTranslateNormal();
+            return true;
+        case kCmdTranslateSupplySubject:
+            v.OnTranslateSupplySubject();
+            return true;
+        case kCmdTranslateOmitSubject:
+            v.OnTranslateOmitSubject();
+            return true;
+        case kCmdAlternativeInterpretation:
+            v.OnAlternativeInterpretation();
+            return true;
+        case kCmdDirectionEJ:
+        case kCmdDirectionJE:
+        case kCmdDirectionJEJ:
+            v.OnDirection(command);
+            return true;
+        case kCmdFileTranslation:
+            v.OnTranslateFiles();
+            return true;
+        case kCmdHelpContents:
+        case kCmdHelpIndex:
+        case kCmdHelpSearch:
+            ShowHelp(command);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainFrame::IsCommandEnabled(int command) {
+    CWembleView& v = *view_;
+    const bool pane = v.pane() != nullptr;
+    switch (command) {
+        case kCmdFileNew:
+        case kCmdFileSaveAs:
+        case kCmdAppExit:
+        case kCmdAppAbout:
+        case kCmdHelpContents:
+        case kCmdHelpIndex:
+        case kCmdHelpSearch:
+            return true;
+        case kCmdFileOpen:
+        case kCmdTextOutput:
+            return pane && v.IsIdle();
+        case kCmdFileSave:
+            return pane && v.IsIdle() && app_.document() && app_.document()->IsModified();
+        case kCmdTranslate:
+        case kCmdTranslateSentence:
+        case kCmdTranslateSupplySubject:
+        case kCmdTranslateOmitSubject:
+            return pane && v.busyWord() == 0;
+        case kCmdTranslateStop:
+            return v.OnUpdateTranslateStop();
+        case kCmdTranslateAsTitle:
+        case kCmdTranslateAsItem:
+        case kCmdTranslateAsClaim:
+        case kCmdTranslateNormal:
+            return v.OnUpdateEnglishKind(false);
+        case kCmdAlternativeInterpretation:
+            return v.OnUpdateEnglishKind(true);
+        case kCmdDirectionEJ:
+        case kCmdDirectionJE:
+        case kCmdDirectionJEJ:
+            return v.OnUpdateDirection(command, nullptr);
+        case kCmdFileTranslation:
+            return !v.runActive();
+        default:
+            // Commands of parts still to come (editing, correspondence, printing ...).
+            return false;
+    }
+}
+
+void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
+    const int command = DesignCommandId(event.GetId());
+    if (wxFileHistory* recent = app_.recentFiles()) {
+        const int base = recent->GetBaseId();
+        if (event.GetId() >= base && event.GetId() < base + 10) {
+            event.Enable(view_->IsIdle());
+            return;
+        }
+    }
+    if (command < 0x8000) {
+        event.Skip();
+        return;
+    }
+    event.Enable(IsCommandEnabled(command));
+    if (command >= kCmdDirectionEJ && command <= kCmdDirectionJEJ)
+        event.Check(command - kCmdDirectionEJ == g_TranslationDirection);
+}
+
+void CMainFrame::OnPostedMessage(wxCommandEvent& event) {
+    try {
+        switch (static_cast<uint32_t>(event.GetId())) {
+            case kMsgInstanceRequest:
+                view_->OnRequestFromInstance(event.GetInt(), static_cast<int32_t>(event.GetExtraLong()));
+                break;
+            case kMsgCloseRequest:
+                view_->OnRequestClose();
+                break;
+            case kMsgTaskbarTranslateFile:
+                view_->OnRequestOpenAndTranslate();
+                break;
+            default:
+                break;
+        }
+    } catch (const std::exception& e) {
+        ShowErrorText("%s", e.what());
+    }
+}
+
+void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
+    const auto& state = TheWorkspace();
+    if (event.CanVeto() && (state.ocrRunning || state.requests.reference || !IsEnabled())) {
+        event.Veto();
+        return;
+    }
+    if (view_->busyWord() != 0 && event.CanVeto()) {
+        try {
+            view_->OnTranslateStop();
+            event.Veto();
+            return;
+        } catch (...) {
+            // A stop that fails lets the window close.
+        }
+    }
+    TheSettings().SaveMainWndPlace(1);
+    SaveBarLayout();
+    if (event.CanVeto() && app_.document() && !app_.document()->SaveModified()) {
+        event.Veto();
+        return;
+    }
+    view_->OnDestroy();
+    Destroy();
+}
+
+void CMainFrame::OnShowWindow(wxShowEvent& event) {
+    event.Skip();
+    // The user's key names in the menu texts belong to the accelerator file, which
+    // comes later; the first show is only remembered.
+    if (event.IsShown()) firstShowDone_ = true;
+}
+
+void CMainFrame::OnBackupTimer(wxTimerEvent&) {
+    view_->OnBackupTimer();
+}
+
+// ---- help ---------------------------------------------------------------------------
+
+bool CMainFrame::GetHelpFilePath(CString* path) {
+    CString file = Profile() ? Profile()->GetProfileString("SYSTEM", "HelpFilePath", "tq.htb")
+                             : CString("tq.htb");
+    if (IsReadableFile(file)) {
+        *path = file;
+        return true;
+    }
+    if (!AskYesNo(kMsgHelpFileMissing)) return false;
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "tq.htb",
+                        "Help Books (*.htb;*.zip;*.hhp)|*.htb;*.zip;*.hhp",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    *path = platform::Utf8ToSjis(dialog.GetPath().utf8_string());
+    if (Profile()) Profile()->WriteProfileString("SYSTEM", "HelpFilePath", *path);
+    return true;
+}
+
+void CMainFrame::ShowHelp(int command) {
+    CString path;
+    if (!GetHelpFilePath(&path)) return;
+    if (!help_) help_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+    if (!help_->AddBook(wxString::FromUTF8(platform::SjisToUtf8Lossy(path.str())))) return;
+    switch (command) {
+        case kCmdHelpIndex:
+            help_->DisplayIndex();
+            break;
+        case kCmdHelpSearch:
+            help_->KeywordSearch(wxEmptyString);
+            break;
+        default:
+            help_->DisplayContents();
+            break;
+    }
+}
+
+// ---- ViewHost -----------------------------------------------------------------------
+
+void CMainFrame::PostViewCommand(int command) {
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, command));
+}
+
+void CMainFrame::SendFrameCommand(int command) {
+    DispatchCommand(command);
+}
+
+void CMainFrame::PostFrameCommand(int command) {
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, command));
+}
+
+void CMainFrame::PostCallerMessage(int32_t, uint32_t, int32_t, int32_t) {
+    // The task-bar program that names a caller window does not exist here.
+}
+
+void CMainFrame::RefreshCommandState() {
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (toolbar_) toolbar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+void CMainFrame::SetMinimizeBox(bool enabled) {
+    long style = GetWindowStyleFlag();
+    SetWindowStyleFlag(enabled ? (style | wxMINIMIZE_BOX) : (style & ~wxMINIMIZE_BOX));
+}
+
+bool CMainFrame::IsCtrlDown() {
+    return wxGetKeyState(WXK_CONTROL);
+}
+
+void CMainFrame::Beep() {
+    wxBell();
+}
+
+void CMainFrame::ShowWaitCursor(bool on) {
+    if (on) {
+        if (waitCursorDepth_++ == 0) wxBeginBusyCursor();
+    } else if (waitCursorDepth_ > 0 && --waitCursorDepth_ == 0) {
+        wxEndBusyCursor();
+    }
+}
+
+void CMainFrame::ApplyDirectionMenu(int command) {
+    ApplyDirectionToMenu(GetMenuBar(), command);
+}
+
+bool CMainFrame::IsMenuChecked(int command) {
+    wxMenuBar* bar = GetMenuBar();
+    wxMenuItem* item = bar ? bar->FindItem(MenuItemId(command)) : nullptr;
+    return item && item->IsChecked();
+}
+
+void CMainFrame::RelayoutPane() {
+    viewWindow_->Layout();
+}
+
+void CMainFrame::ActivatePaneAt(int, int) {
+    if (paneWindow_) paneWindow_->SetFocus();
+}
+
+void CMainFrame::BringToFront() {
+    if (IsIconized()) Iconize(false);
+    Raise();
+}
+
+CString CMainFrame::GetFrameTitle() {
+    return platform::Utf8ToSjis(GetTitle().utf8_string());
+}
+
+void CMainFrame::SetFrameTitle(const CString& title) {
+    SetTitle(Ui(title));
+}
+
+void CMainFrame::StartTimer(int id, int milliseconds) {
+    if (id == kBackupTimerId && milliseconds > 0) backupTimer_.Start(milliseconds);
+}
+
+void CMainFrame::KillTimer(int id) {
+    if (id == kBackupTimerId) backupTimer_.Stop();
+}
+
+std::unique_ptr<ProgressWindow> CMainFrame::CreateProgressWindow() {
+    return CreateTranslatingWindow(this);
+}
+
+int CMainFrame::ChooseInterpretation(const std::vector<CString>& texts) {
+    return RunAlternativeInterpretationDialog(this, texts);
+}
+
+bool CMainFrame::RunFileDialog(DlgFileEx& dialog) {
+    return RunFileDialogEx(this, dialog);
+}
+
+bool CMainFrame::OpenDocumentFile(const CString& path) {
+    return app_.OpenDocumentFile(path);
+}
+
+bool CMainFrame::StartProgram(const std::vector<std::string>& argv) {
+    std::vector<std::string> native;
+    for (const auto& a : argv) native.push_back(platform::SjisToUtf8Lossy(a));
+    return platform::SpawnProcess(native).ok();
+}
+
+bool CMainFrame::RunProgramAndWait(const std::vector<std::string>& argv) {
+    std::vector<std::string> native;
+    for (const auto& a : argv) native.push_back(platform::SjisToUtf8Lossy(a));
+    platform::SpawnResult started = platform::SpawnProcess(native);
+    if (!started.ok()) return false;
+    // The windows keep painting while the program runs.
+    while (platform::WaitProcess(started.pid, std::chrono::milliseconds(100)).status ==
+           platform::WaitStatus::TimedOut) {
+        wxTheApp->Yield(true);
+    }
+    return true;
+}
+
+void CMainFrame::ShowMainWindow(bool show) {
+    Show(show);
+}
+
+bool CMainFrame::IsFrameMaximized() {
+    return IsMaximized();
+}
+
+void CMainFrame::GetFramePosition(int* x, int* y) {
+    GetPosition(x, y);
+}
+
+// ---- DocumentHost -------------------------------------------------------------------
+
+int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode, const CString&) {
+    // The mode preview dialog belongs to the edit commands, which come later: the
+    // question is a box with the proposed mode as its yes.
+    auto answer = platform::GetMessageUi().ShowMessageBox(
+        (message + "\n\n" + SjisText("はい: ") + proposedMode).str(), "",
+        platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel);
+    if (answer == platform::MessageAnswer::Yes) return kOpenModeNew;
+    if (answer == platform::MessageAnswer::No) return kOpenModeCurrent;
+    return kOpenModeCancel;
+}
+
+bool CMainFrame::AskSavePath(CString* path, const CString& filter, const CString& title) {
+    DlgFileEx dialog(DlgFileEx::kModeSaveAs, nullptr, false, "", *path,
+                     kDlgHideReadOnly | kDlgOverwritePrompt, filter, g_TranslationDirection, false);
+    dialog.title = title;
+    dialog.fileName = *path;
+    if (!RunFileDialogEx(this, dialog)) return false;
+    *path = dialog.chosenPath;
+    return true;
+}
+
+void CMainFrame::AddToRecentFileList(const CString& path) {
+    app_.AddToRecentFileList(path);
+}
+
+void CMainFrame::DocumentChanged() {
+    CWembleDoc* document = app_.document();
+    if (!document) return;
+    CString title = document->GetTitle();
+    if (title.IsEmpty()) title = SjisText("無題");
+    SetTitle(Ui(title + " - " + LoadMessageText(kMsgAppTitle)));
+}
+
+// ---- SettingsUiHooks ----------------------------------------------------------------
+
+bool CMainFrame::GetMainWindowPlacement(WindowPlacement& placement) {
+    wxRect r = GetRect();
+    placement.flags = 0;
+    placement.showCmd = IsMaximized() ? 3 : (IsIconized() ? 2 : 1);
+    placement.normalPosition = {r.x, r.y, r.x + r.width, r.y + r.height};
+    return true;
+}
+
+void CMainFrame::ToolbarLoadButtonStyle() {
+    if (toolbar_) toolbar_->LoadButtonStyle();
+}
+
+void CMainFrame::ToolbarApplySettings() {
+    if (toolbar_) toolbar_->ApplySettings();
+}
+
+int CMainFrame::GrammarCheckStart(const CString&, int, int) {
+    return TheSettings().SPELL ? -1 : 0;
+}
+
+void CMainFrame::ApplyDictionaryColors(int directionIndex) {
+    view_->ApplyDictionaryColors(directionIndex);
+}
+
+}  // namespace tq

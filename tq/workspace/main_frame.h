@@ -1,0 +1,147 @@
+// CMainFrame: the one top-level window of tq, whose class name is how a second start
+// finds the running program. It carries the menu, the main toolbar, the status bar
+// and the translation view's window, keeps its place in the profile, passes the
+// commands and the requests of other programs to the view, and decides when the
+// window may close. It is the view's and the document's host.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tq/core/settings_host.h"
+#include "tq/workspace/view_host.h"
+#include "tq/workspace/wemble_doc.h"
+
+class wxFileHistory;
+class wxHtmlHelpController;
+
+namespace tq {
+
+class CMainToolBar;
+class CWembleView;
+class TransrvEngine;
+class TranslationEngine;
+class ViewPane;
+
+// What the frame needs of the application object around it.
+class FrameApplication {
+  public:
+    virtual ~FrameApplication() = default;
+    virtual CWembleDoc* document() const = 0;
+    virtual TransrvEngine* ejEngine() const = 0;
+    virtual wxFileHistory* recentFiles() const = 0;
+    virtual bool OpenDocumentFile(const CString& path) = 0;
+    virtual void OnOpenRecentFile(int command) = 0;
+    virtual void AddToRecentFileList(const CString& path) = 0;
+    virtual void OnAppAbout() = 0;
+};
+
+class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public SettingsUiHooks {
+  public:
+    // Creates the window with its bars (PreCreateWindow and OnCreate of the design).
+    explicit CMainFrame(FrameApplication& app);
+    ~CMainFrame() override;
+
+    CWembleView& view() { return *view_; }
+    FrameApplication& application() { return app_; }
+    // Makes the view's pane (the bilingual editor); false when it cannot be made.
+    bool CreatePane();
+    // The main window with a new, empty document: the view gets the clients, the
+    // document and its pane; the menu is built and the direction applied. False when
+    // the pane cannot be made.
+    bool Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej);
+    CMainToolBar* toolbar() const { return toolbar_; }
+    // Files dropped on the window are opened (from then on).
+    void AcceptDroppedFiles();
+    // Opens the dropped files in turn, as the framework does: each replaces the one
+    // before (after the save question), so the last that opens stays.
+    void OnDropFiles(const std::vector<CString>& paths);
+    // The handle number under which engine servers and other programs reach the window.
+    int32_t handle() const { return handle_; }
+    // The pane and its window (the bilingual editor); the view's window hosts it.
+    void SetPane(ViewPane* pane, wxWindow* paneWindow);
+    wxWindow* viewWindow() const { return viewWindow_; }
+
+    // The frame's share of start-up: the menu (resource 128), the toolbar, the status
+    // bar panes, the window class's bus name.
+    void BuildMenu();
+    void LoadBarLayout();
+    void SaveBarLayout();
+    bool GetHelpFilePath(CString* path);
+    // Handles one command of the design (its id, not the wx one); false when none did.
+    bool DispatchCommand(int command);
+    bool IsCommandEnabled(int command);
+
+    // ViewHost.
+    void PostViewCommand(int command) override;
+    void SendFrameCommand(int command) override;
+    void PostFrameCommand(int command) override;
+    void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override;
+    void RefreshCommandState() override;
+    void SetMinimizeBox(bool enabled) override;
+    bool IsCtrlDown() override;
+    void Beep() override;
+    void ShowWaitCursor(bool on) override;
+    void ApplyDirectionMenu(int command) override;
+    bool IsMenuChecked(int command) override;
+    void RelayoutPane() override;
+    void ActivatePaneAt(int x, int y) override;
+    void BringToFront() override;
+    CString GetFrameTitle() override;
+    void SetFrameTitle(const CString& title) override;
+    void StartTimer(int id, int milliseconds) override;
+    void KillTimer(int id) override;
+    std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
+    int ChooseInterpretation(const std::vector<CString>& texts) override;
+    bool RunFileDialog(DlgFileEx& dialog) override;
+    bool OpenDocumentFile(const CString& path) override;
+    bool StartProgram(const std::vector<std::string>& argv) override;
+    bool RunProgramAndWait(const std::vector<std::string>& argv) override;
+    void ShowMainWindow(bool show) override;
+    bool IsFrameMaximized() override;
+    void GetFramePosition(int* x, int* y) override;
+
+    // DocumentHost.
+    int AskOpenMode(const CString& message, const CString& proposedMode,
+                    const CString& fileText) override;
+    bool AskSavePath(CString* path, const CString& filter, const CString& title) override;
+    void AddToRecentFileList(const CString& path) override;
+    void DocumentChanged() override;
+
+    // SettingsUiHooks.
+    bool GetMainWindowPlacement(WindowPlacement& placement) override;
+    void ToolbarLoadButtonStyle() override;
+    void ToolbarApplySettings() override;
+    bool HasActiveView() override { return true; }
+    void ApplyDictionaryColors(int directionIndex) override;
+    // The English check's checker is not part of the program yet: with the check off
+    // there is nothing to start; with it on the check is unavailable (message 40610).
+    int GrammarCheckStart(const CString& programFolder, int level, int code) override;
+
+  private:
+    void OnMenu(wxCommandEvent& event);
+    void OnUpdateUi(wxUpdateUIEvent& event);
+    void OnPostedMessage(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnShowWindow(wxShowEvent& event);
+    void OnBackupTimer(wxTimerEvent& event);
+    void ShowHelp(int command);
+
+    FrameApplication& app_;
+    std::unique_ptr<CWembleView> view_;
+    CMainToolBar* toolbar_ = nullptr;
+    wxWindow* viewWindow_ = nullptr;
+    wxWindow* paneWindow_ = nullptr;
+    int32_t handle_ = 0;
+    int waitCursorDepth_ = 0;
+    bool firstShowDone_ = false;
+    wxTimer backupTimer_;
+    std::unique_ptr<wxHtmlHelpController> help_;
+    std::unique_ptr<ViewPane> pane_;
+};
+
+}  // namespace tq

@@ -1,0 +1,106 @@
+#include "tq/workspace/main_menu.h"
+
+#include <wx/menu.h>
+
+#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/wx_menu_ids.h"
+
+namespace tq {
+
+namespace {
+
+wxString T(const char* utf8) {
+    return wxString::FromUTF8(utf8);
+}
+
+void Add(wxMenu* menu, int command, const char* text, wxItemKind kind = wxITEM_NORMAL) {
+    menu->Append(MenuItemId(command), T(text), wxEmptyString, kind);
+}
+
+struct Correspondence {
+    int command;
+    const char* text;
+};
+
+Correspondence CorrespondenceOf(int directionCommand) {
+    switch (directionCommand) {
+        case kCmdDirectionJE:
+            return {kCmdCorrespondenceJE, "日⇔英対応(&P)"};
+        case kCmdDirectionJEJ:
+            return {kCmdCorrespondenceJEJ, "日⇔英⇔日対応(&P)"};
+        default:
+            return {kCmdCorrespondenceEJ, "英⇔日対応(&P)"};
+    }
+}
+
+}  // namespace
+
+wxMenuBar* BuildMainMenu() {
+    auto* file = new wxMenu;
+    Add(file, kCmdFileNew, "新規作成(&N)\tCtrl+N");
+    Add(file, kCmdFileOpen, "開く(&O)...\tCtrl+O");
+    Add(file, kCmdFileSave, "上書き保存(&S)\tCtrl+S");
+    Add(file, kCmdFileSaveAs, "名前を付けて保存(&A)...");
+    file->AppendSeparator();
+    Add(file, kCmdTextOutput, "ﾃｷｽﾄ出力(&J)...");
+    file->AppendSeparator();
+    Add(file, kCmdAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
+
+    auto* edit = new wxMenu;
+    Add(edit, kCmdEditCut, "切り取り(&T)\tCtrl+X");
+    Add(edit, kCmdEditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C");
+    Add(edit, kCmdEditPaste, "貼り付け(&P)\tCtrl+V");
+
+    auto* mode = new wxMenu;
+    Add(mode, kCmdDirectionEJ, "英日", wxITEM_RADIO);
+    Add(mode, kCmdDirectionJE, "日英", wxITEM_RADIO);
+    Add(mode, kCmdDirectionJEJ, "日英日", wxITEM_RADIO);
+
+    auto* translate = new wxMenu;
+    Add(translate, kCmdTranslate, "翻訳(&A)");
+    Add(translate, kCmdTranslateSentence, "一文翻訳(&T)\tCtrl+T");
+    Add(translate, kCmdTranslateStop, "翻訳中止(&S)\tEsc");
+    Add(translate, kCmdCorrespondenceEJ, "英⇔日対応(&P)");
+    translate->AppendSeparator();
+    Add(translate, kCmdTranslateAsTitle, "ﾀｲﾄﾙ翻訳");
+    Add(translate, kCmdTranslateAsItem, "箇条書き翻訳");
+    Add(translate, kCmdTranslateAsClaim, "ｸﾚｰﾑ翻訳");
+    Add(translate, kCmdTranslateNormal, "通常翻訳");
+    Add(translate, kCmdTranslateSupplySubject, "主語を補って翻訳");
+    Add(translate, kCmdTranslateOmitSubject, "主語を省略して翻訳");
+    Add(translate, kCmdAlternativeInterpretation, "別解釈(&B)...");
+    translate->AppendSeparator();
+    Add(translate, kCmdFileTranslation, "ファイル翻訳(&T)...");
+
+    auto* help = new wxMenu;
+    Add(help, kCmdHelpContents, "目次(&C)\tF1");
+    Add(help, kCmdHelpIndex, "キーワード(&I)");
+    Add(help, kCmdHelpSearch, "検索(&H)");
+    help->AppendSeparator();
+    Add(help, kCmdAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, T("ﾌｧｲﾙ(&F)"));
+    bar->Append(edit, T("編集(&E)"));
+    bar->Append(mode, T("ﾓｰﾄﾞ(&M)"));
+    bar->Append(translate, T("翻訳(&T)"));
+    bar->Append(help, T("ﾍﾙﾌﾟ(&H)"));
+    return bar;
+}
+
+wxMenu* FileMenuOf(wxMenuBar* bar) {
+    return bar ? bar->GetMenu(0) : nullptr;
+}
+
+void ApplyDirectionToMenu(wxMenuBar* bar, int directionCommand) {
+    if (!bar) return;
+    if (wxMenuItem* item = bar->FindItem(MenuItemId(directionCommand))) item->Check(true);
+    wxMenu* submenu = bar->GetMenu(3);
+    if (!submenu || submenu->GetMenuItemCount() < 4) return;
+    wxMenuItem* old = submenu->FindItemByPosition(3);
+    submenu->Destroy(old);
+    Correspondence c = CorrespondenceOf(directionCommand);
+    submenu->Insert(3, MenuItemId(c.command), T(c.text));
+}
+
+}  // namespace tq

@@ -1,0 +1,155 @@
+// The main window as tq builds it, in a real window: the frame with its menu, toolbar,
+// status bar and the bilingual editor, the document class, and both stand-in engine
+// servers started from their registered paths on a session bus of the harness's own.
+// Settings, registry hive, user folder and mode-sharing lock are its own too. Used by
+// the window tests and the run's benchmark; wx must be running.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engines/server/engine_registration.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/testing/recording_message_ui.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/posted_command_router.h"
+#include "tq/core/profile_settings_host.h"
+#include "tq/core/transrv.h"
+#include "tq/document/bilingual_document.h"
+#include "tq/workspace/main_frame.h"
+#include "tq/workspace/tests_gui/private_settings.h"
+#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/view_pane.h"
+#include "tq/workspace/wemble_doc.h"
+#include "tq/workspace/wemble_view.h"
+#include "tq/workspace/workspace_messages.h"
+#include "tq/workspace/workspace_state.h"
+
+namespace tq_testing {
+
+// The application around the frame: the document and the engines, no recent files.
+class TestApplication : public tq::FrameApplication {
+  public:
+    tq::CWembleDoc* document() const override { return document_.get(); }
+    tq::TransrvEngine* ejEngine() const override { return ej_; }
+    wxFileHistory* recentFiles() const override { return nullptr; }
+    bool OpenDocumentFile(const CString& path) override {
+        return document_ && tq::OpenDocumentWithTranslationPath(*document_, path);
+    }
+    void OnOpenRecentFile(int) override {}
+    void AddToRecentFileList(const CString&) override {}
+    void OnAppAbout() override {}
+
+    std::unique_ptr<tq::CWembleDoc> document_;
+    tq::TransrvEngine* ej_ = nullptr;
+};
+
+class MainWindowHarness : protected PrivateSettings {
+  public:
+    MainWindowHarness() : profileHost_(FreshProfile()) {}
+    ~MainWindowHarness() { Stop(); }
+
+    // Empty when the window is up with both engines; else what failed.
+    std::string Start() {
+        tq::ResetWorkspaceState();
+        tq::EnsureWorkspaceMessageTexts();
+        messages->SetHasMainWindow(true);
+        bus_ = std::make_unique<PrivateBus>();
+        if (!engines::RegisterEngineServers(BinaryDir())) return "engine registration";
+        auto& settings = tq::TheSettings();
+        if (settings.LoadSystem(&profileHost_) != 1) return "settings";
+        tq::g_TranslationDirection = 0;
+        tq::PostedCommandRouter::Install();
+        ej_ = std::make_unique<tq::Transrv>(1);
+        je_ = std::make_unique<tq::Transrv>(0);
+        if (!ej_->IsConnected() || !je_->IsConnected()) return "engine servers";
+        if (ej_->Init((BinaryDir() / "ej/").c_str(), 60000) != 0) return "EJ Init";
+        if (je_->Init((BinaryDir() / "je/").c_str(), 60000) != 0) return "JE Init";
+        ejEngine_ = std::make_unique<tq::TransrvEngine>(*ej_);
+        jeEngine_ = std::make_unique<tq::TransrvEngine>(*je_);
+        app_.ej_ = ejEngine_.get();
+
+        frame_ = new tq::CMainFrame(app_);
+        app_.document_ = std::make_unique<tq::CWembleDoc>(*frame_);
+        if (!frame_->Assemble(*app_.document_, jeEngine_.get(), ejEngine_.get())) return "main window";
+        settings.ApplyStartupSettings();
+        ej_->SetClientWindow(frame_->handle());
+        je_->SetClientWindow(frame_->handle());
+        frame_->SetSize(900, 640);
+        frame_->Show();
+        tq::TheWorkspace().startupComplete = 1;
+        return {};
+    }
+
+    void Stop() {
+        if (frame_) {
+            frame_->view().SetPane(nullptr);
+            tq::TheSettings().SetUiHooks(nullptr);
+            app_.document_.reset();
+            frame_->Destroy();
+            frame_ = nullptr;
+            // The frame goes at the next idle time.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            while (std::chrono::steady_clock::now() < end) {
+                if (loop) loop->DispatchTimeout(10);
+                wxTheApp->ProcessPendingEvents();
+                wxTheApp->ProcessIdle();
+            }
+        }
+        if (!bus_) return;
+        jeEngine_.reset();
+        ejEngine_.reset();
+        je_.reset();
+        ej_.reset();
+        tq::PostedCommandRouter::Uninstall();
+        auto& settings = tq::TheSettings();
+        settings.UnloadModeLibrary();
+        settings.Shutdown();
+        settings.SetApplication(nullptr);
+        bus_.reset();
+        tq::ResetWorkspaceState();
+        platform::AppProfile::Reset();
+        platform::Registry::ResetDefault();
+    }
+
+    static platform::AppProfile& FreshProfile() {
+        platform::Registry::ResetDefault();
+        platform::AppProfile::Reset();
+        return platform::AppProfile::Current();
+    }
+
+    tq::CWembleView& view() { return frame_->view(); }
+    tq::CWembleDoc& document() { return *app_.document_; }
+    tq::BilingualDocument& doc() { return *view().pane()->GetDocument(); }
+    // The texts of one kind of all sentences (1 the source, 12 the translation).
+    std::vector<std::string> Side(int16_t kind) {
+        std::vector<std::string> texts;
+        for (int32_t s = 1; s <= doc().GetSentenceCount(); ++s) {
+            const char* t = doc().GetText(s, kind, 1);
+            texts.push_back(t ? platform::SjisToUtf8Lossy(t) : "");
+        }
+        return texts;
+    }
+
+    using PrivateSettings::dir;
+    tq::ProfileSettingsHost profileHost_;
+    ScopedRecordingMessageUi messages;
+    std::unique_ptr<PrivateBus> bus_;
+    std::unique_ptr<tq::Transrv> ej_;
+    std::unique_ptr<tq::Transrv> je_;
+    std::unique_ptr<tq::TransrvEngine> ejEngine_;
+    std::unique_ptr<tq::TransrvEngine> jeEngine_;
+    TestApplication app_;
+    tq::CMainFrame* frame_ = nullptr;
+};
+
+}  // namespace tq_testing

@@ -1,0 +1,102 @@
+// The main window with the real editor and the stand-in engine servers.
+#include <wx/menu.h>
+
+#include "tq/workspace/tests_gui/window_fixture.h"
+
+namespace tq_testing {
+namespace {
+
+TEST_F(WindowTest, TranslatesTheSampleSavesItAndReadsItBackEqual) {
+    std::string sample = CopySample("sample-en.txt");
+    ASSERT_TRUE(view().OpenFileOfKind(sample.c_str(), 0));
+    const int32_t sentences = doc().GetSentenceCount();
+    ASSERT_GT(sentences, 10);
+    view().pane()->PutCaret(1, 0, 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    std::vector<std::string> translations = Side(12);
+    for (int32_t s = 0; s < sentences; ++s) EXPECT_FALSE(translations[s].empty()) << "sentence " << s + 1;
+    EXPECT_EQ(platform::SjisToUtf8Lossy(messages->statusTexts.back()),
+              "1 文目から " + std::to_string(sentences) + " 文目まで翻訳しました。");
+    EXPECT_TRUE(document().IsModified());
+    SaveScreenshot((BinaryDir() / "tests/tq-main-window.png").string());
+
+    std::string saved = (dir / "sample-en.EDR").string();
+    ASSERT_TRUE(document().OnSaveDocument(saved.c_str()));
+    document().SetPathName(saved.c_str(), true);
+    EXPECT_FALSE(document().IsModified());
+    std::vector<std::string> sources = Side(1);
+
+    ASSERT_TRUE(view().OpenFileOfKind(saved.c_str(), 0));
+    EXPECT_EQ(Side(1), sources);
+    EXPECT_EQ(Side(12), translations);
+    EXPECT_FALSE(document().needsName());
+}
+
+TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "The river is high in spring and low in late summer. ";
+    std::string path = Write("long.txt", text + "\n");
+    ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    frame_->DispatchCommand(tq::kCmdTranslate);
+    ASSERT_TRUE(PumpEventsUntil([this] { return !Side(12)[1].empty(); }));
+    ASSERT_NE(view().busyWord(), 0);
+    // Esc as the window system hands it to the main window before any child sees it.
+    // (The test display has no window manager to give the window the keyboard, so the
+    // key is delivered as the toolkit's key event.)
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame_->viewWindow()->GetChildren().front());
+    frame_->GetEventHandler()->ProcessEvent(escape);
+    ASSERT_TRUE(PumpEventsUntil([this] { return view().busyWord() == 0; }));
+    EXPECT_EQ(tq::g_StopRequested, 1);
+    std::vector<std::string> translations = Side(12);
+    EXPECT_TRUE(translations.back().empty());
+    std::string last = platform::SjisToUtf8Lossy(messages->statusTexts.back());
+    EXPECT_NE(last.find("文目で翻訳は中止されました。"), std::string::npos) << last;
+    // The mode and the engines are free for the next run.
+    EXPECT_EQ(tq::TheSettings().GetSharedMode(0), 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslateSentence));
+}
+
+TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
+    std::string path = Write("a.txt", "One sentence.\n");
+    ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
+    frame_->DispatchCommand(tq::kCmdDirectionJE);
+    EXPECT_EQ(tq::g_TranslationDirection, 1);
+    EXPECT_EQ(platform::SjisToUtf8Lossy(document().GetTitle().str()), "無題");
+    EXPECT_TRUE(frame_->IsMenuChecked(tq::kCmdDirectionJE));
+    wxMenu* translate = frame_->GetMenuBar()->GetMenu(3);
+    EXPECT_EQ(translate->FindItemByPosition(3)->GetItemLabel().utf8_string(), "日⇔英対応(&P)");
+    frame_->DispatchCommand(tq::kCmdDirectionEJ);
+}
+
+TEST_F(WindowTest, DroppedFilesOpenInTurnAndTheLastStays) {
+    std::string first = Write("first.txt", "The first file.\n");
+    std::string second = Write("second.txt", "The second file.\n");
+    frame_->OnDropFiles({CString(first), CString(second)});
+    EXPECT_EQ(Side(1).front(), "The second file.");
+    EXPECT_EQ(std::string(document().GetPathName().str()), (dir / "second.EDR").string());
+}
+
+TEST_F(WindowTest, ToolbarFollowsTheStoredLayoutAndStyle) {
+    tq::CMainToolBar* bar = frame_->toolbar();
+    ASSERT_NE(bar, nullptr);
+    auto& settings = tq::TheSettings();
+    settings.toolbarStyle = 0;
+    settings.toolbarSequence.fill(-1);
+    settings.toolbarSequence[0] = 9;   // 翻訳
+    settings.toolbarSequence[1] = 7;   // not offered: left out
+    settings.toolbarSequence[2] = 0;   // separator
+    settings.toolbarSequence[3] = 10;  // 中止
+    settings.SaveToolbarButtons(0);
+    EXPECT_EQ(bar->GetToolsCount(), 3u);
+    EXPECT_FALSE(bar->HasFlag(wxTB_TEXT));
+    settings.toolbarStyle = 3;
+    settings.SaveToolbarButtons(0);
+    EXPECT_TRUE(bar->HasFlag(wxTB_TEXT));
+    EXPECT_EQ(bar->GetToolBitmapSize(), wxSize(24, 24));
+}
+
+}  // namespace
+}  // namespace tq_testing

@@ -1,0 +1,162 @@
+// The program tq itself, started as other programs start it, on the display and a
+// session bus of the test's own, with the stand-in engine servers from their
+// registered paths.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engines/server/engine_registration.h"
+#include "platform/automation/automation_bus.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/wx/testing/wx_test_app.h"
+#include "tq/document/bilingual_file_format.h"
+#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/sentence_pairs.h"
+#include "tq/workspace/taskbar_request.h"
+#include "tq/workspace/tests_gui/private_settings.h"
+#include "tq/workspace/workspace_ids.h"
+
+namespace tq_testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The display as the test command gave it: a private bus takes DISPLAY from the
+// environment for good, and the programs need it.
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+
+class ProgramTest : public ::testing::Test, protected PrivateSettings {
+  protected:
+    ProgramTest() : runtime_("XDG_RUNTIME_DIR", (dir / "run").string()) {}
+
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "run");
+        platform::Registry::ResetDefault();
+        platform::AppProfile::Reset();
+        ASSERT_TRUE(engines::RegisterEngineServers(BinaryDir()));
+    }
+    void TearDown() override {
+        for (pid_t pid : started_) {
+            if (platform::WaitProcess(pid, 0ms).status == platform::WaitStatus::TimedOut) {
+                platform::KillProcess(pid, SIGKILL);
+                platform::WaitProcess(pid);
+            }
+        }
+        platform::AppProfile::Reset();
+        platform::Registry::ResetDefault();
+    }
+
+    pid_t StartTq(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        platform::SpawnOptions options;
+        options.environment.emplace();
+        for (char** entry = environ; *entry; ++entry)
+            if (std::strncmp(*entry, "DISPLAY=", 8) != 0) options.environment->push_back(*entry);
+        options.environment->push_back("DISPLAY=" + kDisplay);
+        options.environment->push_back("NO_AT_BRIDGE=1");
+        platform::SpawnResult started = platform::SpawnProcess(argv, options);
+        EXPECT_TRUE(started.ok()) << started.error;
+        if (started.ok()) started_.push_back(started.pid);
+        return started.pid;
+    }
+    std::string CopySample() {
+        std::filesystem::path target = dir / "sample-en.txt";
+        std::filesystem::copy_file(SourceDir() / "tq/workspace/data/sample-en.txt", target);
+        return target.string();
+    }
+
+    ScopedEnv runtime_;
+    PrivateBus bus_;
+    std::vector<pid_t> started_;
+};
+
+// The task-bar program's block, written as that program writes it.
+class TaskBarBlock {
+  public:
+    TaskBarBlock(const std::string& input, const std::string& output) {
+        int fd = shm_open(tq::kTaskBarBlockName, O_CREAT | O_RDWR | O_TRUNC, 0600);
+        if (fd < 0) return;
+        std::vector<char> block(tq::kTaskBarBlockBytes, 0);
+        std::memcpy(block.data() + tq::kTaskBarInputOffset, input.c_str(), input.size() + 1);
+        std::memcpy(block.data() + tq::kTaskBarOutputOffset, output.c_str(), output.size() + 1);
+        ok_ = write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+        close(fd);
+    }
+    ~TaskBarBlock() { shm_unlink(tq::kTaskBarBlockName); }
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+TEST_F(ProgramTest, TaskBarRequestTranslatesTheFileSavesItAndEnds) {
+    const std::string input = CopySample();
+    const std::string output = (dir / "sample-en.EDR").string();
+    TaskBarBlock block(input, output);
+    ASSERT_TRUE(block.ok());
+    pid_t pid = StartTq({"/BROWSER", "/EJ"});
+    platform::WaitResult end = platform::WaitProcess(pid, 60s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+
+    std::ifstream in(output, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tq::BilingualFileContent content;
+    ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
+    EXPECT_EQ(content.kind, "TovaruV5/ej");
+    int sentences = 0;
+    for (const tq::BilingualFileEntry& entry : content.entries) {
+        if (entry.source.text.find_first_not_of("\r\n ") == std::string::npos) continue;
+        ++sentences;
+        EXPECT_FALSE(entry.target.text.empty()) << entry.source.text;
+    }
+    EXPECT_GT(sentences, 10);
+    std::string listing;
+    ASSERT_EQ(tq::ListSentencePairs(bytes, &listing), 0);
+    EXPECT_NE(listing.find("1  A Walk Along the River\n"), std::string::npos) << listing;
+}
+
+TEST_F(ProgramTest, SecondStartHandsItsFileToTheRunningProgramAndEnds) {
+    const std::string input = CopySample();
+    pid_t first = StartTq({"/EJ"});
+    auto& bus = platform::automation::AutomationBus::Instance();
+    ASSERT_TRUE(bus.WaitForName(tq::MainWindowBusName(), 30s));
+
+    pid_t second = StartTq({input});
+    platform::WaitResult handed = platform::WaitProcess(second, 30s);
+    ASSERT_EQ(handed.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(platform::WaitProcess(first, 0ms).status, platform::WaitStatus::TimedOut);
+
+    // The running program opened the file: it heads the recent-file list it keeps in
+    // the settings.
+    bool opened = PumpEventsUntil([&] {
+        platform::AppProfile::Reset();
+        return platform::AppProfile::Current()
+                   .GetProfileString("Recent File List", "File1", "")
+                   .str() == input;
+    }, 30s);
+    EXPECT_TRUE(opened);
+
+    // The close request of other programs ends it without a question.
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    platform::WaitResult end = platform::WaitProcess(first, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
+}  // namespace
+}  // namespace tq_testing

@@ -1,0 +1,60 @@
+// The main window of tq in a real window for the tests (see main_window_harness.h).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/wx/testing/wx_test_app.h"
+#include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/tests_gui/main_window_harness.h"
+#include "tq/workspace/workspace_ids.h"
+
+namespace tq_testing {
+
+class WindowTest : public ::testing::Test, protected MainWindowHarness {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(Start(), "");
+        ASSERT_TRUE(PumpEventsUntil([this] { return frame_->IsShownOnScreen(); }));
+    }
+    void TearDown() override { Stop(); }
+
+    std::string CopySample(const std::string& name) {
+        std::filesystem::path target = dir / name;
+        std::filesystem::copy_file(SourceDir() / "tq/workspace/data/sample-en.txt", target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return target.string();
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    // Runs a command of the main window and waits until the view is idle again.
+    bool RunUntilIdle(int command, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        frame_->DispatchCommand(command);
+        return PumpEventsUntil([this] { return view().busyWord() == 0; }, timeout);
+    }
+    // The main window as the screen shows it, saved as a PNG.
+    void SaveScreenshot(const std::string& file) {
+        frame_->Raise();
+        frame_->Update();
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+        wxScreenDC source;
+        wxRect rect = frame_->GetScreenRect();
+        wxBitmap bitmap(rect.GetSize());
+        wxMemoryDC target(bitmap);
+        target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
+        target.SelectObject(wxNullBitmap);
+        wxImage::AddHandler(new wxPNGHandler);
+        bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
+    }
+};
+
+}  // namespace tq_testing

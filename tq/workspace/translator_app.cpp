@@ -1,0 +1,430 @@
+#include "tq/workspace/translator_app.h"
+
+#include <unistd.h>
+
+#include <wx/clipbrd.h>
+#include <wx/evtloop.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/automation/automation_bus.h"
+#include "platform/automation/class_registry.h"
+#include "platform/codepage.h"
+#include "platform/message_ui.h"
+#include "platform/named_mutex.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/registry_notices.h"
+#include "platform/wx/wx_locale.h"
+#include "platform/wx/wx_message_ui.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/message_display.h"
+#include "tq/core/posted_command_router.h"
+#include "tq/core/profile_settings_host.h"
+#include "tq/core/sjis_text.h"
+#include "tq/core/transrv.h"
+#include "tq/core/transrv_busy_wait.h"
+#include "tq/core/transrv_settings_engine.h"
+#include "tq/dictionary/entry_syntax.h"
+#include "tq/dictionary/rules_table.h"
+#include "tq/dictionary_ui/dictionary_name_services.h"
+#include "tq/dictionary_ui/name_pool.h"
+#include "tq/script/pattern_filter.h"
+#include "tq/script/script_manager.h"
+#include "tq/workspace/file_names.h"
+#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/main_frame.h"
+#include "tq/workspace/sibling_programs.h"
+#include "tq/workspace/startup_requests.h"
+#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/wemble_doc.h"
+#include "tq/workspace/wemble_view.h"
+#include "tq/workspace/workspace_dialogs.h"
+#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/workspace_messages.h"
+#include "tq/workspace/workspace_state.h"
+#include "tq/workspace/view_pane.h"
+#include "tq/workspace/wx_menu_ids.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int kRecentFiles = 10;
+constexpr const char* kRecentSection = "Recent File List";
+constexpr int kFailedStartExitCode = 20000;
+
+std::vector<std::string> Arguments(int argc, wxChar** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        // Parameters reach the program as the desktop's UTF-8; tq holds Shift-JIS.
+        std::string utf8 = wxString(argv[i]).utf8_string();
+        std::string sjis;
+        args.push_back(platform::TryUtf8ToSjis(utf8, sjis) ? sjis : utf8);
+    }
+    return args;
+}
+
+wxString Ui(const CString& sjis) {
+    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis.str()));
+}
+
+}  // namespace
+
+int PumpWaitingMessages() {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(0);
+    return g_StopRequested ? 0 : 1;
+}
+
+CTranslatorApp::CTranslatorApp() {
+    SetAppName(wxString::FromUTF8("トヴァル V6"));
+}
+
+CTranslatorApp::~CTranslatorApp() {
+    // A start that ended early (a hand-over to the running program, a failure) never
+    // reaches ExitInstance: the program-wide settings must not keep pointers to what
+    // goes with this object.
+    CAppSettings& settings = TheSettings();
+    if (settings.Application() == profileHost_.get()) settings.SetApplication(nullptr);
+    if (dictNames_) settings.SetDictNameServices(nullptr);
+}
+
+bool CTranslatorApp::OnExceptionInMainLoop() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ShowErrorText("%s", e.what());
+    } catch (...) {
+    }
+    return true;
+}
+
+bool CTranslatorApp::InitInstance() {
+    bool started = false;
+    try {
+        started = StartUp();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tq: %s\n", e.what());
+        started = false;
+    }
+    // The start-up mutex is held only during start-up, on every way out.
+    startupMutex_.reset();
+    if (!started && !exitedEarly_ && TheWorkspace().requests.kill) std::_Exit(kFailedStartExitCode);
+    return started;
+}
+
+bool CTranslatorApp::FailStartUp() {
+    startupMutex_.reset();
+    if (TheWorkspace().requests.kill) std::_Exit(kFailedStartExitCode);
+    return false;
+}
+
+bool CTranslatorApp::StartUp() {
+    platform::InitLocaleFromEnvironment();
+    EnsureWorkspaceMessageTexts();
+    platform::SetMessageUi(std::make_unique<platform::WxMessageUi>());
+    InstallEntryQuoting();
+    platform::AppProfile& profile = platform::AppProfile::Current();
+    profile.SetRegistryKey(platform::kDefaultRegistryKey);
+    profileHost_ = std::make_unique<ProfileSettingsHost>(profile);
+    TheSettings().SetApplication(profileHost_.get());
+    recent_ = std::make_unique<wxFileHistory>(kRecentFiles, MenuItemId(kCmdRecentFirst));
+    LoadRecentFileList();
+
+    const std::vector<std::string> args = Arguments(argc, argv);
+    // A running tq takes this start's request; this process ends.
+    if (InstanceChannel::IsRunning()) {
+        exitedEarly_ = true;
+        HandOverToRunningInstance(args);
+        return false;
+    }
+
+    startupMutex_ = std::make_unique<platform::NamedMutex>("TarnelMutex");
+    if (!startupMutex_->IsValid()) {
+        platform::GetMessageUi().ShowMessageBox(SjisText("Oltrexの起動に失敗しました!").str(), "",
+                                                platform::MessageIcon::Error,
+                                                platform::MessageButtons::Ok);
+        exitedEarly_ = true;
+        return false;
+    }
+    // Other copies starting at the same time wait, in steps of 500 ms.
+    while (!startupMutex_->TimedLock(std::chrono::milliseconds(500))) {
+        if (!startupMutex_->IsValid()) {
+            exitedEarly_ = true;
+            return false;
+        }
+    }
+
+    const std::filesystem::path programFolder = platform::ExecutablePath().parent_path();
+    std::error_code ignored;
+    std::filesystem::current_path(programFolder, ignored);
+
+    auto& state = TheWorkspace();
+    commandLine_ = std::make_unique<CTranslatorCommandLineInfo>(state.requests);
+    ParseCommandLine(*commandLine_, args);
+
+    // The session bus stands where OLE stood.
+    try {
+        platform::automation::AutomationBus::Instance().Connection();
+    } catch (...) {
+        ShowErrorMessage(kMsgOleInitFailed);
+        return FailStartUp();
+    }
+    PostedCommandRouter::Install();
+    busyWait_ = std::make_unique<ScopedTransrvBusyWait>();
+
+    if (NamePoolReset() < 0) return FailStartUp();
+    dictNames_ = std::make_unique<DictionaryNameServices>();
+    TheSettings().SetDictNameServices(dictNames_.get());
+
+    if (!state.requests.clsid) RunEngineLaunchers();
+
+    if (!TheSettings().LoadSystem(profileHost_.get())) return FailStartUp();
+    ReadTranslationDirectionOnce();
+    state.ocrAvailable = IsOcrInstalled() ? 1 : 0;
+
+    if (commandLine_->shellCommand == CommandLineInfo::FileOpen) {
+        CString folder = FolderOf(commandLine_->fileName);
+        state.openFolder[1] = folder;
+        state.saveFolder[1] = folder;
+    }
+
+    if (CreateEngineClient(1) != 0 || CreateEngineClient(0) != 0) return FailStartUp();
+    if (state.requests.clsid) {
+        startupMutex_.reset();
+        exitedEarly_ = true;
+        return false;
+    }
+
+    // The main window with a new, empty document.
+    frame_ = new CMainFrame(*this);
+    SetTopWindow(frame_);
+    document_ = std::make_unique<CWembleDoc>(*frame_);
+    if (!frame_->Assemble(*document_, jeEngine_.get(), ejEngine_.get())) return FailStartUp();
+
+    // Settings into the engines: toolbar, fonts and colours, modes, dictionaries,
+    // spelling.
+    TheSettings().ApplyStartupSettings();
+    grammarCheckerStarted_ = TheSettings().grammarCheckNotStarted ? 0 : 1;
+
+    // The servers post their completion commands to the main window.
+    jeClient_->SetClientWindow(frame_->handle());
+    ejClient_->SetClientWindow(frame_->handle());
+    instance_ = std::make_unique<InstanceChannel>();
+    instance_->Acquire();
+    if (!state.requests.browser) frame_->Show();
+    frame_->Raise();
+    state.startupComplete = 1;
+    // A damaged settings hive that was moved aside is told once, over the window.
+    platform::ShowRegistryNotices();
+
+    if (commandLine_->runEmbedded || commandLine_->runAutomated) return true;
+
+    LoadRulesTable(TheSettings().programFolder.str() + "ej/sys/rules");
+    scriptManager_ = std::make_unique<ScriptManager>();
+    const CString install = TheSettings().programFolder;
+    const CString work = TheSettings().userFolder + "work/";
+    if (scriptManager_->Init(install + "script/", install, work, TheSettings().userFolder, work, 0) < 0) {
+        scriptManager_.reset();
+    } else {
+        SetPatternFilterCancelCallback(&PumpWaitingMessages);
+    }
+
+    switch (commandLine_->shellCommand) {
+        case CommandLineInfo::FileOpen:
+            TheWorkspace().requestedFileKind = 0;
+            if (!OpenDocumentFile(commandLine_->fileName)) return FailStartUp();
+            break;
+        default:
+            break;
+    }
+    frame_->AcceptDroppedFiles();
+    PostStartupRequest();
+    return true;
+}
+
+int CTranslatorApp::CreateEngineClient(int isEJ) {
+    const CString folder = TheSettings().programFolder + (isEJ ? "ej/" : "je/");
+    auto client = std::make_unique<Transrv>(isEJ, 0, isEJ ? u"TrnSrvEJ.Document.tq6" : u"TrnSrvJE.Document.tq6",
+                                            isEJ ? "tqej6.srv" : "tqje6.srv");
+    if (!client->IsConnected()) return kMsgEngineNotStarted;
+    const int timeout = profileHost_->GetProfileInt("System", "TrnsTimeOut", 60000);
+    client->SetCallTimeout(std::chrono::milliseconds(2LL * timeout));
+    int32_t result = 0;
+    try {
+        result = client->Init(folder, timeout);
+    } catch (...) {
+        result = -1;
+    }
+    if (result != 0) {
+        ShowErrorMessage(kMsgEngineNotStarted);
+        return result == 0 ? 1 : result;
+    }
+    auto engine = std::make_unique<TransrvEngine>(*client);
+    auto settings = std::make_unique<TransrvSettingsEngine>(*client);
+    profileHost_->SetEngineClient(isEJ ? 0 : 1, settings.get());
+    if (isEJ) {
+        ejClient_ = std::move(client);
+        ejEngine_ = std::move(engine);
+        ejSettings_ = std::move(settings);
+    } else {
+        jeClient_ = std::move(client);
+        jeEngine_ = std::move(engine);
+        jeSettings_ = std::move(settings);
+    }
+    return 0;
+}
+
+void CTranslatorApp::RunEngineLaunchers() {
+    auto& state = TheWorkspace();
+    if (state.requests.noLauncher) return;
+    // As designed, each launcher is run when the other direction's server is not
+    // running; the launchers are sibling programs, run when they are installed.
+    struct Launcher {
+        const char* progId;
+        const char* program;
+        const char* argument;
+    } launchers[] = {{"TrnSrvJE.Document.tq6", "oxej2000.opn", "/EJ"},
+                     {"TrnSrvEJ.Document.tq6", "oxje2000.opn", "/JE"}};
+    auto& bus = platform::automation::AutomationBus::Instance();
+    for (const Launcher& l : launchers) {
+        if (!platform::automation::ClsidFromProgId(l.progId)) continue;
+        if (bus.NameHasOwner(l.progId)) continue;
+        if (!std::filesystem::exists(l.program)) continue;
+        platform::SpawnProcess({(std::filesystem::current_path() / l.program).string(), l.argument});
+    }
+}
+
+bool CTranslatorApp::HandOverToRunningInstance(const std::vector<std::string>& args) {
+    CommandLineRequests requests;
+    CTranslatorCommandLineInfo info(requests);
+    ParseCommandLine(info, args);
+    // A file named on the command line goes to the running program as a file request
+    // of its extension's kind, as a sibling program hands its output over.
+    if (requests.fileKind == 0 && info.shellCommand == CommandLineInfo::FileOpen) {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::absolute(platform::SjisToNativePath(info.fileName.str()), error);
+        requests.requestFile = platform::NativeToSjisPath(path).value_or(info.fileName.str());
+        requests.fileKind = CAppSettings::FileKindByExtension(requests.requestFile);
+    }
+    auto request = HandOverRequest(requests);
+    if (!request) {
+        // Only the running window is brought to the front: a direction request with
+        // no direction does exactly that.
+        return InstanceChannel::PostToRunning(kMsgInstanceRequest, kRequestDirection, -1);
+    }
+    if (request->writeOutFilePath)
+        profileHost_->WriteProfileString("Dossvane", "OutFilePath", requests.requestFile);
+    return InstanceChannel::PostToRunning(static_cast<uint32_t>(request->id), request->wparam,
+                                          request->lparam);
+}
+
+void CTranslatorApp::PostStartupRequest() {
+    auto& state = TheWorkspace();
+    auto request = FirstStartRequest(state.requests);
+    if (!request) return;
+    // A task-bar request with a direction switch is served in that direction: the
+    // hidden window can ask nothing about the file's language.
+    if (state.requests.browser && (state.requests.direction == 0 || state.requests.direction == 1))
+        frame_->view().SetDirection(state.requests.direction);
+    if (request->writeOutFilePath)
+        profileHost_->WriteProfileString("Dossvane", "OutFilePath", state.requests.requestFile);
+    if (request->pasteClipboardFirst) {
+        if (ViewPane* pane = frame_->view().pane()) pane->PasteAtEnd(1, state.requests.clipOption);
+    }
+    if (request->dictionaryTitle) {
+        state.requests.dictionary = 0;
+        frame_->SetTitle(frame_->GetTitle() + wxString::FromUTF8(" (辞書引き)"));
+    }
+    if (request->isCommand) {
+        frame_->PostFrameCommand(request->id);
+        return;
+    }
+    auto* event = new wxCommandEvent(EVT_POSTED_WINDOW_MESSAGE, request->id);
+    event->SetInt(request->wparam);
+    event->SetExtraLong(request->lparam);
+    wxQueueEvent(frame_, event);
+}
+
+int CTranslatorApp::ExitInstance() {
+    instance_.reset();
+    jeSettings_.reset();
+    ejSettings_.reset();
+    if (profileHost_) {
+        profileHost_->SetEngineClient(0, nullptr);
+        profileHost_->SetEngineClient(1, nullptr);
+    }
+    jeEngine_.reset();
+    ejEngine_.reset();
+    jeClient_.reset();
+    ejClient_.reset();
+    FreeRulesTable();
+    scriptManager_.reset();
+    SetPatternFilterCancelCallback(nullptr);
+    NamePoolFree();
+    document_.reset();
+    SaveRecentFileList();
+    TheSettings().Shutdown();
+    busyWait_.reset();
+    PostedCommandRouter::Uninstall();
+    // Text copied from tq stays on the clipboard after the program ends.
+    wxTheClipboard->Flush();
+    return wxApp::OnExit();
+}
+
+// ---- documents and the recent-file list ---------------------------------------------
+
+bool CTranslatorApp::OpenDocumentFile(const CString& path) {
+    if (!frame_ || !document_ || !frame_->view().pane()) return false;
+    return OpenDocumentWithTranslationPath(*document_, path);
+}
+
+void CTranslatorApp::OnOpenRecentFile(int command) {
+    const size_t index = static_cast<size_t>(command - kCmdRecentFirst);
+    if (!recent_ || index >= recent_->GetCount()) return;
+    CString path = platform::Utf8ToSjis(recent_->GetHistoryFile(index).utf8_string());
+    if (!FileExists(path)) {
+        recent_->RemoveFileFromHistory(index);
+        SaveRecentFileList();
+    }
+    // A missing file is reported by the open itself.
+    frame_->view().OpenFileOfKind(path, 0);
+}
+
+void CTranslatorApp::AddToRecentFileList(const CString& path) {
+    if (!recent_) return;
+    recent_->AddFileToHistory(Ui(path));
+    SaveRecentFileList();
+}
+
+void CTranslatorApp::LoadRecentFileList() {
+    for (int i = kRecentFiles; i >= 1; --i) {
+        CString key;
+        key.Format("File%d", i);
+        CString path = profileHost_->GetProfileString(kRecentSection, key, "");
+        if (!path.IsEmpty()) recent_->AddFileToHistory(Ui(path));
+    }
+}
+
+void CTranslatorApp::SaveRecentFileList() {
+    if (!recent_ || !profileHost_) return;
+    for (int i = 0; i < kRecentFiles; ++i) {
+        CString key;
+        key.Format("File%d", i + 1);
+        CString path = i < static_cast<int>(recent_->GetCount())
+                           ? CString(platform::Utf8ToSjis(recent_->GetHistoryFile(i).utf8_string()))
+                           : CString();
+        profileHost_->WriteProfileString(kRecentSection, key, path);
+    }
+}
+
+void CTranslatorApp::OnAppAbout() {
+    RunAboutDialog(frame_, ejEngine_.get(), jeEngine_.get());
+}
+
+}  // namespace tq

@@ -1,0 +1,101 @@
+// CTranslatorApp: the application object of tq. Start-up makes tq a single-instance
+// program (a second start hands its request to the running one and ends), serialises
+// concurrent start-ups, starts or attaches both engine servers, creates the main frame
+// with its view and document, applies the settings, starts the script engine and turns
+// the command line's requests into posted messages. The end releases it all in a fixed
+// order.
+#pragma once
+
+#include <wx/app.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "tq/workspace/command_line.h"
+#include "tq/workspace/main_frame.h"
+
+class wxFileHistory;
+
+namespace platform {
+class NamedMutex;
+class AppProfile;
+}
+
+namespace tq {
+
+class CMainFrame;
+class CWembleDoc;
+class InstanceChannel;
+class ProfileSettingsHost;
+class ScriptManager;
+class Transrv;
+class TransrvEngine;
+class TransrvSettingsEngine;
+class DictionaryNameServices;
+
+// The message-pump callback of the pattern filter (and of long work in general): at
+// most one waiting message is dispatched; false once a stop was asked for.
+int PumpWaitingMessages();
+
+class ScopedTransrvBusyWait;
+
+class CTranslatorApp : public wxApp, public FrameApplication {
+  public:
+    CTranslatorApp();
+    ~CTranslatorApp() override;
+
+    bool OnInit() override { return InitInstance(); }
+    int OnExit() override { return ExitInstance(); }
+    // Exceptions never leave an event handler; one that got here is reported.
+    bool OnExceptionInMainLoop() override;
+
+    bool InitInstance();
+    int ExitInstance();
+    // 0 on success, non-zero on failure (isEJ non-zero for the EJ client).
+    int CreateEngineClient(int isEJ);
+    bool OpenDocumentFile(const CString& path) override;
+    void OnOpenRecentFile(int command) override;
+    void AddToRecentFileList(const CString& path) override;
+    void OnAppAbout() override;
+
+    CMainFrame* frame() const { return frame_; }
+    CWembleDoc* document() const override { return document_.get(); }
+    TransrvEngine* ejEngine() const override { return ejEngine_.get(); }
+    TransrvEngine* jeEngine() const { return jeEngine_.get(); }
+    const CommandLineInfo& commandLine() const { return *commandLine_; }
+    wxFileHistory* recentFiles() const override { return recent_.get(); }
+
+  private:
+    bool StartUp();
+    bool HandOverToRunningInstance(const std::vector<std::string>& args);
+    void RunEngineLaunchers();
+    void PostStartupRequest();
+    void LoadRecentFileList();
+    void SaveRecentFileList();
+    bool FailStartUp();
+
+    // While an engine call waits, windows paint and the busy dialog may offer to give
+    // up; for the application's life.
+    std::unique_ptr<ScopedTransrvBusyWait> busyWait_;
+    std::unique_ptr<ProfileSettingsHost> profileHost_;
+    std::unique_ptr<DictionaryNameServices> dictNames_;
+    std::unique_ptr<CTranslatorCommandLineInfo> commandLine_;
+    std::unique_ptr<platform::NamedMutex> startupMutex_;
+    std::unique_ptr<InstanceChannel> instance_;
+    std::unique_ptr<Transrv> ejClient_;
+    std::unique_ptr<Transrv> jeClient_;
+    std::unique_ptr<TransrvEngine> ejEngine_;
+    std::unique_ptr<TransrvEngine> jeEngine_;
+    std::unique_ptr<TransrvSettingsEngine> ejSettings_;
+    std::unique_ptr<TransrvSettingsEngine> jeSettings_;
+    std::unique_ptr<CWembleDoc> document_;
+    std::unique_ptr<ScriptManager> scriptManager_;
+    std::unique_ptr<wxFileHistory> recent_;
+    CMainFrame* frame_ = nullptr;
+    int grammarCheckerStarted_ = 0;
+    bool exitedEarly_ = false;
+};
+
+
+}  // namespace tq

@@ -1,0 +1,119 @@
+// CWembleDoc: the document class of tq's single document. The sentences live in the
+// bilingual document behind the view's pane; this class decides how a file becomes
+// sentences (open by file kind, with the language question and input scripts), how
+// the document is saved (names, extension of the direction, the two files of JEJ) and
+// the automatic backups beside the open file. The framework's part of a document (path,
+// title, modified flag, the save question) is kept here too.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cstring.h"
+
+namespace tq {
+
+class CWembleView;
+
+// What the document needs of the program around it.
+class DocumentHost {
+  public:
+    virtual ~DocumentHost() = default;
+    // The mode preview question before a text file is opened: 1 switch to the proposed
+    // mode, 2 stay in the current mode, 0 cancel.
+    virtual int AskOpenMode(const CString& message, const CString& proposedMode,
+                            const CString& fileText) = 0;
+    // The framework's Save As dialog of the EJ and JE directions; true with the path.
+    virtual bool AskSavePath(CString* path, const CString& filter, const CString& title) = 0;
+    virtual void AddToRecentFileList(const CString& path) = 0;
+    // The document's title, path or modified flag changed (the frame shows them).
+    virtual void DocumentChanged() = 0;
+    virtual void ShowWaitCursor(bool on) = 0;
+};
+
+// Answers of DocumentHost::AskOpenMode.
+inline constexpr int kOpenModeCancel = 0;
+inline constexpr int kOpenModeNew = 1;
+inline constexpr int kOpenModeCurrent = 2;
+
+class CWembleDoc {
+  public:
+    explicit CWembleDoc(DocumentHost& host);
+    // Deletes the current backup file.
+    ~CWembleDoc();
+    CWembleDoc(const CWembleDoc&) = delete;
+    CWembleDoc& operator=(const CWembleDoc&) = delete;
+
+    void SetView(CWembleView* view) { view_ = view; }
+    CWembleView* view() const { return view_; }
+
+    // --- the framework's document ---
+    const CString& GetPathName() const { return pathName_; }
+    const CString& GetTitle() const { return title_; }
+    void SetTitle(const CString& title);
+    // The recent-file list gets the path only when the file can be read.
+    void SetPathName(const CString& path, bool addToRecentList);
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified);
+    // The save question of a modified document: TRUE when the document may be replaced.
+    bool SaveModified();
+
+    // --- open and new ---
+    bool OnNewDocument();
+    // The framework's new untitled document ("無題"), which runs OnNewDocument.
+    bool OpenNewDocument();
+    bool OnOpenDocument(const CString& path);
+
+    // --- save ---
+    bool DoFileSave();
+    bool DoSave(const CString& path, bool replace);
+    bool WriteTranslationFile(CString newName, const CString& nameBefore, const CString& givenPath,
+                              bool replace);
+    bool ChangeExtension(const char* extension, CString* path, CString* displayName);
+    void SetFileNames(const CString& jdrPath, const CString& edrPath);
+    bool OnSaveDocument(const CString& path);
+
+    // --- backups ---
+    void MakeBackupName(const CString& path, CString* name) const;
+    int StartBackup(const CString& name);
+    bool WriteBackup(const CString& path, bool deletePrevious);
+    bool WriteBackupFile(const CString& path);
+    void BackupNow();
+
+    const CString& jdrPath() const { return jdrPath_; }
+    const CString& edrPath() const { return edrPath_; }
+    bool needsName() const { return needsName_; }
+    const CString& currentBackupPath() const { return currentBackupPath_; }
+    bool backupEnabled() const { return backupEnabled_; }
+    int backupIntervalMs() const { return backupIntervalMs_; }
+
+  private:
+    // The open after the file kind is known; the importer's result.
+    int32_t ImportByKind(int kind, const CString& fileToRead, const CString& givenPath);
+    // The language question of a ".txt" file; false when the open is to fail.
+    bool CheckLanguage(const CString& fileToRead);
+    // True when an input script took the file over (*result is its result).
+    bool RunInputScript(const CString& fileToRead, int32_t* result);
+    void RunScriptAfterImport(const CString& fileToRead);
+    bool OpenDocumentBody(const CString& path);
+
+    DocumentHost& host_;
+    CWembleView* view_ = nullptr;
+    CString pathName_;
+    CString title_;
+    bool modified_ = false;
+
+    CString jdrPath_;
+    CString edrPath_;
+    bool needsName_ = true;
+    bool backupBusy_ = false;
+    CString currentBackupPath_;
+    bool backupEnabled_ = false;
+    int backupIntervalMs_ = 0;
+};
+
+// The application's opening of a file (CTranslatorApp::OpenDocumentFile): the save
+// question, the open, and then the path of the translation file of the direction
+// (".EDR" in EJ, ".JDR" otherwise), set without a recent-file entry.
+bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path);
+
+}  // namespace tq

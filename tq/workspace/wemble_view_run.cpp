@@ -1,0 +1,713 @@
+// The translation run: a chain of posted commands on the GUI thread. A starter fixes
+// the range and calls the first step; a step (32789) prepares one sentence and hands
+// it to the engine, naming the completion command; the engine server posts the
+// completion (32788), which stores the result and posts the next step.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "tq/core/app_settings.h"
+#include "tq/core/error_codes.h"
+#include "tq/core/message_display.h"
+#include "tq/core/sjis_chars.h"
+#include "tq/document/bilingual_document.h"
+#include "tq/document/sentence_index.h"
+#include "tq/import/import_messages.h"
+#include "tq/import/template_tags.h"
+#include "tq/script/script_workspace.h"
+#include "tq/workspace/span_words.h"
+#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/view_host.h"
+#include "tq/workspace/view_pane.h"
+#include "tq/workspace/wemble_doc.h"
+#include "tq/workspace/wemble_view.h"
+#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/workspace_messages.h"
+#include "tq/workspace/workspace_state.h"
+
+namespace tq {
+
+// The design's g_StopRequested and the script core's g_RunStopFlag are one flag.
+int16_t& g_StopRequested = g_RunStopFlag;
+
+namespace {
+
+// Engine codes for which the run retries a sentence split into two phrases.
+bool IsLackOfRoom(int32_t code) {
+    return code == -1000 || code == -1002 || code == -1003 || code == -3000;
+}
+
+// No engine client: the run fails as when the engine cannot be reached.
+constexpr int32_t kErrNoEngine = -111;
+
+bool OnlyBlanksAndTabs(const char* text) {
+    for (const char* p = text; *p; ++p)
+        if (*p != ' ' && *p != '\t') return false;
+    return true;
+}
+
+// The character number of the character that holds byte `byte` of a Shift-JIS text;
+// -1 stays -1.
+int16_t CharNumberOfByte(const char* text, int32_t byte) {
+    if (byte < 0) return -1;
+    int32_t chars = 0;
+    for (int32_t i = 0; text[i] != 0;) {
+        int width = IsSjisLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] ? 2 : 1;
+        if (byte < i + width) return static_cast<int16_t>(chars);
+        i += width;
+        ++chars;
+    }
+    return static_cast<int16_t>(chars);
+}
+
+// Template arrays come in byte positions of the tag-replaced texts; the marks of a side
+// and the engine's arrays count characters, so they are converted before use.
+void BytesToCharacters(CorrespondenceArray* array, const char* text) {
+    for (int i = 0; i < array->count; ++i) {
+        auto& e = array->entries[i];
+        e.second = CharNumberOfByte(text, e.second);
+        e.third = CharNumberOfByte(text, e.third);
+    }
+}
+
+}  // namespace
+
+// ---- helpers ------------------------------------------------------------------------
+
+BilingualDocument* CWembleView::Doc() {
+    return pane_ ? pane_->GetDocument() : nullptr;
+}
+
+int16_t CWembleView::Mode() {
+    return pane_ ? pane_->GetAddressMode() : 1;
+}
+
+uint16_t CWembleView::FlagsOf(int32_t sentence) {
+    BilingualDocument* doc = Doc();
+    return doc ? static_cast<uint16_t>(doc->GetSentenceFlags(sentence, Mode())) : 0;
+}
+
+int CWembleView::StartDirectionFor(int32_t sentence) {
+    if (EnglishKindRun()) return 0;
+    if (KindRun()) return (g_TranslationDirection == 0) ? 0 : 1;
+    if (g_TranslationDirection == 2) return (FlagsOf(sentence) & kFlagHalfLocked) ? 0 : 1;
+    return g_TranslationDirection == 1 ? 1 : 0;
+}
+
+void CWembleView::ReportRunError(unsigned id, int16_t severity) {
+    if (MultiSentenceRun() && severity != kSeverityError) {
+        ShowStatusMessage(id);
+    } else {
+        ShowMessageBySeverity(id, severity);
+    }
+}
+
+// An engine error: its own message through ReportRunError, or the fallback box with
+// the sentence and the code; *severity keeps 3 when the code has no message.
+void CWembleView::ReportEngineError(int32_t code, unsigned fallbackId, int16_t severity,
+                                    bool /*box*/) {
+    int16_t tableSeverity = severity;
+    unsigned id = ErrorCodeToMessage(code, &tableSeverity);
+    if (id != 0) {
+        ReportRunError(id, tableSeverity);
+    } else {
+        ShowErrorMessage(fallbackId, current_, code);
+    }
+}
+
+int16_t CWembleView::ClearSideText(int32_t sentence, int side) {
+    BilingualDocument* doc = Doc();
+    if (!doc) return kErrBadArgument;
+    int16_t mode = Mode();
+    int16_t status = doc->SetTextAsDefaultSide(sentence, static_cast<int16_t>(side), "", mode, 0, 1);
+    if (status < 0) return status;
+    int other;
+    switch (g_TranslationDirection) {
+        case 2:
+            other = side == 0 ? 1 : (side == 1 ? 12 : 0);
+            break;
+        case 1:
+            other = side == 0 ? 1 : 0;
+            break;
+        default:
+            other = side == 1 ? 12 : 1;
+            break;
+    }
+    if (doc->GetCharCount(sentence, static_cast<int16_t>(other), mode == 1 ? 1 : 3, 0) > 0)
+        doc->SetDefaultSide(sentence, static_cast<int16_t>(other), mode, 0);
+    return 0;
+}
+
+// ---- taking the mode and starting ---------------------------------------------------
+
+bool CWembleView::AcquireTranslationMode() {
+    CAppSettings& settings = TheSettings();
+    bool free = settings.GetSharedMode(g_TranslationDirection) != 0;
+    // The design took the mode without looking whether it got it; another program may
+    // have taken it between the question and the take.
+    if (free && settings.SetSharedMode(g_TranslationDirection) == 1) return true;
+    if (free) settings.UnloadModeLibrary();
+    ShowMessageId(kMsgModeInUse);
+    if (ejClient_) ejClient_->Unlock();
+    if (jeClient_) jeClient_->Unlock();
+    return false;
+}
+
+void CWembleView::OnTranslateSentence() {
+    StartRun(Starter::Sentence, 0, false);
+}
+
+void CWembleView::OnTranslate() {
+    StartRun(Starter::All, 0, false);
+}
+
+void CWembleView::StartTranslationRun(uint16_t kindWord, bool jeKind) {
+    StartRun(Starter::Kind, kindWord, jeKind);
+}
+
+void CWembleView::ReleaseEngines(int direction, bool reportFailure) {
+    int32_t result = 0;
+    auto release = [&result](TranslationEngine* client) {
+        result = client ? client->Unlock() : kErrNoEngine;
+    };
+    if (direction == 2) {
+        release(jeClient_);
+        release(ejClient_);
+    } else if (direction == 1) {
+        release(jeClient_);
+    } else {
+        release(ejClient_);
+    }
+    if (reportFailure && result < 0) {
+        host_.Beep();
+        ShowInfoMessage(kMsgReleaseFailed);
+    }
+}
+
+void CWembleView::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
+    if (!pane_ || busy_ != 0) return;
+    if (!AcquireTranslationMode()) return;
+    const int direction = g_TranslationDirection;
+
+    // Reserve the engines of the direction; a client that does not exist refuses.
+    auto lock = [](TranslationEngine* client) { return client ? client->Lock() : kErrNoEngine; };
+    int32_t result;
+    bool jeLocked = false;
+    if (direction == 0) {
+        result = lock(ejClient_);
+    } else if (direction == 1) {
+        result = lock(jeClient_);
+    } else {
+        int32_t je = lock(jeClient_);
+        jeLocked = je >= 0;
+        result = lock(ejClient_);
+    }
+    if (result < 0) {
+        // A reservation that was taken is given back, or the engine stays reserved.
+        if (jeLocked) jeClient_->Unlock();
+        pane_->ClearSelection(1);
+        host_.Beep();
+        int16_t severity = kSeverityError;
+        unsigned id = ErrorCodeToMessage(result, &severity);
+        if (id != 0) {
+            ShowMessageBySeverity(id, severity);
+        } else {
+            ShowErrorMessage(41003);
+        }
+        TheSettings().UnloadModeLibrary();
+        EndTranslationRun();
+        return;
+    }
+
+    pane_->GetCaret(&savedCaret_.sentence, &savedCaret_.position, &savedCaret_.side);
+    int32_t selFirst = 0;
+    int32_t selLast = 0;
+    int16_t selection = pane_->GetSelectionSentences(&selFirst, &selLast);
+    const int32_t count = pane_->GetSentenceCount();
+    if (starter == Starter::All && count <= 0) {
+        ReleaseEngines(direction, false);
+        TheSettings().UnloadModeLibrary();
+        return;
+    }
+    if (selection != 0) {
+        first_ = std::min(selFirst, selLast);
+        last_ = std::max(selFirst, selLast);
+    } else {
+        first_ = savedCaret_.sentence;
+        last_ = starter == Starter::All ? count : first_;
+    }
+    if ((selection & 0x10) == 0) pane_->SelectSentences(first_, last_);
+
+    lockedSkip_ = 0;
+    retrySentence_ = 0;
+    current_ = first_;
+    kindWord_ = starter == Starter::Kind ? kindWord : 0;
+    jeKindRun_ = starter == Starter::Kind && jeKind && direction != 0;
+    busy_ = starter == Starter::Kind ? kBusyKindRun : kBusyRun;
+    host_.RefreshCommandState();
+    BeginTranslationRun();
+    runDirection_ = StartDirectionFor(first_);
+    if (starter == Starter::All && last_ > first_) ShowProgressDialog();
+    OnTranslateStep();
+}
+
+// ---- one step -----------------------------------------------------------------------
+
+void CWembleView::OnTranslateStep() {
+    TranslationStepRecord& record = runDirection_ == 1 ? jeRecord_ : ejRecord_;
+    currentRecord_ = &record;
+    record.resultBuffer[0] = 0;
+    record.normalFlag = (runDirection_ == 0 && g_TranslationDirection == 2) ? 0 : 1;
+    const int normal = record.normalFlag;
+    if (busy_ == 0 || !pane_) return;
+    BilingualDocument* doc = Doc();
+    if (!doc) return;
+    const int16_t mode = Mode();
+    if (current_ < 1 || current_ > pane_->GetSentenceCount() || current_ > last_ ||
+        (busy_ & kBusyStopRequested)) {
+        // A stop asked for while steps were passing sentences over ends the run here:
+        // no engine call is under way whose completion could end it.
+        busy_ |= kBusyFinishing;
+        host_.PostViewCommand(kCmdTranslateStepDone);
+        return;
+    }
+
+    ShowStatusMessage(kMsgTranslating, current_, last_ - current_ + 1);
+    pane_->ClearCurrentSentence(0);
+    pane_->SetActiveSentence(current_);
+    if (pane_->MoveCaret(current_, 0, static_cast<int16_t>(record.sourceKind)) != 1)
+        pane_->RedrawSentence(current_ == first_ ? current_ : current_ - 1);
+
+    ejSource_.fill(0);
+    ejResult_.fill(0);
+    jeSource_.fill(0);
+
+    if (KindRun()) {
+        if (g_TranslationDirection == 2 && EnglishKindRun()) {
+            uint16_t flags = FlagsOf(current_);
+            doc->SetSentenceFlags(current_, flags | kFlagHalfLocked, mode, 0);
+        }
+    } else {
+        kindWord_ = static_cast<uint16_t>(doc->GetSentenceHint(current_, mode));
+    }
+    // A subject or voice kind means nothing to the English-to-Japanese engine: its
+    // back-translation steps go as normal translations.
+    uint16_t engineKind = (jeKindRun_ && runDirection_ == 0) ? 0 : kindWord_;
+    const int32_t modeWord = runDirection_ == 1 ? ((engineKind & 0xFFF) << 4) : engineKind;
+
+    uint16_t flags = FlagsOf(current_);
+    if (flags & (kFlagLocked | kFlagNotTarget)) {
+        ShowStatusMessage((flags & kFlagLocked) ? kMsgLocked : kMsgNotTarget);
+        if (!MultiSentenceRun()) {
+            lockedSkip_ = 1;
+            host_.Beep();
+        }
+        PassOver();
+        return;
+    }
+
+    if (!(KindRun() && kindWord_ == 0) && doc->ReimportSentenceMarkup(current_, mode, normal) < 0) {
+        ReportRunError(kMsgTagPhraseFailed, kSeverityWarning);
+        PassOver();
+        return;
+    }
+
+    const int16_t charType = mode == 1 ? 1 : 3;
+    int32_t chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, 0);
+    if (chars > kSentenceCharLimit) {
+        if (normal == 0) {
+            doc->SetSentenceFlags(current_, static_cast<uint16_t>((FlagsOf(current_) & 0xFF) | kFlagHalfLocked),
+                                  mode, 0);
+        }
+        if (doc->BreakSentence(current_, kSentenceCharLimit, mode, static_cast<int16_t>(normal)) < 0) {
+            host_.Beep();
+            PassOver();
+            return;
+        }
+        ++last_;
+        pane_->ExtendSelectionEnd();
+        pane_->RedrawSentence(current_);
+        chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, 0);
+    }
+
+    doc->GetPlainText(current_, static_cast<int16_t>(record.sourceKind), record.sourceBuffer,
+                      kSourceCopyBytes, mode);
+    if (chars == 0 || OnlyBlanksAndTabs(record.sourceBuffer)) {
+        ClearSideText(current_, record.targetKind);
+        if (chars == 0 && g_TranslationDirection == 2 && record.targetKind != 12)
+            ClearSideText(current_, 12);
+        PassOver();
+        return;
+    }
+
+    const char* preTranslation = nullptr;
+    bool prepared = false;
+    if (runDirection_ == 1 && !PrepareTemplateStep(record, normal, &prepared, &preTranslation))
+        return;
+    if (!prepared && !PrepareNormalStep(record, normal)) return;
+
+    record.resultBuffer[0] = 0;
+    int32_t length = kResultBytes;
+    TranslationEngine* client = *record.client;
+    int32_t result =
+        client ? client->TranslateSimple(modeWord, record.sourceBuffer, preTranslation, &length,
+                                         record.resultBuffer, record.phraseArray,
+                                         record.resultArray, kCmdTranslateStepDone)
+               : kErrNoEngine;
+    if (result >= 0) return;  // the engine server posts the completion
+
+    ClearSideText(current_, record.targetKind);
+    pane_->RedrawSentence(current_);
+    host_.Beep();
+    int16_t severity = kSeverityError;
+    unsigned id = ErrorCodeToMessage(result, &severity);
+    if (id == 0) severity = kSeverityError;
+    ReportEngineError(result, kMsgErrorBeforeTranslation, severity, true);
+    if (severity == kSeverityError) {
+        busy_ |= kBusyFinishing;
+        host_.PostViewCommand(kCmdTranslateStepDone);
+        return;
+    }
+    PassOver();
+}
+
+// Template tags of a Japanese-to-English step. False when the sentence was passed
+// over; *prepared when the tags prepared the step (the normal preparation is skipped).
+bool CWembleView::PrepareTemplateStep(TranslationStepRecord& record, int normal, bool* prepared,
+                                      const char** preTranslation) {
+    BilingualDocument* doc = Doc();
+    const int16_t mode = Mode();
+    doc->GetPlainText(current_, static_cast<int16_t>(record.targetKind), record.resultBuffer,
+                      kSourceCopyBytes, mode);
+    const bool sourceTags = CountTagBrackets(record.sourceBuffer) == 2;
+    const bool targetTags = CountTagBrackets(record.resultBuffer) == 2;
+    if (sourceTags != targetTags) {
+        ReportRunError(imports::kMsgTemplateTagCount, kSeverityWarning);
+        PassOver();
+        return false;
+    }
+    if (!sourceTags || !doc->importer() || doc->importer()->GetKind() != 0) return true;
+
+    CString source = record.sourceBuffer;
+    CString translation = record.resultBuffer;
+    CorrespondenceArray& q = *record.phraseArray;   // tag ranges in the source
+    CorrespondenceArray& p = *record.resultArray;   // tag ranges in the translation
+    q.count = 0;
+    p.count = 0;
+    imports::CTemplateTagParser parser;
+    std::vector<CString> names;
+    int n = parser.MatchTemplateTags(source, translation, &q, &p, &names);
+    if (n < 0) {
+        unsigned id = imports::TemplateTagMessageId(n);
+        ReportRunError(id ? id : imports::kMsgTemplateTagBroken, kSeverityWarning);
+        PassOver();
+        return false;
+    }
+    if (n == 0) return true;
+
+    // Keep the pairs whose source range is real, in both arrays alike.
+    int kept = 0;
+    for (int i = 0; i < p.count; ++i) {
+        if (i >= q.count || q.entries[i].third < q.entries[i].second) continue;
+        q.entries[kept] = q.entries[i];
+        p.entries[kept] = p.entries[i];
+        ++kept;
+    }
+    const bool dropped = kept != p.count || kept != q.count;
+    q.count = static_cast<int16_t>(kept);
+    p.count = static_cast<int16_t>(kept);
+    if (dropped) {
+        if (MultiSentenceRun() || !AskYesNo(kMsgTemplateTagsRemoved)) {
+            PassOver();
+            return false;
+        }
+        if (kept == 0) {
+            doc->SetText(current_, 0, source, mode, 1, 0, normal);
+            doc->SetText(current_, 1, translation, mode, 1, 0, normal);
+            doc->StoreAnalysisRecord(current_, mode, 0, nullptr, nullptr, nullptr, 0,
+                                     static_cast<int16_t>(normal));
+            doc->SetSentenceFlags(current_, kFlagEnglishDefault | kFlagLocked, mode, 0);
+            PassOver();
+            return false;
+        }
+    }
+
+    std::snprintf(record.sourceBuffer, kTextBufferBytes, "%s", source.GetString());
+    doc->SetText(current_, 0, source, mode, 1, 0, normal);
+    BytesToCharacters(&q, source);
+    SpanWords words = ToSpanWords(q);
+    doc->SetAlignmentFromSpans(current_, mode, words.data(), 0, static_cast<int16_t>(normal));
+    if (KindRun() && kindWord_ == 0) {
+        p.count = 0;
+    } else {
+        doc->SetSentenceFlags(current_, kFlagLocked, mode, 0);
+        preTranslation_ = translation.str();
+        BytesToCharacters(&p, translation);
+        *preTranslation = preTranslation_.c_str();
+    }
+    *prepared = true;
+    return true;
+}
+
+bool CWembleView::PrepareNormalStep(TranslationStepRecord& record, int normal) {
+    BilingualDocument* doc = Doc();
+    const int16_t mode = Mode();
+    if (doc->TrimFillerBlanks(current_, record.sourceBuffer, mode,
+                              static_cast<int16_t>(runDirection_)) <= 0) {
+        ClearSideText(current_, record.targetKind);
+        PassOver();
+        return false;
+    }
+    record.resultArray->count = 0;
+    if (pane_->PreparePhraseMarks(current_, static_cast<int16_t>(record.sourceKind),
+                                  record.phraseArray, static_cast<int16_t>(normal)) < 0) {
+        ReportRunError(kMsgTooManyPhrasesToTranslate, kSeverityWarning);
+        PassOver();
+        return false;
+    }
+    uint16_t flags = FlagsOf(current_);
+    doc->SetSentenceFlags(current_, static_cast<uint16_t>(flags & 0xFF & ~kFlagBackOutOfDate), mode, 0);
+    return true;
+}
+
+// Passing a sentence over: the next step without a result.
+void CWembleView::PassOver() {
+    // As designed, the last sentence passed over in a JE step of JEJ gets no
+    // back-translation step either.
+    if ((busy_ & kBusyStopRequested) || current_ + 1 > last_) {
+        busy_ |= kBusyFinishing;
+        host_.PostViewCommand(kCmdTranslateStepDone);
+        return;
+    }
+    if (g_TranslationDirection == 2 && runDirection_ == 1 && !(FlagsOf(current_) & kFlagLocked)) {
+        runDirection_ = 0;
+    } else {
+        ++current_;
+        if (g_TranslationDirection == 2)
+            runDirection_ = (EnglishKindRun() || (FlagsOf(current_) & kFlagHalfLocked)) ? 0 : 1;
+    }
+    host_.PostViewCommand(kCmdTranslateStep);
+}
+
+// ---- completion ---------------------------------------------------------------------
+
+void CWembleView::OnTranslateStepDone() {
+    const auto& requests = TheWorkspace().requests;
+    if (busy_ != 0 && !(busy_ & kBusyFinishing)) {
+        const int32_t count = pane_ ? pane_->GetSentenceCount() : 0;
+        if (requests.browser) host_.PostCallerMessage(requests.callerWindow, kMsgTaskbarProgress, current_, count);
+        if (progress_) progress_->OnProgress(current_, count);
+    }
+    if (busy_ & kBusyFinishing) {
+        EndRun();
+        return;
+    }
+    if (busy_ == 0) {
+        host_.Beep();
+        return;
+    }
+    if (current_ < 1 || !pane_ || !currentRecord_) {
+        host_.Beep();
+        EndRun(false);
+        return;
+    }
+    BilingualDocument* doc = Doc();
+    const int16_t mode = Mode();
+    TranslationStepRecord& record = *currentRecord_;
+    const int normal = record.normalFlag;
+    uint16_t flags = FlagsOf(current_);
+    TranslationEngine* client = *record.client;
+    int32_t length = kResultBytes;
+    int32_t result = client ? client->GetResult(&length, record.resultBuffer) : kErrNoEngine;
+    if (result >= 0) record.resultBuffer[std::clamp<int32_t>(length, 0, kResultBytes)] = 0;
+
+    if (busy_ & kBusyStopRequested) {
+        pane_->ClearCurrentSentence(1);
+        EndRun();
+        return;
+    }
+
+    if (result >= 0) {
+        retrySentence_ = 0;
+        doc->SetTextAsDefaultSide(current_, static_cast<int16_t>(record.targetKind),
+                                  record.resultBuffer, mode, 0, static_cast<int16_t>(normal));
+        const bool jeStepOfJej = g_TranslationDirection == 2 && runDirection_ == 1;
+        if (!jeStepOfJej) flags = static_cast<uint16_t>((flags & 0xFF) | 0x101);
+        record.resultArray->count = record.phraseArray->count;
+        const bool je = runDirection_ == 1;
+        uint8_t* analysis = je ? jeAnalysis_.get() : ejAnalysis_.get();
+        int32_t recordLength = je ? kJeAnalysisBytes : kEjAnalysisBytes;
+        int32_t info = client ? client->GetInfo(&recordLength, analysis, record.resultArray, nullptr)
+                              : kErrNoEngine;
+        SpanWords phraseWords = ToSpanWords(*record.phraseArray);
+        SpanWords resultWords = ToSpanWords(*record.resultArray);
+        if (info >= 0) {
+            doc->StoreAnalysisRecord(current_, mode, recordLength, analysis, phraseWords.data(),
+                                     resultWords.data(), 1, static_cast<int16_t>(normal));
+        } else {
+            // An empty record: the old one belongs to the old translation.
+            doc->StoreAnalysisRecord(current_, mode, 0, analysis, phraseWords.data(),
+                                     resultWords.data(), 0, static_cast<int16_t>(normal));
+            int16_t severity = kSeverityError;
+            unsigned id = ErrorCodeToMessage(info, &severity);
+            if (id == 0) severity = kSeverityError;
+            ReportEngineError(info, kMsgInfoFetchFailed, severity, true);
+            pane_->ClearCurrentSentence(1);
+            if (severity == kSeverityError) {
+                EndRun();
+                return;
+            }
+        }
+        doc->SetSentenceFlags(current_, flags, mode, 0);
+        doc->SetSentenceHint(current_, static_cast<int16_t>(kindWord_), mode, 0);
+        doc->FlushEditBuffer(static_cast<int16_t>(normal));
+        pane_->SetCurrentSentence(current_);
+        doc->ClearUndo();
+        if (mode != 1) {
+            int32_t end = doc->GetCharCount(current_, static_cast<int16_t>(record.targetKind), 3, 0);
+            pane_->PutCaret(current_, end, static_cast<int16_t>(record.targetKind));
+        }
+        pane_->RedrawSentence(current_);
+        Advance();
+        return;
+    }
+
+    if (IsLackOfRoom(result)) {
+        if (current_ == retrySentence_) {
+            doc->ClearAlignment(current_, static_cast<int16_t>(record.sourceKind), mode, 0);
+        } else if (MarkOneLineHalves()) {
+            retrySentence_ = current_;
+            host_.PostViewCommand(kCmdTranslateStep);
+            return;
+        }
+    }
+    retrySentence_ = 0;
+    host_.Beep();
+    pane_->ClearCurrentSentence(1);
+    if (result == kErrCancelled) {
+        busy_ |= kBusyStopRequested;
+        EndRun();
+        return;
+    }
+    int16_t severity = kSeverityError;
+    unsigned id = ErrorCodeToMessage(result, &severity);
+    if (id == 0) severity = kSeverityError;
+    ReportEngineError(result, kMsgRunError, severity, true);
+    if (severity == kSeverityError) {
+        EndRun();
+        return;
+    }
+    Advance();
+}
+
+void CWembleView::Advance() {
+    if (g_TranslationDirection == 2) runDirection_ = runDirection_ == 1 ? 0 : 1;
+    if (g_TranslationDirection != 2 || runDirection_ == 1) {
+        if (current_ + 1 > last_) {
+            EndRun();
+            return;
+        }
+        ++current_;
+        if (EnglishKindRun() || (FlagsOf(current_) & kFlagHalfLocked)) runDirection_ = 0;
+    }
+    host_.PostViewCommand(kCmdTranslateStep);
+}
+
+// ---- end of a run -------------------------------------------------------------------
+
+void CWembleView::CloseRunMessage() {
+    if (busy_ & kBusyStopRequested) {
+        ShowStatusMessage(kMsgStopped, current_);
+        return;
+    }
+    if (last_ - first_ > 0) {
+        ShowStatusMessage(kMsgTranslatedRange, first_, last_);
+        return;
+    }
+    if (lockedSkip_) return;
+    const bool halfLocked = (FlagsOf(current_) & kFlagHalfLocked) != 0;
+    unsigned id = kMsgTranslatedOne;
+    if (g_TranslationDirection == 0 || halfLocked) {
+        if (kindWord_ == 1) id = kMsgTranslatedTitle;
+        if (kindWord_ == 2) id = kMsgTranslatedItem;
+        if (kindWord_ == 3) id = kMsgTranslatedClaim;
+    } else if (kindWord_ >= 1 && kindWord_ <= 9) {
+        id = kMsgTranslatedSubject;
+    } else if (kindWord_ == 11) {
+        id = kMsgTranslatedPassive;
+    } else if (kindWord_ >= 12 && kindWord_ <= 15) {
+        id = kMsgTranslatedOmitted;
+    }
+    ShowStatusMessage(id, last_);
+}
+
+void CWembleView::EndRun(bool closingMessage) {
+    const int direction = g_TranslationDirection;
+    const bool stopped = (busy_ & kBusyStopRequested) != 0;
+    if (pane_) {
+        if (closingMessage) CloseRunMessage();
+        pane_->ClearSelection(1);
+        const bool halfLocked = (FlagsOf(current_) & kFlagHalfLocked) != 0;
+        int16_t side = (direction == 0 || (direction == 2 && halfLocked)) ? 1 : 0;
+        int32_t at = current_ == last_ ? first_ : (stopped ? current_ : last_);
+        if (at >= 1) pane_->PutCaret(at, 0, side);
+        auto& state = TheWorkspace();
+        if (state.automaticTranslation) {
+            if (document_) document_->SetModifiedFlag(false);
+            state.automaticTranslation = 0;
+        }
+        pane_->RedrawAll();
+    }
+    progress_.reset();
+    ResetRunFields();
+    EndTranslationRun();
+    ReleaseEngines(direction, true);
+    TheSettings().UnloadModeLibrary();
+    host_.RefreshCommandState();
+}
+
+void CWembleView::ResetRunFields() {
+    busy_ = 0;
+    first_ = current_ = last_ = 0;
+    retrySentence_ = 0;
+    currentRecord_ = nullptr;
+}
+
+// ---- stop ---------------------------------------------------------------------------
+
+void CWembleView::OnTranslateStop() {
+    if (busy_ == 0) return;
+    auto& state = TheWorkspace();
+    // The design kept current + 32 here, so a stopped clipboard request copied 32
+    // untranslated sentences back to its caller; only the sentences done before the
+    // one under way are a result (-1: nothing to copy).
+    int32_t done = current_ - 1;
+    state.partialResultCount = done > 0 ? done : -1;
+    g_StopRequested = 1;
+    if (!(busy_ & kBusyStopRequested)) {
+        busy_ |= kBusyStopRequested;
+        if (jeClient_) jeClient_->Interrupt();
+        if (ejClient_) ejClient_->Interrupt();
+        host_.Beep();
+    } else if (host_.IsCtrlDown()) {
+        if (AskYesNo(kMsgForceStop)) {
+            OnTranslateStepDone();
+            ShowInfoMessage(kMsgForceStopped);
+        }
+    }
+    progress_.reset();
+    if (state.automaticTranslation) {
+        if (document_) document_->SetModifiedFlag(false);
+        state.automaticTranslation = 0;
+    }
+}
+
+void CWembleView::ShowProgressDialog() {
+    auto window = host_.CreateProgressWindow();
+    if (!window) return;
+    progress_ = std::make_unique<CTranslatingDlg>(
+        std::move(window), [this] { host_.PostViewCommand(kCmdTranslateStop); });
+}
+
+}  // namespace tq

@@ -1,0 +1,76 @@
+// Command, message and control ids of the translation workspace, as the menus, the
+// toolbar, the engine servers and other programs use them.
+#pragma once
+
+#include <cstdint>
+
+// The editing, phrase, correspondence and dictionary commands the pane shares.
+#include "tq/document/editor/pane_menu.h"
+
+namespace tq {
+
+// Menu and toolbar commands.
+inline constexpr int kCmdFileNew = 57600;
+inline constexpr int kCmdFileOpen = 57601;
+inline constexpr int kCmdFileSave = 57603;
+inline constexpr int kCmdFileSaveAs = 57604;
+inline constexpr int kCmdPrintSetup = 57606;
+inline constexpr int kCmdFilePrint = 57607;
+inline constexpr int kCmdRecentFirst = 57616;
+inline constexpr int kCmdRecentLast = 57631;
+inline constexpr int kCmdAppAbout = 57664;
+inline constexpr int kCmdAppExit = 57665;
+inline constexpr int kCmdHelpIndex = 57666;
+inline constexpr int kCmdHelp = 57670;
+
+inline constexpr int kCmdTranslate = 32773;          // to the last sentence
+inline constexpr int kCmdTranslateStop = 32774;      // Esc
+inline constexpr int kCmdTranslateStepDone = 32788;  // posted by the engine servers
+inline constexpr int kCmdTranslateStep = 32789;      // posted by the run itself
+inline constexpr int kCmdTextOutput = 32797;
+inline constexpr int kCmdTranslateNormal = 32802;
+inline constexpr int kCmdReturnToCaller = 32860;
+inline constexpr int kCmdTranslateAsTitle = 32950;
+inline constexpr int kCmdTranslateAsItem = 32951;
+inline constexpr int kCmdTranslateAsClaim = 32952;
+inline constexpr int kCmdAlternativeInterpretation = 32953;
+inline constexpr int kCmdTranslateOmitSubject = 32983;
+inline constexpr int kCmdTranslateSupplySubject = 32985;
+
+inline constexpr int kCmdDirectionEJ = 33004;
+inline constexpr int kCmdDirectionJE = 33005;
+inline constexpr int kCmdDirectionJEJ = 33006;
+inline constexpr int kCmdToolbarCustomize = 33008;
+inline constexpr int kCmdHelpContents = 33022;
+inline constexpr int kCmdHelpSearch = 33023;
+inline constexpr int kCmdFileTranslation = 33027;
+
+// Private window messages (WM_USER + n) between tq and other programs.
+inline constexpr uint32_t kMsgTaskbarTranslateFile = 1034;
+inline constexpr uint32_t kMsgTaskbarTranslateClip = 1035;
+inline constexpr uint32_t kMsgTaskbarDictionary = 1036;
+inline constexpr uint32_t kMsgTaskbarLookup = 1037;
+inline constexpr uint32_t kMsgCloseRequest = 1039;
+inline constexpr uint32_t kMsgTaskbarSettings = 1040;
+inline constexpr uint32_t kMsgNoticeStarted = 1044;
+inline constexpr uint32_t kMsgNoticeEnded = 1045;
+inline constexpr uint32_t kMsgTaskbarProgress = 1046;
+inline constexpr uint32_t kMsgInstanceRequest = 1049;
+
+// wParam of message 1049. The design gave a second start with /MC /X the MC flag (1)
+// as wParam, the code of a file request; such a start has a code of its own here.
+inline constexpr int32_t kRequestDirection = 0;
+inline constexpr int32_t kRequestFile = 1;
+inline constexpr int32_t kRequestDirectionWithClipOption = 2;
+
+// Window class of the main window; a running tq is found by it.
+inline constexpr const char* kMainWindowClass = "Tova1V6MainWindow";
+
+// Timer of the view's automatic backups.
+inline constexpr int kBackupTimerId = 300;
+
+// Controls of the main frame.
+inline constexpr int kToolbarControlId = 2172;
+inline constexpr int kDialogBarId = 2174;
+
+}  // namespace tq
