@@ -206,6 +206,7 @@ void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string
         tokens = 0;
         textscan::ScanInput input{0, text.data(), static_cast<uint32_t>(text.size())};
         do {
+            batch.count = 0;
             scanner.ScanTokens(&input, nullptr, batch);
             tokens += batch.count;
         } while (!batch.ended);
