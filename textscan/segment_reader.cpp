@@ -100,12 +100,12 @@ size_t SegmentReader::TakeLeadingSeparators(SegmentRecord& out,
     out.flags = segflag::kSeparator;
     size_t i = start;
     if (out.Length() != 0) {
-        while (i < events.size() && IsSeparator(events[i].flags, events[i].markupKind, true)) ExtendRecord(out, events[i++]);
+        while (i < events.size() && IsSeparator(events[i], true)) ExtendRecord(out, events[i++]);
         return i;
     }
-    if (i >= events.size() || !IsSeparator(events[i].flags, events[i].markupKind, true)) return i;
+    if (i >= events.size() || !IsSeparator(events[i], true)) return i;
     Range range;
-    while (i < events.size() && IsSeparator(events[i].flags, events[i].markupKind, true)) range.Extend(events[i++]);
+    while (i < events.size() && IsSeparator(events[i], true)) range.Extend(events[i++]);
     range.StoreIn(out);
     return i;
 }
@@ -115,10 +115,10 @@ size_t SegmentReader::TakeTrailingSeparators(SegmentRecord& out,
                                              size_t lowest) {
     size_t k = events.size();
     if (out.Length() != 0) {
-        while (k > lowest && IsSeparator(events[k - 1].flags, events[k - 1].markupKind, false)) MergeRecord(out, events[--k]);
-    } else if (k > lowest && IsSeparator(events[k - 1].flags, events[k - 1].markupKind, false)) {
+        while (k > lowest && IsSeparator(events[k - 1], false)) MergeRecord(out, events[--k]);
+    } else if (k > lowest && IsSeparator(events[k - 1], false)) {
         Range range;
-        while (k > lowest && IsSeparator(events[k - 1].flags, events[k - 1].markupKind, false)) range.Merge(events[--k]);
+        while (k > lowest && IsSeparator(events[k - 1], false)) range.Merge(events[--k]);
         range.StoreIn(out);
         out.regionLabel = 0;
     }
@@ -277,7 +277,9 @@ void SegmentReader::CloseSpan(const ScannedEvent* events, size_t count, std::FIL
         }
     }
     if (lead.length != 0) KeepRange(lead.source, lead.offset, lead.length, segflag::kSeparator);
-    if (body.length != 0 && !(markup && allSeparators)) KeepRange(body.source, body.offset, body.length, 0);
+    if (body.length != 0 && !(markup && allSeparators)) {
+        KeepRange(body.source, body.offset, body.length, 0);
+    }
     if (trail.length != 0) KeepRange(trail.source, trail.offset, trail.length, segflag::kSeparator);
 }
 

@@ -15,7 +15,9 @@
 
 namespace textscan {
 
-// One scanner token, kept until its group is closed.
+// One scanner token of an open group that outlives the scanner's batch (a group of more
+// tokens than a batch holds, or one left open by a run without flush), kept until the
+// group is closed.
 struct SegmentEvent {
     std::FILE* source = nullptr;
     uint32_t offset = 0;
@@ -90,6 +92,9 @@ protected:
 
 private:
     bool IsSeparator(uint32_t flags, int32_t markupKind, bool leading) const;
+    bool IsSeparator(const SegmentEvent& event, bool leading) const {
+        return IsSeparator(event.flags, event.markupKind, leading);
+    }
     void AppendEvent(const ScannedEvent& scanned, std::FILE* source);
     void AppendEvents(const ScannedEvent* scanned, size_t count, std::FILE* source);
     // The segment loops keep the open group's tokens in the scanner's batch and cut it

@@ -56,7 +56,9 @@ private:
     static uint32_t FilterBit(std::string_view text) {
         const size_t n = text.size();
         if (n == 0) return 0;
-        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+        auto byte = [&](size_t i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(text[i]));
+        };
         uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
         h ^= byte(0) * 0x85EBCA6Bu;
         h ^= byte(n - 1) * 0xC2B2AE35u;

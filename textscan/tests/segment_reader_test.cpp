@@ -209,7 +209,8 @@ std::vector<Seg> TokenAtATime(SentenceScanner& scanner, const std::string& text,
     };
     auto append = [&](uint32_t f) {
         int32_t kind = (f & kMarkup) ? scanner.token.markupKind : 0;
-        events.push_back(SegmentEvent{nullptr, scanner.token.span.offset, scanner.token.span.length, f, kind});
+        const TokenSpan& span = scanner.token.span;
+        events.push_back(SegmentEvent{nullptr, span.offset, span.length, f, kind});
     };
     auto closeAtBoundary = [&](uint32_t f) {
         if (f & (kRegion | kCloseWithoutToken)) {
