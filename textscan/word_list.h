@@ -36,7 +36,14 @@ public:
     int32_t Load(const char* path);
     void Sort();
     bool Contains(const WordEntry& key) const;
-    bool Contains(std::string_view key) const;
+    // Most keys (a sentence's last word at each full stop) miss the filter: that test is
+    // inline, the search is not.
+    bool Contains(std::string_view key) const {
+        if (count_ <= 0) return false;
+        uint32_t bit = FilterBit(key);
+        if (!(filter_[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
+        return Search(key);
+    }
 
     bool Open(const char* path);
     int32_t ReadEntries();
@@ -50,6 +57,7 @@ public:
 
 private:
     void CloseFile();
+    bool Search(std::string_view key) const;
     // A bit of the look-up filter for a text: a hash of its length, first byte and last
     // two bytes, so that a look-up costs the same however long the key (a sentence's
     // last word is looked up at every full stop).
