@@ -22,12 +22,6 @@ void AbbreviationLists::LoadOnce(const char* nonEndPath, const char* generalPath
     }
 }
 
-bool AbbreviationLists::IsInAbbrevList(std::string_view text, int which) const {
-    if (which != 0 && which != 1) return false;
-    const WordList* list = published_[which].load(std::memory_order_acquire);
-    return list && list->Contains(text);
-}
-
 bool AbbreviationLists::loaded(int which) const {
     if (which != 0 && which != 1) return false;
     std::lock_guard<std::mutex> lock(loadMutex_);

@@ -31,7 +31,11 @@ public:
     void LoadOnce(const char* nonEndPath, const char* generalPath);
 
     // which: 0 the non-end list, 1 the general list; any other value answers false.
-    bool IsInAbbrevList(std::string_view text, int which) const;
+    bool IsInAbbrevList(std::string_view text, int which) const {
+        if (which != 0 && which != 1) return false;
+        const WordList* list = published_[which].load(std::memory_order_acquire);
+        return list && list->Contains(text);
+    }
     bool IsNonEndAbbreviation(std::string_view text) const { return IsInAbbrevList(text, 0); }
     bool IsGeneralAbbreviation(std::string_view text) const { return IsInAbbrevList(text, 1); }
 

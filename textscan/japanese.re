@@ -631,7 +631,6 @@ uint32_t JapaneseScanner::Guarded(ScanInput* input, std::FILE* file, Step step) 
 }
 
 void JapaneseScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit) {
-    batch.count = 0;
     batch.ended = false;
     uint32_t more = Guarded(input, file, [&](State& st) {
         if (st.endSeen) return 0u;
@@ -644,6 +643,7 @@ void JapaneseScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& bat
 
 uint32_t JapaneseScanner::Scan(ScanInput* input, std::FILE* file) {
     ScanBatch& one = state_->single;
+    one.count = 0;
     RunBatch(input, file, one, 1);
     if (one.count == 0) return 0;
     token = one.events[0].token;  // as the scanner left it, for the caller to read

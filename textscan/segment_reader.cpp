@@ -15,28 +15,30 @@ struct Range {
 
     // Extending by an event: an empty range becomes the event's span; otherwise, when
     // the event ends beyond the range's start, the range ends where the event ends.
-    void Extend(const SegmentEvent& event) {
+    void Extend(std::FILE* eventSource, uint32_t eventOffset, uint32_t eventLength) {
         if (length == 0) {
-            source = event.source;
-            offset = event.offset;
-            length = event.length;
+            source = eventSource;
+            offset = eventOffset;
+            length = eventLength;
             return;
         }
-        uint32_t end = event.offset + event.length;
+        uint32_t end = eventOffset + eventLength;
         if (end > offset) length = end - offset;
     }
+    void Extend(const SegmentEvent& event) { Extend(event.source, event.offset, event.length); }
     // Merging an earlier event into a range of trailing separators: the union of the two,
     // from the smaller offset to the end of the later one.
-    void Merge(const SegmentEvent& event) {
+    void Merge(std::FILE* eventSource, uint32_t eventOffset, uint32_t eventLength) {
         if (length == 0) {
-            Extend(event);
+            Extend(eventSource, eventOffset, eventLength);
             return;
         }
-        uint32_t start = std::min(offset, event.offset);
-        uint32_t later = offset >= event.offset ? offset + length : event.offset + event.length;
+        uint32_t start = std::min(offset, eventOffset);
+        uint32_t later = offset >= eventOffset ? offset + length : eventOffset + eventLength;
         offset = start;
         length = later - start;
     }
+    void Merge(const SegmentEvent& event) { Merge(event.source, event.offset, event.length); }
     // Into a record as a scan makes it: no own text, the span of the range.
     void StoreIn(SegmentRecord& record) const {
         record.text = nullptr;
@@ -84,11 +86,11 @@ void SegmentReader::Reset() {
     if (ownScanner_) ownScanner_->regionLabel = 0;
 }
 
-bool SegmentReader::IsSeparator(const SegmentEvent& event, bool leading) const {
-    if (event.flags & (scanflag::kLineEnd | scanflag::kBlank)) return true;
-    if ((options & kMarkupAware) && (event.flags & scanflag::kMarkup)) {
-        if (event.markupKind == 3) return true;
-        return leading ? event.markupKind == 2 : event.markupKind == 1;
+bool SegmentReader::IsSeparator(uint32_t flags, int32_t markupKind, bool leading) const {
+    if (flags & (scanflag::kLineEnd | scanflag::kBlank)) return true;
+    if ((options & kMarkupAware) && (flags & scanflag::kMarkup)) {
+        if (markupKind == 3) return true;
+        return leading ? markupKind == 2 : markupKind == 1;
     }
     return false;
 }
@@ -230,23 +232,101 @@ void SegmentReader::MarkLastNonProse(uint32_t flags) {
     }
 }
 
-void SegmentReader::CloseAtBoundary(const ScannedEvent& event, std::FILE* source) {
+// EmitSegment of a record that a scan makes, for a range that is not empty.
+inline void SegmentReader::KeepRange(std::FILE* source, uint32_t offset, uint32_t length,
+                                     uint32_t flags) {
+    if ((options & kDropSeparators) && (flags & segflag::kSeparator)) return;
+    if (segments_.size() + 8 < segments_.capacity()) {
+        __builtin_prefetch(segments_.data() + segments_.size() + 8, 1);
+    }
+    SegmentRecord& record = segments_.emplace_back();
+    record.span = TextSpan{source, static_cast<int32_t>(offset), static_cast<int32_t>(length)};
+    record.flags = flags;
+}
+
+void SegmentReader::CloseSpan(const ScannedEvent* events, size_t count, std::FILE* source) {
+    if (!events_.empty()) {
+        // The group began before these tokens: it closes from the event list.
+        AppendEvents(events, count, source);
+        CloseGroup(events_, 0, true);
+        return;
+    }
+    // CloseGroup's cut, over the tokens where the scanner left them.
+    auto separator = [&](const ScannedEvent& e, bool leading) {
+        return IsSeparator(e.flags, e.token.markupKind, leading);
+    };
+    size_t i = 0;
+    Range lead, body, trail;
+    while (i < count && separator(events[i], true)) {
+        lead.Extend(source, events[i].token.span.offset, events[i].token.span.length);
+        ++i;
+    }
+    size_t n = count;
+    while (n > i && separator(events[n - 1], false)) {
+        --n;
+        trail.Merge(source, events[n].token.span.offset, events[n].token.span.length);
+    }
+    bool allSeparators = true;
+    const bool markup = (options & kMarkupAware) != 0;
+    for (size_t k = i; k < n; ++k) {
+        const ScannedEvent& event = events[k];
+        body.Extend(source, event.token.span.offset, event.token.span.length);
+        if (markup && event.token.span.length != 0 &&
+            !(event.flags & (scanflag::kLineEnd | scanflag::kBlank | scanflag::kMarkup))) {
+            allSeparators = false;
+        }
+    }
+    if (lead.length != 0) KeepRange(lead.source, lead.offset, lead.length, segflag::kSeparator);
+    if (body.length != 0 && !(markup && allSeparators)) {
+        KeepRange(body.source, body.offset, body.length, 0);
+    }
+    if (trail.length != 0) KeepRange(trail.source, trail.offset, trail.length, segflag::kSeparator);
+}
+
+size_t SegmentReader::CloseAtBoundary(const ScanBatch& batch, size_t start, std::FILE* source) {
     using namespace scanflag;
-    const uint32_t f = event.flags;
+    const size_t last = batch.count - 1;
+    const uint32_t f = batch.events[last].flags;
     if (f & (kRegion | kCloseWithoutToken)) {
-        CloseGroup(events_, 0, true);
-    } else if (f & (kLineEnd | kBlank)) {
-        CloseGroup(events_, 0, true);
-        AppendEvent(event, source);
+        CloseSpan(batch.events + start, last - start, source);
+        return last + 1;
+    }
+    if (f & (kLineEnd | kBlank)) {
+        // The token opens the next group.
+        CloseSpan(batch.events + start, last - start, source);
+        return last;
+    }
+    // The token ends the sentence, an empty one (a tabbed line, the end of the input)
+    // too: the blanks and line end before it are then no trailing separators but part of
+    // the body.
+    CloseSpan(batch.events + start, last + 1 - start, source);
+    return last + 1;
+}
+
+void SegmentReader::MakeRoom(ScanBatch& batch, size_t& start, std::FILE* source) {
+    if (batch.count < kScanBatchSize) return;
+    size_t open = batch.count - start;
+    if (start == 0) {
+        // The open group fills the batch: it goes on in the event list.
+        AppendEvents(batch.events, open, source);
+        batch.count = 0;
     } else {
-        // The token ends the sentence, an empty one (a tabbed line, the end of the input)
-        // too: the blanks and line end before it are then no trailing separators but
-        // part of the body.
-        AppendEvent(event, source);
-        CloseGroup(events_, 0, true);
+        std::copy(batch.events + start, batch.events + batch.count, batch.events);
+        batch.count = open;
+    }
+    start = 0;
+}
+
+void SegmentReader::EndRun(const ScanBatch& batch, size_t start, std::FILE* source, bool flush) {
+    if (flush) {
+        CloseSpan(batch.events + start, batch.count - start, source);
+    } else {
+        AppendEvents(batch.events + start, batch.count - start, source);
     }
 }
 
+// The tokens of the open group stay in the batch, from `start` on, and the scanner
+// appends to them; a group is cut where its tokens lie, so most tokens are never copied.
 int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bool flush) {
     using namespace scanflag;
     input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
@@ -254,32 +334,31 @@ int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bo
     if (!input_.memoryText && !input) return -1;
     bool pending = false;
     ScanBatch batch;
+    size_t start = 0;
     do {
+        MakeRoom(batch, start, source);
+        size_t before = batch.count;
         scanner.ScanTokens(&input_, source, batch);
-        // Only the last token of a batch can end it: the others are kept as they come.
-        size_t plain = (batch.count != 0 && EndsBatch(batch.events[batch.count - 1].flags))
-                           ? batch.count - 1
-                           : batch.count;
-        AppendEvents(batch.events, plain, source);
-        for (size_t k = plain; k < batch.count; ++k) {
-            const ScannedEvent& event = batch.events[k];
-            uint32_t f = event.flags;
-            if (!EndsBatch(f)) {
-                AppendEvent(event, source);
-            } else if (f & kBoundary) {
-                CloseAtBoundary(event, source);
-                LabelLast(scanner, f, pending, true);
-            } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-                CloseGroup(events_, 0, true);
-                LabelLast(scanner, f, pending, false);
-                AppendEvent(event, source);
-                pending = true;
-            }
+        // Only the last token of a batch can end it.
+        if (batch.count == before) continue;
+        uint32_t f = batch.events[batch.count - 1].flags;
+        if (!EndsBatch(f)) continue;
+        if (f & kBoundary) {
+            start = CloseAtBoundary(batch, start, source);
+            LabelLast(scanner, f, pending, true);
+        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
+            // The token opens the next group.
+            CloseSpan(batch.events + start, batch.count - 1 - start, source);
+            LabelLast(scanner, f, pending, false);
+            start = batch.count - 1;
+            pending = true;
+        } else {
             // A flag word of exactly 0x1000 is a region marker whose label the scanner has
             // already changed: nothing more.
+            --batch.count;
         }
     } while (!batch.ended);
-    if (flush) CloseGroup(events_, 0, true);
+    EndRun(batch, start, source, flush);
     return scanner.failed() ? -1 : 0;
 }
 
@@ -289,25 +368,26 @@ int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, b
     std::FILE* source = input_.memoryText ? nullptr : input;
     if (!input_.memoryText && !input) return -1;
     ScanBatch batch;
+    size_t start = 0;
     do {
+        MakeRoom(batch, start, source);
+        size_t before = batch.count;
         scanner.ScanTokens(&input_, source, batch);
-        for (size_t k = 0; k < batch.count; ++k) {
-            const ScannedEvent& event = batch.events[k];
-            uint32_t f = event.flags;
-            if (f & kBoundary) {
-                CloseAtBoundary(event, source);
-                MarkLastNonProse(f);
-            } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-                CloseGroup(events_, 0, true);
-                AppendEvent(event, source);
-                CloseGroup(events_, 0, true);
-                MarkLastNonProse(f);
-            } else {
-                AppendEvent(event, source);
-            }
+        if (batch.count == before) continue;
+        uint32_t f = batch.events[batch.count - 1].flags;
+        if (f & kBoundary) {
+            start = CloseAtBoundary(batch, start, source);
+            MarkLastNonProse(f);
+        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
+            // The break is a group of its own.
+            size_t last = batch.count - 1;
+            CloseSpan(batch.events + start, last - start, source);
+            CloseSpan(batch.events + last, 1, source);
+            start = last + 1;
+            MarkLastNonProse(f);
         }
     } while (!batch.ended);
-    if (flush) CloseGroup(events_, 0, true);
+    EndRun(batch, start, source, flush);
     return scanner.failed() ? -1 : 0;
 }
 

@@ -15,7 +15,9 @@
 
 namespace textscan {
 
-// One scanner token, kept until its group is closed.
+// One scanner token of an open group that outlives the scanner's batch (a group of more
+// tokens than a batch holds, or one left open by a run without flush), kept until the
+// group is closed.
 struct SegmentEvent {
     std::FILE* source = nullptr;
     uint32_t offset = 0;
@@ -89,11 +91,25 @@ protected:
     SentenceScanner* ownScanner_ = nullptr;
 
 private:
-    bool IsSeparator(const SegmentEvent& event, bool leading) const;
+    bool IsSeparator(uint32_t flags, int32_t markupKind, bool leading) const;
+    bool IsSeparator(const SegmentEvent& event, bool leading) const {
+        return IsSeparator(event.flags, event.markupKind, leading);
+    }
     void AppendEvent(const ScannedEvent& scanned, std::FILE* source);
     void AppendEvents(const ScannedEvent* scanned, size_t count, std::FILE* source);
-    // Ends the open sentence at a boundary token, with or without that token.
-    void CloseAtBoundary(const ScannedEvent& event, std::FILE* source);
+    // The segment loops keep the open group's tokens in the scanner's batch and cut it
+    // there (CloseGroup's cut, same segments); a group that began in the event list is
+    // closed from that list.
+    void CloseSpan(const ScannedEvent* events, size_t count, std::FILE* source);
+    void KeepRange(std::FILE* source, uint32_t offset, uint32_t length, uint32_t flags);
+    // Ends the open group at the batch's last token, a boundary, with or without that
+    // token; answers where the next group starts in the batch.
+    size_t CloseAtBoundary(const ScanBatch& batch, size_t start, std::FILE* source);
+    // Frees room in a full batch for the scanner: moves the open group to its front, or
+    // into the event list when it fills the batch.
+    void MakeRoom(ScanBatch& batch, size_t& start, std::FILE* source);
+    // The open group at the end of a run: cut with flush, else kept for the next run.
+    void EndRun(const ScanBatch& batch, size_t start, std::FILE* source, bool flush);
     void LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending, bool clearPending);
     void MarkLastNonProse(uint32_t flags);
 

@@ -58,12 +58,12 @@ public:
     // text of `input` or, when it has none, over `file`.
     virtual uint32_t Scan(ScanInput* input, std::FILE* file) = 0;
 
-    // Fills the batch with the next tokens, as successive calls of Scan would return
-    // them; after each token the token span and markup kind are cleared, except after a
-    // boundary with 0x1000. Stops after a token for which EndsBatch holds, when the batch
-    // is full, or at the end (batch.ended).
+    // Appends the next tokens to the batch after the `batch.count` it holds (fewer than
+    // kScanBatchSize), as successive calls of Scan would return them; after each token
+    // the token span and markup kind are cleared, except after a boundary with 0x1000.
+    // Stops after a token for which EndsBatch holds, when the batch is full, or at the
+    // end (batch.ended). The reader keeps the open sentence's tokens where they are.
     virtual void ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-        batch.count = 0;
         batch.ended = false;
         for (;;) {
             uint32_t f = Scan(input, file);

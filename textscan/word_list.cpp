@@ -133,10 +133,7 @@ void WordList::Sort() {
 
 bool WordList::Contains(const WordEntry& key) const { return Contains(std::string_view(key.text)); }
 
-bool WordList::Contains(std::string_view key) const {
-    if (count_ <= 0) return false;
-    uint32_t bit = FilterBit(key);
-    if (!(filter_[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
+bool WordList::Search(std::string_view key) const {
     int32_t lo = 0, hi = count_;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;

@@ -36,7 +36,14 @@ public:
     int32_t Load(const char* path);
     void Sort();
     bool Contains(const WordEntry& key) const;
-    bool Contains(std::string_view key) const;
+    // Most keys (a sentence's last word at each full stop) miss the filter: that test is
+    // inline, the search is not.
+    bool Contains(std::string_view key) const {
+        if (count_ <= 0) return false;
+        uint32_t bit = FilterBit(key);
+        if (!(filter_[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
+        return Search(key);
+    }
 
     bool Open(const char* path);
     int32_t ReadEntries();
@@ -50,12 +57,23 @@ public:
 
 private:
     void CloseFile();
-    // One bit per entry length (63 and longer share the last bit).
-    // A bit of the look-up filter for a text: a hash of its bytes.
+    bool Search(std::string_view key) const;
+    // A bit of the look-up filter for a text: a hash of its length, first byte and last
+    // two bytes, so that a look-up costs the same however long the key (a sentence's
+    // last word is looked up at every full stop).
     static uint32_t FilterBit(std::string_view text) {
-        uint32_t h = 2166136261u;
-        for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return (h ^ (h >> 15)) & (kFilterBits - 1);
+        const size_t n = text.size();
+        if (n == 0) return 0;
+        auto byte = [&](size_t i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(text[i]));
+        };
+        uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+        h ^= byte(0) * 0x85EBCA6Bu;
+        h ^= byte(n - 1) * 0xC2B2AE35u;
+        if (n > 1) h ^= byte(n - 2) * 0x27D4EB2Fu;
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        return (h >> 20) & (kFilterBits - 1);
     }
 
     std::FILE* file_ = nullptr;

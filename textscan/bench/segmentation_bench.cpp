@@ -206,6 +206,7 @@ void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string
         tokens = 0;
         textscan::ScanInput input{0, text.data(), static_cast<uint32_t>(text.size())};
         do {
+            batch.count = 0;
             scanner.ScanTokens(&input, nullptr, batch);
             tokens += batch.count;
         } while (!batch.ended);
@@ -319,12 +320,13 @@ BENCHMARK(BM_EnglishPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_JapanesePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // Console output as usual, plus per language our throughput, ICU's and the ratio, from
-// the paired runs.
+// the paired runs: with --benchmark_repetitions, the medians over the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.counters.count("ratio")) paired_[run.benchmark_name()] = run.counters;
+            if (run.run_type != Run::RT_Iteration || !run.counters.count("ratio")) continue;
+            paired_[run.run_name.function_name].push_back(run.counters);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -335,15 +337,21 @@ public:
     }
 
 private:
-    void PrintRatio(const char* language, const std::string& prefix) {
-        for (const auto& [name, counters] : paired_) {
-            if (name.rfind(prefix, 0) != 0) continue;
-            std::printf("%s (boundaries only, median of paired turns): scanner %.1f MB/s, ICU %.1f MB/s, ratio %.2f\n",
-                        language, counters.at("ours_MBps").value, counters.at("icu_MBps").value,
-                        counters.at("ratio").value);
-        }
+    void PrintRatio(const char* language, const std::string& name) {
+        auto found = paired_.find(name);
+        if (found == paired_.end()) return;
+        auto median = [&](const char* counter) {
+            std::vector<double> values;
+            for (const auto& counters : found->second) values.push_back(counters.at(counter).value);
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        std::printf("%s (boundaries only, median of paired turns, %zu run(s)): scanner %.1f MB/s, "
+                    "ICU %.1f MB/s, ratio %.2f\n",
+                    language, found->second.size(), median("ours_MBps"), median("icu_MBps"),
+                    median("ratio"));
     }
-    std::map<std::string, benchmark::UserCounters> paired_;
+    std::map<std::string, std::vector<benchmark::UserCounters>> paired_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the SGML reader fuzzer with clang (libFuzzer and AddressSanitizer) and runs it.
+# Builds the SGML reader and segmentation fuzzers with clang (libFuzzer and
+# AddressSanitizer) and runs one: the SGML reader's, or the segmenters' with
+# TQ_FUZZ_TARGET=segmentation.
 # Usage: textscan/fuzz/run.sh [seconds] [extra libFuzzer arguments...]
 # Build output and the corpus go to build-fuzz/ at the top of the tree.
 set -euo pipefail
@@ -24,6 +26,16 @@ done
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -I. -w)
 clang++ "${flags[@]}" -o "$out/sgml_reader_fuzzer" \
   textscan/fuzz/sgml_reader_fuzzer.cpp textscan/*.cpp "$gen"/*.cpp platform/codepage.cpp platform/cstring.cpp
+clang++ "${flags[@]}" -o "$out/segmentation_fuzzer" \
+  textscan/fuzz/segmentation_fuzzer.cpp textscan/*.cpp "$gen"/*.cpp platform/codepage.cpp platform/cstring.cpp
+
+if [ "${TQ_FUZZ_TARGET:-sgml}" = segmentation ]; then
+  mkdir -p "$out/seg_corpus"
+  printf '\x00The end.  Dr. Smith said e.g. this.\n\nSECTION 1\n\n1. Item\n\tTabbed\tline\n\\A{In.\\} \\| x' > "$out/seg_corpus/seed_english"
+  printf '\x0b<p>Tagged &amp; <b>text</b>.</p>\n' > "$out/seg_corpus/seed_markup"
+  printf '\x04\x8d\xa1\x93\xfa\x82\xcd\x89\x4a\x82\xc5\x82\xb7\x81\x42\n\n\x81\x45\x8d\x80\n' > "$out/seg_corpus/seed_japanese"
+  exec "$out/segmentation_fuzzer" "$out/seg_corpus" -artifact_prefix="$out/" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$@"
+fi
 
 # Seeds: the shipped HTML DTD with a small page, and a tiny DTD of its own.
 { cat textscan/data/html.dtd; printf '\n%%%%\n<!DOCTYPE HTML><title>t</title><p>a <b>b</b><table><tr><td>x</table>\n'; } > "$out/corpus/seed_html"

@@ -42,6 +42,7 @@ std::vector<Token> Batched(SentenceScanner& scanner, const std::string& text, in
     ScanBatch batch;
     batches = 0;
     do {
+        batch.count = 0;
         scanner.ScanTokens(&input, nullptr, batch);
         ++batches;
         for (size_t k = 0; k < batch.count; ++k) {

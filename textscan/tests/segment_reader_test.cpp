@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "textscan/sentence_segmenters.h"
 #include "textscan/tests/seg_test_util.h"
 
 namespace textscan {
@@ -180,6 +183,133 @@ TEST(SegmentReaderTest, JapaneseLoopMarksOnlyNonProse) {
     reader.Segment(text.data(), text.size(), true);
     EXPECT_EQ(testing::Segments(reader, text),
               (std::vector<Seg>{{"AB.", 0x8000, 0}, {"x", 0x8000, 0}}));
+}
+
+// The reader's loop as written for one token at a time: each token through Scan into an
+// event list, groups cut by CloseGroup. The batched loops must give the same segments.
+class ListCutter : public SegmentReader {
+public:
+    int32_t Run(std::FILE*, bool) override { return 0; }
+};
+
+std::vector<Seg> TokenAtATime(SentenceScanner& scanner, const std::string& text, uint32_t options,
+                              bool japaneseLoop) {
+    using namespace scanflag;
+    ListCutter cutter;
+    cutter.options = options;
+    std::vector<SegmentEvent> events;
+    std::vector<Seg> out;
+    auto close = [&] {
+        int32_t before = cutter.SegmentCount();
+        cutter.CloseGroup(events, 0, true);
+        for (int32_t i = before; i < cutter.SegmentCount(); ++i) {
+            const SegmentRecord* r = cutter.GetSegment(i);
+            out.push_back(Seg{text.substr(r->Offset(), r->Length()), r->flags, r->regionLabel});
+        }
+    };
+    auto append = [&](uint32_t f) {
+        int32_t kind = (f & kMarkup) ? scanner.token.markupKind : 0;
+        const TokenSpan& span = scanner.token.span;
+        events.push_back(SegmentEvent{nullptr, span.offset, span.length, f, kind});
+    };
+    auto closeAtBoundary = [&](uint32_t f) {
+        if (f & (kRegion | kCloseWithoutToken)) {
+            close();
+        } else if (f & (kLineEnd | kBlank)) {
+            close();
+            append(f);
+        } else {
+            append(f);
+            close();
+        }
+    };
+    bool pending = false;
+    auto label = [&](uint32_t f, bool clearPending) {
+        if (out.empty()) return;
+        out.back().region = scanner.regionLabel;
+        if (pending) {
+            out.back().flags = segflag::kParagraphStart;
+            if (clearPending) pending = false;
+        }
+        if (f & kHeading) out.back().flags = segflag::kHeading;
+        if (f & kNonProse) out.back().flags = segflag::kNonProse;
+    };
+    ScanInput input{static_cast<int32_t>(options & SegmentReader::kMarkupAware), text.data(),
+                    static_cast<uint32_t>(text.size())};
+    while (uint32_t f = scanner.Scan(&input, nullptr)) {
+        bool paragraph = (f & kParagraphBreak) && (f & kLineStartBreak);
+        if (japaneseLoop) {
+            if (f & kBoundary) {
+                closeAtBoundary(f);
+                if ((f & kNonProse) && !out.empty()) out.back().flags = segflag::kNonProse;
+            } else if (paragraph) {
+                close();
+                append(f);
+                close();
+                if ((f & kNonProse) && !out.empty()) out.back().flags = segflag::kNonProse;
+            } else {
+                append(f);
+            }
+        } else if (!EndsBatch(f)) {
+            append(f);
+        } else if (f & kBoundary) {
+            closeAtBoundary(f);
+            label(f, true);
+        } else if (paragraph) {
+            close();
+            label(f, false);
+            append(f);
+            pending = true;
+        }
+        if (!((f & kBoundary) && (f & kRegion))) scanner.token = ScannedToken{};
+    }
+    close();
+    return out;
+}
+
+std::string RandomText(std::mt19937& random, const std::vector<std::string>& pieces) {
+    std::string text;
+    size_t count = random() % 400;
+    for (size_t i = 0; i < count; ++i) {
+        if (random() % 50 == 0) {
+            // A long group: more tokens than a batch holds, with no boundary.
+            for (int k = 0; k < 300; ++k) text += "word ";
+        }
+        text += pieces[random() % pieces.size()];
+    }
+    return text;
+}
+
+TEST(SegmentReaderTest, BatchedLoopsMatchTheTokenAtATimeLoop) {
+    const std::vector<std::string> english = {
+        "The end.", " ", "  ", "\n", "\n\n", "Dr. Smith", "e.g. this", "SECTION 1\n\n", "1. Item\n",
+        "Why?", "\"Stop!\" she said.", "\tTabbed\tline\n", "\\A{", "\\}", "\\|", "<p>", "</p>",
+        "&amp;", "x", "U.S.", "    ", "...", "; and", "<b>bold</b>", "Last line"};
+    const std::vector<std::string> japanese = {
+        platform::Utf8ToSjis("今日は雨です。"), platform::Utf8ToSjis("「本当に？」"),
+        platform::Utf8ToSjis("・項目の説明\n"), "\n", "\n\n", " ", platform::Utf8ToSjis("　"),
+        "English line.\n", platform::Utf8ToSjis("（１）注"), platform::Utf8ToSjis("彼は尋ねた！")};
+    AbbreviationLists lists;
+    std::mt19937 random(11);
+    for (int doc = 0; doc < 120; ++doc) {
+        uint32_t options = static_cast<uint32_t>(doc % 4);
+        std::string text = RandomText(random, english);
+        EnglishScanner reference(&lists);
+        CEnglishSegmenter segmenter(lists, ScannerVariant::kCurrent);
+        segmenter.options = options;
+        segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
+        ASSERT_EQ(testing::Segments(segmenter, text), TokenAtATime(reference, text, options, false))
+            << "English document " << doc << " options " << options;
+
+        std::string jtext = RandomText(random, japanese);
+        JapaneseScanner jreference;
+        CJapaneseSegmenter jsegmenter;
+        jsegmenter.options = options & SegmentReader::kDropSeparators;
+        jsegmenter.Segment(jtext.data(), static_cast<uint32_t>(jtext.size()), true);
+        ASSERT_EQ(testing::Segments(jsegmenter, jtext),
+                  TokenAtATime(jreference, jtext, options & SegmentReader::kDropSeparators, true))
+            << "Japanese document " << doc;
+    }
 }
 
 TEST(SegmentReaderTest, RunWithoutInputFailsAndEmptyTextDoesNotRun) {
