@@ -105,7 +105,10 @@ int32_t WxEditorFont::Height(wxDC& dc) {
 WxSurface::WxSurface(wxDC& dc) : dc_(dc) {}
 
 void WxSurface::SetFont(const EditorFont& font) {
-    font_ = const_cast<WxEditorFont*>(static_cast<const WxEditorFont*>(&font));
+    auto* next = const_cast<WxEditorFont*>(static_cast<const WxEditorFont*>(&font));
+    // A context kept between passes keeps its font; setting it again costs a font.
+    if (next == font_ && dc_.GetFont() == next->font()) return;
+    font_ = next;
     dc_.SetFont(font_->font());
 }
 
