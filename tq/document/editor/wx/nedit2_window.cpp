@@ -212,6 +212,7 @@ void NEdit2Window::InvalidateRect(const Rect& rect) {
 // what the editor marked since is drawn anew, once however often it changed.
 void NEdit2Window::OnPaintEvent(wxPaintEvent&) {
     wxPaintDC dc(this);
+    ++paintCount_;
     if (EnsureBacking()) {
         if (!backingPainted_) {
             wxMemoryDC clear(backing_);

@@ -41,6 +41,8 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     bool caretVisible() const { return caretShown_ && caretCreated_; }
     // The painted page as the paint handler shows it (without the caret).
     const wxBitmap& backing() const { return backing_; }
+    // Paint events handled so far, for tests that wait for the screen.
+    int paintCount() const { return paintCount_; }
     // The direction list's choice goes here (the workspace switches the direction).
     void SetDirectionChoice(std::function<void(int32_t)> choose);
 
@@ -113,6 +115,7 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     Surface* current_ = nullptr;
     int surfaceDepth_ = 0;
     bool inPaint_ = false;
+    int paintCount_ = 0;
     bool backingPainted_ = false;
     // What the editor marked since the last paint, and the clip of the paint under way.
     wxRect dirty_;
