@@ -48,39 +48,6 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-// A user dictionary file of this server starts with this line, then its display name
-// on a line of its own; whatever follows is kept as it is.
-constexpr std::string_view kUserDictMagic = "TQUDIC 1\n";
-
-// The whole file, or nullopt when it cannot be read. Dictionary files of this server
-// are small; a file larger than any it writes is not one of them.
-std::optional<std::string> ReadSmallFile(const fs::path& file, size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    bytes.resize(limit + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
-
-struct UserDictLayout {
-    std::string name;
-    std::string rest;  // what follows the name line
-};
-
-// Splits a file of this server's layout; nullopt for any other content.
-std::optional<UserDictLayout> SplitUserDict(std::string_view bytes) {
-    if (bytes.substr(0, kUserDictMagic.size()) != kUserDictMagic) return std::nullopt;
-    bytes.remove_prefix(kUserDictMagic.size());
-    size_t end = bytes.find('\n');
-    if (end == std::string_view::npos) return UserDictLayout{std::string(bytes), {}};
-    return UserDictLayout{std::string(bytes.substr(0, end)), std::string(bytes.substr(end + 1))};
-}
-
-constexpr size_t kLargestUserDict = 64 * 1024;
-
 // Technical dictionaries ship without write permission for anyone.
 bool HasWritePermission(const fs::path& file) {
     std::error_code ec;
@@ -99,62 +66,6 @@ fs::path UserDictionaryFile(const fs::path& path, bool englishToJapanese) {
     fs::path file = path;
     file += UpperAscii(extension);
     return file;
-}
-
-int32_t ReadUserDictionaryName(const fs::path& file, std::string& name) {
-    name.clear();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return kDictErrOpen;
-    auto bytes = ReadSmallFile(file, kLargestUserDict);
-    if (!bytes) return kDictErrOpen;
-    if (auto layout = SplitUserDict(*bytes); layout && layout->name.size() <= kMaxDictNameBytes)
-        name = layout->name;
-    return 0;
-}
-
-int32_t WriteUserDictionaryName(const fs::path& file, std::string_view name) {
-    if (name.size() > kMaxDictNameBytes ||
-        name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-        return kDictErrBadArgument;
-    std::error_code ec;
-    std::string rest;
-    mode_t mode = 0600;  // a new user dictionary is the user's own
-    if (fs::exists(file, ec)) {
-        if (!fs::is_regular_file(file, ec)) return kDictErrOpen;
-        // Read-only dictionaries (the technical ones) keep their names.
-        if (!HasWritePermission(file) || access(file.c_str(), W_OK) != 0) return kDictErrWrite;
-        auto bytes = ReadSmallFile(file, kLargestUserDict);
-        if (!bytes) return kDictErrOpen;
-        if (!bytes->empty()) {
-            auto layout = SplitUserDict(*bytes);
-            if (!layout || bytes->size() > kLargestUserDict) return kDictErrFormat;
-            rest = std::move(layout->rest);
-        }
-        struct stat st {};
-        if (stat(file.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    } else if (!fs::is_directory(file.parent_path().empty() ? "." : file.parent_path(), ec)) {
-        return kDictErrOpen;
-    }
-
-    std::string content(kUserDictMagic);
-    content.append(name);
-    content += '\n';
-    content += rest;
-    std::string temp = file.string() + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return errno == ENOENT ? kDictErrOpen : kDictErrWrite;
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < content.size();) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok ? 0 : kDictErrWrite;
 }
 
 std::optional<int32_t> DictionaryFileKind(const fs::path& file, bool englishToJapanese,

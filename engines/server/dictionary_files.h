@@ -45,17 +45,6 @@ std::optional<int32_t> DictionaryFileKind(const std::filesystem::path& file, boo
 // path that already ends in the direction's extension names its file as it is.
 std::filesystem::path UserDictionaryFile(const std::filesystem::path& path, bool englishToJapanese);
 
-// The display name kept in a user dictionary file of this server (Shift-JIS, at most
-// kMaxDictNameBytes). A file that does not exist or cannot be read gives kDictErrOpen;
-// an empty file, or one of another layout, holds no name (an empty one).
-int32_t ReadUserDictionaryName(const std::filesystem::path& file, std::string& name);
-// Writes the display name into a user dictionary file, creating the dictionary when
-// the file does not exist yet (its folder must). Refuses a name with a line break or a
-// NUL, or longer than kMaxDictNameBytes (kDictErrBadArgument), a file it cannot write
-// (kDictErrOpen for a missing folder, kDictErrWrite otherwise, a read-only technical
-// dictionary among them) and a non-empty file of another layout, whose bytes it must
-// not destroy (kDictErrFormat). The file is replaced whole, never left half written.
-int32_t WriteUserDictionaryName(const std::filesystem::path& file, std::string_view name);
 inline constexpr size_t kMaxDictNameBytes = 1023;
 
 // One item of the list string: a tab, then the letter of the kind, two id characters

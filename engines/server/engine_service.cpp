@@ -7,7 +7,6 @@
 
 #include "engines/server/analysis_record_writer.h"
 #include "engines/server/dictionary_files.h"
-#include "engines/server/entry_store.h"
 #include "platform/codepage.h"
 #include "platform/le_bytes.h"
 
@@ -139,6 +138,7 @@ struct EngineService::Job {
     std::string source;
     LearnedWords learned;
     int32_t command = 0;
+    std::shared_ptr<const UserWords> words;
     std::atomic<bool> interrupt{false};
     bool done = false;
     int32_t result = 0;
@@ -159,14 +159,19 @@ struct EngineService::Client {
     std::shared_ptr<Job> job;
     bool fetched = false;
     BstrBytes resultMarks{0, 0};
-    std::unique_ptr<EntryStore> entries;
+    // The user dictionaries of the list in force; entries are registered in `writable`.
+    std::vector<UserDictionaries::Ref> dictionaries;
+    UserDictionaries::Ref writable;
+    std::shared_ptr<const UserWords> words;
 };
 
-EngineService::EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks)
+EngineService::EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks,
+                             const std::filesystem::path& systemFolder)
     : dictionary_(dictionary),
       translator_(dictionary, englishToJapanese),
       ej_(englishToJapanese),
-      hooks_(std::move(hooks)) {
+      hooks_(std::move(hooks)),
+      userDictionaries_(englishToJapanese, systemFolder) {
     worker_ = std::thread([this] { WorkerLoop(); });
 }
 
@@ -191,7 +196,7 @@ void EngineService::WorkerLoop() {
         if (hooks_.waitForDictionary) hooks_.waitForDictionary();
         Translation translation;
         bool completed =
-            translator_.Translate(job->source, job->learned, translation, &job->interrupt);
+            translator_.Translate(job->source, job->learned, translation, &job->interrupt, job->words.get());
         lock.lock();
         if (job->interrupt || !completed) {
             job->result = kErrInterrupted;
@@ -236,7 +241,7 @@ int32_t EngineService::TranslateFetched(Client& client, const std::string& text,
     job = std::make_shared<Job>();
     job->clientId = client.id;
     job->source = text;
-    translator_.Translate(text, client.learned, job->translation);
+    translator_.Translate(text, client.learned, job->translation, nullptr, client.words.get());
     job->done = true;
     if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
     client.job = job;
@@ -260,7 +265,7 @@ int32_t EngineService::Restore(Client& client, const std::string& source,
     job->clientId = client.id;
     job->source = source;
     Translation& t = job->translation;
-    translator_.Translate(source, {}, t);
+    translator_.Translate(source, {}, t, nullptr, client.words.get());
     if (t.pieces.size() != recorded->words.size()) return kErrInfoMismatch;
     for (size_t k = 0; k < t.pieces.size(); ++k) {
         WordPiece& p = t.pieces[k];
@@ -429,7 +434,6 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             client->home = LocalPath(text);
             int32_t timeout = I(args, 1);
             if (timeout > 0) client->timeout = std::chrono::milliseconds(std::min(timeout, 600000));
-            client->entries = std::make_unique<EntryStore>(client->home / "userentries");
             I(args, 2) = client->id;
             clients_[client->id] = std::move(client);
             return 0;
@@ -503,6 +507,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             job->source = text;
             job->learned = client->learned;
             job->command = I(args, 8);
+            job->words = client->words;
             client->job = job;
             client->fetched = false;
             client->resultMarks = marks;
@@ -511,7 +516,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 queued_.notify_one();
                 return 0;
             }
-            translator_.Translate(job->source, job->learned, job->translation);
+            translator_.Translate(job->source, job->learned, job->translation, nullptr, job->words.get());
             job->done = true;
             if (job->translation.pieces.size() > kMaxPieces ||
                 job->translation.text.size() > 2048) {
@@ -675,7 +680,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (from < 0 || from > size) return kErrBadArgument;
             const int64_t end = length <= 0 ? size : std::min(size, from + length);
             Translation t;
-            translator_.Translate(text, {}, t);
+            translator_.Translate(text, {}, t, nullptr, client->words.get());
             for (const WordPiece& p : t.pieces) {
                 if (p.known || p.srcStart < from || p.srcStart + p.srcLen > end) continue;
                 unsigned char first = static_cast<unsigned char>(text[p.srcStart]);
@@ -701,11 +706,23 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (!Text(args, 1, text, kMaxDictList)) return kErrBadArgument;
             auto items = ParseDictList(text);
             if (!items) return kErrBadArgument;
+            std::vector<UserDictionaries::Ref> opened;
+            UserDictionaries::Ref writable;
             for (size_t k = 0; k < items->size(); ++k) {
                 const DictListItem& item = (*items)[k];
                 if (!CanOpenDictListItem(item, LocalPath(item.path), ej_)) return DictOpenError(k);
+                if (item.letter != 'W' && item.letter != 'U' && item.letter != 'O') continue;
+                // User dictionaries are read through the dictionary code: a file it
+                // cannot open is an item that cannot be opened.
+                auto ref = userDictionaries_.Acquire(LocalPath(item.path), item.letter == 'W');
+                if (!ref) return DictOpenError(k);
+                if (item.letter == 'W' && !writable) writable = ref;
+                opened.push_back(std::move(ref));
             }
             // The list the client had stays in force until a new one opens completely.
+            client->dictionaries = std::move(opened);
+            client->writable = std::move(writable);
+            client->words = client->dictionaries.empty() ? nullptr : userDictionaries_.Words(client->dictionaries);
             client->dictList = text;
             client->dictKind = I(args, 2);
             return 0;
@@ -718,7 +735,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kReadDictName: {
             if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
             std::string name;
-            if (int32_t rc = ReadUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
+            if (int32_t rc = userDictionaries_.ReadName(UserDictionaryFile(LocalPath(text), ej_), name);
                 rc < 0)
                 return rc;
             int32_t capacity = I(args, 2);
@@ -732,7 +749,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 text.empty())
                 return kErrBadArgument;
             // A name for a dictionary that does not exist yet makes it.
-            return WriteUserDictionaryName(UserDictionaryFile(LocalPath(text), ej_), name);
+            return userDictionaries_.WriteName(UserDictionaryFile(LocalPath(text), ej_), name);
         }
         case kGetEntry:
         case kBrowseDict:
@@ -740,11 +757,21 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
             if (text.empty()) return kErrBadArgument;
-            if (auto bytes = client->entries->Get(text)) return Answer(args, 2, 3, *bytes);
-            if (dispid != kGetEntry) {
-                BstrBytes system = SystemEntryText(text);
-                if (!system.empty()) return Answer(args, 2, 3, system);
+            if (dispid == kGetEntry) {
+                // The entry as it is stored in the dictionary that registrations go to.
+                std::vector<uint8_t> entry;
+                if (int32_t rc = userDictionaries_.GetEntry(client->writable, text, entry); rc < 0) {
+                    I(args, 2) = 0;
+                    return rc;
+                }
+                return Answer(args, 2, 3, entry);
             }
+            // The user's dictionaries come before the system dictionary.
+            std::string found = userDictionaries_.Browse(client->dictionaries, text);
+            BstrBytes bytes = BytesOf(found);
+            BstrBytes system = SystemEntryText(text);
+            bytes.insert(bytes.end(), system.begin(), system.end());
+            if (!bytes.empty()) return Answer(args, 2, 3, bytes);
             I(args, 2) = 0;
             return kErrNotRegistered;
         }
@@ -752,9 +779,11 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
             if (text.empty()) return kErrBadArgument;
-            // An entry image is at most the 48,000 bytes of the clients' entry buffers.
+            // An entry is at most the 48,000 bytes of the clients' entry buffers.
             if (B(args, 2).size() > kMaxEntryBytes) return kErrTooSmall;
-            if (!client->entries->Put(text, B(args, 2))) return kErrWrite;
+            if (!client->writable) return kErrOpen;
+            int32_t rc = userDictionaries_.Register(client->writable, text, B(args, 2));
+            if (rc < 0) return rc;
             I(args, 3) = 0;
             return 0;
         }
@@ -762,11 +791,13 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
             if (text.empty()) return kErrBadArgument;
-            return client->entries->Remove(text) ? 0 : kErrNotRegistered;
+            return userDictionaries_.Delete(client->writable, text);
         case kCheckEntry:
             if (auto r = ReadText(args, 1, text, kMaxEntryLine); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
-            return text.empty() ? kErrWordTooLong : 0;
+            if (text.empty()) return kErrWordTooLong;
+            // A line is checked as registration would take it.
+            return ej_ ? userDictionaries_.CheckLine(text) : 0;
         case kGetEntryInfo:
             if (ReadText(args, 1, text, kMaxEntryLine) != TextResult::Ok || text.empty())
                 return kErrWordTooLong;

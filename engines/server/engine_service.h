@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engines/server/edict_dictionary.h"
+#include "engines/server/user_dictionaries.h"
 #include "engines/server/word_translator.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/dispatch_types.h"
@@ -37,7 +38,10 @@ class EngineService {
         std::function<void()> waitForDictionary;
     };
 
-    EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks);
+    // `systemFolder` holds the system tables that user dictionaries are read with
+    // (sys/sys.ft, sys/rules.gtb): the engine's installation folder.
+    EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks,
+                  const std::filesystem::path& systemFolder = {});
     ~EngineService();
     EngineService(const EngineService&) = delete;
     EngineService& operator=(const EngineService&) = delete;
@@ -79,6 +83,8 @@ class EngineService {
     WordTranslator translator_;
     bool ej_;
     Hooks hooks_;
+    // Before the clients and jobs, which hold its dictionaries: it outlives them.
+    UserDictionaries userDictionaries_;
 
     std::mutex mutex_;
     std::condition_variable queued_;

@@ -60,14 +60,15 @@ std::string LowerAscii(std::string_view text) {
 }
 
 bool WordTranslator::Translate(std::string_view source, const LearnedWords& learned,
-                               Translation& out, const std::atomic<bool>* interrupt) const {
+                               Translation& out, const std::atomic<bool>* interrupt,
+                               const UserWords* user) const {
     out = Translation{};
     out.source = std::string(source);
     bool stopped = false;
     if (ej_) {
-        TranslateEnglish(source, learned, out, interrupt, stopped);
+        TranslateEnglish(source, learned, out, interrupt, user, stopped);
     } else {
-        TranslateJapanese(source, learned, out, interrupt, stopped);
+        TranslateJapanese(source, learned, out, interrupt, user, stopped);
     }
     if (stopped) return false;
     Compose(out);
@@ -76,7 +77,7 @@ bool WordTranslator::Translate(std::string_view source, const LearnedWords& lear
 
 void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWords& learned,
                                       Translation& out, const std::atomic<bool>* interrupt,
-                                      bool& stopped) const {
+                                      const UserWords* user, bool& stopped) const {
     size_t pos = 0;
     while (pos < source.size()) {
         if (interrupt && interrupt->load()) {
@@ -100,6 +101,11 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
         piece.srcLen = static_cast<int>(end - pos);
         std::string word(source.substr(pos, end - pos));
         std::string key = LowerAscii(word);
+        if (IsWordByte(c) && user) {
+            // The user's own words come first.
+            piece.candidates = user->English(key);
+            piece.known = !piece.candidates.empty();
+        }
         if (IsWordByte(c)) {
             std::vector<size_t> found = dictionary_.EntriesForEnglish(key, 10);
             // Plain inflections: look the stem up when the word itself is not there.
@@ -123,8 +129,8 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
                     piece.candidates.push_back(written);
             }
             if (!found.empty()) {
-                piece.known = true;
                 piece.parts = dictionary_.entry(found.front()).tags;
+                piece.known = true;
             }
         }
         if (auto l = learned.find(key); l != learned.end()) {
@@ -144,7 +150,7 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
 
 void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWords& learned,
                                        Translation& out, const std::atomic<bool>* interrupt,
-                                       bool& stopped) const {
+                                       const UserWords* user, bool& stopped) const {
     size_t pos = 0;
     while (pos < source.size()) {
         if (interrupt && interrupt->load()) {
@@ -159,8 +165,13 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
         WordPiece piece;
         piece.srcStart = static_cast<int>(pos);
         size_t entryIndex = 0;
-        size_t length = (c >= 0x80) ? dictionary_.LongestMatch(source, pos, &entryIndex) : 0;
+        std::vector<std::string> userTranslations;
+        size_t length = (c >= 0x80 && user) ? user->Japanese(source, pos, userTranslations) : 0;
         if (length > 0) {
+            // A word of the user's own dictionaries.
+            piece.known = true;
+            piece.candidates = std::move(userTranslations);
+        } else if (c >= 0x80 && (length = dictionary_.LongestMatch(source, pos, &entryIndex)) > 0) {
             const auto& entry = dictionary_.entry(entryIndex);
             piece.known = true;
             piece.candidates = entry.glosses;

@@ -33,23 +33,36 @@ struct Translation {
 // Learned choices: source word (lower case for English) -> chosen translation.
 using LearnedWords = std::map<std::string, std::string>;
 
+// The words of a client's user dictionaries, looked up before the system dictionary.
+class UserWords {
+  public:
+    virtual ~UserWords() = default;
+    // The translations of an English word (any form of it), preferred first; none when
+    // no user dictionary has it.
+    virtual std::vector<std::string> English(const std::string& word) const = 0;
+    // The longest user headword that starts at `pos`: its length in bytes (0 for none)
+    // and its translations.
+    virtual size_t Japanese(std::string_view text, size_t pos, std::vector<std::string>& translations) const = 0;
+};
+
 class WordTranslator {
   public:
     WordTranslator(const EdictDictionary& dictionary, bool englishToJapanese)
         : dictionary_(dictionary), ej_(englishToJapanese) {}
 
-    // Translates a sentence. False when `interrupt` was raised on the way.
+    // Translates a sentence, the user's words first. False when `interrupt` was raised
+    // on the way.
     bool Translate(std::string_view source, const LearnedWords& learned, Translation& out,
-                   const std::atomic<bool>* interrupt = nullptr) const;
+                   const std::atomic<bool>* interrupt = nullptr, const UserWords* user = nullptr) const;
     // Lays out the text again after a piece's translation changed.
     void Compose(Translation& translation) const;
     bool englishToJapanese() const { return ej_; }
 
   private:
     void TranslateEnglish(std::string_view source, const LearnedWords& learned, Translation& out,
-                          const std::atomic<bool>* interrupt, bool& stopped) const;
+                          const std::atomic<bool>* interrupt, const UserWords* user, bool& stopped) const;
     void TranslateJapanese(std::string_view source, const LearnedWords& learned, Translation& out,
-                           const std::atomic<bool>* interrupt, bool& stopped) const;
+                           const std::atomic<bool>* interrupt, const UserWords* user, bool& stopped) const;
 
     const EdictDictionary& dictionary_;
     bool ej_;

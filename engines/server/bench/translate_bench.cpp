@@ -2,10 +2,14 @@
 // record, and decoding it again as the client does.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "engines/server/analysis_record_writer.h"
 #include "engines/server/edict_dictionary.h"
+#include "engines/server/user_dictionaries.h"
 #include "engines/server/word_translator.h"
 #include "tq/core/analysis_record.h"
 
@@ -45,5 +49,39 @@ void WriteAndDecodeTreeRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(WriteAndDecodeTreeRecord)->Arg(8)->Arg(127);
+
+// The longest sentence a client sends (2,047 bytes), with a user dictionary listed: every
+// word is looked up there first (Japanese: every headword length at every position).
+void TranslateWithUserDictionary(benchmark::State& state) {
+    const bool ej = state.range(0) != 0;
+    const char* source = std::getenv("TQ_SOURCE_DIR");
+    const std::string root = source ? source : TQ_BENCH_SOURCE_DIR;
+    const auto folder = std::filesystem::temp_directory_path() / ("tqbench-user-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        engines::UserDictionaries user(ej, root + "/tq/dictionary/data");
+        const auto file = folder / (ej ? "mine.udc" : "mine.jdc");
+        user.WriteName(file, "bench");
+        auto ref = user.Acquire(folder / "mine", true);
+        if (ej) {
+            const std::string lines = "zorp (n,0) :\x93\xe4\r\n";
+            user.Register(ref, "zorp", std::vector<uint8_t>(lines.begin(), lines.end()));
+        }
+        auto words = user.Words({ref});
+        engines::WordTranslator translator(Dictionary(), ej);
+        // "the zorp reads a book " or a Japanese sentence of the same kind, to 2,047 bytes.
+        const std::string unit = ej ? "the zorp reads a book " : "\x8e\x84\x82\xcd\x96\x7b\x82\xf0\x93\xc7\x82\xde\x81\x42";
+        std::string sentence;
+        while (sentence.size() + unit.size() <= 2047) sentence += unit;
+        engines::Translation t;
+        for (auto _ : state) {
+            translator.Translate(sentence, {}, t, nullptr, words.get());
+            benchmark::DoNotOptimize(t.text.data());
+        }
+        state.counters["bytes"] = static_cast<double>(sentence.size());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(TranslateWithUserDictionary)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
                               [&service] { return !service->HasClients(); });
     };
     hooks.waitForDictionary = [ready] { ready.wait(); };
-    service = std::make_unique<engines::EngineService>(dictionary, ej, hooks);
+    // The engine's folder (ej/ or je/ of the installation) holds its system tables.
+    service = std::make_unique<engines::EngineService>(dictionary, ej, hooks, self.parent_path().parent_path());
     server = std::make_unique<platform::automation::DispatchServer>(
         progId,
         [&service](const platform::automation::CallInfo& call, int32_t dispid,

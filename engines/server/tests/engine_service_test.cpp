@@ -14,6 +14,8 @@
 #include "platform/le_bytes.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/core/analysis_record.h"
+#include "tq/dictionary/entry_image.h"
+#include "tq/dictionary/tests/jdc_test_support.h"
 
 namespace engines {
 namespace {
@@ -60,7 +62,7 @@ class EngineServiceTest : public ::testing::Test {
         };
         hooks.quit = [this] { ++quits_; };
         hooks.idle = [this] { ++idles_; };
-        service_ = std::make_unique<EngineService>(Fixture(), ej, hooks);
+        service_ = std::make_unique<EngineService>(Fixture(), ej, hooks, tq_testing::SourceDir() / "tq/dictionary/data");
     }
     int32_t Call(int32_t dispid, Args& args, const std::string& sender = ":1.1") {
         return service_->Handle(pa::CallInfo{sender}, dispid, args);
@@ -435,17 +437,92 @@ TEST(WordTranslator, LongestJapaneseMatchAndEnglishStems) {
     EXPECT_FALSE(ej.Translate("cat", {}, t, &stop));
 }
 
-TEST_F(EngineServiceTest, EntriesAreKeptOnDisk) {
-    int32_t id = Init();
-    Args reg = {pa::I4(id), T("cat"), pa::Bstr({1, 2, 3}), pa::I4(-1)};
-    ASSERT_EQ(Call(kRegisterEntry, reg), 0);
-    Start(true);  // a new server process, as it were
-    id = Init();
-    Args get = {pa::I4(id), T("cat"), pa::I4(48000), Out()};
-    ASSERT_EQ(Call(kGetEntry, get), 0);
-    EXPECT_EQ(Bytes(get[3]), std::string("\1\2\3"));
-    Args small = {pa::I4(id), T("cat"), pa::I4(2), Out()};
-    EXPECT_EQ(Call(kGetEntry, small), -1002);
+// Entries are registered in the writable user dictionary of the client's list, as the
+// dictionary code stores them: they come before the system dictionary when translating,
+// are read back and browsed from the file, outlive the server and can be deleted.
+TEST_F(EngineServiceTest, EntriesGoIntoTheWritableUserDictionaryAndChangeTranslations) {
+    using tq::testing_support::S;
+    const std::string h = home_.path().string() + "/";
+    struct Direction {
+        bool ej;
+        std::string word;      // a word of the sentence the system dictionary lacks
+        std::string sentence;  // Shift-JIS
+        std::vector<uint8_t> entry;
+        std::string translated;  // what the user's entry makes of the word
+    };
+    const std::string je = S("ゾルプ");
+    const std::string lines = "zorp (n,0) :" + S("謎") + "\r\ncat (n,0) :" + S("ねこちゃん") + "\r\n";
+    std::vector<Direction> directions = {
+        {true, "zorp", "big zorp cat", std::vector<uint8_t>(lines.begin(), lines.end()), S("謎")},
+        {false, je, S("大きい") + je, tq::DictEntrySaveImage(*tq::testing_support::EntryOf("*ゾルプ/N/\n+ \n= zorp/N\n")),
+         "zorp"},
+    };
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.ej ? "EJ" : "JE");
+        Start(d.ej);
+        int32_t id = Init();
+        auto call = [&](int32_t dispid, Args args) { return Call(dispid, args); };
+        auto reg = [&](const std::vector<uint8_t>& bytes) {
+            return call(kRegisterEntry, {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::Bstr(bytes), pa::I4(-1)});
+        };
+        if (d.ej) {
+            // Lines are checked as registration takes them, and nothing is stored.
+            EXPECT_EQ(call(kCheckEntry, {pa::I4(id), T("zorp (n,0) :謎")}), 0);
+            EXPECT_LT(call(kCheckEntry, {pa::I4(id), T("zorp (n:+zzzz) :謎")}), 0);
+        }
+        // Without a writable dictionary in the list there is nowhere to register.
+        EXPECT_EQ(reg(d.entry), -2000);
+        const std::string mine = h + (d.ej ? "mine" : "minej");
+        ASSERT_EQ(call(kWriteDictName, {pa::I4(id), T(mine), T("mine")}), 0);
+        const std::string list = "\tS01\tW0A" + mine;
+        ASSERT_EQ(call(kSetDictName, {pa::I4(id), T(list), pa::I4(0)}), 0);
+        const std::string before = Translate(id, d.sentence);
+        EXPECT_EQ(before.find(d.translated), std::string::npos) << before;
+        ASSERT_GT(reg(d.entry), -1) ;
+        const std::string after = Translate(id, d.sentence);
+        EXPECT_NE(after.find(d.translated), std::string::npos) << platform::SjisToUtf8Lossy(after);
+        if (d.ej) {
+            // The user's word comes before the system dictionary's.
+            EXPECT_NE(after.find(S("ねこちゃん")), std::string::npos) << platform::SjisToUtf8Lossy(after);
+            EXPECT_EQ(after.find(S("猫")), std::string::npos) << platform::SjisToUtf8Lossy(after);
+        }
+        Args get = {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::I4(48000), Out()};
+        ASSERT_EQ(Call(kGetEntry, get), 0);
+        if (d.ej) {
+            EXPECT_NE(Bytes(get[3]).find("zorp (n"), std::string::npos) << Bytes(get[3]);
+        } else {
+            auto entry = tq::DictEntryCreate();
+            const std::string image = Bytes(get[3]);
+            ASSERT_EQ(tq::DictEntryLoadImage(*entry, std::span<const uint8_t>(
+                                                         reinterpret_cast<const uint8_t*>(image.data()), image.size())),
+                      0);
+            EXPECT_EQ(tq::DictEntryText(*entry, entry->headword), je);
+        }
+        Args small = {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::I4(2), Out()};
+        EXPECT_EQ(Call(kGetEntry, small), -1002);
+        Args browse = {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::I4(48000), Out()};
+        ASSERT_EQ(Call(kBrowseDict, browse), 0);
+        EXPECT_NE(Bytes(browse[3]).find("zorp"), std::string::npos);
+
+        // A new server process, as it were: the word is in the file.
+        Start(d.ej);
+        id = Init();
+        ASSERT_EQ(call(kSetDictName, {pa::I4(id), T(list), pa::I4(0)}), 0);
+        EXPECT_EQ(Translate(id, d.sentence), after);
+        // A list without the dictionary translates without its words.
+        ASSERT_EQ(call(kSetDictName, {pa::I4(id), T("\tS01"), pa::I4(0)}), 0);
+        EXPECT_EQ(Translate(id, d.sentence), before);
+        ASSERT_EQ(call(kSetDictName, {pa::I4(id), T(list), pa::I4(0)}), 0);
+        EXPECT_EQ(call(kDeleteEntry, {pa::I4(id), T(platform::SjisToUtf8(d.word))}), 0);
+        EXPECT_EQ(call(kDeleteEntry, {pa::I4(id), T(platform::SjisToUtf8(d.word))}), -4016);
+        Args gone = {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::I4(48000), Out()};
+        EXPECT_EQ(Call(kGetEntry, gone), -4016);
+        if (!d.ej) {
+            EXPECT_EQ(Translate(id, d.sentence), before);
+        }
+        // What the dictionary code cannot read is refused and leaves the file as it was.
+        EXPECT_LT(reg(d.ej ? std::vector<uint8_t>{'x'} : std::vector<uint8_t>{1, 2, 3}), 0);
+    }
 }
 
 // Names of user dictionaries as the clients pass them: list paths without extension. A
@@ -594,10 +671,20 @@ TEST_F(EngineServiceTest, DictionaryFilesAreToldApartByTheirParts) {
 TEST_F(EngineServiceTest, DictionaryListsAnswerTheFirstItemThatCannotBeOpened) {
     namespace fs = std::filesystem;
     const std::string h = home_.path().string() + "/";
-    std::ofstream(h + "user.udc") << "x";
-    std::ofstream(h + "tech.udc") << "x";
-    std::ofstream(h + "CAPS.UDC") << "x";
-    std::ofstream(h + "je.jdc") << "x";
+    // Dictionaries as the servers make them; a file of other bytes is none.
+    for (bool ej : {true, false}) {
+        Start(ej);
+        int32_t id = Init();
+        for (const char* name : {"user", "tech", "CAPS", "je"}) {
+            if (ej == (std::string(name) == "je")) continue;
+            Args args = {pa::I4(id), T(h + name), T(name)};
+            ASSERT_EQ(Call(kWriteDictName, args), 0) << name;
+        }
+    }
+    fs::permissions(h + "tech.UDC", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    std::ofstream(h + "broken.udc") << "x";
+    std::ofstream(h + "broken.jdc") << "x";
     std::ofstream(h + "stale.ldc") << "x";
     fs::create_directories(h + "folder.udc");
     fs::create_directories(h + "learnfolder.ldc");
@@ -621,6 +708,9 @@ TEST_F(EngineServiceTest, DictionaryListsAnswerTheFirstItemThatCannotBeOpened) {
         {true, "\tS01\tU0B" + h + "user\tU0C" + h + "missing\tU0D" + h + "gone", -4022},
         {true, "\t\tS01\t\tU0B" + h + "missing", -4023},
         {true, "\tS01\tU0B" + h + "je", -4021},
+        {true, "\tS01\tW0A" + h + "user\tU0B" + h + "broken", -4022},
+        {true, "\tS01\tW0A" + h + "tech", -4021},
+        {false, "\tS01\tU0B" + h + "broken", -4021},
         {false, "\tS01\tU0B" + h + "je", 0},
         {false, "\tS01\tU0B" + h + "user", -4021},
         {false, "\tL02" + h + "learn\tW0A" + h + "je\tS01", 0},
@@ -735,9 +825,10 @@ TEST_F(EngineServiceTest, OversizedTextsAndEntriesAreRefusedBySize) {
     // What the caps refused left nothing behind; the largest sizes themselves are taken.
     Args get = {pa::I4(id), T("cat"), pa::I4(48000), Out()};
     EXPECT_EQ(Call(kGetEntry, get), -4016);
+    // (Taken by size; with no writable dictionary listed there is nowhere to put it.)
     Args largest = {pa::I4(id), T(std::string(100, 'w')), pa::Bstr(pa::BstrBytes(48000, 1)),
                     pa::I4(0)};
-    EXPECT_EQ(Call(kRegisterEntry, largest), 0);
+    EXPECT_EQ(Call(kRegisterEntry, largest), -2000);
     int32_t rc = 0;
     Translate(id, std::string(2047, 'a'), 2048, &rc);
     EXPECT_EQ(rc, 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engines/server/dictionary_files.h"
+#include "engines/server/user_dictionaries.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
@@ -72,7 +73,9 @@ class TestHost : public tq::ProfileSettingsHost {
 // does (its own code does the work), with results that tests may script.
 class FakeEngine : public tq::SettingsEngine {
   public:
-    explicit FakeEngine(bool englishToJapanese) : ej_(englishToJapanese) {}
+    explicit FakeEngine(bool englishToJapanese)
+        : ej_(englishToJapanese),
+          dictionaries_(englishToJapanese, tq_testing::BinaryDir() / (englishToJapanese ? "ej" : "je")) {}
 
     std::vector<std::string> modes;
     int yakuModeCalls = 0;
@@ -112,7 +115,7 @@ class FakeEngine : public tq::SettingsEngine {
     }
     int32_t ReadDictName(const CString& path, int32_t capacity, CString& name) override {
         std::string stored;
-        int32_t rc = engines::ReadUserDictionaryName(File(path), stored);
+        int32_t rc = dictionaries_.ReadName(File(path), stored);
         if (rc < 0) return rc;
         if (capacity < 0 || stored.size() > static_cast<size_t>(capacity)) return -1002;
         name = stored.c_str();
@@ -122,12 +125,12 @@ class FakeEngine : public tq::SettingsEngine {
         writtenNames.emplace_back(path.str(), name.str());
         if (writeNameResult != 0) return writeNameResult;
         if (path.IsEmpty()) return engines::kDictErrBadArgument;
-        return engines::WriteUserDictionaryName(File(path), name.str());
+        return dictionaries_.WriteName(File(path), name.str());
     }
 
     // Gives a dictionary (a list path) its name as the server keeps it.
     void Name(const std::string& path, const std::string& name) {
-        EXPECT_EQ(engines::WriteUserDictionaryName(File(path.c_str()), name), 0) << path;
+        EXPECT_EQ(dictionaries_.WriteName(File(path.c_str()), name), 0) << path;
     }
 
   private:
@@ -135,6 +138,8 @@ class FakeEngine : public tq::SettingsEngine {
         return engines::UserDictionaryFile(path.str(), ej_);
     }
     bool ej_;
+    // The servers' own dictionary files, so that names are kept as the servers keep them.
+    engines::UserDictionaries dictionaries_;
 };
 
 // A plain pool and base-36 pairs, standing in for the dictionary UI's.

@@ -154,7 +154,8 @@ class BrokenDictionaryTest : public SettingsEngineTest {
         std::filesystem::create_directories(dir_.path() / "dicts");
         good_ = (dir_.path() / "dicts" / "good").string();
         broken_ = (dir_.path() / "dicts" / "broken").string();
-        std::ofstream(good_ + ".udc") << "x";
+        // A dictionary the server can open, made by the server.
+        ASSERT_EQ(ej_->WriteDictName((good_ + ".udc").c_str(), ""), 0);
         std::ofstream(broken_ + ".udc") << "x";
         profile_.WriteProfileInt("DICTUSED_EJ", "KIND0", kDictBasic);
         profile_.WriteProfileInt("DICTUSED_EJ", "KIND1", kDictUser);

@@ -251,31 +251,38 @@ TEST_F(TransrvServerTest, CorrespondencesAlternativesAndLearning) {
 
 TEST_F(TransrvServerTest, EntriesOutliveTheServer) {
     RegisterServers();
-    auto je = Connected(0);
-    const uint8_t bytes[] = {1, 0, 2, 0, 0xFF, 7};
+    // Entries go into the writable user dictionary of the client's list.
+    const std::string dictionary = (dir_.path() / "mine").string();
+    const std::string list = "\tS01\tW0A" + dictionary;
+    auto ej = Connected(1);
+    ASSERT_EQ(ej->WriteDictName(dictionary.c_str(), "mine"), 0);
+    ASSERT_EQ(ej->SetDictName(list.c_str(), 0), 0);
+    const std::string lines = "cat (n,0) :" + Sjis("ねこちゃん") + "\r\n";
     int32_t status = -1;
-    std::string head = Sjis("猫");
-    ASSERT_EQ(je->RegisterEntry(head.c_str(), bytes, sizeof bytes, &status), 0);
+    ASSERT_EQ(ej->RegisterEntry("cat", reinterpret_cast<const uint8_t*>(lines.data()),
+                                static_cast<int32_t>(lines.size()), &status),
+              0);
     EXPECT_EQ(status, 0);
-    uint32_t pid = ServerPid("TrnSrvJE.Document.tq6");
-    je->Shutdown();
-    je.reset();
+    uint32_t pid = ServerPid("TrnSrvEJ.Document.tq6");
+    ej->Shutdown();
+    ej.reset();
     ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
-        10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvJE.Document.tq6"); }));
-    auto again = Connected(0);
-    EXPECT_NE(ServerPid("TrnSrvJE.Document.tq6"), pid);
+        10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner("TrnSrvEJ.Document.tq6"); }));
+    auto again = Connected(1);
+    EXPECT_NE(ServerPid("TrnSrvEJ.Document.tq6"), pid);
+    ASSERT_EQ(again->SetDictName(list.c_str(), 0), 0);
     std::vector<uint8_t> entry(48000, 0);
     int32_t length = 48000;
-    ASSERT_EQ(again->GetEntry(head.c_str(), &length, entry.data()), 0);
-    ASSERT_EQ(length, 6);
-    EXPECT_TRUE(std::equal(bytes, bytes + 6, entry.begin()));
-    EXPECT_EQ(again->DeleteEntry(head.c_str()), 0);
+    ASSERT_EQ(again->GetEntry("cat", &length, entry.data()), 0);
+    EXPECT_EQ(Utf8(std::string(reinterpret_cast<char*>(entry.data()), static_cast<size_t>(length))),
+              "cat (n,0):ねこちゃん\n");
+    EXPECT_EQ(again->DeleteEntry("cat"), 0);
     length = 48000;
-    EXPECT_EQ(again->GetEntry(head.c_str(), &length, entry.data()), -4016);
+    EXPECT_EQ(again->GetEntry("cat", &length, entry.data()), -4016);
     EXPECT_EQ(length, 0);
     // Look-ups in all dictionaries still find the system dictionary's entry.
     length = 48000;
-    EXPECT_EQ(again->BrowseDict(head.c_str(), &length, entry.data()), 0);
+    EXPECT_EQ(again->BrowseDict("cat", &length, entry.data()), 0);
     EXPECT_NE(std::string(reinterpret_cast<char*>(entry.data()), length).find("/cat/"),
               std::string::npos);
 }

@@ -79,8 +79,9 @@ TEST_F(DictEntryRecordTest, RemovingTextsKeepsEveryOtherTextOnBothSidesOfTheGap)
     for (int i = 0; i < 8; ++i) ids.push_back(DictEntryAddText(record(), std::string(i + 1, char('a' + i)).c_str()));
     auto expectAll = [&](const std::vector<bool>& gone) {
         for (int i = 0; i < 8; ++i) {
-            if (!gone[static_cast<size_t>(i)])
+            if (!gone[static_cast<size_t>(i)]) {
                 EXPECT_EQ(DictEntryText(record(), ids[static_cast<size_t>(i)]), std::string(i + 1, char('a' + i))) << i;
+            }
         }
     };
     std::vector<bool> gone(8);

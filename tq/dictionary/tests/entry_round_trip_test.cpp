@@ -36,25 +36,6 @@ class EntryRoundTripTest : public SourceCompileTest {
             }
         }
     }
-    // The entry's lines: every block's headword line, its patterns and translations.
-    static std::string WriteLines(const DictEntryRecord& r) {
-        std::string out;
-        for (int b = 0; b < r.blockCount; ++b) {
-            std::string line;
-            FormatHeadwordLine(r, b, line);
-            out += U(line) + "\n";
-            for (int p = 0; p < r.blocks[static_cast<size_t>(b)].patterns.count; ++p) {
-                DictEntryGetPatternText(r, b, p, line);
-                out += U(line) + "\n";
-                const int row = DictEntryPatternRow(r, b, p);
-                for (int t = 0; t < r.patterns[static_cast<size_t>(row)].translations.count; ++t) {
-                    DictEntryGetTranslationText(r, b, p, t, line);
-                    out += U(line) + "\n";
-                }
-            }
-        }
-        return out;
-    }
     // Through an image into a fresh record.
     std::unique_ptr<DictEntryRecord> ThroughImage(const DictEntryRecord& r) {
         auto loaded = DictEntryCreate();
@@ -94,15 +75,15 @@ TEST_F(EntryRoundTripTest, EntryLinesSurviveRecordAndImage) {
         DictEntryClear(record());
         ReadLines(entry);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(WriteLines(record()), entry);
+        EXPECT_EQ(LinesOf(record()), entry);
         auto loaded = ThroughImage(record());
-        EXPECT_EQ(WriteLines(*loaded), entry);
+        EXPECT_EQ(LinesOf(*loaded), entry);
         // And once more from the text written.
         auto again = DictEntryCreate();
         std::swap(record_, again);
         DictEntryClear(record());
-        ReadLines(WriteLines(*loaded));
-        EXPECT_EQ(WriteLines(record()), entry);
+        ReadLines(LinesOf(*loaded));
+        EXPECT_EQ(LinesOf(record()), entry);
         EXPECT_EQ(DictEntrySaveImage(record()), DictEntrySaveImage(*again)) << entry;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "tq/dictionary/dict_entry_record.h"
 #include "tq/dictionary/dict_entry_state.h"
+#include "tq/dictionary/entry_source_writer.h"
 #include "tq/dictionary/entry_syntax.h"
 
 namespace tq::testing_support {
@@ -52,6 +53,26 @@ inline std::string Describe(const DictEntryRecord& r) {
            std::to_string(FreeRows(r.translations)) + " " + std::to_string(FreeRows(r.items)) + " " +
            std::to_string(FreeRows(r.itemDetails)) + " " + std::to_string(FreeRows(r.codes)) + " text " +
            std::to_string(freeSlots) + "/" + std::to_string(r.text.gapLength) + "\n";
+    return out;
+}
+
+// The entry's lines in UTF-8: every block's headword line, its patterns and translations.
+inline std::string LinesOf(const DictEntryRecord& r) {
+    std::string out;
+    for (int b = 0; b < r.blockCount; ++b) {
+        std::string line;
+        FormatHeadwordLine(r, b, line);
+        out += U(line) + "\n";
+        for (int p = 0; p < r.blocks[static_cast<size_t>(b)].patterns.count; ++p) {
+            DictEntryGetPatternText(r, b, p, line);
+            out += U(line) + "\n";
+            const int row = DictEntryPatternRow(r, b, p);
+            for (int t = 0; t < r.patterns[static_cast<size_t>(row)].translations.count; ++t) {
+                DictEntryGetTranslationText(r, b, p, t, line);
+                out += U(line) + "\n";
+            }
+        }
+    }
     return out;
 }
 

@@ -73,7 +73,7 @@ TEST_F(RulesTableTest, ShortOrMissingFilesLoadNothing) {
 TEST_F(RulesTableTest, RowsOutsideTheRuleArrayAreNotRead) {
     std::string bytes = Shipped();
     // Point code 7 at row 3 of a three-row array.
-    size_t g = 28 + 3 * 12 + 12 + 3 * 4 + 4 + 5 * 20 + 2;
+    size_t g = 28 + 3 * 12 + 12 + 5 * 4 + 4 + 5 * 20 + 2;
     bytes[g + 7 * 4] = 3;
     bytes[g + 7 * 4 + 1] = 0;
     Write("row.gtb", bytes);

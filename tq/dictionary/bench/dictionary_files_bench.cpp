@@ -1,0 +1,193 @@
+// Building 100,000-entry dictionaries of both kinds, looking up 100,000 words in them,
+// and registering single words the way a translator does: into a dictionary opened
+// write-through, each registration one synced change.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tq/dictionary/dict_entry_record.h"
+#include "tq/dictionary/entry_keys.h"
+#include "tq/dictionary/entry_syntax.h"
+#include "tq/dictionary/jdc_slots.h"
+#include "tq/dictionary/rules_table.h"
+#include "tq/dictionary/user_dic_file.h"
+#include "tq/dictionary/user_dictionary.h"
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+std::filesystem::path Folder() {
+    static const std::filesystem::path folder = [] {
+        auto p = std::filesystem::temp_directory_path() / ("tqbench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+constexpr const char* kSystemFolder = TQ_BENCH_SOURCE_DIR "/tq/dictionary/data";
+
+void LoadTables() {
+    tq::UserDictionaryLoadTables(kSystemFolder);
+}
+
+std::string Word(int i) {
+    std::string w;
+    for (int n = i + 1; n > 0; n /= 26) w += static_cast<char>('a' + n % 26);
+    return w + "ing";
+}
+
+// A Japanese headword of two kanji and a noun ending: distinct for every i below 100,000.
+std::string Kanji(int i) {
+    std::string w;
+    for (int n : {i / 400, i % 400}) {
+        const int code = 0x889F + (n / 94) * 0x100 + n % 94;
+        w += static_cast<char>(code >> 8);
+        w += static_cast<char>(code & 0xFF);
+    }
+    return w;
+}
+
+std::string BuildUser(const std::string& name) {
+    LoadTables();
+    const std::string base = (Folder() / name).string();
+    const int h = tq::UserDictionaryOpen(3, base.c_str());
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string line = Word(i) + " (n,0) :" + Kanji(i);
+        tq::UserDictionaryAddRecord(h, line.c_str());
+    }
+    tq::UserDictionaryClose(h);
+    return base;
+}
+
+std::unique_ptr<tq::DictEntryRecord> Entry(const std::string& headword) {
+    auto r = tq::DictEntryCreate();
+    tq::DictEntryStartHeadword(*r, headword.c_str());
+    tq::DictEntryAddBlock(*r, 4);
+    tq::DictEntryParseLine(*r, "+ ", 4);
+    tq::DictEntryAddPattern(*r, 0, 99);
+    tq::DictEntryParseLine(*r, ("= " + Word(static_cast<int>(headword.size())) + "/N").c_str(), 0);
+    tq::DictEntryAddTranslation(*r, 0, 0, 99);
+    return r;
+}
+
+std::string BuildCompiled(const std::string& name) {
+    const std::string base = (Folder() / name).string();
+    const int slot = tq::JdcSlotOpen(base.c_str(), "w", 1, false);
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string headword = Kanji(i);
+        tq::JdcWriteEntry(slot, headword.c_str(), *Entry(headword));
+    }
+    tq::JdcSlotClose(slot);
+    return base;
+}
+
+void BM_BuildUserDictionary(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(BuildUser("build"));
+    state.counters["entries"] = kEntries;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(Folder() / "build.udc") +
+                                                  std::filesystem::file_size(Folder() / "build.key") +
+                                                  std::filesystem::file_size(Folder() / "build.dir"));
+}
+BENCHMARK(BM_BuildUserDictionary)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same 100,000 entries as one import into a dictionary opened as users' are
+// (write-through): one synced change.
+void BM_ImportUserDictionary(benchmark::State& state) {
+    LoadTables();
+    const std::string rows = (Folder() / "rows.txt").string();
+    {
+        std::ofstream out(rows, std::ios::binary);
+        for (int i = 0; i < kEntries; ++i) out << Word(i) << '\t' << Kanji(i) << '\n';
+    }
+    for (auto _ : state) {
+        tq::CUserDicModule module(kSystemFolder, "");
+        tq::DicFileRef ref = module.Open((Folder() / "import.udc").string(), 0);
+        benchmark::DoNotOptimize(ref.object->Import(rows, nullptr, nullptr, 1));
+        module.Close(ref);
+    }
+    LoadTables();
+    state.counters["entries"] = kEntries;
+}
+BENCHMARK(BM_ImportUserDictionary)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LookUpUserDictionary(benchmark::State& state) {
+    static const std::string base = BuildUser("lookup");
+    const int h = tq::UserDictionaryOpen(2, base.c_str());
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kEntries; ++i) {
+            std::vector<std::vector<uint8_t>> records;
+            // Every other look-up is a plural: a form key.
+            tq::UserDictionaryLookUp(h, i % 2 ? Word(i) + "s" : Word(i), records);
+            found += !records.empty();
+        }
+    }
+    tq::UserDictionaryClose(h);
+    state.counters["lookups"] = benchmark::Counter(static_cast<double>(kEntries) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["found"] = found / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LookUpUserDictionary)->Unit(benchmark::kMillisecond);
+
+void BM_BuildCompiledDictionary(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(BuildCompiled("build"));
+    state.counters["entries"] = kEntries;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(Folder() / "build.jdc") +
+                                                  std::filesystem::file_size(Folder() / "build.idx"));
+}
+BENCHMARK(BM_BuildCompiledDictionary)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LookUpCompiledDictionary(benchmark::State& state) {
+    static const std::string base = BuildCompiled("lookup");
+    const int slot = tq::JdcSlotOpen(base.c_str(), "r", 1, false);
+    auto record = tq::DictEntryCreate();
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kEntries; ++i) found += tq::JdcReadEntry(slot, Kanji(i).c_str(), *record) > 0;
+    }
+    tq::JdcSlotClose(slot);
+    state.counters["lookups"] = benchmark::Counter(static_cast<double>(kEntries) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["found"] = found / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LookUpCompiledDictionary)->Unit(benchmark::kMillisecond);
+
+// One word registered at a time into the 100,000-entry user dictionary, opened as
+// users' are (write-through: every registration reaches the disk before it returns).
+void BM_RegisterUserWord(benchmark::State& state) {
+    static const std::string base = BuildUser("register");
+    const int h = tq::UserDictionaryOpen(1, base.c_str());
+    int i = kEntries;
+    for (auto _ : state) {
+        const std::string line = Word(i) + " (n,0) :" + Kanji(i % kEntries);
+        ++i;
+        benchmark::DoNotOptimize(tq::UserDictionaryAddRecord(h, line.c_str()));
+    }
+    tq::UserDictionaryClose(h);
+    state.counters["registrations"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RegisterUserWord)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterCompiledWord(benchmark::State& state) {
+    static const std::string base = BuildCompiled("register");
+    const int slot = tq::JdcSlotOpen(base.c_str(), "u", 1, true);
+    int i = 0;
+    for (auto _ : state) {
+        // Headwords the dictionary lacks: a third kanji.
+        const std::string headword = Kanji(i % kEntries) + Kanji(i / kEntries + 1).substr(0, 2);
+        ++i;
+        benchmark::DoNotOptimize(tq::JdcWriteEntry(slot, headword.c_str(), *Entry(headword)));
+    }
+    tq::JdcSlotClose(slot);
+    state.counters["registrations"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RegisterCompiledWord)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Damaged dictionary files: every file of every kind cut short at every offset that
+// holds something (header, index, pages, records), and bytes flipped at random, must
+// give clean errors or clean data when opened, read and written, never a crash (the
+// sanitizer build runs these too).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "tq/dictionary/dict_file.h"
+#include "tq/dictionary/entry_keys.h"
+#include "tq/dictionary/jdc_file.h"
+#include "tq/dictionary/record_db.h"
+#include "tq/dictionary/ref_dictionary.h"
+#include "tq/dictionary/tests/jdc_test_support.h"
+#include "tq/dictionary/tests/user_dictionary_fixture.h"
+#include "tq/dictionary/user_dic_file.h"
+
+namespace tq {
+namespace {
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Load(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Save(const fs::path& path, const std::vector<uint8_t>& bytes, size_t length) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(length));
+}
+
+// The offsets worth cutting at: all of them, but for long runs of zeros only their ends.
+std::vector<size_t> CutPoints(const std::vector<uint8_t>& bytes) {
+    std::vector<size_t> points;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        const bool zeroRun = i >= 8 && i + 8 < bytes.size() && bytes[i - 8] == 0 && bytes[i] == 0 && bytes[i + 8] == 0 &&
+                             bytes[i - 1] == 0 && bytes[i + 1] == 0;
+        if (!zeroRun) points.push_back(i);
+    }
+    return points;
+}
+
+// Runs the check on copies of the seed files with one file cut at every point, and
+// then with random bytes of it damaged.
+void Damage(const fs::path& seed, const fs::path& work, const std::vector<std::string>& files,
+            const std::function<void()>& check, int randomRounds = 150) {
+    std::mt19937 random(11);
+    for (const std::string& name : files) {
+        const std::vector<uint8_t> bytes = Load(seed / name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        auto fresh = [&] {
+            fs::remove_all(work);
+            fs::copy(seed, work, fs::copy_options::recursive);
+        };
+        for (size_t cut : CutPoints(bytes)) {
+            fresh();
+            Save(work / name, bytes, cut);
+            SCOPED_TRACE(name + " cut at " + std::to_string(cut));
+            check();
+        }
+        for (int round = 0; round < randomRounds; ++round) {
+            fresh();
+            std::vector<uint8_t> damaged = bytes;
+            const int flips = 1 + static_cast<int>(random() % 6);
+            for (int f = 0; f < flips; ++f) {
+                const size_t at = random() % damaged.size();
+                damaged[at] = static_cast<uint8_t>(random());
+            }
+            Save(work / name, damaged, damaged.size());
+            SCOPED_TRACE(name + " damaged, round " + std::to_string(round));
+            check();
+        }
+    }
+}
+
+// Killed processes keep what reached the kernel: these tests need no disk syncs.
+class UserDictionaryDamageTest : public UserDictionaryTest {
+  protected:
+    UserDictionaryDamageTest() { SetDictFileSyncEnabled(false); }
+    ~UserDictionaryDamageTest() override { SetDictFileSyncEnabled(true); }
+};
+
+TEST_F(UserDictionaryDamageTest, DamagedUserDictionariesFailCleanly) {
+    const fs::path seed = dir_ / "seed";
+    fs::create_directories(seed);
+    {
+        const int h = UserDictionaryOpen(0, (seed / "user").string().c_str());
+        ASSERT_GE(h, 0);
+        for (const char* line : {"dog (n,0) :犬", "dog (n,0) :猟犬", "see (v,9999,saw,seen,sees,seeing) :見る",
+                                 "saw (n,0) :のこぎり", "run (v:+it1,0000) :[NOUN]走る(R):NP: [CN]"})
+            ASSERT_EQ(Add(h, line), 0) << line;
+        ASSERT_EQ(UserDictionarySetDescription(h, "description"), 0);
+        ASSERT_EQ(UserDictionaryClose(h), 0);
+    }
+    const std::string base = (dir_ / "work" / "user").string();
+    Damage(seed, dir_ / "work", {"user.udc", "user.key", "user.dir"}, [&] {
+        for (int kind : {2, 1}) {
+            const int h = UserDictionaryOpen(kind, base.c_str());
+            if (h < 0) continue;
+            int32_t entries = 0, translations = 0;
+            UserDictionaryCountEntries(h, entries, translations);
+            for (const char* word : {"dog", "saw", "seeing", "run", "absent"}) {
+                std::vector<std::vector<uint8_t>> records;
+                UserDictionaryLookUp(h, word, records);
+            }
+            std::string value;
+            UserDictionaryGetDescription(h, 1024, value);
+            if (kind == 1) {
+                UserDictionaryAddRecord(h, Sjis("cat (n,0) :猫").c_str());
+                UserDictionaryDeleteKey(h, "see");
+            }
+            UserDictionaryClose(h);
+        }
+        std::unique_ptr<CUserDicFile> file;
+        if (CUserDicFile::Make(base + ".udc", 2, file) == 0) {
+            EntryBuffer record;
+            for (int i = 0; i < 20 && file->ReadNextEntry(record) != 0; ++i) {
+            }
+        }
+    });
+}
+
+class CompiledDamageTest : public JdcTest {
+  protected:
+    CompiledDamageTest() { SetDictFileSyncEnabled(false); }
+    ~CompiledDamageTest() override { SetDictFileSyncEnabled(true); }
+};
+
+TEST_F(CompiledDamageTest, DamagedCompiledDictionariesFailCleanly) {
+    const fs::path seed = dir_ / "seed";
+    fs::create_directories(seed);
+    {
+        const int slot = JdcSlotOpen((seed / "je").string().c_str(), "w", 1, true);
+        ASSERT_GE(slot, 0);
+        ASSERT_EQ(JdcWriteEntry(slot, S("犬").c_str(), *EntryOf("*犬/N/ANI/\n+ \n= dog/N/IT=dogs/DE=\"by dog\"\n")), 1);
+        ASSERT_EQ(JdcWriteEntry(slot, S("書く").c_str(),
+                                *EntryOf("*書く:かく|描く/V/K5/\n+ 1/HUM/が 2/CON/を \n= 1 write/V 2\n")),
+                  1);
+        ASSERT_EQ(JdcSlotClose(slot), 0);
+    }
+    const std::string base = (dir_ / "work" / "je").string();
+    CJdcModule module;
+    Damage(seed, dir_ / "work", {"je.jdc", "je.idx"}, [&] {
+        for (const char* letters : {"r", "u"}) {
+            const int slot = JdcSlotOpen(base.c_str(), letters, 1, true);
+            if (slot < 0) continue;
+            for (const char* word : {"犬", "書く", "描く", "猫"}) Read(slot, word);
+            int32_t keys = 0, translations = 0;
+            DictionaryStoreStatistics(*JdcSlotStore(slot), &keys, &translations);
+            if (letters[0] == 'u') JdcWriteEntry(slot, S("猫").c_str(), *EntryOf("*猫/N/\n+ \n= cat/N\n"));
+            JdcSlotClose(slot);
+        }
+        DicFileRef ref = module.Open(base + ".jdc", 2);
+        if (ref.object) {
+            ref.object->Export((dir_ / "out.txt").string(), nullptr, nullptr, 0);
+            module.Close(ref);
+        }
+    });
+}
+
+class BytesDb : public RecordDb {
+  public:
+    int Compare(const uint8_t* a, uint32_t an, const uint8_t* b, uint32_t bn) override {
+        const int c = std::memcmp(a, b, std::min(an, bn));
+        return c ? c : (an < bn ? -1 : an > bn ? 1 : 0);
+    }
+};
+
+TEST_F(UserDictionaryDamageTest, DamagedRecordDatabasesAndReferenceDictionariesFailCleanly) {
+    const fs::path seed = dir_ / "seed";
+    fs::create_directories(seed);
+    {
+        BytesDb db;
+        ASSERT_EQ(db.Open((seed / "db").string(), "w+", 0, 4, 8), 0);
+        for (int i = 0; i < 12; ++i) {
+            const std::string key = "key" + std::to_string(i * 7 % 12);
+            db.Find(reinterpret_cast<const uint8_t*>(key.data()), static_cast<uint32_t>(key.size()));
+            ASSERT_EQ(db.Insert(reinterpret_cast<const uint8_t*>(key.data()), static_cast<uint32_t>(key.size()), 5, i + 1), 0);
+        }
+        ASSERT_EQ(db.Close(), 0);
+        CRefDictionaryEJ ref;
+        ASSERT_EQ(ref.Open((seed / "ref").string(), 0), 0);
+        for (const char* word : {"apple", "ice-cream", "run[2]"}) {
+            RefDicResult r;
+            r.AddItem(10, word);
+            r.AddItem(15, Sjis("注"));
+            r.AddItem(20, Sjis("訳語"));
+            ASSERT_EQ(ref.WriteEntry(r), 0);
+        }
+        ASSERT_EQ(ref.Close(), 0);
+    }
+    const fs::path work = dir_ / "work";
+    Damage(seed, work, {"db"}, [&] {
+        BytesDb db;
+        for (const char* mode : {"r", "r+"}) {
+            if (db.Open((work / "db").string(), mode, 0, 4, 8) != 0) continue;
+            for (int r = db.First(); r == 1; r = db.Next()) {
+                uint8_t key[64];
+                uint32_t size = sizeof key;
+                db.GetKey(size, key);
+            }
+            db.Find(reinterpret_cast<const uint8_t*>("key5"), 4);
+            if (mode[1] == '+') {
+                db.Find(reinterpret_cast<const uint8_t*>("new"), 3);
+                db.Insert(reinterpret_cast<const uint8_t*>("new"), 3, 1, 1);
+            }
+            db.Close();
+        }
+    });
+    Damage(seed, work, {"ref.ewx", "ref.ewd"}, [&] {
+        CRefDictionaryEJ ref;
+        if (ref.OpenForReading((work / "ref").string()) != 0) return;
+        for (const char* word : {"apple", "icecream", "run", "zebra"}) ref.FindEntry(word);
+        for (int r = ref.RecordDb::First(); r == 1; r = ref.Next()) {
+            ref.ReadEntry();
+            ref.GetCurrentHeadword();
+        }
+        ref.Close();
+    });
+}
+
+}  // namespace
+}  // namespace tq

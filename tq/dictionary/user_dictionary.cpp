@@ -1,0 +1,256 @@
+#include "tq/dictionary/user_dictionary.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "tq/core/sjis_chars.h"
+#include "tq/dictionary/entry_keys.h"
+#include "tq/dictionary/key_file.h"
+#include "tq/dictionary/pos_tags.h"
+#include "tq/dictionary/registration_merge.h"
+#include "tq/dictionary/user_dic_records.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int kNoRoom = -1002;
+constexpr int kBadKind = -1001;
+constexpr size_t kValueBuffer = 32768;
+constexpr size_t kKeyBuffer = 8192;
+
+// UserDictionaryParseRecord.
+int ParseRecordLine(const char* line, UserDicLineFields& fields) {
+    if (!line || !*line || *line == '\r' || *line == '\n') return kErrEmptyLine;
+    const char* cursor = line;
+    int r = ParseUserDicLine(cursor, fields, false, false);
+    if (r == -1003) r = kErrNoTranslation;
+    return r;
+}
+
+// The first translation of a reserved record: 0, -4016, -3002, -2002.
+int ReadValue(int handle, const char* key, std::string& text) {
+    text.clear();
+    const auto search = MakeUserDicKey({}, key ? key : "");
+    std::vector<uint8_t> keyBuffer(kKeyBuffer, 0);
+    std::copy(search.begin(), search.end(), keyBuffer.begin());
+    std::vector<uint8_t> value(kValueBuffer);
+    int32_t length = static_cast<int32_t>(value.size()), reference = 0;
+    const int r = KeyFileGet(handle, keyBuffer.data(), keyBuffer.size(), length, value.data(), reference);
+    if (r == 0) return kErrNotRegistered;
+    if (r < 0) return r;
+    const uint8_t* h = value.data();
+    if (length < static_cast<int32_t>(kValueRecordHead) || U16At(h) == 0 || h[13] == 0 || h[10] == 0 ||
+        U16At(h + 2) == 0)
+        return kErrNoValue;
+    UserDicTables t;
+    if (ParseValueRecord(std::span<const uint8_t>(value.data(), static_cast<size_t>(length)), t) != 0) return -2002;
+    if (t.translations.empty()) return kErrNoValue;
+    text = t.TextAt(U16At(&t.translations[0][18]));
+    return 0;
+}
+
+}  // namespace
+
+std::string UserDictionaryBase(const std::string& path) {
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (IsSjisLeadByte(c) && i + 1 < path.size()) {
+            ++i;
+        } else if (c == '/' || c == '\\') {
+            dot = std::string::npos;
+        } else if (c == '.') {
+            dot = i;
+        }
+    }
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+int CopyPath(const char* path, std::string& out) {
+    if (!path || std::strlen(path) >= 259) return kNoRoom;
+    out = path;
+    return 0;
+}
+
+int FileExists(const char* path) {
+    if (!path) return 0;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+int IsEntryKey(const char* key) {
+    if (!key) return 0;
+    for (const char* reserved : {kTopKey, kVersionKey, kDescriptionKey, kReservedKey})
+        if (std::strcmp(key, reserved) == 0) return 0;
+    return 1;
+}
+
+int UserDictionaryOpen(int kind, const char* path) {
+    if (!path) return kBadKind;
+    const std::string base = UserDictionaryBase(path);
+    // The parts' extensions take the letter case of the path's, or of the files found.
+    const std::string given = std::string(path).substr(base.size());
+    bool upper = false;
+    if (given.size() > 1) {
+        upper = std::none_of(given.begin() + 1, given.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    } else {
+        upper = !FileExists((base + ".udc").c_str()) && FileExists((base + ".UDC").c_str());
+    }
+    std::string udc, key, dir;
+    if (CopyPath((base + (upper ? ".UDC" : ".udc")).c_str(), udc) ||
+        CopyPath((base + (upper ? ".KEY" : ".key")).c_str(), key) ||
+        CopyPath((base + (upper ? ".DIR" : ".dir")).c_str(), dir))
+        return kNoRoom;
+    uint32_t flags = kUserDictionaryFlags;
+    bool top = false;
+    switch (kind) {
+        case 0:
+            flags |= kKeyFileCreate | kKeyFileWriteThrough;
+            top = true;
+            break;
+        case 1:
+            if (FileExists(udc.c_str())) {
+                flags |= kKeyFileWriteThrough;
+            } else {
+                flags |= kKeyFileCreate | kKeyFileWriteThrough;
+                top = true;
+            }
+            break;
+        case 2:
+            if (!FileExists(udc.c_str())) return -2000;
+            flags |= kKeyFileReadOnly;
+            break;
+        case 3:
+            flags |= kKeyFileCreate;
+            top = true;
+            break;
+        default: return kBadKind;
+    }
+    const int handle = KeyFileOpen(flags, udc.c_str(), key.c_str(), kUserDictionaryPageSize, UserDicKeyLength,
+                                   UserDicKeyCompare, kUserDictionaryIndexCapacity, kUserDictionaryHeapCapacity,
+                                   kUserDictionaryRefCapacity);
+    if (handle < 0) return handle;
+    if (top) {
+        if (const int r = UserDictionaryWriteTopRecord(handle)) {
+            KeyFileClose(handle);
+            return r;
+        }
+    }
+    return handle;
+}
+
+int UserDictionaryClose(int handle) {
+    return KeyFileClose(handle);
+}
+
+int UserDictionaryReopen(int handle) {
+    return KeyFileReopen(handle);
+}
+
+int UserDictionaryAddRecord(int handle, const char* line) {
+    if (handle < 0) return handle;
+    ClearEntryWorkTables();
+    UserDicLineFields fields;
+    if (const int r = ParseRecordLine(line, fields)) return r;
+    if (const int r = KeyFileBeginUpdate(handle)) return r;
+    int r = UserDictionaryRegisterLine(handle, fields, 2);
+    if (r == -1003) r = kErrNoTranslation;
+    if (r == 0) r = StoreEntryWorkTables(handle);
+    ClearEntryWorkTables();
+    const int end = KeyFileEndUpdate(handle, r == 0);
+    return r != 0 ? r : end;
+}
+
+int UserDictionaryDeleteKey(int handle, const char* key) {
+    if (handle < 0) return 0;
+    const int r = UserDictionaryDeleteHeadword(handle, key ? key : "", 0);
+    return r < 0 ? r : 0;
+}
+
+int UserDictionaryCountEntries(int handle, int32_t& entries, int32_t& translations) {
+    entries = translations = 0;
+    if (handle < 0) return 0;
+    std::vector<uint8_t> key(kKeyBuffer, 0), value(kValueBuffer);
+    int32_t length = static_cast<int32_t>(value.size()), reference = 0;
+    for (int r = KeyFileFirst(handle, key.data(), key.size(), length, value.data(), reference); r != 0;
+         r = KeyFileNext(handle, key.data(), key.size(), length, value.data(), reference)) {
+        if (r < 0 && r != kNoRoom) return r;
+        const int32_t valueLength = length;
+        length = static_cast<int32_t>(value.size());
+        if (r != 1) continue;
+        std::vector<UserDicKeyItem> items;
+        std::string text;
+        if (!ParseUserDicKey(key.data(), key.size(), items, text)) continue;
+        UserDicTables t;
+        if (ParseValueRecord(std::span<const uint8_t>(value.data(), static_cast<size_t>(valueLength)), t) != 0)
+            continue;
+        if (t.Headword() != text || !IsEntryKey(text.c_str())) continue;
+        ++entries;
+        for (const TranslationItem& item : t.translations)
+            if (U32At(&item[8]) != 1) ++translations;
+    }
+    return 0;
+}
+
+int UserDictionaryGetValue(int handle, const char* key, size_t size, std::string& out) {
+    out.clear();
+    if (handle < 0) return handle;
+    std::string text;
+    if (const int r = ReadValue(handle, key, text)) return r;
+    if (text.size() + 1 >= size) return kNoRoom;
+    if (text != (key ? key : "")) out = text;
+    return 0;
+}
+
+int UserDictionarySetValue(int handle, const char* key, const char* value) {
+    if (handle < 0) return handle;
+    if (!key || !value) return kBadKind;
+    std::string current;
+    const int read = ReadValue(handle, key, current);
+    if (read != 0 && read != kErrNotRegistered) return read;
+    if (read == 0 && current == value) return 0;
+    // The old record goes and the new one comes as one change: a failure or a crash
+    // leaves the old value.
+    if (const int r = KeyFileBeginUpdate(handle)) return r;
+    int r = 0;
+    if (read == 0) r = UserDictionaryDeleteKey(handle, key);
+    if (r == 0) {
+        const std::string line = std::string(key) + " : " + value;
+        r = UserDictionaryAddRecord(handle, line.c_str());
+    }
+    const int end = KeyFileEndUpdate(handle, r == 0);
+    return r != 0 ? r : end;
+}
+
+int UserDictionaryGetDescription(int handle, size_t size, std::string& out) {
+    return UserDictionaryGetValue(handle, kDescriptionKey, size, out);
+}
+
+int UserDictionarySetDescription(int handle, const char* text) {
+    std::string escaped;
+    if (const int r = EscapeRecordText(text ? text : "", 1025, escaped)) return r;
+    return UserDictionarySetValue(handle, kDescriptionKey, escaped.c_str());
+}
+
+int UserDictionaryGetVersion(int handle, std::string& out) {
+    return UserDictionaryGetValue(handle, kVersionKey, 16, out);
+}
+
+int UserDictionarySetVersion(int handle, const char* text) {
+    return UserDictionarySetValue(handle, kVersionKey, text);
+}
+
+int UserDictionaryWriteTopRecord(int handle) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s : %s", kTopKey, kTopKey);
+    return UserDictionaryAddRecord(handle, line);
+}
+
+}  // namespace tq
