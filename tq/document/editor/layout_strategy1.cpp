@@ -163,8 +163,8 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
     if (found != wrapMemos_.end()) {
         const WrapMemo& memo = found->second;
         if (memo.font == font && memo.width == width && memo.text.size() == length &&
-            std::memcmp(memo.text.data(), view.text, length) == 0 &&
-            std::memcmp(memo.words.data(), view.words, length * sizeof(uint16_t)) == 0) {
+            std::equal(memo.text.begin(), memo.text.end(), view.text) &&
+            std::equal(memo.words.begin(), memo.words.end(), view.words)) {
             wrap = memo.wrap;
             return;
         }
