@@ -49,6 +49,14 @@ class EditorWindow {
     // null when none can be had.
     virtual Surface* AcquireSurface() = 0;
     virtual void ReleaseSurface(Surface* surface) = 0;
+    // Drawing on the window's own paint events. A window that answers true draws
+    // nothing between them: a drawing pass then only marks what it would have drawn
+    // (InvalidateRect, client coordinates) and the window calls NEdit2::OnPaint for
+    // the marked area at its next paint, once for any number of changes. Surfaces
+    // acquired meanwhile serve for measuring. A window answering false (the default)
+    // takes every drawing pass at once.
+    virtual bool DrawsOnPaintOnly() { return false; }
+    virtual void InvalidateRect(const Rect& /*rect*/) {}
     virtual std::unique_ptr<EditorFont> CreateFont(const LogFont& font) = 0;
     virtual Size BitmapSize(int32_t resourceId) = 0;
     virtual COLORREF SystemColour(SystemColourIndex index) = 0;

@@ -2,6 +2,7 @@
 #include "tq/document/editor/layout_strategy1.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "tq/document/bilingual_document.h"
@@ -50,6 +51,7 @@ int16_t LayoutStrategy1::Init(NEdit2* editor) {
 void LayoutStrategy1::Release() {
     for (auto& wrap : wraps_) wrap.Free();
     lines_.clear();
+    wrapMemos_.clear();
     ReleaseBase();
 }
 
@@ -113,6 +115,7 @@ int32_t LayoutStrategy1::WrapWidth(int16_t side) const {
 }
 
 void LayoutStrategy1::Relayout(int16_t redraw) {
+    wrapMemos_.clear();
     auto slots = static_cast<size_t>(std::max(LinesPerPage(), 0) + 2);
     if (lines_.size() != slots) {
         try {
@@ -141,10 +144,39 @@ int32_t LayoutStrategy1::WrapSentence(int32_t sentence) {
             continue;
         }
         SideView view = View(sentence, side, 1);
-        wrap.WrapAttributed(WrapWidth(side), view.text, view.words);
+        WrapSide(sentence, i, WrapWidth(side), view);
         most = std::max(most, wrap.lineCount());
     }
     return most + 1;
+}
+
+void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const SideView& view) {
+    ColumnPositionArray& wrap = wraps_[static_cast<size_t>(index)];
+    if (view.text == nullptr || view.words == nullptr) {
+        wrap.WrapAttributed(width, view.text, view.words);
+        return;
+    }
+    const size_t length = std::strlen(view.text);
+    const EditorFont* font = painter_->font();
+    const int64_t key = static_cast<int64_t>(sentence) * 4 + index;
+    auto found = wrapMemos_.find(key);
+    if (found != wrapMemos_.end()) {
+        const WrapMemo& memo = found->second;
+        if (memo.font == font && memo.width == width && memo.text.size() == length &&
+            std::equal(memo.text.begin(), memo.text.end(), view.text) &&
+            std::equal(memo.words.begin(), memo.words.end(), view.words)) {
+            wrap = memo.wrap;
+            return;
+        }
+    }
+    wrap.WrapAttributed(width, view.text, view.words);
+    if (wrapMemos_.size() >= kMostWrapMemos && found == wrapMemos_.end()) wrapMemos_.clear();
+    WrapMemo& memo = wrapMemos_[key];
+    memo.font = font;
+    memo.width = width;
+    memo.text.assign(view.text, length);
+    memo.words.assign(view.words, view.words + length);
+    memo.wrap = wrap;
 }
 
 int32_t LayoutStrategy1::SentenceLineCount(int32_t sentence) {

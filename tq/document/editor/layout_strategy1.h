@@ -8,10 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tq/document/editor/column_position_array.h"
 #include "tq/document/editor/layout_strategy_base.h"
+#include "tq/document/editor/surface.h"
 
 namespace tq {
 
@@ -109,7 +112,21 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     void RepaintColumn(int16_t selector);
     void DragNarrow(int32_t x, int32_t y, bool release);
 
+    // The wrap of a side as last computed, with what it was computed from: scrolling
+    // and redrawing wrap the same sentences over and over, and measuring them again
+    // costs far more than comparing their bytes.
+    struct WrapMemo {
+        const EditorFont* font = nullptr;
+        int32_t width = -1;
+        std::string text;
+        std::vector<uint16_t> words;
+        ColumnPositionArray wrap;
+    };
+    static constexpr size_t kMostWrapMemos = 1024;
+    void WrapSide(int32_t sentence, int index, int32_t width, const SideView& view);
+
     std::array<ColumnPositionArray, 3> wraps_;
+    std::unordered_map<int64_t, WrapMemo> wrapMemos_;
     std::vector<LineSlot> lines_;
     int32_t markWidth_ = 0;
     int32_t numberWidth_ = 0;

@@ -223,6 +223,11 @@ void LayoutStrategy1::DrawLine(int32_t slot, int16_t selector) {
     const LineSlot line = lines_[static_cast<size_t>(slot)];
     const int32_t y = PageY(slot);
     const int32_t h = LineHeight();
+    // The paint draws the whole row from the state it then finds.
+    if (painter_->Deferring()) {
+        painter_->Invalidate(0, y, ClientWidth() + 1, h + 1);
+        return;
+    }
     const int32_t m = Margin();
     const int columns = ColumnCount();
     const auto sides = ColumnSides();

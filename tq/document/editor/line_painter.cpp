@@ -117,8 +117,15 @@ int16_t LinePainter::SetFont(LogFont font) {
 int16_t LinePainter::BeginDraw() {
     if (surface_ != nullptr) return 0;
     if (editor_ == nullptr || editor_->window() == nullptr) return -1;
-    surface_ = editor_->window()->AcquireSurface();
-    if (surface_ == nullptr) return -1;
+    EditorWindow* window = editor_->window();
+    Surface* acquired = window->AcquireSurface();
+    if (acquired == nullptr) return -1;
+    if (window->DrawsOnPaintOnly()) {
+        invalidating_.Begin(acquired, window);
+        surface_ = &invalidating_;
+    } else {
+        surface_ = acquired;
+    }
     if (font_) surface_->SetFont(*font_);
     backTranslationRead_ = false;
     return 1;
@@ -126,7 +133,7 @@ int16_t LinePainter::BeginDraw() {
 
 void LinePainter::EndDraw() {
     if (surface_ == nullptr) return;
-    Surface* surface = surface_;
+    Surface* surface = surface_ == &invalidating_ ? invalidating_.End() : surface_;
     surface_ = nullptr;
     editor_->window()->ReleaseSurface(surface);
 }
@@ -428,6 +435,11 @@ void LinePainter::DrawHeader() {
     if (sentenceTable_ == nullptr || editor_ == nullptr) return;
     int16_t took = BeginDraw();
     if (took < 0) return;
+    if (Deferring()) {
+        Invalidate(0, 0, editor_->textWidth() + 1, kHeaderHeight + 1);
+        if (took == 1) EndDraw();
+        return;
+    }
     BilingualDocument* document = editor_->document();
     int16_t direction = document ? document->direction() : kDirectionEJ;
     const int columns = direction == kDirectionJEJ ? 3 : 2;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tq/core/display_types.h"
+#include "tq/document/editor/invalidating_surface.h"
 #include "tq/document/editor/surface.h"
 
 namespace tq {
@@ -63,10 +64,17 @@ class LinePainter {
     int16_t SetFont(LogFont font);
     const LogFont& logFont() const { return logFont_; }
 
-    // A drawing pass: 1 taken now, 0 already held, -1 no surface.
+    // A drawing pass: 1 taken now, 0 already held, -1 no surface. On a window that
+    // draws only on its paint events, a pass outside them marks instead of drawing.
     int16_t BeginDraw();
     void EndDraw();
     Surface* surface() const { return surface_; }
+    // Whether the pass under way only marks areas for the window's next paint.
+    bool Deferring() const { return surface_ == &invalidating_; }
+    // Marks an area of a deferring pass without drawing it.
+    void Invalidate(int32_t x, int32_t y, int32_t width, int32_t height) {
+        invalidating_.Add(x, y, width, height);
+    }
 
     int32_t TextWidth(const char* bytes, int32_t count);
     void DrawRun(int32_t x, int32_t y, const char* bytes, int32_t count, int16_t colourCode,
@@ -115,6 +123,7 @@ class LinePainter {
     LayoutStrategy1* sentenceTable_ = nullptr;
     LayoutStrategy3* dialog_ = nullptr;
     Surface* surface_ = nullptr;
+    InvalidatingSurface invalidating_;
     std::unique_ptr<EditorFont> font_;
     LogFont logFont_;
     int32_t charWidth_ = 8;

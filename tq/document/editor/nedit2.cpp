@@ -325,7 +325,8 @@ int16_t NEdit2::GetAttachedSentence(int32_t* sentence, int16_t* mode) {
 
 void NEdit2::OnPaint() {
     if (redrawSuspended()) return;
-    Redraw(0, 1, -1, kColumnAll, 1);
+    // This window only: a linked editor paints on its own window's paint events.
+    RedrawSelf(0, 1, -1, kColumnAll, 1);
 }
 
 void NEdit2::OnVScroll(int16_t code, int32_t thumbPosition) {

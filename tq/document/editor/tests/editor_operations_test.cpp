@@ -134,6 +134,30 @@ TEST_F(EditorOperationsTest, SuspendedRedrawPaintsNothingUntilResumed) {
     EXPECT_EQ(window.acquired, 0);
 }
 
+TEST_F(EditorOperationsTest, OnAWindowThatDrawsOnPaintOnlyChangesMarkRowsAndThePaintDrawsThem) {
+    Make(kDirectionEJ);
+    Add("One.", "");
+    Add("Two.", "");
+    Show();
+    window.drawsOnPaintOnly = true;
+    window.surface.Clear();
+    ASSERT_GE(doc().SetText(2, 1, "Second.", 1, 1, 0, 1), 0);
+    editor.RedrawSentence(2, 0, 1, 0, 1);
+    editor.MoveCaret(1, 0, 1, 0);
+    EXPECT_TRUE(window.surface.runs.empty());
+    EXPECT_EQ(window.acquired, 0);
+    ASSERT_FALSE(window.invalidated.empty());
+    bool rowOfTwo = false;
+    for (const Rect& r : window.invalidated) {
+        rowOfTwo = rowOfTwo || (r.top <= LineY(3) && r.bottom > LineY(3) && r.left <= kEnglishLeft);
+    }
+    EXPECT_TRUE(rowOfTwo);
+    window.painting = true;
+    editor.OnPaint();
+    EXPECT_EQ(window.surface.TextAt(LineY(1), kEnglishLeft, 346), "One.");
+    EXPECT_EQ(window.surface.TextAt(LineY(3), kEnglishLeft, 346), "Second.");
+}
+
 TEST_F(EditorOperationsTest, ChainedOperationsStopAtAnInvisibleEditorButClearingReachesIt) {
     Make(kDirectionEJ);
     Add("Alpha beta.", "");

@@ -54,6 +54,14 @@ class FakeEditorWindow : public EditorWindow {
     std::unique_ptr<FakeImageListBox> directionList;
     int fontsMade = 0;
     bool failFont = false;
+    // Drawing on paint events only, as the real window does; `painting` stands for
+    // the paint event under way.
+    bool drawsOnPaintOnly = false;
+    bool painting = false;
+    std::vector<Rect> invalidated;
+
+    bool DrawsOnPaintOnly() override { return drawsOnPaintOnly && !painting; }
+    void InvalidateRect(const Rect& rect) override { invalidated.push_back(rect); }
 
     Surface* AcquireSurface() override {
         if (failSurface) return nullptr;

@@ -49,6 +49,19 @@ TEST_F(SentenceTableTest, JejHasThreeColumnsAndTheThirdTakesTheRest) {
     EXPECT_EQ(table().ColumnRight(2), 405);
 }
 
+TEST_F(SentenceTableTest, ANewTextOfTheSameLengthIsWrappedAfresh) {
+    Make(kDirectionEJ);
+    Add(std::string(40, 'a'), "");
+    Show();
+    ASSERT_EQ(table().SentenceLineCount(1), 3);
+    // Forty letters again, now broken at a blank: the second line holds 19 letters.
+    const std::string broken = std::string(20, 'b') + " " + std::string(19, 'b');
+    ASSERT_GE(doc().SetText(1, 1, broken.c_str(), 1, 1, 0, 1), 0);
+    window.surface.Clear();
+    editor.Redraw(1, 1, -1, kColumnAll, 1);
+    EXPECT_EQ(window.surface.TextAt(LineY(2), kEnglishLeft, 346), std::string(19, 'b'));
+}
+
 TEST_F(SentenceTableTest, SentencesTakeTheirLongestSidePlusASeparatorLine) {
     Make(kDirectionEJ);
     Add(std::string(40, 'a'), Sjis("短い。"));  // 35 letters fit in 286 pixels

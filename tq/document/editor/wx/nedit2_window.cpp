@@ -132,6 +132,9 @@ NEdit2Window::~NEdit2Window() {
     surface_.reset();
     if (memory_) memory_->SelectObject(wxNullBitmap);
     memory_.reset();
+    measureSurface_.reset();
+    if (measureDc_) measureDc_->SelectObject(wxNullBitmap);
+    measureDc_.reset();
 }
 
 int16_t NEdit2Window::CreateEditor(int16_t layoutWord, BilingualDocument* document, int32_t margin,
@@ -165,37 +168,68 @@ bool NEdit2Window::EnsureBacking() {
 Surface* NEdit2Window::AcquireSurface() {
     if (surfaceDepth_ > 0) {
         ++surfaceDepth_;
-        return surface_.get();
+        return current_;
+    }
+    if (!inPaint_) {
+        // Outside a paint the editor only measures: one small context serves every
+        // pass, with the font it last set.
+        if (!measureSurface_) {
+            measureBitmap_ = wxBitmap(1, 1, 24);
+            measureDc_ = std::make_unique<wxMemoryDC>(measureBitmap_);
+            measureSurface_ = std::make_unique<WxSurface>(*measureDc_);
+        }
+        current_ = measureSurface_.get();
+        surfaceDepth_ = 1;
+        return current_;
     }
     if (!EnsureBacking()) return nullptr;
     memory_ = std::make_unique<wxMemoryDC>(backing_);
+    if (!paintClip_.IsEmpty()) memory_->SetClippingRegion(paintClip_);
     surface_ = std::make_unique<WxSurface>(*memory_);
+    current_ = surface_.get();
     surfaceDepth_ = 1;
-    return surface_.get();
+    return current_;
 }
 
 void NEdit2Window::ReleaseSurface(Surface*) {
     if (surfaceDepth_ == 0 || --surfaceDepth_ > 0) return;
+    current_ = nullptr;
+    if (!surface_) return;
     surface_.reset();
     memory_->SelectObject(wxNullBitmap);
     memory_.reset();
-    backingPainted_ = true;
-    if (!inPaint_) Refresh(false);
 }
 
+void NEdit2Window::InvalidateRect(const Rect& rect) {
+    wxRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    area.Intersect(wxRect(GetClientSize()));
+    if (area.IsEmpty() || dirty_.Contains(area)) return;
+    dirty_ = dirty_.IsEmpty() ? area : dirty_.Union(area);
+    RefreshRect(area, false);
+}
+
+// The backing bitmap keeps the page between paints: exposure shows it again, and only
+// what the editor marked since is drawn anew, once however often it changed.
 void NEdit2Window::OnPaintEvent(wxPaintEvent&) {
     wxPaintDC dc(this);
-    inPaint_ = true;
-    if (EnsureBacking() && !backingPainted_) {
-        {
+    ++paintCount_;
+    if (EnsureBacking()) {
+        if (!backingPainted_) {
             wxMemoryDC clear(backing_);
             clear.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
             clear.Clear();
+            dirty_ = wxRect(backing_.GetSize());
         }
-        editor_->OnPaint();
-        backingPainted_ = true;
+        if (!dirty_.IsEmpty()) {
+            inPaint_ = true;
+            paintClip_ = dirty_;
+            dirty_ = wxRect();
+            editor_->OnPaint();
+            paintClip_ = wxRect();
+            inPaint_ = false;
+            backingPainted_ = true;
+        }
     }
-    inPaint_ = false;
     if (backing_.IsOk()) dc.DrawBitmap(backing_, 0, 0, false);
     if (caretCreated_ && caretShown_ && blinkOn_ && wxWindow::HasFocus()) {
         dc.SetPen(*wxTRANSPARENT_PEN);
@@ -511,6 +545,11 @@ void NEdit2Window::OnCharEvent(wxKeyEvent& event) {
 void NEdit2Window::ApplyScrollBar(bool redraw) {
     int range = std::max(scrollMax_ - scrollMin_ + 1, 1);
     int position = std::clamp(scrollPos_ - scrollMin_, 0, range - 1);
+    // Every redraw reports the scroll bar; the toolkit hears only of changes.
+    if (position == GetScrollPos(wxVERTICAL) && range == GetScrollRange(wxVERTICAL) &&
+        GetScrollThumb(wxVERTICAL) == 1) {
+        return;
+    }
     SetScrollbar(wxVERTICAL, position, 1, range, redraw);
 }
 

@@ -1,5 +1,6 @@
-// The window of an NEdit2 on wxWidgets: implements the editor's host (drawing passes
-// into a backing bitmap that the paint handler shows, the caret, capture, timers,
+// The window of an NEdit2 on wxWidgets: implements the editor's host (drawing on paint
+// events only: the editor marks what changed, the paint handler has it draw the marked
+// area into a backing bitmap and shows that, the caret, capture, timers,
 // cursors, the vertical scroll bar, the parent's commands) and forwards wx events to
 // the editor's message handlers. Keys become virtual keys; typed characters (IME text
 // included) become their Shift-JIS bytes, lead byte then trail byte; a character that
@@ -40,12 +41,16 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     bool caretVisible() const { return caretShown_ && caretCreated_; }
     // The painted page as the paint handler shows it (without the caret).
     const wxBitmap& backing() const { return backing_; }
+    // Paint events handled so far, for tests that wait for the screen.
+    int paintCount() const { return paintCount_; }
     // The direction list's choice goes here (the workspace switches the direction).
     void SetDirectionChoice(std::function<void(int32_t)> choose);
 
     // EditorWindow.
     Surface* AcquireSurface() override;
     void ReleaseSurface(Surface* surface) override;
+    bool DrawsOnPaintOnly() override { return !inPaint_; }
+    void InvalidateRect(const Rect& rect) override;
     std::unique_ptr<EditorFont> CreateFont(const LogFont& font) override;
     Size BitmapSize(int32_t resourceId) override;
     COLORREF SystemColour(SystemColourIndex index) override;
@@ -104,9 +109,17 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     wxBitmap backing_;
     std::unique_ptr<wxMemoryDC> memory_;
     std::unique_ptr<WxSurface> surface_;
+    wxBitmap measureBitmap_;
+    std::unique_ptr<wxMemoryDC> measureDc_;
+    std::unique_ptr<WxSurface> measureSurface_;
+    Surface* current_ = nullptr;
     int surfaceDepth_ = 0;
     bool inPaint_ = false;
+    int paintCount_ = 0;
     bool backingPainted_ = false;
+    // What the editor marked since the last paint, and the clip of the paint under way.
+    wxRect dirty_;
+    wxRect paintClip_;
     bool shiftDown_ = false;
     bool ctrlDown_ = false;
     wxPoint caretPosition_{-1000, -1000};

@@ -94,6 +94,39 @@ const wxBitmap& WxEditorFont::Glyph(wxDC& dc, const char* sjis, int32_t bytes, C
     return glyphs_.emplace(key, glyph).first->second;
 }
 
+const wxBitmap& WxEditorFont::Run(wxDC& dc, const char* sjis, int32_t count, COLORREF text,
+                                  COLORREF back) {
+    constexpr size_t kMostRuns = 2048;
+    std::string key(sjis, static_cast<size_t>(count));
+    for (COLORREF colour : {text, back}) {
+        for (int shift = 0; shift < 24; shift += 8) key += static_cast<char>((colour >> shift) & 0xFF);
+    }
+    auto found = runs_.find(key);
+    if (found != runs_.end()) return found->second;
+    if (runs_.size() >= kMostRuns) runs_.clear();
+    int32_t width = 0;
+    for (int32_t i = 0; i < count;) {
+        int32_t bytes =
+            IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
+        width += std::max(CharWidth(dc, sjis + i, bytes), 1);
+        i += bytes;
+    }
+    wxBitmap run(std::max(width, 1), std::max(Height(dc), 1), 24);
+    {
+        wxMemoryDC paint(run);
+        int32_t x = 0;
+        for (int32_t i = 0; i < count;) {
+            int32_t bytes =
+                IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
+            const wxBitmap& glyph = Glyph(dc, sjis + i, bytes, text, back);
+            paint.DrawBitmap(glyph, x, 0, false);
+            x += glyph.GetWidth();
+            i += bytes;
+        }
+    }
+    return runs_.emplace(std::move(key), run).first->second;
+}
+
 int32_t WxEditorFont::Height(wxDC& dc) {
     if (height_ < 0) {
         wxFontMetrics metrics = dc.GetFontMetrics();
@@ -105,7 +138,10 @@ int32_t WxEditorFont::Height(wxDC& dc) {
 WxSurface::WxSurface(wxDC& dc) : dc_(dc) {}
 
 void WxSurface::SetFont(const EditorFont& font) {
-    font_ = const_cast<WxEditorFont*>(static_cast<const WxEditorFont*>(&font));
+    auto* next = const_cast<WxEditorFont*>(static_cast<const WxEditorFont*>(&font));
+    // A context kept between passes keeps its font; setting it again costs a font.
+    if (next == font_ && dc_.GetFont() == next->font()) return;
+    font_ = next;
     dc_.SetFont(font_->font());
 }
 
@@ -127,14 +163,7 @@ int32_t WxSurface::FontHeight() {
 void WxSurface::DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count, COLORREF text,
                             COLORREF back) {
     if (count <= 0 || font_ == nullptr) return;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t bytes =
-            IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < count ? 2 : 1;
-        const wxBitmap& glyph = font_->Glyph(dc_, sjis + i, bytes, text, back);
-        dc_.DrawBitmap(glyph, x, y, false);
-        x += glyph.GetWidth();
-        i += bytes - 1;
-    }
+    dc_.DrawBitmap(font_->Run(dc_, sjis, count, text, back), x, y, false);
 }
 
 void WxSurface::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, COLORREF colour) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,10 +30,14 @@ class WxEditorFont : public EditorFont {
     int32_t Height(wxDC& dc);
     // The image of one character in a text and a background colour.
     const wxBitmap& Glyph(wxDC& dc, const char* sjis, int32_t bytes, COLORREF text, COLORREF back);
+    // The image of a run of characters, put together from their images once: a page
+    // mostly shows again the runs it showed before (scrolling, a run of translations).
+    const wxBitmap& Run(wxDC& dc, const char* sjis, int32_t count, COLORREF text, COLORREF back);
 
   private:
     wxFont font_;
     std::unordered_map<uint64_t, wxBitmap> glyphs_;
+    std::unordered_map<std::string, wxBitmap> runs_;
     std::array<int16_t, 256> singles_;
     std::vector<int16_t> doubles_;
     int32_t height_ = -1;

@@ -68,10 +68,14 @@ class EditorWindowTest : public ::testing::Test {
         tq_testing::PumpEventsUntil([&] { return ++rounds > 20; }, std::chrono::seconds(2));
     }
     NEdit2& editor() { return window_->editor(); }
-    // Lets paint and focus events through.
+    // Lets paint and focus events through: the screen is read only after the window
+    // painted, or it may still show an earlier window.
     void Settle() {
+        const int paints = window_->paintCount();
         window_->Refresh(false);
         window_->Update();
+        tq_testing::PumpEventsUntil([&] { return window_->paintCount() > paints; },
+                                    std::chrono::seconds(5));
         int rounds = 0;
         tq_testing::PumpEventsUntil([&] { return ++rounds > 20; }, std::chrono::seconds(2));
     }
