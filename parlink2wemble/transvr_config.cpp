@@ -20,6 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A configuration that passes the records' bounds is an error the installer must see: it
+// goes to standard error whatever the trace level (the configuration is read before any
+// client exists to be told).
+constexpr int kTraceBoundExceeded = 0;
+
 // The first child of that exact name.
 const XmlElement* getElement(const XmlElement& parent, const char* name) {
     for (const auto& child : parent.children)
@@ -66,7 +71,7 @@ bool Exists(const std::string& path, bool fileOnly) {
 // An attribute value that must fit a 32-byte field of the records.
 bool FitsId(const std::string& value, const char* what, const std::string& eid) {
     if (value.size() <= kMaxIdChars) return true;
-    TraceLog(3, "TransvrConfig: %s '%.40s...' of engine '%.40s' is longer than %zu bytes; skipped",
+    TraceLog(kTraceBoundExceeded, "TransvrConfig: %s '%.40s...' of engine '%.40s' is longer than %zu bytes; skipped",
              what, value.c_str(), eid.c_str(), kMaxIdChars);
     return false;
 }
@@ -333,7 +338,7 @@ bool TransvrConfig::ReadEngine(const XmlElement& element, EngineRecord& record) 
         if (const std::string* text = LocalText(dispname)) {
             std::u16string name = Utf16OrEmpty(*text, kMaxNameUnits);
             if (name.empty() && !text->empty())
-                TraceLog(3, "TransvrConfig: display name of engine '%s' is longer than %zu characters",
+                TraceLog(kTraceBoundExceeded, "TransvrConfig: display name of engine '%s' is longer than %zu characters",
                          eid.c_str(), kMaxNameUnits);
             CopyToField(record.detail.DisplayName, 128, name);
         }
@@ -374,13 +379,13 @@ bool TransvrConfig::AddDictionarySlot(EngineRecord& record, const std::string& i
         if (EqualsNoCase(slot.id, id)) return false;
     const std::string eid = FieldText(record.detail.Eid, sizeof record.detail.Eid);
     if (slots.size() >= static_cast<size_t>(kMaxDictionaries)) {
-        TraceLog(3, "TransvrConfig: engine '%s' has more than %d dictionaries; '%s' skipped", eid.c_str(),
+        TraceLog(kTraceBoundExceeded, "TransvrConfig: engine '%s' has more than %d dictionaries; '%s' skipped", eid.c_str(),
                  kMaxDictionaries, code.c_str());
         return false;
     }
     DictionaryPart::Slot slot;
     if (!CopyToField(slot.record.Code, sizeof slot.record.Code, code)) {
-        TraceLog(3, "TransvrConfig: dictionary code '%.40s...' of engine '%s' is longer than %zu bytes; skipped",
+        TraceLog(kTraceBoundExceeded, "TransvrConfig: dictionary code '%.40s...' of engine '%s' is longer than %zu bytes; skipped",
                  code.c_str(), eid.c_str(), kMaxIdChars);
         return false;
     }

@@ -158,7 +158,8 @@ TEST_F(ConfigTest, ElementOfAnotherNameEndsTheSection) {
     EXPECT_EQ(map.size(), 2u);
 }
 
-TEST_F(ConfigTest, MoreThan128DictionariesAreCutWithATrace) {
+// Always on standard error: level 0 shows whatever PARLINK2WEMBLE_TRACE says.
+TEST_F(ConfigTest, MoreThan128DictionariesAreCutWithAnErrorAlwaysShown) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string texts, entries;
     for (size_t i = 0; i < 130; ++i) {
@@ -169,13 +170,15 @@ TEST_F(ConfigTest, MoreThan128DictionariesAreCutWithATrace) {
     }
     std::string text = With("<localization>", "<localization>" + texts);
     text = Replace(text, "<dictionaryset type=\"ej\">", "<dictionaryset type=\"ej\">" + entries);
-    std::vector<std::string> traces;
-    plk::CWembleApp::Instance().SetTraceSink([&traces](int, const std::string& t) { traces.push_back(t); });
+    std::vector<std::pair<int, std::string>> traces;
+    plk::CWembleApp::Instance().SetTraceSink(
+        [&traces](int level, const std::string& t) { traces.emplace_back(level, t); });
     EngineMap map;
     ASSERT_TRUE(Load(text, map));
     EXPECT_EQ(Ej(map).dictionaries.slots.size(), 128u);
     bool traced = false;
-    for (const auto& t : traces) traced |= t.find("more than 128 dictionaries") != std::string::npos;
+    for (const auto& [level, t] : traces)
+        traced |= level == 0 && t.find("more than 128 dictionaries") != std::string::npos;
     EXPECT_TRUE(traced);
 }
 
