@@ -44,7 +44,7 @@ class BusConnector : public EngineConnector {
 
     bool StartServerProgram(const std::string& program, const std::string& progId) override {
         if (pa::StartServerProgram(program, {}) < 0) return false;
-        // The design waits two seconds after the start; waiting for the object within
+        // The original waits two seconds after the start; waiting for the object within
         // that bound is the same limit, and quicker.
         try {
             pa::AutomationBus::Instance().WaitForName(progId, std::chrono::milliseconds(2000));

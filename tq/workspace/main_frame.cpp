@@ -191,7 +191,7 @@ void CMainFrame::BuildMenu() {
     }
 }
 
-// The rebar of the design has no counterpart: the toolbar is the frame's own bar and
+// The original's rebar has no counterpart: the toolbar is the frame's own bar and
 // the hidden dialog bar is not made, so there is no band layout to keep.
 void CMainFrame::LoadBarLayout() {}
 void CMainFrame::SaveBarLayout() {}

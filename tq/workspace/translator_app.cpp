@@ -283,7 +283,7 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
 void CTranslatorApp::RunEngineLaunchers() {
     auto& state = TheWorkspace();
     if (state.requests.noLauncher) return;
-    // As designed, each launcher is run when the other direction's server is not
+    // As in the original, each launcher is run when the other direction's server is not
     // running; the launchers are sibling programs, run when they are installed.
     struct Launcher {
         const char* progId;

@@ -234,7 +234,7 @@ int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CStr
         case 8:
             return direction == 0 ? pane->SaveWorkCopy(fileToRead) : pane->ImportTextRecords(fileToRead);
         case 13:
-            // Templates belong to the Japanese-to-English directions; the design left an
+            // Templates belong to the Japanese-to-English directions; the original left an
             // open in EJ undefined, so it is refused as a kind EJ does not read.
             if (direction != 0) return pane->LoadBilingualSource(fileToRead);
             break;

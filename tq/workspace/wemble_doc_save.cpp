@@ -78,7 +78,7 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
     }
 
     host_.ShowWaitCursor(true);
-    // The design deleted the new file after a failed write; files are written to a
+    // The original deleted the new file after a failed write; files are written to a
     // temporary file and renamed into place, so that file is still the old, good one.
     bool saved = OnSaveDocument(newName);
     host_.ShowWaitCursor(false);
@@ -129,7 +129,7 @@ void CWembleDoc::SetFileNames(const CString& jdrPath, const CString& edrPath) {
 bool CWembleDoc::OnSaveDocument(const CString& path) {
     if (!view_ || !view_->pane()) return false;
     ViewPane* pane = view_->pane();
-    // The design cleared the modified flag whatever the writer answered, so a failed
+    // The original cleared the modified flag whatever the writer answered, so a failed
     // save looked like a good one and the changes were lost at the next close.
     bool ok = true;
     if (g_TranslationDirection == 2) {
@@ -192,7 +192,7 @@ bool CWembleDoc::WriteBackup(const CString& path, bool deletePrevious) {
     backupBusy_ = true;
     host_.ShowWaitCursor(true);
     const CString previous = currentBackupPath_;
-    // The design took the new name as the backup even when it could not be written,
+    // The original took the new name as the backup even when it could not be written,
     // and deleted the previous one: a failed backup now keeps the last good one.
     bool written = WriteBackupFile(path);
     if (written) {

@@ -68,7 +68,7 @@ void CWembleView::OnAlternativeInterpretation() {
         }
         pane_->RedrawSentence(n);
         chars = doc->GetCharCount(n, 1, charType, 0);
-        // The design kept the text from before the break; the engine is asked about
+        // The original kept the text from before the break; the engine is asked about
         // the sentence as it now is.
         doc->GetPlainText(n, 1, source, kSourceCopyBytes, mode);
     }

@@ -28,7 +28,7 @@
 
 namespace tq {
 
-// The design's g_StopRequested and the script core's g_RunStopFlag are one flag.
+// The original g_StopRequested and the script core's g_RunStopFlag are one flag.
 int16_t& g_StopRequested = g_RunStopFlag;
 
 namespace {
@@ -144,7 +144,7 @@ int16_t CWembleView::ClearSideText(int32_t sentence, int side) {
 bool CWembleView::AcquireTranslationMode() {
     CAppSettings& settings = TheSettings();
     bool free = settings.GetSharedMode(g_TranslationDirection) != 0;
-    // The design took the mode without looking whether it got it; another program may
+    // The original took the mode without looking whether it got it; another program may
     // have taken it between the question and the take.
     if (free && settings.SetSharedMode(g_TranslationDirection) == 1) return true;
     if (free) settings.UnloadModeLibrary();
@@ -473,7 +473,7 @@ bool CWembleView::PrepareNormalStep(TranslationStepRecord& record, int normal) {
 
 // Passing a sentence over: the next step without a result.
 void CWembleView::PassOver() {
-    // As designed, the last sentence passed over in a JE step of JEJ gets no
+    // As in the original, the last sentence passed over in a JE step of JEJ gets no
     // back-translation step either.
     if ((busy_ & kBusyStopRequested) || current_ + 1 > last_) {
         busy_ |= kBusyFinishing;
@@ -679,7 +679,7 @@ void CWembleView::ResetRunFields() {
 void CWembleView::OnTranslateStop() {
     if (busy_ == 0) return;
     auto& state = TheWorkspace();
-    // The design kept current + 32 here, so a stopped clipboard request copied 32
+    // The original kept current + 32 here, so a stopped clipboard request copied 32
     // untranslated sentences back to its caller; only the sentences done before the
     // one under way are a result (-1: nothing to copy).
     int32_t done = current_ - 1;

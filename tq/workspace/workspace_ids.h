@@ -57,7 +57,7 @@ inline constexpr uint32_t kMsgNoticeEnded = 1045;
 inline constexpr uint32_t kMsgTaskbarProgress = 1046;
 inline constexpr uint32_t kMsgInstanceRequest = 1049;
 
-// wParam of message 1049. The design gave a second start with /MC /X the MC flag (1)
+// wParam of message 1049. The original gave a second start with /MC /X the MC flag (1)
 // as wParam, the code of a file request; such a start has a code of its own here.
 inline constexpr int32_t kRequestDirection = 0;
 inline constexpr int32_t kRequestFile = 1;

@@ -142,7 +142,7 @@ TEST_F(BusyWaitTest, TheWindowPaintsWhileACallWaitsAndTheUserMayRetryOrGiveUp) {
             paintsAtDialog = canvas_->paints;
             Screenshot(dialog, "engine_busy_dialog");
         }
-        // The design's text, a Retry button that is the default, a give-up button.
+        // The original text, a Retry button that is the default, a give-up button.
         bool textFound = false;
         for (wxWindow* child : dialog.GetChildren()) {
             if (auto* text = dynamic_cast<wxStaticText*>(child))

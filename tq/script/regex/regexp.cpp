@@ -687,7 +687,7 @@ RegProgram* RegCompile(const char* expression, void* buffer, size_t size) {
         if (size < kRegHeaderSize) Fail("buffer overflow");
         auto* prog = static_cast<RegProgram*>(buffer);
         unsigned char* start = ProgramStart(prog);
-        // The design's figure: the buffer less 182 bytes, whatever our header takes.
+        // The original figure: the buffer less 182 bytes, whatever our header takes.
         Compiler compiler(reinterpret_cast<const unsigned char*>(expression), start,
                           static_cast<long>(size - kRegHeaderSize));
         compiler.Node(kMagic);

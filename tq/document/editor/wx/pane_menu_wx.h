@@ -1,5 +1,5 @@
 // The bilingual pane's context menu on wxWidgets: the menu model as a wxMenu with the
-// design's ids and texts, the direction's image on its correspondence command and the
+// original ids and texts, the direction's image on its correspondence command and the
 // stock images of the clipboard commands; and the mail recipients appended to a menu.
 #pragma once
 
