@@ -104,9 +104,8 @@ void CWembleView::ReportRunError(unsigned id, int16_t severity) {
 }
 
 // An engine error: its own message through ReportRunError, or the fallback box with
-// the sentence and the code; *severity keeps 3 when the code has no message.
-void CWembleView::ReportEngineError(int32_t code, unsigned fallbackId, int16_t severity,
-                                    bool /*box*/) {
+// the sentence and the code.
+void CWembleView::ReportEngineError(int32_t code, unsigned fallbackId, int16_t severity) {
     int16_t tableSeverity = severity;
     unsigned id = ErrorCodeToMessage(code, &tableSeverity);
     if (id != 0) {
@@ -363,7 +362,7 @@ void CWembleView::OnTranslateStep() {
     int16_t severity = kSeverityError;
     unsigned id = ErrorCodeToMessage(result, &severity);
     if (id == 0) severity = kSeverityError;
-    ReportEngineError(result, kMsgErrorBeforeTranslation, severity, true);
+    ReportEngineError(result, kMsgErrorBeforeTranslation, severity);
     if (severity == kSeverityError) {
         busy_ |= kBusyFinishing;
         host_.PostViewCommand(kCmdTranslateStepDone);
@@ -552,7 +551,7 @@ void CWembleView::OnTranslateStepDone() {
             int16_t severity = kSeverityError;
             unsigned id = ErrorCodeToMessage(info, &severity);
             if (id == 0) severity = kSeverityError;
-            ReportEngineError(info, kMsgInfoFetchFailed, severity, true);
+            ReportEngineError(info, kMsgInfoFetchFailed, severity);
             pane_->ClearCurrentSentence(1);
             if (severity == kSeverityError) {
                 EndRun();
@@ -593,7 +592,7 @@ void CWembleView::OnTranslateStepDone() {
     int16_t severity = kSeverityError;
     unsigned id = ErrorCodeToMessage(result, &severity);
     if (id == 0) severity = kSeverityError;
-    ReportEngineError(result, kMsgRunError, severity, true);
+    ReportEngineError(result, kMsgRunError, severity);
     if (severity == kSeverityError) {
         EndRun();
         return;
