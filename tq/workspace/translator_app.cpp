@@ -260,7 +260,7 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
     }
     if (result != 0) {
         ShowErrorMessage(kMsgEngineNotStarted);
-        return result == 0 ? 1 : result;
+        return result;
     }
     auto engine = std::make_unique<TransrvEngine>(*client);
     auto settings = std::make_unique<TransrvSettingsEngine>(*client);
