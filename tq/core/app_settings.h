@@ -267,11 +267,13 @@ class CAppSettings {
     AccelMutex* AcceleratorMutex() const { return accelMutex_.get(); }
     static constexpr const char* kAcceleratorMessage = "WMJE_ACCELKEY_UPDATE";
 
-  private:
+    // The application's profile; without one, reads give the default and writes do nothing.
     int ProfileInt(const char* section, const char* key, int def);
     CString ProfileString(const char* section, const char* key, const char* def = "");
     void WriteInt(const char* section, const char* key, int value);
     void WriteString(const char* section, const char* key, const char* value);
+
+  private:
     bool ShouldWrite(int flag) const { return flag || optionFileFlag; }
     bool ShouldApply(int flag) const { return flag || !optionFileFlag; }
     COLORREF WindowText();

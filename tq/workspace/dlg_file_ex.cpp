@@ -8,32 +8,6 @@
 
 namespace tq {
 
-namespace {
-
-SettingsHost* Profile() {
-    return TheSettings().Application();
-}
-
-int ProfileInt(const char* section, const char* key, int def) {
-    SettingsHost* app = Profile();
-    return app ? app->GetProfileInt(section, key, def) : def;
-}
-
-CString ProfileString(const char* section, const char* key, const char* def) {
-    SettingsHost* app = Profile();
-    return app ? app->GetProfileString(section, key, def) : CString(def);
-}
-
-void WriteInt(const char* section, const char* key, int value) {
-    if (SettingsHost* app = Profile()) app->WriteProfileInt(section, key, value);
-}
-
-void WriteString(const char* section, const char* key, const char* value) {
-    if (SettingsHost* app = Profile()) app->WriteProfileString(section, key, value);
-}
-
-}  // namespace
-
 DlgFile::DlgFile(const char* dialogName, bool open, const char* defaultExt, const char* startName,
                  unsigned dialogFlags, const char* dialogFilter)
     : openDialog(open),
@@ -45,8 +19,8 @@ DlgFile::DlgFile(const char* dialogName, bool open, const char* defaultExt, cons
         name = dialogName;
         folderKey = name + "DIR";
         filterKey = name + "FILTER";
-        startFolder = ProfileString("DIR", folderKey, "");
-        filterIndex = ProfileInt("DIR", filterKey, 1);
+        startFolder = TheSettings().ProfileString("DIR", folderKey, "");
+        filterIndex = TheSettings().ProfileInt("DIR", filterKey, 1);
     }
 }
 
@@ -56,8 +30,8 @@ DlgFile::~DlgFile() {
     if (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
         folder = folder.Left(folder.GetLength() - 1);
     if (folderKey.IsEmpty() || folder.IsEmpty()) return;
-    WriteString("DIR", folderKey, folder);
-    WriteInt("DIR", filterKey, filterIndex);
+    TheSettings().WriteString("DIR", folderKey, folder);
+    TheSettings().WriteInt("DIR", filterKey, filterIndex);
 }
 
 std::vector<std::pair<CString, CString>> DlgFile::FilterEntries() const {
@@ -100,12 +74,12 @@ DlgFileEx::DlgFileEx(int dialogMode, const char* dialogName, bool open, const ch
             break;
     }
     kind = mode == kModeOpen ? 0 : 2;
-    cataloguePath = ProfileString("SGML", "CATFILE", "");
+    cataloguePath = TheSettings().ProfileString("SGML", "CATFILE", "");
     purposeKey = name + "YOUTO";
-    purposeIndex = mode == kModeOutput ? ProfileInt("DIR", purposeKey, 0) : 0;
+    purposeIndex = mode == kModeOutput ? TheSettings().ProfileInt("DIR", purposeKey, 0) : 0;
     if (direction_ == 2) {
-        edrBox = ProfileInt("DIR", "EDR", 1);
-        jdrBox = ProfileInt("DIR", "JDR", 1);
+        edrBox = TheSettings().ProfileInt("DIR", "EDR", 1);
+        jdrBox = TheSettings().ProfileInt("DIR", "JDR", 1);
     }
 }
 
@@ -113,7 +87,7 @@ DlgFileEx::~DlgFileEx() {
     if ((mode == kModeOpen || mode == kModeOutput) && !name.IsEmpty()) {
         CString placement;
         placement.Format("%d,%d,%d,%d,%d,%d,%d,%d", 1, 0, 0, 0, 0, 0, detailsState, 0);
-        WriteString("CORDINATE", name, placement);
+        TheSettings().WriteString("CORDINATE", name, placement);
     }
 }
 
@@ -180,8 +154,8 @@ CString DlgFileEx::OutputSuffix(int index, int forMode) const {
 
 void DlgFileEx::OnInitDialog() {
     if (direction_ == 2 && mode == kModeSaveAs) LayoutBothFiles();
-    if (mode == kModeOpen) scriptChoice = ProfileInt("SYSTEM", "SCRIPTIN", 0);
-    if (mode == kModeOutput) scriptChoice = ProfileInt("SYSTEM", "SCRIPTTXOUT", 0);
+    if (mode == kModeOpen) scriptChoice = TheSettings().ProfileInt("SYSTEM", "SCRIPTIN", 0);
+    if (mode == kModeOutput) scriptChoice = TheSettings().ProfileInt("SYSTEM", "SCRIPTTXOUT", 0);
     OnPurposeChange(purposeIndex);
 }
 
@@ -230,8 +204,8 @@ bool DlgFileEx::OnFileNameOK() {
         }
     }
     if (direction_ == 2) {
-        WriteInt("DIR", "EDR", edrBox);
-        WriteInt("DIR", "JDR", jdrBox);
+        TheSettings().WriteInt("DIR", "EDR", edrBox);
+        TheSettings().WriteInt("DIR", "JDR", jdrBox);
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/process.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/posted_command_router.h"
@@ -38,10 +39,6 @@
 namespace tq {
 
 namespace {
-
-wxString Ui(const CString& sjis) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis.str()));
-}
 
 SettingsHost* Profile() {
     return TheSettings().Application();
@@ -72,8 +69,9 @@ wxRect InitialRect() {
 }  // namespace
 
 CMainFrame::CMainFrame(FrameApplication& app)
-    : wxFrame(nullptr, wxID_ANY, Ui(LoadMessageText(kMsgAppTitle)), InitialRect().GetPosition(),
-              InitialRect().GetSize(), wxDEFAULT_FRAME_STYLE, kMainWindowClass),
+    : wxFrame(nullptr, wxID_ANY, platform::ToWxText(LoadMessageText(kMsgAppTitle).str()),
+              InitialRect().GetPosition(), InitialRect().GetSize(), wxDEFAULT_FRAME_STYLE,
+              kMainWindowClass),
       app_(app),
       view_(std::make_unique<CWembleView>(*this)),
       backupTimer_(this, kBackupTimerId) {
@@ -83,7 +81,7 @@ CMainFrame::CMainFrame(FrameApplication& app)
     CreateStatusBar(5, wxSTB_DEFAULT_STYLE, wxID_ANY);
     const int widths[] = {-1, 40, 40, 40, 40};
     SetStatusWidths(5, widths);
-    SetStatusText(Ui(SjisText("ｶﾅ")), 1);
+    SetStatusText(platform::ToWxText(SjisText("ｶﾅ").str()), 1);
     SetStatusText("CAP", 2);
     SetStatusText("NUM", 3);
     SetStatusText("SCRL", 4);
@@ -433,7 +431,7 @@ void CMainFrame::ShowHelp(int command) {
     CString path;
     if (!GetHelpFilePath(&path)) return;
     if (!help_) help_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
-    if (!help_->AddBook(wxString::FromUTF8(platform::SjisToUtf8Lossy(path.str())))) return;
+    if (!help_->AddBook(platform::ToWxText(path.str()))) return;
     switch (command) {
         case kCmdHelpIndex:
             help_->DisplayIndex();
@@ -519,7 +517,7 @@ CString CMainFrame::GetFrameTitle() {
 }
 
 void CMainFrame::SetFrameTitle(const CString& title) {
-    SetTitle(Ui(title));
+    SetTitle(platform::ToWxText(title.str()));
 }
 
 void CMainFrame::StartTimer(int id, int milliseconds) {
@@ -609,7 +607,7 @@ void CMainFrame::DocumentChanged() {
     if (!document) return;
     CString title = document->GetTitle();
     if (title.IsEmpty()) title = SjisText("無題");
-    SetTitle(Ui(title + " - " + LoadMessageText(kMsgAppTitle)));
+    SetTitle(platform::ToWxText((title + " - " + LoadMessageText(kMsgAppTitle)).str()));
 }
 
 // ---- SettingsUiHooks ----------------------------------------------------------------

@@ -27,14 +27,16 @@ bool HasFileRequest(const CommandLineRequests& requests) {
     return requests.fileKind != 0 && !requests.requestFile.IsEmpty();
 }
 
+StartupRequest FileRequest(const CommandLineRequests& requests) {
+    StartupRequest r = ViewMessage(kMsgInstanceRequest, kRequestFile, requests.fileKind);
+    r.writeOutFilePath = true;
+    return r;
+}
+
 }  // namespace
 
 std::optional<StartupRequest> HandOverRequest(const CommandLineRequests& requests) {
-    if (HasFileRequest(requests)) {
-        StartupRequest r = ViewMessage(kMsgInstanceRequest, kRequestFile, requests.fileKind);
-        r.writeOutFilePath = true;
-        return r;
-    }
+    if (HasFileRequest(requests)) return FileRequest(requests);
     if (requests.direct || requests.direction != -1) {
         int32_t code = requests.clipOption ? kRequestDirectionWithClipOption : kRequestDirection;
         return ViewMessage(kMsgInstanceRequest, code, requests.direction);
@@ -60,11 +62,7 @@ std::optional<StartupRequest> FirstStartRequest(const CommandLineRequests& reque
         r.dictionaryTitle = true;
         return r;
     }
-    if (HasFileRequest(requests)) {
-        StartupRequest r = ViewMessage(kMsgInstanceRequest, kRequestFile, requests.fileKind);
-        r.writeOutFilePath = true;
-        return r;
-    }
+    if (HasFileRequest(requests)) return FileRequest(requests);
     if (requests.direct || requests.direction != -1)
         return ViewMessage(kMsgInstanceRequest, kRequestDirection, requests.direction);
     return std::nullopt;

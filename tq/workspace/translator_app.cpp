@@ -22,6 +22,7 @@
 #include "platform/registry_notices.h"
 #include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_message_ui.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/posted_command_router.h"
@@ -68,10 +69,6 @@ std::vector<std::string> Arguments(int argc, wxChar** argv) {
         args.push_back(platform::TryUtf8ToSjis(utf8, sjis) ? sjis : utf8);
     }
     return args;
-}
-
-wxString Ui(const CString& sjis) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis.str()));
 }
 
 }  // namespace
@@ -263,7 +260,7 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
     }
     if (result != 0) {
         ShowErrorMessage(kMsgEngineNotStarted);
-        return result == 0 ? 1 : result;
+        return result;
     }
     auto engine = std::make_unique<TransrvEngine>(*client);
     auto settings = std::make_unique<TransrvSettingsEngine>(*client);
@@ -398,7 +395,7 @@ void CTranslatorApp::OnOpenRecentFile(int command) {
 
 void CTranslatorApp::AddToRecentFileList(const CString& path) {
     if (!recent_) return;
-    recent_->AddFileToHistory(Ui(path));
+    recent_->AddFileToHistory(platform::ToWxText(path.str()));
     SaveRecentFileList();
 }
 
@@ -407,7 +404,7 @@ void CTranslatorApp::LoadRecentFileList() {
         CString key;
         key.Format("File%d", i);
         CString path = profileHost_->GetProfileString(kRecentSection, key, "");
-        if (!path.IsEmpty()) recent_->AddFileToHistory(Ui(path));
+        if (!path.IsEmpty()) recent_->AddFileToHistory(platform::ToWxText(path.str()));
     }
 }
 

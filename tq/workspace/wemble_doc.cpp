@@ -4,12 +4,7 @@
 
 #include <strings.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "platform/message_ui.h"
-#include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/file_utils.h"
 #include "tq/core/message_display.h"
@@ -31,10 +26,7 @@ CWembleDoc::CWembleDoc(DocumentHost& host) : host_(host) {
 }
 
 CWembleDoc::~CWembleDoc() {
-    if (!currentBackupPath_.IsEmpty()) {
-        std::error_code ignored;
-        std::filesystem::remove(platform::SjisToNativePath(currentBackupPath_.str()), ignored);
-    }
+    DeleteFileAt(currentBackupPath_);
 }
 
 // ---- the framework's document ------------------------------------------------------

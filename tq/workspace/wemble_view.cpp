@@ -114,8 +114,9 @@ void CWembleView::FinishOutsideRequest(int type) {
         // output named as a translation file (.EDR, .JDR) is written as one, so that a
         // request can also leave the translated document.
         const CString extension = ExtensionOf(requests.requestOutput);
-        if (strcasecmp(extension, ".EDR") == 0 || strcasecmp(extension, ".JDR") == 0) {
-            pane_->WriteBilingualFile(requests.requestOutput, 1, strcasecmp(extension, ".EDR") == 0 ? 0 : 1);
+        const bool edr = strcasecmp(extension, ".EDR") == 0;
+        if (edr || strcasecmp(extension, ".JDR") == 0) {
+            pane_->WriteBilingualFile(requests.requestOutput, 1, edr ? 0 : 1);
         } else {
             pane_->ExportText(requests.requestOutput, 1, 0, -1);
         }

@@ -178,7 +178,7 @@ class CWembleView {
                              const char** preTranslation);
     bool PrepareNormalStep(TranslationStepRecord& record, int normal);
     void ReportRunError(unsigned id, int16_t severity);
-    void ReportEngineError(int32_t code, unsigned fallbackId, int16_t severity, bool box);
+    int16_t ReportEngineError(int32_t code, unsigned fallbackId);
     int16_t ClearSideText(int32_t sentence, int side);
     bool MultiSentenceRun() const { return last_ - first_ > 0; }
     bool KindRun() const { return (busy_ & 0xFF) == kBusyKindRun; }

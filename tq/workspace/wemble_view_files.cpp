@@ -26,18 +26,6 @@ namespace {
 
 constexpr unsigned kDialogFlags = kDlgHideReadOnly | kDlgOverwritePrompt;
 
-SettingsHost* Profile() {
-    return TheSettings().Application();
-}
-
-void WriteProfileInt(const char* section, const char* key, int value) {
-    if (SettingsHost* app = Profile()) app->WriteProfileInt(section, key, value);
-}
-
-void WriteProfileString(const char* section, const char* key, const char* value) {
-    if (SettingsHost* app = Profile()) app->WriteProfileString(section, key, value);
-}
-
 // The path of entry n (from 1) of the script list; empty when there is none.
 CString ScriptOfChoice(int choice) {
     if (choice <= 0 || !g_pScriptManager) return CString();
@@ -84,10 +72,10 @@ void CWembleView::OnFileOpen() {
                      kDlgFileMustExist | kDialogFlags, OpenFilter(direction, ocr), direction, ocr);
     dialog.OnInitDialog();
     const bool ok = host_.RunFileDialog(dialog);
-    WriteProfileString("SGML", "CATFILE", dialog.cataloguePath);
-    WriteProfileInt("SYSTEM", "NEWWIN", 0);
-    if (direction == 0) WriteProfileInt("SYSTEM", "HASJPN", 1);
-    WriteProfileInt("SYSTEM", "SCRIPTIN", dialog.scriptChoice);
+    TheSettings().WriteString("SGML", "CATFILE", dialog.cataloguePath);
+    TheSettings().WriteInt("SYSTEM", "NEWWIN", 0);
+    if (direction == 0) TheSettings().WriteInt("SYSTEM", "HASJPN", 1);
+    TheSettings().WriteInt("SYSTEM", "SCRIPTIN", dialog.scriptChoice);
     if (!ok) return;
     CString path = dialog.chosenPath;
     state.requests.scriptToRun = ScriptOfChoice(dialog.scriptChoice);
@@ -185,7 +173,7 @@ void CWembleView::OnTextOutput() {
     if (!host_.RunFileDialog(dialog)) return;
     const CString path = dialog.chosenPath;
     if (!path.IsEmpty()) state.textOutputFolder = FolderOf(path);
-    WriteProfileInt("SYSTEM", "SCRIPTTXOUT", dialog.scriptChoice);
+    TheSettings().WriteInt("SYSTEM", "SCRIPTTXOUT", dialog.scriptChoice);
 
     const char* option = "TRAN";
     switch (dialog.kind) {
@@ -259,8 +247,7 @@ int16_t CWembleView::StartOcrSibling(const CString& imagePath, const CString& te
 
 void CWembleView::OnRequestTranslateFile(int32_t /*wparam*/, int32_t lparam) {
     auto& state = TheWorkspace();
-    SettingsHost* app = Profile();
-    CString path = app ? app->GetProfileString("Dossvane", "OutFilePath", "") : CString();
+    CString path = TheSettings().ProfileString("Dossvane", "OutFilePath");
     if (path.IsEmpty()) path = state.requests.requestFile;
     state.requestedFileKind = lparam;
     if (lparam != 0 && !path.IsEmpty()) {
@@ -274,7 +261,7 @@ void CWembleView::OnRequestTranslateFile(int32_t /*wparam*/, int32_t lparam) {
         state.requests.requestFile.Empty();
     }
     state.requestedFileKind = 0;
-    WriteProfileString("Dossvane", "OutFilePath", "");
+    TheSettings().WriteString("Dossvane", "OutFilePath", "");
 }
 
 void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {

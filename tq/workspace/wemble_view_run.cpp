@@ -104,16 +104,17 @@ void CWembleView::ReportRunError(unsigned id, int16_t severity) {
 }
 
 // An engine error: its own message through ReportRunError, or the fallback box with
-// the sentence and the code; *severity keeps 3 when the code has no message.
-void CWembleView::ReportEngineError(int32_t code, unsigned fallbackId, int16_t severity,
-                                    bool /*box*/) {
-    int16_t tableSeverity = severity;
-    unsigned id = ErrorCodeToMessage(code, &tableSeverity);
-    if (id != 0) {
-        ReportRunError(id, tableSeverity);
-    } else {
+// the sentence and the code. Gives the error's severity (an error when the code has
+// no message).
+int16_t CWembleView::ReportEngineError(int32_t code, unsigned fallbackId) {
+    int16_t severity = kSeverityError;
+    unsigned id = ErrorCodeToMessage(code, &severity);
+    if (id == 0) {
         ShowErrorMessage(fallbackId, current_, code);
+        return kSeverityError;
     }
+    ReportRunError(id, severity);
+    return severity;
 }
 
 int16_t CWembleView::ClearSideText(int32_t sentence, int side) {
@@ -360,10 +361,7 @@ void CWembleView::OnTranslateStep() {
     ClearSideText(current_, record.targetKind);
     pane_->RedrawSentence(current_);
     host_.Beep();
-    int16_t severity = kSeverityError;
-    unsigned id = ErrorCodeToMessage(result, &severity);
-    if (id == 0) severity = kSeverityError;
-    ReportEngineError(result, kMsgErrorBeforeTranslation, severity, true);
+    const int16_t severity = ReportEngineError(result, kMsgErrorBeforeTranslation);
     if (severity == kSeverityError) {
         busy_ |= kBusyFinishing;
         host_.PostViewCommand(kCmdTranslateStepDone);
@@ -549,10 +547,7 @@ void CWembleView::OnTranslateStepDone() {
             // An empty record: the old one belongs to the old translation.
             doc->StoreAnalysisRecord(current_, mode, 0, analysis, phraseWords.data(),
                                      resultWords.data(), 0, static_cast<int16_t>(normal));
-            int16_t severity = kSeverityError;
-            unsigned id = ErrorCodeToMessage(info, &severity);
-            if (id == 0) severity = kSeverityError;
-            ReportEngineError(info, kMsgInfoFetchFailed, severity, true);
+            const int16_t severity = ReportEngineError(info, kMsgInfoFetchFailed);
             pane_->ClearCurrentSentence(1);
             if (severity == kSeverityError) {
                 EndRun();
@@ -590,10 +585,7 @@ void CWembleView::OnTranslateStepDone() {
         EndRun();
         return;
     }
-    int16_t severity = kSeverityError;
-    unsigned id = ErrorCodeToMessage(result, &severity);
-    if (id == 0) severity = kSeverityError;
-    ReportEngineError(result, kMsgRunError, severity, true);
+    const int16_t severity = ReportEngineError(result, kMsgRunError);
     if (severity == kSeverityError) {
         EndRun();
         return;

@@ -16,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
@@ -28,7 +29,7 @@ namespace tq {
 namespace {
 
 wxString Ui(const CString& sjis) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis.str()));
+    return platform::ToWxText(sjis.str());
 }
 
 wxString Ui(const char* utf8) {
