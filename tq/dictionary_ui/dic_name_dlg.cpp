@@ -13,10 +13,11 @@
 namespace tq {
 namespace {
 
+// Empty when a character has no Shift-JIS form.
 CString ToSjis(const wxString& text) {
-    std::string sjis;
-    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return CString();
-    return CString(sjis);
+    CString sjis;
+    DicNameModel::ToName(text.utf8_string(), &sjis);
+    return sjis;
 }
 
 wxString Utf8(const char* text) {

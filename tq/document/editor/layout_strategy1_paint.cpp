@@ -365,16 +365,9 @@ void LayoutStrategy1::DrawLine(int32_t slot, int16_t selector) {
 }
 
 void LayoutStrategy1::ShowCaret(int16_t show) {
-    if (!caretShown) return;
-    if (show == 0) {
-        painter_->PlaceCaret(0, 0, 0);
-        return;
-    }
-    int32_t x = kHiddenCaret;
-    int32_t y = kHiddenCaret;
-    int16_t result =
-        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-    PlaceCaretAt(result, x, y, show);
+    ShowCaretWith(show, [this](int32_t* x, int32_t* y) {
+        return PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, x, y);
+    });
 }
 
 int16_t LayoutStrategy1::PositionToPoint(int32_t sentence, int32_t offset, int16_t trailing,

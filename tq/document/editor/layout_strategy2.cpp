@@ -319,14 +319,18 @@ int32_t LayoutStrategy2::ParagraphLines(int32_t entry, int32_t offset, int32_t* 
     return lines;
 }
 
+bool LayoutStrategy2::IsEntryBreak(int32_t i) const {
+    return static_cast<unsigned char>(text_[static_cast<size_t>(i)]) == kSeparator &&
+           (words_[static_cast<size_t>(i)] & kAttrClassMask) == kAttrEscape;
+}
+
 int32_t LayoutStrategy2::IndexOf(int32_t startEntry, int32_t startOffset, int32_t entry,
                                  int32_t offset) {
     int32_t e = startEntry;
     int32_t o = startOffset;
     for (int32_t i = 0; i <= paragraphLength_; ++i) {
         if (e == entry && o == offset) return i;
-        if (static_cast<unsigned char>(text_[static_cast<size_t>(i)]) == kSeparator &&
-            (words_[static_cast<size_t>(i)] & kAttrClassMask) == kAttrEscape) {
+        if (IsEntryBreak(i)) {
             ++e;
             o = 0;
         } else {
@@ -341,8 +345,7 @@ void LayoutStrategy2::PositionOfIndex(int32_t startEntry, int32_t startOffset, i
     int32_t e = startEntry;
     int32_t o = startOffset;
     for (int32_t i = 0; i < index && i < paragraphLength_; ++i) {
-        if (static_cast<unsigned char>(text_[static_cast<size_t>(i)]) == kSeparator &&
-            (words_[static_cast<size_t>(i)] & kAttrClassMask) == kAttrEscape) {
+        if (IsEntryBreak(i)) {
             ++e;
             o = 0;
         } else {

@@ -90,6 +90,8 @@ class LayoutStrategy2 : public LayoutStrategyBase {
     int32_t PageLineOf(int32_t y) const;
     void DrawLine(int32_t slot);
     void DrawText(int32_t y, int32_t from, int32_t to);
+    // Whether byte i of the paragraph buffer is the separator between two entries.
+    bool IsEntryBreak(int32_t i) const;
     // Paragraph index of a position in the built paragraph; -1 when outside it.
     int32_t IndexOf(int32_t startEntry, int32_t startOffset, int32_t entry, int32_t offset);
     void PositionOfIndex(int32_t startEntry, int32_t startOffset, int32_t index, int32_t* entry,

@@ -211,16 +211,9 @@ int16_t LayoutStrategy2::PositionToPoint(int32_t entry, int32_t offset, int16_t 
 }
 
 void LayoutStrategy2::ShowCaret(int16_t show) {
-    if (!caretShown) return;
-    if (show == 0) {
-        painter_->PlaceCaret(0, 0, 0);
-        return;
-    }
-    int32_t x = kHiddenCaret;
-    int32_t y = kHiddenCaret;
-    int16_t result =
-        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-    PlaceCaretAt(result, x, y, show);
+    ShowCaretWith(show, [this](int32_t* x, int32_t* y) {
+        return PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, x, y);
+    });
 }
 
 void LayoutStrategy2::ResetState(int16_t flags, int16_t redraw) {

@@ -242,12 +242,21 @@ void LayoutStrategyBase::CommitCaretMove(NEdit2* through, const CaretPosition& n
     }
 }
 
-void LayoutStrategyBase::PlaceCaretAt(int16_t result, int32_t x, int32_t y, int16_t mode) {
+void LayoutStrategyBase::ShowCaretWith(
+    int16_t show, const std::function<int16_t(int32_t*, int32_t*)>& locate) {
+    if (!caretShown) return;
+    if (show == 0) {
+        painter_->PlaceCaret(0, 0, 0);
+        return;
+    }
+    int32_t x = kHiddenCaret;
+    int32_t y = kHiddenCaret;
+    int16_t result = locate(&x, &y);
     if (result > 0 || result == kPointNoSentence) {
         x = kHiddenCaret;
         y = kHiddenCaret;
     }
-    painter_->PlaceCaret(x, y, mode);
+    painter_->PlaceCaret(x, y, show);
 }
 
 int32_t LayoutStrategyBase::CopyShownRange(const SideView& view, int32_t from, int32_t to,

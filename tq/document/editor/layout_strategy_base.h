@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tq/document/editor/layout_types.h"
@@ -79,9 +80,10 @@ class LayoutStrategyBase {
     // owner of a dialog's document) with extend = Shift; with Shift the selection runs
     // from the anchor, without it a selection is cleared.
     void CommitCaretMove(NEdit2* through, const CaretPosition& next, int16_t mode, int16_t shift);
-    // Shows the caret at a point PositionToPoint answered (out of sight when it was off
-    // the page or there was no sentence); mode as ShowCaret's.
-    void PlaceCaretAt(int16_t result, int32_t x, int32_t y, int16_t mode);
+    // ShowCaret of every layout: nothing while the caret is taken away, hides it for
+    // show 0, else shows it at the point `locate` answers as PositionToPoint does (out
+    // of sight when off the page or there was no sentence).
+    void ShowCaretWith(int16_t show, const std::function<int16_t(int32_t*, int32_t*)>& locate);
 
     // Copies the shown bytes whose visible offset lies in [from, to) into `buffer`
     // (fillers as blanks), stopping before a non-trail byte once more than 250 bytes

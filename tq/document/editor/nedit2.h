@@ -322,6 +322,8 @@ class NEdit2 : public DocumentEditor {
     void ForVisibleChain(Fn fn);
     template <typename Fn>
     void ForWholeChain(Fn fn);
+    // ResetState(flags, redraw) on every layout of every pane in the chain.
+    void ResetChainState(int16_t flags, int16_t redraw);
     NEdit2* CurrentSentenceHolder();
     void SetCaretChain(int32_t position, int32_t offset, int32_t trailing, int16_t side,
                        int16_t addressing, int16_t extend);

@@ -150,12 +150,16 @@ int16_t NEdit2::UpdateCaret() {
     }
 }
 
-void NEdit2::ResetCaret(int16_t redraw) {
+void NEdit2::ResetChainState(int16_t flags, int16_t redraw) {
     ForWholeChain([&](NEdit2* editor) {
-        if (editor->sentenceTable_) editor->sentenceTable_->ResetState(7, redraw);
-        if (editor->runningText_) editor->runningText_->ResetState(7, redraw);
-        if (editor->dialog_) editor->dialog_->ResetState(7, redraw);
+        if (editor->sentenceTable_) editor->sentenceTable_->ResetState(flags, redraw);
+        if (editor->runningText_) editor->runningText_->ResetState(flags, redraw);
+        if (editor->dialog_) editor->dialog_->ResetState(flags, redraw);
     });
+}
+
+void NEdit2::ResetCaret(int16_t redraw) {
+    ResetChainState(7, redraw);
 }
 
 void NEdit2::EnableCaret(int16_t mode) {
@@ -389,11 +393,7 @@ void NEdit2::SetActiveSentence(int32_t sentence) {
 }
 
 void NEdit2::ClearSelection(int16_t redraw) {
-    ForWholeChain([&](NEdit2* editor) {
-        if (editor->sentenceTable_) editor->sentenceTable_->ResetState(4, redraw);
-        if (editor->runningText_) editor->runningText_->ResetState(4, redraw);
-        if (editor->dialog_) editor->dialog_->ResetState(4, redraw);
-    });
+    ResetChainState(4, redraw);
 }
 
 uint16_t NEdit2::SelectAll(int16_t side) {
