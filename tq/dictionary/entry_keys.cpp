@@ -181,6 +181,21 @@ int StoreItems(int handle, const std::string& text, std::vector<UserDicKeyItem> 
     return KeyFileAddKey(handle, key.data(), key.size(), recordLength, entryReference);
 }
 
+// Each distinct record the key items name, read and checked; a non-zero result of fn ends the walk.
+template <class Fn>
+int ForEachKeyRecord(int handle, const std::vector<UserDicKeyItem>& items, Fn&& fn) {
+    std::set<int32_t> seen;
+    for (const UserDicKeyItem& item : items) {
+        if (item.reference < 0 || !seen.insert(item.reference).second) continue;
+        std::vector<uint8_t> record;
+        if (const int r = ReadRecordByReference(handle, item.reference, record)) return r;
+        UserDicTables t;
+        if (ParseValueRecord(record, t) != 0) return kDamaged;
+        if (const int r = fn(item.reference, record, t)) return r;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int StoreHeadwordKey(int handle, const std::string& headword, const UserDicTables& tables,
@@ -256,30 +271,27 @@ int UserDictionaryDeleteHeadword(int handle, const std::string& text, int mode) 
         int32_t reference = 0, length = 0;
         const int found = FindKey(handle, text, items, reference, length);
         if (found <= 0) return found;
-        std::set<int32_t> seen;
         int32_t entryReference = -1;
-        for (const UserDicKeyItem& item : items) {
-            if (item.reference < 0 || !seen.insert(item.reference).second) continue;
-            std::vector<uint8_t> record;
-            if (const int r = ReadRecordByReference(handle, item.reference, record)) return r;
-            UserDicTables t;
-            if (ParseValueRecord(record, t) != 0) return kDamaged;
+        const int walked = ForEachKeyRecord(handle, items, [&](int32_t reference, std::vector<uint8_t>&,
+                                                               const UserDicTables& t) -> int {
             const std::string headword = t.Headword();
-            if (!(mode & 1) && headword != text) continue;
+            if (!(mode & 1) && headword != text) return 0;
             for (const BlockItem& b : t.blocks) {
                 std::vector<std::pair<int, std::string>> forms;
                 if (const int r = BlockForms(headword, t, b, false, forms)) return r;
                 for (const auto& [kind, form] : forms) {
-                    if (const int r = RemoveKeyItems(handle, form, item.reference, form == headword)) return r;
+                    if (const int r = RemoveKeyItems(handle, form, reference, form == headword)) return r;
                 }
             }
             if (mode & 1) {
-                if (const int r = RemoveKeyItems(handle, headword, item.reference, true)) return r;
+                if (const int r = RemoveKeyItems(handle, headword, reference, true)) return r;
                 result = 1;
-                continue;
+                return 0;
             }
-            entryReference = item.reference;
-        }
+            entryReference = reference;
+            return 0;
+        });
+        if (walked) return walked;
         if (!(mode & 1) && entryReference >= 0) {
             if (const int r = RemoveKeyItems(handle, text, entryReference, true)) return r;
             result = 1;
@@ -298,16 +310,10 @@ int UserDictionaryLookUp(int handle, const std::string& text, std::vector<std::v
     int32_t reference = 0, length = 0;
     const int found = FindKey(handle, text, items, reference, length);
     if (found <= 0) return found;
-    std::set<int32_t> seen;
-    for (const UserDicKeyItem& item : items) {
-        if (item.reference < 0 || !seen.insert(item.reference).second) continue;
-        std::vector<uint8_t> record;
-        if (const int r = ReadRecordByReference(handle, item.reference, record)) return r;
-        UserDicTables t;
-        if (ParseValueRecord(record, t) != 0) return kDamaged;
+    return ForEachKeyRecord(handle, items, [&](int32_t, std::vector<uint8_t>& record, const UserDicTables&) {
         records.push_back(std::move(record));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 }  // namespace tq

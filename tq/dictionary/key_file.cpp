@@ -440,6 +440,16 @@ int32_t PlaceKey(std::vector<uint8_t>& page, const uint8_t* key, int32_t length)
     return start;
 }
 
+// Appends an entry and its key as entry n of a page being rebuilt.
+void CopyEntry(std::vector<uint8_t>& page, int32_t n, const uint8_t* e, const uint8_t* key, int32_t length) {
+    const int32_t offset = PlaceKey(page, key, length);
+    uint8_t* d = &page[static_cast<size_t>(kPageHead + kEntrySize * n)];
+    Put32(d, Get32(e));
+    Put32(d + 4, Get32(e + 4));
+    Put32(d + 8, offset);
+    if (n == 0) Put32(&page[0], offset);
+}
+
 // KeyFileCompactPage: the live entries packed again.
 void CompactPage(KeyFile& k) {
     std::vector<uint8_t> fresh(static_cast<size_t>(k.pageSize));
@@ -452,12 +462,7 @@ void CompactPage(KeyFile& k) {
         const uint8_t* key = PageKey(k, i, available);
         const int32_t length = available ? k.keyLength(key, available) : 0;
         if (length <= 0) continue;
-        const int32_t offset = PlaceKey(fresh, key, length);
-        uint8_t* d = &fresh[static_cast<size_t>(kPageHead + kEntrySize * n)];
-        Put32(d, Get32(e));
-        Put32(d + 4, Get32(e + 4));
-        Put32(d + 8, offset);
-        if (n == 0) Put32(&fresh[0], offset);
+        CopyEntry(fresh, n, e, key, length);
         ++n;
     }
     Put32(&fresh[8], n);
@@ -484,12 +489,7 @@ int SplitPage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
         const uint8_t* stored = PageKey(k, i, available);
         const int32_t length = available ? k.keyLength(stored, available) : 0;
         if (length <= 0) return kKeyErrKey;
-        const int32_t offset = PlaceKey(moved, stored, length);
-        uint8_t* d = &moved[static_cast<size_t>(kPageHead + kEntrySize * m)];
-        Put32(d, Get32(e));
-        Put32(d + 4, Get32(e + 4));
-        Put32(d + 8, offset);
-        if (m == 0) Put32(&moved[0], offset);
+        CopyEntry(moved, m, e, stored, length);
         ++m;
         Put32(e, 0);
         Put32(e + 4, 0);
