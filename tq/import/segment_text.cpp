@@ -8,7 +8,6 @@
 namespace tq::imports {
 namespace {
 
-bool IsBlankOrBreak(unsigned char c) { return c == ' ' || c == '\t' || (c >= 0x0A && c <= 0x0D); }
 bool IsPrintableAscii(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
 
 struct ClaimHeading {
@@ -45,7 +44,7 @@ int32_t NormalizeSegmentText(std::string_view source, std::string* out, bool eng
             if (!english && blank) out->push_back(' ');
             out->push_back(static_cast<char>(c));
             blank = false;
-        } else if (IsBlankOrBreak(c)) {
+        } else if (IsBlankChar(c)) {
             if (!blank) {
                 blank = true;
                 if (english) out->push_back(' ');
