@@ -1,6 +1,6 @@
 #include "tq/import/segment_text.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "platform/profile.h"
 #include "tq/core/sjis_chars.h"
@@ -10,14 +10,10 @@ namespace {
 
 bool IsPrintableAscii(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
 
-struct ClaimHeading {
-    size_t length;
-    const char* text;
-};
-constexpr ClaimHeading kClaimHeadings[] = {
-    {6, "Claim:"},     {19, "What is claimed is:"}, {16, "What I claim is:"},
-    {17, "What we claim is:"}, {17, "What We claim is:"},   {8, "I claim:"},
-    {9, "We claim:"},  {9, "we claim:"},            {8, "- claim:"},
+constexpr std::string_view kClaimHeadings[] = {
+    "Claim:",   "What is claimed is:", "What I claim is:", "What we claim is:",
+    "What We claim is:", "I claim:", "We claim:", "we claim:",
+    "- claim:",
 };
 
 }  // namespace
@@ -105,10 +101,9 @@ int UnescapeSegment(std::string* text, bool escaped) {
 
 int IsClaimHeading(const char* line) {
     if (!line) return 0;
-    size_t length = std::strlen(line);
-    if (length < 6 || length > 20) return 0;
-    for (const ClaimHeading& row : kClaimHeadings) {
-        if (row.length == length && std::memcmp(row.text, line, length) == 0) return 1;
+    std::string_view text(line);
+    for (std::string_view heading : kClaimHeadings) {
+        if (heading == text) return 1;
     }
     return 0;
 }
