@@ -1,6 +1,6 @@
 #include "tq/import/segment_text.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "platform/profile.h"
 #include "tq/core/sjis_chars.h"
@@ -8,17 +8,12 @@
 namespace tq::imports {
 namespace {
 
-bool IsBlankOrBreak(unsigned char c) { return c == ' ' || c == '\t' || (c >= 0x0A && c <= 0x0D); }
 bool IsPrintableAscii(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
 
-struct ClaimHeading {
-    size_t length;
-    const char* text;
-};
-constexpr ClaimHeading kClaimHeadings[] = {
-    {6, "Claim:"},     {19, "What is claimed is:"}, {16, "What I claim is:"},
-    {17, "What we claim is:"}, {17, "What We claim is:"},   {8, "I claim:"},
-    {9, "We claim:"},  {9, "we claim:"},            {8, "- claim:"},
+constexpr std::string_view kClaimHeadings[] = {
+    "Claim:",   "What is claimed is:", "What I claim is:", "What we claim is:",
+    "What We claim is:", "I claim:", "We claim:", "we claim:",
+    "- claim:",
 };
 
 }  // namespace
@@ -45,7 +40,7 @@ int32_t NormalizeSegmentText(std::string_view source, std::string* out, bool eng
             if (!english && blank) out->push_back(' ');
             out->push_back(static_cast<char>(c));
             blank = false;
-        } else if (IsBlankOrBreak(c)) {
+        } else if (IsBlankChar(c)) {
             if (!blank) {
                 blank = true;
                 if (english) out->push_back(' ');
@@ -106,10 +101,9 @@ int UnescapeSegment(std::string* text, bool escaped) {
 
 int IsClaimHeading(const char* line) {
     if (!line) return 0;
-    size_t length = std::strlen(line);
-    if (length < 6 || length > 20) return 0;
-    for (const ClaimHeading& row : kClaimHeadings) {
-        if (row.length == length && std::memcmp(row.text, line, length) == 0) return 1;
+    std::string_view text(line);
+    for (std::string_view heading : kClaimHeadings) {
+        if (heading == text) return 1;
     }
     return 0;
 }

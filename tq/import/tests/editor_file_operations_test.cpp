@@ -2,8 +2,6 @@
 // reaches the import, and the exports write what the document holds.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tq/document/editor/nedit2_file.h"
@@ -15,12 +13,6 @@ namespace {
 
 class EditorFileOperationsTest : public ImportTest {
   protected:
-    std::string Read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
     FakeEditorWindow window;
     NEdit2File files;
 };

@@ -85,7 +85,7 @@ class ImportTest : public DocumentTest {
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
-    std::string Read(const std::string& path) {
+    std::string Read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
