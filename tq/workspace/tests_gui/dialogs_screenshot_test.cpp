@@ -104,7 +104,6 @@ TEST_F(DialogsTest, TranslatingShowsProgressAndItsCancelStopsTheRun) {
     ASSERT_TRUE(PumpEventsUntil([&] { return dialog->IsShownOnScreen(); }));
     EXPECT_FALSE(dialog->IsModal());
     window->SetPosition(40);
-    SaveWindowScreenshot(dialog, Shot("tq-translating.png"));
     EXPECT_EQ(Utf8(dialog->GetTitle()), "翻訳中");
     Contents c = ContentsOf(*dialog);
     EXPECT_THAT(c.labels, ElementsAre("翻訳しています"));
@@ -131,7 +130,6 @@ TEST_F(DialogsTest, AlternativeInterpretationsListsThemAndCountsTheChosenOne) {
                                   CString(platform::Utf8ToSjis("その川は春には水位が高い。"))};
     AnswerNextModalDialog(wxID_OK, [&](wxDialog& dialog) {
         WaitShown(dialog);
-        SaveWindowScreenshot(&dialog, Shot("tq-alternatives.png"));
         EXPECT_EQ(dialog.GetId(), 262);
         EXPECT_EQ(Utf8(dialog.GetTitle()), "別解釈");
         Contents c = ContentsOf(dialog);
@@ -145,7 +143,6 @@ TEST_F(DialogsTest, AlternativeInterpretationsListsThemAndCountsTheChosenOne) {
 TEST_F(DialogsTest, EngineBusyOffersToRetryOrGiveUp) {
     AnswerNextModalDialog(wxID_ABORT, [&](wxDialog& dialog) {
         WaitShown(dialog);
-        SaveWindowScreenshot(&dialog, Shot("tq-engine-busy.png"));
         Contents c = ContentsOf(dialog);
         EXPECT_THAT(c.labels, ElementsAre("翻訳エンジンは使用中です。"));
         EXPECT_THAT(c.buttons, ElementsAre("再試行(R)", "中止"));
