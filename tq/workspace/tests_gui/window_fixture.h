@@ -42,17 +42,19 @@ class WindowTest : public ::testing::Test, protected MainWindowHarness {
         return PumpEventsUntil([this] { return view().busyWord() == 0; }, timeout);
     }
     // The main window as the screen shows it, saved as a PNG.
-    void SaveScreenshot(const std::string& file) {
-        frame_->Raise();
-        frame_->Update();
+    void SaveScreenshot(const std::string& file) { SaveWindowScreenshot(frame_, file); }
+    // Any top-level window as the screen shows it, saved as a PNG.
+    static void SaveWindowScreenshot(wxWindow* window, const std::string& file) {
+        window->Raise();
+        window->Update();
         PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
         wxScreenDC source;
-        wxRect rect = frame_->GetScreenRect();
+        wxRect rect = window->GetScreenRect();
         wxBitmap bitmap(rect.GetSize());
         wxMemoryDC target(bitmap);
         target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
         target.SelectObject(wxNullBitmap);
-        wxImage::AddHandler(new wxPNGHandler);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
     }
 };
