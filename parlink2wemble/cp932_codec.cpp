@@ -141,23 +141,8 @@ std::u16string Cp932ToUtf16(std::string_view text) {
 }
 
 std::string Cp932ToUtf8(std::string_view text) {
-    std::u16string wide = Cp932ToUtf16(text);
-    std::string out;
-    out.reserve(wide.size() * 3 / 2);
-    // Every unit is a BMP character here (no surrogates come out of the table).
-    for (char16_t u : wide) {
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
-    return out;
+    // Cannot throw: the table gives only BMP characters, never a surrogate.
+    return platform::Utf16ToUtf8(Cp932ToUtf16(text));
 }
 
 }  // namespace plk
