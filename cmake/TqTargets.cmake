@@ -50,6 +50,20 @@ function(tq_generated_sources)
   set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-w")
 endfunction()
 
+# tq_add_export_library(<target> SOURCES ... MAP <version script> [LIBS ...]
+#                       [OUTPUT_DIRECTORY <dir>]): a shared library that exports only what
+# its version script names and leaves no symbol undefined.
+function(tq_add_export_library name)
+  cmake_parse_arguments(E "" "MAP;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${E_SOURCES})
+  target_link_libraries(${name} PRIVATE ${E_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${E_MAP} -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${E_MAP})
+  if(E_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${E_OUTPUT_DIRECTORY})
+  endif()
+endfunction()
+
 # tq_glob_library(<target> [LIBS ...]): a static library of every .cpp of the calling
 # folder (not its subfolders), so that parallel work on one folder never fights over a
 # source list.

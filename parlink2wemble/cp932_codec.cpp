@@ -41,7 +41,7 @@ struct Tables {
         };
         for (int b = 0; b < 256; ++b) {
             single[b] = kReplacement;
-            if (IsLeadByte(static_cast<uint8_t>(b))) continue;
+            if (platform::IsMbcsLeadByte(static_cast<unsigned char>(b))) continue;
             char byte = static_cast<char>(b);
             char16_t unit;
             if (decodeOne(std::string_view(&byte, 1), unit)) {
@@ -50,7 +50,7 @@ struct Tables {
             }
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLeadByte(static_cast<uint8_t>(lead))) continue;
+            if (!platform::IsMbcsLeadByte(static_cast<unsigned char>(lead))) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 if (!IsTrailByte(trail)) continue;
                 char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -133,7 +133,7 @@ std::u16string Cp932ToUtf16(std::string_view text) {
             out.push_back(t.twoByte[(b << 8) | static_cast<uint8_t>(text[i + 1])]);
             i += 2;
         } else {
-            out.push_back(IsLeadByte(b) ? kReplacement : t.single[b]);
+            out.push_back(platform::IsMbcsLeadByte(b) ? kReplacement : t.single[b]);
             ++i;
         }
     }
@@ -141,23 +141,8 @@ std::u16string Cp932ToUtf16(std::string_view text) {
 }
 
 std::string Cp932ToUtf8(std::string_view text) {
-    std::u16string wide = Cp932ToUtf16(text);
-    std::string out;
-    out.reserve(wide.size() * 3 / 2);
-    // Every unit is a BMP character here (no surrogates come out of the table).
-    for (char16_t u : wide) {
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
-    return out;
+    // Cannot throw: the table gives only BMP characters, never a surrogate.
+    return platform::Utf16ToUtf8(Cp932ToUtf16(text));
 }
 
 }  // namespace plk

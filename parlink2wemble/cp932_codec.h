@@ -11,19 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cstring.h"
+
 namespace plk {
 
 // The code page of every conversion of the driver: always 932 here.
 constexpr int GetAnsiCodePage() { return 932; }
 
-// A lead byte of a double-byte character: 0x81-0x9F and 0xE0-0xFC.
-constexpr bool IsLeadByte(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // Bytes of the character at text[i]: 2 for a lead byte with a byte after it, else 1.
 inline size_t CharLengthAt(std::string_view text, size_t i) {
-    return IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    return platform::IsMbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()
+               ? 2
+               : 1;
 }
 
 // Number of characters in the text.

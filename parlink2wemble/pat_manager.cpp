@@ -120,7 +120,7 @@ void RemoveTagEscapes(std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         // A double-byte character is copied whole: its trail byte may be a backslash.
-        if (IsLeadByte(static_cast<uint8_t>(text[i]))) {
+        if (platform::IsMbcsLeadByte(static_cast<unsigned char>(text[i]))) {
             out.append(text, i, 2);
             i += 2;
             continue;
