@@ -40,9 +40,11 @@ struct EnglishScanner::State {
     bool endSeen = false;
     size_t bufferLimit = 0;  // 0: tokens of any length
     LineMarkerScanner marker;
-    // The batch that the scan fills, and how many tokens it may hold this time.
+    // The batch that the scan fills, how many tokens it may hold this time, and whether
+    // it goes on past the tokens that end a batch of ScanTokens (ScanSentences).
     ScanBatch* batch = nullptr;
     size_t batchLimit = kScanBatchSize;
+    bool acrossCuts = false;
     ScanBatch single;  // the batch of Scan, one token at a time
 };
 
@@ -246,6 +248,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     ScannedEvent* const events = st.batch->events;
     size_t count = st.batch->count;
     const size_t batchLimit = st.batchLimit;
+    const bool acrossCuts = st.acrossCuts;
     uint32_t emitFlags = 0;
     try {
     for (;;) {
@@ -307,8 +310,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     <LINESTART> ANY {
         /* Most lines hold no tab: decide that in place; otherwise the full rules below. */
         yyless(0);
-        const unsigned char* end = LineEnd(tok, lim);
-        if (std::memchr(tok, '\t', static_cast<size_t>(end - tok))) {
+        if (LineHoldsTab(tok, lim)) {
             st.cond = yycLINESTARTFULL;
             continue;
         }
@@ -708,11 +710,19 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         CountPlainToken(emitFlags, yytext, LEN, ST);
         ADVANCE(LEN);
     emit:
-        events[count++] = ScannedEvent{token, emitFlags};
+        events[count] = ScannedEvent{token, emitFlags};
         if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
             token = ScannedToken{};
         }
-        if (count >= batchLimit || EndsBatch(emitFlags)) {
+        if (EndsBatch(emitFlags)) {
+            if (acrossCuts) st.batch->AddCut(count, st.owner->regionLabel);
+            if (!acrossCuts || (emitFlags & scanflag::kRegion)) {
+                ++count;
+                SAVE();
+                return 1;
+            }
+        }
+        if (++count >= batchLimit) {
             SAVE();
             return 1;
         }
@@ -788,12 +798,15 @@ uint32_t EnglishScanner::Guarded(ScanInput* input, std::FILE* file, Step step) {
     return result;
 }
 
-void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit) {
+void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
+                        bool acrossCuts) {
     batch.ended = false;
+    batch.cutCount = 0;
     uint32_t more = Guarded(input, file, [&](State& st) {
         if (st.endSeen) return 0u;
         st.batch = &batch;
         st.batchLimit = limit;
+        st.acrossCuts = acrossCuts;
         return ScanEnglish(st);
     });
     if (more == 0) batch.ended = true;
@@ -802,14 +815,18 @@ void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batc
 uint32_t EnglishScanner::Scan(ScanInput* input, std::FILE* file) {
     ScanBatch& one = state_->single;
     one.count = 0;
-    RunBatch(input, file, one, 1);
+    RunBatch(input, file, one, 1, false);
     if (one.count == 0) return 0;
     token = one.events[0].token;  // as the scanner left it, for the caller to read
     return one.events[0].flags;
 }
 
 void EnglishScanner::ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize);
+    RunBatch(input, file, batch, kScanBatchSize, false);
+}
+
+void EnglishScanner::ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) {
+    RunBatch(input, file, batch, kScanBatchSize, true);
 }
 
 }  // namespace textscan
