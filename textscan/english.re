@@ -180,6 +180,17 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
         emitFlags = (k); \
         goto emit;       \
     }
+/* EMIT for a token that ends no batch and carries no boundary (a plain word or blank). */
+#define EMIT_PLAIN(k)                            \
+    {                                            \
+        events[count] = ScannedEvent{token, k};  \
+        token = ScannedToken{};                  \
+        if (++count >= batchLimit) {             \
+            SAVE();                              \
+            return 1;                            \
+        }                                        \
+        continue;                                \
+    }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
     do {                             \
@@ -279,14 +290,14 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         token = ScannedToken{};
                         tok = cur++;
                         ADVANCE(1);
-                        EMIT(scanflag::kBlank);
+                        EMIT_PLAIN(scanflag::kBlank);
                     }
-                    EMIT(0x10);
+                    EMIT_PLAIN(0x10);
                 }
             } else if (c == ' ' && !(cur + 1 < lim && cur[1] == ' ')) {
                 ++cur;
                 ADVANCE(1);
-                EMIT(scanflag::kBlank);
+                EMIT_PLAIN(scanflag::kBlank);
             }
         }
 /*!re2c

@@ -157,6 +157,17 @@ const unsigned char* LineEndBeforeCr(const unsigned char* p, const unsigned char
         emitFlags = (k); \
         goto emit;       \
     }
+/* EMIT for a token that ends no batch and carries no boundary (a run of kana and kanji). */
+#define EMIT_PLAIN(k)                            \
+    {                                            \
+        events[count] = ScannedEvent{token, k};  \
+        token = ScannedToken{};                  \
+        if (++count >= batchLimit) {             \
+            SAVE();                              \
+            return 1;                            \
+        }                                        \
+        continue;                                \
+    }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
     do {                             \
@@ -195,7 +206,7 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
             while (cur + 1 < lim && IsJapaneseWordPair(cur[0], cur[1])) cur += 2;
             CountPlainNonWord(scanflag::kWide, LEN, ST);
             ADVANCE(LEN);
-            EMIT(scanflag::kWide);
+            EMIT_PLAIN(scanflag::kWide);
         }
 /*!re2c
     re2c:define:YYGETCONDITION = "st.cond";
