@@ -96,6 +96,19 @@ bool EndsPlainWord(unsigned char c) {
     }
 }
 
+// Whether the full stop at p is followed by a blank or line end that ends the match of
+// the abbreviation rule, with no longer rule in reach: not two spaces (a wide gap before
+// a capital), nor a space and a digit (a label such as "Ch. 5").
+bool IsFullStopBlank(const unsigned char* p, const unsigned char* lim) {
+    if (lim - p < 2) return false;
+    unsigned char b = p[1];
+    if (b == '\t' || b == '\r' || b == '\n') return true;
+    if (b != ' ') return false;
+    if (lim - p < 3) return true;
+    unsigned char c = p[2];
+    return c != ' ' && !(c >= '0' && c <= '9');
+}
+
 // Clears the sentence counters, records the event and gives the closing flag word.
 uint32_t Close(EnglishScanner::State& st, uint32_t f, uint32_t event) {
     CountToken(0, nullptr, 0, st.stats);
@@ -180,6 +193,16 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
         emitFlags = (k); \
         goto emit;       \
     }
+/* Counts the word just matched, whose letters the fast path summed in `packed` (valid
+   for the first 16 bytes). */
+#define COUNT_WORD(packed)                                                               \
+    do {                                                                                 \
+        if (LEN <= 16) {                                                                 \
+            CountShortWord(yytext, LEN, (packed) & 0xFFFF, ((packed) >> 16) & 0x7FFF, ST); \
+        } else {                                                                         \
+            CountWord(yytext, LEN, ST);                                                  \
+        }                                                                                \
+    } while (0)
 /* EMIT for a token that ends no batch and carries no boundary (a plain word or blank). */
 #define EMIT_PLAIN(k)                            \
     {                                            \
@@ -277,11 +300,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                 if (p < lim && EndsPlainWord(*p)) {
                     cur = p;
                     CHECK_LENGTH();
-                    if (LEN <= 16) {
-                        CountShortWord(yytext, LEN, packed & 0xFFFF, (packed >> 16) & 0x7FFF, ST);
-                    } else {
-                        CountWord(yytext, LEN, ST);
-                    }
+                    COUNT_WORD(packed);
                     ADVANCE(LEN);
                     if (*cur == ' ' && !(cur + 1 < lim && cur[1] == ' ') && count + 1 < batchLimit) {
                         // The single blank after the word, as a token of its own, in the
@@ -293,6 +312,35 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         EMIT_PLAIN(scanflag::kBlank);
                     }
                     EMIT_PLAIN(0x10);
+                }
+                if (p < lim) {
+                    const unsigned char next = *p;
+                    const unsigned char after = p + 1 < lim ? p[1] : 0;
+                    if ((next == ',' || next == '!' || next == '?') && after != '"' &&
+                        after != '\'' && st.stack.count < ConditionStack::kCapacity) {
+                        /* A comma, "!" or "?" that no quote follows: the end-of-word rules
+                           take the word alone, as the plain word rule would. */
+                        cur = p;
+                        CHECK_LENGTH();
+                        COUNT_WORD(packed);
+                        ADVANCE(LEN);
+                        EMIT_PLAIN(0x10);
+                    }
+                    if (next == '.' && p - cur >= 2 && IsFullStopBlank(p, lim) &&
+                        !((p - cur == 2) && (cur[0] | 0x20) == 'n' && cur[1] == 'o')) {
+                        /* A word of two or more letters and digits, a full stop and a
+                           blank that no longer rule can take (see IsFullStopBlank; "No."
+                           and "no." have a rule of their own): the abbreviation rule with
+                           its blank, without the automaton. */
+                        cur = p + 2;
+                        CHECK_LENGTH();
+                        yyless(LEN - 1);
+                        if (IsAbbreviation(st, yytext, LEN)) ADD_TOKEN(0x10);
+                        yyless(LEN - 1);
+                        COUNT_WORD(packed);
+                        ADVANCE(LEN);
+                        EMIT_PLAIN(0x10);
+                    }
                 }
             } else if (c == ' ' && !(cur + 1 < lim && cur[1] == ' ')) {
                 ++cur;
