@@ -122,8 +122,7 @@ bool IsAbbreviation(const EnglishScanner::State& st, const char* word, uint32_t 
     const AbbreviationLists* lists = st.lists;
     if (!lists) return false;
     auto test = [&](uint32_t from) {
-        std::string_view text(word + from, length - from);
-        return lists->IsNonEndAbbreviation(text) || lists->IsGeneralAbbreviation(text);
+        return lists->IsInEitherList(std::string_view(word + from, length - from));
     };
     for (uint32_t i = length - 1; i-- > 0;) {
         if (word[i] == '.' && test(i + 1)) return true;
@@ -335,7 +334,10 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         cur = p + 2;
                         CHECK_LENGTH();
                         yyless(LEN - 1);
-                        if (IsAbbreviation(st, yytext, LEN)) ADD_TOKEN(0x10);
+                        /* No inner full stop: only the whole word is looked up. */
+                        if (st.lists && st.lists->IsInEitherList(std::string_view(yytext, LEN))) {
+                            ADD_TOKEN(0x10);
+                        }
                         yyless(LEN - 1);
                         COUNT_WORD(packed);
                         ADVANCE(LEN);
@@ -465,9 +467,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
             continue;
         }
         if (last != '.') yyless(LEN - 1); /* the blank, tab or line end after it */
-        std::string_view word(yytext, LEN);
-        bool known = st.lists && (st.lists->IsNonEndAbbreviation(word) ||
-                                  st.lists->IsGeneralAbbreviation(word));
+        bool known = st.lists && st.lists->IsInEitherList(std::string_view(yytext, LEN));
         if ((SENT.tokenCount && !SENT.breakCount && !st.previousLineTabbed) || known) {
             LEAVE(3);
             ENTER(2);
