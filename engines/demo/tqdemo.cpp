@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
     std::string japanese = platform::Utf8ToSjis(argc > 2 ? argv[2] : "私は本を読む。");
     try {
         std::filesystem::path root = platform::InstallDir();
-        if (!tq::RegisterEngineServers(root))
-            return Fail("cannot register the engine servers", -1);
+        if (!tq::RegisterEngineServers(root)) return Fail("cannot register the engine servers", -1);
 
         auto& bus = platform::automation::AutomationBus::Instance();
         bool done = false;

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
 
     // Like any local server, it registers itself so that its ProgID resolves.
     try {
-        platform::automation::RegisterLocalServer(progId,
-                                                  ej ? tq::kClsidEJ : tq::kClsidJE, self);
+        platform::automation::RegisterLocalServer(progId, ej ? tq::kClsidEJ : tq::kClsidJE, self);
     } catch (...) {
     }
 
