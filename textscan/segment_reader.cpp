@@ -351,68 +351,65 @@ void SegmentReader::EndRun(const ScanBatch& batch, size_t start, std::FILE* sour
 
 // The tokens of the open group stay in the batch, from `start` on, and the scanner
 // appends to them; a group is cut where its tokens lie, so most tokens are never copied.
-// A batch holds several sentences: the reader visits the cuts the scanner listed.
-int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bool flush) {
-    using namespace scanflag;
+// A batch holds several sentences: the loop hands each cut the scanner listed to onCut.
+template <class OnCut>
+int32_t SegmentReader::ReadCuts(SentenceScanner& scanner, std::FILE* input, bool flush,
+                                OnCut onCut) {
     input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
     std::FILE* source = input_.memoryText ? nullptr : input;
     if (!input_.memoryText && !input) return -1;
-    bool pending = false;
     ScanBatch batch;
     size_t start = 0;
     do {
         MakeRoom(batch, start, source);
         scanner.ScanSentences(&input_, source, batch);
-        for (size_t c = 0; c < batch.cutCount; ++c) {
-            const size_t at = batch.cuts[c];
-            const uint32_t f = batch.events[at].flags;
-            if (f & kBoundary) {
-                start = CloseAtBoundary(batch, start, at, source);
-                LabelLast(batch.cutLabels[c], f, pending, true);
-            } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-                // The token opens the next group.
-                CloseSpan(batch.events + start, at - start, source);
-                LabelLast(batch.cutLabels[c], f, pending, false);
-                start = at;
-                pending = true;
-            } else {
-                // A flag word of exactly 0x1000 is a region marker whose label the scanner
-                // has already changed: nothing more. It ends its batch.
-                --batch.count;
-            }
-        }
+        for (size_t c = 0; c < batch.cutCount; ++c) onCut(batch, c, start, source);
     } while (!batch.ended);
     EndRun(batch, start, source, flush);
     return scanner.failed() ? -1 : 0;
 }
 
+int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bool flush) {
+    using namespace scanflag;
+    bool pending = false;
+    return ReadCuts(scanner, input, flush,
+                    [&](ScanBatch& batch, size_t c, size_t& start, std::FILE* source) {
+        const size_t at = batch.cuts[c];
+        const uint32_t f = batch.events[at].flags;
+        if (f & kBoundary) {
+            start = CloseAtBoundary(batch, start, at, source);
+            LabelLast(batch.cutLabels[c], f, pending, true);
+        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
+            // The token opens the next group.
+            CloseSpan(batch.events + start, at - start, source);
+            LabelLast(batch.cutLabels[c], f, pending, false);
+            start = at;
+            pending = true;
+        } else {
+            // A flag word of exactly 0x1000 is a region marker whose label the scanner has
+            // already changed: nothing more. It ends its batch.
+            --batch.count;
+        }
+    });
+}
+
 int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, bool flush) {
     using namespace scanflag;
-    input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
-    std::FILE* source = input_.memoryText ? nullptr : input;
-    if (!input_.memoryText && !input) return -1;
-    ScanBatch batch;
-    size_t start = 0;
-    do {
-        MakeRoom(batch, start, source);
-        scanner.ScanSentences(&input_, source, batch);
-        for (size_t c = 0; c < batch.cutCount; ++c) {
-            const size_t at = batch.cuts[c];
-            const uint32_t f = batch.events[at].flags;
-            if (f & kBoundary) {
-                start = CloseAtBoundary(batch, start, at, source);
-                MarkLastNonProse(f);
-            } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-                // The break is a group of its own.
-                CloseSpan(batch.events + start, at - start, source);
-                CloseSpan(batch.events + at, 1, source);
-                start = at + 1;
-                MarkLastNonProse(f);
-            }
+    return ReadCuts(scanner, input, flush,
+                    [&](ScanBatch& batch, size_t c, size_t& start, std::FILE* source) {
+        const size_t at = batch.cuts[c];
+        const uint32_t f = batch.events[at].flags;
+        if (f & kBoundary) {
+            start = CloseAtBoundary(batch, start, at, source);
+            MarkLastNonProse(f);
+        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
+            // The break is a group of its own.
+            CloseSpan(batch.events + start, at - start, source);
+            CloseSpan(batch.events + at, 1, source);
+            start = at + 1;
+            MarkLastNonProse(f);
         }
-    } while (!batch.ended);
-    EndRun(batch, start, source, flush);
-    return scanner.failed() ? -1 : 0;
+    });
 }
 
 }  // namespace textscan

@@ -108,6 +108,10 @@ private:
     // Frees room in a full batch for the scanner: moves the open group to its front, or
     // into the event list when it fills the batch.
     void MakeRoom(ScanBatch& batch, size_t& start, std::FILE* source);
+    // The loop of RunScanner and SegmentLoop: batches of sentences from the scanner, each
+    // cut they list handed to onCut(batch, cut index, open group's start, source).
+    template <class OnCut>
+    int32_t ReadCuts(SentenceScanner& scanner, std::FILE* input, bool flush, OnCut onCut);
     // The open group at the end of a run: cut with flush, else kept for the next run.
     void EndRun(const ScanBatch& batch, size_t start, std::FILE* source, bool flush);
     void LabelLast(int32_t regionLabel, uint32_t flags, bool& pending, bool clearPending);
