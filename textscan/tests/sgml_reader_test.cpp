@@ -115,6 +115,19 @@ TEST_F(SgmlReaderTest, InfersOmittedTagsAndCollectsListedText) {
     EXPECT_EQ(Ranges(), expected);
 }
 
+TEST_F(SgmlReaderTest, ProcessingInstructionInsideTextEndsItsRun) {
+    // The scanner passes over a processing instruction without an item; the text on
+    // either side keeps its own bytes (the run once took in the instruction's first
+    // bytes and lost its own end).
+    std::string doc = "<!DOCTYPE DOC><p>abc<?pi x>def &amp; ghi</p>";
+    ASSERT_EQ(Run(doc, kSmallDtd), 0);
+    std::vector<std::pair<int32_t, std::string>> expected = {
+        {static_cast<int32_t>(doc.find("abc")), "abc"},
+        {static_cast<int32_t>(doc.find("def")), "def &amp; ghi"},
+    };
+    EXPECT_EQ(Ranges(), expected);
+}
+
 TEST_F(SgmlReaderTest, IgnoredElementsGiveNoRanges) {
     auto translate = std::make_unique<TagList>();
     translate->Add(NameValueRecord("P", nullptr));
@@ -135,14 +148,15 @@ TEST_F(SgmlReaderTest, StructureWarningsGoToErrorFile) {
         "<!DOCTYPE DOC>\n"
         "<title>t</title><p>a</b><unknown>x</unknown>\n";
     ASSERT_EQ(Run(doc, kSmallDtd), 0);
-    // The undeclared start tag is refused by each open element in turn.
+    // In document order, as the tree is built while the instance is read. The undeclared
+    // start tag is refused by each open element in turn.
     EXPECT_EQ(Errors(),
-              "warning: DTDで未定義のタグ(unknown)\r\n"
-              "warning: DTDで未定義のタグ(unknown)\r\n"
               "warning: 終了タグの構造(B)!\r\n"
+              "warning: DTDで未定義のタグ(unknown)\r\n"
               "warning: 開始タグの構造(unknown)!\r\n"
               "warning: 開始タグの構造(unknown)!\r\n"
-              "warning: 開始タグの構造(unknown)!\r\n");
+              "warning: 開始タグの構造(unknown)!\r\n"
+              "warning: DTDで未定義のタグ(unknown)\r\n");
     EXPECT_EQ(DumpTree(reader_.instance()), "DOC*(HEAD*(TITLE(#1))~ BODY*(P(#1 /B)~)~)~ unknown(#1)");
     EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
 }
@@ -318,7 +332,7 @@ TEST_F(SgmlReaderTest, ModeOneParsesWithoutBuilding) {
     source.declPaths[0] = dtd.c_str();
     EXPECT_EQ(reader_.Run(source, [this](int code) { codes_.push_back(code); }, 1), 0);
     EXPECT_EQ(reader_.tables().ElementCount(), 0);
-    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_FALSE(reader_.hasTree());
     EXPECT_TRUE(codes_.empty());
 }
 
@@ -331,7 +345,7 @@ TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     reader_.ReleaseTree();
     ASSERT_EQ(Run("<!DOCTYPE A [ <!ELEMENT A - - EMPTY> ]>\n", dtd), 0);
     EXPECT_EQ(reader_.instanceOffset(), -1);
-    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_FALSE(reader_.hasTree());
 }
 
 TEST_F(SgmlReaderTest, NoMainDocumentStillReadsDeclarations) {
@@ -365,7 +379,7 @@ TEST_F(SgmlReaderTest, UnopenableDeclarationFileStopsTheRun) {
     source.declPaths[1] = good.c_str();
     EXPECT_EQ(reader_.Run(source, nullptr), -1);
     EXPECT_EQ(reader_.tables().FindElement("B"), nullptr);
-    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_FALSE(reader_.hasTree());
 }
 
 TEST_F(SgmlReaderTest, PassWithErrorsKeepsOwnersTagLists) {
@@ -445,7 +459,7 @@ TEST_F(SgmlReaderTest, DeeplyNestedDocumentDoesNotCrash) {
     doc += "x";
     for (int i = 0; i < depth; ++i) doc += "</d>";
     ASSERT_EQ(Run(doc, dtd), 0);
-    EXPECT_NE(reader_.tree(), nullptr);
+    EXPECT_TRUE(reader_.hasTree());
     EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
 }
 
