@@ -18,6 +18,8 @@ bool Compatible(int32_t a, int32_t b) {
 }
 
 bool SameName(const char* a, const char* b) {
+    // Declared names are the declaration's own spelling, so one name is mostly one pointer.
+    if (a == b) return a != nullptr;
     return a && b && CompareTagNames(a, b, 1) == 0;
 }
 

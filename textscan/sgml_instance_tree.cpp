@@ -7,10 +7,11 @@ namespace textscan {
 namespace {
 
 // A record: one byte of type (bits 0-1), whether a token follows (bit 2), the token's
-// kind (bits 3-5) and whether it is implied (bit 6); then, for a token, its name (tags)
-// and, unless implied, its distance from the end of the token before and its length, as
+// kind (bits 3-5), whether it is implied (bit 6) and whether it starts where the token
+// before ended (bit 7); then, for a token, its name (tags) and, unless implied, its
+// distance from the end of the token before (unless bit 7) and its length, as
 // variable-length numbers.
-enum : uint8_t { kHasToken = 1 << 2, kImplied = 1 << 6 };
+enum : uint8_t { kHasToken = 1 << 2, kImplied = 1 << 6, kAdjacent = 1 << 7 };
 
 uint8_t* PutNumber(uint8_t* at, uint32_t value) {
     while (value >= 0x80) {
@@ -22,6 +23,7 @@ uint8_t* PutNumber(uint8_t* at, uint32_t value) {
 }
 
 uint32_t GetNumber(const uint8_t*& at) {
+    if (!(*at & 0x80)) return *at++;
     uint32_t value = 0;
     for (int shift = 0;; shift += 7) {
         uint8_t byte = *at++;
@@ -42,14 +44,18 @@ uint8_t* InstanceTree::Reserve() {
     return block.bytes.get() + block.used;
 }
 
-uint8_t* InstanceTree::PutRange(uint8_t* at, const SgmlToken& token) {
+uint8_t* InstanceTree::PutRange(uint8_t* header, const SgmlToken& token) {
+    uint8_t* at = header + 1;
     if (IsTag(token.kind)) at = PutNumber(at, token.tag);
     if (token.length == 0 && token.offset == 0) return at;
     // Tokens come in document order, so the distance is small and mostly 0; zigzag keeps
     // it short should it ever be negative.
     int64_t distance = int64_t{token.offset} - lastEnd_;
-    auto folded = static_cast<uint32_t>((distance << 1) ^ (distance >> 63));
-    at = PutNumber(at, folded);
+    if (distance == 0) {
+        *header |= kAdjacent;
+    } else {
+        at = PutNumber(at, static_cast<uint32_t>((distance << 1) ^ (distance >> 63)));
+    }
     at = PutNumber(at, static_cast<uint32_t>(token.length));
     lastEnd_ = token.offset + token.length;
     return at;
@@ -70,15 +76,15 @@ uint8_t Header(InstanceTree::Step::Type type, const SgmlToken* token) {
 void InstanceTree::Open(const SgmlToken* start) {
     uint8_t* begin = Reserve();
     uint8_t* at = begin;
-    *at++ = Header(Step::kOpen, start);
-    if (start) at = PutRange(at, *start);
+    *at = Header(Step::kOpen, start);
+    at = start ? PutRange(at, *start) : at + 1;
     blocks_.back().used += static_cast<size_t>(at - begin);
 }
 
 void InstanceTree::Leaf(const SgmlToken& token) {
     uint8_t* begin = Reserve();
     uint8_t* at = begin;
-    *at++ = Header(Step::kLeaf, &token);
+    *at = Header(Step::kLeaf, &token);
     at = PutRange(at, token);
     blocks_.back().used += static_cast<size_t>(at - begin);
 }
@@ -86,8 +92,8 @@ void InstanceTree::Leaf(const SgmlToken& token) {
 void InstanceTree::Close(const SgmlToken* endTag) {
     uint8_t* begin = Reserve();
     uint8_t* at = begin;
-    *at++ = Header(Step::kClose, endTag);
-    if (endTag) at = PutRange(at, *endTag);
+    *at = Header(Step::kClose, endTag);
+    at = endTag ? PutRange(at, *endTag) : at + 1;
     blocks_.back().used += static_cast<size_t>(at - begin);
 }
 
@@ -118,8 +124,11 @@ bool InstanceTree::Cursor::Next(Step& step) {
         step.token.kind = (header >> 3) & 7;
         if (IsTag(step.token.kind)) step.token.tag = GetNumber(at);
         if (!(header & kImplied)) {
-            uint32_t folded = GetNumber(at);
-            int64_t distance = static_cast<int64_t>(folded >> 1) ^ -static_cast<int64_t>(folded & 1);
+            int64_t distance = 0;
+            if (!(header & kAdjacent)) {
+                uint32_t folded = GetNumber(at);
+                distance = static_cast<int64_t>(folded >> 1) ^ -static_cast<int64_t>(folded & 1);
+            }
             step.token.offset = static_cast<int32_t>(lastEnd_ + distance);
             step.token.length = static_cast<int32_t>(GetNumber(at));
             lastEnd_ = step.token.offset + step.token.length;

@@ -66,7 +66,8 @@ private:
     static constexpr size_t kMaxRecord = 1 + 5 * 3;
 
     uint8_t* Reserve();
-    uint8_t* PutRange(uint8_t* at, const SgmlToken& token);
+    // Writes the token after its record's header byte; the end of the record.
+    uint8_t* PutRange(uint8_t* header, const SgmlToken& token);
 
     std::vector<Block> blocks_;
     int32_t lastEnd_ = 0;
