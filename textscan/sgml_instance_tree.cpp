@@ -119,21 +119,30 @@ bool InstanceTree::Cursor::Next(Step& step) {
     uint8_t header = *at++;
     step.type = static_cast<Step::Type>(header & 3);
     step.hasToken = (header & kHasToken) != 0;
-    step.token = SgmlToken{};
+    // Decoded into locals and stored once: writing the token's bit fields one by one and
+    // reading them back stalls on every step.
+    uint32_t kind = 0;
+    uint32_t tag = 0;
+    int32_t offset = 0;
+    int32_t length = 0;
     if (step.hasToken) {
-        step.token.kind = (header >> 3) & 7;
-        if (IsTag(step.token.kind)) step.token.tag = GetNumber(at);
+        kind = (header >> 3) & 7;
+        if (IsTag(kind)) tag = GetNumber(at);
         if (!(header & kImplied)) {
             int64_t distance = 0;
             if (!(header & kAdjacent)) {
                 uint32_t folded = GetNumber(at);
                 distance = static_cast<int64_t>(folded >> 1) ^ -static_cast<int64_t>(folded & 1);
             }
-            step.token.offset = static_cast<int32_t>(lastEnd_ + distance);
-            step.token.length = static_cast<int32_t>(GetNumber(at));
-            lastEnd_ = step.token.offset + step.token.length;
+            offset = static_cast<int32_t>(lastEnd_ + distance);
+            length = static_cast<int32_t>(GetNumber(at));
+            lastEnd_ = offset + length;
         }
     }
+    step.token.offset = offset;
+    step.token.length = length;
+    step.token.kind = kind;
+    step.token.tag = tag;
     at_ += static_cast<size_t>(at - begin);
     return true;
 }

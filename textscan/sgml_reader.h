@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textscan/scanner_runtime.h"
@@ -71,6 +72,10 @@ public:
     // Frees the element tree, its names and the copy of the main document.
     void ReleaseTree();
 
+    // The main document as the last run read it, until ReleaseTree.
+    std::string_view document() const {
+        return document_ ? std::string_view(document_.get(), documentLength_) : std::string_view();
+    }
     // Whether the last run left an element tree; the tree itself through the builder.
     bool hasTree() const { return builder_.hasTree(); }
     const InstanceBuilder& instance() const { return builder_; }
