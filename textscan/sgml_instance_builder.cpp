@@ -256,19 +256,21 @@ void InstanceBuilder::TakeChild(size_t& index, uint32_t parentTag) {
     BuildChild(index, StartTag{t, index}, parentTag);
 }
 
+// Only lists with names are stacked: most elements include and exclude nothing, and every
+// start tag is looked up in each list on the stack.
 void InstanceBuilder::PushOpen(uint32_t tag) {
     openElements_.push_back(tag);
     if (ElementDecl* d = Decl(tag)) {
-        inclusionStack_.push_back(&d->inclusions);
-        exclusionStack_.push_back(&d->exclusions);
+        if (d->inclusions.names.OrderCount() > 0) inclusionStack_.push_back(&d->inclusions);
+        if (d->exclusions.names.OrderCount() > 0) exclusionStack_.push_back(&d->exclusions);
     }
 }
 
 void InstanceBuilder::PopOpen(uint32_t tag) {
     openElements_.pop_back();
-    if (Decl(tag)) {
-        inclusionStack_.pop_back();
-        exclusionStack_.pop_back();
+    if (ElementDecl* d = Decl(tag)) {
+        if (d->inclusions.names.OrderCount() > 0) inclusionStack_.pop_back();
+        if (d->exclusions.names.OrderCount() > 0) exclusionStack_.pop_back();
     }
 }
 

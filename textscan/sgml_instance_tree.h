@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "textscan/scratch_pools.h"
+
 namespace textscan {
 
 // A tag or a run of character data: its byte range in the main file, its kind (1 start
@@ -58,11 +60,14 @@ public:
 
 private:
     struct Block {
-        std::unique_ptr<uint8_t[]> bytes;
+        std::unique_ptr<uint8_t, BlockFree> bytes;
+        size_t capacity = 0;
         size_t used = 0;
     };
-    // Large enough that a page needs few, small enough that a short one wastes little.
-    static constexpr size_t kBlockBytes = 64 * 1024;
+    // Each block twice the one before, from a size a short page hardly fills to one a
+    // huge page backs, so that a large page costs few page faults.
+    static constexpr size_t kFirstBlockBytes = 64 * 1024;
+    static constexpr size_t kLargestBlockBytes = 2 * 1024 * 1024;
     static constexpr size_t kMaxRecord = 1 + 5 * 3;
 
     uint8_t* Reserve();
