@@ -1,0 +1,353 @@
+// The hand-written instance parser against the yacc build of its grammar: the same tokens
+// must give the same items, ends of data runs, syntax errors (at the same tokens, with
+// the same lines), finish or abort, and the same reads of the token source in between.
+#include "textscan/detail/sgml_instance_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textscan/sgml_report.h"
+#include "textscan/tests/bison_reference/bison_reference.h"
+#include "textscan/tests/sgml_test_support.h"
+
+namespace textscan {
+namespace {
+
+using testing::ReferenceParse;
+
+// What a parse did, in order.
+struct Entry {
+    enum Type : uint8_t { kRead, kItem, kEndRun, kFinish, kResult, kMessage } type;
+    int code = 0;  // token read, or the result
+    ItemValue value;
+    std::string text;  // a message, or the text of the token read
+
+    bool operator==(const Entry& o) const {
+        return type == o.type && code == o.code && value.offset == o.value.offset &&
+               value.length == o.value.length && value.kind == o.value.kind &&
+               value.name == o.value.name && value.valid == o.value.valid && text == o.text;
+    }
+};
+using Trace = std::vector<Entry>;
+
+std::string Show(const Trace& trace) {
+    static const char* types[] = {"read", "item", "endrun", "finish", "result", "message"};
+    std::string out;
+    for (const Entry& e : trace) {
+        out += std::string(types[e.type]) + " " + std::to_string(e.code);
+        if (e.type == Entry::kRead || e.type == Entry::kItem) {
+            out += " [" + std::to_string(e.value.offset) + "+" + std::to_string(e.value.length) +
+                   " k" + std::to_string(e.value.kind) + " " + (e.value.name ? e.value.name : "-") +
+                   (e.value.valid ? "" : " invalid") + "]";
+        }
+        if (!e.text.empty()) out += " " + e.text;
+        out += "\n";
+    }
+    return out;
+}
+
+class TraceSink : public MessageSink {
+public:
+    void Show(MessageSeverity, std::string_view text) override {
+        trace->push_back(Entry{Entry::kMessage, 0, {}, std::string(text)});
+    }
+    Trace* trace = nullptr;
+};
+
+// Tokens handed out as the scanner hands them: each read sets the token's text and moves
+// the line on; after the last one, the end of input with no text, as often as asked.
+struct Token {
+    int code;
+    ItemValue value;
+};
+
+struct FakeTokens {
+    const std::vector<Token>* tokens;
+    Trace* trace;
+    size_t next = 0;
+
+    int operator()(ItemValue* value, InstScanState& st) {
+        static const std::array<std::string, 64> texts = [] {
+            std::array<std::string, 64> t;
+            for (size_t i = 0; i < t.size(); ++i) t[i] = "t" + std::to_string(i);
+            return t;
+        }();
+        *value = ItemValue{};
+        int code = 0;
+        if (next < tokens->size()) {
+            const Token& t = (*tokens)[next];
+            code = t.code;
+            *value = t.value;
+            st.lastToken = texts[next % texts.size()];
+            ++next;
+        } else {
+            st.lastToken = {};
+        }
+        st.report.lineNumber += 1;
+        trace->push_back(Entry{Entry::kRead, code, *value, {}});
+        return code;
+    }
+};
+
+// One parse's surroundings: tables for the mode, a report into the trace.
+class Harness {
+public:
+    explicit Harness(uint8_t mode) : report_(&sink_), builder_(tables_, report_) {
+        tables_.mode = mode;
+        report_.active = true;
+        report_.messageFileName = "doc";
+        sink_.trace = &trace_;
+    }
+
+    // The hand-written parser, pulled as the builder pulls it.
+    template <class Source>
+    Trace Hand(Source source) {
+        trace_.clear();
+        report_.lineNumber = 1;
+        InstScanState st(tables_, report_, builder_);
+        ItemValue item;
+        for (;;) {
+            InstanceEvent event = detail::ParseInstanceEvent(st, item, source);
+            if (event == InstanceEvent::kItem || event == InstanceEvent::kEndDataRun) {
+                EXPECT_EQ(item.valid, event == InstanceEvent::kItem);
+                trace_.push_back(Entry{item.valid ? Entry::kItem : Entry::kEndRun, 0,
+                                       item.valid ? item : ItemValue{}, {}});
+                continue;
+            }
+            int result = 1;
+            if (event == InstanceEvent::kFinish) {
+                trace_.push_back(Entry{Entry::kFinish, 0, {}, {}});
+                // The one call after the finish checks what followed the instance.
+                EXPECT_EQ(detail::ParseInstanceEvent(st, item, source), InstanceEvent::kFinish);
+                result = st.parser.failed ? 1 : 0;
+            }
+            trace_.push_back(Entry{Entry::kResult, result, {}, {}});
+            // Ended for good: the same answer, and nothing more read or said.
+            size_t size = trace_.size();
+            EXPECT_EQ(detail::ParseInstanceEvent(st, item, source), event);
+            EXPECT_EQ(trace_.size(), size);
+            return trace_;
+        }
+    }
+
+    template <class Source>
+    Trace Reference(Source source) {
+        trace_.clear();
+        report_.lineNumber = 1;
+        InstScanState st(tables_, report_, builder_);
+        struct Parse : ReferenceParse {
+            Parse(InstScanState& s, Source& src, Trace& t) : ReferenceParse(s), source(src), trace(t) {}
+            int Lex(ItemValue* value) override { return source(value, st); }
+            void Give(const ItemValue& item) override {
+                trace.push_back(Entry{item.valid ? Entry::kItem : Entry::kEndRun, 0,
+                                      item.valid ? item : ItemValue{}, {}});
+            }
+            void Finish() override { trace.push_back(Entry{Entry::kFinish, 0, {}, {}}); }
+            Source& source;
+            Trace& trace;
+        } parse(st, source, trace_);
+        int result = testing::RunReferenceInstanceParser(parse);
+        trace_.push_back(Entry{Entry::kResult, result, {}, {}});
+        return trace_;
+    }
+
+    Trace* trace() { return &trace_; }
+    SgmlTables& tables() { return tables_; }
+    SgmlReport& report() { return report_; }
+    InstanceBuilder& builder() { return builder_; }
+
+private:
+    Trace trace_;
+    TraceSink sink_;
+    SgmlTables tables_;
+    SgmlReport report_;
+    InstanceBuilder builder_;
+};
+
+// Random token sequences: mostly the shapes of real markup (tags with attributes, data,
+// references, declarations, marked sections), broken by dropped, doubled, replaced and
+// foreign tokens, and cut short.
+class TokenGenerator {
+public:
+    TokenGenerator(uint32_t seed, uint8_t mode) : rng_(seed), mode_(mode) {}
+
+    std::vector<Token> Next() {
+        tokens_.clear();
+        offset_ = static_cast<int32_t>(Below(100));
+        int shapes = static_cast<int>(Below(6));
+        for (int i = 0; i < shapes; ++i) Shape();
+        int mutations = Below(4) == 0 ? 0 : static_cast<int>(Below(3));
+        for (int i = 0; i < mutations; ++i) Mutate();
+        if (tokens_.size() > 60) tokens_.resize(60);
+        return tokens_;
+    }
+
+private:
+    static constexpr int kAll[] = {
+        kTokName, kTokNameToken, kTokNumber, kTokMdc, kTokStago, kTokEtago, kTokTagc,
+        kTokVi, kTokNet, kTokMsEnd, kTokUseLink, kTokUseMap, kTokDefault, kTokEmpty,
+        kTokInitial, kTokRestore, kTokValue, kTokGroup, kTokEntityRef, kTokPeRef,
+        kTokCharRef, kTokData, kTokLineData, kTokComment, kTokMsInclude, kTokMsIgnore,
+        kTokInvalid, kTokEnd, 259 /* a code the scanner never gives */};
+    static constexpr int kValues[] = {kTokName, kTokNameToken, kTokNumber, kTokDefault, kTokValue};
+    static constexpr int kContent[] = {kTokData, kTokLineData, kTokEntityRef, kTokCharRef,
+                                       kTokComment, kTokMsInclude, kTokMsEnd};
+
+    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+    template <size_t N>
+    int Pick(const int (&codes)[N]) { return codes[Below(N)]; }
+
+    ItemValue Value() {
+        static const char* const names[] = {"A", "B", "TABLE", "x", nullptr};
+        ItemValue v;
+        // Mostly in order, now and then overlapping or going back.
+        int32_t length = static_cast<int32_t>(Below(20));
+        v.offset = Below(8) == 0 ? static_cast<int32_t>(Below(1000)) : offset_;
+        v.length = length;
+        offset_ += length + static_cast<int32_t>(Below(3));
+        v.kind = static_cast<int32_t>(Below(3));
+        v.name = names[Below(5)];
+        // The scanner makes no items in mode 1; an invalid one in mode 0 is the missing item.
+        v.valid = mode_ == 1 ? Below(8) == 0 : Below(64) != 0;
+        return v;
+    }
+    void Add(int code) { tokens_.push_back(Token{code, Value()}); }
+
+    void Attributes() {
+        for (int n = static_cast<int>(Below(4)); n > 0; --n) {
+            if (Below(2)) {
+                Add(kTokName);
+                Add(kTokVi);
+            }
+            Add(Pick(kValues));
+        }
+    }
+    void Shape() {
+        switch (Below(10)) {
+        case 0:
+        case 1:
+            Add(kTokStago);
+            if (Below(5) == 0) Add(kTokGroup);
+            if (Below(8)) Add(kTokName);
+            Attributes();
+            Add(Below(4) ? kTokTagc : kTokNet);
+            break;
+        case 2:
+            Add(kTokEtago);
+            if (Below(5) == 0) Add(kTokGroup);
+            if (Below(8)) Add(kTokName);
+            Add(kTokTagc);
+            break;
+        case 3:
+            Add(kTokUseMap);
+            Add(Below(3) ? kTokName : kTokEmpty);
+            if (Below(2)) Add(Below(2) ? kTokName : kTokGroup);
+            Add(kTokMdc);
+            break;
+        case 4: {
+            static const int sets[] = {kTokName, kTokEmpty, kTokInitial, kTokRestore};
+            Add(kTokUseLink);
+            Add(Pick(sets));
+            Add(kTokName);
+            Add(kTokMdc);
+            break;
+        }
+        case 5:
+            Add(kTokMsIgnore);
+            Add(kTokMsEnd);
+            break;
+        default:
+            Add(Pick(kContent));
+            break;
+        }
+    }
+    void Mutate() {
+        if (tokens_.empty()) {
+            Add(Pick(kAll));
+            return;
+        }
+        size_t at = Below(static_cast<uint32_t>(tokens_.size()));
+        switch (Below(5)) {
+        case 0: tokens_.erase(tokens_.begin() + static_cast<long>(at)); break;
+        case 1: tokens_.insert(tokens_.begin() + static_cast<long>(at), tokens_[at]); break;
+        case 2: tokens_[at].code = Pick(kAll); break;
+        case 3: tokens_.insert(tokens_.begin() + static_cast<long>(at), Token{Pick(kAll), Value()}); break;
+        default: tokens_.resize(at); break;
+        }
+    }
+
+    std::mt19937 rng_;
+    uint8_t mode_;
+    int32_t offset_ = 0;
+    std::vector<Token> tokens_;
+};
+
+// Counts of what the sequences led to, so that a generator that misses a path shows.
+struct Outcomes {
+    int accepted = 0, trailing = 0, aborted = 0, errors = 0, missing = 0, items = 0, runs = 0;
+    void Add(const Trace& trace) {
+        bool finished = false;
+        for (const Entry& e : trace) {
+            switch (e.type) {
+            case Entry::kFinish: finished = true; break;
+            case Entry::kItem: ++items; break;
+            case Entry::kEndRun: ++runs; break;
+            case Entry::kMessage:
+                if (e.text.find("メモリー不足") != std::string::npos) {
+                    ++missing;
+                } else {
+                    ++errors;
+                }
+                break;
+            case Entry::kResult:
+                if (e.code == 0) {
+                    ++accepted;
+                } else if (finished) {
+                    ++trailing;
+                } else {
+                    ++aborted;
+                }
+                break;
+            default: break;
+            }
+        }
+    }
+};
+
+TEST(SgmlInstanceParserTest, RandomTokenStreamsParseAsTheGrammarDoes) {
+    for (uint8_t mode : {0, 1}) {
+        Harness harness(mode);
+        TokenGenerator generator(20261216u + mode, mode);
+        Outcomes outcomes;
+        for (int i = 0; i < 300000; ++i) {
+            std::vector<Token> tokens = generator.Next();
+            Trace reference = harness.Reference(FakeTokens{&tokens, harness.trace()});
+            Trace hand = harness.Hand(FakeTokens{&tokens, harness.trace()});
+            if (hand != reference) {
+                std::string codes;
+                for (const Token& t : tokens) codes += std::to_string(t.code) + " ";
+                FAIL() << "mode " << int(mode) << " tokens " << codes << "\nreference:\n"
+                       << Show(reference) << "hand:\n" << Show(hand);
+            }
+            outcomes.Add(hand);
+        }
+        EXPECT_GT(outcomes.accepted, 1000);
+        EXPECT_GT(outcomes.trailing, 100);
+        EXPECT_GT(outcomes.aborted, 1000);
+        EXPECT_GT(outcomes.errors, 1000);
+        if (mode == 0) {
+            EXPECT_GT(outcomes.missing, 100);
+        }
+        EXPECT_GT(outcomes.items, 1000);
+        EXPECT_GT(outcomes.runs, 1000);
+    }
+}
+
+}  // namespace
+}  // namespace textscan
