@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/testing/temp_dir.h"
+#include "textscan/sgml_reader.h"
 #include "textscan/sgml_report.h"
 #include "textscan/tests/bison_reference/bison_reference.h"
 #include "textscan/tests/sgml_test_support.h"
@@ -72,6 +78,9 @@ struct FakeTokens {
     Trace* trace;
     size_t next = 0;
 
+    void Begin(InstScanState&) {}
+    void End(InstScanState&) {}
+
     int operator()(ItemValue* value, InstScanState& st) {
         static const std::array<std::string, 64> texts = [] {
             std::array<std::string, 64> t;
@@ -111,6 +120,7 @@ public:
         trace_.clear();
         report_.lineNumber = 1;
         InstScanState st(tables_, report_, builder_);
+        source.Begin(st);
         ItemValue item;
         for (;;) {
             InstanceEvent event = detail::ParseInstanceEvent(st, item, source);
@@ -132,6 +142,7 @@ public:
             size_t size = trace_.size();
             EXPECT_EQ(detail::ParseInstanceEvent(st, item, source), event);
             EXPECT_EQ(trace_.size(), size);
+            source.End(st);
             return trace_;
         }
     }
@@ -152,7 +163,9 @@ public:
             Source& source;
             Trace& trace;
         } parse(st, source, trace_);
+        source.Begin(st);
         int result = testing::RunReferenceInstanceParser(parse);
+        source.End(st);
         trace_.push_back(Entry{Entry::kResult, result, {}, {}});
         return trace_;
     }
@@ -346,6 +359,217 @@ TEST(SgmlInstanceParserTest, RandomTokenStreamsParseAsTheGrammarDoes) {
         }
         EXPECT_GT(outcomes.items, 1000);
         EXPECT_GT(outcomes.runs, 1000);
+    }
+}
+
+// What the hand parser hands over for tokens named by their codes (values valid, in order),
+// read off its trace: items by kind, "run" for an end of a data run, syntax errors by the
+// token they name, "finish" and the result.
+std::string Summary(const Trace& trace) {
+    std::string out;
+    for (const Entry& e : trace) {
+        std::string word;
+        switch (e.type) {
+        case Entry::kItem: word = "k" + std::to_string(e.value.kind); break;
+        case Entry::kEndRun: word = "run"; break;
+        case Entry::kFinish: word = "finish"; break;
+        case Entry::kResult: word = "=" + std::to_string(e.code); break;
+        case Entry::kMessage: {
+            size_t from = e.text.find("= ");
+            size_t to = e.text.find("': parse error");
+            word = from == std::string::npos || to == std::string::npos
+                       ? "missing"
+                       : "err@" + e.text.substr(from + 2, to - from - 2);
+            break;
+        }
+        default: continue;
+        }
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+std::vector<Token> Tokens(const std::string& codes, bool valid) {
+    static const std::pair<const char*, int> names[] = {
+        {"NAME", kTokName}, {"NAME_TOKEN", kTokNameToken}, {"MDC", kTokMdc}, {"STAGO", kTokStago},
+        {"ETAGO", kTokEtago}, {"TAGC", kTokTagc}, {"VI", kTokVi}, {"NET", kTokNet},
+        {"MS_END", kTokMsEnd}, {"USELINK", kTokUseLink}, {"USEMAP", kTokUseMap},
+        {"VALUE", kTokValue}, {"GROUP", kTokGroup}, {"DATA", kTokData}, {"EMPTY", kTokEmpty},
+        {"MS_IGNORE", kTokMsIgnore}, {"INVALID", kTokInvalid}, {"END", kTokEnd}};
+    std::vector<Token> tokens;
+    std::istringstream in(codes);
+    int32_t offset = 0;
+    for (std::string word; in >> word;) {
+        int code = -1;
+        for (const auto& [name, c] : names) {
+            if (word == name) code = c;
+        }
+        EXPECT_NE(code, -1) << word;
+        tokens.push_back(Token{code, ItemValue{offset, 2, 0, "N", valid}});
+        offset += 2;
+    }
+    return tokens;
+}
+
+// The grammar's recovery, as the reader relies on it (the differential test holds the
+// rest).
+TEST(SgmlInstanceParserTest, RecoversGivesUpAndEndsAsTheGrammarDoes) {
+    struct Case {
+        uint8_t mode;
+        const char* tokens;
+        const char* expected;
+    } cases[] = {
+        {0, "STAGO NAME NAME VI VALUE NAME TAGC DATA", "k1 k4 finish =0"},
+        {0, "STAGO GROUP NAME VALUE TAGC ETAGO GROUP NAME TAGC", "k9 k9 finish =0"},
+        // "<a <b>": the scanner's "<" is invalid in the tag; the tag ends at the next ">",
+        // kept as data.
+        {0, "STAGO NAME INVALID DATA ETAGO NAME TAGC DATA", "err@t2 k4 k4 finish =0"},
+        {0, "STAGO INVALID TAGC", "err@t1 run finish =0"},
+        {0, "ETAGO NAME NET DATA TAGC", "err@t2 run finish =0"},
+        // No new error until three tokens are shifted after one; the second is not reported.
+        {0, "STAGO NAME INVALID TAGC STAGO INVALID TAGC", "err@t2 k4 run finish =0"},
+        {0, "STAGO NAME INVALID TAGC DATA DATA STAGO INVALID TAGC", "err@t2 k4 k4 k4 err@t7 run finish =0"},
+        // At the end of input while recovering, or where nothing recovers, it gives up.
+        {0, "STAGO NAME INVALID", "err@t2 =1"},
+        {0, "STAGO NAME", "err@ =1"},
+        {0, "USEMAP NAME NAME NAME MDC DATA", "err@t3 =1"},
+        {0, "USEMAP EMPTY GROUP MDC USELINK EMPTY NAME MDC", "k9 k9 finish =0"},
+        {0, "MS_IGNORE DATA", "err@t1 =1"},
+        // What cannot follow the content ends the instance and is reported after it.
+        {0, "DATA TAGC DATA", "k4 finish err@t1 =1"},
+        {0, "STAGO INVALID TAGC TAGC", "err@t1 run finish =1"},
+        {1, "STAGO NAME TAGC DATA ETAGO TAGC", "run run run finish =0"},
+    };
+    for (const Case& c : cases) {
+        Harness harness(c.mode);
+        std::vector<Token> tokens = Tokens(c.tokens, c.mode == 0);  // as the scanner makes them
+        Trace hand = harness.Hand(FakeTokens{&tokens, harness.trace()});
+        EXPECT_EQ(Summary(hand), c.expected) << c.tokens;
+        EXPECT_EQ(hand, harness.Reference(FakeTokens{&tokens, harness.trace()})) << c.tokens;
+    }
+    // An item that cannot be made ends the parse, except in mode 1.
+    for (uint8_t mode : {0, 1}) {
+        Harness harness(mode);
+        std::vector<Token> tokens = Tokens("DATA DATA", false);
+        Trace hand = harness.Hand(FakeTokens{&tokens, harness.trace()});
+        EXPECT_EQ(Summary(hand), mode == 0 ? "missing =1" : "run run finish =0");
+        EXPECT_EQ(hand, harness.Reference(FakeTokens{&tokens, harness.trace()}));
+    }
+}
+
+// The real scanner over a text, as the reader runs it.
+struct ScannedTokens {
+    std::string text;
+    Trace* trace;
+    std::vector<char> buffer;
+
+    void Begin(InstScanState& st) {
+        buffer.assign(text.begin(), text.end());
+        buffer.resize(text.size() + 2, '\0');
+        st.memory = buffer.data();
+        st.memoryLength = text.size();
+    }
+    void End(InstScanState& st) { DestroyInstanceScanner(st); }
+    int operator()(ItemValue* value, InstScanState& st) {
+        int code = NextInstanceToken(value, st);
+        trace->push_back(Entry{Entry::kRead, code, *value,
+                               std::string(st.lastToken) + " @" + std::to_string(st.report.lineNumber)});
+        return code;
+    }
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::filesystem::path> Pages() {
+    std::vector<std::filesystem::path> pages;
+    for (const char* folder : {"html", "instance"}) {
+        size_t first = pages.size();
+        for (const auto& e : std::filesystem::directory_iterator(
+                 tq_testing::SourceDir() / "textscan/tests/data" / folder)) {
+            if (e.path().extension() == ".html") pages.push_back(e.path());
+        }
+        std::sort(pages.begin() + static_cast<long>(first), pages.end());
+    }
+    return pages;
+}
+
+TEST(SgmlInstanceParserTest, ScannedPagesAndMarkupParseAsTheGrammarDoes) {
+    static const char* const pieces[] = {
+        "<a", "<b", "</a", "</", "<", ">", "/>", "/", " ", "\n", "\r\n\r\n", "x", "text ",
+        "=", "\"v\"", "'v'", "\"", "'", "#DEFAULT", "12", "-x", "(a|b)", "(", ")", "&amp;",
+        "&#65;", "&(x;", "&", "<!--c-->", "<!-- ", "-->", "--", "<!>", "<!USEMAP", "<!USELINK",
+        "#EMPTY", "#INITIAL", "#RESTORE", "%p;", "%(", "<![ INCLUDE [", "<![ IGNORE [", "<![",
+        "]]>", "]", "<?pi>", "<>", "</>", "<!", "\x1B$B"};
+    std::vector<std::string> texts;
+    for (const auto& page : Pages()) texts.push_back(ReadFile(page));
+    std::mt19937 rng(1216);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = static_cast<int>(rng() % 24); n > 0; --n) {
+            text += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+        }
+        texts.push_back(text);
+    }
+    int errors = 0;
+    for (uint8_t mode : {0, 1}) {
+        Harness harness(mode);
+        for (const std::string& text : texts) {
+            Trace reference = harness.Reference(ScannedTokens{text, harness.trace(), {}});
+            Trace hand = harness.Hand(ScannedTokens{text, harness.trace(), {}});
+            ASSERT_EQ(hand, reference) << "mode " << int(mode) << " text " << text << "\nreference:\n"
+                                       << Show(reference) << "hand:\n" << Show(hand);
+            for (const Entry& e : hand) errors += e.type == Entry::kMessage;
+        }
+    }
+    EXPECT_GT(errors, 1000);
+}
+
+// The reader's whole answer for a page: run code, error file, messages, tree and ranges,
+// with the folders of the page and the DTD written as <page> and <dtd>.
+std::string ReaderDump(const std::string& page, const std::string& dtd, const std::string& errors) {
+    textscan::testing::CaptureSink sink;
+    SgmlReader reader(&sink);
+    SgmlSource source;
+    source.mainPath = page.c_str();
+    source.declPaths[0] = dtd.c_str();
+    source.errorPath = errors.c_str();
+    int run = reader.Run(source, nullptr);
+    std::string out = "run " + std::to_string(run) + "\nerrors:\n";
+    out += platform::SjisToUtf8Lossy(ReadFile(errors));
+    out += "messages:\n" + sink.All();
+    out += "tree: " + textscan::testing::DumpTree(reader.instance()) + "\nranges:";
+    reader.ReadMarkedRanges(page.c_str(), [&](int32_t offset, const char*, int32_t length) {
+        out += " " + std::to_string(offset) + "+" + std::to_string(length);
+    });
+    out += "\n";
+    std::string pageFolder = std::filesystem::path(page).parent_path().string();
+    std::string dtdFolder = std::filesystem::path(dtd).parent_path().string();
+    for (const auto& [folder, mark] : {std::pair{pageFolder, "<page>"}, std::pair{dtdFolder, "<dtd>"}}) {
+        for (size_t at; (at = out.find(folder)) != std::string::npos;) out.replace(at, folder.size(), mark);
+    }
+    return out;
+}
+
+// The reader over the test pages and pages of broken markup gives the trees, ranges and
+// messages it gave when the instance was parsed by the yacc parser (recorded then).
+TEST(SgmlInstanceParserTest, ReaderGivesWhatItGaveWithTheYaccParser) {
+    std::filesystem::path strict =
+        "/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-html401-19991224/strict.dtd";
+    std::filesystem::path data = tq_testing::SourceDir() / "textscan/tests/data/instance";
+    tq_testing::TempDir dir;
+    std::string errors = (dir / "errors.txt").string();
+    for (const auto& [dtd, golden] :
+         {std::pair{tq_testing::BinaryDir() / "dtd/html.dtd", data / "html_dtd.golden"},
+          std::pair{strict, data / "strict_dtd.golden"}}) {
+        if (!std::filesystem::exists(dtd)) continue;  // the W3C DTDs are not installed
+        std::string all;
+        for (const auto& page : Pages()) {
+            all += "== " + page.filename().string() + "\n" + ReaderDump(page.string(), dtd.string(), errors);
+        }
+        EXPECT_EQ(all, ReadFile(golden)) << dtd;
     }
 }
 
