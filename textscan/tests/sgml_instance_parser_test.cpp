@@ -19,52 +19,17 @@
 #include "platform/testing/temp_dir.h"
 #include "textscan/sgml_reader.h"
 #include "textscan/sgml_report.h"
-#include "textscan/tests/bison_reference/bison_reference.h"
+#include "textscan/tests/bison_reference/instance_trace.h"
 #include "textscan/tests/sgml_test_support.h"
 
 namespace textscan {
 namespace {
 
-using testing::ReferenceParse;
-
-// What a parse did, in order.
-struct Entry {
-    enum Type : uint8_t { kRead, kItem, kEndRun, kFinish, kResult, kMessage } type;
-    int code = 0;  // token read, or the result
-    ItemValue value;
-    std::string text;  // a message, or the text of the token read
-
-    bool operator==(const Entry& o) const {
-        return type == o.type && code == o.code && value.offset == o.value.offset &&
-               value.length == o.value.length && value.kind == o.value.kind &&
-               value.name == o.value.name && value.valid == o.value.valid && text == o.text;
-    }
-};
-using Trace = std::vector<Entry>;
-
-std::string Show(const Trace& trace) {
-    static const char* types[] = {"read", "item", "endrun", "finish", "result", "message"};
-    std::string out;
-    for (const Entry& e : trace) {
-        out += std::string(types[e.type]) + " " + std::to_string(e.code);
-        if (e.type == Entry::kRead || e.type == Entry::kItem) {
-            out += " [" + std::to_string(e.value.offset) + "+" + std::to_string(e.value.length) +
-                   " k" + std::to_string(e.value.kind) + " " + (e.value.name ? e.value.name : "-") +
-                   (e.value.valid ? "" : " invalid") + "]";
-        }
-        if (!e.text.empty()) out += " " + e.text;
-        out += "\n";
-    }
-    return out;
-}
-
-class TraceSink : public MessageSink {
-public:
-    void Show(MessageSeverity, std::string_view text) override {
-        trace->push_back(Entry{Entry::kMessage, 0, {}, std::string(text)});
-    }
-    Trace* trace = nullptr;
-};
+using testing::Entry;
+using testing::Harness;
+using testing::ScannedTokens;
+using testing::Show;
+using testing::Trace;
 
 // Tokens handed out as the scanner hands them: each read sets the token's text and moves
 // the line on; after the last one, the end of input with no text, as often as asked.
@@ -102,85 +67,6 @@ struct FakeTokens {
         trace->push_back(Entry{Entry::kRead, code, *value, {}});
         return code;
     }
-};
-
-// One parse's surroundings: tables for the mode, a report into the trace.
-class Harness {
-public:
-    explicit Harness(uint8_t mode) : report_(&sink_), builder_(tables_, report_) {
-        tables_.mode = mode;
-        report_.active = true;
-        report_.messageFileName = "doc";
-        sink_.trace = &trace_;
-    }
-
-    // The hand-written parser, pulled as the builder pulls it.
-    template <class Source>
-    Trace Hand(Source source) {
-        trace_.clear();
-        report_.lineNumber = 1;
-        InstScanState st(tables_, report_, builder_);
-        source.Begin(st);
-        ItemValue item;
-        for (;;) {
-            InstanceEvent event = detail::ParseInstanceEvent(st, item, source);
-            if (event == InstanceEvent::kItem || event == InstanceEvent::kEndDataRun) {
-                EXPECT_EQ(item.valid, event == InstanceEvent::kItem);
-                trace_.push_back(Entry{item.valid ? Entry::kItem : Entry::kEndRun, 0,
-                                       item.valid ? item : ItemValue{}, {}});
-                continue;
-            }
-            int result = 1;
-            if (event == InstanceEvent::kFinish) {
-                trace_.push_back(Entry{Entry::kFinish, 0, {}, {}});
-                // The one call after the finish checks what followed the instance.
-                EXPECT_EQ(detail::ParseInstanceEvent(st, item, source), InstanceEvent::kFinish);
-                result = st.parser.failed ? 1 : 0;
-            }
-            trace_.push_back(Entry{Entry::kResult, result, {}, {}});
-            // Ended for good: the same answer, and nothing more read or said.
-            size_t size = trace_.size();
-            EXPECT_EQ(detail::ParseInstanceEvent(st, item, source), event);
-            EXPECT_EQ(trace_.size(), size);
-            source.End(st);
-            return trace_;
-        }
-    }
-
-    template <class Source>
-    Trace Reference(Source source) {
-        trace_.clear();
-        report_.lineNumber = 1;
-        InstScanState st(tables_, report_, builder_);
-        struct Parse : ReferenceParse {
-            Parse(InstScanState& s, Source& src, Trace& t) : ReferenceParse(s), source(src), trace(t) {}
-            int Lex(ItemValue* value) override { return source(value, st); }
-            void Give(const ItemValue& item) override {
-                trace.push_back(Entry{item.valid ? Entry::kItem : Entry::kEndRun, 0,
-                                      item.valid ? item : ItemValue{}, {}});
-            }
-            void Finish() override { trace.push_back(Entry{Entry::kFinish, 0, {}, {}}); }
-            Source& source;
-            Trace& trace;
-        } parse(st, source, trace_);
-        source.Begin(st);
-        int result = testing::RunReferenceInstanceParser(parse);
-        source.End(st);
-        trace_.push_back(Entry{Entry::kResult, result, {}, {}});
-        return trace_;
-    }
-
-    Trace* trace() { return &trace_; }
-    SgmlTables& tables() { return tables_; }
-    SgmlReport& report() { return report_; }
-    InstanceBuilder& builder() { return builder_; }
-
-private:
-    Trace trace_;
-    TraceSink sink_;
-    SgmlTables tables_;
-    SgmlReport report_;
-    InstanceBuilder builder_;
 };
 
 // Random token sequences: mostly the shapes of real markup (tags with attributes, data,
@@ -333,12 +219,19 @@ struct Outcomes {
     }
 };
 
+// Fewer sequences in the sanitizer build, which runs them ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSequences = 30000;
+#else
+constexpr int kSequences = 300000;
+#endif
+
 TEST(SgmlInstanceParserTest, RandomTokenStreamsParseAsTheGrammarDoes) {
     for (uint8_t mode : {0, 1}) {
         Harness harness(mode);
         TokenGenerator generator(20261216u + mode, mode);
         Outcomes outcomes;
-        for (int i = 0; i < 300000; ++i) {
+        for (int i = 0; i < kSequences; ++i) {
             std::vector<Token> tokens = generator.Next();
             Trace reference = harness.Reference(FakeTokens{&tokens, harness.trace()});
             Trace hand = harness.Hand(FakeTokens{&tokens, harness.trace()});
@@ -350,15 +243,15 @@ TEST(SgmlInstanceParserTest, RandomTokenStreamsParseAsTheGrammarDoes) {
             }
             outcomes.Add(hand);
         }
-        EXPECT_GT(outcomes.accepted, 1000);
-        EXPECT_GT(outcomes.trailing, 100);
-        EXPECT_GT(outcomes.aborted, 1000);
-        EXPECT_GT(outcomes.errors, 1000);
+        EXPECT_GT(outcomes.accepted, kSequences / 10);
+        EXPECT_GT(outcomes.trailing, kSequences / 30);
+        EXPECT_GT(outcomes.aborted, kSequences / 10);
+        EXPECT_GT(outcomes.errors, kSequences / 10);
         if (mode == 0) {
-            EXPECT_GT(outcomes.missing, 100);
+            EXPECT_GT(outcomes.missing, kSequences / 100);
         }
-        EXPECT_GT(outcomes.items, 1000);
-        EXPECT_GT(outcomes.runs, 1000);
+        EXPECT_GT(outcomes.items, kSequences / 30);
+        EXPECT_GT(outcomes.runs, kSequences / 30);
     }
 }
 
@@ -456,27 +349,6 @@ TEST(SgmlInstanceParserTest, RecoversGivesUpAndEndsAsTheGrammarDoes) {
         EXPECT_EQ(hand, harness.Reference(FakeTokens{&tokens, harness.trace()}));
     }
 }
-
-// The real scanner over a text, as the reader runs it.
-struct ScannedTokens {
-    std::string text;
-    Trace* trace;
-    std::vector<char> buffer;
-
-    void Begin(InstScanState& st) {
-        buffer.assign(text.begin(), text.end());
-        buffer.resize(text.size() + 2, '\0');
-        st.memory = buffer.data();
-        st.memoryLength = text.size();
-    }
-    void End(InstScanState& st) { DestroyInstanceScanner(st); }
-    int operator()(ItemValue* value, InstScanState& st) {
-        int code = NextInstanceToken(value, st);
-        trace->push_back(Entry{Entry::kRead, code, *value,
-                               std::string(st.lastToken) + " @" + std::to_string(st.report.lineNumber)});
-        return code;
-    }
-};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
