@@ -46,6 +46,21 @@ void InstanceBuilder::Warn(const char* utf8Prefix, const char* name, const char*
     report_.ReportStructureWarning(line);
 }
 
+void InstanceBuilder::WarnStructure(StructureWarning warning, uint32_t tag) {
+    // Held until the instance is parsed whole: a parse that gives up builds no tree, and
+    // so has no structure to warn about.
+    if (deferred_.size() >= kMaxDeferredWarnings) return;
+    deferred_.push_back(DeferredWarning{warning, tag});
+}
+
+void InstanceBuilder::ReportDeferredWarnings() {
+    static constexpr const char* kPrefixes[] = {"文書の入れ子が深すぎます", "開始タグの構造",
+                                                "終了タグの構造"};
+    for (const DeferredWarning& w : deferred_) Warn(kPrefixes[w.warning], Name(w.tag), "!");
+    deferred_.clear();
+    deferred_.shrink_to_fit();
+}
+
 // The queue of items handed over one by one, read back as a source.
 class InstanceBuilder::QueuedItems : public InstanceItemSource {
 public:
@@ -200,8 +215,13 @@ void InstanceBuilder::Build(InstanceItemSource& source) {
     exclusionStack_.clear();
     // The lists and names of the run before may lie where this run's do now.
     answers_.assign(kKnownAnswers, KnownAnswer{});
+    deferred_.clear();
     BuildTree();
-    if (aborted_) tree_.Clear();
+    if (aborted_) {
+        tree_.Clear();
+        deferred_.clear();
+    }
+    ReportDeferredWarnings();
     source_ = nullptr;
     inclusionStack_.clear();
     exclusionStack_.clear();
@@ -230,7 +250,7 @@ void InstanceBuilder::BuildTree() {
 void InstanceBuilder::BuildChild(size_t& index, const StartTag& s, uint32_t parentTag) {
     if (static_cast<int32_t>(openElements_.size()) >= kMaxNesting) {
         // Too deep to follow: the element stays empty and its content goes to the parent.
-        Warn("文書の入れ子が深すぎます", Name(s.tag()), "!");
+        WarnStructure(kTooDeep, s.tag());
         OpenElement(s);
         if (s.at && s.at == index) {
             --index;
@@ -364,7 +384,7 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
             if (!IsMixedOrDeclared(d)) {
                 if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
                 if (!SameName(tName, sName)) {
-                    Warn("開始タグの構造", tName, "!");
+                    WarnStructure(kStartTagOutOfPlace, t.tag);
                     TakeChild(index, sTag);
                     continue;
                 }
@@ -384,7 +404,7 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
                 break;
             }
             tree_.Leaf(t);
-            Warn("終了タグの構造", tName, "!");
+            WarnStructure(kEndTagOutOfPlace, t.tag);
             continue;
         }
         tree_.Leaf(t);
@@ -431,7 +451,7 @@ void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
                 break;
             }
             if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
-            if (!AncestorAccepts(t.tag)) Warn("開始タグの構造", tName, "!");
+            if (!AncestorAccepts(t.tag)) WarnStructure(kStartTagOutOfPlace, t.tag);
             --index;
             break;
         }
@@ -448,7 +468,7 @@ void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
                 break;
             }
             tree_.Leaf(t);
-            Warn("終了タグの構造", tName, "!");
+            WarnStructure(kEndTagOutOfPlace, t.tag);
             continue;
         }
         tree_.Leaf(t);

@@ -154,6 +154,9 @@ private:
     void PushOpen(uint32_t tag);
     void PopOpen(uint32_t tag);
     void Warn(const char* utf8Prefix, const char* name, const char* suffix);
+    enum StructureWarning : uint8_t { kTooDeep, kStartTagOutOfPlace, kEndTagOutOfPlace };
+    void WarnStructure(StructureWarning warning, uint32_t tag);
+    void ReportDeferredWarnings();
 
     SgmlTables& tables_;
     SgmlReport& report_;
@@ -171,6 +174,13 @@ private:
     size_t fetched_ = 0;
     std::unique_ptr<QueuedItems> queued_;
     InstanceTree tree_;
+    struct DeferredWarning {
+        StructureWarning warning;
+        uint32_t tag;
+    };
+    // More than a page can usefully show; what lies beyond is counted no further.
+    static constexpr size_t kMaxDeferredWarnings = size_t{1} << 20;
+    std::vector<DeferredWarning> deferred_;
     bool documentElementSeen_ = false;
     std::vector<uint32_t> openElements_;
     std::vector<ModelNameList*> inclusionStack_;

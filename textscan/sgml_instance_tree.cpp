@@ -1,8 +1,5 @@
 #include "textscan/sgml_instance_tree.h"
 
-#include <algorithm>
-#include <new>
-
 namespace textscan {
 
 namespace {
@@ -38,12 +35,8 @@ bool IsTag(uint32_t kind) { return kind == 1 || kind == 2; }
 }  // namespace
 
 uint8_t* InstanceTree::Reserve() {
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < kMaxRecord) {
-        size_t capacity = blocks_.empty() ? kFirstBlockBytes
-                                          : std::min(blocks_.back().capacity * 2, kLargestBlockBytes);
-        auto* bytes = static_cast<uint8_t*>(AllocateBlock(capacity));
-        if (!bytes) throw std::bad_alloc();
-        blocks_.push_back(Block{std::unique_ptr<uint8_t, BlockFree>(bytes), capacity, 0});
+    if (blocks_.empty() || kBlockBytes - blocks_.back().used < kMaxRecord) {
+        blocks_.push_back(Block{std::unique_ptr<uint8_t[]>(new uint8_t[kBlockBytes]), 0});
     }
     Block& block = blocks_.back();
     return block.bytes.get() + block.used;

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "textscan/scratch_pools.h"
-
 namespace textscan {
 
 // A tag or a run of character data: its byte range in the main file, its kind (1 start
@@ -60,14 +58,12 @@ public:
 
 private:
     struct Block {
-        std::unique_ptr<uint8_t, BlockFree> bytes;
-        size_t capacity = 0;
+        std::unique_ptr<uint8_t[]> bytes;
         size_t used = 0;
     };
-    // Each block twice the one before, from a size a short page hardly fills to one a
-    // huge page backs, so that a large page costs few page faults.
-    static constexpr size_t kFirstBlockBytes = 64 * 1024;
-    static constexpr size_t kLargestBlockBytes = 2 * 1024 * 1024;
+    // Small blocks: a large page touches only the pages its records fill (huge pages
+    // would be zeroed whole, which costs more than the page faults they save).
+    static constexpr size_t kBlockBytes = 64 * 1024;
     static constexpr size_t kMaxRecord = 1 + 5 * 3;
 
     uint8_t* Reserve();

@@ -148,15 +148,14 @@ TEST_F(SgmlReaderTest, StructureWarningsGoToErrorFile) {
         "<!DOCTYPE DOC>\n"
         "<title>t</title><p>a</b><unknown>x</unknown>\n";
     ASSERT_EQ(Run(doc, kSmallDtd), 0);
-    // In document order, as the tree is built while the instance is read. The undeclared
-    // start tag is refused by each open element in turn.
+    // The undeclared start tag is refused by each open element in turn.
     EXPECT_EQ(Errors(),
-              "warning: 終了タグの構造(B)!\r\n"
               "warning: DTDで未定義のタグ(unknown)\r\n"
+              "warning: DTDで未定義のタグ(unknown)\r\n"
+              "warning: 終了タグの構造(B)!\r\n"
               "warning: 開始タグの構造(unknown)!\r\n"
               "warning: 開始タグの構造(unknown)!\r\n"
-              "warning: 開始タグの構造(unknown)!\r\n"
-              "warning: DTDで未定義のタグ(unknown)\r\n");
+              "warning: 開始タグの構造(unknown)!\r\n");
     EXPECT_EQ(DumpTree(reader_.instance()), "DOC*(HEAD*(TITLE(#1))~ BODY*(P(#1 /B)~)~)~ unknown(#1)");
     EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
 }
