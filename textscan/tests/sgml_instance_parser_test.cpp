@@ -7,18 +7,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
 #include "textscan/sgml_reader.h"
-#include "textscan/sgml_report.h"
 #include "textscan/tests/bison_reference/instance_trace.h"
 #include "textscan/tests/sgml_test_support.h"
 
