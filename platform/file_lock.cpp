@@ -83,9 +83,12 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 LockOutcome FileLock::Lock(std::chrono::milliseconds timeout) {
     if (fd_ < 0) return LockOutcome::CannotOpen;
     if (held_) return LockOutcome::Held;
-    const bool forever = timeout == kWaitForever;
-    const auto deadline = forever ? std::chrono::steady_clock::time_point::max()
-                                  : std::chrono::steady_clock::now() + timeout;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // A bound past the clock's range waits as long as no bound at all.
+    const bool forever =
+        timeout >= std::chrono::floor<std::chrono::milliseconds>(Clock::time_point::max() - start);
+    const auto deadline = forever ? Clock::time_point::max() : start + timeout;
     auto pause = std::chrono::milliseconds(1);
     while (flock(fd_, forever ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
@@ -93,10 +96,9 @@ LockOutcome FileLock::Lock(std::chrono::milliseconds timeout) {
             error_ = errno;
             return LockOutcome::Failed;
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         if (now >= deadline) return LockOutcome::TimedOut;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
     held_ = true;
