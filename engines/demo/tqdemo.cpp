@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engines/server/engine_registration.h"
 #include "platform/automation/automation_bus.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "tq/core/engine_servers.h"
 #include "tq/core/transrv.h"
 
 namespace {
@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
     std::string japanese = platform::Utf8ToSjis(argc > 2 ? argv[2] : "私は本を読む。");
     try {
         std::filesystem::path root = platform::InstallDir();
-        if (!engines::RegisterEngineServers(root))
-            return Fail("cannot register the engine servers", -1);
+        if (!tq::RegisterEngineServers(root)) return Fail("cannot register the engine servers", -1);
 
         auto& bus = platform::automation::AutomationBus::Instance();
         bool done = false;

@@ -15,10 +15,10 @@
 #include "parlink2wemble/engine_connection.h"
 #include "parlink2wemble/tests/fake_engine.h"
 #include "parlink2wemble/transvr.h"
-#include "platform/automation/class_registry.h"
 #include "platform/automation/testing/private_bus.h"
-#include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "tq/core/engine_servers.h"
+#include "tq/core/testing/private_settings.h"
 
 namespace {
 
@@ -78,20 +78,16 @@ std::string MegabytePage() {
 }
 
 void BM_TranslateMegabytePage(benchmark::State& state) {
-    tq_testing::TempDir dir;
-    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
-    tq_testing::ScopedEnv home("HOME", dir.path().string());
+    tq_testing::PrivateSettings settings;
     // The system dictionary of the stand-in: Debian's edict when installed.
     std::string edict = fs::exists("/usr/share/edict/edict")
                             ? "/usr/share/edict/edict"
                             : (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string();
     tq_testing::ScopedEnv dictionary("ORVANTA_EDICT", edict);
-    platform::Registry::ResetDefault();
     {
         tq_testing::PrivateBus bus;
         auto root = tq_testing::BinaryDir();
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", root / "ej/bin/tqej6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", root / "je/bin/tqje6.srv");
+        tq_testing::PrivateSettings::RegisterEngineServers();
         const std::string data = (root / "bin").string() + "/";
         plk::Transvr driver(data.c_str(), std::make_unique<TimedConnector>());
         if (driver.Init("ja", data + "Parlink2Wemble.xml") != S_OK || driver.Start("tq6ej") != S_OK) {
@@ -117,20 +113,17 @@ void BM_TranslateMegabytePage(benchmark::State& state) {
         state.counters["engine_ms_per_MB"] = engine / state.iterations() / megabytes;
         state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
     }
-    platform::Registry::ResetDefault();
 }
 BENCHMARK(BM_TranslateMegabytePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same page with an in-process scripted engine: the library's own time alone, without
 // a bus or a server, for following it from change to change.
 void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) {
-    tq_testing::TempDir dir;
-    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
-    tq_testing::ScopedEnv home("HOME", dir.path().string());
-    platform::Registry::ResetDefault();
-    fs::create_directories(dir / "ej/bin");
-    std::ofstream(dir / "ej/bin/tqej6.srv") << "x";
-    platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", dir / "ej/bin/tqej6.srv");
+    tq_testing::PrivateSettings settings;
+    const fs::path& root = settings.dir.path();
+    fs::create_directories(root / "ej/bin");
+    std::ofstream(root / "ej/bin/tqej6.srv") << "x";
+    tq::RegisterEngineServers(root);
     plk_testing::FakeEngine engine;
     const std::string data = (tq_testing::BinaryDir() / "bin").string() + "/";
     {
@@ -148,7 +141,6 @@ void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) {
         }
         state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
     }
-    platform::Registry::ResetDefault();
 }
 BENCHMARK(BM_TranslateMegabytePageLibraryOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -11,8 +11,8 @@
 
 #include "parlink2wemble/tests/fake_engine.h"
 #include "parlink2wemble/wemble_app.h"
-#include "platform/automation/class_registry.h"
 #include "platform/registry.h"
+#include "tq/core/engine_servers.h"
 
 namespace plk_fuzz {
 
@@ -33,8 +33,7 @@ struct FuzzSetup {
         fs::create_directories(root / "inst/je/bin");
         std::ofstream(root / "inst/ej/bin/tqej6.srv") << "x";
         std::ofstream(root / "inst/je/bin/tqje6.srv") << "x";
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", root / "inst/ej/bin/tqej6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", root / "inst/je/bin/tqje6.srv");
+        tq::RegisterEngineServers(root / "inst");
         // The data files beside the library, as run.sh laid them out.
         const char* data = std::getenv("PLK_FUZZ_DATA");
         dataFolder = std::string(data ? data : "build-fuzz/data") + "/";

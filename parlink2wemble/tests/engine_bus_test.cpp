@@ -11,12 +11,9 @@ namespace {
 
 class EngineBusTest : public PlkFixture {
   protected:
-    EngineBusTest()
-        : edict_("ORVANTA_EDICT", (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()) {
+    EngineBusTest() {
         bus_ = std::make_unique<tq_testing::PrivateBus>();
-        auto root = tq_testing::BinaryDir();
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", root / "ej/bin/tqej6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", root / "je/bin/tqje6.srv");
+        tq_testing::PrivateSettings::RegisterEngineServers();
     }
     ~EngineBusTest() override { bus_.reset(); }
 
@@ -27,7 +24,6 @@ class EngineBusTest : public PlkFixture {
         return driver;
     }
 
-    tq_testing::ScopedEnv edict_;
     std::unique_ptr<tq_testing::PrivateBus> bus_;
 };
 

@@ -16,10 +16,11 @@
 #include "parlink2wemble/tests/fake_engine.h"
 #include "parlink2wemble/transvr.h"
 #include "parlink2wemble/wemble_app.h"
-#include "platform/automation/class_registry.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "tq/core/engine_servers.h"
+#include "tq/core/testing/private_settings.h"
 
 namespace plk_testing {
 
@@ -116,24 +117,19 @@ struct Sentences {
 
 class PlkFixture : public ::testing::Test {
   protected:
-    PlkFixture()
-        : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()),
-          home_("HOME", (dir_ / "home").string()) {
-        platform::Registry::ResetDefault();
+    PlkFixture() {
         fs::create_directories(dir_ / "home" / "dict");
         installRoot_ = dir_ / "inst";
         for (const char* side : {"ej", "je"}) fs::create_directories(installRoot_ / side / "bin");
         Touch(installRoot_ / "ej/bin/tqej6.srv");
         Touch(installRoot_ / "je/bin/tqje6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", installRoot_ / "ej/bin/tqej6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", installRoot_ / "je/bin/tqje6.srv");
+        tq::RegisterEngineServers(installRoot_);
         plk::CWembleApp::Instance().SetInstallFolderForTesting(DataFolder());
     }
     ~PlkFixture() override {
         plk::CWembleApp::Instance().SetInstallFolderForTesting("");
         plk::CWembleApp::Instance().SetConnectorFactoryForTesting(nullptr);
         plk::CWembleApp::Instance().SetTraceSink(nullptr);
-        platform::Registry::ResetDefault();
     }
 
     // The data files of the library in the build tree.
@@ -164,9 +160,8 @@ class PlkFixture : public ::testing::Test {
         return driver;
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
-    tq_testing::ScopedEnv home_;
+    tq_testing::PrivateSettings settings_;
+    const tq_testing::TempDir& dir_ = settings_.dir;
     fs::path installRoot_;
     FakeEngine engine_;
 };

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/automation/bus_name.h"
 #include "platform/automation/variant_args.h"
 
 namespace platform::automation {
@@ -44,7 +45,7 @@ struct DispatchServer::Impl {
     std::mutex inlineMutex;
     bool inlineOpen = true;
     unsigned filter = 0;
-    bool nameHeld = false;
+    OwnedBusName name;
 
     static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
                              const char* method, GVariant* parameters,
@@ -187,16 +188,6 @@ struct DispatchServer::Impl {
         std::lock_guard lock(inlineMutex);
         inlineOpen = false;
     }
-
-    void ReleaseName() {
-        if (!connection || !nameHeld) return;
-        nameHeld = false;
-        GVariant* reply = g_dbus_connection_call_sync(
-            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "ReleaseName", g_variant_new("(s)", progId.c_str()), G_VARIANT_TYPE("(u)"),
-            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        if (reply) g_variant_unref(reply);
-    }
 };
 
 DispatchServer::DispatchServer(std::string progId, Handler handler, PeerGoneHandler peerGone)
@@ -269,17 +260,10 @@ bool DispatchServer::Publish() {
     g_main_context_pop_thread_default(impl_->context);
     if (!ok) return fail("cannot serve on the session bus");
 
-    const guint32 kDoNotQueue = 4;
-    GVariant* reply = g_dbus_connection_call_sync(
-        impl_->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "RequestName", g_variant_new("(su)", impl_->progId.c_str(), kDoNotQueue),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    if (!reply) return fail("cannot request the bus name");
-    guint32 answer = 0;
-    g_variant_get(reply, "(u)", &answer);
-    g_variant_unref(reply);
-    if (answer != 1) return fail("the bus name " + impl_->progId + " already has an owner");
-    impl_->nameHeld = true;
+    if (!impl_->name.Request(impl_->connection, impl_->progId)) {
+        error_ = impl_->name.error();
+        return false;
+    }
     return true;
 }
 
@@ -297,7 +281,7 @@ void DispatchServer::Start() {
 
 void DispatchServer::Quit() {
     impl_->CloseInlineCalls();
-    impl_->ReleaseName();
+    impl_->name.Release();
     g_main_loop_quit(impl_->loop);
     // Also from inside the loop, in case it has not started running yet.
     GSource* source = g_idle_source_new();

@@ -20,47 +20,18 @@ GDBusConnection* Bus() {
     }
 }
 
-// org.freedesktop.DBus RequestName answers and flags.
-constexpr guint32 kDoNotQueue = 4;
-constexpr guint32 kPrimaryOwner = 1;
-constexpr guint32 kAlreadyOwner = 4;
-
 }  // namespace
 
 std::string MainWindowBusName() {
     return std::string("Orvanta.Window.") + kMainWindowClass;
 }
 
-InstanceChannel::~InstanceChannel() {
-    Release();
-}
-
 bool InstanceChannel::Acquire() {
-    if (held_) return true;
-    GDBusConnection* bus = Bus();
-    if (!bus) return false;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", MainWindowBusName().c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    if (!reply) return false;
-    guint32 answer = 0;
-    g_variant_get(reply, "(u)", &answer);
-    g_variant_unref(reply);
-    held_ = answer == kPrimaryOwner || answer == kAlreadyOwner;
-    return held_;
+    return name_.held() || name_.Request(Bus(), MainWindowBusName());
 }
 
 void InstanceChannel::Release() {
-    if (!held_) return;
-    held_ = false;
-    GDBusConnection* bus = Bus();
-    if (!bus) return;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
-        g_variant_new("(s)", MainWindowBusName().c_str()), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    if (reply) g_variant_unref(reply);
+    name_.Release();
 }
 
 bool InstanceChannel::IsRunning() {

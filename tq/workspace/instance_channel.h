@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/automation/bus_name.h"
+
 namespace tq {
 
 // "Orvanta.Window.Tova1V6MainWindow".
@@ -15,7 +17,6 @@ std::string MainWindowBusName();
 class InstanceChannel {
   public:
     InstanceChannel() = default;
-    ~InstanceChannel();
     InstanceChannel(const InstanceChannel&) = delete;
     InstanceChannel& operator=(const InstanceChannel&) = delete;
 
@@ -23,7 +24,7 @@ class InstanceChannel {
     // is no bus.
     bool Acquire();
     void Release();
-    bool held() const { return held_; }
+    bool held() const { return name_.held(); }
 
     // Whether a running tq holds the name.
     static bool IsRunning();
@@ -32,7 +33,7 @@ class InstanceChannel {
     static bool PostToRunning(uint32_t message, int32_t wparam, int32_t lparam);
 
   private:
-    bool held_ = false;
+    platform::automation::OwnedBusName name_;
 };
 
 }  // namespace tq

@@ -11,22 +11,21 @@
 #include <thread>
 
 #include "engines/server/edict_dictionary.h"
-#include "engines/server/engine_registration.h"
 #include "engines/server/engine_service.h"
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_server.h"
+#include "tq/core/engine_servers.h"
 
 int main(int argc, char** argv) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     std::string name = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
     if (name.empty()) name = self.filename().string();
     bool ej = name.find("je") == std::string::npos;
-    const char* progId = ej ? engines::kProgIdEJ : engines::kProgIdJE;
+    const char* progId = ej ? tq::kProgIdEJ : tq::kProgIdJE;
 
     // Like any local server, it registers itself so that its ProgID resolves.
     try {
-        platform::automation::RegisterLocalServer(progId,
-                                                  ej ? engines::kClsidEJ : engines::kClsidJE, self);
+        platform::automation::RegisterLocalServer(progId, ej ? tq::kClsidEJ : tq::kClsidJE, self);
     } catch (...) {
     }
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "parlink2/parlink2.h"
-#include "platform/automation/class_registry.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "tq/core/testing/private_settings.h"
 
 namespace {
 
@@ -34,17 +34,12 @@ struct Text {
 
 class ComClientTest : public ::testing::Test {
   protected:
-    ComClientTest()
-        : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()),
-          home_("HOME", (dir_ / "home").string()),
-          edict_("ORVANTA_EDICT", (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()) {
-        platform::Registry::ResetDefault();
+    ComClientTest() {
         bus_ = std::make_unique<tq_testing::PrivateBus>();
         auto root = tq_testing::BinaryDir();
         // Installing: the engine servers, the object library (its own registration) and
         // the shipped implementation of the client library.
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6", "{E1}", root / "ej/bin/tqej6.srv");
-        platform::automation::RegisterLocalServer("TrnSrvJE.Document.tq6", "{E2}", root / "je/bin/tqje6.srv");
+        tq_testing::PrivateSettings::RegisterEngineServers();
         library_ = dlopen((root / "bin/libParlink2.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(library_, nullptr) << dlerror();
         auto registerServer = reinterpret_cast<HRESULT (*)()>(dlsym(library_, "DllRegisterServer"));
@@ -57,13 +52,9 @@ class ComClientTest : public ::testing::Test {
         CoUninitialize();
         dlclose(library_);
         bus_.reset();
-        platform::Registry::ResetDefault();
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
-    tq_testing::ScopedEnv home_;
-    tq_testing::ScopedEnv edict_;
+    tq_testing::PrivateSettings settings_;
     std::unique_ptr<tq_testing::PrivateBus> bus_;
     void* library_ = nullptr;
     HRESULT (*canUnload_)() = nullptr;

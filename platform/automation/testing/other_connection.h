@@ -41,6 +41,7 @@ class OtherConnection {
     OtherConnection& operator=(const OtherConnection&) = delete;
 
     std::string UniqueName() const { return g_dbus_connection_get_unique_name(connection_); }
+    GDBusConnection* connection() const { return connection_; }
 
     // Invokes a method of the object that owns `busName`; answers its result and puts
     // the final argument values into `args`. Throws when the call fails.

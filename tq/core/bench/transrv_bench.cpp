@@ -12,47 +12,35 @@
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
-#include "platform/automation/class_registry.h"
 #include "platform/automation/testing/private_bus.h"
-#include "platform/codepage.h"
-#include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "tq/core/testing/private_settings.h"
 #include "tq/core/transrv.h"
 
 namespace {
 
 // One server and one connected client for the whole program.
 struct Engine {
-    tq_testing::TempDir dir;
-    tq_testing::ScopedEnv hive{"ORVANTA_REGISTRY", (dir / "hive.sqlite").string()};
-    tq_testing::ScopedEnv edict{
-        "ORVANTA_EDICT",
-        (tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()};
-    tq_testing::ScopedEnv install{"ORVANTA_INSTALL_DIR", tq_testing::BinaryDir().string()};
+    tq_testing::PrivateSettings settings;
     std::unique_ptr<tq_testing::PrivateBus> bus;
     std::unique_ptr<tq::Transrv> client;
     std::string dictionary;
 
     Engine() {
-        platform::Registry::ResetDefault();
         bus = std::make_unique<tq_testing::PrivateBus>();
-        platform::automation::RegisterLocalServer("TrnSrvEJ.Document.tq6",
-                                                  "{00000000-0000-0000-0000-0000000000E1}",
-                                                  tq_testing::BinaryDir() / "ej/bin/tqej6.srv");
+        tq_testing::PrivateSettings::RegisterEngineServers();
         client = std::make_unique<tq::Transrv>(1);
-        std::string home = (dir / "home").string() + "/";
+        std::string home = (settings.dir / "home").string() + "/";
         client->Init(home.c_str(), 60000);
         char text[2048];
         int32_t length = sizeof text;
         tq::CorrespondenceArray phrases, results;
         client->TranslateSimple(0, "This is a pen.", nullptr, &length, text, &phrases, &results, 0);
-        dictionary = (dir / "words").string();
+        dictionary = (settings.dir / "words").string();
         client->WriteDictName(dictionary.c_str(), "words");
     }
     ~Engine() {
         client.reset();
         bus.reset();
-        platform::Registry::ResetDefault();
     }
 };
 

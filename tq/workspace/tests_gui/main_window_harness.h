@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engines/server/engine_registration.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
@@ -22,10 +21,10 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/posted_command_router.h"
 #include "tq/core/profile_settings_host.h"
+#include "tq/core/testing/private_settings.h"
 #include "tq/core/transrv.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/workspace/main_frame.h"
-#include "tq/workspace/tests_gui/private_settings.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
@@ -63,7 +62,7 @@ class MainWindowHarness : protected PrivateSettings {
         tq::EnsureWorkspaceMessageTexts();
         messages->SetHasMainWindow(true);
         bus_ = std::make_unique<PrivateBus>();
-        if (!engines::RegisterEngineServers(BinaryDir())) return "engine registration";
+        if (!RegisterEngineServers()) return "engine registration";
         auto& settings = tq::TheSettings();
         if (settings.LoadSystem(&profileHost_) != 1) return "settings";
         tq::g_TranslationDirection = 0;

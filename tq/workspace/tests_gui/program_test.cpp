@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engines/server/engine_registration.h"
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/process.h"
@@ -22,11 +21,11 @@
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/wx/testing/wx_test_app.h"
+#include "tq/core/testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/sentence_pairs.h"
 #include "tq/workspace/taskbar_request.h"
-#include "tq/workspace/tests_gui/private_settings.h"
 #include "tq/workspace/workspace_ids.h"
 
 namespace tq_testing {
@@ -46,7 +45,7 @@ class ProgramTest : public ::testing::Test, protected PrivateSettings {
         std::filesystem::create_directories(dir / "run");
         platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
-        ASSERT_TRUE(engines::RegisterEngineServers(BinaryDir()));
+        ASSERT_TRUE(RegisterEngineServers());
     }
     void TearDown() override {
         for (pid_t pid : started_) {
