@@ -1,23 +1,17 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -326,41 +320,24 @@ thread_local std::string g_lastError;
 // Serialises read-modify-write of the files of one folder across threads and processes:
 // the lock sits on the folder, which the rename of a rewritten file leaves in place.
 // Anyone who may read the folder can take that lock, so it is waited for a bounded
-// time only; fd() is -1 when it was not had.
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& folder) {
-        const fs::path at = folder.empty() ? fs::path(".") : folder;
-        int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            g_lastError = "cannot open the folder " + at.string() + ": " + std::strerror(errno);
-            return;
-        }
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockTimeoutMs.load());
-        auto pause = std::chrono::milliseconds(1);
-        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) ||
-                std::chrono::steady_clock::now() >= deadline) {
-                g_lastError = "the folder " + at.string() + " is locked by another program";
-                close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(pause);
-            if (pause < std::chrono::milliseconds(20)) pause *= 2;
-        }
-        fd_ = fd;
+// time only; an empty FileLock when it was not had (g_lastError says why).
+FileLock LockIniFolder(const fs::path& folder) {
+    const fs::path at = folder.empty() ? fs::path(".") : folder;
+    FileLock lock = FileLock::OnFolder(at);
+    switch (lock.Lock(std::chrono::milliseconds(g_lockTimeoutMs.load()))) {
+        case LockOutcome::Held:
+            return lock;
+        case LockOutcome::CannotOpen:
+            g_lastError =
+                "cannot open the folder " + at.string() + ": " + std::strerror(lock.error());
+            return FileLock();
+        case LockOutcome::TimedOut:
+        case LockOutcome::Failed:
+            break;
     }
-    ~FolderLock() {
-        if (fd_ >= 0) close(fd_);  // closing releases the lock
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
+    g_lastError = "the folder " + at.string() + " is locked by another program";
+    return FileLock();
+}
 
 bool SaveResolved(const fs::path& target, const IniFile& ini) {
     return WriteFileAtomically(target, ini.Serialize()) == 0;
@@ -382,8 +359,8 @@ fs::path WriteTarget(const fs::path& file) {
 bool UpdateIniFile(const fs::path& file, const std::function<bool(IniFile&)>& change) {
     g_lastError.clear();
     fs::path target = WriteTarget(file);
-    FolderLock lock(target.parent_path());
-    if (lock.fd() < 0) return false;
+    FileLock lock = LockIniFolder(target.parent_path());
+    if (!lock.IsHeld()) return false;
     IniFile ini;
     std::error_code ec;
     if (fs::exists(target, ec)) {
@@ -416,8 +393,8 @@ const std::string& IniLastError() {
 bool SaveIniFile(const fs::path& file, const IniFile& ini) {
     g_lastError.clear();
     fs::path target = WriteTarget(file);
-    FolderLock lock(target.parent_path());
-    if (lock.fd() < 0) return false;
+    FileLock lock = LockIniFolder(target.parent_path());
+    if (!lock.IsHeld()) return false;
     return SaveResolved(target, ini);
 }
 

@@ -2,9 +2,8 @@
 // named after the mutex in $XDG_RUNTIME_DIR (else in a folder of the user's own below
 // /tmp). The kernel releases the lock when its holder ends, however it ends.
 //
-// Other users must neither hold nor block our locks: a folder is used only when it is
-// this user's alone (owned, no access for others, not a symbolic link), and a lock file
-// is opened only when it is a regular file of this user's, never through a link.
+// Other users must neither hold nor block our locks: the folder and the files are the
+// user's alone, as platform/file_lock.h keeps them.
 //
 // Each NamedMutex object is one handle: two objects of one name exclude each other, in
 // one process or in two, and a held mutex is not taken again through the same object.
@@ -15,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/file_lock.h"
 
 namespace platform {
 
@@ -27,8 +28,8 @@ public:
     NamedMutex& operator=(const NamedMutex&) = delete;
 
     // False when the lock file could not be opened; every take then fails.
-    bool IsValid() const { return fd_ >= 0; }
-    bool IsHeld() const { return held_; }
+    bool IsValid() const { return lock_.IsOpen(); }
+    bool IsHeld() const { return lock_.IsHeld(); }
     const std::filesystem::path& LockFile() const { return file_; }
 
     // Each answers whether the mutex is now held by this object.
@@ -42,21 +43,15 @@ public:
     bool try_lock() { return TryLock(); }
     void unlock() { Unlock(); }
 
-    // The folder of the lock files: $XDG_RUNTIME_DIR when it is this user's alone, else
-    // /tmp/orvanta-<uid>, created for the user alone and checked before each use; an
-    // empty path when neither is usable.
-    static std::filesystem::path LockFolder();
-    // Opens (creating when needed, mode 0600) a lock file: -1 when it is a symbolic
-    // link, not a regular file, or another user's.
-    static int OpenLockFile(const std::filesystem::path& file);
+    // The folder of the lock files (see PrivateLockFolder).
+    static std::filesystem::path LockFolder() { return PrivateLockFolder(); }
     // The lock file of a name: characters other than letters, digits, '.', '_' and '-'
     // are written as %XX, so any name stays one file in the folder.
     static std::filesystem::path LockFileFor(std::string_view name);
 
 private:
     std::filesystem::path file_;
-    int fd_ = -1;
-    bool held_ = false;
+    FileLock lock_;
 };
 
 // Holds a named mutex for a scope.

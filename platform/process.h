@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/timeout.h"
+
 namespace platform {
 
 struct SpawnOptions {
@@ -35,8 +37,6 @@ struct WaitResult {
     WaitStatus status = WaitStatus::Failed;
     int code = 0;  // the exit code, or the signal that ended the process
 };
-
-inline constexpr std::chrono::milliseconds kWaitForever = std::chrono::milliseconds::max();
 
 // Waits for a child of this process to end and collects it. A process that outlives the
 // time-out is left running (TimedOut).

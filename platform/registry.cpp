@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/file_lock.h"
+
 namespace platform {
 
 namespace {
@@ -25,9 +27,10 @@ namespace {
 constexpr int64_t kRootIds[] = {1, 2, 3};
 constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                       "HKEY_LOCAL_MACHINE"};
-// How long a write waits for another program's write lock: long enough for any write
-// of ours, short enough that a stuck program cannot freeze a window.
-constexpr int kLockTimeoutMs = 3000;
+// The repair of a damaged hive holds the hive folder's lock only for a few renames: a
+// holder that keeps it longer is stuck (or not ours), and the repair then fails rather
+// than move files another program's repair may be moving or writing.
+constexpr std::chrono::milliseconds kRepairLockTimeout{2000};
 
 int64_t RootId(RegRoot root) {
     return kRootIds[static_cast<int>(root)];
@@ -103,27 +106,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Holds an exclusive lock on a folder, so that two programs never move one hive aside
-// twice; waits a little at most.
-class FolderLock {
-public:
-    explicit FolderLock(const std::filesystem::path& folder) {
-        fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) return;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (flock(fd_, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
 struct Registry::Impl {
@@ -136,7 +118,7 @@ struct Registry::Impl {
     // The file the connection reads: a write first checks that the path still names it.
     dev_t device = 0;
     ino_t inode = 0;
-    std::chrono::milliseconds lockTimeout{kLockTimeoutMs};
+    std::chrono::milliseconds lockTimeout{kDefaultRegistryLockTimeout};
     std::vector<std::string> notices;
     bool lockNoticeGiven = false;
 
@@ -183,6 +165,17 @@ struct Registry::Impl {
     bool FailWithNotice(const std::string& text) {
         Notice(text);
         return Fail();
+    }
+
+    // Another program holds a lock for longer than this program waits: the write fails.
+    bool FailLocked() {
+        lastError = "the hive " + PathText() + " is locked by another program";
+        if (!lockNoticeGiven) {
+            lockNoticeGiven = true;
+            Notice("設定ファイル " + PathText() +
+                   " は他のプログラムが書き込み中のため、設定を保存できませんでした。");
+        }
+        return false;
     }
 
     std::string CannotOpenNotice() const {
@@ -277,7 +270,16 @@ struct Registry::Impl {
         if (check < 0) return FailWithNotice(CannotOpenNotice());
         if (check == 0) {
             CloseQuietly();
-            if (!mayRepair || !MoveAside(before)) return FailWithNotice(CannotOpenNotice());
+            if (!mayRepair) return FailWithNotice(CannotOpenNotice());
+            switch (MoveAside(before)) {
+                case Repair::Done:
+                    break;
+                case Repair::Locked:
+                    FailLocked();
+                    return Fail();
+                case Repair::Failed:
+                    return FailWithNotice(CannotOpenNotice());
+            }
             if (!CreateHiveFile()) return FailWithNotice(CannotOpenNotice());
             return OpenReadWrite(false);
         }
@@ -388,12 +390,30 @@ struct Registry::Impl {
     }
 
     // Moves a damaged hive (and its journal) aside under a dated name, unless another
-    // program already did: `opened` is the file this program found damaged.
-    bool MoveAside(const struct stat& opened) {
-        FolderLock lock(Folder());
+    // program already did: `opened` is the file this program found damaged. Only under
+    // the folder's lock: without it, this program could move aside (with its journal)
+    // the fresh hive another program's repair has just started and is writing to.
+    enum class Repair { Done, Locked, Failed };
+    Repair MoveAside(const struct stat& opened) {
+        FileLock lock = FileLock::OnFolder(Folder());
+        switch (lock.Lock(std::min(lockTimeout, kRepairLockTimeout))) {
+            case LockOutcome::Held:
+                break;
+            case LockOutcome::TimedOut:
+                return Repair::Locked;
+            case LockOutcome::CannotOpen:
+            case LockOutcome::Failed:
+                lastError = "cannot lock the folder " + Folder().string() + ": " +
+                            std::strerror(lock.error());
+                return Repair::Failed;
+        }
         struct stat now {};
-        if (lstat(path.c_str(), &now) != 0) return errno == ENOENT;
-        if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return true;
+        if (lstat(path.c_str(), &now) != 0) {
+            if (errno == ENOENT) return Repair::Done;  // another program moved it
+            lastError = std::string("cannot find the hive: ") + std::strerror(errno);
+            return Repair::Failed;
+        }
+        if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return Repair::Done;
         char stamp[32];
         std::time_t t = std::time(nullptr);
         std::tm local {};
@@ -404,13 +424,13 @@ struct Registry::Impl {
             aside = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
         if (rename(path.c_str(), aside.c_str()) != 0) {
             lastError = std::string("cannot move the damaged hive aside: ") + std::strerror(errno);
-            return false;
+            return Repair::Failed;
         }
         rename((path.string() + "-wal").c_str(), (aside + "-wal").c_str());
         unlink((path.string() + "-shm").c_str());
         Notice("設定ファイル " + PathText() + " が壊れていたため、" + aside +
                " に移しました。設定は初期の状態から始まります。");
-        return true;
+        return Repair::Done;
     }
 
     // Before a write: the path must still name the file the connection holds. A hive
@@ -515,17 +535,7 @@ struct Registry::Impl {
             return false;
         }
         if (!FollowFile() || !db) return false;
-        if (!Exec("BEGIN IMMEDIATE")) {
-            if (Busy()) {
-                lastError = "the hive " + PathText() + " is locked by another program";
-                if (!lockNoticeGiven) {
-                    lockNoticeGiven = true;
-                    Notice("設定ファイル " + PathText() +
-                           " は他のプログラムが書き込み中のため、設定を保存できませんでした。");
-                }
-            }
-            return false;
-        }
+        if (!Exec("BEGIN IMMEDIATE")) return Busy() ? FailLocked() : false;
         if (!body()) {
             Exec("ROLLBACK");
             return false;
@@ -549,7 +559,9 @@ struct Registry::Impl {
     }
 };
 
-Registry::Registry(const std::filesystem::path& hiveFile) : impl_(std::make_unique<Impl>()) {
+Registry::Registry(const std::filesystem::path& hiveFile, std::chrono::milliseconds lockTimeout)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->lockTimeout = lockTimeout;
     impl_->Open(hiveFile);
 }
 

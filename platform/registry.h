@@ -8,7 +8,9 @@
 // journal are for the user alone.
 //
 // Faults: a hive that fails SQLite's quick check when it is opened is moved aside under
-// a dated name and a fresh one is started; a hive the user may only read is opened for
+// a dated name and a fresh one is started (one program at a time, under the lock of the
+// hive's folder: while another holds it past the bound, nothing is moved and the hive
+// stays closed, every write failing); a hive the user may only read is opened for
 // reading and refuses writes; reads never wait behind another program's write, and a
 // write waits for the write lock only a bounded time; a hive deleted while the program
 // runs is written back with what the program holds at the next write (or, when another
@@ -46,10 +48,17 @@ struct RegValue {
     std::vector<uint8_t> data;
 };
 
+// Long enough for any write of ours, short enough that a stuck program cannot freeze a
+// window.
+inline constexpr std::chrono::milliseconds kDefaultRegistryLockTimeout{3000};
+
 class Registry {
 public:
-    // Opens (creating when needed) the hive file.
-    explicit Registry(const std::filesystem::path& hiveFile);
+    // Opens (creating when needed) the hive file. lockTimeout bounds every wait for
+    // another program's lock (see SetLockTimeout); the repair of a damaged hive waits for
+    // the folder's lock at most 2 s even so.
+    explicit Registry(const std::filesystem::path& hiveFile,
+                      std::chrono::milliseconds lockTimeout = kDefaultRegistryLockTimeout);
     ~Registry();
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -68,8 +77,7 @@ public:
     // where a damaged hive went, that settings cannot be saved and why. Each notice is
     // given out once.
     std::vector<std::string> TakeNotices();
-    // How long a write waits for another program's write lock before it fails
-    // (default 3 s).
+    // How long a write waits for another program's write lock before it fails.
     void SetLockTimeout(std::chrono::milliseconds timeout);
 
     // Keys. CreateKey creates every missing level; DeleteKey fails while the key has

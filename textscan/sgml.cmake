@@ -1,6 +1,7 @@
-# SGML reader: the declaration and instance scanners and parsers (flex and Bison rule
-# files generated at build time into the textscan library), the tag converter's
-# scanner, and the HTML DTD with its catalogue shipped as data.
+# SGML reader: the declaration and instance scanners and the declaration parser (flex
+# and Bison rule files generated at build time into the textscan library; the instance
+# parser is written by hand), the tag converter's scanner, and the HTML DTD with its
+# catalogue shipped as data.
 # Included by textscan/CMakeLists.txt after the textscan library is defined.
 
 flex_target(sgml_declaration_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaration.l
@@ -11,17 +12,13 @@ bison_target(sgml_declaration_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_declaratio
 flex_target(sgml_instance_scanner ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.l
   ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_lex.cpp
   COMPILE_FLAGS "-Cf")
-bison_target(sgml_instance_parser ${CMAKE_CURRENT_SOURCE_DIR}/sgml_instance.y
-  ${CMAKE_CURRENT_BINARY_DIR}/sgml_instance_parse.cpp
-  COMPILE_FLAGS "-Wall -Werror")
 flex_target(tag_converter_scanner ${CMAKE_CURRENT_SOURCE_DIR}/tag_converter.l
   ${CMAKE_CURRENT_BINARY_DIR}/tag_converter_lex.cpp)
 set(TEXTSCAN_SGML_GENERATED
   ${FLEX_tag_converter_scanner_OUTPUTS}
   ${FLEX_sgml_declaration_scanner_OUTPUTS}
   ${BISON_sgml_declaration_parser_OUTPUTS}
-  ${FLEX_sgml_instance_scanner_OUTPUTS}
-  ${BISON_sgml_instance_parser_OUTPUTS})
+  ${FLEX_sgml_instance_scanner_OUTPUTS})
 
 target_sources(textscan PRIVATE ${TEXTSCAN_SGML_GENERATED})
 tq_generated_sources(${TEXTSCAN_SGML_GENERATED})

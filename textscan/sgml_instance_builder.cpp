@@ -18,6 +18,8 @@ bool Compatible(int32_t a, int32_t b) {
 }
 
 bool SameName(const char* a, const char* b) {
+    // Declared names are the declaration's own spelling, so one name is mostly one pointer.
+    if (a == b) return a != nullptr;
     return a && b && CompareTagNames(a, b, 1) == 0;
 }
 
@@ -44,186 +46,251 @@ void InstanceBuilder::Warn(const char* utf8Prefix, const char* name, const char*
     report_.ReportStructureWarning(line);
 }
 
-uint32_t InstanceBuilder::NewToken(int32_t kind, int32_t offset, int32_t length,
-                                   const char* name) {
-    uint32_t ref = tokens_.Add();
-    SgmlToken& token = tokens_[ref];
+void InstanceBuilder::WarnStructure(StructureWarning warning, uint32_t tag) {
+    // Held until the instance is parsed whole: a parse that gives up builds no tree, and
+    // so has no structure to warn about.
+    if (deferred_.size() >= kMaxDeferredWarnings) return;
+    deferred_.push_back(DeferredWarning{warning, tag});
+}
+
+void InstanceBuilder::ReportDeferredWarnings() {
+    static constexpr const char* kPrefixes[] = {"文書の入れ子が深すぎます", "開始タグの構造",
+                                                "終了タグの構造"};
+    for (const DeferredWarning& w : deferred_) Warn(kPrefixes[w.warning], Name(w.tag), "!");
+    deferred_.clear();
+    deferred_.shrink_to_fit();
+}
+
+// The queue of items handed over one by one, read back as a source.
+class InstanceBuilder::QueuedItems : public InstanceItemSource {
+public:
+    void Add(const InstanceItem* item) {
+        items_.push_back(item ? Queued{item->offset, item->length, item->kind, item->name}
+                              : Queued{0, 0, -1, nullptr});
+    }
+    Event Next(InstanceItem& item) override {
+        if (next_ >= items_.size()) return kFinish;
+        const Queued& q = items_[next_++];
+        if (q.kind < 0) return kEndDataRun;
+        item.offset = q.offset;
+        item.length = q.length;
+        item.kind = q.kind;
+        item.name = q.name;
+        return kItem;
+    }
+
+private:
+    struct Queued {
+        int32_t offset;
+        int32_t length;
+        int32_t kind;  // -1: the end of a run of data
+        const char* name;
+    };
+    std::vector<Queued> items_;
+    size_t next_ = 0;
+};
+
+InstanceBuilder::InstanceBuilder(SgmlTables& tables, SgmlReport& report)
+    : tables_(tables), report_(report) {}
+
+InstanceBuilder::~InstanceBuilder() = default;
+
+void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
+    if (!queued_) queued_ = std::make_unique<QueuedItems>();
+    queued_->Add(item);
+}
+
+void InstanceBuilder::AddItem(int32_t kind, int32_t offset, int32_t length, const char* name) {
+    InstanceItem item;
+    item.kind = kind;
+    item.offset = offset;
+    item.length = length;
+    item.name = name;
+    AddInstanceItem(&item);
+}
+
+void InstanceBuilder::EndDataRun() { AddInstanceItem(nullptr); }
+
+void InstanceBuilder::FinishInstance() {
+    if (!queued_) queued_ = std::make_unique<QueuedItems>();
+    std::unique_ptr<QueuedItems> queued = std::move(queued_);
+    Build(*queued);
+}
+
+uint32_t InstanceBuilder::TagRef(const char* name) {
+    // Names are interned: one look-up per name and run.
+    auto [at, added] = nameRefs_.try_emplace(name, 0);
+    if (added) {
+        if (names_.size() >= (size_t{1} << 29)) throw std::bad_alloc();
+        ElementDecl* decl = tables_.FindElement(name);
+        names_.push_back(TokenName{decl ? decl->name : name, decl});
+        at->second = static_cast<uint32_t>(names_.size() - 1);
+    }
+    return at->second;
+}
+
+InstanceBuilder::StartTag InstanceBuilder::Implied(const char* name) {
+    StartTag s;
+    s.token.kind = InstanceItem::kStartTag;
+    s.token.tag = TagRef(name);
+    return s;
+}
+
+void InstanceBuilder::PushToken(int32_t kind, int32_t offset, int32_t length, const char* name) {
+    SgmlToken& token = At(fetched_);
+    token = SgmlToken{};
     token.offset = offset;
     token.length = length;
     token.kind = static_cast<uint32_t>(kind);
     if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
-        // Names are interned: one look-up per name and run.
-        auto [at, added] = nameRefs_.try_emplace(name, 0);
-        if (added) {
-            if (names_.size() >= (size_t{1} << 28)) throw std::bad_alloc();
-            ElementDecl* decl = tables_.FindElement(name);
-            names_.push_back(TokenName{decl ? decl->name : name, decl});
-            at->second = static_cast<uint32_t>(names_.size() - 1);
-        }
-        token.tag = at->second;
+        token.tag = TagRef(name);
+        if (!Decl(token.tag)) Warn("DTDで未定義のタグ", name, "");
     }
-    return ref;
+    ++fetched_;
 }
 
-uint32_t InstanceBuilder::NewNode(uint32_t startTag, bool isElement) {
-    uint32_t ref = nodes_.Add();
-    ElementNode& node = nodes_[ref];
-    node.token = startTag;
-    node.isElement = isElement ? 1 : 0;
-    return ref;
-}
-
-uint32_t InstanceBuilder::Leaf(uint32_t token) {
-    uint32_t leaf = NewNode(0, false);
-    nodes_[leaf].token = token;
-    return leaf;
-}
-
-void InstanceBuilder::AppendChild(uint32_t parent, uint32_t child) {
-    // Children are appended only to the innermost element being built, whose last
-    // child lastChildren_ holds; the first is the node made right after the parent.
-    if (!child) return;
-    uint32_t& last = lastChildren_.back();
-    if (last) {
-        nodes_[last].next = child;
-    } else {
-        assert(child == parent + 1);
-        nodes_[parent].hasChildren = 1;
-    }
-    last = child;
-}
-
-void InstanceBuilder::AddInstanceItem(InstanceItem* item) {
-    if (!item) {
-        EndDataRun();
-        return;
-    }
-    AddItem(item->kind, item->offset, item->length, item->name);
-}
-
-void InstanceBuilder::EndDataRun() {
-    if (pending_) Flush();
-}
-
-void InstanceBuilder::AddItem(int32_t kind, int32_t offset, int32_t length, const char* name) {
-    if (pending_ && !Compatible(pendingKind_, kind)) Flush();
-    if (kind == InstanceItem::kStartTag || kind == InstanceItem::kEndTag) {
-        uint32_t token = NewToken(kind, offset, length, name);
-        if (!Decl(token)) Warn("DTDで未定義のタグ", name, "");
-    } else if (pending_) {
-        pendingLength_ += length;
-    } else {
-        pending_ = true;
-        pendingKind_ = kind;
-        pendingOffset_ = offset;
-        pendingLength_ = length;
-    }
-}
-
-void InstanceBuilder::Flush() {
-    if (pendingKind_ >= 4 && pendingKind_ <= 8) {
-        NewToken(InstanceItem::kData, pendingOffset_, pendingLength_, nullptr);
+void InstanceBuilder::FlushData() {
+    if (pending_ && pendingKind_ >= 4 && pendingKind_ <= 8) {
+        PushToken(InstanceItem::kData, pendingOffset_, pendingLength_, nullptr);
     }
     pending_ = false;
 }
 
-void InstanceBuilder::FinishInstance() {
-    if (pending_) Flush();
-    documentElementToken_ = 0;
-    openElements_.clear();
-    lastChildren_.clear();
-    instanceTokens_ = tokens_.size();
-    tree_ = BuildTree();
-    instanceTokens_ = 0;
-    tables_.pools().FreePool(1);
+bool InstanceBuilder::FetchMore() {
+    size_t before = fetched_;
+    while (fetched_ == before && !sourceEnded_) {
+        InstanceItem item;
+        switch (source_->Next(item)) {
+        case InstanceItemSource::kItem:
+            break;
+        case InstanceItemSource::kEndDataRun:
+            FlushData();
+            continue;
+        case InstanceItemSource::kAbort:
+            aborted_ = true;
+            [[fallthrough]];
+        case InstanceItemSource::kFinish:
+            FlushData();
+            sourceEnded_ = true;
+            continue;
+        }
+        // A run takes items of its own sort that follow without a gap: what the scanner
+        // passes over unseen (a processing instruction) ends it, or the run's text would
+        // take in the markup and lose its own end.
+        if (pending_ && (!Compatible(pendingKind_, item.kind) ||
+                         item.offset != pendingOffset_ + pendingLength_)) {
+            FlushData();
+        }
+        if (item.kind == InstanceItem::kStartTag || item.kind == InstanceItem::kEndTag) {
+            PushToken(item.kind, item.offset, item.length, item.name);
+        } else if (pending_) {
+            pendingLength_ += item.length;
+        } else {
+            pending_ = true;
+            pendingKind_ = item.kind;
+            pendingOffset_ = item.offset;
+            pendingLength_ = item.length;
+        }
+    }
+    return fetched_ > before;
 }
 
-uint32_t InstanceBuilder::BuildTree() {
+bool InstanceBuilder::Have(size_t index) {
+    while (index >= fetched_) {
+        if (!FetchMore()) return false;
+    }
+    return true;
+}
+
+void InstanceBuilder::Build(InstanceItemSource& source) {
+    tree_.Clear();
+    source_ = &source;
+    sourceEnded_ = false;
+    aborted_ = false;
+    pending_ = false;
+    fetched_ = 0;
+    documentElementSeen_ = false;
+    openElements_.clear();
     inclusionStack_.clear();
     exclusionStack_.clear();
     // The lists and names of the run before may lie where this run's do now.
     answers_.assign(kKnownAnswers, KnownAnswer{});
-    uint32_t first = 0;
-    uint32_t last = 0;
-    auto append = [&](uint32_t node) {
-        if (!node) return;
-        if (last) {
-            nodes_[last].next = node;
-        } else {
-            first = node;
-        }
-        last = node;
-    };
-    const char* doctype = tables_.doctypeName();
-    for (size_t i = 0; i < instanceTokens_; ++i) {
-        uint32_t t = At(i);
-        int32_t kind = static_cast<int32_t>(Tok(t).kind);
-        if (kind == InstanceItem::kStartTag && !documentElementToken_ && doctype[0]) {
-            if (SameName(Name(t), doctype)) continue;
-            Tok(t).used = 1;
-            uint32_t implied = NewToken(InstanceItem::kStartTag, 0, 0, tables_.InternName(doctype));
-            append(BuildChild(i, implied, 0));
-            documentElementToken_ = t;
-        } else if (kind == InstanceItem::kStartTag) {
-            Tok(t).used = 1;
-            ++i;
-            append(BuildChild(i, t, 0));
-        } else if (kind == InstanceItem::kData) {
-            Tok(t).used = 1;
-            uint32_t wrapper = NewNode(0, true);
-            Leaf(t);
-            nodes_[wrapper].hasChildren = 1;
-            append(wrapper);
-        }
+    deferred_.clear();
+    BuildTree();
+    if (aborted_) {
+        tree_.Clear();
+        deferred_.clear();
     }
+    ReportDeferredWarnings();
+    source_ = nullptr;
     inclusionStack_.clear();
     exclusionStack_.clear();
-    return first;
+    tables_.pools().FreePool(1);
 }
 
-uint32_t InstanceBuilder::BuildChild(size_t& index, uint32_t s, uint32_t parent) {
+void InstanceBuilder::BuildTree() {
+    const char* doctype = tables_.doctypeName();
+    for (size_t i = 0; Have(i); ++i) {
+        SgmlToken t = At(i);
+        if (t.kind == InstanceItem::kStartTag && !documentElementSeen_ && doctype[0]) {
+            if (SameName(Name(t.tag), doctype)) continue;
+            BuildChild(i, Implied(tables_.InternName(doctype)), 0);
+            documentElementSeen_ = true;
+        } else if (t.kind == InstanceItem::kStartTag) {
+            ++i;
+            BuildChild(i, StartTag{t, i}, 0);
+        } else if (t.kind == InstanceItem::kData) {
+            tree_.Open(nullptr);
+            tree_.Leaf(t);
+            tree_.Close(nullptr);
+        }
+    }
+}
+
+void InstanceBuilder::BuildChild(size_t& index, const StartTag& s, uint32_t parentTag) {
     if (static_cast<int32_t>(openElements_.size()) >= kMaxNesting) {
         // Too deep to follow: the element stays empty and its content goes to the parent.
-        Warn("文書の入れ子が深すぎます", Name(s), "!");
-        uint32_t node = NewNode(s, true);
-        if (index > 0 && index - 1 < instanceTokens_ && At(index - 1) == s) {
+        WarnStructure(kTooDeep, s.tag());
+        OpenElement(s);
+        if (s.at && s.at == index) {
             --index;
-        } else if (index < instanceTokens_) {
+        } else if (Have(index)) {
             // An implied start tag: the tag it was implied for is kept as a leaf, so the
             // caller always moves on.
-            Tok(At(index)).used = 1;
-            Leaf(At(index));
-            nodes_[node].hasChildren = 1;
+            tree_.Leaf(At(index));
         }
-        return node;
+        tree_.Close(nullptr);
+        return;
     }
-    ElementDecl* d = Decl(s);
-    if (d && d->endOmit == 'o') return BuildElementOmissibleEnd(index, s, parent);
-    return BuildElement(index, s, parent);
+    ElementDecl* d = Decl(s.tag());
+    if (d && d->endOmit == 'o') {
+        BuildElementOmissibleEnd(index, s, parentTag);
+    } else {
+        BuildElement(index, s, parentTag);
+    }
 }
 
-void InstanceBuilder::TakeChild(size_t& index, uint32_t t, uint32_t node) {
-    Tok(t).used = 1;
+void InstanceBuilder::TakeChild(size_t& index, uint32_t parentTag) {
+    SgmlToken t = At(index);
     ++index;
-    uint32_t child = BuildChild(index, t, node);
-    AppendChild(node, child);
+    BuildChild(index, StartTag{t, index}, parentTag);
 }
 
-void InstanceBuilder::PushOpen(uint32_t s) {
-    openElements_.push_back(s);
-    lastChildren_.push_back(0);
-    if (ElementDecl* d = Decl(s)) {
-        inclusionStack_.push_back(&d->inclusions);
-        exclusionStack_.push_back(&d->exclusions);
+// Only lists with names are stacked: most elements include and exclude nothing, and every
+// start tag is looked up in each list on the stack.
+void InstanceBuilder::PushOpen(uint32_t tag) {
+    openElements_.push_back(tag);
+    if (ElementDecl* d = Decl(tag)) {
+        if (d->inclusions.names.OrderCount() > 0) inclusionStack_.push_back(&d->inclusions);
+        if (d->exclusions.names.OrderCount() > 0) exclusionStack_.push_back(&d->exclusions);
     }
 }
 
-void InstanceBuilder::PopOpen(uint32_t s) {
+void InstanceBuilder::PopOpen(uint32_t tag) {
     openElements_.pop_back();
-    lastChildren_.pop_back();
-    if (Decl(s)) {
-        inclusionStack_.pop_back();
-        exclusionStack_.pop_back();
+    if (ElementDecl* d = Decl(tag)) {
+        if (d->inclusions.names.OrderCount() > 0) inclusionStack_.pop_back();
+        if (d->exclusions.names.OrderCount() > 0) exclusionStack_.pop_back();
     }
 }
 
@@ -234,49 +301,48 @@ void InstanceBuilder::FillExpected(NameSet& set, ElementDecl* d) {
     CollectFirstNames(set, start);
 }
 
-bool InstanceBuilder::TryImpliedStart(size_t& index, uint32_t t, uint32_t node, NameSet& set,
+bool InstanceBuilder::TryImpliedStart(size_t& index, uint32_t parentTag, NameSet& set,
                                       ElementDecl* d) {
+    uint32_t tag = At(index).tag;
     for (int32_t k = 0; k < set.OrderCount(); ++k) {
         const char* name = *set.OrderAt(k);
         ElementDecl* ed = tables_.FindElement(name);
-        if (!ed || ed->startOmit != 'o' || !Has(ed->modelNames, t)) continue;
-        if (!BuildImplied(index, t, node, ed)) return false;
+        if (!ed || ed->startOmit != 'o' || !Has(ed->modelNames, tag)) continue;
+        if (!BuildImplied(index, parentTag, ed)) return false;
         UpdateExpected(set, d, ed->name);
         return true;
     }
     return false;
 }
 
-bool InstanceBuilder::BuildImplied(size_t& index, uint32_t t, uint32_t node, ElementDecl* ed) {
-    uint32_t implied = NewToken(InstanceItem::kStartTag, 0, 0, ed->name);
-    Tok(t).used = 1;
+bool InstanceBuilder::BuildImplied(size_t& index, uint32_t parentTag, ElementDecl* ed) {
     size_t at = index;
-    uint32_t child = BuildChild(index, implied, node);
-    AppendChild(node, child);
+    BuildChild(index, Implied(ed->name), parentTag);
     if (index >= at) return true;
-    // The implied element took nothing (its own declaration refuses t): t is handled
-    // here instead, or the same inference would be tried again forever.
+    // The implied element took nothing (its own declaration refuses the tag): the tag is
+    // handled here instead, or the same inference would be tried again forever.
     index = at;
     return false;
 }
 
-bool InstanceBuilder::WalkExpected(size_t& index, uint32_t t, uint32_t node, NameSet& set,
+bool InstanceBuilder::WalkExpected(size_t& index, uint32_t parentTag, NameSet& set,
                                    ElementDecl* d) {
     // A name whose element holds only data moves the walk on to what follows it; the
     // walk then starts over. Bounded, as each restart follows the model forward.
     int restarts = 0;
-    const char* tName = Name(t);
+    uint32_t tag = At(index).tag;
+    const char* tName = Name(tag);
     for (int32_t k = 0; k < set.OrderCount(); ++k) {
         const char* name = *set.OrderAt(k);
         if (SameName(name, tName)) {
-            TakeChild(index, t, node);
+            TakeChild(index, parentTag);
             UpdateExpected(set, d, tName);
             return true;
         }
         ElementDecl* ed = tables_.FindElement(name);
         if (!ed || ed->startOmit != 'o') continue;
-        if (Has(ed->modelNames, t)) {
-            if (!BuildImplied(index, t, node, ed)) return false;
+        if (Has(ed->modelNames, tag)) {
+            if (!BuildImplied(index, parentTag, ed)) return false;
             UpdateExpected(set, d, ed->name);
             return true;
         }
@@ -288,127 +354,127 @@ bool InstanceBuilder::WalkExpected(size_t& index, uint32_t t, uint32_t node, Nam
     return false;
 }
 
-uint32_t InstanceBuilder::BuildElement(size_t& index, uint32_t s, uint32_t parent) {
-    uint32_t node = NewNode(s, true);
-    ElementDecl* d = Decl(s);
-    const char* sName = Name(s);
-    PushOpen(s);
+void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t parentTag) {
+    OpenElement(s);
+    uint32_t sTag = s.tag();
+    ElementDecl* d = Decl(sTag);
+    const char* sName = Name(sTag);
+    PushOpen(sTag);
     NameSet set;
     if (d) FillExpected(set, d);
-    for (; index < instanceTokens_; ++index) {
-        uint32_t t = At(index);
-        int32_t kind = static_cast<int32_t>(Tok(t).kind);
-        if (kind == InstanceItem::kStartTag) {
-            const char* tName = Name(t);
-            if (!d || IsInAnyList(t, exclusionStack_)) {
+    const SgmlToken* endTag = nullptr;
+    SgmlToken end;
+    for (; Have(index); ++index) {
+        const SgmlToken t = At(index);
+        if (t.kind == InstanceItem::kStartTag) {
+            const char* tName = Name(t.tag);
+            if (!d || IsInAnyList(t.tag, exclusionStack_)) {
                 --index;
                 break;
             }
-            if (IsInAnyList(t, inclusionStack_)) {
-                TakeChild(index, t, node);
+            if (IsInAnyList(t.tag, inclusionStack_)) {
+                TakeChild(index, sTag);
                 continue;
             }
-            if (Has(d->modelNames, t)) {
-                if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
-                TakeChild(index, t, node);
+            if (Has(d->modelNames, t.tag)) {
+                if (set.OrderCount() > 0 && WalkExpected(index, sTag, set, d)) continue;
+                TakeChild(index, sTag);
                 continue;
             }
             if (!IsMixedOrDeclared(d)) {
-                if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
+                if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
                 if (!SameName(tName, sName)) {
-                    Warn("開始タグの構造", tName, "!");
-                    TakeChild(index, t, node);
+                    WarnStructure(kStartTagOutOfPlace, t.tag);
+                    TakeChild(index, sTag);
                     continue;
                 }
             }
             --index;
             break;
         }
-        if (kind == InstanceItem::kEndTag) {
-            const char* tName = Name(t);
+        if (t.kind == InstanceItem::kEndTag) {
+            const char* tName = Name(t.tag);
             if (SameName(tName, sName)) {
-                Tok(t).used = 1;
-                nodes_[node].endTag = t;
+                end = t;
+                endTag = &end;
                 break;
             }
-            uint32_t parentTag = parent ? nodes_[parent].token : 0;
             if (IsMixedOrDeclared(d) || (parentTag && SameName(Name(parentTag), tName))) {
                 --index;
                 break;
             }
-            Tok(t).used = 1;
-            AppendChild(node, Leaf(t));
-            Warn("終了タグの構造", tName, "!");
+            tree_.Leaf(t);
+            WarnStructure(kEndTagOutOfPlace, t.tag);
             continue;
         }
-        Tok(t).used = 1;
-        AppendChild(node, Leaf(t));
+        tree_.Leaf(t);
     }
-    PopOpen(s);
-    return node;
+    PopOpen(sTag);
+    tree_.Close(endTag);
 }
 
-uint32_t InstanceBuilder::BuildElementOmissibleEnd(size_t& index, uint32_t s, uint32_t parent) {
-    uint32_t node = NewNode(s, true);
-    ElementDecl* d = Decl(s);
-    const char* sName = Name(s);
+void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
+                                               uint32_t parentTag) {
+    OpenElement(s);
+    uint32_t sTag = s.tag();
+    ElementDecl* d = Decl(sTag);
+    const char* sName = Name(sTag);
     if (d->contentKind == 0 && d->declaredContent == ElementDecl::kEmpty) {
         --index;
-        return node;
+        tree_.Close(nullptr);
+        return;
     }
-    PushOpen(s);
+    PushOpen(sTag);
     NameSet set;
     FillExpected(set, d);
-    for (; index < instanceTokens_; ++index) {
-        uint32_t t = At(index);
-        int32_t kind = static_cast<int32_t>(Tok(t).kind);
-        if (kind == InstanceItem::kStartTag) {
-            const char* tName = Name(t);
-            if (IsMixedOrDeclared(d) || IsInAnyList(t, exclusionStack_)) {
+    const SgmlToken* endTag = nullptr;
+    SgmlToken end;
+    for (; Have(index); ++index) {
+        const SgmlToken t = At(index);
+        if (t.kind == InstanceItem::kStartTag) {
+            const char* tName = Name(t.tag);
+            if (IsMixedOrDeclared(d) || IsInAnyList(t.tag, exclusionStack_)) {
                 --index;
                 break;
             }
-            if (IsInAnyList(t, inclusionStack_)) {
-                TakeChild(index, t, node);
+            if (IsInAnyList(t.tag, inclusionStack_)) {
+                TakeChild(index, sTag);
                 continue;
             }
-            if (Has(d->modelNames, t)) {
-                if (set.OrderCount() > 0 && WalkExpected(index, t, node, set, d)) continue;
-                TakeChild(index, t, node);
+            if (Has(d->modelNames, t.tag)) {
+                if (set.OrderCount() > 0 && WalkExpected(index, sTag, set, d)) continue;
+                TakeChild(index, sTag);
                 continue;
             }
             if (SameName(tName, sName)) {
                 --index;
                 break;
             }
-            if (set.OrderCount() > 0 && TryImpliedStart(index, t, node, set, d)) continue;
-            if (!AncestorAccepts(t)) Warn("開始タグの構造", tName, "!");
+            if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
+            if (!AncestorAccepts(t.tag)) WarnStructure(kStartTagOutOfPlace, t.tag);
             --index;
             break;
         }
-        if (kind == InstanceItem::kEndTag) {
-            const char* tName = Name(t);
+        if (t.kind == InstanceItem::kEndTag) {
+            const char* tName = Name(t.tag);
             if (SameName(tName, sName)) {
-                Tok(t).used = 1;
-                nodes_[node].endTag = t;
+                end = t;
+                endTag = &end;
                 break;
             }
-            uint32_t parentTag = parent ? nodes_[parent].token : 0;
             bool parentNamesIt = parentTag && Decl(parentTag) && SameName(Name(parentTag), tName);
             if (IsMixedOrDeclared(d) || parentNamesIt || IsOpen(tName)) {
                 --index;
                 break;
             }
-            Tok(t).used = 1;
-            AppendChild(node, Leaf(t));
-            Warn("終了タグの構造", tName, "!");
+            tree_.Leaf(t);
+            WarnStructure(kEndTagOutOfPlace, t.tag);
             continue;
         }
-        Tok(t).used = 1;
-        AppendChild(node, Leaf(t));
+        tree_.Leaf(t);
     }
-    PopOpen(s);
-    return node;
+    PopOpen(sTag);
+    tree_.Close(endTag);
 }
 
 bool InstanceBuilder::IsMixedOrDeclared(const ElementDecl* d) {
@@ -519,8 +585,7 @@ void InstanceBuilder::UpdateExpected(NameSet& set, ElementDecl* d, const char* n
     }
 }
 
-bool InstanceBuilder::Has(const ModelNameList& list, uint32_t token) {
-    uint32_t tag = Tok(token).tag;
+bool InstanceBuilder::Has(const ModelNameList& list, uint32_t tag) {
     uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&list)) >> 4) ^
                    (static_cast<uint64_t>(tag) << 40);
     size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52);  // kKnownAnswers
@@ -531,9 +596,9 @@ bool InstanceBuilder::Has(const ModelNameList& list, uint32_t token) {
     return known.answer;
 }
 
-bool InstanceBuilder::IsInAnyList(uint32_t token, const std::vector<ModelNameList*>& stack) {
+bool InstanceBuilder::IsInAnyList(uint32_t tag, const std::vector<ModelNameList*>& stack) {
     for (const ModelNameList* list : stack) {
-        if (Has(*list, token)) return true;
+        if (Has(*list, tag)) return true;
     }
     return false;
 }
@@ -545,69 +610,69 @@ bool InstanceBuilder::IsOpen(const char* name) const {
     return false;
 }
 
-bool InstanceBuilder::AncestorAccepts(uint32_t token) {
+bool InstanceBuilder::AncestorAccepts(uint32_t tag) {
     for (auto it = openElements_.rbegin(); it != openElements_.rend(); ++it) {
         const ElementDecl* d = Decl(*it);
         if (!d) continue;
-        if (Has(d->modelNames, token)) return true;
+        if (Has(d->modelNames, tag)) return true;
         if (!d->modelNames.sequenceStart || d->contentKind != 1) continue;
         for (ModelNode* m = TopMembers(d->model); m; m = m->next) {
             if (m->kind != ModelNode::kName) continue;
             ElementDecl* ed = tables_.FindElement(m->RefText());
-            if (ed && ed->startOmit == 'o' && Has(ed->modelNames, token)) return true;
+            if (ed && ed->startOmit == 'o' && Has(ed->modelNames, tag)) return true;
         }
     }
     return false;
 }
 
-struct InstanceBuilder::RangeWalk {
+namespace {
+
+// A range being merged with the ranges that follow it.
+struct RangeWalk {
     const std::function<void(int32_t, int32_t)>& receive;
     int32_t offset = 0;
     int32_t length = -1;  // -1: no range yet
 
-    void Add(const SgmlToken* token) {
-        if (!token) return;
-        if (length >= 0 && offset + length == token->offset) {
-            if (offset == token->offset) {
-                if (token->length > length) length = token->length;
+    void Add(const SgmlToken& token) {
+        if (length >= 0 && offset + length == token.offset) {
+            if (offset == token.offset) {
+                if (token.length > length) length = token.length;
             } else {
-                length = token->offset + token->length - offset;
+                length = token.offset + token.length - offset;
             }
             return;
         }
         if (length >= 0) receive(offset, length);
-        offset = token->offset;
-        length = token->length;
+        offset = token.offset;
+        length = token.length;
     }
 };
 
-void InstanceBuilder::WalkRanges(uint32_t nodes, RangeWalk& walk) const {
-    for (uint32_t ref = nodes; ref; ref = nodes_[ref].next) {
-        const ElementNode& node = nodes_[ref];
-        if (!node.isElement) {
-            walk.Add(tokens_.Find(node.token));
-            continue;
-        }
-        const ElementDecl* d = node.token ? Decl(node.token) : nullptr;
-        if (!d) {
-            WalkRanges(FirstChild(ref), walk);
-        } else if (d->flags & ElementDecl::kInSecondList) {
-            continue;
-        } else if (d->flags & ElementDecl::kInFirstList) {
-            walk.Add(tokens_.Find(node.token));
-            WalkRanges(FirstChild(ref), walk);
-            walk.Add(tokens_.Find(node.endTag));
-        } else {
-            WalkRanges(FirstChild(ref), walk);
-        }
-    }
-}
+}  // namespace
 
 void InstanceBuilder::ForEachRange(const std::function<void(int32_t, int32_t)>& receive) const {
-    // The merged ranges are the walk's own: the tokens keep their lengths, so that the
-    // ranges come out the same however often they are asked for.
     RangeWalk walk{receive};
-    WalkRanges(tree_, walk);
+    InstanceTree::Cursor cursor(tree_);
+    InstanceTree::Step step;
+    // For each open element, whether its tags go with its text.
+    std::vector<bool> withTags;
+    while (cursor.Next(step)) {
+        if (step.type == InstanceTree::Step::kLeaf) {
+            walk.Add(step.token);
+        } else if (step.type == InstanceTree::Step::kOpen) {
+            const ElementDecl* d = step.hasToken ? DeclOf(step.token) : nullptr;
+            if (d && (d->flags & ElementDecl::kInSecondList)) {
+                cursor.SkipElement();
+                continue;
+            }
+            bool tags = d && (d->flags & ElementDecl::kInFirstList);
+            if (tags) walk.Add(step.token);
+            withTags.push_back(tags);
+        } else {
+            if (withTags.back() && step.hasToken) walk.Add(step.token);
+            withTags.pop_back();
+        }
+    }
     if (walk.length >= 0) receive(walk.offset, walk.length);
 }
 
@@ -615,13 +680,10 @@ void InstanceBuilder::CollectRanges(std::vector<TextSpan>& out) const {
     ForEachRange([&out](int32_t offset, int32_t length) { out.push_back(TextSpan{nullptr, offset, length}); });
 }
 
-void InstanceBuilder::ReleaseTree() {
-    tree_ = 0;
-    nodes_.Clear();
-}
+void InstanceBuilder::ReleaseTree() { tree_.Clear(); }
 
 void InstanceBuilder::ReleaseTokens() {
-    tokens_.Clear();
+    queued_.reset();
     pending_ = false;
     names_.resize(1);
     nameRefs_.clear();

@@ -14,6 +14,37 @@ namespace {
 
 constexpr const char* kDocumentFileName = "文書ファイル";
 
+// The instance parser as the tree builder pulls from it.
+class ParsedItems : public InstanceItemSource {
+public:
+    explicit ParsedItems(InstScanState& state) : state_(state) {}
+
+    Event Next(InstanceItem& item) override {
+        ItemValue value;
+        switch (NextInstanceEvent(state_, value)) {
+        case InstanceEvent::kItem:
+            item.offset = value.offset;
+            item.length = value.length;
+            item.kind = value.kind;
+            item.name = value.name;
+            return kItem;
+        case InstanceEvent::kEndDataRun:
+            return kEndDataRun;
+        case InstanceEvent::kFinish:
+            // The token after the instance is still checked, and reported when it is
+            // not the end; the tree stands either way.
+            NextInstanceEvent(state_, value);
+            return kFinish;
+        case InstanceEvent::kAbort:
+            break;
+        }
+        return kAbort;
+    }
+
+private:
+    InstScanState& state_;
+};
+
 }  // namespace
 
 SgmlReader::SgmlReader(MessageSink* sink)
@@ -143,7 +174,13 @@ bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
     builder_.ReleaseTree();
     builder_.ReleaseTokens();
     report_.active = true;
-    RunInstanceParser(state);
+    if (tables_.mode == 1) {
+        RunInstanceParser(state);  // a check only: nothing is built
+    } else {
+        // The tree is built while the instance is parsed; no token list is kept.
+        ParsedItems items(state);
+        builder_.Build(items);
+    }
     report_.active = false;
     DestroyInstanceScanner(state);
     tables_.pools().FreePool(1);

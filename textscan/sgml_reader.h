@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textscan/scanner_runtime.h"
@@ -68,12 +69,15 @@ public:
     // Drops everything declared: scratch texts and models, interned names, entities,
     // elements and the two tag lists.
     void ReleaseRunData();
-    // Frees the element tree, the token list and the copy of the main document.
+    // Frees the element tree, its names and the copy of the main document.
     void ReleaseTree();
 
-    // The element tree of the last run: its first top-level node, or null; the tree's
-    // records by reference through the builder.
-    const ElementNode* tree() const { return builder_.tree(); }
+    // The main document as the last run read it, until ReleaseTree.
+    std::string_view document() const {
+        return document_ ? std::string_view(document_.get(), documentLength_) : std::string_view();
+    }
+    // Whether the last run left an element tree; the tree itself through the builder.
+    bool hasTree() const { return builder_.hasTree(); }
     const InstanceBuilder& instance() const { return builder_; }
     int32_t instanceOffset() const { return instanceOffset_; }
     SgmlTables& tables() { return tables_; }

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/named_mutex.h"
+#include "platform/file_lock.h"
 
 #define COMVELL_EXPORT __attribute__((visibility("default")))
 
@@ -29,7 +29,7 @@ int g_heldMode = -1;
 
 std::string LockPath() {
     if (const char* path = std::getenv("ORVANTA_MODE_LOCK"); path && *path) return path;
-    std::filesystem::path folder = platform::NamedMutex::LockFolder();
+    std::filesystem::path folder = platform::PrivateLockFolder();
     if (folder.empty()) return {};
     return (folder / "orvanta-comvell.lock").string();
 }
@@ -38,7 +38,7 @@ std::string LockPath() {
 // a file elsewhere: the lock file is ours, in a folder of ours.
 int OpenLockFile() {
     std::string path = LockPath();
-    return path.empty() ? -1 : platform::NamedMutex::OpenLockFile(path);
+    return path.empty() ? -1 : platform::OpenPrivateLockFile(path);
 }
 
 bool LockByte(int fd, off_t byte) {

@@ -5,7 +5,7 @@
 // library is unloaded by that program or the program ends; getTMode answers -1 while
 // no program holds it, else the held mode. The lock file is $ORVANTA_MODE_LOCK when
 // set, else orvanta-comvell.lock in the folder of the lock files ($XDG_RUNTIME_DIR, or
-// /tmp/orvanta-<uid>; see platform/named_mutex.h).
+// /tmp/orvanta-<uid>; see platform/file_lock.h).
 #pragma once
 
 extern "C" {

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -209,6 +211,61 @@ TEST(RegistryFaultsTest, HeldWriteLockNeverDelaysReadsAndBoundsWrites) {
 
     EXPECT_TRUE(holder.Release());  // its transaction ends with it
     EXPECT_TRUE(reg.SetDword(kHkcu, "Software", "new", 1));
+}
+
+// Another program is moving the same damaged hive aside (it holds the folder's lock) and
+// does not let go: this one waits its bound, then moves nothing (the other may already
+// be writing to the fresh hive it started), and writes fail; reads and writes of a sound
+// hive never wait for that lock.
+TEST(RegistryFaultsTest, RepairThatCannotGetTheFolderLockMovesNothingAndWritesFail) {
+    TempDir dir;
+    const fs::path hive = dir / "hive.sqlite";
+    const std::string garbage(4096, 'x'), journal(1000, 'j');
+    {
+        std::ofstream(hive, std::ios::binary) << garbage;
+        std::ofstream(hive.string() + "-wal", std::ios::binary) << journal;
+    }
+    Registry sound(dir / "sound.sqlite", std::chrono::seconds(30));
+    ASSERT_TRUE(sound.SetDword(kHkcu, "Software", "kept", 7));
+    tq_testing::HeldByChild holder([&] {
+        int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+        return fd >= 0 && flock(fd, LOCK_EX) == 0;
+    });
+    ASSERT_TRUE(holder.held());
+
+    constexpr auto kBound = std::chrono::milliseconds(100);
+    auto start = std::chrono::steady_clock::now();
+    Registry reg(hive, kBound);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kBound);
+    EXPECT_FALSE(reg.IsOpen());
+    EXPECT_NE(reg.LastError().find("locked"), std::string::npos) << reg.LastError();
+    const std::vector<std::string> notices = reg.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("は他のプログラムが書き込み中のため、設定を保存できませんでした。"),
+              std::string::npos)
+        << notices[0];
+    EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "new", 1));
+    EXPECT_EQ(reg.QueryDword(kHkcu, "Software", "new"), std::nullopt);
+    // Nothing moved, nothing written: the hive and its journal are as they were.
+    EXPECT_TRUE(Aside(dir.path()).empty());
+    EXPECT_EQ(Bytes(hive), std::vector<uint8_t>(garbage.begin(), garbage.end()));
+    EXPECT_EQ(Bytes(hive.string() + "-wal"), std::vector<uint8_t>(journal.begin(), journal.end()));
+
+    // The folder's lock guards only the repair.
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sound.QueryDword(kHkcu, "Software", "kept"), 7u);
+    EXPECT_TRUE(sound.SetDword(kHkcu, "Software", "more", 8));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    EXPECT_TRUE(holder.Release());
+    Registry repaired(hive, kBound);
+    ASSERT_TRUE(repaired.IsOpen());
+    ASSERT_EQ(Aside(dir.path()).size(), 1u);
+    EXPECT_EQ(Bytes(Aside(dir.path())[0]), std::vector<uint8_t>(garbage.begin(), garbage.end()));
+    EXPECT_EQ(Bytes(Aside(dir.path())[0].string() + "-wal"),
+              std::vector<uint8_t>(journal.begin(), journal.end()));
+    EXPECT_TRUE(repaired.SetDword(kHkcu, "Software", "new", 1));
+    EXPECT_EQ(Registry(hive).QueryDword(kHkcu, "Software", "new"), 1u);
 }
 
 TEST(RegistryFaultsTest, HiveDeletedWhileRunningIsRecreatedWithWhatTheProgramHolds) {

@@ -28,11 +28,11 @@ public:
 const char* kDoctype =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n";
 
-int Count(const textscan::InstanceBuilder& tree, uint32_t nodes) {
+int CountElements(const textscan::InstanceBuilder& builder) {
     int n = 0;
-    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
-        if (tree.Node(ref)->isElement) n += 1 + Count(tree, tree.FirstChild(ref));
-    }
+    textscan::InstanceTree::Cursor cursor(builder.tree());
+    textscan::InstanceTree::Step step;
+    while (cursor.Next(step)) n += step.type == textscan::InstanceTree::Step::kOpen;
     return n;
 }
 
@@ -56,7 +56,7 @@ int Read(const char* page, const char* dtd) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("elements %d ranges %zu text %zu bytes, %.3f s, peak %ld KB\n", Count(reader.instance(), reader.instance().treeRef()),
+    std::printf("elements %d ranges %zu text %zu bytes, %.3f s, peak %ld KB\n", CountElements(reader.instance()),
                 ranges, bytes, seconds, usage.ru_maxrss);
     return 0;
 }

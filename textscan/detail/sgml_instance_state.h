@@ -1,4 +1,4 @@
-// State shared by the generated instance scanner and parser.
+// State shared by the generated instance scanner and the hand-written instance parser.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,33 @@ struct ItemValue {
     int32_t kind = 0;
     const char* name = nullptr;
     bool valid = false;
+};
+
+// Token codes of the instance scanner (0: end of input).
+enum InstanceToken : int {
+    kTokEnd = 0, kTokName = 258, kTokNameToken = 260, kTokNumber = 261, kTokMdc = 263,
+    kTokStago = 264, kTokEtago = 265, kTokTagc = 266, kTokVi = 271, kTokNet = 272,
+    kTokMsEnd = 283, kTokUseLink = 284, kTokUseMap = 285, kTokDefault = 286, kTokEmpty = 287,
+    kTokInitial = 288, kTokRestore = 289, kTokValue = 290, kTokGroup = 291,
+    kTokEntityRef = 292, kTokPeRef = 293, kTokCharRef = 294, kTokData = 295,
+    kTokLineData = 296, kTokComment = 298, kTokMsInclude = 300, kTokMsIgnore = 301,
+    kTokInvalid = 302
+};
+
+enum class InstanceEvent : uint8_t { kItem, kEndDataRun, kFinish, kAbort };
+
+// Where the instance parser stands between calls (see sgml_instance_parser.h).
+struct InstanceParserState {
+    uint8_t at = 0;            // position in the grammar
+    uint8_t errorShifts = 0;   // tokens still to shift before a new error is reported
+    bool finished = false;     // the instance was finished
+    bool failed = false;       // the parse gave up (after the instance was finished, or not)
+    int lookahead = -1;        // token read but not yet used, -1 none
+    // The token that opened the construct being parsed, and the tag's name.
+    int32_t openOffset = 0;
+    int32_t openLength = 0;
+    bool openValid = false;
+    const char* name = nullptr;
 };
 
 struct InstScanState {
@@ -53,6 +80,7 @@ struct InstScanState {
     // The text of the token just returned, in the scanned buffer (which the scanner leaves
     // intact, and ends after it, until the next token is scanned).
     std::string_view lastToken;
+    InstanceParserState parser;
 
     // A new item; not valid in mode 1.
     ItemValue NewItem(int32_t offset, int32_t length, int32_t kind, const char* name) {
@@ -72,6 +100,16 @@ struct InstScanState {
 
 int NextInstanceToken(ItemValue* value, InstScanState& state);
 void DestroyInstanceScanner(InstScanState& state);
+// Parses on to the next thing the builder must hear of: an item (kItem, `item` filled and
+// valid), the end of a run of data (kEndDataRun: an item that could not be made, or none
+// in mode 1), the end of the instance (kFinish) or a parse that gave up (kAbort). After
+// kFinish or kAbort every further call returns the same. A token that cannot follow the
+// instance is reported as a syntax error on the first call after kFinish (after the
+// builder has finished the instance, in the order the messages always came in): a caller
+// makes that one more call.
+InstanceEvent NextInstanceEvent(InstScanState& state, ItemValue& item);
+// Parses the whole instance into the builder: 0 when it was read to its end, 1 when the
+// parse gave up.
 int RunInstanceParser(InstScanState& state);
 
 }  // namespace textscan

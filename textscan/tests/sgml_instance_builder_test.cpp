@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "textscan/tests/sgml_test_support.h"
 
 namespace textscan {
 namespace {
 
-class CaptureSink : public MessageSink {
-public:
-    void Show(MessageSeverity severity, std::string_view text) override {
-        lines.push_back(std::string(severity == MessageSeverity::kWarning ? "W:" : "E:") +
-                        std::string(text));
-    }
-    std::vector<std::string> lines;
-};
+using testing::CaptureSink;
 
 // Builds declarations through the tables' operations and feeds items as the instance
 // parser would, each item placed at the next free offset.
@@ -63,31 +57,9 @@ protected:
     void End(const char* name) { Item(2, name, static_cast<int32_t>(std::string(name).size()) + 3); }
     void Data(int32_t length) { Item(4, nullptr, length); }
 
-    // The tree as text: elements as NAME( ... ), implied start tags with a "*", a missing
-    // end tag with "~"; leaves as #n (data, n bytes) or /NAME (a stray end tag).
-    std::string Dump(uint32_t nodes) const {
-        std::string out;
-        for (uint32_t ref = nodes; ref; ref = builder_.Node(ref)->next) {
-            const ElementNode* n = builder_.Node(ref);
-            if (!out.empty()) out += " ";
-            if (!n->isElement) {
-                const SgmlToken* leaf = builder_.Token(n->token);
-                if (leaf->kind == 4) out += "#" + std::to_string(leaf->length);
-                else if (leaf->kind == 2) out += "/" + std::string(builder_.NameOf(*leaf));
-                else out += "<" + std::string(builder_.NameOf(*leaf));
-                continue;
-            }
-            const SgmlToken* start = builder_.Token(n->token);
-            out += start ? std::string(builder_.NameOf(*start)) : "";
-            if (start && start->length == 0) out += "*";
-            out += "(" + Dump(builder_.FirstChild(ref)) + ")";
-            if (start && !n->endTag) out += "~";
-        }
-        return out;
-    }
     std::string Build() {
         builder_.FinishInstance();
-        return Dump(builder_.treeRef());
+        return testing::DumpTree(builder_);
     }
     int Warnings(const char* utf8Prefix) const {
         int n = 0;
@@ -256,7 +228,7 @@ TEST_F(InstanceBuilderTest, DeepNestingIsCutWithoutCrash) {
     Data(1);
     for (int i = 0; i < depth; ++i) End("D");
     builder_.FinishInstance();
-    ASSERT_NE(builder_.tree(), nullptr);
+    ASSERT_TRUE(builder_.hasTree());
     EXPECT_GT(report_.inconsistency, 0);
     std::vector<TextSpan> ranges;
     builder_.CollectRanges(ranges);

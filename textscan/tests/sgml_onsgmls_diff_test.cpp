@@ -31,15 +31,19 @@ std::string Upper(std::string s) {
 }
 
 // "(NAME" and ")NAME" for every element of the tree, implied ones included.
-void Structure(const InstanceBuilder& tree, uint32_t nodes, std::vector<std::string>& out) {
-    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
-        const ElementNode* n = tree.Node(ref);
-        if (!n->isElement) continue;
-        const SgmlToken* start = tree.Token(n->token);
-        std::string name = start && tree.NameOf(*start) ? Upper(tree.NameOf(*start)) : "";
-        if (!name.empty()) out.push_back("(" + name);
-        Structure(tree, tree.FirstChild(ref), out);
-        if (!name.empty()) out.push_back(")" + name);
+void Structure(const InstanceBuilder& builder, std::vector<std::string>& out) {
+    std::vector<std::string> open;  // the names of the open elements, "" for none
+    InstanceTree::Cursor cursor(builder.tree());
+    InstanceTree::Step step;
+    while (cursor.Next(step)) {
+        if (step.type == InstanceTree::Step::kOpen) {
+            const char* name = step.hasToken ? builder.NameOf(step.token) : nullptr;
+            open.push_back(name ? Upper(name) : "");
+            if (!open.back().empty()) out.push_back("(" + open.back());
+        } else if (step.type == InstanceTree::Step::kClose) {
+            if (!open.back().empty()) out.push_back(")" + open.back());
+            open.pop_back();
+        }
     }
 }
 
@@ -109,7 +113,7 @@ TEST_P(OnsgmlsDifferentialTest, SameElementStructure) {
     source.errorPath = errors.c_str();
     ASSERT_EQ(reader.Run(source, nullptr), 0);
     std::vector<std::string> ours;
-    Structure(reader.instance(), reader.instance().treeRef(), ours);
+    Structure(reader.instance(), ours);
 
     fs::path esis = dir.path() / "esis.txt";
     ASSERT_TRUE(RunOnsgmls(page, esis));

@@ -115,6 +115,19 @@ TEST_F(SgmlReaderTest, InfersOmittedTagsAndCollectsListedText) {
     EXPECT_EQ(Ranges(), expected);
 }
 
+TEST_F(SgmlReaderTest, ProcessingInstructionInsideTextEndsItsRun) {
+    // The scanner passes over a processing instruction without an item; the text on
+    // either side keeps its own bytes (the run once took in the instruction's first
+    // bytes and lost its own end).
+    std::string doc = "<!DOCTYPE DOC><p>abc<?pi x>def &amp; ghi</p>";
+    ASSERT_EQ(Run(doc, kSmallDtd), 0);
+    std::vector<std::pair<int32_t, std::string>> expected = {
+        {static_cast<int32_t>(doc.find("abc")), "abc"},
+        {static_cast<int32_t>(doc.find("def")), "def &amp; ghi"},
+    };
+    EXPECT_EQ(Ranges(), expected);
+}
+
 TEST_F(SgmlReaderTest, IgnoredElementsGiveNoRanges) {
     auto translate = std::make_unique<TagList>();
     translate->Add(NameValueRecord("P", nullptr));
@@ -318,7 +331,7 @@ TEST_F(SgmlReaderTest, ModeOneParsesWithoutBuilding) {
     source.declPaths[0] = dtd.c_str();
     EXPECT_EQ(reader_.Run(source, [this](int code) { codes_.push_back(code); }, 1), 0);
     EXPECT_EQ(reader_.tables().ElementCount(), 0);
-    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_FALSE(reader_.hasTree());
     EXPECT_TRUE(codes_.empty());
 }
 
@@ -331,7 +344,7 @@ TEST_F(SgmlReaderTest, DocumentWithoutDeclarationsAndOnlyDeclarations) {
     reader_.ReleaseTree();
     ASSERT_EQ(Run("<!DOCTYPE A [ <!ELEMENT A - - EMPTY> ]>\n", dtd), 0);
     EXPECT_EQ(reader_.instanceOffset(), -1);
-    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_FALSE(reader_.hasTree());
 }
 
 TEST_F(SgmlReaderTest, NoMainDocumentStillReadsDeclarations) {
@@ -365,7 +378,7 @@ TEST_F(SgmlReaderTest, UnopenableDeclarationFileStopsTheRun) {
     source.declPaths[1] = good.c_str();
     EXPECT_EQ(reader_.Run(source, nullptr), -1);
     EXPECT_EQ(reader_.tables().FindElement("B"), nullptr);
-    EXPECT_EQ(reader_.tree(), nullptr);
+    EXPECT_FALSE(reader_.hasTree());
 }
 
 TEST_F(SgmlReaderTest, PassWithErrorsKeepsOwnersTagLists) {
@@ -445,7 +458,7 @@ TEST_F(SgmlReaderTest, DeeplyNestedDocumentDoesNotCrash) {
     doc += "x";
     for (int i = 0; i < depth; ++i) doc += "</d>";
     ASSERT_EQ(Run(doc, dtd), 0);
-    EXPECT_NE(reader_.tree(), nullptr);
+    EXPECT_TRUE(reader_.hasTree());
     EXPECT_EQ(codes_, std::vector<int>{SgmlReader::kStructureInconsistent});
 }
 

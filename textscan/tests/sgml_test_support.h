@@ -27,31 +27,42 @@ public:
 
 // Elements as NAME( ... ); "*" marks an implied start tag, "~" a missing end tag; leaves
 // as #n (data of n bytes), /NAME (stray end tag) or <NAME (a start tag kept as a leaf).
-inline std::string DumpTree(const InstanceBuilder& tree, uint32_t nodes) {
+inline std::string DumpTree(const InstanceBuilder& builder) {
     std::string out;
-    for (uint32_t ref = nodes; ref; ref = tree.Node(ref)->next) {
-        const ElementNode* n = tree.Node(ref);
-        if (!out.empty()) out += " ";
-        if (!n->isElement) {
-            const SgmlToken* leaf = tree.Token(n->token);
-            if (leaf->kind == 4) {
-                out += "#" + std::to_string(leaf->length);
+    bool first = true;  // the next node is the first of its element
+    std::vector<bool> started;  // whether each open element has a start tag
+    InstanceTree::Cursor cursor(builder.tree());
+    InstanceTree::Step step;
+    while (cursor.Next(step)) {
+        const SgmlToken& token = step.token;
+        if (step.type == InstanceTree::Step::kClose) {
+            out += ")";
+            if (started.back() && !step.hasToken) out += "~";
+            started.pop_back();
+            first = false;
+            continue;
+        }
+        if (!first) out += " ";
+        first = false;
+        if (step.type == InstanceTree::Step::kLeaf) {
+            if (token.kind == 4) {
+                out += "#" + std::to_string(token.length);
             } else {
-                const char* name = tree.NameOf(*leaf);
-                out += (leaf->kind == 2 ? "/" : "<") + std::string(name ? name : "");
+                const char* name = builder.NameOf(token);
+                out += (token.kind == 2 ? "/" : "<") + std::string(name ? name : "");
             }
             continue;
         }
-        const SgmlToken* start = tree.Token(n->token);
-        const char* name = start ? tree.NameOf(*start) : nullptr;
-        out += start ? std::string(name ? name : "?") : "";
-        if (start && start->length == 0) out += "*";
-        out += "(" + DumpTree(tree, tree.FirstChild(ref)) + ")";
-        if (start && !n->endTag) out += "~";
+        if (step.hasToken) {
+            const char* name = builder.NameOf(token);
+            out += name ? name : "?";
+            if (token.length == 0) out += "*";
+        }
+        out += "(";
+        started.push_back(step.hasToken);
+        first = true;
     }
     return out;
 }
-
-inline std::string DumpTree(const InstanceBuilder& tree) { return DumpTree(tree, tree.treeRef()); }
 
 }  // namespace textscan::testing

@@ -179,8 +179,6 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
         std::error_code ec;
         std::filesystem::rename(Native(workFilePath_), Native(instancePath), ec);
     }
-    std::string instance;
-    if (!ReadFileBytes(instancePath, &instance)) return kErrOpen;
     ShowStatusMessage(kMsgPreparingRead);
 
     textscan::SgmlReader reader;
@@ -237,6 +235,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
             }
         });
     }
+    if (!reader.document().data()) return kErrOpen;  // the instance could not be read
     bool insertText = true;
     if (errorState < 0 &&
         AskYesNo(kMsgMarkupProblemsContinue, errorPath) != kAnswerYes && !host_->IsSilentMode()) {
@@ -265,7 +264,8 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
     EntryInserter entries(doc, 0);
     if (insertText) {
         ScopedWaitCursor wait(*host_);
-        const std::string_view text(instance);
+        // The instance as the reader read it: the ranges' offsets count in this text.
+        const std::string_view text = reader.document();
         size_t consumed = 0;
         const int32_t count = static_cast<int32_t>(segments.size());
         for (int32_t i = 0; i < count; ++i) {

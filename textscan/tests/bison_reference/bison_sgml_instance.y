@@ -1,13 +1,15 @@
-/* Instance parser of the SGML reader: turns the scanner's tokens into items of the
-   document instance and hands them to the tree builder. */
+/* The yacc grammar of the instance parser, the reference of the differential test of the
+   hand-written one (detail/sgml_instance_parser.h). The rules and the value actions are
+   those the reader once ran; where they handed an item to the tree builder or finished the
+   instance, they tell the test's ReferenceParse, and tokens come from it. */
 %define api.pure full
-%define api.prefix {sgmlinst_}
+%define api.prefix {refinst_}
 %define api.value.type {textscan::ItemValue}
-%param {textscan::InstScanState& st}
+%param {textscan::testing::ReferenceParse& ref}
 %expect 0
 
 %code requires {
-#include "textscan/detail/sgml_instance_state.h"
+#include "textscan/tests/bison_reference/bison_reference.h"
 }
 
 %code top {
@@ -29,12 +31,12 @@ namespace {
 
 using textscan::ItemValue;
 
-int sgmlinst_lex(SGMLINST_STYPE* value, textscan::InstScanState& st) {
-    return textscan::NextInstanceToken(value, st);
+int refinst_lex(REFINST_STYPE* value, textscan::testing::ReferenceParse& ref) {
+    return ref.Lex(value);
 }
 
-void sgmlinst_error(textscan::InstScanState& st, const char* message) {
-    st.report.ReportSyntaxError(st.lastToken, message);
+void refinst_error(textscan::testing::ReferenceParse& ref, const char* message) {
+    ref.st.report.ReportSyntaxError(ref.st.lastToken, message);
 }
 
 // From the start of the first item to the end of the last.
@@ -75,65 +77,65 @@ start: instance ;
 
 instance: document_content ;
 
-document_content: content       { st.builder.FinishInstance(); } ;
+document_content: content       { ref.Finish(); } ;
 
 content
     : %empty                    { $$ = ItemValue{}; }
-    | content start_tag         { st.AddToBuilder($2); }
-    | content end_tag           { st.AddToBuilder($2); }
-    | content data_item         { st.AddToBuilder($2); }
-    | content declaration_item  { st.AddToBuilder($2); }
+    | content start_tag         { ref.Give($2); }
+    | content end_tag           { ref.Give($2); }
+    | content data_item         { ref.Give($2); }
+    | content declaration_item  { ref.Give($2); }
     ;
 
 start_tag
     : STAGO tag_group NAME attributes TAGC {
-          $$ = SpanItem(st, $1, $5, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $5, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | STAGO NAME attributes TAGC {
-          $$ = SpanItem(st, $1, $4, 1, $2.name);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 1, $2.name);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | STAGO TAGC {
-          $$ = SpanItem(st, $1, $2, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $2, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | STAGO NAME attributes NET {
-          $$ = SpanItem(st, $1, $4, 1, $2.name);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 1, $2.name);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | STAGO error TAGC          { $$ = ItemValue{}; }
     | STAGO error NET           { $$ = ItemValue{}; }
     | STAGO tag_group NAME error TAGC { $$ = ItemValue{}; }
     | STAGO NAME error TAGC {
-          $$ = SpanItem(st, $1, $4, 4, $2.name);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 4, $2.name);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | STAGO NAME error NET {
-          $$ = SpanItem(st, $1, $4, 4, $2.name);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 4, $2.name);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     ;
 
 end_tag
     : ETAGO tag_group NAME TAGC {
-          $$ = SpanItem(st, $1, $4, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | ETAGO NAME TAGC {
-          $$ = SpanItem(st, $1, $3, 2, $2.name);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $3, 2, $2.name);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | ETAGO TAGC {
-          $$ = SpanItem(st, $1, $2, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $2, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | ETAGO error TAGC          { $$ = ItemValue{}; }
     ;
 
 data_item
-    : DATA                      { $$ = Kind($1, 4); if (Missing(st, $$)) YYABORT; }
-    | LINE_DATA                 { $$ = Kind($1, 5); if (Missing(st, $$)) YYABORT; }
+    : DATA                      { $$ = Kind($1, 4); if (Missing(ref.st, $$)) YYABORT; }
+    | LINE_DATA                 { $$ = Kind($1, 5); if (Missing(ref.st, $$)) YYABORT; }
     | char_reference
     | entity_reference
     | marked_section_item
@@ -150,35 +152,35 @@ attribute: NAME VI attribute_value | attribute_value ;
 
 attribute_value: R_DEFAULT | NAME | NUMBER | NAME_TOKEN | VALUE ;
 
-entity_reference: ENTITY_REF    { $$ = Kind($1, 6); if (Missing(st, $$)) YYABORT; } ;
+entity_reference: ENTITY_REF    { $$ = Kind($1, 6); if (Missing(ref.st, $$)) YYABORT; } ;
 
-char_reference: CHAR_REF        { $$ = Kind($1, 7); if (Missing(st, $$)) YYABORT; } ;
+char_reference: CHAR_REF        { $$ = Kind($1, 7); if (Missing(ref.st, $$)) YYABORT; } ;
 
 tag_group: GROUP ;
 
-comment: COMMENT                { $$ = Kind($1, 9); if (Missing(st, $$)) YYABORT; } ;
+comment: COMMENT                { $$ = Kind($1, 9); if (Missing(ref.st, $$)) YYABORT; } ;
 
 marked_section_item
-    : MS_INCLUDE                { $$ = Kind($1, 9); if (Missing(st, $$)) YYABORT; }
-    | MS_END                    { $$ = Kind($1, 9); if (Missing(st, $$)) YYABORT; }
+    : MS_INCLUDE                { $$ = Kind($1, 9); if (Missing(ref.st, $$)) YYABORT; }
+    | MS_END                    { $$ = Kind($1, 9); if (Missing(ref.st, $$)) YYABORT; }
     | MS_IGNORE MS_END {
-          $$ = SpanItem(st, $1, $2, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $2, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     ;
 
 usemap_decl
     : D_USEMAP map_name NAME MDC {
-          $$ = SpanItem(st, $1, $4, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | D_USEMAP map_name tag_group MDC {
-          $$ = SpanItem(st, $1, $4, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     | D_USEMAP map_name MDC {
-          $$ = SpanItem(st, $1, $3, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $3, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     ;
 
@@ -186,8 +188,8 @@ map_name: NAME | R_EMPTY ;
 
 uselink_decl
     : D_USELINK link_set_name NAME MDC {
-          $$ = SpanItem(st, $1, $4, 9, nullptr);
-          if (Missing(st, $$)) YYABORT;
+          $$ = SpanItem(ref.st, $1, $4, 9, nullptr);
+          if (Missing(ref.st, $$)) YYABORT;
       }
     ;
 
@@ -197,8 +199,8 @@ link_name: NAME | R_INITIAL ;
 
 %%
 
-namespace textscan {
+namespace textscan::testing {
 
-int RunInstanceParser(InstScanState& st) { return sgmlinst_parse(st); }
+int RunReferenceInstanceParser(ReferenceParse& ref) { return refinst_parse(ref); }
 
-}  // namespace textscan
+}  // namespace textscan::testing
