@@ -36,6 +36,15 @@ public:
         const WordList* list = published_[which].load(std::memory_order_acquire);
         return list && list->Contains(text);
     }
+    // Whether the text is in either list: the scanner's question at a full stop.
+    bool IsInEitherList(std::string_view text) const {
+        const uint32_t bit = WordList::FilterBit(text);
+        for (const auto& published : published_) {
+            const WordList* list = published.load(std::memory_order_acquire);
+            if (list && list->Contains(text, bit)) return true;
+        }
+        return false;
+    }
     bool IsNonEndAbbreviation(std::string_view text) const { return IsInAbbrevList(text, 0); }
     bool IsGeneralAbbreviation(std::string_view text) const { return IsInAbbrevList(text, 1); }
 

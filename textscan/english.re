@@ -40,9 +40,11 @@ struct EnglishScanner::State {
     bool endSeen = false;
     size_t bufferLimit = 0;  // 0: tokens of any length
     LineMarkerScanner marker;
-    // The batch that the scan fills, and how many tokens it may hold this time.
+    // The batch that the scan fills, how many tokens it may hold this time, and whether
+    // it goes on past the tokens that end a batch of ScanTokens (ScanSentences).
     ScanBatch* batch = nullptr;
     size_t batchLimit = kScanBatchSize;
+    bool acrossCuts = false;
     ScanBatch single;  // the batch of Scan, one token at a time
 };
 
@@ -94,6 +96,19 @@ bool EndsPlainWord(unsigned char c) {
     }
 }
 
+// Whether the full stop at p is followed by a blank or line end that ends the match of
+// the abbreviation rule, with no longer rule in reach: not two spaces (a wide gap before
+// a capital), nor a space and a digit (a label such as "Ch. 5").
+bool IsFullStopBlank(const unsigned char* p, const unsigned char* lim) {
+    if (lim - p < 2) return false;
+    unsigned char b = p[1];
+    if (b == '\t' || b == '\r' || b == '\n') return true;
+    if (b != ' ') return false;
+    if (lim - p < 3) return true;
+    unsigned char c = p[2];
+    return c != ' ' && !(c >= '0' && c <= '9');
+}
+
 // Clears the sentence counters, records the event and gives the closing flag word.
 uint32_t Close(EnglishScanner::State& st, uint32_t f, uint32_t event) {
     CountToken(0, nullptr, 0, st.stats);
@@ -107,8 +122,7 @@ bool IsAbbreviation(const EnglishScanner::State& st, const char* word, uint32_t 
     const AbbreviationLists* lists = st.lists;
     if (!lists) return false;
     auto test = [&](uint32_t from) {
-        std::string_view text(word + from, length - from);
-        return lists->IsNonEndAbbreviation(text) || lists->IsGeneralAbbreviation(text);
+        return lists->IsInEitherList(std::string_view(word + from, length - from));
     };
     for (uint32_t i = length - 1; i-- > 0;) {
         if (word[i] == '.' && test(i + 1)) return true;
@@ -178,6 +192,27 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
         emitFlags = (k); \
         goto emit;       \
     }
+/* Counts the word just matched, whose letters the fast path summed in `packed` (valid
+   for the first 16 bytes). */
+#define COUNT_WORD(packed)                                                               \
+    do {                                                                                 \
+        if (LEN <= 16) {                                                                 \
+            CountShortWord(yytext, LEN, (packed) & 0xFFFF, ((packed) >> 16) & 0x7FFF, ST); \
+        } else {                                                                         \
+            CountWord(yytext, LEN, ST);                                                  \
+        }                                                                                \
+    } while (0)
+/* EMIT for a token that ends no batch and carries no boundary (a plain word or blank). */
+#define EMIT_PLAIN(k)                            \
+    {                                            \
+        events[count] = ScannedEvent{token, k};  \
+        token = ScannedToken{};                  \
+        if (++count >= batchLimit) {             \
+            SAVE();                              \
+            return 1;                            \
+        }                                        \
+        continue;                                \
+    }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
     do {                             \
@@ -246,6 +281,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     ScannedEvent* const events = st.batch->events;
     size_t count = st.batch->count;
     const size_t batchLimit = st.batchLimit;
+    const bool acrossCuts = st.acrossCuts;
     uint32_t emitFlags = 0;
     try {
     for (;;) {
@@ -263,11 +299,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                 if (p < lim && EndsPlainWord(*p)) {
                     cur = p;
                     CHECK_LENGTH();
-                    if (LEN <= 16) {
-                        CountShortWord(yytext, LEN, packed & 0xFFFF, (packed >> 16) & 0x7FFF, ST);
-                    } else {
-                        CountWord(yytext, LEN, ST);
-                    }
+                    COUNT_WORD(packed);
                     ADVANCE(LEN);
                     if (*cur == ' ' && !(cur + 1 < lim && cur[1] == ' ') && count + 1 < batchLimit) {
                         // The single blank after the word, as a token of its own, in the
@@ -276,14 +308,46 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         token = ScannedToken{};
                         tok = cur++;
                         ADVANCE(1);
-                        EMIT(scanflag::kBlank);
+                        EMIT_PLAIN(scanflag::kBlank);
                     }
-                    EMIT(0x10);
+                    EMIT_PLAIN(0x10);
+                }
+                if (p < lim) {
+                    const unsigned char next = *p;
+                    const unsigned char after = p + 1 < lim ? p[1] : 0;
+                    if ((next == ',' || next == '!' || next == '?') && after != '"' &&
+                        after != '\'' && st.stack.count < ConditionStack::kCapacity) {
+                        /* A comma, "!" or "?" that no quote follows: the end-of-word rules
+                           take the word alone, as the plain word rule would. */
+                        cur = p;
+                        CHECK_LENGTH();
+                        COUNT_WORD(packed);
+                        ADVANCE(LEN);
+                        EMIT_PLAIN(0x10);
+                    }
+                    if (next == '.' && p - cur >= 2 && IsFullStopBlank(p, lim) &&
+                        !((p - cur == 2) && (cur[0] | 0x20) == 'n' && cur[1] == 'o')) {
+                        /* A word of two or more letters and digits, a full stop and a
+                           blank that no longer rule can take (see IsFullStopBlank; "No."
+                           and "no." have a rule of their own): the abbreviation rule with
+                           its blank, without the automaton. */
+                        cur = p + 2;
+                        CHECK_LENGTH();
+                        yyless(LEN - 1);
+                        /* No inner full stop: only the whole word is looked up. */
+                        if (st.lists && st.lists->IsInEitherList(std::string_view(yytext, LEN))) {
+                            ADD_TOKEN(0x10);
+                        }
+                        yyless(LEN - 1);
+                        COUNT_WORD(packed);
+                        ADVANCE(LEN);
+                        EMIT_PLAIN(0x10);
+                    }
                 }
             } else if (c == ' ' && !(cur + 1 < lim && cur[1] == ' ')) {
                 ++cur;
                 ADVANCE(1);
-                EMIT(scanflag::kBlank);
+                EMIT_PLAIN(scanflag::kBlank);
             }
         }
 /*!re2c
@@ -307,8 +371,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     <LINESTART> ANY {
         /* Most lines hold no tab: decide that in place; otherwise the full rules below. */
         yyless(0);
-        const unsigned char* end = LineEnd(tok, lim);
-        if (std::memchr(tok, '\t', static_cast<size_t>(end - tok))) {
+        if (LineHoldsTab(tok, lim)) {
             st.cond = yycLINESTARTFULL;
             continue;
         }
@@ -404,9 +467,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
             continue;
         }
         if (last != '.') yyless(LEN - 1); /* the blank, tab or line end after it */
-        std::string_view word(yytext, LEN);
-        bool known = st.lists && (st.lists->IsNonEndAbbreviation(word) ||
-                                  st.lists->IsGeneralAbbreviation(word));
+        bool known = st.lists && st.lists->IsInEitherList(std::string_view(yytext, LEN));
         if ((SENT.tokenCount && !SENT.breakCount && !st.previousLineTabbed) || known) {
             LEAVE(3);
             ENTER(2);
@@ -708,11 +769,19 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         CountPlainToken(emitFlags, yytext, LEN, ST);
         ADVANCE(LEN);
     emit:
-        events[count++] = ScannedEvent{token, emitFlags};
+        events[count] = ScannedEvent{token, emitFlags};
         if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
             token = ScannedToken{};
         }
-        if (count >= batchLimit || EndsBatch(emitFlags)) {
+        if (EndsBatch(emitFlags)) {
+            if (acrossCuts) st.batch->AddCut(count, st.owner->regionLabel);
+            if (!acrossCuts || (emitFlags & scanflag::kRegion)) {
+                ++count;
+                SAVE();
+                return 1;
+            }
+        }
+        if (++count >= batchLimit) {
             SAVE();
             return 1;
         }
@@ -788,12 +857,15 @@ uint32_t EnglishScanner::Guarded(ScanInput* input, std::FILE* file, Step step) {
     return result;
 }
 
-void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit) {
+void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
+                        bool acrossCuts) {
     batch.ended = false;
+    batch.cutCount = 0;
     uint32_t more = Guarded(input, file, [&](State& st) {
         if (st.endSeen) return 0u;
         st.batch = &batch;
         st.batchLimit = limit;
+        st.acrossCuts = acrossCuts;
         return ScanEnglish(st);
     });
     if (more == 0) batch.ended = true;
@@ -802,14 +874,18 @@ void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batc
 uint32_t EnglishScanner::Scan(ScanInput* input, std::FILE* file) {
     ScanBatch& one = state_->single;
     one.count = 0;
-    RunBatch(input, file, one, 1);
+    RunBatch(input, file, one, 1, false);
     if (one.count == 0) return 0;
     token = one.events[0].token;  // as the scanner left it, for the caller to read
     return one.events[0].flags;
 }
 
 void EnglishScanner::ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize);
+    RunBatch(input, file, batch, kScanBatchSize, false);
+}
+
+void EnglishScanner::ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) {
+    RunBatch(input, file, batch, kScanBatchSize, true);
 }
 
 }  // namespace textscan

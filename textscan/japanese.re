@@ -33,9 +33,11 @@ struct JapaneseScanner::State {
     bool atLineStart = true;
     bool endSeen = false;
     LineMarkerScanner marker;
-    // The batch that the scan fills, and how many tokens it may hold this time.
+    // The batch that the scan fills, how many tokens it may hold this time, and whether
+    // it goes on past the tokens that end a batch of ScanTokens (ScanSentences).
     ScanBatch* batch = nullptr;
     size_t batchLimit = kScanBatchSize;
+    bool acrossCuts = false;
     ScanBatch single;  // the batch of Scan, one token at a time
 };
 
@@ -155,6 +157,17 @@ const unsigned char* LineEndBeforeCr(const unsigned char* p, const unsigned char
         emitFlags = (k); \
         goto emit;       \
     }
+/* EMIT for a token that ends no batch and carries no boundary (a run of kana and kanji). */
+#define EMIT_PLAIN(k)                            \
+    {                                            \
+        events[count] = ScannedEvent{token, k};  \
+        token = ScannedToken{};                  \
+        if (++count >= batchLimit) {             \
+            SAVE();                              \
+            return 1;                            \
+        }                                        \
+        continue;                                \
+    }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
     do {                             \
@@ -181,6 +194,7 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
     ScannedEvent* const events = st.batch->events;
     size_t count = st.batch->count;
     const size_t batchLimit = st.batchLimit;
+    const bool acrossCuts = st.acrossCuts;
     uint32_t emitFlags = 0;
     try {
     for (;;) {
@@ -190,7 +204,9 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
                which no other rule matches longer. */
             cur += 2;
             while (cur + 1 < lim && IsJapaneseWordPair(cur[0], cur[1])) cur += 2;
-            ADD_TOKEN(0x80);
+            CountPlainNonWord(scanflag::kWide, LEN, ST);
+            ADVANCE(LEN);
+            EMIT_PLAIN(scanflag::kWide);
         }
 /*!re2c
     re2c:define:YYGETCONDITION = "st.cond";
@@ -213,9 +229,7 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
     <LINESTART> ANY {
         /* Most lines hold no tab: decide that in place; otherwise the full rules below. */
         yyless(0);
-        const void* lf = std::memchr(tok, '\n', static_cast<size_t>(lim - tok));
-        const unsigned char* end = lf ? static_cast<const unsigned char*>(lf) : lim;
-        if (std::memchr(tok, '\t', static_cast<size_t>(end - tok))) {
+        if (LineHoldsTab(tok, lim)) {
             st.cond = yycLINESTARTFULL;
             continue;
         }
@@ -543,11 +557,19 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
         CountPlainToken(emitFlags, yytext, LEN, ST);
         ADVANCE(LEN);
     emit:
-        events[count++] = ScannedEvent{token, emitFlags};
+        events[count] = ScannedEvent{token, emitFlags};
         if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
             token = ScannedToken{};
         }
-        if (count >= batchLimit || EndsBatch(emitFlags)) {
+        if (EndsBatch(emitFlags)) {
+            if (acrossCuts) st.batch->AddCut(count, st.owner->regionLabel);
+            if (!acrossCuts || (emitFlags & scanflag::kRegion)) {
+                ++count;
+                SAVE();
+                return 1;
+            }
+        }
+        if (++count >= batchLimit) {
             SAVE();
             return 1;
         }
@@ -630,12 +652,15 @@ uint32_t JapaneseScanner::Guarded(ScanInput* input, std::FILE* file, Step step) 
     return result;
 }
 
-void JapaneseScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit) {
+void JapaneseScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
+                        bool acrossCuts) {
     batch.ended = false;
+    batch.cutCount = 0;
     uint32_t more = Guarded(input, file, [&](State& st) {
         if (st.endSeen) return 0u;
         st.batch = &batch;
         st.batchLimit = limit;
+        st.acrossCuts = acrossCuts;
         return ScanJapanese(st);
     });
     if (more == 0) batch.ended = true;
@@ -644,14 +669,18 @@ void JapaneseScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& bat
 uint32_t JapaneseScanner::Scan(ScanInput* input, std::FILE* file) {
     ScanBatch& one = state_->single;
     one.count = 0;
-    RunBatch(input, file, one, 1);
+    RunBatch(input, file, one, 1, false);
     if (one.count == 0) return 0;
     token = one.events[0].token;  // as the scanner left it, for the caller to read
     return one.events[0].flags;
 }
 
 void JapaneseScanner::ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize);
+    RunBatch(input, file, batch, kScanBatchSize, false);
+}
+
+void JapaneseScanner::ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) {
+    RunBatch(input, file, batch, kScanBatchSize, true);
 }
 
 }  // namespace textscan

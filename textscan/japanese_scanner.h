@@ -19,6 +19,7 @@ public:
 
     uint32_t Scan(ScanInput* input, std::FILE* file) override;
     void ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) override;
+    void ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) override;
 
     const LayoutStats& stats() const;
 
@@ -30,8 +31,10 @@ private:
     // scan once it is over.
     template <class Step>
     uint32_t Guarded(ScanInput* input, std::FILE* file, Step step);
-    // Scans until the batch holds `limit` tokens, a token ends it, or the scan ends.
-    void RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit);
+    // Scans until the batch holds `limit` tokens, a token ends it, or the scan ends;
+    // across cuts, only a region marker ends it.
+    void RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
+                  bool acrossCuts);
 
     std::unique_ptr<State> state_;
 };

@@ -24,6 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textscan {
 
 // Input descriptor handed to a scanner on every call: memory text while memoryText is
@@ -345,6 +349,24 @@ inline void CountPlainToken(uint32_t kind, const char* text, uint32_t length,
     } else {
         CountPlainNonWord(kind, length, stats);
     }
+}
+// Whether the line that starts at p (up to its first LF, or lim) holds a tab: one pass
+// that stops at whichever comes first, sixteen bytes at a time where the processor
+// allows. Reads only bytes before lim.
+inline bool LineHoldsTab(const unsigned char* p, const unsigned char* lim) {
+#if defined(__SSE2__)
+    while (lim - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+        if (found != 0) return p[__builtin_ctz(static_cast<unsigned>(found))] == '\t';
+        p += 16;
+    }
+#endif
+    while (p < lim && *p != '\n') {
+        if (*p++ == '\t') return true;
+    }
+    return false;
 }
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats);
 inline bool IndentChanged(const LayoutStats& stats) { return stats.indent != stats.previousIndent; }

@@ -74,6 +74,26 @@ void MergeRecord(SegmentRecord& record, const SegmentEvent& event) {
     record.regionLabel = 0;
 }
 
+// What extending an empty range by each of the tokens in turn gives, without visiting
+// the body's every token: the range starts at the first token that is not empty, and
+// only the last token after it that ends beyond that start sets its end.
+Range BodyRange(const ScannedEvent* events, size_t count, std::FILE* source) {
+    Range range;
+    size_t first = 0;
+    while (first < count && events[first].token.span.length == 0) ++first;
+    if (first == count) return range;  // empty: not kept
+    const TokenSpan& start = events[first].token.span;
+    range.Extend(source, start.offset, start.length);
+    for (size_t k = count; k-- > first + 1;) {
+        const TokenSpan& span = events[k].token.span;
+        if (span.offset + span.length > range.offset) {
+            range.length = span.offset + span.length - range.offset;
+            break;
+        }
+    }
+    return range;
+}
+
 }  // namespace
 
 SegmentReader::SegmentReader() { Reset(); }
@@ -213,11 +233,11 @@ void SegmentReader::AppendEvents(const ScannedEvent* scanned, size_t count, std:
     for (size_t k = 0; k < count; ++k) AppendEvent(scanned[k], source);
 }
 
-void SegmentReader::LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending,
+void SegmentReader::LabelLast(int32_t regionLabel, uint32_t flags, bool& pending,
                               bool clearPending) {
     if (segments_.empty()) return;
     SegmentRecord& last = segments_.back();
-    last.regionLabel = scanner.regionLabel;
+    last.regionLabel = regionLabel;
     if (pending) {
         last.flags = segflag::kParagraphStart;
         if (clearPending) pending = false;
@@ -268,13 +288,17 @@ void SegmentReader::CloseSpan(const ScannedEvent* events, size_t count, std::FIL
     }
     bool allSeparators = true;
     const bool markup = (options & kMarkupAware) != 0;
-    for (size_t k = i; k < n; ++k) {
-        const ScannedEvent& event = events[k];
-        body.Extend(source, event.token.span.offset, event.token.span.length);
-        if (markup && event.token.span.length != 0 &&
-            !(event.flags & (scanflag::kLineEnd | scanflag::kBlank | scanflag::kMarkup))) {
-            allSeparators = false;
+    if (markup) {
+        for (size_t k = i; k < n; ++k) {
+            const ScannedEvent& event = events[k];
+            body.Extend(source, event.token.span.offset, event.token.span.length);
+            if (event.token.span.length != 0 &&
+                !(event.flags & (scanflag::kLineEnd | scanflag::kBlank | scanflag::kMarkup))) {
+                allSeparators = false;
+            }
         }
+    } else {
+        body = BodyRange(events + i, n - i, source);
     }
     if (lead.length != 0) KeepRange(lead.source, lead.offset, lead.length, segflag::kSeparator);
     if (body.length != 0 && !(markup && allSeparators)) {
@@ -283,24 +307,24 @@ void SegmentReader::CloseSpan(const ScannedEvent* events, size_t count, std::FIL
     if (trail.length != 0) KeepRange(trail.source, trail.offset, trail.length, segflag::kSeparator);
 }
 
-size_t SegmentReader::CloseAtBoundary(const ScanBatch& batch, size_t start, std::FILE* source) {
+size_t SegmentReader::CloseAtBoundary(const ScanBatch& batch, size_t start, size_t at,
+                                      std::FILE* source) {
     using namespace scanflag;
-    const size_t last = batch.count - 1;
-    const uint32_t f = batch.events[last].flags;
+    const uint32_t f = batch.events[at].flags;
     if (f & (kRegion | kCloseWithoutToken)) {
-        CloseSpan(batch.events + start, last - start, source);
-        return last + 1;
+        CloseSpan(batch.events + start, at - start, source);
+        return at + 1;
     }
     if (f & (kLineEnd | kBlank)) {
         // The token opens the next group.
-        CloseSpan(batch.events + start, last - start, source);
-        return last;
+        CloseSpan(batch.events + start, at - start, source);
+        return at;
     }
     // The token ends the sentence, an empty one (a tabbed line, the end of the input)
     // too: the blanks and line end before it are then no trailing separators but part of
     // the body.
-    CloseSpan(batch.events + start, last + 1 - start, source);
-    return last + 1;
+    CloseSpan(batch.events + start, at + 1 - start, source);
+    return at + 1;
 }
 
 void SegmentReader::MakeRoom(ScanBatch& batch, size_t& start, std::FILE* source) {
@@ -327,68 +351,65 @@ void SegmentReader::EndRun(const ScanBatch& batch, size_t start, std::FILE* sour
 
 // The tokens of the open group stay in the batch, from `start` on, and the scanner
 // appends to them; a group is cut where its tokens lie, so most tokens are never copied.
-int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bool flush) {
-    using namespace scanflag;
+// A batch holds several sentences: the loop hands each cut the scanner listed to onCut.
+template <class OnCut>
+int32_t SegmentReader::ReadCuts(SentenceScanner& scanner, std::FILE* input, bool flush,
+                                OnCut onCut) {
     input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
     std::FILE* source = input_.memoryText ? nullptr : input;
     if (!input_.memoryText && !input) return -1;
-    bool pending = false;
     ScanBatch batch;
     size_t start = 0;
     do {
         MakeRoom(batch, start, source);
-        size_t before = batch.count;
-        scanner.ScanTokens(&input_, source, batch);
-        // Only the last token of a batch can end it.
-        if (batch.count == before) continue;
-        uint32_t f = batch.events[batch.count - 1].flags;
-        if (!EndsBatch(f)) continue;
-        if (f & kBoundary) {
-            start = CloseAtBoundary(batch, start, source);
-            LabelLast(scanner, f, pending, true);
-        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
-            // The token opens the next group.
-            CloseSpan(batch.events + start, batch.count - 1 - start, source);
-            LabelLast(scanner, f, pending, false);
-            start = batch.count - 1;
-            pending = true;
-        } else {
-            // A flag word of exactly 0x1000 is a region marker whose label the scanner has
-            // already changed: nothing more.
-            --batch.count;
-        }
+        scanner.ScanSentences(&input_, source, batch);
+        for (size_t c = 0; c < batch.cutCount; ++c) onCut(batch, c, start, source);
     } while (!batch.ended);
     EndRun(batch, start, source, flush);
     return scanner.failed() ? -1 : 0;
 }
 
+int32_t SegmentReader::RunScanner(SentenceScanner& scanner, std::FILE* input, bool flush) {
+    using namespace scanflag;
+    bool pending = false;
+    return ReadCuts(scanner, input, flush,
+                    [&](ScanBatch& batch, size_t c, size_t& start, std::FILE* source) {
+        const size_t at = batch.cuts[c];
+        const uint32_t f = batch.events[at].flags;
+        if (f & kBoundary) {
+            start = CloseAtBoundary(batch, start, at, source);
+            LabelLast(batch.cutLabels[c], f, pending, true);
+        } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
+            // The token opens the next group.
+            CloseSpan(batch.events + start, at - start, source);
+            LabelLast(batch.cutLabels[c], f, pending, false);
+            start = at;
+            pending = true;
+        } else {
+            // A flag word of exactly 0x1000 is a region marker whose label the scanner has
+            // already changed: nothing more. It ends its batch.
+            --batch.count;
+        }
+    });
+}
+
 int32_t SegmentReader::SegmentLoop(SentenceScanner& scanner, std::FILE* input, bool flush) {
     using namespace scanflag;
-    input_.markupMode = static_cast<int32_t>(options & kMarkupAware);
-    std::FILE* source = input_.memoryText ? nullptr : input;
-    if (!input_.memoryText && !input) return -1;
-    ScanBatch batch;
-    size_t start = 0;
-    do {
-        MakeRoom(batch, start, source);
-        size_t before = batch.count;
-        scanner.ScanTokens(&input_, source, batch);
-        if (batch.count == before) continue;
-        uint32_t f = batch.events[batch.count - 1].flags;
+    return ReadCuts(scanner, input, flush,
+                    [&](ScanBatch& batch, size_t c, size_t& start, std::FILE* source) {
+        const size_t at = batch.cuts[c];
+        const uint32_t f = batch.events[at].flags;
         if (f & kBoundary) {
-            start = CloseAtBoundary(batch, start, source);
+            start = CloseAtBoundary(batch, start, at, source);
             MarkLastNonProse(f);
         } else if ((f & kParagraphBreak) && (f & kLineStartBreak)) {
             // The break is a group of its own.
-            size_t last = batch.count - 1;
-            CloseSpan(batch.events + start, last - start, source);
-            CloseSpan(batch.events + last, 1, source);
-            start = last + 1;
+            CloseSpan(batch.events + start, at - start, source);
+            CloseSpan(batch.events + at, 1, source);
+            start = at + 1;
             MarkLastNonProse(f);
         }
-    } while (!batch.ended);
-    EndRun(batch, start, source, flush);
-    return scanner.failed() ? -1 : 0;
+    });
 }
 
 }  // namespace textscan

@@ -102,15 +102,19 @@ private:
     // closed from that list.
     void CloseSpan(const ScannedEvent* events, size_t count, std::FILE* source);
     void KeepRange(std::FILE* source, uint32_t offset, uint32_t length, uint32_t flags);
-    // Ends the open group at the batch's last token, a boundary, with or without that
+    // Ends the open group at the batch's token `at`, a boundary, with or without that
     // token; answers where the next group starts in the batch.
-    size_t CloseAtBoundary(const ScanBatch& batch, size_t start, std::FILE* source);
+    size_t CloseAtBoundary(const ScanBatch& batch, size_t start, size_t at, std::FILE* source);
     // Frees room in a full batch for the scanner: moves the open group to its front, or
     // into the event list when it fills the batch.
     void MakeRoom(ScanBatch& batch, size_t& start, std::FILE* source);
+    // The loop of RunScanner and SegmentLoop: batches of sentences from the scanner, each
+    // cut they list handed to onCut(batch, cut index, open group's start, source).
+    template <class OnCut>
+    int32_t ReadCuts(SentenceScanner& scanner, std::FILE* input, bool flush, OnCut onCut);
     // The open group at the end of a run: cut with flush, else kept for the next run.
     void EndRun(const ScanBatch& batch, size_t start, std::FILE* source, bool flush);
-    void LabelLast(const SentenceScanner& scanner, uint32_t flags, bool& pending, bool clearPending);
+    void LabelLast(int32_t regionLabel, uint32_t flags, bool& pending, bool clearPending);
     void MarkLastNonProse(uint32_t flags);
 
     std::vector<SegmentRecord> segments_;

@@ -25,8 +25,9 @@ struct ScannedEvent {
     uint32_t flags = 0;
 };
 
-// Whether the reader does more with a flag word than keep it as an event: a batch ends
-// with such a token, so that the region label is still the one of its time.
+// Whether the reader does more with a flag word than keep it as an event (a cut): a
+// batch of ScanTokens ends with such a token, so that the region label is still the
+// one of its time.
 inline bool EndsBatch(uint32_t flags) {
     return (flags & (scanflag::kBoundary | scanflag::kRegion)) ||
            ((flags & scanflag::kParagraphBreak) && (flags & scanflag::kLineStartBreak));
@@ -39,6 +40,16 @@ struct ScanBatch {
     ScannedEvent events[kScanBatchSize];
     size_t count = 0;
     bool ended = false;  // the scanner returned 0 after the last event
+    // ScanSentences: the tokens it appended for which EndsBatch holds, in order, with the
+    // region label of their time.
+    uint16_t cuts[kScanBatchSize];
+    int32_t cutLabels[kScanBatchSize];
+    size_t cutCount = 0;
+
+    void AddCut(size_t at, int32_t regionLabel) {
+        cuts[cutCount] = static_cast<uint16_t>(at);
+        cutLabels[cutCount++] = regionLabel;
+    }
 };
 
 // Appends the token with its flag word to the batch, then clears the token as the reader
@@ -72,6 +83,20 @@ public:
                 return;
             }
             if (KeepToken(batch, kScanBatchSize, f, token)) return;
+        }
+    }
+
+    // ScanTokens across sentences: goes on past the tokens for which EndsBatch holds,
+    // listing them in the batch's cuts with the region label of their time, and stops
+    // only after a region marker (kRegion), when the batch is full, or at the end. Spares
+    // the reader a call per sentence. This form lists the one cut that ends a batch of
+    // ScanTokens.
+    virtual void ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) {
+        const size_t before = batch.count;
+        batch.cutCount = 0;
+        ScanTokens(input, file, batch);
+        if (batch.count > before && EndsBatch(batch.events[batch.count - 1].flags)) {
+            batch.AddCut(batch.count - 1, regionLabel);
         }
     }
 

@@ -38,9 +38,11 @@ public:
     bool Contains(const WordEntry& key) const;
     // Most keys (a sentence's last word at each full stop) miss the filter: that test is
     // inline, the search is not.
-    bool Contains(std::string_view key) const {
+    bool Contains(std::string_view key) const { return Contains(key, FilterBit(key)); }
+    // The same with the key's filter bit computed by the caller (one bit serves every
+    // list a key is looked up in).
+    bool Contains(std::string_view key, uint32_t bit) const {
         if (count_ <= 0) return false;
-        uint32_t bit = FilterBit(key);
         if (!(filter_[bit / 64] & (uint64_t{1} << (bit % 64)))) return false;
         return Search(key);
     }
@@ -55,9 +57,6 @@ public:
     uint32_t capacity() const { return capacity_; }
     const WordEntry& entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
 
-private:
-    void CloseFile();
-    bool Search(std::string_view key) const;
     // A bit of the look-up filter for a text: a hash of its length, first byte and last
     // two bytes, so that a look-up costs the same however long the key (a sentence's
     // last word is looked up at every full stop).
@@ -75,6 +74,10 @@ private:
         h *= 0x2C1B3C6Du;
         return (h >> 20) & (kFilterBits - 1);
     }
+
+private:
+    void CloseFile();
+    bool Search(std::string_view key) const;
 
     std::FILE* file_ = nullptr;
     int32_t count_ = 0;
