@@ -1,5 +1,5 @@
-// Builds the element tree of a document instance from the items the instance parser
-// hands over: nests tags and data by the element declarations and content models,
+// Builds the element tree of a document instance from the items it pulls from the
+// instance parser as the parse goes on: nests tags and data by the element declarations and content models,
 // infers omitted start and end tags, honours inclusions and exclusions, and warns about
 // structure problems. Then lists the byte ranges whose text goes to translation.
 #pragma once
