@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engines/server/word_translator.h"
+#include "tq/dictionary/disk_case.h"
 
 namespace engines {
 namespace fs = std::filesystem;
@@ -25,16 +26,11 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
-// `stem` plus `extension` in lower or upper case, whichever is there (lower first);
-// nullopt when neither is.
+// `stem` plus `extension` in the case found on disk; nullopt when there is none.
 std::optional<fs::path> PartFile(const fs::path& stem, const std::string& extension) {
-    for (const std::string& ext : {extension, UpperAscii(extension)}) {
-        fs::path candidate = stem;
-        candidate += ext;
-        std::error_code ec;
-        if (fs::exists(candidate, ec)) return candidate;
-    }
-    return std::nullopt;
+    std::string found = tq::FileInDiskCase(stem.string() + extension);
+    if (found.empty()) return std::nullopt;
+    return fs::path(std::move(found));
 }
 
 bool IsRegularFile(const std::optional<fs::path>& path) {
@@ -61,7 +57,10 @@ bool HasWritePermission(const fs::path& file) {
 
 fs::path UserDictionaryFile(const fs::path& path, bool englishToJapanese) {
     const std::string extension = UserExtension(englishToJapanese);
-    if (LowerAscii(path.extension().string()) == extension) return path;
+    if (LowerAscii(path.extension().string()) == extension) {
+        std::string found = tq::FileInDiskCase(path.string());
+        return found.empty() ? path : fs::path(std::move(found));
+    }
     if (auto found = PartFile(path, extension)) return *found;
     fs::path file = path;
     file += UpperAscii(extension);

@@ -9,6 +9,7 @@
 #include "engines/server/dictionary_files.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/dictionary_store.h"
+#include "tq/dictionary/disk_case.h"
 #include "tq/dictionary/ending_rules.h"
 #include "tq/dictionary/entry_image.h"
 #include "tq/dictionary/entry_keys.h"
@@ -58,13 +59,9 @@ std::string BaseOf(const fs::path& path, bool ej) {
     return text;
 }
 
-// The value file of a base: the extension in the case found on disk, lower case first.
+// The value file of a base, in the case found on disk.
 fs::path ValueFile(const std::string& base, bool ej) {
-    const std::string lower = ej ? ".udc" : ".jdc", upper = ej ? ".UDC" : ".JDC";
-    std::error_code ec;
-    if (fs::exists(base + lower, ec)) return base + lower;
-    if (fs::exists(base + upper, ec)) return base + upper;
-    return base + lower;
+    return tq::PartInDiskCase(base, ej ? ".udc" : ".jdc", false);
 }
 
 // The translations of a value record: every one that is not a repeat, in its full form.

@@ -1,12 +1,13 @@
 #include "tq/dictionary/dictionary_store.h"
 
-#include <sys/stat.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/dict_entry_state.h"
+#include "tq/dictionary/disk_case.h"
 
 namespace tq {
 
@@ -15,11 +16,6 @@ namespace {
 constexpr size_t kHeadSize = 16;
 constexpr size_t kFirstRead = 128;
 constexpr int32_t kMaxLocalCode = kLocalCodeCount - 1;
-
-bool FileExistsAt(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 uint16_t U16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -242,23 +238,18 @@ int KeyMatches(const uint8_t* record, size_t have, size_t offset, const char* ke
 
 JdcPaths JdcFilePaths(const std::string& basePath) {
     JdcPaths p;
-    std::string base = basePath;
-    bool upper = false;
-    if (base.size() > 4 && base[base.size() - 4] == '.') {
-        const std::string ext = base.substr(base.size() - 3);
-        if (ext == "jdc" || ext == "JDC") {
-            upper = ext == "JDC";
-            base.resize(base.size() - 4);
-        } else {
-            upper = !FileExistsAt(base + ".jdc") && FileExistsAt(base + ".JDC");
-        }
-    } else {
-        upper = !FileExistsAt(base + ".jdc") && FileExistsAt(base + ".JDC");
-    }
-    p.base = base;
-    p.value = base + (upper ? ".JDC" : ".jdc");
-    p.indexExtension = upper ? ".IDX" : ".idx";
-    p.index = base + p.indexExtension;
+    const size_t n = basePath.size();
+    const bool named = n > 4 && basePath[n - 4] == '.' && strcasecmp(basePath.c_str() + n - 3, "jdc") == 0;
+    // A value file named with its extension keeps that name's case when it is not there yet.
+    std::string value = FileInDiskCase(named ? basePath : basePath + ".jdc");
+    if (value.empty()) value = named ? basePath : basePath + ".jdc";
+    const bool upper = ExtensionIsUpper(value);
+    p.base = value.substr(0, value.size() - 4);
+    p.value = value;
+    p.index = PartInDiskCase(p.base, ".idx", upper);
+    // The index is opened as base plus extension: a match whose stem differs in case cannot be.
+    if (p.index.compare(0, p.base.size(), p.base) != 0) p.index = p.base + (upper ? ".IDX" : ".idx");
+    p.indexExtension = p.index.substr(p.base.size());
     return p;
 }
 

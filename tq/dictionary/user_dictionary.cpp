@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tq/core/sjis_chars.h"
+#include "tq/dictionary/disk_case.h"
 #include "tq/dictionary/entry_keys.h"
 #include "tq/dictionary/key_file.h"
 #include "tq/dictionary/pos_tags.h"
@@ -94,19 +95,20 @@ int IsEntryKey(const char* key) {
 
 int UserDictionaryOpen(int kind, const char* path) {
     if (!path) return kBadKind;
-    const std::string base = UserDictionaryBase(path);
+    std::string base = UserDictionaryBase(path);
     // The parts' extensions take the letter case of the path's, or of the files found.
     const std::string given = std::string(path).substr(base.size());
     bool upper = false;
     if (given.size() > 1) {
-        upper = std::none_of(given.begin() + 1, given.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    } else {
-        upper = !FileExists((base + ".udc").c_str()) && FileExists((base + ".UDC").c_str());
+        upper = ExtensionIsUpper(given);
+    } else if (const std::string found = FileInDiskCase(base + ".udc"); !found.empty()) {
+        upper = ExtensionIsUpper(found);
+        base = found.substr(0, found.size() - 4);
     }
     std::string udc, key, dir;
-    if (CopyPath((base + (upper ? ".UDC" : ".udc")).c_str(), udc) ||
-        CopyPath((base + (upper ? ".KEY" : ".key")).c_str(), key) ||
-        CopyPath((base + (upper ? ".DIR" : ".dir")).c_str(), dir))
+    if (CopyPath(PartInDiskCase(base, ".udc", upper).c_str(), udc) ||
+        CopyPath(PartInDiskCase(base, ".key", upper).c_str(), key) ||
+        CopyPath(PartInDiskCase(base, ".dir", upper).c_str(), dir))
         return kNoRoom;
     uint32_t flags = kUserDictionaryFlags;
     bool top = false;
