@@ -15,11 +15,15 @@ inline constexpr const char* kProgIdJE = "TrnSrvJE.Document.tq6";
 inline constexpr const char* kClsidEJ = "{4E1A7C30-92B5-4D6E-A1F3-5B7C9D0E2A61}";
 inline constexpr const char* kClsidJE = "{4E1A7C30-92B5-4D6E-A1F3-5B7C9D0E2A62}";
 
-// The program of a direction below an installation folder: ej/bin/tqej6.srv or je/bin/tqje6.srv.
+inline constexpr const char* kServerFileEJ = "tqej6.srv";
+inline constexpr const char* kServerFileJE = "tqje6.srv";
+
+// A server program of a direction below an installation folder: ej/bin/<file> or
+// je/bin/<file>; by default the direction's own program.
 inline std::filesystem::path EngineProgramPath(const std::filesystem::path& installRoot,
-                                               bool englishToJapanese) {
-    return englishToJapanese ? installRoot / "ej" / "bin" / "tqej6.srv"
-                             : installRoot / "je" / "bin" / "tqje6.srv";
+                                               bool englishToJapanese, const char* file = nullptr) {
+    if (!file) file = englishToJapanese ? kServerFileEJ : kServerFileJE;
+    return installRoot / (englishToJapanese ? "ej" : "je") / "bin" / file;
 }
 
 // Registers both servers of an installation; false when the hive cannot be written.

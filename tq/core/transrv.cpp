@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/paths.h"
+#include "tq/core/engine_servers.h"
 
 namespace tq {
 
@@ -107,8 +108,8 @@ Transrv::Transrv() : Transrv(0) {}
 Transrv::Transrv(int direction, int32_t window, const char16_t* id, const char* file)
     : driver(std::make_unique<pa::DispatchDriver>()), direction_(direction) {
     progId = id ? std::u16string(id).substr(0, 256)
-                : (direction ? u"TrnSrvEJ.Document.tq6" : u"TrnSrvJE.Document.tq6");
-    serverFile = file ? file : (direction ? "tqej6.srv" : "tqje6.srv");
+                : platform::Utf8ToUtf16(direction ? kProgIdEJ : kProgIdJE);
+    serverFile = file ? file : (direction ? kServerFileEJ : kServerFileJE);
     clientId = window ? window : g_mainWindow;
     resultBuffer.assign(kResultBufferChars * 2, 0);
     Connect(direction);
@@ -181,7 +182,7 @@ std::filesystem::path Transrv::ServerPathFor(const std::filesystem::path& module
     std::transform(last.begin(), last.end(), last.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     if (last == "bin") folder = folder.parent_path();
-    return folder / (direction ? "ej" : "je") / "bin" / file;
+    return EngineProgramPath(folder, direction != 0, file.c_str());
 }
 
 int Transrv::StartServer(int direction) {

@@ -26,6 +26,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/posted_command_router.h"
+#include "tq/core/engine_servers.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/core/sjis_text.h"
 #include "tq/core/transrv.h"
@@ -247,8 +248,8 @@ bool CTranslatorApp::StartUp() {
 
 int CTranslatorApp::CreateEngineClient(int isEJ) {
     const CString folder = TheSettings().programFolder + (isEJ ? "ej/" : "je/");
-    auto client = std::make_unique<Transrv>(isEJ, 0, isEJ ? u"TrnSrvEJ.Document.tq6" : u"TrnSrvJE.Document.tq6",
-                                            isEJ ? "tqej6.srv" : "tqje6.srv");
+    // The direction's own server under its registered name.
+    auto client = std::make_unique<Transrv>(isEJ);
     if (!client->IsConnected()) return kMsgEngineNotStarted;
     const int timeout = profileHost_->GetProfileInt("System", "TrnsTimeOut", 60000);
     client->SetCallTimeout(std::chrono::milliseconds(2LL * timeout));
@@ -286,8 +287,8 @@ void CTranslatorApp::RunEngineLaunchers() {
         const char* progId;
         const char* program;
         const char* argument;
-    } launchers[] = {{"TrnSrvJE.Document.tq6", "oxej2000.opn", "/EJ"},
-                     {"TrnSrvEJ.Document.tq6", "oxje2000.opn", "/JE"}};
+    } launchers[] = {{tq::kProgIdJE, "oxej2000.opn", "/EJ"},
+                     {tq::kProgIdEJ, "oxje2000.opn", "/JE"}};
     auto& bus = platform::automation::AutomationBus::Instance();
     for (const Launcher& l : launchers) {
         if (!platform::automation::ClsidFromProgId(l.progId)) continue;
