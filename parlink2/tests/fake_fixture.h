@@ -14,7 +14,7 @@
 #include "parlinkloader/tests/fake_plk/fake_plk_control.h"
 #include "platform/com/com_ptr.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace parlink2_testing {
 
@@ -46,8 +46,7 @@ inline PLK_EngineDetail Detail(const char* eid, const char* from, const char* to
 
 class FakeFixture : public ::testing::Test {
   protected:
-    FakeFixture() : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    FakeFixture() {
         Hive().SetString(RegRoot::ClassesRoot, "TypeLib\\{89572223-B652-46DD-AD80-2843463D6A7E}\\1.0\\0\\win32", "",
                          FakeFolder() + "libParlink2.so");
         for (const char* name : {"Fake", "FakeNoClear"}) Install(name);
@@ -64,7 +63,6 @@ class FakeFixture : public ::testing::Test {
         control_->Reset();
         CoUninitialize();
         dlclose(handle_);
-        platform::Registry::ResetDefault();
     }
 
     static platform::Registry& Hive() { return platform::Registry::Default(); }
@@ -101,8 +99,7 @@ class FakeFixture : public ::testing::Test {
     // Every client handle the objects made is destroyed again.
     void ExpectNoClientLeft() { EXPECT_EQ(control_->liveClients, liveAtStart_); }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     void* handle_ = nullptr;
     FakePlkControl* control_ = nullptr;
     int liveAtStart_ = 0;

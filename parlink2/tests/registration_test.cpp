@@ -8,7 +8,7 @@
 #include "parlink2/parlink2.h"
 #include "platform/com/com_ptr.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ std::string LibraryPath() { return (tq_testing::BinaryDir() / "bin" / "libParlin
 
 class RegistrationTest : public ::testing::Test {
   protected:
-    RegistrationTest() : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    RegistrationTest() {
         library_ = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(library_, nullptr) << dlerror();
         Register = reinterpret_cast<HRESULT (*)()>(dlsym(library_, "DllRegisterServer"));
@@ -34,15 +33,13 @@ class RegistrationTest : public ::testing::Test {
     ~RegistrationTest() override {
         CoUninitialize();
         dlclose(library_);
-        platform::Registry::ResetDefault();
     }
     static platform::Registry& Hive() { return platform::Registry::Default(); }
     static std::string Value(const std::string& key, const std::string& name = "") {
         return Hive().QueryString(RegRoot::ClassesRoot, key, name).value_or("<missing>");
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     void* library_ = nullptr;
     HRESULT (*Register)() = nullptr;
     HRESULT (*Unregister)() = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace {
 
@@ -21,22 +21,19 @@ std::string FakeFolder() { return (tq_testing::BinaryDir() / "tests" / "fake_plk
 // scripted libraries and the given implementations are installed.
 class LoaderTest : public ::testing::Test {
   protected:
-    LoaderTest() : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    LoaderTest() {
         Hive().SetString(RegRoot::ClassesRoot, kTypeLibraryKey, "", FakeFolder() + "libParlink2.so");
         parlink::SetTraceSinkForTesting([this](const std::string& line) { trace_ += line; });
     }
     ~LoaderTest() override {
         parlink::SetTraceSinkForTesting(nullptr);
-        platform::Registry::ResetDefault();
     }
     static platform::Registry& Hive() { return platform::Registry::Default(); }
     static void Install(const char* name) {
         Hive().CreateKey(RegRoot::LocalMachine, std::string("Software\\Orvanta\\Parlink2\\") + name);
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     std::string trace_;
 };
 

@@ -26,7 +26,7 @@
 #include "platform/automation/testing/registered_here.h"
 #include "platform/automation/testing/test_server_process.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace pa = platform::automation;
 using namespace std::chrono_literals;
@@ -38,8 +38,7 @@ namespace {
 class DispatchTest : public ::testing::Test {
   protected:
     DispatchTest()
-        : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()),
-          registered_(Register()),
+        : registered_(Register()),
           server_(
               "Test.Echo.Object",
               [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
@@ -75,13 +74,10 @@ class DispatchTest : public ::testing::Test {
 
     // The object is served by this very program, registered as its local server.
     bool Register() {
-        platform::Registry::ResetDefault();
         return tq_testing::RegisterThisProgram("Test.Echo.Object");
     }
-    ~DispatchTest() override { platform::Registry::ResetDefault(); }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     bool registered_;
     tq_testing::PrivateBus bus_;
     std::atomic<int> peersGone_{0};
@@ -410,9 +406,7 @@ TEST_F(DispatchTest, ANoticeThatCameIsNotRepeatedWhenItsServerLeaves) {
 }
 
 TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {
-    tq_testing::TempDir dir;
-    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
-    platform::Registry::ResetDefault();
+    tq_testing::PrivateHive dir;
     EXPECT_FALSE(pa::ClsidFromProgId("Some.Server.1"));
     ASSERT_TRUE(pa::RegisterLocalServer("Some.Server.1", "{0000-1}", "/opt/x/bin/server"));
     EXPECT_EQ(pa::ClsidFromProgId("some.server.1"), "{0000-1}");
@@ -420,13 +414,10 @@ TEST(ClassRegistry, ProgIdLeadsToTheLocalServerProgram) {
     EXPECT_TRUE(pa::UnregisterLocalServer("Some.Server.1"));
     EXPECT_FALSE(pa::ClsidFromProgId("Some.Server.1"));
     EXPECT_FALSE(pa::LocalServerPath("{0000-1}"));
-    platform::Registry::ResetDefault();
 }
 
 TEST(ClassRegistry, CreatingAnUnregisteredOrMissingProgramFails) {
-    tq_testing::TempDir dir;
-    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
-    platform::Registry::ResetDefault();
+    tq_testing::PrivateHive dir;
     tq_testing::PrivateBus bus;
     pa::DispatchDriver driver;
     EXPECT_EQ(driver.Create("Not.Registered.1"), pa::CreateStatus::NotRegistered);
@@ -436,7 +427,6 @@ TEST(ClassRegistry, CreatingAnUnregisteredOrMissingProgramFails) {
     // A program that starts but never serves its object.
     pa::RegisterLocalServer("Silent.Program.1", "{0000-3}", "/bin/true");
     EXPECT_EQ(driver.Create("Silent.Program.1", 300ms), pa::CreateStatus::NoObject);
-    platform::Registry::ResetDefault();
 }
 
 TEST(ServerProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {

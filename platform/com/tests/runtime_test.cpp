@@ -7,7 +7,7 @@
 #include "platform/com/runtime.h"
 #include "platform/com/tests/server/counter.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ BSTR Text(const char16_t* text) { return SysAllocString(text); }
 // A hive of the test's own with the test server registered through its own entry point.
 class RuntimeTest : public ::testing::Test {
   protected:
-    RuntimeTest() : hive_("ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    RuntimeTest() {
         EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         library_ = dlopen(ServerPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(library_, nullptr) << dlerror();
@@ -35,7 +34,6 @@ class RuntimeTest : public ::testing::Test {
     ~RuntimeTest() override {
         CoUninitialize();
         dlclose(library_);
-        platform::Registry::ResetDefault();
     }
 
     ComPtr<ICounter> Create() {
@@ -52,8 +50,7 @@ class RuntimeTest : public ::testing::Test {
         return id;
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     void* library_ = nullptr;
     HRESULT (*Register)() = nullptr;
     HRESULT (*Unregister)() = nullptr;

@@ -2,24 +2,17 @@
 
 #include <filesystem>
 
-#include "platform/registry.h"
 #include "tq/core/engine_servers.h"
 
 namespace tq_testing {
 
 PrivateSettings::PrivateSettings()
-    : hive_("ORVANTA_REGISTRY", (dir / "hive.sqlite").string()),
-      home_("HOME", (dir / "home").string()),
+    : home_("HOME", (dir / "home").string()),
       modeLock_("ORVANTA_MODE_LOCK", (dir / "mode.lock").string()),
       install_("ORVANTA_INSTALL_DIR", BinaryDir().string()),
       dictionary_("ORVANTA_EDICT",
                   (SourceDir() / "engines/server/tests/data/edict_fixture.euc").string()) {
     std::filesystem::create_directories(dir / "home");
-    platform::Registry::ResetDefault();
-}
-
-PrivateSettings::~PrivateSettings() {
-    platform::Registry::ResetDefault();
 }
 
 bool PrivateSettings::RegisterEngineServers() {

@@ -1,17 +1,16 @@
 // Test support: a test's own folder with, through the environment that the programs,
 // the engine servers and the settings read, a registry hive, a home folder, a
 // mode-sharing lock, the build tree as the installation folder and the small engine
-// dictionary. The default registry is opened afresh on that hive and closed with it.
+// dictionary.
 #pragma once
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace tq_testing {
 
 class PrivateSettings {
   public:
     PrivateSettings();
-    ~PrivateSettings();
     PrivateSettings(const PrivateSettings&) = delete;
     PrivateSettings& operator=(const PrivateSettings&) = delete;
 
@@ -19,10 +18,9 @@ class PrivateSettings {
     // it cannot be written.
     static bool RegisterEngineServers();
 
-    TempDir dir;
+    PrivateHive dir;
 
   private:
-    ScopedEnv hive_;
     ScopedEnv home_;
     ScopedEnv modeLock_;
     ScopedEnv install_;

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 
 namespace {
 
 using platform::Registry;
 using platform::RegRoot;
-using tq_testing::ScopedEnv;
-using tq_testing::TempDir;
+using tq_testing::PrivateHive;
 
 constexpr RegRoot kHkcu = RegRoot::CurrentUser;
 // The hive holds names as UTF-8.
@@ -24,15 +23,12 @@ const char kLearn[] = "\x8A\x77\x8F\x4B";                   // 学習
 
 class RegistryUtilsTest : public ::testing::Test {
   protected:
-    RegistryUtilsTest() { Registry::ResetDefault(); }
-    ~RegistryUtilsTest() override { Registry::ResetDefault(); }
     Registry& hive() { return Registry::Default(); }
     std::string Je(const char* section, const std::string& name) {
         return hive().QueryString(kHkcu, kJeKey + "\\" + section, name).value_or("<missing>");
     }
 
-    TempDir dir_;
-    ScopedEnv env_{"ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()};
+    PrivateHive dir_;
 };
 
 TEST_F(RegistryUtilsTest, ProductIntsComeFromTheRegistryOrTheSettingsFile) {

@@ -16,7 +16,7 @@
 #include "engines/server/user_dictionaries.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/core/settings_engine.h"
@@ -199,13 +199,11 @@ class RecordingUiHooks : public tq::SettingsUiHooks {
 class SettingsTest : public ::testing::Test {
   protected:
     SettingsTest()
-        : hiveEnv_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()),
-          installEnv_("ORVANTA_INSTALL_DIR", (dir_.path() / "install").string()),
+        : installEnv_("ORVANTA_INSTALL_DIR", (dir_.path() / "install").string()),
           runtimeEnv_("XDG_RUNTIME_DIR", dir_.path().string()),
           hive_(dir_.path() / "hive.sqlite"),
           profile_(hive_),
           host(profile_) {
-        platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
         std::filesystem::create_directories(install() / "bin");
         std::filesystem::create_directories(install() / "DIC");
@@ -221,7 +219,6 @@ class SettingsTest : public ::testing::Test {
     ~SettingsTest() override {
         settings.reset();
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
 
     std::filesystem::path install() const { return dir_.path() / "install"; }
@@ -242,8 +239,7 @@ class SettingsTest : public ::testing::Test {
         return host.GetProfileString(section, key, "").str();
     }
 
-    TempDir dir_;
-    ScopedEnv hiveEnv_;
+    PrivateHive dir_;
     ScopedEnv installEnv_;
     ScopedEnv runtimeEnv_;
     platform::Registry hive_;

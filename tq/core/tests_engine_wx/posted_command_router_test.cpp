@@ -10,7 +10,7 @@
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/registered_here.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "platform/wx/testing/wx_test_app.h"
 
 namespace tq {
@@ -27,9 +27,7 @@ class CommandSink : public wxEvtHandler {
 };
 
 TEST(PostedCommandRouter, ServerNoticesBecomeQueuedMenuCommandsInOrder) {
-    tq_testing::TempDir dir;
-    tq_testing::ScopedEnv hive("ORVANTA_REGISTRY", (dir / "hive.sqlite").string());
-    platform::Registry::ResetDefault();
+    tq_testing::PrivateHive dir;
     ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Poster.Object"));
     tq_testing::PrivateBus bus;
     pa::DispatchServer server("Test.Poster.Object", [&server](const pa::CallInfo& call, int32_t,
@@ -56,7 +54,6 @@ TEST(PostedCommandRouter, ServerNoticesBecomeQueuedMenuCommandsInOrder) {
     EXPECT_EQ(sink.ids, (std::vector<int>{32788, 32789, 32774}));
     PostedCommandRouter::Unregister(handle);
     PostedCommandRouter::Uninstall();
-    platform::Registry::ResetDefault();
 }
 
 }  // namespace

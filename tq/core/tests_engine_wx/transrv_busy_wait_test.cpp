@@ -20,7 +20,7 @@
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/test_server_process.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/transrv.h"
 
@@ -79,7 +79,6 @@ void Screenshot(wxWindow& window, const std::string& name) {
 class BusyWaitTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::Registry::ResetDefault();
         ASSERT_TRUE(pa::RegisterLocalServer("Test.Stopped.Engine", "{stopped}",
                                             tq_testing::TestServerProcess::Program()));
         server_ = std::make_unique<tq_testing::TestServerProcess>("Test.Stopped.Engine",
@@ -115,11 +114,9 @@ class BusyWaitTest : public ::testing::Test {
         server_.reset();
         if (frame_) frame_->Destroy();
         tq_testing::PumpEventsUntil([] { return false; }, 50ms);
-        platform::Registry::ResetDefault();
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_{"ORVANTA_REGISTRY", (dir_ / "hive.sqlite").string()};
+    tq_testing::PrivateHive dir_;
     tq_testing::PrivateBus bus_;
     std::unique_ptr<tq_testing::TestServerProcess> server_;
     std::unique_ptr<Transrv> client_;

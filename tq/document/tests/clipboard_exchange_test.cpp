@@ -5,7 +5,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/recording_message_ui.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "tq/core/message_display.h"
 #include "tq/document/result_codes.h"
 #include "tq/document/tests/clipboard_test_support.h"
@@ -19,14 +19,12 @@ const std::string kJa2 = "\x8C\xEA";          // 語
 
 class ClipboardExchangeTest : public ::testing::Test {
   protected:
-    ClipboardExchangeTest() : hive_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    ClipboardExchangeTest() {
         platform::AppProfile::Reset();
         messages->SetHasMainWindow(true);
     }
     ~ClipboardExchangeTest() override {
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
     ClipboardDocument& Open(int16_t direction, int16_t addressMode) {
         docs_.push_back(std::make_unique<ClipboardDocument>());
@@ -40,8 +38,7 @@ class ClipboardExchangeTest : public ::testing::Test {
         return !messages->statusTexts.empty() && messages->statusTexts.back() == text;
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     tq_testing::ScopedRecordingMessageUi messages;
     MemoryClipboard clipboard;
     std::vector<std::unique_ptr<ClipboardDocument>> docs_;

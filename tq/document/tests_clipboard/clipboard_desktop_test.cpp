@@ -6,7 +6,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/recording_message_ui.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "platform/wx/clipboard_text.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/clipboard_exchange.h"
@@ -22,13 +22,11 @@ std::string Sjis(const char* utf8) {
 
 class DesktopClipboardTest : public ::testing::Test {
   protected:
-    DesktopClipboardTest() : hive_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    DesktopClipboardTest() {
         platform::AppProfile::Reset();
     }
     ~DesktopClipboardTest() override {
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
     ClipboardDocument& Open(int16_t direction) {
         docs_.push_back(std::make_unique<ClipboardDocument>());
@@ -38,8 +36,7 @@ class DesktopClipboardTest : public ::testing::Test {
         return *docs_.back();
     }
 
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     tq_testing::ScopedRecordingMessageUi messages;
     std::vector<std::unique_ptr<ClipboardDocument>> docs_;
 };

@@ -16,7 +16,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/recording_message_ui.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/tests/fake_editor.h"
 #include "tq/import/document_importer.h"
@@ -94,8 +94,7 @@ std::string HtmlPage(size_t bytes) {
 
 class Fixture {
   public:
-    Fixture() : hive_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    Fixture() {
         platform::AppProfile::Reset();
         platform::AppProfile::Current().WriteProfileInt("SYSTEM", "HASJPN", 1);
         std::filesystem::create_directories(dir_.path() / "work");
@@ -109,7 +108,6 @@ class Fixture {
     }
     ~Fixture() {
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -137,8 +135,7 @@ class Fixture {
     }
 
   private:
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     tq_testing::ScopedRecordingMessageUi messages_;
     std::string catalogue_;
 };

@@ -14,7 +14,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/recording_message_ui.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "tq/script/script_manager.h"
 #include "tq/script/testing/recording_script_view.h"
 
@@ -38,8 +38,7 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 
 class ScriptTest : public ::testing::Test {
   protected:
-    ScriptTest() : hive_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    ScriptTest() {
         platform::AppProfile::Reset();
         for (const char* sub : {"install/script", "user/je", "user/work"}) {
             std::filesystem::create_directories(dir_.path() / sub);
@@ -53,7 +52,6 @@ class ScriptTest : public ::testing::Test {
     ~ScriptTest() override {
         manager.Unregister();
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
 
     std::string Folder(const std::string& sub) const { return (dir_.path() / sub).string(); }
@@ -81,8 +79,7 @@ class ScriptTest : public ::testing::Test {
         return i < messages->boxes.size() ? platform::SjisToUtf8(messages->boxes[i].text) : "<none>";
     }
 
-    TempDir dir_;
-    ScopedEnv hive_;
+    PrivateHive dir_;
     ScopedRecordingMessageUi messages;
     RecordingScriptView view;
     FakeScriptWorkspace workspace;

@@ -20,7 +20,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/recording_message_ui.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/document/bilingual_document.h"
@@ -399,8 +399,7 @@ class RecordingViewHost : public tq::ViewHost, public tq::DocumentHost {
 class ViewTest : public ::testing::Test {
   protected:
     ViewTest()
-        : hive_("ORVANTA_REGISTRY", (dir / "hive.sqlite").string()),
-          modeLock_("ORVANTA_MODE_LOCK", (dir / "mode.lock").string()),
+        : modeLock_("ORVANTA_MODE_LOCK", (dir / "mode.lock").string()),
           profileHost_(FreshProfile()),
           je_("JE", &jeLockHolder_, 2),
           ej_("EJ", &ejLockHolder_, 1) {
@@ -432,12 +431,10 @@ class ViewTest : public ::testing::Test {
         tq::g_TranslationDirection = 0;
         tq::ResetWorkspaceState();
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
 
     // The process's profile over this test's hive.
     static platform::AppProfile& FreshProfile() {
-        platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
         return platform::AppProfile::Current();
     }
@@ -494,8 +491,7 @@ class ViewTest : public ::testing::Test {
     }
     bool ModeIsFree() { return tq::TheSettings().GetSharedMode(0) == 1; }
 
-    TempDir dir;
-    ScopedEnv hive_;
+    PrivateHive dir;
     ScopedEnv modeLock_;
     ScopedRecordingMessageUi messages;
     tq::ProfileSettingsHost profileHost_;

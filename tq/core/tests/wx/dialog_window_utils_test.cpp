@@ -8,7 +8,7 @@
 
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/private_hive.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"
@@ -18,8 +18,7 @@ namespace {
 
 class WindowUtilsTest : public ::testing::Test {
   protected:
-    WindowUtilsTest() : hive_("ORVANTA_REGISTRY", (dir_.path() / "hive.sqlite").string()) {
-        platform::Registry::ResetDefault();
+    WindowUtilsTest() {
         platform::AppProfile::Reset();
         frame_ = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(10, 10), wxSize(400, 300));
         panel_ = new wxPanel(frame_);
@@ -28,10 +27,8 @@ class WindowUtilsTest : public ::testing::Test {
     ~WindowUtilsTest() override {
         frame_->Destroy();
         platform::AppProfile::Reset();
-        platform::Registry::ResetDefault();
     }
-    tq_testing::TempDir dir_;
-    tq_testing::ScopedEnv hive_;
+    tq_testing::PrivateHive dir_;
     wxFrame* frame_;
     wxPanel* panel_;
 };
