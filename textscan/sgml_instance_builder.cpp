@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -362,8 +363,7 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
     PushOpen(sTag);
     NameSet set;
     if (d) FillExpected(set, d);
-    const SgmlToken* endTag = nullptr;
-    SgmlToken end;
+    std::optional<SgmlToken> endTag;
     for (; Have(index); ++index) {
         const SgmlToken t = At(index);
         if (t.kind == InstanceItem::kStartTag) {
@@ -395,8 +395,7 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
         if (t.kind == InstanceItem::kEndTag) {
             const char* tName = Name(t.tag);
             if (SameName(tName, sName)) {
-                end = t;
-                endTag = &end;
+                endTag = t;
                 break;
             }
             if (IsMixedOrDeclared(d) || (parentTag && SameName(Name(parentTag), tName))) {
@@ -410,7 +409,7 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
         tree_.Leaf(t);
     }
     PopOpen(sTag);
-    tree_.Close(endTag);
+    tree_.Close(endTag ? &*endTag : nullptr);
 }
 
 void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
@@ -427,8 +426,7 @@ void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
     PushOpen(sTag);
     NameSet set;
     FillExpected(set, d);
-    const SgmlToken* endTag = nullptr;
-    SgmlToken end;
+    std::optional<SgmlToken> endTag;
     for (; Have(index); ++index) {
         const SgmlToken t = At(index);
         if (t.kind == InstanceItem::kStartTag) {
@@ -458,8 +456,7 @@ void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
         if (t.kind == InstanceItem::kEndTag) {
             const char* tName = Name(t.tag);
             if (SameName(tName, sName)) {
-                end = t;
-                endTag = &end;
+                endTag = t;
                 break;
             }
             bool parentNamesIt = parentTag && Decl(parentTag) && SameName(Name(parentTag), tName);
@@ -474,7 +471,7 @@ void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
         tree_.Leaf(t);
     }
     PopOpen(sTag);
-    tree_.Close(endTag);
+    tree_.Close(endTag ? &*endTag : nullptr);
 }
 
 bool InstanceBuilder::IsMixedOrDeclared(const ElementDecl* d) {
