@@ -81,7 +81,8 @@ void CRequestThread::Loop() {
 
 bool CRequestThread::Post(IRequestJob* request) {
     std::lock_guard lock(mutex_);
-    if (work_) return false;
+    // Once stopped, nothing would take it.
+    if (work_ || stop_) return false;
     request->AddRef();
     current_ = request;
     posted_ = true;

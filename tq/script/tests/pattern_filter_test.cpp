@@ -263,8 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 60 KB of double-byte characters, 40 KB of ASCII.
         LongLineCase{"SubstituteDoubleByteLine", "s/(.)*$/X/\n", RepeatedText("漢", 30000), "X\nX\n"},
-        LongLineCase{"DeleteAsciiLine", "/(a)*$/d\n", std::string(40000, 'a'), "next\n"},
-        LongLineCase{"KeepTheLastRepetition", "s/^(a|b)*$/\\1/\n", std::string(102398, 'a') + "b",
+        LongLineCase{"DeleteAsciiLine", "/^(a)*$/d\n", std::string(40000, 'a'), "next\n"},
+        // The longest line that arrives whole with its line break.
+        LongLineCase{"KeepTheLastRepetition", "s/^(a|b)*$/\\1/\n", std::string(102397, 'a') + "b",
                      "b\nnext\n"}),
     [](const auto& info) { return info.param.name; });
 
