@@ -450,6 +450,28 @@ bool InSet(unsigned char* operand, const unsigned char* p, int* width) {
     return *p != 0 && std::strchr(reinterpret_cast<const char*>(members), *p) != nullptr;
 }
 
+// A point to come back to when the rest of the walk fails, or what to undo then.
+struct Frame {
+    enum Kind : unsigned char { kBranch, kRepeat, kOpen, kClose };
+    const unsigned char* position;  // branch: where each choice starts; repeat: the
+                                    // end of the characters taken; open, close: the
+                                    // group edge recorded
+    union {
+        unsigned char* node;     // branch: the next choice; repeat: the node after it
+        const char* previous;    // open, close: the working edge before this one
+    };
+    const unsigned char* floor;  // repeat: where its characters begin
+    int32_t count;               // repeat: characters taken
+    Kind kind;
+    unsigned char op;            // repeat: STAR or PLUS; open, close: the group
+};
+
+// The backtracking stack of the last match of this thread, kept for the next one so that
+// matching line after line does not allocate; a larger one than the longest line of the
+// pattern filter needs is let go.
+thread_local std::vector<Frame> g_spareStack;
+constexpr size_t kSpareFrames = 1 << 19;  // 16 MB: enough for the longest line
+
 // Runs the node walk with its backtracking points on a stack of its own on the heap, so
 // that a repetition over a long text costs memory, never the thread's stack. Every step
 // is charged against a budget, and a long match asks the poll hook now and then whether
@@ -460,7 +482,16 @@ class Matcher {
         : prog_(prog),
           begin_(text),
           programBegin_(ProgramStart(prog)),
-          programEnd_(ProgramStart(prog) + prog->regsize) {}
+          programEnd_(ProgramStart(prog) + prog->regsize) {
+        stack_.swap(g_spareStack);
+    }
+    ~Matcher() {
+        if (stack_.capacity() > kSpareFrames) return;
+        stack_.clear();
+        g_spareStack.swap(stack_);
+    }
+    Matcher(const Matcher&) = delete;
+    Matcher& operator=(const Matcher&) = delete;
 
     bool Try(const unsigned char* at) {
         Charge(1);
@@ -479,22 +510,6 @@ class Matcher {
     }
 
   private:
-    // A point to come back to when the rest of the walk fails, or what to undo then.
-    struct Frame {
-        enum Kind : unsigned char { kBranch, kRepeat, kOpen, kClose };
-        const unsigned char* position;  // branch: where each choice starts; repeat: the
-                                        // end of the characters taken; open, close: the
-                                        // group edge recorded
-        union {
-            unsigned char* node;     // branch: the next choice; repeat: the node after it
-            const char* previous;    // open, close: the working edge before this one
-        };
-        const unsigned char* floor;  // repeat: where its characters begin
-        int32_t count;               // repeat: characters taken
-        Kind kind;
-        unsigned char op;            // repeat: STAR or PLUS; open, close: the group
-    };
-
     static const char* Text(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
 
     // Counts work; fails a match that has spent its budget or that the poll hook stops.
