@@ -47,7 +47,9 @@ TEST_P(OpenTextFileTest, OpensOnlyRegularFilesAndNeverWaits) {
     const std::string path = Prepare(c.kind);
     UniqueFile file = OpenTextFile(path, c.mode);
     EXPECT_EQ(file != nullptr, c.opens);
-    if (c.kind == Kind::kRegular && !c.opens) EXPECT_EQ(ReadBytes(path), "old\n");
+    if (c.kind == Kind::kRegular && !c.opens) {
+        EXPECT_EQ(ReadBytes(path), "old\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
