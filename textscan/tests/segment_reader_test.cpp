@@ -312,6 +312,35 @@ TEST(SegmentReaderTest, BatchedLoopsMatchTheTokenAtATimeLoop) {
     }
 }
 
+// A sentence that never ends comes to the reader batch by batch, and run after run
+// without flush: its event list must grow by a factor, not by each batch, or a long
+// sentence copies the whole list once per batch.
+TEST(SegmentReaderTest, OpenSentenceListGrowsGeometrically) {
+    AbbreviationLists lists;
+    CEnglishSegmenter english(lists, ScannerVariant::kCurrent);
+    CJapaneseSegmenter japanese;
+    std::string englishPiece, japanesePiece;
+    for (int i = 0; i < 200; ++i) englishPiece += "word ";  // 400 tokens: more than a batch
+    for (int i = 0; i < 200; ++i) japanesePiece += platform::Utf8ToSjis("語、");
+    for (auto [reader, piece] : {std::pair<SegmentReader*, const std::string*>{&english, &englishPiece},
+                                 {&japanese, &japanesePiece}}) {
+        size_t growths = 0, capacity = reader->events().capacity();
+        constexpr int kRuns = 300;
+        for (int run = 0; run < kRuns; ++run) {
+            reader->Segment(piece->data(), static_cast<uint32_t>(piece->size()), false);
+            if (reader->events().capacity() != capacity) ++growths;
+            capacity = reader->events().capacity();
+        }
+        EXPECT_GT(reader->events().size(), kRuns * 300u);
+        EXPECT_EQ(reader->SegmentCount(), 0);
+        // 120,000 events and more reached by growing by half: about 30 growths.
+        EXPECT_LT(growths, 40u);
+        reader->Segment(piece->data(), static_cast<uint32_t>(piece->size()), true);
+        EXPECT_TRUE(reader->events().empty());
+        EXPECT_GT(reader->SegmentCount(), 0);
+    }
+}
+
 TEST(SegmentReaderTest, RunWithoutInputFailsAndEmptyTextDoesNotRun) {
     ReplayReader reader(TwoSentences());
     EXPECT_EQ(reader.Run(nullptr, true), -1);
