@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "parlink2wemble/cp932_codec.h"
+#include "parlink2wemble/html_tag_tokenizer.h"
 #include "parlink2wemble/sentence_text.h"
 #include "parlink2wemble/text_functions.h"
 #include "parlink2wemble/wemble_app.h"
@@ -23,6 +24,47 @@ class ReaderSink : public textscan::MessageSink {
         TraceLog(3, "SgmlReader: %.*s", static_cast<int>(text.size()), text.data());
     }
 };
+
+bool IsBlankText(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// A sentence holds its text and its inline elements, those the tag table names. A tag of
+// any other element within it is the page's own markup, which the reader took for text
+// where the page around it was damaged (a "<" before a name, as in "a <b then.</p>"):
+// that tag stays markup, outside every translation, and the sentence is cut there.
+void AddSentence(HtmlPage& page, uint32_t start, uint32_t length, int32_t kind, const TagTablePair& tables) {
+    const std::string_view text = std::string_view(page.text).substr(start, length);
+    HtmlTagTokenizer tokenizer;
+    tokenizer.SetText(text);
+    tokenizer.SetTagTables(&tables);
+    auto add = [&page](uint32_t from, uint32_t to, int32_t pieceKind) {
+        if (to <= from) return;
+        if (pieceKind != -1 && IsBlankText(std::string_view(page.text).substr(from, to - from))) pieceKind = -1;
+        if (pieceKind == -1 && !page.segments.empty() && page.segments.back().kind == -1 &&
+            page.segments.back().start + page.segments.back().length == from) {
+            page.segments.back().length += to - from;
+            return;
+        }
+        page.segments.push_back({from, to - from, pieceKind});
+    };
+    uint32_t sentenceFrom = 0;
+    uint32_t cursor = 0;
+    for (;;) {
+        TokenSpan token;
+        const uint32_t at = cursor;
+        const int type = tokenizer.NextToken(token, cursor);
+        if (type == HtmlTagTokenizer::kEnd) break;
+        if (type != HtmlTagTokenizer::kStartTag && type != HtmlTagTokenizer::kEndTag) continue;
+        const char first = text[token.nameStart];
+        const bool named = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+        if (!named || tokenizer.LookupTag(token, nullptr)) continue;
+        add(start + sentenceFrom, start + at, kind);
+        add(start + at, start + cursor, -1);
+        sentenceFrom = cursor;
+    }
+    add(start + sentenceFrom, start + length, kind);
+}
 
 int32_t SegmentKind(const textscan::SegmentRecord& record) {
     if (record.flags & textscan::segflag::kNonProse) return 4;
@@ -82,8 +124,7 @@ bool ParseHtmlDocument(HtmlPage& page, std::string text, const std::string& sour
     ReaderSink sink;
     HtmlReaderContext context(&sink);
     context.AttachTagTables(page.paths.tagTable.c_str(), page.paths.ignoreTable.c_str());
-    // A page may name files of its own (a DTD, entities): only the library's are read.
-    context.reader().fileAccess().allowedFolders = {installFolder};
+    const TagTablePair tables(page.paths.tagTable.c_str(), nullptr);
     textscan::SgmlSource source;
     source.mainPath = file->c_str();
     source.declPaths[0] = page.paths.dtd.c_str();
@@ -106,7 +147,7 @@ bool ParseHtmlDocument(HtmlPage& page, std::string text, const std::string& sour
             if (start < covered || start >= size || bytes == 0) continue;
             bytes = std::min(bytes, size - start);
             if (start > covered) page.segments.push_back({covered, start - covered, -1});
-            page.segments.push_back({start, bytes, SegmentKind(record)});
+            AddSentence(page, start, bytes, SegmentKind(record), tables);
             covered = start + bytes;
         }
         segmenter->ClearLists();

@@ -61,10 +61,19 @@ class InsertionPoints {
     std::vector<size_t> charStart_;
 };
 
-// Whatever "<" is left starts a stray tag up to the next ">" (or the end), each search
-// going on behind the stray before. The strays are cut out together: a place inside one
-// moves to where it began, a place behind it back by its length; each is recorded as a
-// pair whose closing place is the end of the bare text.
+// Whether the "<" at `at` begins markup as a browser reads it: a tag ("<" and a letter),
+// an end tag, a declaration or comment, or a processing instruction. Any other "<" (as in
+// "a < b" or "3<4") is text, which the sentence keeps and the engine translates.
+bool BeginsMarkup(std::string_view text, size_t at) {
+    if (at + 1 >= text.size()) return false;
+    const char c = text[at + 1];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '/' || c == '!' || c == '?';
+}
+
+// Any "<" left that begins markup starts a stray tag up to the next ">" (or the end),
+// each search going on behind the stray before. The strays are cut out together: a place
+// inside one moves to where it began, a place behind it back by its length; each is
+// recorded as a pair whose closing place is the end of the bare text.
 void LiftStrayTags(std::string& text, std::vector<TagPair>& pairs) {
     struct Stray {
         int64_t start;
@@ -76,6 +85,10 @@ void LiftStrayTags(std::string& text, std::vector<TagPair>& pairs) {
     for (size_t from = 0;;) {
         const size_t s = text.find('<', from);
         if (s == std::string::npos) break;
+        if (!BeginsMarkup(text, s)) {
+            from = s + 1;
+            continue;
+        }
         const size_t close = text.find('>', s);
         const size_t e = close == std::string::npos ? text.size() : close + 1;
         strays.push_back({static_cast<int64_t>(s), static_cast<int64_t>(e), cut});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +101,11 @@ void LiftInlineTags(std::string& text, std::vector<TagPair>& pairs, const plk::T
     for (size_t from = 0;;) {
         size_t s = text.find('<', from);
         if (s == std::string::npos) break;
+        const char next = s + 1 < text.size() ? text[s + 1] : '\0';
+        if (!std::isalpha(static_cast<unsigned char>(next)) && next != '/' && next != '!' && next != '?') {
+            from = s + 1;  // text, not markup
+            continue;
+        }
         size_t close = text.find('>', s);
         size_t e = close == std::string::npos ? text.size() : close + 1;
         int64_t length = static_cast<int64_t>(e - s);
