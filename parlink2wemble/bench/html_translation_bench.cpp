@@ -116,34 +116,6 @@ void BM_TranslateMegabytePage(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateMegabytePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same page with an in-process scripted engine: the library's own time alone, without
-// a bus or a server, for following it from change to change.
-void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) {
-    tq_testing::PrivateSettings settings;
-    const fs::path& root = settings.dir.path();
-    fs::create_directories(root / "ej/bin");
-    std::ofstream(root / "ej/bin/tqej6.srv") << "x";
-    tq::RegisterEngineServers(root);
-    plk_testing::FakeEngine engine;
-    const std::string data = (tq_testing::BinaryDir() / "bin").string() + "/";
-    {
-        plk::Transvr driver(data.c_str(), engine.Connector());
-        if (driver.Init("ja", data + "Parlink2Wemble.xml") != S_OK || driver.Start("tq6ej") != S_OK) {
-            state.SkipWithError("no engine");
-            return;
-        }
-        const std::string page = MegabytePage();
-        std::string out;
-        for (auto _ : state) {
-            engine.calls.clear();
-            if (driver.TranslatePage(page, false, out) != S_OK) state.SkipWithError("translation failed");
-            benchmark::DoNotOptimize(out.data());
-        }
-        state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
-    }
-}
-BENCHMARK(BM_TranslateMegabytePageLibraryOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 // A page over the scripted engine, the library's own time alone; the engine carries tags.
 void TranslateLibraryOnly(benchmark::State& state, const std::string& page) {
     tq_testing::PrivateSettings settings;
@@ -166,6 +138,11 @@ void TranslateLibraryOnly(benchmark::State& state, const std::string& page) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
 }
+
+// The same page with an in-process scripted engine: the library's own time alone, without
+// a bus or a server, for following it from change to change.
+void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) { TranslateLibraryOnly(state, MegabytePage()); }
+BENCHMARK(BM_TranslateMegabytePageLibraryOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One sentence without a full stop as long as the page (size in KB): the time must grow
 // with the length, not with its square.
