@@ -140,6 +140,23 @@ std::u16string Cp932ToUtf16(std::string_view text) {
     return out;
 }
 
+std::string ReplaceLoneLeadBytes(std::string_view page) {
+    std::string out;
+    out.reserve(page.size());
+    for (size_t i = 0; i < page.size(); ++i) {
+        const auto b = static_cast<uint8_t>(page[i]);
+        if (!platform::IsMbcsLeadByte(b)) {
+            out.push_back(page[i]);
+        } else if (i + 1 < page.size() && IsTrailByte(static_cast<uint8_t>(page[i + 1]))) {
+            out.append(page, i, 2);
+            ++i;
+        } else {
+            out += "&#65533;";
+        }
+    }
+    return out;
+}
+
 std::string Cp932ToUtf8(std::string_view text) {
     // Cannot throw: the table gives only BMP characters, never a surrogate.
     return platform::Utf16ToUtf8(Cp932ToUtf16(text));

@@ -35,6 +35,12 @@ std::u16string Cp932ToUtf16(std::string_view text);
 // so that the page loses nothing.
 std::string Utf16ToCp932Html(std::u16string_view text);
 
+// For a page handed in as Shift-JIS bytes: a lead byte that no trail byte follows (at the
+// end, or before a blank, a "<" or any byte that cannot end a character) is no character.
+// It becomes the reference to U+FFFD, as a browser shows it, so that no later step takes
+// the byte after it (the "<" of the page's or the library's own markup) as its trail.
+std::string ReplaceLoneLeadBytes(std::string_view page);
+
 // Whole CP932 text to UTF-8 (through the unit-for-character conversion).
 std::string Cp932ToUtf8(std::string_view text);
 

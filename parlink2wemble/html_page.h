@@ -1,7 +1,6 @@
 // The pieces of HTML page translation that work without an engine: the page cut into
-// markup and sentences, the inline tags lifted out of a sentence and put back into its
-// translation, the packed form in which tags travel to the engine, and the markup that
-// wraps each translation.
+// markup and sentences and the markup that wraps each translation; the inline tags of a
+// sentence are tag_pairs.h's.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parlink2wemble/tag_pairs.h"
 #include "parlink2wemble/tag_tables.h"
 
 namespace plk {
@@ -61,37 +61,6 @@ struct HtmlPage {
 bool ParseHtmlDocument(HtmlPage& page, std::string text, const std::string& sourceLanguage,
                        bool patternManagerActive, const std::string& installFolder,
                        const std::filesystem::path& workFolder);
-
-// One inline tag (or pair of tags) of a sentence; positions are byte offsets, -1 when the
-// engine reported no place for it.
-struct TagPair {
-    int64_t openPos = 0;
-    uint32_t openLen = 0;
-    std::string openText;
-    int64_t closePos = 0;
-    uint32_t closeLen = 0;
-    std::string closeText;
-};
-
-// Lifts the inline tags the tag table names (and any stray "<...>") out of the sentence,
-// leaving the bare text; positions refer to it. In display-both mode only links and line
-// breaks are kept.
-void LiftInlineTags(std::string& text, std::vector<TagPair>& pairs, bool displayBoth, const TagTablePair& tables);
-// Puts the tags back into a text (the translation); pairs without a place go to its start.
-void ApplyTagInsertions(std::string& text, std::vector<TagPair>& pairs);
-
-// Most pairs the engine's correspondence array carries.
-inline constexpr size_t kMaxCarriedTags = 32;
-// Before packing: empty elements go back into the sentence, pairs at the same places
-// merge, the rest sorted outer before inner.
-void NormaliseTagPairs(std::string& sentence, std::vector<TagPair>& pairs);
-// The packed correspondence array of the pairs (count, then kind, start, end per pair).
-std::string PackTagPairs(const std::vector<TagPair>& pairs, bool japaneseSource);
-// Takes the new places from the engine's answer; false (nothing changed) when it does
-// not hold one entry per pair.
-bool UnpackTagPairs(std::string_view answer, std::vector<TagPair>& pairs);
-// Marks every pair as having no place, so that its tags go to the start of the translation.
-void UnplaceTagPairs(std::vector<TagPair>& pairs);
 
 // Wraps one translation as the page shows it.
 std::string WrapTranslation(const std::string& translation, bool japaneseSource, bool displayBoth, bool dummy);

@@ -141,7 +141,7 @@ HRESULT Transvr::TranslateHtml(const char* charset, const char*, const char*, bo
         }
         page = Utf16ToCp932Html(wide);
     } else {
-        page = static_cast<const char*>(html);
+        page = ReplaceLoneLeadBytes(static_cast<const char*>(html));
     }
     std::string translated;
     HRESULT hr = TranslatePage(std::move(page), displayBoth, translated);

@@ -7,45 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "textscan/detail/scan_state.h"
 #include "textscan/english_scanner.h"
-#include "textscan/line_marker_scanner.h"
 
 /*!include:re2c "scan_defs.re" */
 
 namespace textscan {
 
-struct EnglishScanner::State {
-    EnglishScanner* owner = nullptr;
+struct EnglishScanner::State : ScanState {
     const AbbreviationLists* lists = nullptr;
-    bool importer = false;
-    bool open = false;  // a scan is in progress
-    ScanInput* input = nullptr;
-    // The input of the scan, read in place: a memory text, or a file read whole.
-    std::vector<char> fileText;
-    const unsigned char* cur = nullptr;
-    const unsigned char* lim = nullptr;
-    // Start of the current token's text; kept over a match that keeps its text for the
-    // next one (`more`).
-    const unsigned char* tok = nullptr;
+    // The current token's start is kept over a match that keeps its text for the next
+    // one (`more`).
     bool more = false;
-    int cond = 0;
-    ConditionStack stack;
-    uint32_t position = 0;
-    LayoutStats stats;
-    bool tabbedLine = false;
-    bool previousLineTabbed = false;
-    // Set when the next entry into condition 0 is at the start of a line, which is
-    // where the line classification rules apply.
-    bool atLineStart = true;
-    bool endSeen = false;
     size_t bufferLimit = 0;  // 0: tokens of any length
-    LineMarkerScanner marker;
-    // The batch that the scan fills, how many tokens it may hold this time, and whether
-    // it goes on past the tokens that end a batch of ScanTokens (ScanSentences).
-    ScanBatch* batch = nullptr;
-    size_t batchLimit = kScanBatchSize;
-    bool acrossCuts = false;
-    ScanBatch single;  // the batch of Scan, one token at a time
 };
 
 namespace {
@@ -166,32 +140,7 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
     return q + 1;
 }
 
-#define ENTER(n)                                                             \
-    do {                                                                     \
-        if (!PushCondition(BeginInline, &st, (n), st.stack, st.owner->sink())) \
-            throw ScannerFailure("", true);                                  \
-    } while (0)
-#define LEAVE(n)                                                             \
-    do {                                                                     \
-        if (!PopCondition(BeginInline, &st, (n), st.stack, st.owner->sink()))  \
-            throw ScannerFailure("", true);                                  \
-    } while (0)
-
-#define yytext (reinterpret_cast<const char*>(tok))
-#define LEN static_cast<uint32_t>(cur - tok)
-#define yyless(n) (cur = tok + (n))
 #define yymore() (more = true)
-#define ST (st.stats)
-#define SENT (st.stats.sentence)
-#define MARKUP (st.input && st.input->markupMode != 0)
-#define ADVANCE(n) AdvanceTokenSpan(position, (n), token.span)
-/* Hands the token just recognised (flag word k) to the batch. The scan goes on with the
-   next match unless the batch is to go to the reader now. */
-#define EMIT(k)          \
-    {                    \
-        emitFlags = (k); \
-        goto emit;       \
-    }
 /* Counts the word just matched, whose letters the fast path summed in `packed` (valid
    for the first 16 bytes). */
 #define COUNT_WORD(packed)                                                               \
@@ -202,17 +151,6 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
             CountWord(yytext, LEN, ST);                                                  \
         }                                                                                \
     } while (0)
-/* EMIT for a token that ends no batch and carries no boundary (a plain word or blank). */
-#define EMIT_PLAIN(k)                            \
-    {                                            \
-        events[count] = ScannedEvent{token, k};  \
-        token = ScannedToken{};                  \
-        if (++count >= batchLimit) {             \
-            SAVE();                              \
-            return 1;                            \
-        }                                        \
-        continue;                                \
-    }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
     do {                             \
@@ -228,13 +166,6 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
         if (st.bufferLimit != 0 && static_cast<size_t>(cur - tok) >= st.bufferLimit) \
             throw ScannerFailure("fatal error - scanner input buffer overflow");    \
     } while (0)
-/* Count the match as a token of kind k, advance over it and emit k. */
-#define ADD_TOKEN(k)     \
-    {                    \
-        emitFlags = (k); \
-        goto addToken;   \
-    }
-
 /* The end-of-word rules only differ from a plain word when a comma, "!" or "?" follows
    the word; otherwise take the word at once instead of rescanning its last byte. */
 #define WORD_END_SHORTCUT()                                                  \
@@ -762,29 +693,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         EMIT(result);
     }
 */
-    /* Shared by every rule: counting a plain token of kind emitFlags and advancing over
-       it, and handing the token just recognised (flag word emitFlags) to the batch. The
-       scan goes on with the next match unless the batch is to go to the reader now. */
-    addToken:
-        CountPlainToken(emitFlags, yytext, LEN, ST);
-        ADVANCE(LEN);
-    emit:
-        events[count] = ScannedEvent{token, emitFlags};
-        if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
-            token = ScannedToken{};
-        }
-        if (EndsBatch(emitFlags)) {
-            if (acrossCuts) st.batch->AddCut(count, st.owner->regionLabel);
-            if (!acrossCuts || (emitFlags & scanflag::kRegion)) {
-                ++count;
-                SAVE();
-                return 1;
-            }
-        }
-        if (++count >= batchLimit) {
-            SAVE();
-            return 1;
-        }
+    ADD_TOKEN_AND_EMIT()
     }
     } catch (...) {
         SAVE();  // the tokens kept so far go to the reader
@@ -796,6 +705,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
 
 EnglishScanner::EnglishScanner(const AbbreviationLists* lists, ScannerVariant variant)
     : state_(std::make_unique<State>()) {
+    AttachState(state_.get());
     state_->owner = this;
     state_->lists = lists;
     state_->importer = variant == ScannerVariant::kImporter;
@@ -807,85 +717,13 @@ const LayoutStats& EnglishScanner::stats() const { return state_->stats; }
 
 void EnglishScanner::set_buffer_limit(size_t bytes) { state_->bufferLimit = bytes; }
 
-template <class Step>
-uint32_t EnglishScanner::Guarded(ScanInput* input, std::FILE* file, Step step) {
+void EnglishScanner::StartScan() {
     State& st = *state_;
-    st.input = input;
-    uint32_t result = 0;
-    try {
-        if (!st.open) {
-            // A fresh scan: its input, the initial condition, statistics and position.
-            failed_ = false;
-            st.open = true;
-            const char* text = nullptr;
-            size_t length = 0;
-            if (input && input->memoryText) {
-                text = input->memoryText;
-                length = input->memoryLength;
-                input->memoryText += length;
-                input->memoryLength = 0;
-            } else {
-                length = ReadWholeFile(file, st.fileText, sink());
-                text = st.fileText.data();
-            }
-            st.cur = st.tok = reinterpret_cast<const unsigned char*>(text);
-            st.lim = st.cur + length;
-            st.more = false;
-            InitConditionStack(st.stack);
-            ResetLayoutStats(st.stats);
-            st.position = 0;
-            st.tabbedLine = st.previousLineTabbed = false;
-            st.atLineStart = true;
-            st.endSeen = false;
-            Begin(0, &st);
-        }
-        result = step(st);
-    } catch (const ScannerFailure& failure) {
-        if (!failure.reported()) ShowError(sink(), failure.what());
-        failed_ = true;
-        result = 0;
-    } catch (const std::bad_alloc&) {
-        ShowError(sink(), "out of dynamic memory in yy_create_buffer()");
-        failed_ = true;
-        result = 0;
-    }
-    if (result == 0 && st.open) {
-        // End of the scan: the next call starts afresh.
-        st.open = false;
-        st.fileText = std::vector<char>();
-    }
-    return result;
+    st.more = false;
+    st.tabbedLine = st.previousLineTabbed = false;
+    Begin(0, &st);
 }
 
-void EnglishScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
-                        bool acrossCuts) {
-    batch.ended = false;
-    batch.cutCount = 0;
-    uint32_t more = Guarded(input, file, [&](State& st) {
-        if (st.endSeen) return 0u;
-        st.batch = &batch;
-        st.batchLimit = limit;
-        st.acrossCuts = acrossCuts;
-        return ScanEnglish(st);
-    });
-    if (more == 0) batch.ended = true;
-}
-
-uint32_t EnglishScanner::Scan(ScanInput* input, std::FILE* file) {
-    ScanBatch& one = state_->single;
-    one.count = 0;
-    RunBatch(input, file, one, 1, false);
-    if (one.count == 0) return 0;
-    token = one.events[0].token;  // as the scanner left it, for the caller to read
-    return one.events[0].flags;
-}
-
-void EnglishScanner::ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize, false);
-}
-
-void EnglishScanner::ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize, true);
-}
+uint32_t EnglishScanner::ScanIntoBatch() { return ScanEnglish(*state_); }
 
 }  // namespace textscan

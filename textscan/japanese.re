@@ -6,39 +6,16 @@
 #include <new>
 #include <vector>
 
+#include "textscan/detail/scan_state.h"
 #include "textscan/japanese_scanner.h"
-#include "textscan/line_marker_scanner.h"
 
 /*!include:re2c "scan_defs.re" */
 
 namespace textscan {
 
-struct JapaneseScanner::State {
-    JapaneseScanner* owner = nullptr;
-    bool importer = false;
-    bool open = false;  // a scan is in progress
-    ScanInput* input = nullptr;
-    // The input of the scan, read in place: a memory text, or a file read whole.
-    std::vector<char> fileText;
-    const unsigned char* cur = nullptr;
-    const unsigned char* lim = nullptr;
-    const unsigned char* tok = nullptr;
-    int cond = 0;
-    ConditionStack stack;
-    uint32_t position = 0;
+struct JapaneseScanner::State : ScanState {
+    // Where the current line began, for the rules that look only at a line's head.
     uint32_t lineStartPosition = 0;
-    LayoutStats stats;
-    bool tabbedLine = false;
-    bool previousLineTabbed = false;
-    bool atLineStart = true;
-    bool endSeen = false;
-    LineMarkerScanner marker;
-    // The batch that the scan fills, how many tokens it may hold this time, and whether
-    // it goes on past the tokens that end a batch of ScanTokens (ScanSentences).
-    ScanBatch* batch = nullptr;
-    size_t batchLimit = kScanBatchSize;
-    bool acrossCuts = false;
-    ScanBatch single;  // the batch of Scan, one token at a time
 };
 
 namespace {
@@ -132,42 +109,6 @@ const unsigned char* LineEndBeforeCr(const unsigned char* p, const unsigned char
     return q;
 }
 
-#define ENTER(n)                                                             \
-    do {                                                                     \
-        if (!PushCondition(BeginInline, &st, (n), st.stack, st.owner->sink())) \
-            throw ScannerFailure("", true);                                  \
-    } while (0)
-#define LEAVE(n)                                                             \
-    do {                                                                     \
-        if (!PopCondition(BeginInline, &st, (n), st.stack, st.owner->sink()))  \
-            throw ScannerFailure("", true);                                  \
-    } while (0)
-
-#define yytext (reinterpret_cast<const char*>(tok))
-#define LEN static_cast<uint32_t>(cur - tok)
-#define yyless(n) (cur = tok + (n))
-#define ST (st.stats)
-#define SENT (st.stats.sentence)
-#define MARKUP (st.input && st.input->markupMode != 0)
-#define ADVANCE(n) AdvanceTokenSpan(position, (n), token.span)
-/* Hands the token just recognised (flag word k) to the batch. The scan goes on with the
-   next match unless the batch is to go to the reader now. */
-#define EMIT(k)          \
-    {                    \
-        emitFlags = (k); \
-        goto emit;       \
-    }
-/* EMIT for a token that ends no batch and carries no boundary (a run of kana and kanji). */
-#define EMIT_PLAIN(k)                            \
-    {                                            \
-        events[count] = ScannedEvent{token, k};  \
-        token = ScannedToken{};                  \
-        if (++count >= batchLimit) {             \
-            SAVE();                              \
-            return 1;                            \
-        }                                        \
-        continue;                                \
-    }
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
     do {                             \
@@ -176,11 +117,6 @@ const unsigned char* LineEndBeforeCr(const unsigned char* p, const unsigned char
         st.owner->token = token;     \
         st.batch->count = count;     \
     } while (0)
-#define ADD_TOKEN(k)     \
-    {                    \
-        emitFlags = (k); \
-        goto addToken;   \
-    }
 
 // Scans tokens into the state's batch: 1 when the batch is to go to the reader, 0 at
 // the end of the scan.
@@ -550,29 +486,7 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
         EMIT(result);
     }
 */
-    /* Shared by every rule: counting a plain token of kind emitFlags and advancing over
-       it, and handing the token just recognised (flag word emitFlags) to the batch. The
-       scan goes on with the next match unless the batch is to go to the reader now. */
-    addToken:
-        CountPlainToken(emitFlags, yytext, LEN, ST);
-        ADVANCE(LEN);
-    emit:
-        events[count] = ScannedEvent{token, emitFlags};
-        if (!((emitFlags & scanflag::kBoundary) && (emitFlags & scanflag::kRegion))) {
-            token = ScannedToken{};
-        }
-        if (EndsBatch(emitFlags)) {
-            if (acrossCuts) st.batch->AddCut(count, st.owner->regionLabel);
-            if (!acrossCuts || (emitFlags & scanflag::kRegion)) {
-                ++count;
-                SAVE();
-                return 1;
-            }
-        }
-        if (++count >= batchLimit) {
-            SAVE();
-            return 1;
-        }
+    ADD_TOKEN_AND_EMIT()
     }
     } catch (...) {
         SAVE();  // the tokens kept so far go to the reader
@@ -597,6 +511,7 @@ bool IsMostlyLetters(const char* text, uint32_t length) {
 }
 
 JapaneseScanner::JapaneseScanner(ScannerVariant variant) : state_(std::make_unique<State>()) {
+    AttachState(state_.get());
     state_->owner = this;
     state_->importer = variant == ScannerVariant::kImporter;
 }
@@ -605,82 +520,12 @@ JapaneseScanner::~JapaneseScanner() = default;
 
 const LayoutStats& JapaneseScanner::stats() const { return state_->stats; }
 
-template <class Step>
-uint32_t JapaneseScanner::Guarded(ScanInput* input, std::FILE* file, Step step) {
+void JapaneseScanner::StartScan() {
     State& st = *state_;
-    st.input = input;
-    uint32_t result = 0;
-    try {
-        if (!st.open) {
-            failed_ = false;
-            st.open = true;
-            const char* text = nullptr;
-            size_t length = 0;
-            if (input && input->memoryText) {
-                text = input->memoryText;
-                length = input->memoryLength;
-                input->memoryText += length;
-                input->memoryLength = 0;
-            } else {
-                length = ReadWholeFile(file, st.fileText, sink());
-                text = st.fileText.data();
-            }
-            st.cur = st.tok = reinterpret_cast<const unsigned char*>(text);
-            st.lim = st.cur + length;
-            InitConditionStack(st.stack);
-            ResetLayoutStats(st.stats);
-            st.position = 0;
-            st.lineStartPosition = 0;
-            st.atLineStart = true;
-            st.endSeen = false;
-            Begin(0, &st);
-        }
-        result = step(st);
-    } catch (const ScannerFailure& failure) {
-        if (!failure.reported()) ShowError(sink(), failure.what());
-        failed_ = true;
-        result = 0;
-    } catch (const std::bad_alloc&) {
-        ShowError(sink(), "out of dynamic memory in yy_create_buffer()");
-        failed_ = true;
-        result = 0;
-    }
-    if (result == 0 && st.open) {
-        st.open = false;
-        st.fileText = std::vector<char>();
-    }
-    return result;
+    st.lineStartPosition = 0;
+    Begin(0, &st);
 }
 
-void JapaneseScanner::RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
-                        bool acrossCuts) {
-    batch.ended = false;
-    batch.cutCount = 0;
-    uint32_t more = Guarded(input, file, [&](State& st) {
-        if (st.endSeen) return 0u;
-        st.batch = &batch;
-        st.batchLimit = limit;
-        st.acrossCuts = acrossCuts;
-        return ScanJapanese(st);
-    });
-    if (more == 0) batch.ended = true;
-}
-
-uint32_t JapaneseScanner::Scan(ScanInput* input, std::FILE* file) {
-    ScanBatch& one = state_->single;
-    one.count = 0;
-    RunBatch(input, file, one, 1, false);
-    if (one.count == 0) return 0;
-    token = one.events[0].token;  // as the scanner left it, for the caller to read
-    return one.events[0].flags;
-}
-
-void JapaneseScanner::ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize, false);
-}
-
-void JapaneseScanner::ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) {
-    RunBatch(input, file, batch, kScanBatchSize, true);
-}
+uint32_t JapaneseScanner::ScanIntoBatch() { return ScanJapanese(*state_); }
 
 }  // namespace textscan

@@ -6,35 +6,25 @@
 #include <cstdint>
 #include <memory>
 
+#include "textscan/batch_scanner.h"
 #include "textscan/english_scanner.h"
 #include "textscan/scanner_runtime.h"
 #include "textscan/sentence_scanner.h"
 
 namespace textscan {
 
-class JapaneseScanner : public SentenceScanner {
+class JapaneseScanner : public BatchScanner {
 public:
     explicit JapaneseScanner(ScannerVariant variant = ScannerVariant::kCurrent);
     ~JapaneseScanner() override;
-
-    uint32_t Scan(ScanInput* input, std::FILE* file) override;
-    void ScanTokens(ScanInput* input, std::FILE* file, ScanBatch& batch) override;
-    void ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) override;
 
     const LayoutStats& stats() const;
 
     struct State;
 
 private:
-    // Runs step (0 once the scan is over) in an open scan: opens a fresh one when none
-    // is, turns a failure into the end of the scan (reported to the sink) and frees the
-    // scan once it is over.
-    template <class Step>
-    uint32_t Guarded(ScanInput* input, std::FILE* file, Step step);
-    // Scans until the batch holds `limit` tokens, a token ends it, or the scan ends;
-    // across cuts, only a region marker ends it.
-    void RunBatch(ScanInput* input, std::FILE* file, ScanBatch& batch, size_t limit,
-                  bool acrossCuts);
+    void StartScan() override;
+    uint32_t ScanIntoBatch() override;
 
     std::unique_ptr<State> state_;
 };

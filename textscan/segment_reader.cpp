@@ -229,7 +229,12 @@ int32_t SegmentReader::SegmentAt(uint32_t baseOffset, const char* text, uint32_t
 }
 
 void SegmentReader::AppendEvents(const ScannedEvent* scanned, size_t count, std::FILE* source) {
-    events_.reserve(events_.size() + count);
+    // A long sentence comes batch by batch: the list grows by half at least, so that it
+    // is not copied whole for every batch.
+    const size_t wanted = events_.size() + count;
+    if (wanted > events_.capacity()) {
+        events_.reserve(std::max(wanted, events_.capacity() + events_.capacity() / 2));
+    }
     for (size_t k = 0; k < count; ++k) AppendEvent(scanned[k], source);
 }
 

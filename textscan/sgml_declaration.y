@@ -179,10 +179,10 @@ external_id
     : SYSTEM system_literal   { $$.text = st.tables.CopyText($2.text); }
     | SYSTEM                  { $$.text = nullptr; }
     | PUBLIC system_literal system_literal {
-          const char* resolved = SgmlTables::ResolvePublicId($2.text);
+          const char* resolved = st.tables.ResolvePublicId($2.text);
           $$.text = resolved ? resolved : st.tables.CopyText($3.text);
       }
-    | PUBLIC system_literal   { $$.text = SgmlTables::ResolvePublicId($2.text); }
+    | PUBLIC system_literal   { $$.text = st.tables.ResolvePublicId($2.text); }
     ;
 
 entity_decl

@@ -1,5 +1,7 @@
 #include "textscan/sgml_declarations.h"
 
+#include "textscan/sgml_catalogue.h"
+
 #include <cstring>
 #include <vector>
 
@@ -93,6 +95,12 @@ const char* SgmlTables::InternName(const char* text) {
     if (key.mode != StringKey::kOwns) return nullptr;
     StringKey* stored = names_[i][j].InsertGet(key, 1);
     return stored ? stored->Text() : nullptr;
+}
+
+const char* SgmlTables::ResolvePublicId(const char* publicId) {
+    if (mode == 1 || !catalogue_ || !publicId) return nullptr;
+    const std::string* file = catalogue_->Resolve(publicId);
+    return file ? CopyText(file->c_str()) : nullptr;
 }
 
 char* SgmlTables::CopyText(const char* text) {

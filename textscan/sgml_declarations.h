@@ -13,6 +13,8 @@
 
 namespace textscan {
 
+class SgmlCatalogue;
+
 struct Pair {
     void* first = nullptr;
     void* second = nullptr;
@@ -143,10 +145,11 @@ public:
                         int32_t declaredContent, ModelNode* model);
     ElementDecl* FindElement(const char* name);
     void SetDoctype(const char* name, const char* externalId);
-    static const char* ResolvePublicId(const char* publicId) {
-        (void)publicId;
-        return nullptr;
-    }
+    // The file a public identifier names in the catalogue (a copy in the scratch pool),
+    // or null: without a catalogue, or for an identifier it does not list.
+    const char* ResolvePublicId(const char* publicId);
+    // The catalogue of the run (null: none); it outlives the run.
+    void SetCatalogue(const SgmlCatalogue* catalogue) { catalogue_ = catalogue; }
 
     const char* doctypeName() const { return doctypeName_; }
     const std::string& docExternalId() const { return docExternalId_; }
@@ -184,6 +187,7 @@ private:
     char doctypeName_[kDoctypeNameSize] = {};
     std::string docExternalId_;
     bool hasDocExternalId_ = false;
+    const SgmlCatalogue* catalogue_ = nullptr;
 };
 
 template <class Node>

@@ -1,6 +1,6 @@
-// How the SGML reader opens the files a document names (external entities, DTDs): only
-// regular files, never waiting on a FIFO or device, and, for documents from outside,
-// only below the folders the owner allows.
+// How the SGML reader opens files: the files its caller names (the document, the DTDs, a
+// catalogue) as they are, and the files a document or a DTD names (external entities)
+// only below the folders allowed. Only regular files, never waiting on a FIFO or device.
 #pragma once
 
 #include <cstdio>
@@ -10,12 +10,17 @@
 namespace textscan {
 
 struct SgmlFileAccess {
-    // Empty: any regular file. Otherwise the resolved path must lie below one of these.
+    // Folders below which a file a document names may be read; none allowed when empty.
     std::vector<std::string> allowedFolders;
 
-    // Opens path for binary reading, or null (not a regular file, outside the allowed
-    // folders, or not readable).
+    // Opens a file a document or DTD named, for binary reading, or null (not a regular
+    // file, not below an allowed folder, or not readable). The file opened is judged,
+    // whatever links its path went through.
     std::FILE* OpenRegularFile(const char* path) const;
+    // Opens a file the caller named itself: any regular file.
+    static std::FILE* OpenOwnFile(const char* path);
+    // Allows the folder holding path, as written and where its links lead.
+    void AllowFolderOf(const std::string& path);
 };
 
 }  // namespace textscan

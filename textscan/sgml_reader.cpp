@@ -50,7 +50,7 @@ private:
 SgmlReader::SgmlReader(MessageSink* sink)
     : report_(sink),
       builder_(tables_, report_),
-      declarations_(std::make_unique<DeclarationParser>(tables_, report_, access_)) {}
+      declarations_(std::make_unique<DeclarationParser>(tables_, report_, runAccess_)) {}
 
 SgmlReader::~SgmlReader() {
     ReleaseRunData();
@@ -97,6 +97,19 @@ void SgmlReader::ReleaseTree() {
     documentPath_.clear();
 }
 
+void SgmlReader::PrepareFileAccess(const SgmlSource& source) {
+    runAccess_ = access_;
+    for (int i = 0; i < SgmlSource::kMaxDeclPaths && source.declPaths[i]; ++i) {
+        runAccess_.AllowFolderOf(source.declPaths[i]);
+    }
+    catalogue_.Clear();
+    if (source.cataloguePath && *source.cataloguePath) {
+        catalogue_.Load(source.cataloguePath);
+        for (const std::string& file : catalogue_.files()) runAccess_.AllowFolderOf(file);
+    }
+    tables_.SetCatalogue(catalogue_.empty() ? nullptr : &catalogue_);
+}
+
 void SgmlReader::Summarise(const std::function<void(int)>& callback) {
     if (callback) {
         if (report_.errorCount > 0) callback(kErrorsReported);
@@ -119,7 +132,7 @@ bool SgmlReader::LoadDocument(const char* path) {
     documentPath_.clear();
     // The main document is the caller's own file; declaration files may have been named
     // by a document, so they follow the access rules.
-    std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
+    std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
     if (!file) return false;
     // The file as it is when opened, whole, in a block that huge pages may back.
     struct stat info {};
@@ -145,7 +158,7 @@ bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
         // The prolog is read where the document lies; the instance after it stays intact.
         declarations_->SetInputInPlace(document_.get(), documentLength_);
     } else {
-        file = access_.OpenRegularFile(path);
+        file = SgmlFileAccess::OpenOwnFile(path);
         if (!file) return false;
         declarations_->SetInput(file);
     }
@@ -196,6 +209,7 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
     report_.inconsistency = 0;
     report_.Close();
     if (source.errorPath && *source.errorPath) report_.Open(source.errorPath);
+    PrepareFileAccess(source);
 
     instanceOffset_ = -1;
     if (source.mainPath) {
@@ -237,7 +251,7 @@ int SgmlReader::ReadMarkedRanges(const char* path,
     size_t length = documentLength_;
     std::vector<char> other;
     if (documentPath_.empty() || documentPath_ != path) {
-        std::FILE* file = SgmlFileAccess{}.OpenRegularFile(path);
+        std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
         if (!file) return -1;
         length = ReadWholeFile(file, other, report_.sink());
         std::fclose(file);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "textscan/scanner_runtime.h"
+#include "textscan/sgml_catalogue.h"
 #include "textscan/sgml_declarations.h"
 #include "textscan/sgml_file_access.h"
 #include "textscan/sgml_instance_builder.h"
@@ -29,6 +30,9 @@ struct SgmlSource {
     const char* mainPath = nullptr;       // may be null
     const char* declPaths[16] = {};       // ends at the first null; at most 15 are read
     const char* errorPath = nullptr;      // null or empty: no error file
+    // The catalogue the DTDs came with (null or empty: none): public identifiers of
+    // external entities resolve through its PUBLIC entries.
+    const char* cataloguePath = nullptr;
 };
 
 class SgmlReader {
@@ -49,7 +53,9 @@ public:
     // Loads them from list files (either path may be null).
     void LoadTagLists(const char* translatePath, const char* ignorePath);
 
-    // Where entity and declaration files may be opened from (documents from outside).
+    // A file that a document or a DTD names (an external entity) is read only from the
+    // folders of the DTDs and of the catalogue a run is given, and from the folders the
+    // caller adds here.
     SgmlFileAccess& fileAccess() { return access_; }
 
     // 0 when all passes ran (also when errors were reported), -1 when a file could not
@@ -84,6 +90,9 @@ public:
     SgmlReport& report() { return report_; }
 
 private:
+    // The folders the run may read from, and the catalogue its public identifiers
+    // resolve through.
+    void PrepareFileAccess(const SgmlSource& source);
     // What a pass with errors drops; the owner's tag lists stay.
     void DropDeclarations();
     bool DeclarationPass(const char* path, const char* messageFileName, bool mainDocument);
@@ -96,6 +105,9 @@ private:
     SgmlTables tables_;
     SgmlReport report_;
     SgmlFileAccess access_;
+    // What the run in progress may read: the caller's folders and those of its files.
+    SgmlFileAccess runAccess_;
+    SgmlCatalogue catalogue_;
     InstanceBuilder builder_;
     std::unique_ptr<DeclarationParser> declarations_;
     int32_t instanceOffset_ = -1;

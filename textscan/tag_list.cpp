@@ -74,7 +74,7 @@ bool TagList::FindTagReplacement(const char** value, const char* name) const {
 int TagList::ConvertTagsByTable(const char* outputPath, const char* tablePath,
                                 const char* inputPath, MessageSink* sink) {
     if (!outputPath || !tablePath || !inputPath) return -1;
-    std::FILE* input = SgmlFileAccess{}.OpenRegularFile(inputPath);
+    std::FILE* input = SgmlFileAccess::OpenOwnFile(inputPath);
     if (!input) return -1;
     std::FILE* output = std::fopen(outputPath, "wb");
     if (!output) {

@@ -116,9 +116,8 @@ void BM_TranslateMegabytePage(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateMegabytePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same page with an in-process scripted engine: the library's own time alone, without
-// a bus or a server, for following it from change to change.
-void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) {
+// A page over the scripted engine, the library's own time alone; the engine carries tags.
+void TranslateLibraryOnly(benchmark::State& state, const std::string& page) {
     tq_testing::PrivateSettings settings;
     const fs::path& root = settings.dir.path();
     fs::create_directories(root / "ej/bin");
@@ -126,22 +125,42 @@ void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) {
     tq::RegisterEngineServers(root);
     plk_testing::FakeEngine engine;
     const std::string data = (tq_testing::BinaryDir() / "bin").string() + "/";
-    {
-        plk::Transvr driver(data.c_str(), engine.Connector());
-        if (driver.Init("ja", data + "Parlink2Wemble.xml") != S_OK || driver.Start("tq6ej") != S_OK) {
-            state.SkipWithError("no engine");
-            return;
-        }
-        const std::string page = MegabytePage();
-        std::string out;
-        for (auto _ : state) {
-            engine.calls.clear();
-            if (driver.TranslatePage(page, false, out) != S_OK) state.SkipWithError("translation failed");
-            benchmark::DoNotOptimize(out.data());
-        }
-        state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
+    plk::Transvr driver(data.c_str(), engine.Connector());
+    if (driver.Init("ja", data + "Parlink2Wemble.xml") != S_OK || driver.Start("tq6ej") != S_OK) {
+        state.SkipWithError("no engine");
+        return;
     }
+    std::string out;
+    for (auto _ : state) {
+        engine.calls.clear();
+        if (driver.TranslatePage(page, false, out) != S_OK) state.SkipWithError("translation failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(page.size()) * state.iterations());
 }
+
+// The same page with an in-process scripted engine: the library's own time alone, without
+// a bus or a server, for following it from change to change.
+void BM_TranslateMegabytePageLibraryOnly(benchmark::State& state) { TranslateLibraryOnly(state, MegabytePage()); }
 BENCHMARK(BM_TranslateMegabytePageLibraryOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One sentence without a full stop as long as the page (size in KB): the time must grow
+// with the length, not with its square.
+void BM_PageOfOneLongSentence(benchmark::State& state) {
+    std::string page = "<html><body><p>";
+    while (page.size() < (static_cast<size_t>(state.range(0)) << 10)) page += "word, ";
+    TranslateLibraryOnly(state, page + "</p></body></html>");
+}
+BENCHMARK(BM_PageOfOneLongSentence)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One sentence of many bold words (thousands of tags): lifting, normalising and putting
+// the tags back must grow with their number, not with its square.
+void BM_SentenceOfManyTags(benchmark::State& state) {
+    std::string page = "<html><body><p>";
+    for (int64_t i = 0; i < state.range(0); ++i) page += "<b>w</b> ";
+    TranslateLibraryOnly(state, page + "end.</p></body></html>");
+    state.counters["tags"] = static_cast<double>(state.range(0) * 2);
+}
+BENCHMARK(BM_SentenceOfManyTags)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

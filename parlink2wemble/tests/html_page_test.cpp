@@ -1,6 +1,8 @@
 // HTML page translation: lifting inline tags out of sentences and putting them back, the
 // packed form they travel in, parsing a page, and whole pages over the scripted engine.
+#include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include "parlink2wemble/html_page.h"
 #include "parlink2wemble/tests/plk_fixture.h"
@@ -268,6 +270,100 @@ TEST_F(HtmlPageTest, UnicodeInputAndUtf8Output) {
     EXPECT_NE(text.find("Caf&#233;"), std::string::npos) << text;
     EXPECT_NE(text.find("猫"), std::string::npos);
     EXPECT_EQ(static_cast<size_t>(length), text.size() + 1);
+}
+
+// The page's own elements as their tags name them, in order ("p", "/p" ...), and the
+// tags found inside each translation span.
+struct PageMarkup {
+    std::vector<std::string> tags;
+    std::vector<std::string> insideSpans;
+    size_t spans = 0;
+    size_t lineBreaks = 0;
+};
+
+PageMarkup Markup(const std::string& html) {
+    static const std::set<std::string> structural = {"html", "head", "title", "body", "p", "div",
+                                                     "ul", "li", "script", "style"};
+    const std::string spanOpen = "<span xml:lang=\"ja\" class=\"OVHTML_TXN\" lang=\"ja\">";
+    PageMarkup out;
+    bool inSpan = false;
+    for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+        if (html.compare(at, spanOpen.size(), spanOpen) == 0) {
+            inSpan = true;
+            ++out.spans;
+            continue;
+        }
+        if (html.compare(at, 7, "</span>") == 0) {
+            inSpan = false;
+            continue;
+        }
+        if (html.compare(at, 22, "<br class=\"OVHTML_BR\">") == 0) {
+            ++out.lineBreaks;
+            continue;
+        }
+        size_t name = at + 1 + (html.compare(at, 2, "</") == 0);
+        size_t end = name;
+        while (end < html.size() && std::isalpha(static_cast<unsigned char>(html[end]))) ++end;
+        std::string tag = plk::LowerAscii(html.substr(name, end - name));
+        if (!structural.count(tag)) continue;
+        tag = html.substr(at + 1, name - at - 1) + tag;
+        (inSpan ? out.insideSpans : out.tags).push_back(tag);
+    }
+    return out;
+}
+
+// Pages come back with their own markup where it was, and the library's markup whole:
+// a script or style sheet holding tags, a stray "<" before the page's markup, a lone
+// lead byte before it.
+TEST_F(HtmlPageTest, PagesComeBackWithTheirMarkupWhole) {
+    auto driver = StartedDriver("tq6ej");
+    struct Case {
+        std::string page;
+        const char* charset;
+        std::string keptWhole;  // text of the page that must come back as it was
+    };
+    const std::string script = "<script>document.write(\"<p><b>Hi. There.</b>\"); if (a</b) x();</script>";
+    const std::string style = "<style>p { color: red } /* <div>Big words.</div> */</style>";
+    const std::vector<Case> cases = {
+        {"<html><head><title>T</title>" + style + script + "</head><body><p>A cat.</p>" + script +
+             "<div>" + style + "</div></body></html>",
+         "utf-8", script},
+        {"<p>Odd: x <y is odd.</p><p>Next one.</p>", "utf-8", "</p><p>"},
+        {"<p>abc\x82</p><p>Next.</p><p>\x82</p>", "shift_jis", "</p><p>"},
+    };
+    engine_.failingSentences = {"abc\x82", "abc&#65533;", "\x82", "&#65533;"};
+    for (const Case& c : cases) {
+        const PageMarkup in = Markup(c.page);
+        for (bool displayBoth : {false, true}) {
+            char* text = nullptr;
+            int32_t length = 0;
+            ASSERT_EQ(driver->TranslateHtml(c.charset, "", "", displayBoth, nullptr, 0, c.page.c_str(),
+                                            static_cast<uint32_t>(c.page.size()), &text, &length),
+                      S_OK);
+            const std::string out(text);
+            std::free(text);
+            const PageMarkup back = Markup(out);
+            EXPECT_EQ(back.tags, in.tags) << out;
+            EXPECT_TRUE(back.insideSpans.empty()) << out;
+            EXPECT_GT(back.spans, 0u);
+            EXPECT_EQ(back.lineBreaks, displayBoth ? 2 * back.spans : 0u) << out;
+            EXPECT_NE(out.find(c.keptWhole), std::string::npos) << out;
+        }
+    }
+}
+
+// A "<" that begins no markup ("x < y", "a <= b", "3<4") is text of the sentence: the
+// engine translates it, and no part of the sentence is lost in either mode.
+TEST_F(HtmlPageTest, LessThanSignIsTextOfTheSentence) {
+    auto driver = StartedDriver("tq6ej");
+    for (bool displayBoth : {false, true}) {
+        engine_.calls.clear();
+        std::string out = Page(*driver, "<p>Use <b>x < y</b> here, as 3<4 and a <= b.</p>", displayBoth);
+        auto sent = engine_.CallsOf(kTranslateSimple);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(FakeEngine::Text(*sent[0], 2), "Use x < y here, as 3<4 and a <= b.");
+        EXPECT_NE(out.find("3<4 and a <= b.]"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

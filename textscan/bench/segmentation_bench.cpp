@@ -308,6 +308,37 @@ void BM_LongJapaneseRun(benchmark::State& state) {
     RunOurs(state, segmenter, text);
 }
 
+// One sentence without a full stop, as long as a page (size in KB): the reader keeps its
+// tokens batch by batch, and the time must grow with the length, not with its square. A
+// fresh segmenter each time, as a page translation makes one.
+template <class MakeSegmenter>
+void RunLongSentence(benchmark::State& state, const std::string& text, MakeSegmenter make) {
+    for (auto _ : state) {
+        auto segmenter = make();
+        segmenter->Segment(text.data(), static_cast<uint32_t>(text.size()), true);
+        benchmark::DoNotOptimize(segmenter->SegmentCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_LongEnglishSentence(benchmark::State& state) {
+    std::string text;
+    while (text.size() < (static_cast<size_t>(state.range(0)) << 10)) text += "word, ";
+    textscan::AbbreviationLists lists;
+    RunLongSentence(state, text, [&lists] {
+        return std::make_unique<textscan::CEnglishSegmenter>(lists, textscan::ScannerVariant::kCurrent);
+    });
+}
+
+void BM_LongJapaneseSentence(benchmark::State& state) {
+    const std::string piece = platform::Utf8ToSjis("語、");
+    std::string text;
+    while (text.size() < (static_cast<size_t>(state.range(0)) << 10)) text += piece;
+    RunLongSentence(state, text, [] { return std::make_unique<textscan::CJapaneseSegmenter>(); });
+}
+
+BENCHMARK(BM_LongEnglishSentence)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LongJapaneseSentence)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LongEnglishWord)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongJapaneseRun)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnglishScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -77,6 +77,14 @@ struct InstScanState {
     int32_t groupDepth = 0;   // nested parenthesised groups in a tag or declaration
     int32_t referenceDepth = 0;
     bool referenceIsParameter = false;
+    // The start tag being scanned: its element's name once read (null until then, and in
+    // an end tag), and whether a name may still come as the element's.
+    const char* startTagName = nullptr;
+    bool elementNamePending = false;
+    // The element whose declared content (CDATA, RCDATA) is being read: it runs to that
+    // element's own end tag, whatever "<" it holds; references count only in RCDATA.
+    const char* rawContentOf = nullptr;
+    bool rawContentReplaceable = false;
     // The text of the token just returned, in the scanned buffer (which the scanner leaves
     // intact, and ends after it, until the next token is scanned).
     std::string_view lastToken;
@@ -97,6 +105,11 @@ struct InstScanState {
         }
     }
 };
+
+// Whether an end tag's name (as scanned) names the element: letter case aside.
+inline bool SameElementName(const char* scanned, const char* element) {
+    return element && CompareTagNames(scanned, element, 1) == 0;
+}
 
 int NextInstanceToken(ItemValue* value, InstScanState& state);
 void DestroyInstanceScanner(InstScanState& state);

@@ -50,5 +50,6 @@ clang++ "${flags[@]}" -o "$out/sgml_reader_fuzzer" textscan/fuzz/sgml_reader_fuz
 # Seeds: the shipped HTML DTD with a small page, and a tiny DTD of its own.
 { cat textscan/data/html.dtd; printf '\n%%%%\n<!DOCTYPE HTML><title>t</title><p>a <b>b</b><table><tr><td>x</table>\n'; } > "$out/corpus/seed_html"
 printf '<!ENTITY %% e "INCLUDE"><![ %%e; [<!ELEMENT A - O (#PCDATA|B)* +(I)>]]><!ELEMENT (B|I) - - EMPTY>\n%%%%\n<!DOCTYPE A><a>x<b><i><!-- c -->&amp;</a>\n' > "$out/corpus/seed_small"
+printf '<!ENTITY %% p PUBLIC "-//F//DTD P//EN">%%p;<!ELEMENT SCRIPT - - CDATA>\n%%%%\n<!DOCTYPE A><a><script>w("<b>x</b>")</script></a>\n%%%%\nPUBLIC "-//F//DTD P//EN" "fuzz.dtd" -- c -- CATALOG "fuzz.cat"\n' > "$out/corpus/seed_catalogue"
 
 "$out/sgml_reader_fuzzer" "$out/corpus" -artifact_prefix="$out/" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$@"

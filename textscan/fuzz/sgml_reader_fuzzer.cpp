@@ -1,5 +1,6 @@
-// libFuzzer target over the SGML reader and the tag converter: the input is a DTD and a
-// document, split at the first "\n%%\n". Built by run.sh, never by the normal build.
+// libFuzzer target over the SGML reader, its catalogue and the tag converter: the input is
+// a DTD, a document and a catalogue, split at the first two "\n%%\n". Built by run.sh,
+// never by the normal build.
 #include <unistd.h>
 
 #include <cstdint>
@@ -42,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t split = input.find("\n%%\n");
     std::string_view dtd = split == std::string_view::npos ? std::string_view() : input.substr(0, split);
     std::string_view doc = split == std::string_view::npos ? input : input.substr(split + 4);
+    std::string_view catalogue;
+    if (size_t second = doc.find("\n%%\n"); second != std::string_view::npos) {
+        catalogue = doc.substr(second + 4);
+        doc = doc.substr(0, second);
+    }
 
     const std::string dir = WorkDir();
     const std::string dtdPath = dir + "/fuzz.dtd";
@@ -49,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string errPath = dir + "/errors.txt";
     const std::string outPath = dir + "/out.html";
     const std::string tablePath = dir + "/rmv.tbl";
+    const std::string cataloguePath = dir + "/fuzz.cat";
     WriteFile(dtdPath, dtd);
     WriteFile(docPath, doc);
+    WriteFile(cataloguePath, catalogue);
 
     QuietSink sink;
     {
@@ -66,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         source.mainPath = docPath.c_str();
         source.declPaths[0] = dtdPath.c_str();
         source.errorPath = errPath.c_str();
+        source.cataloguePath = cataloguePath.c_str();
         if (reader.Run(source, [](int) {}) == 0) {
             size_t total = 0;
             reader.ReadMarkedRanges(docPath.c_str(), [&total](int32_t, const char*, int32_t length) {

@@ -312,6 +312,57 @@ TEST(SegmentReaderTest, BatchedLoopsMatchTheTokenAtATimeLoop) {
     }
 }
 
+// One sentence of words without end, which notes before each batch how much room the
+// reader has taken for the sentence's tokens so far.
+class EndlessSentence : public SentenceScanner {
+public:
+    EndlessSentence(const SegmentReader& reader, uint32_t words) : reader_(reader), words_(words) {}
+    uint32_t Scan(ScanInput*, std::FILE*) override {
+        if (next_ == words_) {
+            next_ = 0;
+            return 0;
+        }
+        token.span = TokenSpan{next_++ * 5, 4};
+        return scanflag::kWord;
+    }
+    void ScanSentences(ScanInput* input, std::FILE* file, ScanBatch& batch) override {
+        rooms.push_back(reader_.events().capacity());
+        SentenceScanner::ScanSentences(input, file, batch);
+    }
+    std::vector<size_t> rooms;
+
+private:
+    const SegmentReader& reader_;
+    uint32_t words_;
+    uint32_t next_ = 0;
+};
+
+class EndlessSentenceReader : public SegmentReader {
+public:
+    explicit EndlessSentenceReader(uint32_t words) : scanner(*this, words) { ownScanner_ = &scanner; }
+    int32_t Run(std::FILE* input, bool flush) override { return RunScanner(scanner, input, flush); }
+    EndlessSentence scanner;
+};
+
+// A sentence longer than a batch is kept in the reader's event list batch by batch: the
+// list must grow by a factor, not by each batch, or a long sentence is copied whole once
+// per batch (quadratic in its length).
+TEST(SegmentReaderTest, LongSentenceListGrowsGeometrically) {
+    constexpr uint32_t kWords = 100000;  // about 390 batches
+    const std::string text(kWords * 5, 'w');
+    EndlessSentenceReader reader(kWords);
+    ASSERT_EQ(reader.Segment(text.data(), static_cast<uint32_t>(text.size()), true), 0);
+    const std::vector<size_t>& rooms = reader.scanner.rooms;
+    ASSERT_GT(rooms.size(), 300u);
+    size_t growths = 0;
+    for (size_t i = 1; i < rooms.size(); ++i) growths += rooms[i] != rooms[i - 1];
+    EXPECT_LT(growths, 30u);
+    EXPECT_GE(reader.events().capacity(), kWords - kScanBatchSize);
+    EXPECT_TRUE(reader.events().empty());
+    ASSERT_EQ(reader.SegmentCount(), 1);
+    EXPECT_EQ(reader.GetSegment(0)->Length(), kWords * 5 - 1);
+}
+
 TEST(SegmentReaderTest, RunWithoutInputFailsAndEmptyTextDoesNotRun) {
     ReplayReader reader(TwoSentences());
     EXPECT_EQ(reader.Run(nullptr, true), -1);

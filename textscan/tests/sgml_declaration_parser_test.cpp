@@ -236,6 +236,8 @@ TEST_F(DeclarationParserTest, JisInputEndsThePass) {
 }
 
 TEST_F(DeclarationParserTest, ExternalEntitiesOpenOnlyRegularFiles) {
+    // Both folders allowed: the device is refused for what it is.
+    access_.allowedFolders = {dir_.path().string(), "/dev"};
     std::ofstream(dir_ / "part.ent") << "<!ELEMENT FROMFILE - - EMPTY>\n";
     std::string dtd = "<!ENTITY % part SYSTEM \"" + (dir_ / "part.ent").string() + "\">\n%part;\n" +
                       "<!ENTITY % dev SYSTEM \"/dev/zero\">\n%dev;\n";

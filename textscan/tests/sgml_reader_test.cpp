@@ -449,6 +449,134 @@ TEST_F(SgmlReaderTest, ExternalEntitiesStayInsideAllowedFoldersAndNeverBlock) {
     EXPECT_NE(errors.find("warning: ファイルオープンエラー(" + fifo + ")\r\n"), std::string::npos) << errors;
 }
 
+// A document or DTD from outside may name any file as an external entity: only files
+// beside the DTDs and the catalogue the caller gave are read, unless the caller allows
+// more. A file outside is reported by name, and nothing of it reaches a message.
+TEST_F(SgmlReaderTest, EntityFilesAreReadOnlyBesideTheGivenDtdAndCatalogue) {
+    tq_testing::TempDir outside, catalogueFolder;
+    std::ofstream(outside / "passwd") << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(outside / "secret.ent") << "<!ELEMENT SECRET - - EMPTY>\n";
+    std::ofstream(catalogueFolder / "listed.ent") << "<!ELEMENT LISTED - - EMPTY>\n";
+    const std::string catalogue = (catalogueFolder / "html.cat").string();
+    std::ofstream(catalogue) << "DTD doc.dtd\n";
+    std::ofstream(dir_ / "beside.ent") << "<!ELEMENT BESIDE - - EMPTY>\n";
+    const std::string declarations =
+        "<!ENTITY % beside SYSTEM \"beside.ent\">%beside;\n"
+        "<!ENTITY % listed SYSTEM \"" + (catalogueFolder / "listed.ent").string() + "\">%listed;\n"
+        "<!ENTITY % secret SYSTEM \"" + (outside / "secret.ent").string() + "\">%secret;\n";
+    const std::string passwd = "<!ENTITY % passwd SYSTEM \"" + (outside / "passwd").string() + "\">%passwd;\n";
+    struct Case {
+        std::vector<std::string> widened;
+        std::string dtd;
+        bool outsideRead;
+    };
+    const Case cases[] = {
+        {{}, declarations + passwd + "<!ELEMENT LAST - - EMPTY>\n", false},
+        {{outside.path().string()}, declarations + "<!ELEMENT LAST - - EMPTY>\n", true},
+    };
+    for (const Case& c : cases) {
+        SgmlReader reader(&sink_);
+        reader.fileAccess().allowedFolders = c.widened;
+        main_ = Write("doc.sgm", "<!DOCTYPE LAST>\n<last>");
+        const std::string dtdPath = Write("doc.dtd", c.dtd);
+        errorPath_ = (dir_ / "errors.txt").string();
+        SgmlSource source;
+        source.mainPath = main_.c_str();
+        source.declPaths[0] = dtdPath.c_str();
+        source.errorPath = errorPath_.c_str();
+        source.cataloguePath = catalogue.c_str();
+        ASSERT_EQ(reader.Run(source, nullptr), 0);
+        const std::string errors = Errors();
+        EXPECT_NE(reader.tables().FindElement("BESIDE"), nullptr) << errors;
+        EXPECT_NE(reader.tables().FindElement("LISTED"), nullptr) << errors;
+        EXPECT_NE(reader.tables().FindElement("LAST"), nullptr) << errors;
+        EXPECT_EQ(reader.tables().FindElement("SECRET") != nullptr, c.outsideRead) << errors;
+        if (!c.outsideRead) {
+            EXPECT_EQ(errors, "warning: ファイルオープンエラー(" + (outside / "secret.ent").string() + ")\r\n"
+                              "warning: ファイルオープンエラー(" + (outside / "passwd").string() + ")\r\n");
+        }
+    }
+}
+
+// Public identifiers of external entities resolve through the catalogue's PUBLIC entries
+// (and those of the catalogues it names), before any system identifier; without a
+// catalogue they stay unread and are reported.
+TEST_F(SgmlReaderTest, PublicIdentifiersResolveThroughTheCatalogue) {
+    std::filesystem::create_directories(dir_ / "cat" / "more");
+    std::filesystem::create_directories(dir_ / "dtds");
+    std::ofstream(dir_ / "cat" / "base.dtd") << "<!ELEMENT R - - (A)*>\n";
+    std::ofstream(dir_ / "cat" / "more" / "extra.ent") << "<!ELEMENT A - - (#PCDATA)>\n";
+    const std::string catalogue = (dir_ / "cat" / "html.cat").string();
+    std::ofstream(catalogue) << "-- the translator's own lines stand beside the entries --\n"
+                                "DTD ../dtds/main.dtd\nTRANSLATE list.lst\n"
+                                "PUBLIC \"-//X//DTD Base//EN\"\n       \"base.dtd\"\n"
+                                "public '-//X//DTD Base//EN' \"elsewhere.dtd\"  -- the first entry wins --\n"
+                                "CATALOG \"more/catalog\"\n";
+    std::ofstream(dir_ / "cat" / "more" / "catalog") << "PUBLIC \"-//X//ENTITIES Extra//EN\" \"extra.ent\"\n";
+    const std::string dtd = (dir_ / "dtds" / "main.dtd").string();
+    std::ofstream(dtd) << "<!ENTITY % base PUBLIC \"-//X//DTD   Base//EN\">\n%base;\n"
+                          "<!ENTITY % extra PUBLIC \"-//X//ENTITIES Extra//EN\" \"missing.ent\">\n%extra;\n";
+    main_ = Write("doc.sgm", "<!DOCTYPE R>\n<r><a>x</a></r>");
+    errorPath_ = (dir_ / "errors.txt").string();
+    for (bool withCatalogue : {true, false}) {
+        SgmlReader reader(&sink_);
+        SgmlSource source;
+        source.mainPath = main_.c_str();
+        source.declPaths[0] = dtd.c_str();
+        source.errorPath = errorPath_.c_str();
+        source.cataloguePath = withCatalogue ? catalogue.c_str() : nullptr;
+        ASSERT_EQ(reader.Run(source, nullptr), 0);
+        if (withCatalogue) {
+            EXPECT_EQ(Errors(), "");
+            EXPECT_EQ(DumpTree(reader.instance()), "R*(A(#1))");
+        } else {
+            EXPECT_EQ(Errors().rfind("warning: ファイルオープンエラー(%base;)\r\n"
+                                     "warning: ファイルオープンエラー(" + (dir_ / "dtds" / "missing.ent").string() + ")\r\n",
+                                     0),
+                      0u)
+                << Errors();
+            EXPECT_EQ(reader.tables().FindElement("R"), nullptr);
+        }
+    }
+}
+
+// Declared CDATA content (a script) and RCDATA content end only at the element's own end
+// tag: a tag inside a script's string is no markup, and ignoring the element leaves out
+// all of it.
+TEST_F(SgmlReaderTest, DeclaredCdataContentRunsToItsOwnEndTag) {
+    auto translate = std::make_unique<TagList>();
+    translate->Add(NameValueRecord("B", nullptr));
+    auto ignore = std::make_unique<TagList>();
+    ignore->Add(NameValueRecord("SCRIPT", nullptr));
+    reader_.SetTagLists(std::move(translate), std::move(ignore));
+    const std::string dtd = std::string(kSmallDtd) +
+                            "<!ELEMENT X - - (P|SCRIPT|T)*>\n<!ELEMENT SCRIPT - - CDATA>\n"
+                            "<!ELEMENT T - - RCDATA>\n<!ENTITY amp CDATA \"&#38;\">\n";
+    struct Case {
+        std::string content;  // of the script
+        std::string tree;
+    };
+    const std::vector<Case> cases = {
+        {"w(\"<b>Hi. There.</b>\");", "X*(SCRIPT(#23) P(#2))"},
+        {"if (a</b) s = \"</div>\"; </scripts>", "X*(SCRIPT(#34) P(#2))"},
+        {"", "X*(SCRIPT() P(#2))"},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = "<!DOCTYPE X><x><script>" + c.content + "</SCRIPT><p>ok</p></x>";
+        ASSERT_EQ(Run(doc, dtd), 0) << c.content;
+        EXPECT_EQ(Errors(), "") << c.content;
+        EXPECT_EQ(DumpTree(reader_.instance()), c.tree) << c.content;
+        ASSERT_EQ(Ranges().size(), 1u) << c.content;
+        EXPECT_EQ(Ranges()[0].second, "ok");
+    }
+    // RCDATA: no tags either (its references join the text).
+    ASSERT_EQ(Run("<!DOCTYPE X><x><t>a <b>&amp; c</t></x>", dtd), 0);
+    EXPECT_EQ(DumpTree(reader_.instance()), "X*(T(#12))");
+    // A script that never ends holds the rest of the document, as a browser reads it.
+    ASSERT_EQ(Run("<!DOCTYPE X><x><script>w('<p>x</p>')</x>", dtd), 0);
+    EXPECT_EQ(Ranges().size(), 0u);
+}
+
 TEST_F(SgmlReaderTest, DeeplyNestedDocumentDoesNotCrash) {
     std::string dtd = "<!ELEMENT D - - (#PCDATA|D)*>\n";
     std::string doc = "<!DOCTYPE R>\n";

@@ -189,6 +189,9 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
     const std::string nativeError = Native(errorPath).string();
     source.mainPath = nativeInstance.c_str();
     source.errorPath = nativeError.c_str();
+    // A catalogue's PUBLIC entries name the files of the public identifiers its DTDs use.
+    const std::string nativeCatalogue = Native(catalogue).string();
+    if (isCatalogue) source.cataloguePath = nativeCatalogue.c_str();
     std::vector<std::string> dtds;
     if (isCatalogue) {
         reader.LoadTagLists(translatePath.empty() ? nullptr : Native(translatePath).c_str(),

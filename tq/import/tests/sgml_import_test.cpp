@@ -229,6 +229,20 @@ TEST_F(SgmlImportTest, CatalogueFilesStayInsideItsFolderTree) {
     EXPECT_EQ(Marks(doc.GetAlignment(SentenceEntries()[0], kKindEnglish, 0)), "");
 }
 
+// A DTD that takes its elements from another by public identifier alone (as the W3C
+// frameset DTDs do) is read whole when the catalogue lists that identifier.
+TEST_F(SgmlImportTest, CataloguePublicEntriesNameTheFilesOfPublicIdentifiers) {
+    Open(kDirectionEJ, 1);
+    ElementCatalogue();  // the DTD and the lists beside the catalogue
+    Write("cat/frame.dtd", "<!ENTITY % base PUBLIC \"-//Test//DTD Base//EN\">\n%base;\n");
+    const std::string framed =
+        Write("cat/framed.cat", "DTD frame.dtd\nTRANSLATE lists/translate.lst\nIGNORE lists/ignore.lst\n"
+                                "PUBLIC \"-//Test//DTD Base//EN\" \"html.dtd\"\n");
+    EXPECT_EQ(Import(kPage, framed), static_cast<int32_t>(kPageSentences.size()));
+    EXPECT_TRUE(messages->boxes.empty());
+    EXPECT_EQ(Sentences(kKindEnglish), kPageSentences);
+}
+
 TEST_F(SgmlImportTest, SixteenthDtdIsNamedAndLeftOut) {
     Open(kDirectionEJ, 1);
     std::string lines;
