@@ -10,6 +10,7 @@
 #include <map>
 
 #include "tq/dictionary/jdc_slots.h"
+#include "tq/dictionary/tests/file_size_limit.h"
 #include "tq/dictionary/tests/jdc_test_support.h"
 #include "tq/dictionary/tests/user_dictionary_fixture.h"
 
@@ -112,6 +113,30 @@ TEST_F(CutUserDictionaryTest, ASetCutShortOrMissingAPartIsRefusedAndLeftAsItWas)
         EXPECT_EQ(entries, kWords);
         EXPECT_EQ(Describe(h, "word699"), "word699: 訳語699");
         EXPECT_EQ(UserDictionaryClose(h), 0);
+    }
+}
+
+// A registration that a full disk cuts short is undone whole: the set still passes the
+// check when it is opened again, every earlier word in it.
+TEST_F(CutUserDictionaryTest, ARegistrationCutShortByAFullDiskLeavesASetThatOpens) {
+    const int h = Open(1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(Add(h, "kept (n,0) :保存"), 0);
+    ASSERT_EQ(UserDictionaryClose(h), 0);
+    const int again = Open(1);
+    ASSERT_GE(again, 0);
+    {
+        FileSizeLimit full(fs::file_size(Base() + ".udc") + 16);
+        ASSERT_TRUE(full.active());
+        EXPECT_NE(Add(again, ("lost (n,0) :" + std::string(200, 'x')).c_str()), 0);
+    }
+    UserDictionaryClose(again);
+    for (int kind : {2, 1}) {
+        const int reopened = Open(kind);
+        ASSERT_GE(reopened, 0) << kind;
+        EXPECT_EQ(Describe(reopened, "kept"), "kept: 保存");
+        EXPECT_EQ(Describe(reopened, "lost"), "");
+        UserDictionaryClose(reopened);
     }
 }
 
