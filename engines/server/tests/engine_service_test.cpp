@@ -936,7 +936,8 @@ TEST_F(EngineServiceTest, EveryPieceOfALongSentenceIsTranslatedIntoTheClientsBuf
         ASSERT_EQ(rc, 0);
         EXPECT_FALSE(text.empty());
         EXPECT_LE(text.size(), 2048u);
-        Args info = {pa::I4(id), pa::I4(64000), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
+        // The record fits the clients' record buffers too.
+        Args info = {pa::I4(id), pa::I4(c.ej ? 64000 : 10240), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
         ASSERT_EQ(Call(kGetInfo, info), 0);
         const auto& record = std::get<pa::BstrBytes>(info[2]);
         if (c.ej) {

@@ -53,7 +53,8 @@ TEST_F(TranslationBusTest, EveryPieceOfALongSentenceFitsTheClientsBuffer) {
         const std::string text = Translate(*client, c.sentence);
         ASSERT_EQ(text.rfind("error", 0), std::string::npos) << text;
         EXPECT_FALSE(text.empty());
-        std::vector<uint8_t> record(64000);
+        // Record buffers of the clients: 64,000 bytes English to Japanese, 10,240 the other way.
+        std::vector<uint8_t> record(c.direction == 1 ? 64000 : 10240);
         int32_t length = static_cast<int32_t>(record.size());
         tq::CorrespondenceArray first, second;
         ASSERT_EQ(client->GetInfo(&length, record.data(), &first, &second), 0);

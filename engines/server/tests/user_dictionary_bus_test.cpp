@@ -149,6 +149,29 @@ TEST_F(UserDictionaryBusTest, ALineWithoutHeadwordFromAnotherClientIsRefused) {
     other.Invoke(side.progId, kEnd, end);
 }
 
+// Headwords are looked up, read and deleted by at most 100 bytes: a longer one is
+// refused when it is registered or checked, and the longest is registered and deleted.
+TEST_F(UserDictionaryBusTest, AHeadwordOverTheLimitIsRefusedAtRegistration) {
+    const Side& side = sides_[0];
+    auto client = Connect(side);
+    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto reg = [&](const std::string& headword) {
+        const std::string line = headword + " (n,0) :" + Sjis("語") + "\r\n";
+        int32_t status = -1;
+        return client->RegisterEntry(headword.substr(0, 100).c_str(), reinterpret_cast<const uint8_t*>(line.data()),
+                                     static_cast<int32_t>(line.size()), &status);
+    };
+    const std::string longest(100, 'w');
+    EXPECT_EQ(reg(longest + "w"), -4007);
+    EXPECT_EQ(client->CheckEntry((longest + "w :" + Sjis("語")).c_str()), -4007);
+    ASSERT_EQ(reg(longest), 0);
+    std::vector<uint8_t> entry(48000);
+    int32_t length = static_cast<int32_t>(entry.size());
+    EXPECT_EQ(client->GetEntry(longest.c_str(), &length, entry.data()), 0);
+    EXPECT_EQ(client->DeleteEntry(longest.c_str()), 0);
+}
+
 // Dictionaries whose files were cut short are refused by both servers when tq's client
 // lists them, and nothing is registered into them.
 TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
