@@ -220,13 +220,6 @@ void EdictDictionary::LoadFromEucJp(std::string_view text) {
         uint8_t parts = 0;
         bool formMarked = false, senseMarked = false;
         uint8_t sense = 0;
-        size_t senseStart = 0;
-        auto closeSense = [&] {
-            const size_t size = entry.glosses.size() - senseStart;
-            for (size_t g = senseStart; g < entry.glosses.size(); ++g)
-                entry.facts[g].senseGlosses = static_cast<uint8_t>(std::min<size_t>(size, 255));
-            senseStart = entry.glosses.size();
-        };
         while (!rest.empty()) {
             size_t next = rest.find('/');
             std::string_view gloss = rest.substr(0, next);
@@ -240,11 +233,10 @@ void EdictDictionary::LoadFromEucJp(std::string_view text) {
                 continue;
             }
             if (const uint8_t named = PartsOfTags(tags)) parts = named;
-            if (newSense && !entry.glosses.empty()) {
-                closeSense();
-                ++sense;
+            if (newSense) {
+                if (!entry.glosses.empty() && sense < UINT8_MAX) ++sense;
+                senseMarked = false;
             }
-            if (newSense) senseMarked = false;
             for (const std::string& t : tags) {
                 formMarked = formMarked || IsFormMark(t);
                 senseMarked = senseMarked || IsSenseMark(t);
@@ -260,7 +252,6 @@ void EdictDictionary::LoadFromEucJp(std::string_view text) {
             entry.glosses.push_back(std::move(cleaned));
             first = false;
         }
-        closeSense();
         if (entry.glosses.empty()) continue;
         entries_.push_back(std::move(entry));
     }
@@ -322,11 +313,10 @@ void EdictDictionary::Index() {
         }
         if (!e.reading.empty() && byReading_.emplace(e.reading, i).second)
             longestKey_ = std::max(longestKey_, e.reading.size());
-        for (const auto& g : e.glosses) {
-            std::string key = GlossKey(g);
+        for (size_t g = 0; g < e.glosses.size() && g <= UINT16_MAX; ++g) {
+            std::string key = GlossKey(e.glosses[g]);
             if (key.empty()) continue;
-            auto& list = byGloss_[key];
-            if (list.empty() || list.back() != i) list.push_back(i);
+            byGloss_[key].push_back({static_cast<uint32_t>(i), static_cast<uint16_t>(g)});
         }
     }
 }
@@ -365,9 +355,8 @@ std::vector<size_t> EdictDictionary::EntriesForEnglish(std::string_view word, si
 bool EdictDictionary::HasGlossWritten(std::string_view text) const {
     auto f = byGloss_.find(GlossKey(text));
     if (f == byGloss_.end()) return false;
-    for (size_t i : f->second)
-        for (const std::string& gloss : entries_[i].glosses)
-            if (GlossKeyOf(gloss, false) == text) return true;
+    for (const auto& [i, g] : f->second)
+        if (GlossKeyOf(entries_[i].glosses[g], false) == text) return true;
     return false;
 }
 
@@ -387,38 +376,35 @@ std::vector<EnglishMatch> EdictDictionary::MatchEnglish(const std::vector<Englis
         const bool writtenInCapitals = IsAcronym(form.text);
         std::string lowered = form.text;
         if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
-        for (size_t i : f->second) {
+        for (const auto& [entry, gloss] : f->second) {
+            const size_t i = entry, g = gloss;
             const EdictEntry& e = entries_[i];
-            for (size_t g = 0; g < e.glosses.size(); ++g) {
-                if (GlossKey(e.glosses[g]) != key) continue;
-                const std::string cased = GlossKeyOf(e.glosses[g], false);
-                int caseRank = 1;
-                if (cased == form.text || (form.lowerFirst && cased == lowered)) {
-                    caseRank = 0;
-                } else if (IsAcronym(cased) && !writtenInCapitals) {
-                    continue;  // "its" is not ITS
-                }
-                const EdictGlossFacts& facts = e.facts[g];
-                const int partRank = wanted == 0 || (facts.parts & wanted) ? 0 : 1;
-                const Rank rank{caseRank,
-                                partRank,
-                                facts.marked ? 1 : 0,
-                                e.common ? 0 : 1,
-                                IsKatakanaWord(e.headword) ? 1 : 0,
-                                form.secondary ? 1 : 0,
-                                facts.sense == 0 && g < 3 ? 0 : 1,
-                                e.glosses.size() == 1 ? 0 : 1,
-                                Familiarity(e.headword) < kFamiliarUses ? 1 : 0,
-                                static_cast<int>(g),
-                                e.headword.size(),
-                                i};
-                const uint8_t parts = facts.parts;
-                auto [slot, added] = slotOf.emplace(i, found.size());
-                if (added) {
-                    found.push_back({rank, {i, parts}});
-                } else if (rank < found[slot->second].rank) {
-                    found[slot->second] = {rank, {i, parts}};
-                }
+            const std::string cased = GlossKeyOf(e.glosses[g], false);
+            int caseRank = 1;
+            if (cased == form.text || (form.lowerFirst && cased == lowered)) {
+                caseRank = 0;
+            } else if (IsAcronym(cased) && !writtenInCapitals) {
+                continue;  // "its" is not ITS
+            }
+            const EdictGlossFacts& facts = e.facts[g];
+            const int partRank = wanted == 0 || (facts.parts & wanted) ? 0 : 1;
+            const Rank rank{caseRank,
+                            partRank,
+                            facts.marked ? 1 : 0,
+                            e.common ? 0 : 1,
+                            IsKatakanaWord(e.headword) ? 1 : 0,
+                            form.secondary ? 1 : 0,
+                            facts.sense == 0 && g < 3 ? 0 : 1,
+                            e.glosses.size() == 1 ? 0 : 1,
+                            Familiarity(e.headword) < kFamiliarUses ? 1 : 0,
+                            static_cast<int>(g),
+                            e.headword.size(),
+                            i};
+            auto [slot, added] = slotOf.emplace(i, found.size());
+            if (added) {
+                found.push_back({rank, {i, facts.parts}});
+            } else if (rank < found[slot->second].rank) {
+                found[slot->second] = {rank, {i, facts.parts}};
             }
         }
     }

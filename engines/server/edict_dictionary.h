@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engines {
@@ -26,7 +27,6 @@ struct EdictGlossFacts {
     uint8_t parts = 0;         // EdictPart bits
     bool marked = false;       // an outdated or irregular written form, or a sense of a register
                                // of its own (archaic, vulgar, honorific …)
-    uint8_t senseGlosses = 1;  // glosses of its sense
     uint8_t sense = 0;         // its sense's place in the entry, from 0
 };
 
@@ -102,7 +102,8 @@ class EdictDictionary {
     std::vector<EdictEntry> entries_;
     std::unordered_map<std::string, size_t> byHeadword_;
     std::unordered_map<std::string, size_t> byReading_;
-    std::unordered_map<std::string, std::vector<size_t>> byGloss_;
+    // Folded gloss key -> the entries and glosses that have it.
+    std::unordered_map<std::string, std::vector<std::pair<uint32_t, uint16_t>>> byGloss_;
     std::unordered_map<uint16_t, uint32_t> kanjiUses_;  // kanji -> headwords written with it
     size_t longestKey_ = 0;
 };

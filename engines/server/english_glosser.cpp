@@ -315,7 +315,8 @@ std::string Sjis(const char* utf8) {
 }  // namespace
 
 std::vector<EnglishGloss> EnglishGlosser::Choose(std::string_view sentence,
-                                                 const std::vector<std::pair<int, int>>& pieces) const {
+                                                 const std::vector<std::pair<int, int>>& pieces,
+                                                 const std::atomic<bool>* interrupt) const {
     std::vector<Token> tokens(pieces.size());
     std::vector<EnglishGloss> glosses(pieces.size());
     bool atStart = true;
@@ -405,6 +406,7 @@ std::vector<EnglishGloss> EnglishGlosser::Choose(std::string_view sentence,
     std::set<Form> verbForms;  // forms of the verbs chosen so far in the sentence
     const Token* previous = nullptr;
     for (size_t k = 0; k < tokens.size(); ++k) {
+        if (interrupt && interrupt->load()) return {};
         Token& t = tokens[k];
         if (t.endsSentence) {
             previous = nullptr;

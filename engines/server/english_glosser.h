@@ -7,6 +7,7 @@
 // "old" before a noun an adjective).
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +30,9 @@ class EnglishGlosser {
     explicit EnglishGlosser(const EdictDictionary& dictionary) : dictionary_(dictionary) {}
 
     // One gloss per piece; `pieces` are {start, length} of the sentence's pieces in order.
-    std::vector<EnglishGloss> Choose(std::string_view sentence,
-                                     const std::vector<std::pair<int, int>>& pieces) const;
+    // Empty when `interrupt` was raised on the way.
+    std::vector<EnglishGloss> Choose(std::string_view sentence, const std::vector<std::pair<int, int>>& pieces,
+                                     const std::atomic<bool>* interrupt = nullptr) const;
 
   private:
     const EdictDictionary& dictionary_;

@@ -164,9 +164,9 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
         spans.emplace_back(static_cast<int>(pos), static_cast<int>(end - pos));
         pos = end;
     }
-    const std::vector<EnglishGloss> glosses = glosser_.Choose(source, spans);
+    const std::vector<EnglishGloss> glosses = glosser_.Choose(source, spans, interrupt);
     for (size_t k = 0; k < spans.size(); ++k) {
-        if (interrupt && interrupt->load()) {
+        if ((interrupt && interrupt->load()) || glosses.size() != spans.size()) {
             stopped = true;
             return;
         }
