@@ -70,6 +70,10 @@ HRESULT ClientThread::RecoverFromCancel() {
         platform::com::ComPtr<CClientRef> clone;
         HRESULT hr = client_->Clone(clone.Put());
         if (FAILED(hr)) return hr;
+        if (!engineId_.empty()) {
+            hr = clone->Functions().PLK_SetEngine(clone->Handle(), engineId_.c_str(), 0);
+            if (FAILED(hr)) return hr;
+        }
         client_ = clone;
     }
     cancelled_ = false;

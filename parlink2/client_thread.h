@@ -2,6 +2,8 @@
 // cancelled flag, the members of IClientThread, and the start of a request.
 #pragma once
 
+#include <string>
+
 #include "parlink2/client_ref.h"
 #include "parlink2/parlink2.h"
 #include "parlink2/request_thread.h"
@@ -25,10 +27,13 @@ class ClientThread {
     HRESULT ClearLastError();
 
     // After a Cancel: stops the abandoned worker (waiting up to a minute for its call to
-    // end) and replaces the client by a clone of it. The members that bind a request to
-    // the client call it before binding, so that no request shares the handle of a call
-    // that may still run; a failing clone leaves everything as it was.
+    // end) and replaces the client by a clone of it, with the owner's engine selected on
+    // the clone first (a clone starts with none). The members that bind a request to the
+    // client call it before binding, so that no request shares the handle of a call that
+    // may still run; a failing clone or selection leaves the client as it was.
     HRESULT RecoverFromCancel();
+    // The engine the owner's client has selected, selected again on every clone.
+    void SetEngineId(const char* engineId) { engineId_ = engineId ? engineId : ""; }
     // Runs request on the worker (recovering from a Cancel first).
     HRESULT StartRequest(IRequestJob* request);
     // The client becomes holder (or a clone of it); the previous one is released.
@@ -43,6 +48,7 @@ class ClientThread {
     platform::com::ComPtr<CClientRef> client_;
     CRequestThread* worker_ = nullptr;
     bool cancelled_ = false;
+    std::string engineId_;
 };
 
 // The five IClientThread members of an object that holds a ClientThread named thread_.

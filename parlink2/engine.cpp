@@ -24,12 +24,14 @@ HRESULT Engine::Attach(CClientRef* client, const VARIANT& engine) {
         hr = BstrToUtf8(eid, engineId_, sizeof engineId_);
         SysFreeString(eid);
         if (FAILED(hr)) return hr;
+        thread_.SetEngineId(engineId_);
         CClientRef* own = thread_.Client();
         hr = own->Functions().PLK_SetEngine(own->Handle(), engineId_, 0);
         return FAILED(hr) ? hr : S_OK;
     }
     if (engine.vt == VT_BSTR && engine.bstrVal) {
         if (FAILED(BstrToUtf8(engine.bstrVal, engineId_, sizeof engineId_))) return E_FAIL;
+        thread_.SetEngineId(engineId_);
         return S_FALSE;
     }
     return E_INVALIDARG;

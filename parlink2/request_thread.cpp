@@ -56,7 +56,10 @@ void CRequestThread::Loop() {
         // The stop flag is looked at before each wait: a Stop that came while a request ran
         // has had its signal reset by the end of that request.
         changed_.wait(lock, [this] { return stop_ || (work_ && current_); });
-        if (stop_) break;
+        // A request handed over runs even when a Stop came before the thread took it: its
+        // owner may be gone already (a factory released right after GetEngine), the object
+        // it fills is not.
+        if (current_ == nullptr) break;
         IRequestJob* request = current_;
         lock.unlock();
         stopRequest_.store(false);
@@ -78,7 +81,8 @@ void CRequestThread::Loop() {
 
 bool CRequestThread::Post(IRequestJob* request) {
     std::lock_guard lock(mutex_);
-    if (work_) return false;
+    // Once stopped, nothing would take it.
+    if (work_ || stop_) return false;
     request->AddRef();
     current_ = request;
     posted_ = true;

@@ -56,8 +56,9 @@ class CRequestThread {
     bool IsBusy();
     // The last request's result once it has ended; E_PENDING when the time ran out first.
     HRESULT Wait(int32_t timeoutMs);
-    // Ends the loop and waits up to a minute for the thread (a request that still runs
-    // keeps it busy; the thread then ends on its own after it).
+    // Ends the loop and waits up to a minute for the thread: a request handed over still
+    // runs first (one that runs longer keeps the thread busy; it then ends on its own
+    // after it).
     void Stop();
     // Read by a request between its steps; cleared before each request.
     bool StopRequested() const { return stopRequest_.load(); }

@@ -26,10 +26,12 @@ mkdir -p "$HOME"
 xvfb-run -a dbus-run-session -- bash -c '
   set -euo pipefail
   "$TQ_BIN/tqdemo" >/dev/null
-  # The task-bar request block: the input path at offset 8, the output path at 268.
-  block="/dev/shm/Ulma TaskBar 1999."
+  # The task-bar request block, named for the user and for the user alone (tq reads
+  # no other): the input path at offset 8, the output path at 268.
+  block="/dev/shm/Ulma TaskBar 1999.-$(id -u)"
   trap "rm -f \"\$block\"" EXIT
-  head -c 4096 /dev/zero >"$block"
+  rm -f "$block"
+  (umask 077 && head -c 4096 /dev/zero >"$block")
   printf "%s\0" "$TQ_WORK/sample-en.txt" | dd of="$block" bs=1 seek=8 conv=notrunc status=none
   printf "%s\0" "$TQ_WORK/sample-en.EDR" | dd of="$block" bs=1 seek=268 conv=notrunc status=none
   timeout 120 "$TQ_BIN/tq" /BROWSER /EJ

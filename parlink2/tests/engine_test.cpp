@@ -278,10 +278,65 @@ TEST_F(EngineTest, OneRequestAtATimeAndCancelMovesToAClone) {
     EXPECT_EQ(Wait(engine.Get()), ccCompleted);
     ASSERT_EQ(control_->translateClients.size(), 2u);
     EXPECT_NE(control_->translateClients[0], control_->translateClients[1]);
+    // The clone has the engine selected before it translates; so has every later one.
+    EXPECT_EQ(control_->setEngineClients.back(), control_->translateClients[1]);
+    EXPECT_EQ(control_->engineId, "EJ");
+    Text translation;
+    ASSERT_EQ(second->get_Translation(&translation.b), S_OK);
+    EXPECT_EQ(translation.str(), u"x");
     first.Reset();
     second.Reset();
     engine.Reset();
     factory_.Reset();
+    ExpectNoClientLeft();
+}
+
+TEST_F(EngineTest, SelectionThatFailsOnTheCloneKeepsTheEngineCancelled) {
+    auto engine = FirstEngine(factory_.Get());
+    control_->hold = true;
+    Text original(u"a");
+    ComPtr<ITranslateResult> first, second;
+    ASSERT_EQ(engine->Translate(original.b, 0, first.Put()), S_OK);
+    ASSERT_TRUE(control_->WaitForHeld(1));
+    EXPECT_EQ(engine->Cancel(), S_OK);
+    control_->Open();
+    control_->setEngineResult = E_ACCESSDENIED;
+    EXPECT_EQ(engine->Translate(original.b, 0, second.Put()), E_ACCESSDENIED);
+    EXPECT_EQ(Wait(engine.Get(), 0), ccCancelled);
+    // The next attempt clones and selects again.
+    control_->setEngineResult = S_OK;
+    ASSERT_EQ(engine->Translate(original.b, 0, second.Put()), S_OK);
+    EXPECT_EQ(Wait(engine.Get()), ccCompleted);
+    first.Reset();
+    second.Reset();
+    engine.Reset();
+    factory_.Reset();
+    ExpectNoClientLeft();
+}
+
+// The factory's worker still runs the selection it was handed when the factory goes at
+// once: the engine is usable whichever thread came first.
+TEST_F(EngineTest, EngineFromAnIdIsSelectedWhenTheFactoryIsReleasedAtOnce) {
+    factory_.Reset();
+    Text id(u"JE");
+    for (int round = 0; round < 20; ++round) {
+        auto factory = Factory();
+        VARIANT which;
+        which.vt = VT_BSTR;
+        which.bstrVal = id.b;
+        ComPtr<IEngine> engine;
+        ASSERT_EQ(factory->GetEngine(which, engine.Put()), S_OK);
+        factory.Reset();
+        ComPtr<IEngineDetail> detail;
+        ASSERT_EQ(engine->get_Detail(detail.Put()), S_OK) << "round " << round;
+        Text from;
+        detail->get_FromLang(&from.b);
+        EXPECT_EQ(from.str(), u"ja");
+        Text original(u"a");
+        ComPtr<ITranslateResult> result;
+        ASSERT_EQ(engine->Translate(original.b, 0, result.Put()), S_OK);
+        EXPECT_EQ(Wait(engine.Get()), ccCompleted) << "round " << round;
+    }
     ExpectNoClientLeft();
 }
 

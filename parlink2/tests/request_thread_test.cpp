@@ -141,6 +141,32 @@ TEST(RequestThreadTest, DestructionWaitsTwoSecondsForARequestThatDoesNotEnd) {
     EXPECT_TRUE(job.WaitReleased());
 }
 
+// Stop right after Post: the thread may not have taken the request yet. It runs all the
+// same, before Stop returns, however the two threads meet.
+TEST(RequestThreadTest, RequestHandedOverBeforeAStopStillRuns) {
+    class Counter final : public IRequestJob {
+      public:
+        uint32_t AddRef() override { return ++refs; }
+        uint32_t Release() override { return --refs; }
+        HRESULT Run(CRequestThread*) override {
+            ++runs;
+            return S_OK;
+        }
+        std::atomic<int> refs{0};
+        std::atomic<int> runs{0};
+    } counter;
+    for (int round = 1; round <= 50; ++round) {
+        CRequestThread* worker = CRequestThread::Create();
+        ASSERT_TRUE(worker->Start());
+        ASSERT_TRUE(worker->Post(&counter));
+        worker->Stop();
+        EXPECT_EQ(counter.runs.load(), round);
+        EXPECT_EQ(counter.refs.load(), 0);
+        EXPECT_FALSE(worker->Post(&counter));
+        worker->Release();
+    }
+}
+
 TEST(RequestThreadTest, StopRequestIsClearedBeforeEachRequest) {
     class Reader final : public IRequestJob {
       public:

@@ -1,6 +1,8 @@
 #include "tq/core/mode_settings.h"
 
+#include <array>
 #include <optional>
+#include <span>
 
 #include "tq/core/app_settings.h"
 #include "tq/core/settings_engine.h"
@@ -13,6 +15,72 @@ constexpr const char* kModeEJ = "Mode_EJ";
 constexpr const char* kModeJE = "Mode_JE";
 constexpr const char* kSubjectWords[] = {"I", "you", "it", "he", "she", "we", "they"};
 constexpr const char* kObjectWords[] = {"it", "you", "them", "us", "me", "him", "her", "that"};
+
+// One key of a mode section with its default and the setting that holds it: a number
+// or a text.
+struct ModeField {
+    const char* key;
+    int* number = nullptr;
+    int numberDefault = 0;
+    CString* text = nullptr;
+    const char* textDefault = "";
+};
+
+// The keys of a mode section, read and written by the same table in the order a
+// store writes them. EJRetran is written on every store and stands apart.
+std::array<ModeField, 7> ModeFieldsEJ(CAppSettings& s) {
+    return {{
+        {.key = "Up", .number = &s.Up, .numberDefault = 1},
+        {.key = "Long", .number = &s.Long, .numberDefault = 0},
+        {.key = "Meirei", .number = &s.Meirei, .numberDefault = 0},
+        {.key = "Desumasu", .number = &s.Desumasu, .numberDefault = 1},
+        {.key = "Nakaguro", .number = &s.Nakaguro, .numberDefault = 1},
+        {.key = "UseLearn", .number = &s.useLearn[0], .numberDefault = 1},
+        {.key = "TranAuto", .number = &s.TranAuto, .numberDefault = 1},
+    }};
+}
+
+std::array<ModeField, 10> ModeFieldsJE(CAppSettings& s) {
+    return {{
+        {.key = "YakuSyugo", .number = &s.YakuSyugo, .numberDefault = 1},
+        {.key = "sSyugo", .text = &s.sSyugo, .textDefault = "<S>"},
+        {.key = "iSyugo", .number = &s.iSyugo, .numberDefault = 1},
+        {.key = "YakuSiteiru", .number = &s.YakuSiteiru, .numberDefault = 1},
+        {.key = "YakuMokuteki", .number = &s.YakuMokuteki, .numberDefault = 1},
+        {.key = "sMokuteki", .text = &s.sMokuteki, .textDefault = "<O>"},
+        {.key = "iMokuteki", .number = &s.iMokuteki, .numberDefault = 1},
+        {.key = "NotShort", .number = &s.NotShort, .numberDefault = 0},
+        {.key = "UseLearn", .number = &s.useLearn[1], .numberDefault = 1},
+        {.key = "JEJClipMode", .number = &s.JEJClipMode, .numberDefault = 0},
+    }};
+}
+
+void LoadModeFields(CAppSettings& s, const char* section, std::span<const ModeField> fields) {
+    for (const ModeField& f : fields) {
+        if (f.number) {
+            *f.number = s.ProfileInt(section, f.key, f.numberDefault);
+        } else {
+            *f.text = s.ProfileString(section, f.key, f.textDefault);
+        }
+    }
+}
+
+// The key of a preferred translation: its group's name and its row from 01.
+CString PreferredTranslationKey(const PreferredTranslationGroup& group, size_t row) {
+    CString key;
+    key.Format("%s%02d", group.name, static_cast<int>(row + 1));
+    return key;
+}
+
+void SaveModeFields(CAppSettings& s, const char* section, std::span<const ModeField> fields) {
+    for (const ModeField& f : fields) {
+        if (f.number) {
+            s.WriteInt(section, f.key, *f.number);
+        } else {
+            s.WriteString(section, f.key, *f.text);
+        }
+    }
+}
 
 }  // namespace
 
@@ -223,21 +291,14 @@ void CAppSettings::LoadModeArray(int group) {
     auto& array = preferredTranslations[static_cast<size_t>(group)];
     array.clear();
     for (size_t i = 0; i < g.rows.size(); ++i) {
-        CString key;
-        key.Format("%s%02d", g.name, static_cast<int>(i + 1));
-        array.push_back(ProfileString(kModeEJ, key, SjisText(g.rows[i].choices.front())));
+        array.push_back(ProfileString(kModeEJ, PreferredTranslationKey(g, i),
+                                      SjisText(g.rows[i].choices.front())));
     }
 }
 
 void CAppSettings::LoadModeEJ() {
-    useLearn[0] = ProfileInt(kModeEJ, "UseLearn", 1);
-    Up = ProfileInt(kModeEJ, "Up", 1);
-    Long = ProfileInt(kModeEJ, "Long", 0);
-    Meirei = ProfileInt(kModeEJ, "Meirei", 0);
-    Desumasu = ProfileInt(kModeEJ, "Desumasu", 1);
-    Nakaguro = ProfileInt(kModeEJ, "Nakaguro", 1);
+    LoadModeFields(*this, kModeEJ, ModeFieldsEJ(*this));
     EJRetran = ProfileInt(kModeEJ, "EJRetran", 1);
-    TranAuto = ProfileInt(kModeEJ, "TranAuto", 1);
     for (int group = 0; group < 5; ++group) LoadModeArray(group);
 }
 
@@ -254,22 +315,14 @@ CString CAppSettings::BuildModeStringEJ() const {
 
 void CAppSettings::SaveModeEJ(int flag) {
     if (ShouldWrite(flag)) {
-        WriteInt(kModeEJ, "Up", Up);
-        WriteInt(kModeEJ, "Long", Long);
-        WriteInt(kModeEJ, "Meirei", Meirei);
-        WriteInt(kModeEJ, "Desumasu", Desumasu);
-        WriteInt(kModeEJ, "Nakaguro", Nakaguro);
-        WriteInt(kModeEJ, "UseLearn", useLearn[0]);
-        WriteInt(kModeEJ, "TranAuto", TranAuto);
+        SaveModeFields(*this, kModeEJ, ModeFieldsEJ(*this));
         // The chosen preferred translations are kept under the keys they were read
         // from, so a choice made in the setup dialog survives the next start.
         const auto& table = PreferredTranslationTable();
         for (size_t group = 0; group < table.size(); ++group) {
             const auto& chosen = preferredTranslations[group];
             for (size_t i = 0; i < chosen.size() && i < table[group].rows.size(); ++i) {
-                CString key;
-                key.Format("%s%02d", table[group].name, static_cast<int>(i + 1));
-                WriteString(kModeEJ, key, chosen[i]);
+                WriteString(kModeEJ, PreferredTranslationKey(table[group], i), chosen[i]);
             }
         }
     }
@@ -284,16 +337,7 @@ void CAppSettings::SaveModeEJ(int flag) {
 }
 
 void CAppSettings::LoadModeJE() {
-    YakuSyugo = ProfileInt(kModeJE, "YakuSyugo", 1);
-    sSyugo = ProfileString(kModeJE, "sSyugo", "<S>");
-    iSyugo = ProfileInt(kModeJE, "iSyugo", 1);
-    YakuSiteiru = ProfileInt(kModeJE, "YakuSiteiru", 1);
-    YakuMokuteki = ProfileInt(kModeJE, "YakuMokuteki", 1);
-    sMokuteki = ProfileString(kModeJE, "sMokuteki", "<O>");
-    iMokuteki = ProfileInt(kModeJE, "iMokuteki", 1);
-    NotShort = ProfileInt(kModeJE, "NotShort", 0);
-    useLearn[1] = ProfileInt(kModeJE, "UseLearn", 1);
-    JEJClipMode = ProfileInt(kModeJE, "JEJClipMode", 0);
+    LoadModeFields(*this, kModeJE, ModeFieldsJE(*this));
     if (YakuSyugo > 2) yakuSyugoRemainder = YakuSyugo - 3;
     TranAuto = 1;
     jeSpare = 0;
@@ -321,18 +365,7 @@ CString CAppSettings::BuildModeStringJE() {
 }
 
 void CAppSettings::SaveModeJE(int flag) {
-    if (ShouldWrite(flag)) {
-        WriteInt(kModeJE, "YakuSyugo", YakuSyugo);
-        WriteString(kModeJE, "sSyugo", sSyugo);
-        WriteInt(kModeJE, "iSyugo", iSyugo);
-        WriteInt(kModeJE, "YakuSiteiru", YakuSiteiru);
-        WriteInt(kModeJE, "YakuMokuteki", YakuMokuteki);
-        WriteString(kModeJE, "sMokuteki", sMokuteki);
-        WriteInt(kModeJE, "iMokuteki", iMokuteki);
-        WriteInt(kModeJE, "NotShort", NotShort);
-        WriteInt(kModeJE, "UseLearn", useLearn[1]);
-        WriteInt(kModeJE, "JEJClipMode", JEJClipMode);
-    }
+    if (ShouldWrite(flag)) SaveModeFields(*this, kModeJE, ModeFieldsJE(*this));
     if (optionFileFlag && !flag) return;
     CString options = BuildModeStringJE();
     SettingsEngine* engine = application_ ? application_->EngineClient(1) : nullptr;

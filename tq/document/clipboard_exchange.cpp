@@ -296,17 +296,9 @@ int16_t ClipboardExchange::Paste(int16_t /*first*/, int16_t useContentCode, int1
         Fail(kMsgPasteFailed);
         return kErrBadArgument;
     }
-    document_->FlushEditBuffer(1);
-    document_->ClearUndo();
     const int16_t mode = editor_->GetAddressMode();
-    const ClipboardEditor::Selection s = editor_->GetSelection();
-    if (s.type != 0) {
-        int16_t deleted = document_->DeleteSelection(s.startPosition, s.startOffset, s.startSide,
-                                                     s.endPosition, s.endOffset, s.endSide, mode);
-        if (deleted < 0) {
-            Fail(kMsgPasteFailed);
-            return deleted;
-        }
+    if (int16_t status = ClearSelectionForPaste(editor_->GetSelection(), mode); status < 0) {
+        return status;
     }
     const ClipboardEditor::Caret caret = editor_->GetCaret();
     bool hasText = false;
@@ -365,6 +357,17 @@ int16_t ClipboardExchange::Paste(int16_t /*first*/, int16_t useContentCode, int1
     return result;
 }
 
+int16_t ClipboardExchange::ClearSelectionForPaste(const ClipboardEditor::Selection& s,
+                                                  int16_t mode) {
+    document_->FlushEditBuffer(1);
+    document_->ClearUndo();
+    if (s.type == 0) return 0;
+    int16_t deleted = document_->DeleteSelection(s.startPosition, s.startOffset, s.startSide,
+                                                 s.endPosition, s.endOffset, s.endSide, mode);
+    if (deleted < 0) Fail(kMsgPasteFailed);
+    return deleted;
+}
+
 int16_t ClipboardExchange::InsertPieces(const std::string& text, int16_t side) {
     int32_t at = 0;
     for (const Piece& piece : SplitPastedText(text, document_->IsEnglishSourceContext())) {
@@ -387,16 +390,7 @@ int16_t ClipboardExchange::InsertTextAtCaret(const char* text) {
         Fail(kMsgPasteFailed);
         return kErrBadArgument;
     }
-    document_->FlushEditBuffer(1);
-    document_->ClearUndo();
-    if (s.type != 0) {
-        int16_t deleted = document_->DeleteSelection(s.startPosition, s.startOffset, s.startSide,
-                                                     s.endPosition, s.endOffset, s.endSide, mode);
-        if (deleted < 0) {
-            Fail(kMsgPasteFailed);
-            return deleted;
-        }
-    }
+    if (int16_t status = ClearSelectionForPaste(s, mode); status < 0) return status;
     const ClipboardEditor::Caret caret = editor_->GetCaret();
     const std::string copy = text ? text : "";
     BilingualDocument::ClipboardInsert request{caret.position,

@@ -101,6 +101,9 @@ class ClipboardExchange {
 
   private:
     bool Ready() const { return document_ != nullptr && editor_ != nullptr; }
+    // Pasted text replaces the selection: the edit buffer is written back and the undo
+    // record dropped, then a selection is deleted. A failed deletion fails the paste.
+    int16_t ClearSelectionForPaste(const ClipboardEditor::Selection& selection, int16_t mode);
     std::string DisplayedText(int32_t position, int16_t kind);
     std::string RunningText(int32_t entry, int16_t kind);
     void Fail(unsigned messageId);

@@ -200,6 +200,7 @@ class PatternFilterRun {
 
     bool Test(PatternCommand& c);
     bool Matches(const PatternAddress& address);
+    bool Execute(RegProgram* program, const char* text);
     void Substitute(PatternCommand& c);
     bool AppendNext();
     bool ReadLine(char* buffer, size_t* length);
@@ -219,6 +220,9 @@ class PatternFilterRun {
     UniqueFile trace_;
     bool eof_ = false;
     bool writeFailed_ = false;
+    // How the last match of an expression ended: a cancel or a failure inside it ends
+    // the run.
+    RegExecuteStatus matchStatus_ = RegExecuteStatus::kCompleted;
 };
 
 bool PatternFilterRun::ParseAddress(const char** p, PatternAddress* address) {
@@ -400,9 +404,15 @@ int PatternFilterRun::CompilePatternScript(const char* script, const char* listi
     return 0;
 }
 
+bool PatternFilterRun::Execute(RegProgram* program, const char* text) {
+    const bool found = RegExecute(program, text) == 1;
+    matchStatus_ = RegLastExecuteStatus();
+    return found;
+}
+
 bool PatternFilterRun::Matches(const PatternAddress& address) {
     if (address.kind == PatternAddress::kLast) return eof_;
-    return RegExecute(address.program, space_.data()) == 1;
+    return Execute(address.program, space_.data());
 }
 
 bool PatternFilterRun::Test(PatternCommand& c) {
@@ -426,7 +436,7 @@ void PatternFilterRun::Substitute(PatternCommand& c) {
     while (true) {
         char* base = space_.data();
         if (base[position] == '\0') return;
-        if (RegExecute(program, base + position) != 1) return;
+        if (!Execute(program, base + position)) return;
         const char* matchStart = program->startp[0];
         const char* matchEnd = program->endp[0];
         if (matchStart == nullptr || matchEnd == nullptr || matchStart >= matchEnd) return;
@@ -485,6 +495,7 @@ void PatternFilterRun::Trace(int index, const char* text) {
 }
 
 int PatternFilterRun::Run(const char* input, const char* output, const char* trace) {
+    int failedLine = 0;
     space_.assign(kSpaceSize, '\0');
     substitution_.assign(kSubstitutionSize, '\0');
     next_.assign(kPatternLineBytes, '\0');
@@ -509,6 +520,18 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
 
     const PatternCancelCallback cancel = State().cancel;
     bool stop = false;
+    // A cancel inside a match ends the run as one before a command does; a match that
+    // failed (runaway backtracking) ends it without output, naming the command's line.
+    auto matchEnded = [&](const PatternCommand& c) {
+        if (matchStatus_ == RegExecuteStatus::kCompleted) return false;
+        if (matchStatus_ == RegExecuteStatus::kCancelled) {
+            WriteSpace(true);
+        } else {
+            failedLine = c.line;
+        }
+        stop = true;
+        return true;
+    };
     while (!stop && ReadLine(space_.data(), &length_)) {
         int i = 0;
         int last = 0;
@@ -522,6 +545,7 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
             PatternCommand& c = commands_[i];
             last = i;
             bool applies = Test(c);
+            if (matchEnded(c)) break;
             Trace(i, "(null)");
             if (!applies) {
                 i = c.kind == kBlock ? c.jumpidx : i + 1;
@@ -531,6 +555,7 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
                 case kSubstitute:
                 case kSubstituteAll:
                     Substitute(c);
+                    if (matchEnded(c)) lineDone = true;
                     ++i;
                     break;
                 case kAppendNext:
@@ -573,7 +598,10 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
     trace_.reset();
     if (std::ferror(out_.get())) writeFailed_ = true;
     if (std::fclose(out_.release()) != 0) writeFailed_ = true;
-    if (writeFailed_) {
+    if (failedLine > 0 || writeFailed_) {
+        // What was written is incomplete: no output, as when the script does not compile.
+        std::remove(platform::SjisToNativePath(output).c_str());
+        if (failedLine > 0) return failedLine + 1;  // the expression's text stays the error
         SetPatternError("cannot write the output");
         return -1;
     }
@@ -599,9 +627,12 @@ void SetPatternError(const char* text) {
 int RunPatternFilter(const char* script, const char* input, const char* output, const char* listing,
                      const char* trace) {
     RegSetErrorHook(&SetPatternError);
+    // A long match asks the cancel callback too, not only each command.
+    RegSetPollHook(State().cancel);
     PatternFilterRun run;
     int result = run.CompilePatternScript(script, listing);
     if (result == 0) result = run.Run(input, output, trace);
+    RegSetPollHook(nullptr);
     RegSetErrorHook(nullptr);
     return result;
 }

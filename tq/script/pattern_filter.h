@@ -13,16 +13,19 @@
 
 namespace tq {
 
-// Polled before every command; 0 stops the run as `q` would. Null: never cancelled.
+// Polled before every command and now and then inside a long match; 0 stops the run
+// as `q` would. Null: never cancelled.
 using PatternCancelCallback = int (*)();
 void SetPatternFilterCancelCallback(PatternCancelCallback callback);
 
 // 0 when the script compiled and the input was processed (also after `q` or a cancel);
-// -1 when the script, the input or the output does not open (no output is written); n
-// of 2 or more when the script does not compile, n - 1 being the physical script lines
-// read up to and including the faulty line: an unknown command, a missing delimiter, a
-// label no `:` defines, an expression that does not compile, more commands than the
-// table holds. The listing and trace paths may be null or empty.
+// -1 when the script, the input or the output does not open, or the output cannot be
+// written; n of 2 or more when the script does not compile, n - 1 being the physical
+// script lines read up to and including the faulty line: an unknown command, a missing
+// delimiter, a label no `:` defines, an expression that does not compile, more commands
+// than the table holds; the same n for the line of a command whose expression gave up
+// on a line (more backtracking than a match may take). No output is left but with 0.
+// The listing and trace paths may be null or empty.
 int RunPatternFilter(const char* script, const char* input, const char* output,
                      const char* listing, const char* trace);
 

@@ -1,5 +1,9 @@
 #include "tq/script/script_text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -9,13 +13,34 @@ namespace tq {
 
 UniqueFile OpenTextFile(std::string_view path, const char* mode) {
     if (path.empty()) return nullptr;
-    char binaryMode[4] = {'r', '\0', '\0', '\0'};
+    char which = 'r';
+    bool update = false;
     for (const char* m = mode; *m; ++m) {
-        if (*m == 'w' || *m == 'a') binaryMode[0] = *m;
-        if (*m == '+') binaryMode[1] = '+';
+        if (*m == 'w' || *m == 'a') which = *m;
+        if (*m == '+') update = true;
     }
-    std::strcat(binaryMode, "b");
-    return UniqueFile(std::fopen(platform::SjisToNativePath(path).c_str(), binaryMode));
+    // A script names its files itself: a FIFO or a device there would hang the open or
+    // the first read for good, out of reach of the stop key. Opened without waiting,
+    // only a regular file is kept.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    flags |= update ? O_RDWR : (which == 'r' ? O_RDONLY : O_WRONLY);
+    if (which != 'r') flags |= O_CREAT;
+    if (which == 'a') flags |= O_APPEND;
+    int fd = ::open(platform::SjisToNativePath(path).c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    // Emptied only once it is known to be a regular file.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (which == 'w' && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char streamMode[4] = {which, '\0', '\0', '\0'};
+    if (update) streamMode[1] = '+';
+    std::strcat(streamMode, "b");
+    std::FILE* file = ::fdopen(fd, streamMode);
+    if (file == nullptr) ::close(fd);
+    return UniqueFile(file);
 }
 
 char* ReadTextLine(char* buffer, int size, std::FILE* file) {

@@ -18,7 +18,8 @@ struct FileCloser {
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen of a Shift-JIS path; the mode's letters r, w, a and + count, and the stream is
-// always binary (ReadTextLine does the text-mode part).
+// always binary (ReadTextLine does the text-mode part). Only a regular file opens: a
+// FIFO, a device or a folder gives null at once, and is neither waited on nor emptied.
 UniqueFile OpenTextFile(std::string_view path, const char* mode);
 
 // fgets that reads like a text-mode stream: a line ending in CR LF ends in LF. At most

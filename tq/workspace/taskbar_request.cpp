@@ -20,11 +20,22 @@ CString PathAt(const char* block, int offset, int end) {
 
 }  // namespace
 
+std::string TaskBarBlockName() {
+    return "/" + std::string(kTaskBarBlockBase) + "-" + std::to_string(geteuid());
+}
+
 int ReadTaskBarBlock(CString* input, CString* output) {
-    int fd = shm_open(kTaskBarBlockName, O_RDONLY, 0);
+    return ReadTaskBarBlock(TaskBarBlockName(), input, output);
+}
+
+int ReadTaskBarBlock(const std::string& name, CString* input, CString* output) {
+    // shm_open follows no link; what it opened must be the user's own, as the lock
+    // folder is: another user could otherwise plant the paths tq reads and writes.
+    int fd = shm_open(name.c_str(), O_RDONLY, 0);
     if (fd < 0) return -1;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || info.st_size < kTaskBarBlockBytes) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 0077) != 0 ||
+        info.st_size < kTaskBarBlockBytes) {
         close(fd);
         return -1;
     }

@@ -209,4 +209,50 @@ TEST_F(ComClientTest, TranslatesAndLooksUpThroughTheObjectModel) {
     EXPECT_EQ(canUnload_(), S_OK);
 }
 
+// An engine by id outlives its factory, released at once, with its engine selected; a
+// translation cancelled while it runs leaves the engine usable for the next one.
+TEST_F(ComClientTest, EngineByIdOutlivesItsFactoryAndTranslatesAfterACancel) {
+    {
+        Ref<IEngine> engine;
+        {
+            CLSID clsid{};
+            ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
+            Ref<IEngineFactory> factory;
+            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory,
+                                       reinterpret_cast<void**>(factory.put())),
+                      S_OK);
+            Text id(u"TrnSrvEJ.Document.tq6");
+            VARIANT which;
+            which.vt = VT_BSTR;
+            which.bstrVal = id.b;
+            ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+        }
+        Ref<IEngineDetail> detail;
+        ASSERT_EQ(engine->get_Detail(detail.put()), S_OK);
+        Text to;
+        detail->get_ToLang(&to.b);
+        EXPECT_EQ(to.str(), u"ja");
+
+        // Long enough to be running still when Cancel comes.
+        std::u16string many;
+        for (int i = 0; i < 300; ++i) many += u"The big cat reads a book. ";
+        Text longText(many.c_str());
+        Ref<ITranslateResult> abandoned;
+        ASSERT_EQ(engine->Translate(longText.b, 0, abandoned.put()), S_OK);
+        ASSERT_EQ(engine->Cancel(), S_OK);
+        ASSERT_EQ(Wait(engine.p), ccCancelled);
+
+        for (int round = 0; round < 2; ++round) {
+            Text original(u"This is a pen.");
+            Ref<ITranslateResult> result;
+            ASSERT_EQ(engine->Translate(original.b, 0, result.put()), S_OK);
+            ASSERT_EQ(Wait(engine.p), ccCompleted) << "round " << round;
+            Text translation;
+            ASSERT_EQ(result->get_Translation(&translation.b), S_OK);
+            EXPECT_NE(translation.str().find(u"ペン"), std::u16string::npos) << "round " << round;
+        }
+    }
+    EXPECT_EQ(canUnload_(), S_OK);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 struct _PLK_ClientData {
     int id;
+    bool engineStarted = false;  // a PLK_SetEngine on this handle succeeded
 };
 
 namespace {
@@ -29,7 +30,7 @@ void PassGate() {
 PLK_CLIENT NewClient() {
     static int next = 1;
     ++g_control.liveClients;
-    return new _PLK_ClientData{next++};
+    return new _PLK_ClientData{next++, false};
 }
 
 BSTR Copy(const std::u16string& text) { return SysAllocStringLen(text.data(), static_cast<uint32_t>(text.size())); }
@@ -110,6 +111,7 @@ FAKE_EXPORT HRESULT PLK_SetEngine(PLK_CLIENT client, const char* engineId, int32
     ++g_control.setEngineCalls;
     g_control.setEngineClients.push_back(client);
     g_control.engineId = engineId ? engineId : "";
+    if (SUCCEEDED(g_control.setEngineResult) && client) client->engineStarted = true;
     return g_control.setEngineResult;
 }
 
@@ -132,6 +134,9 @@ FAKE_EXPORT HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, ui
     if (!client || !text || !count || !sentences) return E_POINTER;
     const uint32_t masked = flags & 0x20000007u;
     if ((masked & 1) && masked != 1) return E_INVALIDARG;
+    // As the shipped library: a handle with no engine started translates no text (a
+    // clone starts with none).
+    if (SysStringLen(text) != 0 && !client->engineStarted) return E_INVALIDARG;
     PassGate();
     std::lock_guard lock(g_control.mutex);
     g_control.translateModes.push_back(mode);

@@ -86,6 +86,98 @@ TEST_F(SettingsTest, ChosenPreferredTranslationsAreKeptWhenWritten) {
     EXPECT_EQ(ej.yakuModeCalls, 2);
 }
 
+// Every mode key: its default from an empty profile, read under its name, written
+// under its name by an explicit store; only EJRetran is written without the flag.
+TEST_F(SettingsTest, EveryModeKeyIsReadAndWrittenUnderItsName) {
+    using Field = int& (*)(tq::CAppSettings&);
+    struct Number {
+        const char* section;
+        const char* key;
+        Field field;
+        int byDefault;
+        bool writtenWithoutFlag;
+    };
+    const Number numbers[] = {
+        {"Mode_EJ", "UseLearn", [](tq::CAppSettings& s) -> int& { return s.useLearn[0]; }, 1,
+         false},
+        {"Mode_EJ", "Up", [](tq::CAppSettings& s) -> int& { return s.Up; }, 1, false},
+        {"Mode_EJ", "Long", [](tq::CAppSettings& s) -> int& { return s.Long; }, 0, false},
+        {"Mode_EJ", "Meirei", [](tq::CAppSettings& s) -> int& { return s.Meirei; }, 0, false},
+        {"Mode_EJ", "Desumasu", [](tq::CAppSettings& s) -> int& { return s.Desumasu; }, 1,
+         false},
+        {"Mode_EJ", "Nakaguro", [](tq::CAppSettings& s) -> int& { return s.Nakaguro; }, 1,
+         false},
+        {"Mode_EJ", "EJRetran", [](tq::CAppSettings& s) -> int& { return s.EJRetran; }, 1, true},
+        {"Mode_EJ", "TranAuto", [](tq::CAppSettings& s) -> int& { return s.TranAuto; }, 1,
+         false},
+        {"Mode_JE", "YakuSyugo", [](tq::CAppSettings& s) -> int& { return s.YakuSyugo; }, 1,
+         false},
+        {"Mode_JE", "iSyugo", [](tq::CAppSettings& s) -> int& { return s.iSyugo; }, 1, false},
+        {"Mode_JE", "YakuSiteiru", [](tq::CAppSettings& s) -> int& { return s.YakuSiteiru; }, 1,
+         false},
+        {"Mode_JE", "YakuMokuteki", [](tq::CAppSettings& s) -> int& { return s.YakuMokuteki; },
+         1, false},
+        {"Mode_JE", "iMokuteki", [](tq::CAppSettings& s) -> int& { return s.iMokuteki; }, 1,
+         false},
+        {"Mode_JE", "NotShort", [](tq::CAppSettings& s) -> int& { return s.NotShort; }, 0, false},
+        {"Mode_JE", "UseLearn", [](tq::CAppSettings& s) -> int& { return s.useLearn[1]; }, 1,
+         false},
+        {"Mode_JE", "JEJClipMode", [](tq::CAppSettings& s) -> int& { return s.JEJClipMode; }, 0,
+         false},
+    };
+    using TextField = CString& (*)(tq::CAppSettings&);
+    struct Text {
+        const char* key;
+        TextField field;
+        const char* byDefault;
+    };
+    const Text texts[] = {
+        {"sSyugo", [](tq::CAppSettings& s) -> CString& { return s.sSyugo; }, "<S>"},
+        {"sMokuteki", [](tq::CAppSettings& s) -> CString& { return s.sMokuteki; }, "<O>"},
+    };
+    ASSERT_EQ(settings->LoadSystem(&host), 1);
+    auto load = [&](const std::string& section) {
+        section == "Mode_EJ" ? settings->LoadModeEJ() : settings->LoadModeJE();
+    };
+    auto save = [&](const std::string& section, int flag) {
+        section == "Mode_EJ" ? settings->SaveModeEJ(flag) : settings->SaveModeJE(flag);
+    };
+    settings->LoadModeEJ();
+    for (const Number& n : numbers) {
+        if (std::string(n.section) == "Mode_EJ") EXPECT_EQ(n.field(*settings), n.byDefault) << n.key;
+    }
+    settings->LoadModeJE();
+    for (const Number& n : numbers) {
+        if (std::string(n.section) == "Mode_JE") EXPECT_EQ(n.field(*settings), n.byDefault) << n.key;
+    }
+    for (const Text& t : texts) EXPECT_EQ(t.field(*settings).str(), t.byDefault) << t.key;
+
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(std::string(n.section) + "/" + n.key);
+        const int read = 1 - n.byDefault;
+        profile_.WriteProfileInt(n.section, n.key, read);
+        load(n.section);
+        EXPECT_EQ(n.field(*settings), read);
+        n.field(*settings) = n.byDefault;
+        save(n.section, 0);
+        EXPECT_EQ(Int(n.section, n.key), n.writtenWithoutFlag ? n.byDefault : read);
+        n.field(*settings) = 2;
+        save(n.section, 1);
+        EXPECT_EQ(Int(n.section, n.key), 2);
+    }
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.key);
+        profile_.WriteProfileString("Mode_JE", t.key, "read");
+        settings->LoadModeJE();
+        EXPECT_EQ(t.field(*settings).str(), "read");
+        t.field(*settings) = "written";
+        settings->SaveModeJE(0);
+        EXPECT_EQ(Str("Mode_JE", t.key), "read");
+        settings->SaveModeJE(1);
+        EXPECT_EQ(Str("Mode_JE", t.key), "written");
+    }
+}
+
 TEST(CountedString, LayoutAndChecks) {
     platform::ByteWriter out;
     tq::WriteCountedString(out, "");

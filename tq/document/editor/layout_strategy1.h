@@ -36,11 +36,10 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     void RedrawSentence(int32_t sentence, int32_t offset, int16_t side, int16_t flag);
     void RedrawSentences(int32_t first, int32_t last, int16_t selector);
     int16_t HitTest(int32_t x, int32_t y, int32_t* sentence, int32_t* offset, int16_t* trailing,
-                    int16_t* area, int16_t* edge);
+                    int16_t* area, int16_t* edge) override;
     int16_t PositionToPoint(int32_t sentence, int32_t offset, int16_t trailing, int16_t side,
-                            int32_t* x, int32_t* y);
-    void ShowCaret(int16_t show);
-    void ResetState(int16_t flags, int16_t redraw);
+                            int32_t* x, int32_t* y) override;
+    void ResetState(int16_t flags, int16_t redraw) override;
     void SetCaret(int32_t sentence, int32_t offset, int16_t trailing, int16_t side);
     uint16_t SetSelection(int32_t startSentence, int32_t startOffset, int16_t startSide,
                           int32_t endSentence, int32_t endOffset, int16_t endSide, int16_t redraw);
@@ -52,15 +51,14 @@ class LayoutStrategy1 : public LayoutStrategyBase {
                        const AlignmentSpans* second, const int16_t* phraseRange);
     int32_t GetAlignmentHighlight(int32_t* sentence, AlignmentSpans* spans, AlignmentSpans* second);
     const char* GetSideText(int32_t sentence, int16_t side);
-    int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force);
+    int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force) override;
     void ScrollToSentence(int32_t sentence);
-    void ScrollLines(int16_t direction);
+    void ScrollLines(int16_t direction) override;
     void ScrollPages(int16_t direction);
     void OnLButtonDown(int32_t x, int32_t y, int16_t shift);
     void OnDrag(int32_t x, int32_t y);
     int16_t OnLButtonUp(int32_t x, int32_t y);
-    void OnChar(unsigned char byte, uint16_t word, int16_t ctrl);
-    int16_t OnKey(int16_t code, int16_t ctrl, int16_t shift);
+    void OnChar(unsigned char byte, uint16_t word, int16_t ctrl) override;
 
     void FillLineTable(int32_t sentence, int32_t line);
     void FillLineTableUpTo(int32_t sentence, int32_t line);
@@ -103,10 +101,14 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     void MarkGlyph(int32_t sentence, int32_t y, int16_t highlighted);
     int16_t TextSideOfX(int32_t x) const;
     int16_t MovedSide(int16_t pressSide) const;
-    void PageCaret(int16_t direction);
-    void MoveCaret(int16_t code, int16_t ctrl, int16_t shift);
-    void DeleteSelectionForKey();
-    int32_t SideCharCount(int32_t sentence, int16_t side);
+    int16_t AddressMode() const override { return 1; }
+    int16_t OffsetType() const override { return 1; }
+    int32_t LastPosition() const override;
+    void PageCaret(int16_t direction) override;
+    bool TabCaret(const CaretPosition& at, CaretPosition* next) override;
+    bool LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x, int32_t* y) override;
+    void CrossedLineEnd(const CaretPosition& next, int16_t direction) override;
+    bool LineBreakOnEnter(const CaretPosition& at, int16_t shift) override;
     bool LineOfCaret(const CaretPosition& at, int32_t* line, int32_t* lineStart);
     void CaretToPageLine(int32_t slot, int32_t column, int16_t side);
     void RepaintColumn(int16_t selector);

@@ -9,14 +9,6 @@
 
 namespace tq {
 
-namespace {
-
-bool IsTextArea(int16_t area) {
-    return area == 0 || area == 1 || area == 12;
-}
-
-}  // namespace
-
 int16_t LayoutStrategy1::TextSideOfX(int32_t x) const {
     auto sides = ColumnSides();
     if (x < ColumnLeft(1)) return sides[0];
@@ -136,12 +128,7 @@ void LayoutStrategy1::ResetState(int16_t flags, int16_t redraw) {
 }
 
 void LayoutStrategy1::SetCaret(int32_t sentence, int32_t offset, int16_t trailing, int16_t side) {
-    CaretPosition next{sentence, offset, trailing, side};
-    if (next == caret) return;
-    ShowCaret(0);
-    caret = next;
-    ShowCaret(1);
-    editor_->NotifyDialog(0);
+    if (ShowCaretAt({sentence, offset, trailing, side})) editor_->NotifyDialog(0);
 }
 
 uint16_t LayoutStrategy1::SetSelection(int32_t s1, int32_t o1, int16_t k1, int32_t s2, int32_t o2,
@@ -241,10 +228,6 @@ void LayoutStrategy1::SelectMark(int32_t sentence, int16_t redraw) {
     selection.startSentence = selection.endSentence = sentence;
     selection.startSide = selection.endSide = kAreaMark;
     if (redraw) RepaintColumn(kColumnMark);
-}
-
-int32_t LayoutStrategy1::SideCharCount(int32_t sentence, int16_t side) {
-    return document_->GetCharCount(sentence, side, 1, 0);
 }
 
 int16_t LayoutStrategy1::GetSelectedText(char* buffer, int16_t side) {
@@ -481,299 +464,109 @@ int16_t LayoutStrategy1::OnLButtonUp(int32_t x, int32_t y) {
 
 // ---- Characters and keys ----------------------------------------------------------------
 
-void LayoutStrategy1::DeleteSelectionForKey() {
-    const SelectionRange sel = selection;
-    document_->DeleteSelection(sel.startSentence, sel.startOffset, sel.startSide, sel.endSentence,
-                               sel.endOffset, sel.endSide, 1);
-}
-
-void LayoutStrategy1::OnChar(unsigned char byte, uint16_t word, int16_t /*ctrl*/) {
+void LayoutStrategy1::OnChar(unsigned char byte, uint16_t word, int16_t ctrl) {
+    // Tab moves between the columns; it is never a character of the table.
     if (byte == '\t') return;
-    if (selection.type & kSelAlignment) {
-        ResetState(4, 1);
-    } else if (selection.type != 0 && selection.type != kSelWhole && selection.type != kSelMark) {
-        DeleteSelectionForKey();
-    } else if (selection.type != 0) {
-        editor_->ClearSelection(1);
-    }
-    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word,
-                            1);
+    LayoutStrategyBase::OnChar(byte, word, ctrl);
 }
 
-int16_t LayoutStrategy1::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
-    auto handleSelection = [&]() {
-        if (selection.type & kSelAlignment) {
-            ResetState(4, 1);
-            return true;
-        }
-        if (selection.type == kSelWhole || selection.type == kSelMark) return true;
-        if (selection.type != 0) {
-            DeleteSelectionForKey();
-            return true;
-        }
-        return false;
-    };
-    const CaretPosition at = caret;
-    const int32_t position = at.offset + at.trailing;
-    switch (code) {
-        case kKeyEnter:
-            ScrollCaretIntoView(caret, 0);
-            document_->ClearUndo();
-            if (shift) {
-                document_->InsertOneSidedLineBreak(at.sentence, position, at.side);
-            } else if (!handleSelection()) {
-                document_->BreakSentenceAtCaret(at.sentence, position, at.side, 1);
-            }
-            return code;
-        case kKeyBackspace:
-        case kKeyDelete: {
-            ScrollCaretIntoView(caret, 0);
-            if (handleSelection()) return code;
-            if (code == kKeyBackspace) {
-                if (position == 0) {
-                    if (at.sentence <= 1) {
-                        Beep();
-                    } else {
-                        document_->JoinWithPrevious(at.sentence, at.side, 1);
-                    }
-                    return code;
-                }
-                bool doubleByte = at.trailing > 1;
-                if (at.trailing == 0) {
-                    uint16_t word = 0;
-                    document_->GetCharAt(at.sentence, position - 1, at.side, nullptr, &word, 1);
-                    doubleByte = (word & kAttrClassMask) == kAttrTrail;
-                }
-                int32_t from = position - (doubleByte ? 2 : 1);
-                document_->DeleteCharAt(at.sentence, from, at.side, 0, 1);
-                if (doubleByte) document_->DeleteCharAt(at.sentence, from, at.side, 0, 1);
-                return code;
-            }
-            if (position >= SideCharCount(at.sentence, at.side)) {
-                if (at.sentence >= document_->GetSentenceCount()) {
-                    Beep();
-                } else {
-                    document_->JoinWithPrevious(at.sentence + 1, at.side, 1);
-                }
-                return code;
-            }
-            uint16_t word = 0;
-            document_->GetCharAt(at.sentence, position, at.side, nullptr, &word, 1);
-            bool lead = (word & kAttrClassMask) == kAttrLead;
-            document_->DeleteCharAt(at.sentence, position, at.side, 0, 1);
-            if (lead) document_->DeleteCharAt(at.sentence, position, at.side, 0, 1);
-            return code;
-        }
-        case kKeyPageDown:
-            PageCaret(1);
-            return code;
-        case kKeyPageUp:
-            PageCaret(-1);
-            return code;
-        case kKeyUp:
-        case kKeyDown:
-            if (ctrl) {
-                ScrollLines(code == kKeyUp ? -1 : 1);
-                return code;
-            }
-            MoveCaret(code, ctrl, shift);
-            return code;
-        default:
-            if (code >= 0 && code <= kKeyLeft) MoveCaret(code, ctrl, shift);
-            return code;
-    }
+bool LayoutStrategy1::LineBreakOnEnter(const CaretPosition& at, int16_t shift) {
+    if (!shift) return false;
+    document_->InsertOneSidedLineBreak(at.sentence, at.offset + at.trailing, at.side);
+    return true;
+}
+
+int32_t LayoutStrategy1::LastPosition() const {
+    return document_->GetSentenceCount();
 }
 
 bool LayoutStrategy1::LineOfCaret(const CaretPosition& at, int32_t* line, int32_t* lineStart) {
     int index = SideIndex(at.side);
     if (index < 0) return false;
     WrapSentence(at.sentence);
-    SideView view = View(at.sentence, at.side, 1);
-    int32_t byte = CharToByte(view, at.offset, kAdjustNone);
-    if (at.trailing > 0) byte = std::min<int32_t>(byte + at.trailing, view.length);
     const ColumnPositionArray& wrap = wraps_[static_cast<size_t>(index)];
-    int32_t found = wrap.lineCount() > 0 ? wrap.lineCount() : 1;
-    for (int32_t n = 1; n <= wrap.lineCount(); ++n) {
-        int32_t end = wrap.LineEnd(n);
-        if (end > byte || (at.trailing > 0 && end == byte)) {
-            found = n;
-            break;
-        }
-    }
-    *line = found;
-    if (lineStart) *lineStart = wrap.LineEnd(found - 1);
+    *line = WrapLineOf(wrap, View(at.sentence, at.side, 1), at.offset, at.trailing);
+    if (lineStart) *lineStart = wrap.LineEnd(*line - 1);
     return true;
 }
 
-void LayoutStrategy1::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
+bool LayoutStrategy1::TabCaret(const CaretPosition& at, CaretPosition* next) {
+    auto sides = ColumnSides();
+    int column = ColumnOfSide(at.side);
+    *next = {at.sentence, 0, 0, sides[static_cast<size_t>((column + 1) % ColumnCount())]};
+    return true;
+}
+
+void LayoutStrategy1::CrossedLineEnd(const CaretPosition& next, int16_t direction) {
+    // The line the caret crossed to comes onto the page by one line of scrolling.
     int32_t x = 0;
     int32_t y = 0;
-    int16_t point =
-        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-    if (point == kPointOffPage) {
-        ScrollCaretIntoView(caret, 0);
-        point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-        if (point == kPointOffPage) {
-            Beep();
-            return;
-        }
-    }
-    const CaretPosition at = caret;
-    const int32_t count = document_->GetSentenceCount();
+    if (PointOf(next, &x, &y) == kPointOffPage) ScrollLines(direction);
+}
+
+bool LayoutStrategy1::LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x,
+                                    int32_t* y) {
     const int32_t position = at.offset + at.trailing;
-    CaretPosition next = at;
-    switch (code) {
-        case kKeyTab: {
-            auto sides = ColumnSides();
-            int column = ColumnOfSide(at.side);
-            int columns = ColumnCount();
-            next = {at.sentence, 0, 0, sides[static_cast<size_t>((column + 1) % columns)]};
-            break;
+    int32_t line = 1;
+    LineOfCaret(at, &line, nullptr);
+    int index = SideIndex(at.side);
+    int32_t sideLines = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
+    int32_t targetSentence = at.sentence;
+    int32_t targetLine = line;
+    if (code == kKeyUp) {
+        if (line > 1) {
+            targetLine = line - 1;
+        } else if (at.sentence <= 1) {
+            Beep();
+            return false;
+        } else {
+            targetSentence = at.sentence - 1;
+            WrapSentence(targetSentence);
+            targetLine = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
+            if (position == 0 && selection.type == 0) {
+                anchor = {targetSentence, SideLength(targetSentence, at.side), 0, at.side};
+            }
         }
-        case kKeyHome:
-            next = {ctrl ? 1 : at.sentence, 0, 0, at.side};
-            break;
-        case kKeyEnd: {
-            int32_t sentence = ctrl ? count : at.sentence;
-            next = {sentence, SideCharCount(sentence, at.side), 0, at.side};
-            break;
+    } else {
+        if (line < sideLines) {
+            targetLine = line + 1;
+        } else if (at.sentence >= document_->GetSentenceCount()) {
+            Beep();
+            return false;
+        } else {
+            targetSentence = at.sentence + 1;
+            targetLine = 1;
+            if (position >= SideLength(at.sentence, at.side) && selection.type == 0) {
+                anchor = {targetSentence, 0, 0, at.side};
+            }
         }
-        case kKeyRight: {
-            int32_t length = SideCharCount(at.sentence, at.side);
-            if (position >= length) {
-                if (at.sentence >= count) {
-                    Beep();
-                    return;
-                }
-                next = {at.sentence + 1, 0, 0, at.side};
-                break;
-            }
-            uint16_t word = 0;
-            document_->GetCharAt(at.sentence, position, at.side, nullptr, &word, 1);
-            auto n = static_cast<int16_t>((word & kAttrClassMask) == kAttrLead ? 2 : 1);
-            int32_t px = 0;
-            int32_t py = 0;
-            if (point == kPointLineEnd && at.trailing > 0) {
-                next = {at.sentence, position, 0, at.side};
-            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) ==
-                           kPointLineEnd &&
-                       position + n < length) {
-                next = {at.sentence, position, n, at.side};
-            } else {
-                next = {at.sentence, position + n, 0, at.side};
-            }
-            if (PositionToPoint(next.sentence, next.offset, next.trailing, next.side, &px, &py) ==
-                kPointOffPage) {
-                ScrollLines(1);
-            }
-            break;
-        }
-        case kKeyLeft: {
-            if (position <= 0) {
-                if (at.sentence <= 1) {
-                    Beep();
-                    return;
-                }
-                next = {at.sentence - 1, SideCharCount(at.sentence - 1, at.side), 0, at.side};
-                break;
-            }
-            uint16_t word = 0;
-            document_->GetCharAt(at.sentence, position - 1, at.side, nullptr, &word, 1);
-            auto n = static_cast<int16_t>((word & kAttrClassMask) == kAttrTrail ? 2 : 1);
-            if (point == kPointLineStart && position > 0) {
-                next = {at.sentence, position - n, n, at.side};
-                int32_t px = 0;
-                int32_t py = 0;
-                if (PositionToPoint(next.sentence, next.offset, next.trailing, next.side, &px,
-                                    &py) == kPointOffPage) {
-                    ScrollLines(-1);
-                }
-            } else {
-                next = {at.sentence, position - n, 0, at.side};
-            }
-            break;
-        }
-        case kKeyUp:
-        case kKeyDown: {
-            int32_t line = 1;
-            LineOfCaret(at, &line, nullptr);
-            int index = SideIndex(at.side);
-            int32_t sideLines = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
-            int32_t targetSentence = at.sentence;
-            int32_t targetLine = line;
-            if (code == kKeyUp) {
-                if (line > 1) {
-                    targetLine = line - 1;
-                } else if (at.sentence <= 1) {
-                    Beep();
-                    return;
-                } else {
-                    targetSentence = at.sentence - 1;
-                    WrapSentence(targetSentence);
-                    targetLine = std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1);
-                    if (position == 0 && selection.type == 0) {
-                        anchor = {targetSentence, SideCharCount(targetSentence, at.side), 0,
-                                  at.side};
-                    }
-                }
-            } else {
-                if (line < sideLines) {
-                    targetLine = line + 1;
-                } else if (at.sentence >= count) {
-                    Beep();
-                    return;
-                } else {
-                    targetSentence = at.sentence + 1;
-                    targetLine = 1;
-                    if (position >= SideCharCount(at.sentence, at.side) && selection.type == 0) {
-                        anchor = {targetSentence, 0, 0, at.side};
-                    }
-                }
-            }
-            // Bring the target line onto the page, then hit it at the caret's x.
-            auto lpp = static_cast<int32_t>(LinesPerPage());
-            auto slotOf = [&]() {
-                for (int32_t k = 1; k <= lpp; ++k) {
-                    const LineSlot& s = lines_[static_cast<size_t>(k)];
-                    if (s.sentence == targetSentence && s.line == targetLine) return k;
-                }
-                return -1;
-            };
-            int32_t slot = slotOf();
-            if (slot < 0) {
-                if (code == kKeyUp) {
-                    FillLineTable(targetSentence, targetLine);
-                } else {
-                    FillLineTableUpTo(targetSentence, targetLine);
-                }
-                editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
-                slot = slotOf();
-                if (slot < 0) {
-                    Beep();
-                    return;
-                }
-            }
-            int32_t sentence = 0;
-            int32_t offset = 0;
-            int16_t trailing = 0;
-            int16_t area = 0;
-            int16_t edge = 0;
-            int32_t column = ColumnOfSide(at.side);
-            int32_t hitX = std::clamp(x, ColumnLeft(column), ColumnRight(column) - 1);
-            if (HitTest(hitX, PageY(slot) + LineHeight() / 2, &sentence, &offset, &trailing, &area,
-                        &edge) < 0 ||
-                !IsTextArea(area)) {
-                Beep();
-                return;
-            }
-            next = {sentence, offset, trailing, area};
-            break;
-        }
-        default:
-            return;
     }
-    CommitCaretMove(editor_, next, 1, shift);
-    ScrollCaretIntoView(caret, 0);
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    auto slotOf = [&]() {
+        for (int32_t k = 1; k <= lpp; ++k) {
+            const LineSlot& s = lines_[static_cast<size_t>(k)];
+            if (s.sentence == targetSentence && s.line == targetLine) return k;
+        }
+        return -1;
+    };
+    int32_t slot = slotOf();
+    if (slot < 0) {
+        if (code == kKeyUp) {
+            FillLineTable(targetSentence, targetLine);
+        } else {
+            FillLineTableUpTo(targetSentence, targetLine);
+        }
+        editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+        slot = slotOf();
+        if (slot < 0) {
+            Beep();
+            return false;
+        }
+    }
+    int32_t column = ColumnOfSide(at.side);
+    *x = std::clamp(*x, ColumnLeft(column), ColumnRight(column) - 1);
+    *y = PageY(slot) + LineHeight() / 2;
+    return true;
 }
 
 void LayoutStrategy1::CaretToPageLine(int32_t slot, int32_t column, int16_t side) {
@@ -814,7 +607,7 @@ void LayoutStrategy1::PageCaret(int16_t direction) {
     const LineSlot& target = lines_[static_cast<size_t>(slot)];
     if (target.sentence == 0) {
         int32_t last = document_->GetSentenceCount();
-        editor_->SetCaret(last, SideCharCount(last, side), 0, side, 1, 0);
+        editor_->SetCaret(last, SideLength(last, side), 0, side, 1, 0);
         return;
     }
     auto hasText = [&](int32_t k, int i) {

@@ -364,12 +364,6 @@ void LayoutStrategy1::DrawLine(int32_t slot, int16_t selector) {
     }
 }
 
-void LayoutStrategy1::ShowCaret(int16_t show) {
-    ShowCaretWith(show, [this](int32_t* x, int32_t* y) {
-        return PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, x, y);
-    });
-}
-
 int16_t LayoutStrategy1::PositionToPoint(int32_t sentence, int32_t offset, int16_t trailing,
                                          int16_t side, int32_t* x, int32_t* y) {
     *x = kHiddenCaret;

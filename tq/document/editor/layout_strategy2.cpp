@@ -52,7 +52,11 @@ int16_t LayoutStrategy2::DefaultSide(int32_t entry) {
 }
 
 int32_t LayoutStrategy2::SideLength(int32_t entry) {
-    const char* text = document_->GetText(entry, DefaultSide(entry), 0);
+    return SideLength(entry, DefaultSide(entry));
+}
+
+int32_t LayoutStrategy2::SideLength(int32_t entry, int16_t side) {
+    const char* text = document_->GetText(entry, side, 0);
     return text ? static_cast<int32_t>(std::strlen(text)) : 0;
 }
 

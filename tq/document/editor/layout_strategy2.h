@@ -31,11 +31,10 @@ class LayoutStrategy2 : public LayoutStrategyBase {
     void RedrawSentence(int32_t entry, int32_t offset, int16_t side, int16_t flag);
     // The entry's default side (>= 0) on success, -1 on failure.
     int16_t HitTest(int32_t x, int32_t y, int32_t* entry, int32_t* offset, int16_t* trailing,
-                    int16_t* area, int16_t* edge);
+                    int16_t* area, int16_t* edge) override;
     int16_t PositionToPoint(int32_t entry, int32_t offset, int16_t trailing, int16_t side,
-                            int32_t* x, int32_t* y);
-    void ShowCaret(int16_t show);
-    void ResetState(int16_t flags, int16_t redraw);
+                            int32_t* x, int32_t* y) override;
+    void ResetState(int16_t flags, int16_t redraw) override;
     void SetCaret(int32_t entry, int32_t offset, int16_t trailing, int16_t side);
     uint16_t SetSelection(int32_t startEntry, int32_t startOffset, int16_t startSide,
                           int32_t endEntry, int32_t endOffset, int16_t endSide, int16_t redraw);
@@ -45,15 +44,14 @@ class LayoutStrategy2 : public LayoutStrategyBase {
     void ShowAlignment(int32_t entry, const AlignmentSpans* spans);
     int32_t GetAlignmentHighlight(int32_t* entry, AlignmentSpans* spans);
     const char* GetSideText(int32_t entry, int16_t side);
-    int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force);
+    int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force) override;
     void ScrollToSentence(int32_t entry);
-    void ScrollLines(int16_t direction);
+    void ScrollLines(int16_t direction) override;
     void ScrollPages(int16_t direction);
     void OnLButtonDown(int32_t x, int32_t y, int16_t shift);
     void OnDrag(int32_t x, int32_t y);
     int16_t OnLButtonUp(int32_t x, int32_t y);
-    void OnChar(unsigned char byte, uint16_t word, int16_t ctrl);
-    int16_t OnKey(int16_t code, int16_t ctrl, int16_t shift);
+    void OnChar(unsigned char byte, uint16_t word, int16_t ctrl) override;
 
     // Paragraph boundaries: the start is the position after a line-break character
     // (or the document start), the end the next line-break character (or the end of
@@ -99,9 +97,17 @@ class LayoutStrategy2 : public LayoutStrategyBase {
     uint16_t ParagraphWord(int32_t entry, int32_t offset, uint16_t word, int16_t side,
                            uint16_t flags);
     uint16_t SeparatorWord(int32_t entry, int32_t offset);
-    void PageCaret(int16_t direction);
-    void MoveCaret(int16_t code, int16_t ctrl, int16_t shift);
-    void DeleteSelectionForKey();
+    int16_t AddressMode() const override { return 0; }
+    int16_t OffsetType() const override { return 0; }
+    int32_t LastPosition() const override;
+    int16_t SideAt(int32_t entry, int16_t side) override;
+    int32_t SideLength(int32_t entry, int16_t side) override;
+    void PageCaret(int16_t direction) override;
+    // The paragraph is built afresh for every caret move.
+    void MoveCaret(int16_t code, int16_t ctrl, int16_t shift) override;
+    bool TabCaret(const CaretPosition& at, CaretPosition* next) override;
+    bool LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x, int32_t* y) override;
+    bool DeletionClearsUndo() const override { return true; }
     bool InRange(int32_t entry, int32_t offset) const;
     bool InAlignmentSpan(int32_t entry, int32_t offset) const;
     void Invalidate() { builtValid_ = false; }

@@ -210,12 +210,6 @@ int16_t LayoutStrategy2::PositionToPoint(int32_t entry, int32_t offset, int16_t 
     return kPointOffPage;
 }
 
-void LayoutStrategy2::ShowCaret(int16_t show) {
-    ShowCaretWith(show, [this](int32_t* x, int32_t* y) {
-        return PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, x, y);
-    });
-}
-
 void LayoutStrategy2::ResetState(int16_t flags, int16_t redraw) {
     bool changed = false;
     if (flags & 1) {
@@ -256,12 +250,7 @@ void LayoutStrategy2::SetCaret(int32_t entry, int32_t offset, int16_t trailing, 
         }
         trailing = 0;
     }
-    CaretPosition next{entry, offset, trailing, side};
-    if (next == caret) return;
-    ShowCaret(0);
-    caret = next;
-    ShowCaret(1);
-    editor_->NotifyDialog(0);
+    if (ShowCaretAt({entry, offset, trailing, side})) editor_->NotifyDialog(0);
 }
 
 uint16_t LayoutStrategy2::SetSelection(int32_t e1, int32_t o1, int16_t k1, int32_t e2, int32_t o2,
@@ -476,227 +465,59 @@ int16_t LayoutStrategy2::OnLButtonUp(int32_t x, int32_t y) {
 
 // ---- Characters and keys ----------------------------------------------------------------
 
-void LayoutStrategy2::DeleteSelectionForKey() {
-    const SelectionRange s = selection;
-    document_->DeleteSelection(s.startSentence, s.startOffset, s.startSide, s.endSentence,
-                               s.endOffset, s.endSide, 0);
-}
-
 void LayoutStrategy2::OnChar(unsigned char byte, uint16_t word, int16_t ctrl) {
+    // Tab and line breaks are characters of running text; with Ctrl they are commands.
     if (ctrl && (byte == '\t' || IsLineBreakChar(byte))) return;
-    if (selection.type & kSelAlignment) {
-        ResetState(4, 1);
-    } else if (selection.type == kSelRange || selection.type == kSelOtherSide) {
-        DeleteSelectionForKey();
-    } else if (selection.type != 0) {
-        editor_->ClearSelection(1);
-    }
-    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word,
-                            0);
+    LayoutStrategyBase::OnChar(byte, word, ctrl);
 }
 
-int16_t LayoutStrategy2::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
-    auto handleSelection = [&]() {
-        if (selection.type & kSelAlignment) {
-            ResetState(4, 1);
-            return true;
-        }
-        if (selection.type == kSelWhole) return true;
-        if (selection.type != 0) {
-            DeleteSelectionForKey();
-            return true;
-        }
-        return false;
-    };
-    const CaretPosition at = caret;
-    const int32_t position = at.offset + at.trailing;
-    switch (code) {
-        case kKeyEnter:
-            ScrollCaretIntoView(caret, 0);
-            document_->ClearUndo();
-            if (!handleSelection()) {
-                document_->BreakSentenceAtCaret(at.sentence, position, DefaultSide(at.sentence), 0);
-            }
-            return code;
-        case kKeyBackspace:
-        case kKeyDelete: {
-            ScrollCaretIntoView(caret, 0);
-            document_->ClearUndo();
-            if (handleSelection()) return code;
-            int16_t side = DefaultSide(at.sentence);
-            SideView view = View(at.sentence, side, 0);
-            if (code == kKeyBackspace) {
-                if (position <= 0) {
-                    if (at.sentence <= 1) {
-                        Beep();
-                    } else {
-                        document_->JoinWithPrevious(at.sentence, side, 0);
-                    }
-                    return code;
-                }
-                bool doubleByte =
-                    at.trailing > 1 ||
-                    (at.trailing == 0 && position - 1 < view.length && position >= 1 &&
-                     (view.words[position - 1] & kAttrClassMask) == kAttrTrail);
-                int32_t from = position - (doubleByte ? 2 : 1);
-                document_->DeleteCharAt(at.sentence, from, side, 0, 0);
-                if (doubleByte) document_->DeleteCharAt(at.sentence, from, side, 0, 0);
-                return code;
-            }
-            if (position >= view.length) {
-                if (at.sentence >= EntryCount()) {
-                    Beep();
-                } else {
-                    document_->JoinWithPrevious(at.sentence + 1, DefaultSide(at.sentence + 1), 0);
-                }
-                return code;
-            }
-            bool lead = (view.words[position] & kAttrClassMask) == kAttrLead;
-            document_->DeleteCharAt(at.sentence, position, side, 0, 0);
-            if (lead) document_->DeleteCharAt(at.sentence, position, side, 0, 0);
-            return code;
-        }
-        case kKeyPageDown:
-        case kKeyPageUp:
-            PageCaret(code == kKeyPageDown ? 1 : -1);
-            return code;
-        case kKeyUp:
-        case kKeyDown:
-            if (ctrl) {
-                ScrollLines(code == kKeyUp ? -1 : 1);
-                return code;
-            }
-            MoveCaret(code, ctrl, shift);
-            return code;
-        default:
-            if (code >= 0 && code <= kKeyLeft) MoveCaret(code, ctrl, shift);
-            return code;
-    }
+int32_t LayoutStrategy2::LastPosition() const {
+    return EntryCount();
+}
+
+int16_t LayoutStrategy2::SideAt(int32_t entry, int16_t /*side*/) {
+    return DefaultSide(entry);
 }
 
 void LayoutStrategy2::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
     Invalidate();
-    int32_t x = 0;
-    int32_t y = 0;
-    int16_t point =
-        PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-    if (point == kPointOffPage) {
-        ScrollCaretIntoView(caret, 0);
-        point = PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y);
-        if (point == kPointOffPage) {
-            Beep();
-            return;
+    LayoutStrategyBase::MoveCaret(code, ctrl, shift);
+}
+
+// Ctrl+Tab switches the entry's default side; the caret goes to that side's start.
+bool LayoutStrategy2::TabCaret(const CaretPosition& at, CaretPosition* /*next*/) {
+    auto flags = static_cast<uint16_t>(document_->GetSentenceFlags(at.sentence, 0));
+    document_->SetSentenceFlags(at.sentence, static_cast<uint16_t>(flags ^ kFlagEnglishDefault),
+                                0, 1);
+    editor_->NotifyDialog(1);
+    Invalidate();
+    editor_->SetCaret(at.sentence, 0, 0, DefaultSide(at.sentence), 0, 0);
+    editor_->Redraw(1, 1, -1, kColumnAll, 1);
+    return false;
+}
+
+bool LayoutStrategy2::LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x,
+                                    int32_t* y) {
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    int32_t h = LineHeight();
+    if (code == kKeyUp) {
+        if (*y <= Margin() + h / 2) {
+            ScrollLines(-1);
+            PositionToPoint(at.sentence, at.offset, at.trailing, at.side, x, y);
         }
+        *y = *y - h / 2 - 1;
+        return true;
     }
-    const CaretPosition at = caret;
-    const int32_t count = EntryCount();
-    const int32_t position = at.offset + at.trailing;
-    CaretPosition next = at;
-    switch (code) {
-        case kKeyTab: {
-            auto flags = static_cast<uint16_t>(document_->GetSentenceFlags(at.sentence, 0));
-            document_->SetSentenceFlags(at.sentence,
-                                        static_cast<uint16_t>(flags ^ kFlagEnglishDefault), 0, 1);
-            editor_->NotifyDialog(1);
-            Invalidate();
-            next = {at.sentence, 0, 0, DefaultSide(at.sentence)};
-            editor_->SetCaret(next.sentence, 0, 0, next.side, 0, 0);
-            editor_->Redraw(1, 1, -1, kColumnAll, 1);
-            return;
-        }
-        case kKeyHome:
-            next = {ctrl ? 1 : at.sentence, 0, 0, DefaultSide(ctrl ? 1 : at.sentence)};
-            break;
-        case kKeyEnd: {
-            int32_t entry = ctrl ? count : at.sentence;
-            next = {entry, SideLength(entry), 0, DefaultSide(entry)};
-            break;
-        }
-        case kKeyRight: {
-            SideView view = View(at.sentence, DefaultSide(at.sentence), 0);
-            if (position >= view.length) {
-                if (at.sentence >= count) {
-                    Beep();
-                    return;
-                }
-                next = {at.sentence + 1, 0, 0, DefaultSide(at.sentence + 1)};
-                break;
-            }
-            auto n =
-                static_cast<int16_t>((view.words[position] & kAttrClassMask) == kAttrLead ? 2 : 1);
-            int32_t px = 0;
-            int32_t py = 0;
-            if (point == kPointLineEnd && at.trailing > 0) {
-                next = {at.sentence, position, 0, at.side};
-            } else if (PositionToPoint(at.sentence, position, n, at.side, &px, &py) ==
-                           kPointLineEnd &&
-                       position + n < view.length) {
-                next = {at.sentence, position, n, at.side};
-            } else {
-                next = {at.sentence, position + n, 0, at.side};
-            }
-            break;
-        }
-        case kKeyLeft: {
-            if (position <= 0) {
-                if (at.sentence <= 1) {
-                    Beep();
-                    return;
-                }
-                next = {at.sentence - 1, SideLength(at.sentence - 1), 0,
-                        DefaultSide(at.sentence - 1)};
-                break;
-            }
-            SideView view = View(at.sentence, DefaultSide(at.sentence), 0);
-            auto n = static_cast<int16_t>(position >= 1 && position - 1 < view.length &&
-                                                  (view.words[position - 1] & kAttrClassMask) ==
-                                                      kAttrTrail
-                                              ? 2
-                                              : 1);
-            next = point == kPointLineStart ? CaretPosition{at.sentence, position - n, n, at.side}
-                                            : CaretPosition{at.sentence, position - n, 0, at.side};
-            break;
-        }
-        case kKeyUp:
-        case kKeyDown: {
-            auto lpp = static_cast<int32_t>(LinesPerPage());
-            int32_t h = LineHeight();
-            int32_t targetY;
-            if (code == kKeyUp) {
-                if (y <= Margin() + h / 2) {
-                    ScrollLines(-1);
-                    PositionToPoint(at.sentence, at.offset, at.trailing, at.side, &x, &y);
-                }
-                targetY = y - h / 2 - 1;
-            } else {
-                if (position >= SideLength(at.sentence) && at.sentence >= count) {
-                    Beep();
-                    return;
-                }
-                if (y >= Margin() + (lpp - 1) * h) {
-                    ScrollLines(1);
-                    PositionToPoint(at.sentence, at.offset, at.trailing, at.side, &x, &y);
-                }
-                targetY = y + h + h / 2 + 1;
-            }
-            int32_t entry = 0;
-            int32_t offset = 0;
-            int16_t trailing = 0;
-            int16_t area = 0;
-            int16_t edge = 0;
-            if (targetY < 0 || HitTest(x, targetY, &entry, &offset, &trailing, &area, &edge) < 0 ||
-                edge == kEdgeAbove || edge == kEdgeBelow) {
-                Beep();
-                return;
-            }
-            next = {entry, offset, trailing, area};
-            break;
-        }
-        default:
-            return;
+    if (at.offset + at.trailing >= SideLength(at.sentence) && at.sentence >= EntryCount()) {
+        Beep();
+        return false;
     }
-    CommitCaretMove(editor_, next, 0, shift);
-    ScrollCaretIntoView(caret, 0);
+    if (*y >= Margin() + (lpp - 1) * h) {
+        ScrollLines(1);
+        PositionToPoint(at.sentence, at.offset, at.trailing, at.side, x, y);
+    }
+    *y = *y + h + h / 2 + 1;
+    return true;
 }
 
 void LayoutStrategy2::PageCaret(int16_t direction) {

@@ -9,14 +9,6 @@
 
 namespace tq {
 
-namespace {
-
-bool IsTextArea(int16_t area) {
-    return area == 0 || area == 1 || area == 12;
-}
-
-}  // namespace
-
 int LayoutStrategy3::SideIndex(int16_t side) {
     return side == 0 ? 0 : side == 1 ? 1 : side == 12 ? 2 : -1;
 }
@@ -172,10 +164,6 @@ int32_t LayoutStrategy3::ToVisible(int16_t side, int32_t byteOffset) {
 
 int32_t LayoutStrategy3::ToByte(int16_t side, int32_t visibleOffset) {
     return document_->CharToByteOffset(sentence_, side, visibleOffset, mode_, kAdjustTagHead);
-}
-
-int32_t LayoutStrategy3::SideCharCount(int16_t side) {
-    return document_->GetCharCount(sentence_, side, mode_ == 1 ? 1 : 3, 0);
 }
 
 // The byte range of display line `line` (from 1) of a side; 0 when the side has no
@@ -376,7 +364,7 @@ int16_t LayoutStrategy3::HitTest(int32_t x, int32_t y, int32_t* offset, int16_t*
     int32_t end = 0;
     SideView view = View(sentence_, side, mode_);
     if (!LineRange(side, line, &start, &end)) {
-        *offset = SideCharCount(side);
+        *offset = SideLength(sentence_, side);
         return 0;
     }
     int32_t byte = start;
@@ -386,6 +374,17 @@ int16_t LayoutStrategy3::HitTest(int32_t x, int32_t y, int32_t* offset, int16_t*
     *offset = ByteToChar(view, byte);
     *trailing = trail;
     return x - left <= ShownWidth(view, start, end) ? 1 : 0;
+}
+
+int16_t LayoutStrategy3::PositionToPoint(int32_t /*sentence*/, int32_t offset, int16_t trailing,
+                                         int16_t side, int32_t* x, int32_t* y) {
+    return PositionToPoint(offset, trailing, side, x, y);
+}
+
+int16_t LayoutStrategy3::HitTest(int32_t x, int32_t y, int32_t* sentence, int32_t* offset,
+                                 int16_t* trailing, int16_t* area, int16_t* edge) {
+    *sentence = sentence_;
+    return HitTest(x, y, offset, trailing, area, edge);
 }
 
 int16_t LayoutStrategy3::PositionToPoint(int32_t offset, int16_t trailing, int16_t side, int32_t* x,
@@ -411,12 +410,6 @@ int16_t LayoutStrategy3::PositionToPoint(int32_t offset, int16_t trailing, int16
         if (result != kPointOffPage) return result;
     }
     return kPointOffPage;
-}
-
-void LayoutStrategy3::ShowCaret(int16_t show) {
-    ShowCaretWith(show, [this](int32_t* x, int32_t* y) {
-        return PositionToPoint(caret.offset, caret.trailing, caret.side, x, y);
-    });
 }
 
 void LayoutStrategy3::ResetState(int16_t flags, int16_t redraw) {
@@ -448,11 +441,7 @@ void LayoutStrategy3::SetCaret(int32_t offset, int16_t trailing, int16_t side, i
         offset = ToVisible(side, offset + trailing);
         trailing = 0;
     }
-    CaretPosition next{sentence_, offset, trailing, side};
-    if (next == caret) return;
-    ShowCaret(0);
-    caret = next;
-    ShowCaret(1);
+    ShowCaretAt({sentence_, offset, trailing, side});
 }
 
 uint16_t LayoutStrategy3::SetSelection(int32_t o1, int16_t k1, int32_t o2, int16_t k2,
@@ -516,9 +505,8 @@ int16_t LayoutStrategy3::GetSelectedText(char* buffer, int16_t side) {
         to = s.endOffset;
     } else if (s.type == 0) {
         int32_t at = caret.offset + caret.trailing;
-        int16_t type = mode_ == 1 ? 1 : 3;
-        from = document_->FindWordBoundary(sentence_, side, at, 0x8000, type);
-        to = document_->FindWordBoundary(sentence_, side, at, 0, type);
+        from = document_->FindWordBoundary(sentence_, side, at, 0x8000, OffsetType());
+        to = document_->FindWordBoundary(sentence_, side, at, 0, OffsetType());
     } else if (s.type == kSelAlignment) {
         if (s.startSide != side) return -1;
         from = s.startOffset;
@@ -579,17 +567,8 @@ const char* LayoutStrategy3::GetSideText(int16_t side) {
 bool LayoutStrategy3::LineOf(int32_t offset, int16_t trailing, int16_t side, int32_t* line) {
     int index = SideIndex(side);
     if (index < 0 || sentence_ <= 0) return false;
-    SideView view = View(sentence_, side, mode_);
-    int32_t byte = CharToByte(view, offset, kAdjustNone);
-    if (trailing > 0) byte = std::min<int32_t>(byte + trailing, view.length);
-    const ColumnPositionArray& wrap = wraps_[static_cast<size_t>(index)];
-    *line = std::max(wrap.lineCount(), 1);
-    for (int32_t n = 1; n <= wrap.lineCount(); ++n) {
-        if (wrap.LineEnd(n) > byte || (trailing > 0 && wrap.LineEnd(n) == byte)) {
-            *line = n;
-            break;
-        }
-    }
+    *line = WrapLineOf(wraps_[static_cast<size_t>(index)], View(sentence_, side, mode_), offset,
+                       trailing);
     return true;
 }
 
@@ -604,6 +583,10 @@ int16_t LayoutStrategy3::ScrollCaretIntoView(int32_t offset, int16_t trailing, i
     SetFirstLine(line - 1 < firstLine_ ? line - 1 : line - lpp);
     RepaintPage();
     return 1;
+}
+
+int16_t LayoutStrategy3::ScrollCaretIntoView(const CaretPosition& at, int16_t /*force*/) {
+    return ScrollCaretIntoView(at.offset, at.trailing, at.side);
 }
 
 void LayoutStrategy3::ScrollToSentence(int32_t line) {
@@ -743,7 +726,7 @@ int16_t LayoutStrategy3::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
         case kKeyDelete: {
             ScrollCaretIntoView(at.offset, at.trailing, at.side);
             if (deleteSelection()) break;
-            int16_t type = mode_ == 1 ? 1 : 3;
+            const int16_t type = OffsetType();
             if (code == kKeyBackspace) {
                 if (position <= 0) {
                     Beep();
@@ -758,7 +741,7 @@ int16_t LayoutStrategy3::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
                 if (doubleByte) document_->DeleteCharAt(sentence_, from, at.side, 0, mode_);
                 break;
             }
-            if (position >= SideCharCount(at.side)) {
+            if (position >= SideLength(sentence_, at.side)) {
                 Beep();
                 break;
             }
@@ -790,111 +773,35 @@ int16_t LayoutStrategy3::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
     return code;
 }
 
-void LayoutStrategy3::MoveCaret(int16_t code, int16_t /*ctrl*/, int16_t shift) {
-    int32_t x = 0;
-    int32_t y = 0;
-    int16_t point = PositionToPoint(caret.offset, caret.trailing, caret.side, &x, &y);
-    if (point == kPointOffPage) {
-        ScrollCaretIntoView(caret.offset, caret.trailing, caret.side);
-        point = PositionToPoint(caret.offset, caret.trailing, caret.side, &x, &y);
-        if (point == kPointOffPage) {
-            Beep();
-            return;
-        }
+// Tab goes to the start of the next column of the direction, as a drag across does.
+bool LayoutStrategy3::TabCaret(const CaretPosition& at, CaretPosition* next) {
+    *next = {sentence_, 0, 0, MovedSide(at.side)};
+    return true;
+}
+
+bool LayoutStrategy3::LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x,
+                                    int32_t* y) {
+    int32_t line = 1;
+    LineOf(at.offset, at.trailing, at.side, &line);
+    int index = SideIndex(at.side);
+    int32_t sideLines =
+        index >= 0 ? std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1) : 1;
+    if ((code == kKeyUp && line <= 1) || (code == kKeyDown && line >= sideLines)) {
+        Beep();
+        return false;
     }
-    const CaretPosition at = caret;
-    const int32_t position = at.offset + at.trailing;
-    const int16_t type = mode_ == 1 ? 1 : 3;
-    CaretPosition next = at;
-    switch (code) {
-        case kKeyTab: {
-            int16_t direction = Direction();
-            int16_t side = direction == kDirectionEJ   ? (at.side == 1 ? 12 : 1)
-                           : direction == kDirectionJE ? (at.side == 0 ? 1 : 0)
-                                                       : (at.side == 0   ? 1
-                                                          : at.side == 1 ? 12
-                                                                         : 0);
-            next = {sentence_, 0, 0, side};
-            break;
-        }
-        case kKeyHome:
-            next = {sentence_, 0, 0, at.side};
-            break;
-        case kKeyEnd:
-            next = {sentence_, SideCharCount(at.side), 0, at.side};
-            break;
-        case kKeyRight: {
-            int32_t length = SideCharCount(at.side);
-            if (position >= length) {
-                Beep();
-                return;
-            }
-            uint16_t word = 0;
-            document_->GetCharAt(sentence_, position, at.side, nullptr, &word, type);
-            auto n = static_cast<int16_t>((word & kAttrClassMask) == kAttrLead ? 2 : 1);
-            int32_t px = 0;
-            int32_t py = 0;
-            if (point == kPointLineEnd && at.trailing > 0) {
-                next = {sentence_, position, 0, at.side};
-            } else if (PositionToPoint(position, n, at.side, &px, &py) == kPointLineEnd &&
-                       position + n < length) {
-                next = {sentence_, position, n, at.side};
-            } else {
-                next = {sentence_, position + n, 0, at.side};
-            }
-            break;
-        }
-        case kKeyLeft: {
-            if (position <= 0) {
-                Beep();
-                return;
-            }
-            uint16_t word = 0;
-            document_->GetCharAt(sentence_, position - 1, at.side, nullptr, &word, type);
-            auto n = static_cast<int16_t>((word & kAttrClassMask) == kAttrTrail ? 2 : 1);
-            next = point == kPointLineStart ? CaretPosition{sentence_, position - n, n, at.side}
-                                            : CaretPosition{sentence_, position - n, 0, at.side};
-            break;
-        }
-        case kKeyUp:
-        case kKeyDown: {
-            int32_t line = 1;
-            LineOf(at.offset, at.trailing, at.side, &line);
-            int index = SideIndex(at.side);
-            int32_t sideLines =
-                index >= 0 ? std::max(wraps_[static_cast<size_t>(index)].lineCount(), 1) : 1;
-            if ((code == kKeyUp && line <= 1) || (code == kKeyDown && line >= sideLines)) {
-                Beep();
-                return;
-            }
-            int32_t target = code == kKeyUp ? line - 1 : line + 1;
-            auto lpp = static_cast<int32_t>(LinesPerPage());
-            if (target <= firstLine_) {
-                SetFirstLine(target - 1);
-                RepaintPage();
-            } else if (target > firstLine_ + lpp) {
-                SetFirstLine(target - lpp);
-                RepaintPage();
-            }
-            int32_t offset = 0;
-            int16_t trailing = 0;
-            int16_t area = 0;
-            int16_t edge = 0;
-            int32_t hitY = Margin() + (target - firstLine_ - 1) * LineHeight() + LineHeight() / 2;
-            int32_t hitX = std::clamp(x, ColumnLeftOf(at.side), ColumnRightOf(at.side) - 1);
-            if (HitTest(hitX, hitY, &offset, &trailing, &area, &edge) < 0 || area != at.side) {
-                Beep();
-                return;
-            }
-            next = {sentence_, offset, trailing, area};
-            break;
-        }
-        default:
-            return;
+    int32_t target = code == kKeyUp ? line - 1 : line + 1;
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    if (target <= firstLine_) {
+        SetFirstLine(target - 1);
+        RepaintPage();
+    } else if (target > firstLine_ + lpp) {
+        SetFirstLine(target - lpp);
+        RepaintPage();
     }
-    next.sentence = sentence_;
-    CommitCaretMove(Owner(), next, OwnerMode(), shift);
-    ScrollCaretIntoView(caret.offset, caret.trailing, caret.side);
+    *x = std::clamp(*x, ColumnLeftOf(at.side), ColumnRightOf(at.side) - 1);
+    *y = Margin() + (target - firstLine_ - 1) * LineHeight() + LineHeight() / 2;
+    return true;
 }
 
 void LayoutStrategy3::PageCaret(int16_t direction) {

@@ -23,8 +23,11 @@ class LayoutStrategy3 : public LayoutStrategyBase {
     int16_t HitTest(int32_t x, int32_t y, int32_t* offset, int16_t* trailing, int16_t* area,
                     int16_t* edge);
     int16_t PositionToPoint(int32_t offset, int16_t trailing, int16_t side, int32_t* x, int32_t* y);
-    void ShowCaret(int16_t show);
-    void ResetState(int16_t flags, int16_t redraw);
+    int16_t PositionToPoint(int32_t sentence, int32_t offset, int16_t trailing, int16_t side,
+                            int32_t* x, int32_t* y) override;
+    int16_t HitTest(int32_t x, int32_t y, int32_t* sentence, int32_t* offset, int16_t* trailing,
+                    int16_t* area, int16_t* edge) override;
+    void ResetState(int16_t flags, int16_t redraw) override;
     // form 0: offset + trailing is a byte offset (turned into a visible offset).
     void SetCaret(int32_t offset, int16_t trailing, int16_t side, int16_t extend, int16_t form);
     uint16_t SetSelection(int32_t startOffset, int16_t startSide, int32_t endOffset,
@@ -36,14 +39,17 @@ class LayoutStrategy3 : public LayoutStrategyBase {
     void GetAlignmentHighlight(AlignmentSpans* spans) const;
     const char* GetSideText(int16_t side);
     int16_t ScrollCaretIntoView(int32_t offset, int16_t trailing, int16_t side);
+    int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force) override;
     void ScrollToSentence(int32_t line);
-    void ScrollLines(int16_t direction);
+    void ScrollLines(int16_t direction) override;
     void ScrollPages(int16_t direction);
     void OnLButtonDown(int32_t x, int32_t y, int16_t shift);
     void OnDrag(int32_t x, int32_t y);
     int16_t OnLButtonUp(int32_t x, int32_t y);
-    void OnChar(unsigned char byte, uint16_t word, int16_t ctrl);
-    int16_t OnKey(int16_t code, int16_t ctrl, int16_t shift);
+    // The dialog's own editing rules: no sentence is broken or joined here, and a
+    // change of the sentence's flags is told to the dialog.
+    void OnChar(unsigned char byte, uint16_t word, int16_t ctrl) override;
+    int16_t OnKey(int16_t code, int16_t ctrl, int16_t shift) override;
 
     int16_t AttachSentence(int32_t sentence, int16_t mode);
     void SetFirstLine(int32_t line);
@@ -61,8 +67,7 @@ class LayoutStrategy3 : public LayoutStrategyBase {
     }
     int32_t originTop() const { return originTop_; }
     int32_t originLeft() const { return originLeft_; }
-    // The editor whose document this one shows (this editor when it owns it).
-    NEdit2* Owner() const;
+    NEdit2* Owner() const override;
 
   private:
     static int SideIndex(int16_t side);
@@ -79,10 +84,15 @@ class LayoutStrategy3 : public LayoutStrategyBase {
     int32_t ToByte(int16_t side, int32_t visibleOffset);
     // A position of the shown sentence as the owner takes it: an entry number with a
     // visible offset in entry addressing.
-    int16_t OwnerMode() const { return mode_ == 0 ? static_cast<int16_t>(0x1000) : 1; }
-    int32_t SideCharCount(int16_t side);
-    void MoveCaret(int16_t code, int16_t ctrl, int16_t shift);
-    void PageCaret(int16_t direction);
+    int16_t OwnerMode() const override { return mode_ == 0 ? static_cast<int16_t>(0x1000) : 1; }
+    int16_t AddressMode() const override { return mode_; }
+    // Offsets here are always visible ones, in either addressing.
+    int16_t OffsetType() const override { return mode_ == 1 ? 1 : 3; }
+    int32_t FirstPosition() const override { return sentence_; }
+    int32_t LastPosition() const override { return sentence_; }
+    void PageCaret(int16_t direction) override;
+    bool TabCaret(const CaretPosition& at, CaretPosition* next) override;
+    bool LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x, int32_t* y) override;
     void RepaintPage();
     bool LineOf(int32_t offset, int16_t trailing, int16_t side, int32_t* line);
 

@@ -232,33 +232,6 @@ void LayoutStrategyBase::DrawTextRuns(int32_t x, int32_t y, const SideView& view
     }
 }
 
-void LayoutStrategyBase::CommitCaretMove(NEdit2* through, const CaretPosition& next, int16_t mode,
-                                         int16_t shift) {
-    through->SetCaret(next.sentence, next.offset, next.trailing, next.side, mode, shift);
-    if (shift) {
-        through->SelectFromAnchor(1);
-    } else if (selection.type != 0) {
-        through->ClearSelection(1);
-    }
-}
-
-void LayoutStrategyBase::ShowCaretWith(
-    int16_t show, const std::function<int16_t(int32_t*, int32_t*)>& locate) {
-    if (!caretShown) return;
-    if (show == 0) {
-        painter_->PlaceCaret(0, 0, 0);
-        return;
-    }
-    int32_t x = kHiddenCaret;
-    int32_t y = kHiddenCaret;
-    int16_t result = locate(&x, &y);
-    if (result > 0 || result == kPointNoSentence) {
-        x = kHiddenCaret;
-        y = kHiddenCaret;
-    }
-    painter_->PlaceCaret(x, y, show);
-}
-
 int32_t LayoutStrategyBase::CopyShownRange(const SideView& view, int32_t from, int32_t to,
                                            char* buffer, bool fillersAsBlanks) {
     int32_t written = 0;
@@ -281,6 +254,267 @@ int32_t LayoutStrategyBase::CopyShownRange(const SideView& view, int32_t from, i
     }
     buffer[written] = '\0';
     return written;
+}
+
+// ---- The caret keys ----------------------------------------------------------------
+
+void LayoutStrategyBase::ShowCaret(int16_t show) {
+    if (!caretShown) return;
+    if (show == 0) {
+        painter_->PlaceCaret(0, 0, 0);
+        return;
+    }
+    int32_t x = kHiddenCaret;
+    int32_t y = kHiddenCaret;
+    int16_t result = PointOf(caret, &x, &y);
+    if (result > 0 || result == kPointNoSentence) {
+        x = kHiddenCaret;
+        y = kHiddenCaret;
+    }
+    painter_->PlaceCaret(x, y, show);
+}
+
+bool LayoutStrategyBase::ShowCaretAt(const CaretPosition& next) {
+    if (next == caret) return false;
+    ShowCaret(0);
+    caret = next;
+    ShowCaret(1);
+    return true;
+}
+
+int32_t LayoutStrategyBase::SideLength(int32_t position, int16_t side) {
+    return document_->GetCharCount(position, side, OffsetType(), 0);
+}
+
+uint16_t LayoutStrategyBase::CharWordAt(int32_t position, int16_t side, int32_t offset) {
+    uint16_t word = 0;
+    document_->GetCharAt(position, offset, side, nullptr, &word, OffsetType());
+    return word;
+}
+
+int32_t LayoutStrategyBase::WrapLineOf(const ColumnPositionArray& wrap, const SideView& view,
+                                       int32_t offset, int16_t trailing) {
+    int32_t byte = CharToByte(view, offset, kAdjustNone);
+    if (trailing > 0) byte = std::min<int32_t>(byte + trailing, view.length);
+    for (int32_t n = 1; n <= wrap.lineCount(); ++n) {
+        int32_t end = wrap.LineEnd(n);
+        if (end > byte || (trailing > 0 && end == byte)) return n;
+    }
+    return std::max(wrap.lineCount(), 1);
+}
+
+bool LayoutStrategyBase::CaretAtPoint(int32_t x, int32_t y, CaretPosition* next) {
+    CaretPosition hit;
+    int16_t edge = kEdgeInside;
+    if (y < 0 ||
+        HitTest(x, y, &hit.sentence, &hit.offset, &hit.trailing, &hit.side, &edge) < 0 ||
+        !IsTextArea(hit.side) || edge == kEdgeAbove || edge == kEdgeBelow) {
+        Beep();
+        return false;
+    }
+    *next = hit;
+    return true;
+}
+
+void LayoutStrategyBase::CommitCaretMove(const CaretPosition& next, int16_t shift) {
+    NEdit2* through = Owner();
+    through->SetCaret(next.sentence, next.offset, next.trailing, next.side, OwnerMode(), shift);
+    if (shift) {
+        through->SelectFromAnchor(1);
+    } else if (selection.type != 0) {
+        through->ClearSelection(1);
+    }
+}
+
+bool LayoutStrategyBase::TakeSelectionForKey() {
+    if (selection.type & kSelAlignment) {
+        ResetState(4, 1);
+        return true;
+    }
+    if (selection.type == kSelWhole || selection.type == kSelMark) return true;
+    if (selection.type == 0) return false;
+    DeleteSelectionForKey();
+    return true;
+}
+
+void LayoutStrategyBase::DeleteSelectionForKey() {
+    const SelectionRange s = selection;
+    document_->DeleteSelection(s.startSentence, s.startOffset, s.startSide, s.endSentence,
+                               s.endOffset, s.endSide, AddressMode());
+}
+
+void LayoutStrategyBase::OnChar(unsigned char byte, uint16_t word, int16_t /*ctrl*/) {
+    if (selection.type & kSelAlignment) {
+        ResetState(4, 1);
+    } else if (selection.type == kSelWhole || selection.type == kSelMark) {
+        editor_->ClearSelection(1);
+    } else if (selection.type != 0) {
+        DeleteSelectionForKey();
+    }
+    document_->InsertCharAt(caret.sentence, caret.offset + caret.trailing, caret.side, byte, word,
+                            AddressMode());
+}
+
+int16_t LayoutStrategyBase::OnKey(int16_t code, int16_t ctrl, int16_t shift) {
+    const CaretPosition at = caret;
+    switch (code) {
+        case kKeyEnter:
+            ScrollCaretIntoView(caret, 0);
+            document_->ClearUndo();
+            if (!LineBreakOnEnter(at, shift) && !TakeSelectionForKey()) {
+                document_->BreakSentenceAtCaret(at.sentence, at.offset + at.trailing,
+                                                SideAt(at.sentence, at.side), AddressMode());
+            }
+            return code;
+        case kKeyBackspace:
+        case kKeyDelete:
+            ScrollCaretIntoView(caret, 0);
+            if (DeletionClearsUndo()) document_->ClearUndo();
+            if (!TakeSelectionForKey()) DeleteAtCaret(code, at);
+            return code;
+        case kKeyPageDown:
+        case kKeyPageUp:
+            PageCaret(code == kKeyPageDown ? 1 : -1);
+            return code;
+        case kKeyUp:
+        case kKeyDown:
+            if (ctrl) {
+                ScrollLines(code == kKeyUp ? -1 : 1);
+                return code;
+            }
+            MoveCaret(code, ctrl, shift);
+            return code;
+        default:
+            if (code >= 0 && code <= kKeyLeft) MoveCaret(code, ctrl, shift);
+            return code;
+    }
+}
+
+void LayoutStrategyBase::DeleteAtCaret(int16_t code, const CaretPosition& at) {
+    const int32_t position = at.offset + at.trailing;
+    const int16_t side = SideAt(at.sentence, at.side);
+    const int16_t mode = AddressMode();
+    if (code == kKeyBackspace) {
+        if (position <= 0) {
+            if (at.sentence <= FirstPosition()) {
+                Beep();
+            } else {
+                document_->JoinWithPrevious(at.sentence, side, mode);
+            }
+            return;
+        }
+        // A caret drawn after a double-byte character at a line end stands past both bytes.
+        bool doubleByte =
+            at.trailing > 1 ||
+            (at.trailing == 0 &&
+             (CharWordAt(at.sentence, side, position - 1) & kAttrClassMask) == kAttrTrail);
+        int32_t from = position - (doubleByte ? 2 : 1);
+        document_->DeleteCharAt(at.sentence, from, side, 0, mode);
+        if (doubleByte) document_->DeleteCharAt(at.sentence, from, side, 0, mode);
+        return;
+    }
+    if (position >= SideLength(at.sentence, side)) {
+        if (at.sentence >= LastPosition()) {
+            Beep();
+        } else {
+            document_->JoinWithPrevious(at.sentence + 1, SideAt(at.sentence + 1, at.side), mode);
+        }
+        return;
+    }
+    bool lead = (CharWordAt(at.sentence, side, position) & kAttrClassMask) == kAttrLead;
+    document_->DeleteCharAt(at.sentence, position, side, 0, mode);
+    if (lead) document_->DeleteCharAt(at.sentence, position, side, 0, mode);
+}
+
+void LayoutStrategyBase::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
+    int32_t x = 0;
+    int32_t y = 0;
+    int16_t point = PointOf(caret, &x, &y);
+    if (point == kPointOffPage) {
+        ScrollCaretIntoView(caret, 0);
+        point = PointOf(caret, &x, &y);
+        if (point == kPointOffPage) {
+            Beep();
+            return;
+        }
+    }
+    const CaretPosition at = caret;
+    const int32_t position = at.offset + at.trailing;
+    const int16_t side = SideAt(at.sentence, at.side);
+    CaretPosition next = at;
+    switch (code) {
+        case kKeyTab:
+            if (!TabCaret(at, &next)) return;
+            break;
+        case kKeyHome: {
+            int32_t target = ctrl ? FirstPosition() : at.sentence;
+            next = {target, 0, 0, SideAt(target, at.side)};
+            break;
+        }
+        case kKeyEnd: {
+            int32_t target = ctrl ? LastPosition() : at.sentence;
+            int16_t targetSide = SideAt(target, at.side);
+            next = {target, SideLength(target, targetSide), 0, targetSide};
+            break;
+        }
+        case kKeyRight: {
+            int32_t length = SideLength(at.sentence, side);
+            if (position >= length) {
+                if (at.sentence >= LastPosition()) {
+                    Beep();
+                    return;
+                }
+                next = {at.sentence + 1, 0, 0, SideAt(at.sentence + 1, at.side)};
+                break;
+            }
+            auto n = static_cast<int16_t>(
+                (CharWordAt(at.sentence, side, position) & kAttrClassMask) == kAttrLead ? 2 : 1);
+            // Over the last character of a wrapped line the caret first stops at that
+            // line's end (a trailing count), then goes to the next line's start.
+            int32_t px = 0;
+            int32_t py = 0;
+            if (point == kPointLineEnd && at.trailing > 0) {
+                next = {at.sentence, position, 0, at.side};
+            } else if (PointOf({at.sentence, position, n, at.side}, &px, &py) == kPointLineEnd &&
+                       position + n < length) {
+                next = {at.sentence, position, n, at.side};
+            } else {
+                next = {at.sentence, position + n, 0, at.side};
+            }
+            CrossedLineEnd(next, 1);
+            break;
+        }
+        case kKeyLeft: {
+            if (position <= 0) {
+                if (at.sentence <= FirstPosition()) {
+                    Beep();
+                    return;
+                }
+                int32_t target = at.sentence - 1;
+                int16_t targetSide = SideAt(target, at.side);
+                next = {target, SideLength(target, targetSide), 0, targetSide};
+                break;
+            }
+            auto n = static_cast<int16_t>(
+                (CharWordAt(at.sentence, side, position - 1) & kAttrClassMask) == kAttrTrail ? 2
+                                                                                              : 1);
+            if (point == kPointLineStart) {
+                next = {at.sentence, position - n, n, at.side};
+                CrossedLineEnd(next, -1);
+            } else {
+                next = {at.sentence, position - n, 0, at.side};
+            }
+            break;
+        }
+        case kKeyUp:
+        case kKeyDown:
+            if (!LineStepPoint(code, at, &x, &y) || !CaretAtPoint(x, y, &next)) return;
+            break;
+        default:
+            return;
+    }
+    CommitCaretMove(next, shift);
+    ScrollCaretIntoView(caret, 0);
 }
 
 }  // namespace tq

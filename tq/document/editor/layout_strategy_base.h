@@ -1,13 +1,15 @@
 // What the three layout strategies share: the editor, document and painter they work
-// with, the caret, anchor and selection records, the scratch buffers, and the rules of
-// painting a column line in runs, measuring a line and copying a selected text. The
-// strategies have no common interface: the editor dispatches on its layout word.
+// with, the caret, anchor and selection records, the scratch buffers, the rules of
+// painting a column line in runs, measuring a line and copying a selected text, and
+// the caret keys. The keys run here once; each layout answers the few questions where
+// it differs (its positions, its sides, its lines) through the virtual hooks below.
+// The editor still dispatches on its layout word for everything else.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
+#include "tq/document/editor/column_position_array.h"
 #include "tq/document/editor/layout_types.h"
 #include "tq/document/side_text.h"
 
@@ -22,10 +24,40 @@ class LayoutStrategyBase {
     static constexpr int32_t kInitialBuffer = 1024;
     static constexpr int32_t kSelectedTextLimit = 250;
 
+    virtual ~LayoutStrategyBase() = default;
+
     CaretPosition caret;
     CaretPosition anchor;
     SelectionRange selection;
     int16_t caretShown = 1;
+
+    // ---- What every layout answers in its own geometry ----
+    // Where a position is drawn: its line's start or end, inside it, off the page
+    // (kPoint…). The dialog ignores the position: it shows one sentence.
+    virtual int16_t PositionToPoint(int32_t position, int32_t offset, int16_t trailing,
+                                    int16_t side, int32_t* x, int32_t* y) = 0;
+    // The position under a point and the area hit; -1 where nothing is.
+    virtual int16_t HitTest(int32_t x, int32_t y, int32_t* position, int32_t* offset,
+                            int16_t* trailing, int16_t* area, int16_t* edge) = 0;
+    // 1 when the page had to move to show the position.
+    virtual int16_t ScrollCaretIntoView(const CaretPosition& at, int16_t force) = 0;
+    virtual void ResetState(int16_t flags, int16_t redraw) = 0;
+    virtual void ScrollLines(int16_t direction) = 0;
+    // The editor whose document this one shows (this editor when it owns it).
+    virtual NEdit2* Owner() const { return editor_; }
+
+    // ---- The caret and the keys ----
+    // Nothing while the caret is taken away; hides it for show 0, else shows it where
+    // the caret's point is (out of sight when off the page or there is no sentence).
+    void ShowCaret(int16_t show);
+    // The caret moved to `next`: hidden at its old place, shown at the new one. False
+    // when it stood there already.
+    bool ShowCaretAt(const CaretPosition& next);
+    // A typed character (its attribute word) replaces a text selection, clears any
+    // other, and goes in at the caret.
+    virtual void OnChar(unsigned char byte, uint16_t word, int16_t ctrl);
+    // A key code (kKey…) with the modifiers.
+    virtual int16_t OnKey(int16_t code, int16_t ctrl, int16_t shift);
 
     NEdit2* editor() const { return editor_; }
     BilingualDocument* document() const { return document_; }
@@ -76,14 +108,62 @@ class LayoutStrategyBase {
                       int16_t substitute, int16_t substituteColour, int32_t fillRight,
                       int16_t highlight);
 
-    // The end of a caret move: the caret set through `through` (the editor, or the
-    // owner of a dialog's document) with extend = Shift; with Shift the selection runs
-    // from the anchor, without it a selection is cleared.
-    void CommitCaretMove(NEdit2* through, const CaretPosition& next, int16_t mode, int16_t shift);
-    // ShowCaret of every layout: nothing while the caret is taken away, hides it for
-    // show 0, else shows it at the point `locate` answers as PositionToPoint does (out
-    // of sight when off the page or there was no sentence).
-    void ShowCaretWith(int16_t show, const std::function<int16_t(int32_t*, int32_t*)>& locate);
+    // ---- What the caret keys ask of a layout ----
+    // How the layout addresses positions: 0 entries with byte offsets, 1 sentences
+    // with visible offsets; and how the owner takes them.
+    virtual int16_t AddressMode() const = 0;
+    virtual int16_t OwnerMode() const { return AddressMode(); }
+    // How GetCharAt and GetCharCount count the layout's offsets.
+    virtual int16_t OffsetType() const = 0;
+    // The positions the caret keys move over.
+    virtual int32_t FirstPosition() const { return 1; }
+    virtual int32_t LastPosition() const = 0;
+    // The side a key acts on at a position while the caret is on `side`.
+    virtual int16_t SideAt(int32_t /*position*/, int16_t side) { return side; }
+    // A side's length in the layout's offsets.
+    virtual int32_t SideLength(int32_t position, int16_t side);
+    virtual void PageCaret(int16_t direction) = 0;
+    // Where Tab puts the caret; false when the layout has moved it itself.
+    virtual bool TabCaret(const CaretPosition& at, CaretPosition* next) = 0;
+    // Up or Down from the caret shown at (*x, *y): the point to hit on the line above
+    // or below, that line brought onto the page. False, after a beep, when there is
+    // no such line.
+    virtual bool LineStepPoint(int16_t code, const CaretPosition& at, int32_t* x, int32_t* y) = 0;
+    // Right or Left has crossed a wrapped line end to `next` (direction 1 or -1).
+    virtual void CrossedLineEnd(const CaretPosition& /*next*/, int16_t /*direction*/) {}
+    // Enter that puts a line break into the caret's side rather than breaking the
+    // sentence; true when it did.
+    virtual bool LineBreakOnEnter(const CaretPosition& /*at*/, int16_t /*shift*/) {
+        return false;
+    }
+    // Whether Backspace and Delete forget the undo record first.
+    virtual bool DeletionClearsUndo() const { return false; }
+    // Tab, Home, End, Right, Left, Up and Down.
+    virtual void MoveCaret(int16_t code, int16_t ctrl, int16_t shift);
+
+    static bool IsTextArea(int16_t area) { return area == 0 || area == 1 || area == 12; }
+    // PositionToPoint of a caret position.
+    int16_t PointOf(const CaretPosition& at, int32_t* x, int32_t* y) {
+        return PositionToPoint(at.sentence, at.offset, at.trailing, at.side, x, y);
+    }
+    // The attribute word of the character at an offset (0 past the side's end).
+    uint16_t CharWordAt(int32_t position, int16_t side, int32_t offset);
+    // The caret a vertical move lands on when it hits (x, y); false, after a beep, when
+    // that point is off the text or the page.
+    bool CaretAtPoint(int32_t x, int32_t y, CaretPosition* next);
+    // The display line (from 1) of a caret offset in a wrapped side; a trailing count
+    // keeps the caret on the line it ends.
+    static int32_t WrapLineOf(const ColumnPositionArray& wrap, const SideView& view,
+                              int32_t offset, int16_t trailing);
+    // The end of a caret move: the caret set through the owner with extend = Shift;
+    // with Shift the selection runs from the anchor, without it a selection is cleared.
+    void CommitCaretMove(const CaretPosition& next, int16_t shift);
+    // A key that edits meets a selection: an alignment highlight goes, a text selection
+    // is deleted, whole sentences or a mark stay. True when the key is spent.
+    bool TakeSelectionForKey();
+    void DeleteSelectionForKey();
+    // Backspace or Delete without a selection.
+    void DeleteAtCaret(int16_t code, const CaretPosition& at);
 
     // Copies the shown bytes whose visible offset lies in [from, to) into `buffer`
     // (fillers as blanks), stopping before a non-trail byte once more than 250 bytes

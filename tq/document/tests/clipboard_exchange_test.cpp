@@ -315,6 +315,45 @@ TEST_F(ClipboardExchangeTest, InsertTextAtCaretAndPasteWithoutContentCode) {
     EXPECT_TRUE(Status(kMsgPasteFailed));
 }
 
+// Both ways of pasting delete a text selection before the text goes in (here the line
+// importer makes it a sentence of its own); a selection that cannot be deleted fails
+// the paste and leaves the document as it was.
+TEST_F(ClipboardExchangeTest, PastingReplacesTheSelectionOrFailsWithIt) {
+    enum class Path { Paste, InsertAtCaret };
+    struct Case {
+        Path path;
+        int32_t selectedPosition;
+        Strings column;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {Path::Paste, 1, {"Bye ", "world."}, kMsgPasteDone},
+        {Path::InsertAtCaret, 1, {"Bye ", "world."}, kMsgPasteDone},
+        {Path::Paste, 9, {"Hello world."}, kMsgPasteFailed},
+        {Path::InsertAtCaret, 9, {"Hello world."}, kMsgPasteFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.path == Path::Paste ? "paste" : "insert")
+                                        << " over position " << c.selectedPosition);
+        auto& a = Open(kDirectionEJ, 0);
+        a.Add("", "Hello world.");
+        ClipboardExchange x(&clipboard);
+        x.Bind(&a.doc, &a.editor);
+        a.editor.SelectText(c.selectedPosition, kKindEnglish, 0, 6);
+        a.editor.caret = {1, 0, 0, kKindEnglish};
+        int16_t result;
+        if (c.path == Path::Paste) {
+            clipboard.content = ClipboardContent{"Bye ", std::nullopt};
+            result = x.Paste(1, 0, 0);
+        } else {
+            result = x.InsertTextAtCaret("Bye ");
+        }
+        EXPECT_EQ(result < 0, c.status == kMsgPasteFailed);
+        EXPECT_EQ(a.Column(kKindEnglish), c.column);
+        EXPECT_TRUE(Status(c.status));
+    }
+}
+
 TEST_F(ClipboardExchangeTest, CutCopiesThenDeletes) {
     auto& a = Open(kDirectionEJ, 1);
     a.Add("", "Hello world.");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -42,13 +44,20 @@ constexpr unsigned char kMagic = '{';
 thread_local std::string g_lastError;
 RegErrorHook g_errorHook = nullptr;
 
-// Abandons the operation in progress; caught at the entry point.
-struct RegFailure {};
+thread_local RegExecuteStatus g_executeStatus = RegExecuteStatus::kCompleted;
+RegPollHook g_pollHook = nullptr;
+thread_local bool g_polling = false;
 
+// Abandon the operation in progress (a cancel, or any other failure); caught at the
+// entry point.
+struct RegFailure {};
+struct RegCancelled : RegFailure {};
+
+template <class Failure = RegFailure>
 [[noreturn]] void Fail(const char* message) {
     g_lastError = message;
     if (g_errorHook) g_errorHook(message);
-    throw RegFailure{};
+    throw Failure{};
 }
 
 bool IsLead(unsigned char c) {
@@ -441,22 +450,60 @@ bool InSet(unsigned char* operand, const unsigned char* p, int* width) {
     return *p != 0 && std::strchr(reinterpret_cast<const char*>(members), *p) != nullptr;
 }
 
+// A point to come back to when the rest of the walk fails, or what to undo then.
+struct Frame {
+    enum Kind : unsigned char { kBranch, kRepeat, kOpen, kClose };
+    const unsigned char* position;  // branch: where each choice starts; repeat: the
+                                    // end of the characters taken; open, close: the
+                                    // group edge recorded
+    union {
+        unsigned char* node;     // branch: the next choice; repeat: the node after it
+        const char* previous;    // open, close: the working edge before this one
+    };
+    const unsigned char* floor;  // repeat: where its characters begin
+    int32_t count;               // repeat: characters taken
+    Kind kind;
+    unsigned char op;            // repeat: STAR or PLUS; open, close: the group
+};
+
+// The backtracking stack of the last match of this thread, kept for the next one so that
+// matching line after line does not allocate; a larger one than the longest line of the
+// pattern filter needs is let go.
+thread_local std::vector<Frame> g_spareStack;
+constexpr size_t kSpareFrames = 1 << 19;  // 16 MB: enough for the longest line
+
+// Runs the node walk with its backtracking points on a stack of its own on the heap, so
+// that a repetition over a long text costs memory, never the thread's stack. Every step
+// is charged against a budget, and a long match asks the poll hook now and then whether
+// to go on.
 class Matcher {
   public:
     Matcher(RegProgram* prog, const unsigned char* text)
         : prog_(prog),
           begin_(text),
           programBegin_(ProgramStart(prog)),
-          programEnd_(ProgramStart(prog) + prog->regsize) {}
+          programEnd_(ProgramStart(prog) + prog->regsize) {
+        stack_.swap(g_spareStack);
+    }
+    ~Matcher() {
+        if (stack_.capacity() > kSpareFrames) return;
+        stack_.clear();
+        g_spareStack.swap(stack_);
+    }
+    Matcher(const Matcher&) = delete;
+    Matcher& operator=(const Matcher&) = delete;
 
     bool Try(const unsigned char* at) {
+        Charge(1);
         for (int i = 0; i < kRegSubexpressions; ++i) {
             prog_->startp[i] = prog_->endp[i] = nullptr;
             // Positions of an earlier try must never be read by a back-reference.
             openp_[i] = closep_[i] = nullptr;
         }
+        stack_.clear();
         input_ = at;
-        if (!Match(programBegin_ + kNodeSize)) return false;
+        if (!Walk(programBegin_ + kNodeSize)) return false;
+        Commit();
         prog_->startp[0] = Text(at);
         prog_->endp[0] = Text(input_);
         return true;
@@ -464,6 +511,26 @@ class Matcher {
 
   private:
     static const char* Text(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
+
+    // Counts work; fails a match that has spent its budget or that the poll hook stops.
+    void Charge(long steps) {
+        steps_ += steps;
+        if (steps_ > kRegStepBudget) Fail("too much backtracking");
+        if (steps_ < nextPoll_) return;
+        nextPoll_ = steps_ + kRegPollInterval;
+        // A message the hook dispatches may search again: that match does not poll.
+        if (g_pollHook == nullptr || g_polling) return;
+        g_polling = true;
+        int goOn = g_pollHook();
+        g_polling = false;
+        if (goOn == 0) Fail<RegCancelled>("match cancelled");
+    }
+
+    void Push(const Frame& frame) {
+        if (stack_.size() >= kRegMaxFrames) Fail("match too deep");
+        Charge(1);
+        stack_.push_back(frame);
+    }
 
     unsigned char* Checked(unsigned char* node) {
         if (node != nullptr && (node < programBegin_ || node + kNodeSize > programEnd_)) {
@@ -473,10 +540,11 @@ class Matcher {
     }
 
     // Start of the character that ends right before p, never before floor.
-    static const unsigned char* PreviousChar(const unsigned char* p, const unsigned char* floor) {
+    const unsigned char* PreviousChar(const unsigned char* p, const unsigned char* floor) {
         if (p - floor < 2) return p - 1;
         int leads = 0;
         for (const unsigned char* q = p - 2; q >= floor && IsLead(*q); --q) ++leads;
+        Charge(leads);
         return (leads % 2 == 1) ? p - 2 : p - 1;
     }
 
@@ -511,12 +579,32 @@ class Matcher {
             default:
                 Fail("internal foulup");
         }
+        Charge(count);
         return count;
     }
 
-    bool Match(unsigned char* scan) {
-        Checked(scan);
-        while (scan != nullptr) {
+    // Gives back characters of a repetition, one at a time from `count` down to `min`,
+    // until the text goes on with the literal that must follow (any, when nextChar is 0).
+    bool Settle(int32_t* count, int min, const unsigned char* floor, int nextChar) {
+        while (*count >= min) {
+            if (nextChar == 0 || *input_ == nextChar) return true;
+            if (--*count < min) return false;
+            Charge(1);
+            input_ = PreviousChar(input_, floor);
+        }
+        return false;
+    }
+
+    static int NextChar(const unsigned char* next) {
+        return (next != nullptr && next[0] == EXACTLY) ? next[kNodeSize] : 0;
+    }
+
+    // Walks forward from scan: true at END, false where the text does not match.
+    bool Forward(unsigned char* scan) {
+        while (true) {
+            if (scan == nullptr) Fail("corrupted pointers");  // walked off the chain
+            Checked(scan);
+            Charge(1);
             unsigned char* next = Checked(NextNode(scan));
             unsigned char op = scan[0];
             switch (op) {
@@ -558,60 +646,50 @@ class Matcher {
                 case BACK:
                     break;
                 case BRANCH:
-                    if (next == nullptr || next[0] != BRANCH) {
-                        next = Operand(scan);  // one choice: no backtracking point needed
-                        break;
+                    // One choice needs no point to come back to.
+                    if (next != nullptr && next[0] == BRANCH) {
+                        Frame frame{};
+                        frame.kind = Frame::kBranch;
+                        frame.position = input_;
+                        frame.node = next;
+                        Push(frame);
                     }
-                    do {
-                        const unsigned char* save = input_;
-                        if (Match(Operand(scan))) return true;
-                        input_ = save;
-                        scan = Checked(NextNode(scan));
-                    } while (scan != nullptr && scan[0] == BRANCH);
-                    return false;
+                    next = Operand(scan);
+                    break;
                 case STAR:
                 case PLUS: {
-                    int nextChar = (next != nullptr && next[0] == EXACTLY) ? *Operand(next) : 0;
-                    int min = op == STAR ? 0 : 1;
-                    const unsigned char* save = input_;
-                    int count = Repeat(Operand(scan));
-                    while (count >= min) {
-                        if (nextChar == 0 || *input_ == nextChar) {
-                            if (Match(next)) return true;
-                        }
-                        if (--count < min) break;
-                        input_ = PreviousChar(input_, save);
+                    const int min = op == STAR ? 0 : 1;
+                    const unsigned char* floor = input_;
+                    int32_t count = Repeat(Operand(scan));
+                    if (!Settle(&count, min, floor, NextChar(next))) return false;
+                    if (count > min) {
+                        Frame frame{};
+                        frame.kind = Frame::kRepeat;
+                        frame.op = op;
+                        frame.position = input_;
+                        frame.node = next;
+                        frame.floor = floor;
+                        frame.count = count;
+                        Push(frame);
                     }
-                    return false;
+                    break;
                 }
                 case END:
                     return true;
                 default:
-                    if (op > OPEN && op < OPEN + kRegSubexpressions) {
-                        int n = op - OPEN;
-                        const unsigned char* save = input_;
-                        openp_[n] = Text(save);
-                        if (Match(next)) {
-                            if (prog_->startp[n] == nullptr) {
-                                prog_->startp[n] = openp_[n] = Text(save);
-                            }
-                            return true;
-                        }
-                        openp_[n] = nullptr;
-                        return false;
-                    }
-                    if (op > CLOSE && op < CLOSE + kRegSubexpressions) {
-                        int n = op - CLOSE;
-                        const unsigned char* save = input_;
-                        closep_[n] = Text(save);
-                        if (Match(next)) {
-                            if (prog_->endp[n] == nullptr) {
-                                prog_->endp[n] = closep_[n] = Text(save);
-                            }
-                            return true;
-                        }
-                        closep_[n] = nullptr;
-                        return false;
+                    if ((op > OPEN && op < OPEN + kRegSubexpressions) ||
+                        (op > CLOSE && op < CLOSE + kRegSubexpressions)) {
+                        const bool open = op < CLOSE;
+                        const int n = op - (open ? OPEN : CLOSE);
+                        const char*& edge = open ? openp_[n] : closep_[n];
+                        Frame frame{};
+                        frame.kind = open ? Frame::kOpen : Frame::kClose;
+                        frame.op = static_cast<unsigned char>(n);
+                        frame.position = input_;
+                        frame.previous = edge;
+                        Push(frame);
+                        edge = Text(input_);
+                        break;
                     }
                     if (op >= BACKREF && op < BACKREF + kRegSubexpressions) {
                         int n = op - BACKREF;
@@ -619,6 +697,7 @@ class Matcher {
                         const char* to = closep_[n];
                         if (from == nullptr || to == nullptr || to < from) return false;
                         size_t len = static_cast<size_t>(to - from);
+                        Charge(static_cast<long>(len));
                         if (std::strncmp(from, Text(input_), len) != 0) return false;
                         input_ += len;
                         break;
@@ -627,7 +706,71 @@ class Matcher {
             }
             scan = next;
         }
-        Fail("corrupted pointers");
+    }
+
+    // Takes the latest point to come back to, undoing group edges on the way: the node
+    // to go on from, or null when no choice is left.
+    unsigned char* Backtrack() {
+        while (!stack_.empty()) {
+            Frame& top = stack_.back();
+            Charge(1);
+            switch (top.kind) {
+                case Frame::kOpen:
+                    openp_[top.op] = top.previous;
+                    stack_.pop_back();
+                    break;
+                case Frame::kClose:
+                    closep_[top.op] = top.previous;
+                    stack_.pop_back();
+                    break;
+                case Frame::kBranch: {
+                    unsigned char* choice = top.node;
+                    input_ = top.position;
+                    unsigned char* after = Checked(NextNode(choice));
+                    if (after != nullptr && after[0] == BRANCH) {
+                        top.node = after;
+                    } else {
+                        stack_.pop_back();
+                    }
+                    return Operand(choice);
+                }
+                case Frame::kRepeat: {
+                    const int min = top.op == STAR ? 0 : 1;
+                    unsigned char* next = top.node;
+                    input_ = top.position;
+                    if (--top.count < min) {
+                        stack_.pop_back();
+                        break;
+                    }
+                    input_ = PreviousChar(input_, top.floor);
+                    if (!Settle(&top.count, min, top.floor, NextChar(next))) {
+                        stack_.pop_back();
+                        break;
+                    }
+                    top.position = input_;
+                    if (top.count == min) stack_.pop_back();
+                    return next;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    bool Walk(unsigned char* scan) {
+        while (!Forward(scan)) {
+            scan = Backtrack();
+            if (scan == nullptr) return false;
+        }
+        return true;
+    }
+
+    // The groups of the match: the latest edge of each group on the path that matched.
+    void Commit() {
+        for (auto frame = stack_.rbegin(); frame != stack_.rend(); ++frame) {
+            if (frame->kind != Frame::kOpen && frame->kind != Frame::kClose) continue;
+            const char*& edge = frame->kind == Frame::kOpen ? prog_->startp[frame->op] : prog_->endp[frame->op];
+            if (edge == nullptr) edge = Text(frame->position);
+        }
     }
 
     RegProgram* prog_;
@@ -638,6 +781,9 @@ class Matcher {
     const unsigned char* input_ = nullptr;
     unsigned char* programBegin_;
     unsigned char* programEnd_;
+    std::vector<Frame> stack_;
+    long steps_ = 0;
+    long nextPoll_ = kRegPollInterval;
 };
 
 void FindHints(RegProgram* prog, unsigned char* first) {
@@ -704,16 +850,22 @@ RegProgram* RegCompile(const char* expression, void* buffer, size_t size) {
 }
 
 int RegExecute(RegProgram* program, const char* text) {
+    g_executeStatus = RegExecuteStatus::kFailed;
     try {
         if (program == nullptr || text == nullptr) Fail("NULL parameter");
         unsigned char* code = ProgramStart(program);
         if (program->regsize < kNodeSize || code[0] != kMagic) Fail("corrupted program");
         if (program->regmust != nullptr && std::strstr(text, program->regmust) == nullptr) {
+            g_executeStatus = RegExecuteStatus::kCompleted;
             return 0;
         }
         const auto* begin = reinterpret_cast<const unsigned char*>(text);
         Matcher matcher(program, begin);
-        if (program->regstart == kRegAnchored) return matcher.Try(begin) ? 1 : 0;
+        if (program->regstart == kRegAnchored) {
+            const bool found = matcher.Try(begin);
+            g_executeStatus = RegExecuteStatus::kCompleted;
+            return found ? 1 : 0;
+        }
         const unsigned char* p = begin;
         while (true) {
             bool candidate = true;
@@ -722,11 +874,23 @@ int RegExecute(RegProgram* program, const char* text) {
                     (IsLead(p[0]) && p[1] != 0) ? static_cast<unsigned>((p[0] << 8) | p[1]) : p[0];
                 candidate = c == program->regstart;
             }
-            if (candidate && matcher.Try(p)) return 1;
-            if (*p == 0) return 0;
+            if (candidate && matcher.Try(p)) break;
+            if (*p == 0) {
+                g_executeStatus = RegExecuteStatus::kCompleted;
+                return 0;
+            }
             p += CharWidth(p);
         }
+        g_executeStatus = RegExecuteStatus::kCompleted;
+        return 1;
+    } catch (const RegCancelled&) {
+        g_executeStatus = RegExecuteStatus::kCancelled;
+        return 0;
     } catch (const RegFailure&) {
+        return 0;
+    } catch (const std::bad_alloc&) {
+        g_lastError = "out of memory";
+        if (g_errorHook) g_errorHook(g_lastError.c_str());
         return 0;
     }
 }
@@ -785,6 +949,14 @@ const char* RegLastError() {
 
 void RegSetErrorHook(RegErrorHook hook) {
     g_errorHook = hook;
+}
+
+RegExecuteStatus RegLastExecuteStatus() {
+    return g_executeStatus;
+}
+
+void RegSetPollHook(RegPollHook hook) {
+    g_pollHook = hook;
 }
 
 }  // namespace tq

@@ -45,7 +45,26 @@ RegProgram* RegCompile(const char* expression, void* buffer, size_t size);
 
 // 1 when the program matches somewhere in the NUL-terminated `text` (group positions
 // set, null for groups that took no part), 0 on no match or error.
+//
+// Matching keeps its backtracking points on the heap, at most kRegMaxFrames of them, and
+// takes at most kRegStepBudget steps; a match that needs more fails with the error text
+// set, as a corrupted program does. Every kRegPollInterval steps it asks the poll hook
+// whether to go on.
 int RegExecute(RegProgram* program, const char* text);
+
+inline constexpr long kRegStepBudget = 200'000'000;
+inline constexpr long kRegPollInterval = 1 << 18;
+inline constexpr size_t kRegMaxFrames = 1 << 21;
+
+// How the last RegExecute of this thread ended: with its answer (match or no match),
+// failed (an error: the answer 0 means nothing), or stopped by the poll hook.
+enum class RegExecuteStatus { kCompleted, kFailed, kCancelled };
+RegExecuteStatus RegLastExecuteStatus();
+
+// Asked during a long match; 0 stops it (RegExecute answers 0, the status kCancelled).
+// Null: never asked. A match that starts while the hook runs does not ask it again.
+using RegPollHook = int (*)();
+void RegSetPollHook(RegPollHook hook);
 
 // Expands `replacement` for the last match of `program` into `destination` of
 // `destinationSize` bytes, NUL-terminated: `&` and `\0` the whole match, `\1`-`\9` a

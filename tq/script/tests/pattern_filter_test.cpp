@@ -236,5 +236,68 @@ TEST_F(PatternFilterTest, CancelWritesThePatternSpaceAndEndsTheRun) {
     EXPECT_EQ(Output(), "b\na\n");
 }
 
+// A group repeated over a whole long line, as many times as it has characters.
+struct LongLineCase {
+    const char* name;
+    std::string script;
+    std::string line;
+    std::string output;
+};
+
+class PatternLongLineTest : public PatternFilterTest, public ::testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(PatternLongLineTest, FiltersWithoutRunningOutOfStack) {
+    const LongLineCase& c = GetParam();
+    ASSERT_EQ(Filter(c.script, c.line + "\nnext\n"), 0) << GetPatternError();
+    EXPECT_EQ(Output(), c.output);
+}
+
+std::string RepeatedText(const std::string& unit, size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += unit;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PatternLongLineTest,
+    ::testing::Values(
+        // 60 KB of double-byte characters, 40 KB of ASCII.
+        LongLineCase{"SubstituteDoubleByteLine", "s/(.)*$/X/\n", RepeatedText("漢", 30000), "X\nX\n"},
+        LongLineCase{"DeleteAsciiLine", "/^(a)*$/d\n", std::string(40000, 'a'), "next\n"},
+        // The longest line that arrives whole with its line break.
+        LongLineCase{"KeepTheLastRepetition", "s/^(a|b)*$/\\1/\n", std::string(102397, 'a') + "b",
+                     "b\nnext\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// Exponential backtracking on a 1 KB line: the filter gives up on that line's command
+// with a message, as on a line that does not compile, and leaves no output.
+TEST_F(PatternFilterTest, RunawayExpressionFailsTheRunAtItsLine) {
+    const std::string input = "い\n" + RepeatedText("あ", 512) + "\n";
+    EXPECT_EQ(Filter("s/x/y/\ns/(あ+)+い/X/\n", input), 3);
+    EXPECT_EQ(GetPatternError(), "too much backtracking");
+    EXPECT_FALSE(HasOutput());
+    // An address fails the same way.
+    EXPECT_EQ(Filter("/(あ+)+い/d\n", input), 2);
+    EXPECT_FALSE(HasOutput());
+}
+
+int g_pollsToStop = 0;
+int StopAtPoll() {
+    return --g_pollsToStop > 0 ? 1 : 0;
+}
+
+// The cancel callback is asked inside one long match too: a stop there ends the run as
+// a stop before a command does.
+TEST_F(PatternFilterTest, CancelInsideALongMatchEndsTheRun) {
+    const std::string longLine = RepeatedText("あ", 512);
+    // Polls: before the command of line 1 and the end record, before the command of
+    // line 2, then the first one inside its match.
+    g_pollsToStop = 4;
+    SetPatternFilterCancelCallback(&StopAtPoll);
+    ASSERT_EQ(Filter("s/(あ+)+い/X/\n", "あい\n" + longLine + "\nthird\n"), 0);
+    EXPECT_EQ(Output(), "X\n" + longLine + "\n");
+    EXPECT_EQ(g_pollsToStop, 0);
+}
+
 }  // namespace
 }  // namespace tq

@@ -124,6 +124,21 @@ TEST_F(ManualTest, APatternScriptThatDoesNotCompileIsNamedWithItsLine) {
     EXPECT_FALSE(std::filesystem::exists(Work() + "tidy.txt"));
 }
 
+// A pattern script whose expression backtracks without end on one line: ulsed answers
+// 0 and names the script's line, as for a line that does not compile.
+TEST_F(EndToEndTest, UlsedNamesTheLineOfARunawayExpression) {
+    std::string line;
+    for (int i = 0; i < 512; ++i) line += "あ";
+    WriteBytes(Work() + "in.txt", Sjis("い\n" + line + "\n"));
+    WriteBytes(Work() + "s.sed", Sjis("s/x/y/\n\ns/(あ+)+い/X/\n"));
+    const std::string w = Work();
+    WriteScript("u.usc", "$a=ulsed(\"" + w + "s.sed\", \"" + w + "in.txt\", \"" + w + "o.txt\")\n");
+    EXPECT_EQ(Run("u.usc"), 1);
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(Box(0), "エラー： \"" + w + "s.sed\" の 3 行目");
+    EXPECT_FALSE(std::filesystem::exists(w + "o.txt"));
+}
+
 TEST_F(EndToEndTest, UlsedNeedsItsFilesAndReportsAStop) {
     WriteBytes(Work() + "in.txt", "a\n");
     WriteBytes(Work() + "s.sed", "s/a/b/\n");

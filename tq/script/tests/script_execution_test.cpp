@@ -1,6 +1,7 @@
 // Running scripts: evaluation order and values, file handles, warnings, the user's stop,
 // responsiveness, nesting depth and the outcome a run reports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
@@ -176,6 +177,24 @@ TEST_F(ExecutionTest, StreamStatusAndRefusedPaths) {
     EXPECT_EQ(Var("d").GetInt(), 0);
     EXPECT_EQ(Var("empty").GetInt(), kScriptErrArgument);
     EXPECT_EQ(Var("closed").GetInt(), kScriptErrNotOpen);
+}
+
+// A FIFO nobody writes to would block the open for good, out of reach of the stop key:
+// the script goes on at once, the handle refused as a file that does not open.
+TEST_F(ExecutionTest, FifoOrFolderNamedByAScriptIsRefusedAtOnce) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteBytes(Path("s.sed"), "p\n");
+    const std::string body = "$a=open(&f, \"" + fifo + "\")\n"
+                             "error(&f, $status)\n"
+                             "$b=open(&g, \"" + fifo + "\", \"w\")\n"
+                             "$c=open(&h, \"" + Folder("user") + "\")\n"
+                             "$d=ulsed(\"" + Path("s.sed") + "\", \"" + fifo + "\", \"" + Path("o.txt") + "\")\n"
+                             "$e=ulsed(\"" + fifo + "\", \"" + Path("s.sed") + "\", \"" + Path("o.txt") + "\")\n";
+    EXPECT_EQ(LoadAndRun(body), 6);
+    for (const char* name : {"a", "b", "c", "d", "e"}) EXPECT_EQ(Var(name).GetInt(), 0) << name;
+    EXPECT_EQ(Var("status").GetInt(), kScriptErrOpen);
+    EXPECT_FALSE(std::filesystem::exists(Path("o.txt")));
 }
 
 TEST_F(ExecutionTest, EofOfAHandleNeverOpenedStopsTheScript) {

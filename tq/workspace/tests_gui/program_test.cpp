@@ -87,7 +87,7 @@ class ProgramTest : public ::testing::Test, protected PrivateSettings {
 class TaskBarBlock {
   public:
     TaskBarBlock(const std::string& input, const std::string& output) {
-        int fd = shm_open(tq::kTaskBarBlockName, O_CREAT | O_RDWR | O_TRUNC, 0600);
+        int fd = shm_open(tq::TaskBarBlockName().c_str(), O_CREAT | O_RDWR | O_TRUNC, 0600);
         if (fd < 0) return;
         std::vector<char> block(tq::kTaskBarBlockBytes, 0);
         std::memcpy(block.data() + tq::kTaskBarInputOffset, input.c_str(), input.size() + 1);
@@ -95,7 +95,7 @@ class TaskBarBlock {
         ok_ = write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
         close(fd);
     }
-    ~TaskBarBlock() { shm_unlink(tq::kTaskBarBlockName); }
+    ~TaskBarBlock() { shm_unlink(tq::TaskBarBlockName().c_str()); }
     bool ok() const { return ok_; }
 
   private:

@@ -102,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"a.", "a\x93", 0, 2}, MatchCase{"a.*", "a\x93", 0, 2},
         MatchCase{"a[^b]", "a\x93", 0, 2}, MatchCase{"a..", "a\x93", -1, 0},
         // Backtracking over double-byte characters under a star.
-        MatchCase{".*" JI, KAN JI KAN JI "z", 0, 8}, MatchCase{"a.*b", "a" NICHI "b" NICHI, 0, 4}));
+        MatchCase{".*" JI, KAN JI KAN JI "z", 0, 8}, MatchCase{"a.*b", "a" NICHI "b" NICHI, 0, 4},
+        // A repetition gives back characters from where it stopped, whatever a failed
+        // attempt of the rest read on the way.
+        MatchCase{"..+..", ")1|a.", 0, 5}, MatchCase{".*.-", "abx-^|.", 0, 4},
+        MatchCase{"b+.b", "\\*2*bbb x", 4, 3},
+        // A group tried once more and failed keeps the text it matched before.
+        MatchCase{"(b)+a\\1", "babb", 0, 3}, MatchCase{"(b|c)*a\\1", "bcac", 0, 4}));
 
 TEST(RegexClass, DoubleByteRangeComparesLeadThenTrail) {
     Program p;
@@ -369,6 +375,139 @@ TEST(RegexCompile, BudgetIsTheBufferLess182) {
     EXPECT_FALSE(p.Compile(std::string(830, 'q').c_str()));
     EXPECT_STREQ(RegLastError(), "buffer overflow");
     EXPECT_EQ(kRegHeaderSize, 182u);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+#define HIRA_A "\x82\xA0"  // あ
+#define HIRA_I "\x82\xA2"  // い
+
+std::string Repeated(const char* unit, size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += unit;
+    return s;
+}
+
+// A repetition of a group over a long text: as much text as a pattern-filter line
+// holds, and more. Matching keeps its backtracking points off the thread's stack.
+struct LongCase {
+    const char* name;
+    const char* pattern;
+    std::string text;
+    int groupStart;  // where group 1 begins in the match, -1 unset
+    int groupLength;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class RegexLongText : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(RegexLongText, MatchesTheWholeTextWithItsLastRepetition) {
+    const LongCase& c = GetParam();
+    Program p;
+    ASSERT_TRUE(p.Compile(c.pattern)) << RegLastError();
+    ASSERT_EQ(RegExecute(p.prog, c.text.c_str()), 1) << RegLastError();
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kCompleted);
+    EXPECT_EQ(p.prog->startp[0], c.text.c_str());
+    EXPECT_EQ(p.prog->endp[0], c.text.c_str() + c.text.size());
+    ASSERT_NE(p.prog->startp[1], nullptr);
+    EXPECT_EQ(p.prog->startp[1] - c.text.c_str(), c.groupStart);
+    EXPECT_EQ(p.prog->endp[1] - p.prog->startp[1], c.groupLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegexLongText,
+    ::testing::Values(LongCase{"AsciiGroupStar", "(a)*$", std::string(102399, 'a'), 102398, 1},
+                      LongCase{"DoubleByteGroupStar", "(.)*$", Repeated(KAN, 30000), 59998, 2},
+                      LongCase{"AlternationPlus", "^(ab|" JI ")+$", Repeated("ab" JI, 20000), 79998, 2},
+                      LongCase{"NestedGroups", "((a)b)*c", Repeated("ab", 30000) + "c", 59998, 2}));
+
+TEST(RegexLimits, TextBeyondTheBacktrackingStackFailsCleanly) {
+    Program p;
+    ASSERT_TRUE(p.Compile("(a)*$"));
+    // Three backtracking points a character: more than the stack may hold.
+    const std::string text(kRegMaxFrames / 3 + 1000, 'a');
+    EXPECT_EQ(RegExecute(p.prog, text.c_str()), 0);
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kFailed);
+    EXPECT_STREQ(RegLastError(), "match too deep");
+}
+
+TEST(RegexLimits, CatastrophicBacktrackingEndsWithAnError) {
+    Program p;
+    ASSERT_TRUE(p.Compile("(" HIRA_A "+)+" HIRA_I));
+    // Exponential in the length: without a bound this never ends.
+    const std::string text = Repeated(HIRA_A, 512);
+    EXPECT_EQ(RegExecute(p.prog, text.c_str()), 0);
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kFailed);
+    EXPECT_STREQ(RegLastError(), "too much backtracking");
+    // The same expression still answers where the text lets it.
+    const std::string found = Repeated(HIRA_A, 512) + HIRA_I;
+    EXPECT_EQ(RegExecute(p.prog, found.c_str()), 1);
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kCompleted);
+    EXPECT_EQ(RegExecute(p.prog, "x"), 0);
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kCompleted);
+}
+
+int g_polls = 0;
+int g_stopAtPoll = 0;
+int g_nestedResult = -1;
+Program* g_nested = nullptr;
+
+int CountingPoll() {
+    ++g_polls;
+    // What a dispatched message may do: a search of its own, which must not poll again.
+    if (g_nested) {
+        const std::string text = Repeated(HIRA_A, 16);
+        g_nestedResult = RegExecute(g_nested->prog, text.c_str());
+    }
+    return g_polls == g_stopAtPoll ? 0 : 1;
+}
+
+class RegexPoll : public ::testing::Test {
+  protected:
+    RegexPoll() {
+        g_polls = 0;
+        g_stopAtPoll = 0;
+        g_nested = nullptr;
+        g_nestedResult = -1;
+        RegSetPollHook(&CountingPoll);
+    }
+    ~RegexPoll() override { RegSetPollHook(nullptr); }
+};
+
+TEST_F(RegexPoll, ShortMatchesNeverPoll) {
+    Program p;
+    ASSERT_TRUE(p.Compile("(a|b)*c"));
+    EXPECT_EQ(RegExecute(p.prog, "ababc"), 1);
+    EXPECT_EQ(g_polls, 0);
+}
+
+TEST_F(RegexPoll, HookAnsweringZeroStopsALongMatch) {
+    Program p;
+    ASSERT_TRUE(p.Compile("(" HIRA_A "+)+" HIRA_I));
+    g_stopAtPoll = 3;
+    const std::string text = Repeated(HIRA_A, 512);
+    EXPECT_EQ(RegExecute(p.prog, text.c_str()), 0);
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kCancelled);
+    EXPECT_STREQ(RegLastError(), "match cancelled");
+    EXPECT_EQ(g_polls, 3);
+}
+
+TEST_F(RegexPoll, MatchInsideTheHookDoesNotPollAgain) {
+    Program outer, inner;
+    ASSERT_TRUE(outer.Compile("(" HIRA_A "+)+" HIRA_I));
+    ASSERT_TRUE(inner.Compile(HIRA_A "+"));
+    g_nested = &inner;
+    g_stopAtPoll = 2;
+    const std::string text = Repeated(HIRA_A, 512);
+    EXPECT_EQ(RegExecute(outer.prog, text.c_str()), 0);
+    EXPECT_EQ(RegLastExecuteStatus(), RegExecuteStatus::kCancelled);
+    EXPECT_EQ(g_nestedResult, 1);
+    EXPECT_EQ(g_polls, 2);
 }
 
 }  // namespace
