@@ -12,10 +12,6 @@
 
 namespace engines {
 
-// A record holds one node per word; a decoded tree has room for 255 nodes and 256
-// spans, so a sentence of more words is refused before it is translated.
-inline constexpr size_t kMaxPieces = 127;
-
 std::vector<uint8_t> WriteTreeRecord(const Translation& translation);
 std::vector<uint8_t> WritePackedList(const Translation& translation);
 // What a record of either form says of its sentence: the two texts and, word by word,

@@ -33,14 +33,15 @@ constexpr int32_t kErrInterrupted = -3001;
 constexpr int32_t kErrResultMismatch = -4002;
 constexpr int32_t kErrInfoMismatch = -4003;
 constexpr int32_t kErrNotRegistered = -4016;
-constexpr int32_t kErrWordTooLong = -4007;
+constexpr int32_t kErrWordTooLong = kErrHeadwordTooLong;
 constexpr int32_t kErrInUse = -104;
-// Sizes of what clients send, in Shift-JIS bytes: a sentence and its translation, a
-// headword (100 characters in English, 50 in Japanese), an entry line, an entry image,
-// an analysis record, a path, a mode string, a list of dictionaries in use.
-constexpr size_t kMaxSentence = 2047;
-constexpr size_t kMaxTranslation = 2048;
-constexpr size_t kMaxHeadword = 100;
+// Sizes of what clients send, in Shift-JIS bytes: a sentence (the run breaks longer ones
+// at 1,024 characters, which may all be double-byte) and its translation, a headword
+// (100 characters in English, 50 in Japanese), an entry line, an entry image, an
+// analysis record, a path, a mode string, a list of dictionaries in use.
+constexpr size_t kMaxSentence = 2048;
+constexpr size_t kMaxTranslation = kMaxTranslationBytes;
+constexpr size_t kMaxHeadword = kMaxHeadwordBytes;
 constexpr size_t kMaxEntryLine = 1023;
 constexpr size_t kMaxEntryBytes = 48000;
 constexpr size_t kMaxRecordBytes = 64000;
@@ -200,7 +201,7 @@ void EngineService::WorkerLoop() {
         lock.lock();
         if (job->interrupt || !completed) {
             job->result = kErrInterrupted;
-        } else if (translation.pieces.size() > kMaxPieces || translation.text.size() > 2048) {
+        } else if (translation.pieces.size() > kMaxPieces || translation.text.size() > kMaxTranslation) {
             job->result = kErrTooLong;
         } else {
             job->translation = std::move(translation);
@@ -518,8 +519,10 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             }
             translator_.Translate(job->source, job->learned, job->translation, nullptr, job->words.get());
             job->done = true;
-            if (job->translation.pieces.size() > kMaxPieces ||
-                job->translation.text.size() > 2048) {
+            // The answer is made to fit the buffer the caller gives.
+            if (const int32_t capacity = I(args, 4); capacity >= 0)
+                translator_.Fit(job->translation, std::min<size_t>(static_cast<size_t>(capacity), kMaxTranslation));
+            if (job->translation.pieces.size() > kMaxPieces || job->translation.text.size() > kMaxTranslation) {
                 job->result = kErrTooLong;
                 return kErrTooLong;
             }
@@ -619,12 +622,19 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             WordPiece& p = t->pieces[word];
             if (choice < 0 || choice >= static_cast<int32_t>(p.candidates.size()))
                 return kErrBadArgument;
+            const std::string previous = p.translation;
             p.translation = p.candidates[choice];
+            translator_.Compose(*t);
+            // A choice that would not fit the clients' translation buffer is not made.
+            if (t->text.size() > kMaxTranslation) {
+                p.translation = previous;
+                translator_.Compose(*t);
+                return kErrTooSmall;
+            }
             if (client->learn) {
                 std::string key = t->source.substr(p.srcStart, p.srcLen);
                 client->learned[ej_ ? LowerAscii(key) : key] = p.translation;
             }
-            translator_.Compose(*t);
             return 0;
         }
         case kChangeWordPos: {
@@ -680,7 +690,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (from < 0 || from > size) return kErrBadArgument;
             const int64_t end = length <= 0 ? size : std::min(size, from + length);
             Translation t;
-            translator_.Translate(text, {}, t, nullptr, client->words.get());
+            translator_.TranslateWords(text, {}, t, nullptr, client->words.get());
             for (const WordPiece& p : t.pieces) {
                 if (p.known || p.srcStart < from || p.srcStart + p.srcLen > end) continue;
                 unsigned char first = static_cast<unsigned char>(text[p.srcStart]);

@@ -20,6 +20,7 @@
 #include "tq/dictionary/registration_merge.h"
 #include "tq/dictionary/rules_table.h"
 #include "tq/dictionary/user_dic_file.h"
+#include "tq/dictionary/user_dic_line.h"
 #include "tq/dictionary/user_dic_records.h"
 #include "tq/dictionary/user_dictionary.h"
 
@@ -92,6 +93,22 @@ void EntryTranslations(const tq::DictEntryRecord& r, std::vector<std::string>& o
             });
         });
     }
+}
+
+// The headword a registration line names of its own, checked before the dictionary code
+// reads it: the parser's memory of the previous line is process-wide, so it is
+// forgotten first and a line without a headword does not continue another's entry.
+int32_t CheckLineHeadword(const std::string& line) {
+    tq::ResetUserDicLineMemory();
+    tq::UserDicLineFields fields;
+    const char* cursor = line.c_str();
+    // Read as the registration reads it: neither widened nor with escapes kept.
+    const int r = tq::ParseUserDicLine(cursor, fields, false, false);
+    tq::ResetUserDicLineMemory();
+    if (r == kErrNoHeadword || (r == 0 && fields.headword.empty())) return kErrNoHeadword;
+    if (r == 0 && fields.headword.size() > kMaxHeadwordBytes) return kErrHeadwordTooLong;
+    // Other faults of the line are the registration's to report.
+    return 0;
 }
 
 // The bytes the ending rules let a stem leave out of a headword, at most.
@@ -332,7 +349,8 @@ int32_t UserDictionaries::Register(const Ref& writable, const std::string& headw
             at = end + 1;
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
             if (line.empty()) continue;
-            r = tq::UserDictionaryAddRecord(h, line.c_str());
+            r = CheckLineHeadword(line);
+            if (r == 0) r = tq::UserDictionaryAddRecord(h, line.c_str());
             ++lines;
         }
         tq::ClearEntryWorkTables();
@@ -410,6 +428,7 @@ std::string UserDictionaries::Browse(const std::vector<Ref>& dictionaries, const
 
 int32_t UserDictionaries::CheckLine(const std::string& line) {
     std::lock_guard lock(mutex_);
+    if (const int32_t r = CheckLineHeadword(line)) return r;
     const char* cursor = line.c_str();
     tq::UserDicLineFields fields;
     int r = tq::ParseUserDicLineChecked(cursor, fields);

@@ -18,6 +18,13 @@
 
 namespace engines {
 
+// The longest headword the engine interface passes, in Shift-JIS bytes: entries are
+// looked up, read and deleted by headwords of at most this size, so none longer is stored.
+inline constexpr size_t kMaxHeadwordBytes = 100;
+// Results of registration that refuse a line's headword.
+inline constexpr int32_t kErrHeadwordTooLong = -4007;
+inline constexpr int32_t kErrNoHeadword = -10014;
+
 class UserDictionaries {
   public:
     // The system tables (sys/sys.ft and sys/rules.gtb) come from `systemFolder`.
@@ -42,13 +49,15 @@ class UserDictionaries {
     // (English to Japanese) or an entry image. -4016 when there is none.
     int32_t GetEntry(const Ref& writable, const std::string& headword, std::vector<uint8_t>& out);
     // Stores an entry (the lines of a headword, or an entry image that replaces it) as
-    // one change of the file; the number of lines stored.
+    // one change of the file; the number of lines stored. Every line names its own
+    // headword (-10014 for one without, -4007 for one over kMaxHeadwordBytes): nothing
+    // is carried over from a line parsed before, for this client or another.
     int32_t Register(const Ref& writable, const std::string& headword, const std::vector<uint8_t>& data);
     int32_t Delete(const Ref& writable, const std::string& headword);
     // The text of the entries of a headword in every listed dictionary ("" for none).
     std::string Browse(const std::vector<Ref>& dictionaries, const std::string& headword);
     // 0 when a user-dictionary line (English to Japanese) registers, else the
-    // registration's code; nothing is stored.
+    // registration's code (those of Register included); nothing is stored.
     int32_t CheckLine(const std::string& line);
 
     // The words of the listed dictionaries as the translator sees them.

@@ -44,6 +44,25 @@ std::string WithoutRemarks(const std::string& gloss) {
     return out.empty() ? gloss : out;
 }
 
+// Whether a text ends in a double-byte character, and its last byte otherwise: a
+// trail byte may look like an ASCII letter.
+bool EndsDoubleByte(std::string_view text, unsigned char& lastSingle) {
+    bool doubleByte = false;
+    lastSingle = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLead(c) && i + 1 < text.size()) {
+            doubleByte = true;
+            i += 2;
+        } else {
+            doubleByte = false;
+            lastSingle = c;
+            ++i;
+        }
+    }
+    return doubleByte;
+}
+
 bool IsParticle(const std::vector<std::string>& tags) {
     for (const auto& t : tags)
         if (t == "prt") return true;
@@ -62,6 +81,15 @@ std::string LowerAscii(std::string_view text) {
 bool WordTranslator::Translate(std::string_view source, const LearnedWords& learned,
                                Translation& out, const std::atomic<bool>* interrupt,
                                const UserWords* user) const {
+    if (!TranslateWords(source, learned, out, interrupt, user)) return false;
+    GroupPieces(out);
+    Compose(out);
+    Fit(out, kMaxTranslationBytes);
+    return true;
+}
+
+bool WordTranslator::TranslateWords(std::string_view source, const LearnedWords& learned, Translation& out,
+                                    const std::atomic<bool>* interrupt, const UserWords* user) const {
     out = Translation{};
     out.source = std::string(source);
     bool stopped = false;
@@ -75,76 +103,110 @@ bool WordTranslator::Translate(std::string_view source, const LearnedWords& lear
     return true;
 }
 
+void WordTranslator::GroupPieces(Translation& translation) const {
+    const size_t count = translation.pieces.size();
+    if (count <= kMaxPieces) return;
+    // The run's translation is what its words make in the text laid out as it is.
+    Compose(translation);
+    const size_t perRun = (count + kMaxPieces - 1) / kMaxPieces;
+    std::vector<WordPiece> runs;
+    for (size_t first = 0; first < count; first += perRun) {
+        const size_t end = std::min(count, first + perRun);
+        const WordPiece& head = translation.pieces[first];
+        const WordPiece& tail = translation.pieces[end - 1];
+        WordPiece run;
+        run.srcStart = head.srcStart;
+        run.srcLen = tail.srcStart + tail.srcLen - head.srcStart;
+        int from = -1, to = -1;
+        for (size_t k = first; k < end; ++k) {
+            const WordPiece& p = translation.pieces[k];
+            run.known = run.known || p.known;
+            if (p.dstLen == 0) continue;
+            if (from < 0) from = p.dstStart;
+            to = p.dstStart + p.dstLen;
+        }
+        if (from >= 0)
+            run.translation = translation.text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+        if (run.known) run.candidates.push_back(run.translation);
+        runs.push_back(std::move(run));
+    }
+    translation.pieces = std::move(runs);
+}
+
+bool WordTranslator::Fit(Translation& translation, size_t limit) const {
+    for (size_t k = translation.pieces.size(); translation.text.size() > limit && k-- > 0;) {
+        WordPiece& p = translation.pieces[k];
+        std::string source = translation.source.substr(static_cast<size_t>(p.srcStart), static_cast<size_t>(p.srcLen));
+        if (p.translation == source) continue;
+        p.translation = std::move(source);
+        Compose(translation);
+    }
+    return translation.text.size() <= limit;
+}
+
 void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWords& learned,
                                       Translation& out, const std::atomic<bool>* interrupt,
                                       const UserWords* user, bool& stopped) const {
-    size_t pos = 0;
-    while (pos < source.size()) {
-        if (interrupt && interrupt->load()) {
-            stopped = true;
-            return;
-        }
+    // Words (with their apostrophes), and every other character on its own.
+    std::vector<std::pair<int, int>> spans;
+    for (size_t pos = 0; pos < source.size();) {
         unsigned char c = static_cast<unsigned char>(source[pos]);
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             ++pos;
             continue;
         }
-        WordPiece piece;
-        piece.srcStart = static_cast<int>(pos);
         size_t end = pos;
         if (IsWordByte(c)) {
-            while (end < source.size() && IsWordByte(static_cast<unsigned char>(source[end])))
-                ++end;
+            while (end < source.size() && IsWordByte(static_cast<unsigned char>(source[end]))) ++end;
         } else {
             end = pos + ((IsLead(c) && pos + 1 < source.size()) ? 2 : 1);
         }
-        piece.srcLen = static_cast<int>(end - pos);
-        std::string word(source.substr(pos, end - pos));
-        std::string key = LowerAscii(word);
-        if (IsWordByte(c) && user) {
+        spans.emplace_back(static_cast<int>(pos), static_cast<int>(end - pos));
+        pos = end;
+    }
+    const std::vector<EnglishGloss> glosses = glosser_.Choose(source, spans, interrupt);
+    for (size_t k = 0; k < spans.size(); ++k) {
+        if ((interrupt && interrupt->load()) || glosses.size() != spans.size()) {
+            stopped = true;
+            return;
+        }
+        const EnglishGloss& gloss = glosses[k];
+        WordPiece piece;
+        piece.srcStart = spans[k].first;
+        piece.srcLen = spans[k].second;
+        const std::string word(source.substr(static_cast<size_t>(piece.srcStart), static_cast<size_t>(piece.srcLen)));
+        const std::string key = LowerAscii(word);
+        if (gloss.word && user) {
             // The user's own words come first.
             piece.candidates = user->English(key);
             piece.known = !piece.candidates.empty();
         }
-        if (IsWordByte(c)) {
-            std::vector<size_t> found = dictionary_.EntriesForEnglish(key, 10);
-            // Plain inflections: look the stem up when the word itself is not there.
-            static const char* const kSuffixes[] = {"'s", "ies", "es", "s", "ed", "ing", "ly"};
-            for (const char* suffix : kSuffixes) {
-                if (!found.empty()) break;
-                std::string_view sv(suffix);
-                if (key.size() > sv.size() + 2 &&
-                    key.compare(key.size() - sv.size(), sv.size(), sv) == 0) {
-                    std::string stem = key.substr(0, key.size() - sv.size());
-                    if (sv == "ies") stem += 'y';
-                    found = dictionary_.EntriesForEnglish(stem, 10);
-                    if (found.empty() && (sv == "ed" || sv == "ing"))
-                        found = dictionary_.EntriesForEnglish(stem + "e", 10);
-                }
-            }
-            for (size_t index : found) {
-                const std::string& written = dictionary_.entry(index).Written();
-                if (std::find(piece.candidates.begin(), piece.candidates.end(), written) ==
-                    piece.candidates.end())
-                    piece.candidates.push_back(written);
-            }
-            if (!found.empty()) {
-                piece.parts = dictionary_.entry(found.front()).tags;
-                piece.known = true;
-            }
+        const bool userWord = piece.known;
+        auto offer = [&](const std::string& candidate) {
+            if (!candidate.empty() &&
+                std::find(piece.candidates.begin(), piece.candidates.end(), candidate) == piece.candidates.end())
+                piece.candidates.push_back(candidate);
+        };
+        if (gloss.fixed) {
+            offer(gloss.text);
+            piece.known = true;
+        } else if (!gloss.matches.empty()) {
+            for (const EnglishMatch& m : gloss.matches) offer(dictionary_.entry(m.entry).Written());
+            piece.parts = dictionary_.entry(gloss.matches.front().entry).tags;
+            piece.known = true;
         }
         if (auto l = learned.find(key); l != learned.end()) {
             piece.translation = l->second;
-        } else if (key == "a" || key == "an" || key == "the") {
-            // Japanese has no articles.
-            piece.translation.clear();
+        } else if (userWord) {
+            piece.translation = piece.candidates.front();
+        } else if (gloss.fixed) {
+            piece.translation = gloss.text;
         } else if (piece.known) {
             piece.translation = piece.candidates.front();
         } else {
             piece.translation = word;
         }
         out.pieces.push_back(std::move(piece));
-        pos = end;
     }
 }
 
@@ -215,23 +277,29 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
 
 void WordTranslator::Compose(Translation& translation) const {
     std::string text;
+    // How the text so far ends: in a double-byte character, or in this single byte.
+    bool endsDouble = false;
+    unsigned char lastSingle = 0;
+    auto japanese = [](unsigned char c) { return c >= 0x80; };  // a lead byte or a half-width kana
     for (auto& piece : translation.pieces) {
         const std::string& t = piece.translation;
         bool punctuation = t.size() == 1 && std::ispunct(static_cast<unsigned char>(t[0]));
-        bool space;
-        if (ej_) {
-            // Japanese needs no blanks, except between words left in English.
-            space = !text.empty() && !t.empty() &&
-                    IsAsciiAlnum(static_cast<unsigned char>(text.back())) &&
-                    IsAsciiAlnum(static_cast<unsigned char>(t[0]));
-        } else {
-            space = !text.empty() && !t.empty() && !punctuation;
+        bool space = false;
+        if (!text.empty() && !t.empty()) {
+            const auto first = static_cast<unsigned char>(t[0]);
+            if (ej_) {
+                // Japanese needs no blanks, except between words left in English.
+                space = !endsDouble && IsAsciiAlnum(lastSingle) && IsAsciiAlnum(first);
+            } else {
+                // English words are set apart, but not from Japanese left as it was.
+                space = !punctuation && !endsDouble && !japanese(lastSingle) && !japanese(first);
+            }
         }
-        if (space && t.empty()) space = false;
         if (space) text += ' ';
         piece.dstStart = static_cast<int>(text.size());
         piece.dstLen = static_cast<int>(t.size());
         text += t;
+        if (!t.empty()) endsDouble = EndsDoubleByte(t, lastSingle);
     }
     translation.text = std::move(text);
 }

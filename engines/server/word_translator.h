@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "engines/server/edict_dictionary.h"
+#include "engines/server/english_glosser.h"
 
 namespace engines {
+
+// Most pieces a translation has: a record holds one node per piece and a decoded tree
+// has room for 255 nodes and 256 spans, so the words of a longer sentence are taken in
+// runs, a run to a piece.
+inline constexpr size_t kMaxPieces = 127;
+// The clients' translation buffers: no translation is longer.
+inline constexpr size_t kMaxTranslationBytes = 2048;
 
 struct WordPiece {
     int srcStart = 0;
@@ -48,14 +56,22 @@ class UserWords {
 class WordTranslator {
   public:
     WordTranslator(const EdictDictionary& dictionary, bool englishToJapanese)
-        : dictionary_(dictionary), ej_(englishToJapanese) {}
+        : dictionary_(dictionary), glosser_(dictionary), ej_(englishToJapanese) {}
 
-    // Translates a sentence, the user's words first. False when `interrupt` was raised
-    // on the way.
+    // Translates a sentence, the user's words first, in at most kMaxPieces pieces and
+    // kMaxTranslationBytes bytes. False when `interrupt` was raised on the way.
     bool Translate(std::string_view source, const LearnedWords& learned, Translation& out,
                    const std::atomic<bool>* interrupt = nullptr, const UserWords* user = nullptr) const;
+    // The same word by word: every word a piece of its own, whatever the sentence's
+    // length, and the text as long as its words make it.
+    bool TranslateWords(std::string_view source, const LearnedWords& learned, Translation& out,
+                        const std::atomic<bool>* interrupt = nullptr, const UserWords* user = nullptr) const;
     // Lays out the text again after a piece's translation changed.
     void Compose(Translation& translation) const;
+    // Makes the text fit `limit` bytes: pieces from the last one on are given back their
+    // source text, which taken whole is never longer than the sentence. False when even
+    // that does not fit.
+    bool Fit(Translation& translation, size_t limit) const;
     bool englishToJapanese() const { return ej_; }
 
   private:
@@ -63,8 +79,11 @@ class WordTranslator {
                           const std::atomic<bool>* interrupt, const UserWords* user, bool& stopped) const;
     void TranslateJapanese(std::string_view source, const LearnedWords& learned, Translation& out,
                            const std::atomic<bool>* interrupt, const UserWords* user, bool& stopped) const;
+    // Joins runs of neighbouring pieces when there are more than kMaxPieces.
+    void GroupPieces(Translation& translation) const;
 
     const EdictDictionary& dictionary_;
+    EnglishGlosser glosser_;
     bool ej_;
 };
 

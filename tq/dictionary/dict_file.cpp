@@ -272,7 +272,13 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
     if (end > limit) {
         const int64_t from = std::max(position, limit);
         BeforeChange();
-        if (!WriteAll(fd_, bytes + (from - position), static_cast<size_t>(end - from), from)) return kWriteFailed;
+        if (!WriteAll(fd_, bytes + (from - position), static_cast<size_t>(end - from), from)) {
+            // A write cut short by a full disk may still have lengthened the file: what it
+            // left is counted, so that undoing the change cuts it off again.
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0) diskLength_ = std::max<int64_t>(diskLength_, st.st_size);
+            return kWriteFailed;
+        }
         diskLength_ = std::max(diskLength_, end);
     }
     return 0;

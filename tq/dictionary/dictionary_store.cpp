@@ -545,6 +545,75 @@ int DictionaryStoreStatistics(DictionaryStore& store, int32_t* keyCount, int32_t
     return 0;
 }
 
+// Checks an existing pair against the value file's header and the sizes of both files
+// as it is opened: the records must follow one another to the end of the value file,
+// as many live as the header counts, and every slot of the index must name one of them.
+// A pair cut short would otherwise open with its entries gone and take new records
+// where the index still points at old ones. 0, or -1.
+int CheckStoreFiles(DictionaryStore& s) {
+    const int64_t dataLength = s.file.Length() - s.dataStart;
+    if (dataLength < 4) return -1;
+
+    // The data offsets the index names, in order: the primary table whole, and whatever
+    // the overflow areas behind it hold.
+    HashIndex& ix = s.index;
+    const int64_t tableEnd = ix.tableOffset + 4 * static_cast<int64_t>(ix.size);
+    const int64_t indexLength = ix.stream.Length();
+    if (indexLength < tableEnd) return -1;
+    std::vector<uint32_t> words = ix.table;
+    auto readWords = [&](int64_t from, int64_t to) {
+        std::vector<uint8_t> bytes(static_cast<size_t>((to - from) / 4 * 4));
+        if (ix.stream.ReadAt(from, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) return false;
+        for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+            words.push_back(static_cast<uint32_t>(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16)) |
+                            (static_cast<uint32_t>(bytes[i + 3]) << 24));
+        return true;
+    };
+    if (words.size() != static_cast<size_t>(ix.size)) {
+        words.clear();
+        if (!readWords(ix.tableOffset, tableEnd)) return -1;
+    }
+    if (indexLength > tableEnd && !readWords(tableEnd, indexLength)) return -1;
+    std::vector<int64_t> named;
+    for (const uint32_t word : words) {
+        if (word <= 1) continue;  // never used, or deleted
+        const uint32_t v = word - 1;
+        const uint32_t value = (v & 0x80000000u) ? (v & 0x00FFFFFFu) : v;
+        named.push_back(static_cast<int64_t>(value) * (s.Aligned() ? 2 : 1));
+    }
+    if (static_cast<int64_t>(named.size()) != ix.entryCount) return -1;
+    std::sort(named.begin(), named.end());
+    if (s.valueNamePageOffset != 0) named.insert(std::lower_bound(named.begin(), named.end(), s.valueNamePageOffset),
+                                                 s.valueNamePageOffset);
+
+    // The records, one after another to the end of the file; every offset named is one's start.
+    auto next = named.begin();
+    int64_t live = 0;
+    constexpr size_t kBlock = 1 << 20;
+    std::vector<uint8_t> block;
+    int64_t blockAt = 0;
+    int64_t offset = 4;
+    while (offset < dataLength) {
+        if (offset + static_cast<int64_t>(kHeadSize) > dataLength) return -1;
+        if (block.empty() || offset + static_cast<int64_t>(kHeadSize) > blockAt + static_cast<int64_t>(block.size())) {
+            block.resize(static_cast<size_t>(std::min<int64_t>(kBlock, dataLength - offset)));
+            if (ReadRaw(s, static_cast<int32_t>(offset), block.data(), block.size()) != static_cast<int64_t>(block.size()))
+                return -1;
+            blockAt = offset;
+        }
+        const uint8_t* head = &block[static_cast<size_t>(offset - blockAt)];
+        const int64_t stride = U16(head), length = U16(head + 2);
+        if (stride < static_cast<int64_t>(kHeadSize) || length < static_cast<int64_t>(kHeadSize) || length > stride ||
+            offset + stride > dataLength)
+            return -1;
+        if (next != named.end() && *next < offset) return -1;  // inside a record
+        while (next != named.end() && *next == offset) ++next;
+        if (head[4] != 0 && offset != s.valueNamePageOffset) ++live;
+        offset += stride;
+    }
+    return next == named.end() && live == s.recordCount ? 0 : -1;
+}
+
 // ---- open and close ----
 
 DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePath, const char* modeLetters,
@@ -626,6 +695,7 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
     const char letter[2] = {opened, 0};
     if (HashIndexOpen(store.index, base.c_str(), letter, 0, true, writeThrough, paths.indexExtension.c_str()) != 0)
         return fail();
+    if (opened != 'w' && CheckStoreFiles(store) != 0) return fail();
     if (store.journal) {
         store.journal->Attach(store.index.stream);
         if (Checkpoint(store) != 0) return fail();

@@ -108,7 +108,9 @@ struct JdcPaths {
 JdcPaths JdcFilePaths(const std::string& basePath);
 
 // Mode letters 'r' read only, 'u' update, 'w' create; mode 0, 1 or 2 applies only when
-// creating. The store, or null.
+// creating. The store, or null. An existing pair is checked as it opens: its records
+// must run to the end of the value file, as many live as its header counts, and every
+// slot of the index (whose table must be whole) must name one of them.
 DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePath, const char* modeLetters,
                                      int32_t slot, int32_t mode, bool writeThrough);
 int DictionaryStoreClose(DictionaryStore& store);

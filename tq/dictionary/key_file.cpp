@@ -721,6 +721,81 @@ int LoadDirectory(KeyFile& k) {
     return 0;
 }
 
+// Checks the files of an existing key file against its own header and the sizes of the
+// files, as they are opened: every leaf page the index names must be walkable, and
+// every live entry's reference and value must lie inside the reference and value files.
+// A file cut short (or a part of the set lost) would otherwise open as a smaller
+// dictionary and take new values over the old ones. 0, or -2002.
+int CheckFiles(KeyFile& k) {
+    const bool twoFiles = (k.flags & kKeyFileTwoFiles) != 0;
+    const int64_t valueLength = k.valueFile.Length();
+    if (k.header[1] == 0) {
+        // A page file that counts as new beside values written before it: the index is gone.
+        return twoFiles && valueLength > 0 ? kKeyErrRead : 0;
+    }
+    const bool refs = (k.flags & kKeyFileRefs) != 0;
+    const bool refsInMemory = (k.flags & kKeyFileRefsInMemory) != 0;
+    std::vector<uint8_t> refFile;
+    if (refs) {
+        // The high-water word names the last entry appended (with the table in memory,
+        // the length of the entry area): it must be there.
+        const int64_t refLength = k.refFile.Length();
+        uint8_t word[4] = {};
+        if (refLength < kRefHead || k.refFile.ReadAt(0, word, 4) != 4) return kKeyErrRead;
+        const int64_t highWater = Get32(word);
+        if (refsInMemory) {
+            if (highWater < 0 || highWater % kRefEntry != 0 || kRefHead + highWater > refLength) return kKeyErrRead;
+        } else {
+            if (highWater < kRefHead || (highWater - kRefHead) % kRefEntry != 0 ||
+                (highWater > kRefHead && highWater + kRefEntry > refLength))
+                return kKeyErrRead;
+            refFile.resize(static_cast<size_t>(refLength));
+            if (ReadExact(k.refFile, 0, refFile.data(), refFile.size()) != 0) return kKeyErrRead;
+        }
+    }
+    auto valueOffset = [&](int32_t reference, int32_t& offset) {
+        if (!refs) {
+            offset = reference;
+            return true;
+        }
+        if (reference < kRefHead || (reference - kRefHead) % kRefEntry != 0) return false;
+        const uint8_t* entry = nullptr;
+        if (refsInMemory) {
+            const size_t at = static_cast<size_t>(reference - kRefHead);
+            if (at + kRefEntry > k.refTable.size()) return false;
+            entry = &k.refTable[at];
+        } else {
+            if (static_cast<size_t>(reference) + kRefEntry > refFile.size()) return false;
+            entry = &refFile[static_cast<size_t>(reference)];
+        }
+        offset = Get32(entry + 4);
+        return true;
+    };
+    int result = 0;
+    for (int i = 0; i < IndexCount(k) && result == 0; ++i) {
+        if (ReadPage(k, i) != 0) {
+            result = kKeyErrRead;
+            break;
+        }
+        for (int e = 0; e < PageCount(k); ++e) {
+            const uint8_t* entry = PageEntry(k, e);
+            const int32_t reference = Get32(entry), length = Get32(entry + 4);
+            if (reference < 0) continue;  // removed
+            int32_t offset = 0;
+            if (!valueOffset(reference, offset) || offset < 0 ||
+                static_cast<int64_t>(offset) + length > valueLength) {
+                result = kKeyErrRead;
+                break;
+            }
+        }
+    }
+    // No page stays current: the walk only read.
+    k.currentPageOffset = 0;
+    k.indexCursor = k.entryCursor = -1;
+    k.pageDirty = false;
+    return result;
+}
+
 // Writes what the handle holds in memory into the files.
 int Flush(KeyFile& k) {
     if (IsReadOnly(k)) return 0;
@@ -919,6 +994,7 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
     if (r == 0) {
         try {
             r = LoadDirectory(k);
+            if (r == 0 && !(flags & kKeyFileCreate)) r = CheckFiles(k);
         } catch (const std::bad_alloc&) {
             r = kKeyErrMemory;
         }

@@ -100,6 +100,9 @@ struct KeyFileTable {
     static KeyFileTable& Instance();
 };
 
+// An existing file set is checked as it opens: every page the index names is read, and
+// every live entry's reference and value must lie inside their files. A set cut short,
+// or whose page file is gone while values remain, is refused with -2002.
 int KeyFileOpen(uint32_t flags, const char* valuePath, const char* pagePath, int32_t pageSize,
                 KeyLengthFunction keyLength, KeyCompareFunction compare, int32_t indexCapacity, int32_t heapCapacity,
                 int32_t refCapacity);

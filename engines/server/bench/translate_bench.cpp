@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -83,5 +84,35 @@ void TranslateWithUserDictionary(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(TranslateWithUserDictionary)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The longest piece a client sends (1,024 characters of English prose) chosen word by
+// word from Debian's EDICT, which the servers read: the table, the letter case, the part
+// of speech and the ranking of every candidate entry.
+void TranslateLongPieceWithEdict(benchmark::State& state) {
+    static const engines::EdictDictionary* edict = [] {
+        auto* d = new engines::EdictDictionary;
+        if (!d->Load("/usr/share/edict/edict")) {
+            delete d;
+            return static_cast<engines::EdictDictionary*>(nullptr);
+        }
+        return d;
+    }();
+    if (!edict) {
+        state.SkipWithError("no /usr/share/edict/edict");
+        return;
+    }
+    const std::string unit =
+        "When the sun goes down, the ferryman ties his boat to the post and walks home; he eats a simple dinner. ";
+    std::string sentence;
+    while (sentence.size() + unit.size() <= 1024) sentence += unit;
+    engines::WordTranslator ej(*edict, true);
+    engines::Translation t;
+    for (auto _ : state) {
+        ej.Translate(sentence, {}, t);
+        benchmark::DoNotOptimize(t.text.data());
+    }
+    state.counters["words"] = static_cast<double>(std::count(sentence.begin(), sentence.end(), ' '));
+}
+BENCHMARK(TranslateLongPieceWithEdict)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <climits>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -140,11 +141,12 @@ TEST_F(EngineServiceTest, BadInputGivesErrorResults) {
     int32_t rc = 0;
     Translate(id, std::string(3000, 'a'), 2048, &rc);
     EXPECT_EQ(rc, -1003);
+    // More words than a record holds are taken in runs.
     std::string manyWords;
     for (int i = 0; i < 200; ++i) manyWords += "cat ";
     Translate(id, manyWords, 2048, &rc);
-    EXPECT_EQ(rc, -1003);
-    // A translation longer than the capacity.
+    EXPECT_EQ(rc, 0);
+    // A translation that cannot be made to fit the capacity.
     Translate(id, "cat dog", 3, &rc);
     EXPECT_EQ(rc, -1002);
     Args version = {pa::I4(3), Out()};
@@ -763,6 +765,197 @@ TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
         Args args = {pa::I4(id), T(good.substr(0, n)), pa::I4(1)};
         int32_t rc = Call(kSetDictName, args);
         EXPECT_TRUE(rc == 0 || rc == -1001 || (rc <= -4020 && rc >= -4039)) << n << ": " << rc;
+    }
+}
+
+// Every registration line names its own headword. The parser's memory of the previous
+// line is process-wide: a line without a headword must neither land under a word that
+// another client registered nor merge into the record that holds a dictionary's name.
+TEST_F(EngineServiceTest, RegistrationLinesNeedAHeadwordOfTheirOwnWithinTheLimit) {
+    using tq::testing_support::S;
+    const std::string h = home_.path().string() + "/";
+    const std::string first = ":1.1", second = ":1.2";
+    const int32_t mine = Init(first), theirs = Init(second);
+    auto own = [&](int32_t id, const std::string& sender, const std::string& name) {
+        Args write = {pa::I4(id), T(h + name), T(name)};
+        ASSERT_EQ(Call(kWriteDictName, write, sender), 0);
+        Args list = {pa::I4(id), T("\tS01\tW0A" + h + name), pa::I4(0)};
+        ASSERT_EQ(Call(kSetDictName, list, sender), 0);
+    };
+    own(mine, first, "mine");
+    own(theirs, second, "theirs");
+    auto reg = [&](int32_t id, const std::string& sender, const std::string& headword, const std::string& lines) {
+        Args args = {pa::I4(id), T(headword), pa::Bstr(pa::BstrBytes(lines.begin(), lines.end())), pa::I4(-1)};
+        return Call(kRegisterEntry, args, sender);
+    };
+    auto get = [&](int32_t id, const std::string& sender, const std::string& headword) {
+        Args args = {pa::I4(id), T(headword), pa::I4(48000), Out()};
+        return Call(kGetEntry, args, sender);
+    };
+    auto check = [&](int32_t id, const std::string& sender, const std::string& line) {
+        Args args = {pa::I4(id), pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(line)))};
+        return Call(kCheckEntry, args, sender);
+    };
+    ASSERT_EQ(reg(mine, first, "apple", "apple (n,0) :" + S("りんご") + "\r\n"), 0);
+
+    const std::string longest(100, 'w');
+    struct Case {
+        const char* what;
+        std::string lines;
+        int32_t result;
+    } cases[] = {
+        {"blank headword", " (n,0) :" + S("林檎"), -10014},
+        {"full-width blank headword", S("　:林檎"), -10014},
+        {"no headword", ":" + S("林檎"), -10014},
+        {"second line without headword", "pear (n,0) :" + S("梨") + "\r\n:" + S("洋梨"), -10014},
+        {"headword over 100 bytes", longest + "w (n,0) :" + S("語"), -4007},
+        {"second line's headword over 100 bytes", "pear (n,0) :" + S("梨") + "\r\n" + longest + "ww :" + S("語"), -4007},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reg(theirs, second, "pear", c.lines), c.result) << c.what;
+        // Checked as registration takes them.
+        const std::string last = c.lines.substr(c.lines.rfind('\n') == std::string::npos ? 0 : c.lines.rfind('\n') + 1);
+        EXPECT_EQ(check(theirs, second, last), c.result) << c.what;
+    }
+    // Neither the other client's word nor half of an entry reached the dictionary.
+    for (const char* word : {"apple", "pear"}) EXPECT_EQ(get(theirs, second, word), -4016) << word;
+    EXPECT_EQ(get(mine, first, "apple"), 0);
+
+    // Right after the dictionary is named, a line without headword is no part of its name.
+    Args rename = {pa::I4(theirs), T(h + "theirs"), T("renamed")};
+    ASSERT_EQ(Call(kWriteDictName, rename, second), 0);
+    EXPECT_EQ(reg(theirs, second, "x", " :" + S("林檎")), -10014);
+    Args name = {pa::I4(theirs), T(h + "theirs"), pa::I4(1024), Out()};
+    ASSERT_EQ(Call(kReadDictName, name, second), 0);
+    EXPECT_EQ(Bytes(name[3]), "renamed");
+
+    // The longest headword the interface passes is stored, found and deleted.
+    ASSERT_EQ(reg(theirs, second, longest, longest + " (n,0) :" + S("語")), 0);
+    EXPECT_EQ(get(theirs, second, longest), 0);
+    Args browse = {pa::I4(theirs), T(longest), pa::I4(48000), Out()};
+    EXPECT_EQ(Call(kBrowseDict, browse, second), 0);
+    Args remove = {pa::I4(theirs), T(longest)};
+    EXPECT_EQ(Call(kDeleteEntry, remove, second), 0);
+    EXPECT_EQ(get(theirs, second, longest), -4016);
+}
+
+// A user dictionary whose files were cut short is refused when a list names it, as an
+// item that cannot be opened; registration does not go on into it, and its files stay
+// as they were. Words of a sound dictionary are all there.
+TEST_F(EngineServiceTest, DictionariesCutShortAreRefusedWhenListed) {
+    namespace fs = std::filesystem;
+    using tq::testing_support::S;
+    const std::string h = home_.path().string() + "/";
+    struct Direction {
+        bool ej;
+        const char* value;  // the file that is cut
+        std::function<std::vector<uint8_t>(int)> entry;
+        std::function<std::string(int)> headword;
+    };
+    const std::vector<Direction> directions = {
+        {true, ".UDC",
+         [](int i) {
+             const std::string line = "word" + std::to_string(i) + " (n,0) :" + S("訳語") + "\r\n";
+             return std::vector<uint8_t>(line.begin(), line.end());
+         },
+         [](int i) { return "word" + std::to_string(i); }},
+        {false, ".JDC",
+         [](int i) {
+             const std::string n = std::to_string(i);
+             return tq::DictEntrySaveImage(*tq::testing_support::EntryOf("*語" + n + "/N/\n+ \n= word" + n + "/N\n"));
+         },
+         [](int i) { return "語" + std::to_string(i); }},
+    };
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.ej ? "EJ" : "JE");
+        const std::string dictionary = h + (d.ej ? "cut" : "cutj");
+        const std::string list = "\tS01\tW0A" + dictionary;
+        constexpr int kWords = 200;
+        Start(d.ej);
+        int32_t id = Init();
+        Args write = {pa::I4(id), T(dictionary), T("cut")};
+        ASSERT_EQ(Call(kWriteDictName, write), 0);
+        auto use = [&](int32_t client) {
+            Args args = {pa::I4(client), T(list), pa::I4(0)};
+            return Call(kSetDictName, args);
+        };
+        ASSERT_EQ(use(id), 0);
+        auto reg = [&](int32_t client, int i) {
+            Args args = {pa::I4(client), T(d.headword(i)), pa::Bstr(d.entry(i)), pa::I4(-1)};
+            return Call(kRegisterEntry, args);
+        };
+        for (int i = 0; i < kWords; ++i) ASSERT_EQ(reg(id, i), 0) << i;
+        // A new server process, as it were, finds every word.
+        Start(d.ej);
+        id = Init();
+        ASSERT_EQ(use(id), 0);
+        Args last = {pa::I4(id), T(d.headword(kWords - 1)), pa::I4(48000), Out()};
+        EXPECT_EQ(Call(kGetEntry, last), 0);
+
+        Start(d.ej);
+        id = Init();
+        const fs::path value = dictionary + d.value;
+        fs::resize_file(value, fs::file_size(value) * 2 / 3);
+        std::ifstream in(value, std::ios::binary);
+        const std::string before(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(use(id), -4021);
+        EXPECT_EQ(reg(id, kWords), -2000);
+        std::ifstream again(value, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    }
+}
+
+// The translation run breaks sentences at 1,024 characters: every piece it may send is
+// taken, and the answer fits the buffers the client gives, in both directions, whether
+// it is fetched at once or after the completion notice, with a record the client decodes.
+TEST_F(EngineServiceTest, EveryPieceOfALongSentenceIsTranslatedIntoTheClientsBuffers) {
+    using tq::testing_support::S;
+    std::string english;
+    while (english.size() < 1024 - 10) english += "the big cat reads a book, ";
+    english.resize(1024);
+    std::string japanese;
+    while (japanese.size() < 2048) japanese += S("日本語の本");
+    japanese.resize(2048);
+    std::string unknown;  // characters no dictionary knows, each a word of its own
+    while (unknown.size() < 2048) unknown += S("彁");
+    struct Case {
+        bool ej;
+        const char* what;
+        std::string sentence;
+    } cases[] = {
+        {true, "1,024 English characters", english},
+        {false, "1,024 Japanese characters", japanese},
+        {false, "1,024 unknown characters", unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.ej);
+        const int32_t id = Init();
+        int32_t rc = -1;
+        const std::string text = Translate(id, c.sentence, 2048, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_FALSE(text.empty());
+        EXPECT_LE(text.size(), 2048u);
+        // The record fits the clients' record buffers too.
+        Args info = {pa::I4(id), pa::I4(c.ej ? 64000 : 10240), Out(), pa::Bstr({0, 0}), pa::Bstr({0, 0})};
+        ASSERT_EQ(Call(kGetInfo, info), 0);
+        const auto& record = std::get<pa::BstrBytes>(info[2]);
+        if (c.ej) {
+            std::vector<uint8_t> tree;
+            EXPECT_EQ(tq::DecodeTranResNodes(std::span<const uint8_t>(record.data(), static_cast<size_t>(Int(info[1]))), tree), 0);
+        }
+        // A smaller buffer is filled as far as it goes, never overrun.
+        const std::string small = Translate(id, c.sentence, 1500, &rc);
+        if (rc == 0) {
+            EXPECT_LE(small.size(), 1500u);
+        }
+
+        Args async = {pa::I4(id), pa::I4(0), pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(c.sentence))),
+                      Out(), pa::I4(2048), T("dumy"), pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(32788)};
+        ASSERT_EQ(Call(kTranslateSimple, async), 0);
+        Args result = {pa::I4(id), pa::I4(2048), Out()};
+        ASSERT_EQ(Call(kGetResult, result), 0);
+        EXPECT_EQ(Bytes(result[2]), text);
     }
 }
 

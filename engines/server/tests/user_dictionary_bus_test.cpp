@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/testing/other_connection.h"
+#include "platform/automation/wemblesvr_dispids.h"
 #include "tq/core/tests_engine/engine_fixture.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/entry_image.h"
@@ -104,6 +107,101 @@ TEST_F(UserDictionaryBusTest, ARegisteredWordChangesTheTranslationAndOutlivesThe
         EXPECT_EQ(Utf8(name), "私の辞書");
         EXPECT_EQ(client->DeleteEntry(side.headword.c_str()), 0);
         EXPECT_EQ(Translate(*client, side.sentence), before[k]);
+    }
+}
+
+// A second program on the bus registers a line without a headword right after tq's
+// client registered a word: it is refused, and tq's word does not reach the second
+// program's dictionary.
+TEST_F(UserDictionaryBusTest, ALineWithoutHeadwordFromAnotherClientIsRefused) {
+    using enum pa::WemblesvrDispid;
+    const Side& side = sides_[0];
+    auto client = Connect(side);
+    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    const std::string apple = "apple (n,0) :" + Sjis("りんご") + "\r\n";
+    int32_t status = -1;
+    ASSERT_EQ(client->RegisterEntry("apple", reinterpret_cast<const uint8_t*>(apple.data()),
+                                    static_cast<int32_t>(apple.size()), &status),
+              0);
+
+    tq_testing::OtherConnection other;
+    auto text = [](const std::string& sjis) { return pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(sjis))); };
+    std::vector<pa::DispArg> init = {text(Home("other")), pa::I4(60000), pa::I4(0)};
+    ASSERT_EQ(other.Invoke(side.progId, kInit, init), 0);
+    const int32_t id = std::get<int32_t>(init[2]);
+    const std::string theirs = (dir_.path() / "theirs").string();
+    std::vector<pa::DispArg> name = {pa::I4(id), text(theirs), text("theirs")};
+    ASSERT_EQ(other.Invoke(side.progId, kWriteDictName, name), 0);
+    std::vector<pa::DispArg> list = {pa::I4(id), text("\tS01\tW0A" + theirs), pa::I4(0)};
+    ASSERT_EQ(other.Invoke(side.progId, kSetDictName, list), 0);
+    for (const std::string& line : {" :" + Sjis("林檎") + "\r\n", Sjis("　:林檎") + "\r\n"}) {
+        std::vector<pa::DispArg> reg = {pa::I4(id), text("apple"), pa::Bstr(pa::BstrBytes(line.begin(), line.end())),
+                                        pa::I4(0)};
+        EXPECT_EQ(other.Invoke(side.progId, kRegisterEntry, reg), -10014);
+    }
+    std::vector<pa::DispArg> get = {pa::I4(id), text("apple"), pa::I4(48000), pa::Bstr({})};
+    EXPECT_EQ(other.Invoke(side.progId, kGetEntry, get), -4016);
+    std::vector<uint8_t> entry(48000);
+    int32_t length = static_cast<int32_t>(entry.size());
+    EXPECT_EQ(client->GetEntry("apple", &length, entry.data()), 0);
+    std::vector<pa::DispArg> end = {pa::I4(id)};
+    other.Invoke(side.progId, kEnd, end);
+}
+
+// Headwords are looked up, read and deleted by at most 100 bytes: a longer one is
+// refused when it is registered or checked, and the longest is registered and deleted.
+TEST_F(UserDictionaryBusTest, AHeadwordOverTheLimitIsRefusedAtRegistration) {
+    const Side& side = sides_[0];
+    auto client = Connect(side);
+    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto reg = [&](const std::string& headword) {
+        const std::string line = headword + " (n,0) :" + Sjis("語") + "\r\n";
+        int32_t status = -1;
+        return client->RegisterEntry(headword.substr(0, 100).c_str(), reinterpret_cast<const uint8_t*>(line.data()),
+                                     static_cast<int32_t>(line.size()), &status);
+    };
+    const std::string longest(100, 'w');
+    EXPECT_EQ(reg(longest + "w"), -4007);
+    EXPECT_EQ(client->CheckEntry((longest + "w :" + Sjis("語")).c_str()), -4007);
+    ASSERT_EQ(reg(longest), 0);
+    std::vector<uint8_t> entry(48000);
+    int32_t length = static_cast<int32_t>(entry.size());
+    EXPECT_EQ(client->GetEntry(longest.c_str(), &length, entry.data()), 0);
+    EXPECT_EQ(client->DeleteEntry(longest.c_str()), 0);
+}
+
+// Dictionaries whose files were cut short are refused by both servers when tq's client
+// lists them, and nothing is registered into them.
+TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
+    for (const Side& side : sides_) {
+        SCOPED_TRACE(side.progId);
+        {
+            auto client = Connect(side);
+            ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+            ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+            int32_t status = -1;
+            ASSERT_EQ(client->RegisterEntry(side.headword.c_str(), side.entry.data(),
+                                            static_cast<int32_t>(side.entry.size()), &status),
+                      0);
+            EXPECT_EQ(client->Shutdown(), 0);
+        }
+        ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
+            10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner(side.progId); }));
+        const std::filesystem::path value = side.dictionary + (side.direction == 1 ? ".UDC" : ".JDC");
+        std::filesystem::resize_file(value, std::filesystem::file_size(value) - 1);
+        std::ifstream in(value, std::ios::binary);
+        const std::string before(std::istreambuf_iterator<char>(in), {});
+
+        auto client = Connect(side);
+        EXPECT_EQ(client->SetDictName(List(side).c_str(), 0), -4021);
+        int32_t status = -1;
+        EXPECT_EQ(client->RegisterEntry(side.headword.c_str(), side.entry.data(),
+                                        static_cast<int32_t>(side.entry.size()), &status),
+                  -2000);
+        std::ifstream again(value, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
     }
 }
 

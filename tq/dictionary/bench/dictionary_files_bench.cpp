@@ -159,6 +159,30 @@ void BM_LookUpCompiledDictionary(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpCompiledDictionary)->Unit(benchmark::kMillisecond);
 
+// Opening the 100,000-entry dictionaries as the engines do: every page and record is
+// checked against the files' headers and sizes before the dictionary is used.
+void BM_OpenUserDictionary(benchmark::State& state) {
+    static const std::string base = BuildUser("open");
+    const int kind = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const int h = tq::UserDictionaryOpen(kind, base.c_str());
+        benchmark::DoNotOptimize(h);
+        tq::UserDictionaryClose(h);
+    }
+}
+BENCHMARK(BM_OpenUserDictionary)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCompiledDictionary(benchmark::State& state) {
+    static const std::string base = BuildCompiled("open");
+    const char* mode = state.range(0) ? "u" : "r";
+    for (auto _ : state) {
+        const int slot = tq::JdcSlotOpen(base.c_str(), mode, 1, true);
+        benchmark::DoNotOptimize(slot);
+        tq::JdcSlotClose(slot);
+    }
+}
+BENCHMARK(BM_OpenCompiledDictionary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One word registered at a time into the 100,000-entry user dictionary, opened as
 // users' are (write-through: every registration reaches the disk before it returns).
 void BM_RegisterUserWord(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/testing/temp_dir.h"
+#include "tq/dictionary/tests/file_size_limit.h"
 
 namespace tq {
 namespace {
@@ -55,6 +56,25 @@ TEST_F(DictFileTest, WritesInPlaceWaitForTheCommitAndAppendsCanBeCutOff) {
     ASSERT_EQ(journal.Commit(), 0);
     EXPECT_EQ(Contents(Path("a")), std::string("Z123456789\0\0!", 13));
     EXPECT_FALSE(std::filesystem::exists(Path("a-journal")));
+}
+
+// A full disk lets an append write only part of its bytes: undoing the change cuts
+// that part off too, so the file is as long as before.
+TEST_F(DictFileTest, AnAppendCutShortByAFullDiskIsCutOffWhenUndone) {
+    Make("a", "0123456789");
+    DictFile f;
+    ASSERT_EQ(f.Open(Path("a"), DictFileMode::kUpdate), 0);
+    DictJournal journal(Path("a-journal"), true);
+    journal.Attach(f);
+    {
+        testing_support::FileSizeLimit full(14);
+        ASSERT_TRUE(full.active());
+        EXPECT_NE(f.WriteAt(10, "ABCDEFGH", 8), 0);
+    }
+    EXPECT_EQ(std::filesystem::file_size(Path("a")), 14u);  // what the disk took
+    journal.Rollback();
+    EXPECT_EQ(Contents(Path("a")), "0123456789");
+    EXPECT_EQ(f.Length(), 10);
 }
 
 TEST_F(DictFileTest, SavepointsUndoOnlyWhatCameAfterThem) {
