@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/placed_window.h"
 #include "tq/core/dict_list_entry.h"
 #include "tq/core/display_types.h"
 #include "tq/core/mail_history.h"
 #include "tq/core/settings_host.h"
-
-class wxWindow;
 
 namespace tq {
 
@@ -114,8 +113,8 @@ class CAppSettings {
     // --- display (display_settings.cpp) ---
     void LoadMainWndPlace();
     void SaveMainWndPlace(int flag);
-    int LoadWindowRect(const char* name, wxWindow* window);
-    void SaveWindowRect(const char* name, wxWindow* window);
+    int LoadWindowRect(const char* name, platform::PlacedWindow* window);
+    void SaveWindowRect(const char* name, platform::PlacedWindow* window);
     void LoadToolbarButtons();
     void SaveToolbarButtons(int flag);
     void LoadFontsColors(int direction);

@@ -1,8 +1,5 @@
 #include "tq/core/display_settings.h"
 
-#include <wx/gdicmn.h>
-#include <wx/window.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +82,7 @@ bool CAppSettings::PassesScreenTest(const Rect& r, int screenWidth, int screenHe
            r.right <= screenWidth && r.left < r.right;
 }
 
-int CAppSettings::LoadWindowRect(const char* name, wxWindow* window) {
+int CAppSettings::LoadWindowRect(const char* name, platform::PlacedWindow* window) {
     if (!window || !name) return 0;
     CString base(name);
     Rect r;
@@ -94,19 +91,18 @@ int CAppSettings::LoadWindowRect(const char* name, wxWindow* window) {
     r.bottom = ProfileInt(kCordinate, base + "_BOTTOM", -1);
     r.right = ProfileInt(kCordinate, base + "_RIGHT", -1);
     if (r.top == -1) return 0;
-    wxSize screen = wxGetDisplaySize();
-    if (!PassesScreenTest(r, screen.GetWidth(), screen.GetHeight())) return 0;
-    window->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    platform::DisplaySize screen = window->GetDisplaySize();
+    if (!PassesScreenTest(r, screen.width, screen.height)) return 0;
+    window->SetRect({r.left, r.top, r.right, r.bottom});
     return 1;
 }
 
-void CAppSettings::SaveWindowRect(const char* name, wxWindow* window) {
+void CAppSettings::SaveWindowRect(const char* name, platform::PlacedWindow* window) {
     if (!window || !name) return;
-    wxRect rect = window->GetRect();
-    Rect r{rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(),
-           rect.GetTop() + rect.GetHeight()};
-    wxSize screen = wxGetDisplaySize();
-    if (!PassesScreenTest(r, screen.GetWidth(), screen.GetHeight())) return;
+    platform::WindowRect rect = window->GetRect();
+    Rect r{rect.left, rect.top, rect.right, rect.bottom};
+    platform::DisplaySize screen = window->GetDisplaySize();
+    if (!PassesScreenTest(r, screen.width, screen.height)) return;
     CString base(name);
     WriteInt(kCordinate, base + "_TOP", r.top);
     WriteInt(kCordinate, base + "_LEFT", r.left);

@@ -7,14 +7,6 @@ if(TARGET tq_core_engine_tests)
   add_dependencies(tq_core_engine_tests tqej6_srv tqje6_srv automation_test_server)
 endif()
 
-# The wx side: notices as queued command events of a window, under the test display.
-if(TARGET platform_wx_testing)
-  tq_glob_tests(tq_core_engine_wx_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests_engine_wx LIBS tq_core platform_wx_testing)
-  if(TARGET tq_core_engine_wx_tests AND TARGET automation_test_server)
-    add_dependencies(tq_core_engine_wx_tests automation_test_server)
-  endif()
-endif()
-
 # Round trips of the engine client against a stand-in server of the build tree.
 tq_add_benchmark(tq_core_engine_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/transrv_bench.cpp
   LIBS tq_core tq_core_testing)

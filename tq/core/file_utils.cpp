@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "platform/wx/clipboard_text.h"
 #include "tq/core/sjis_chars.h"
 
 namespace tq {
@@ -47,13 +47,6 @@ std::string FilterToWildcard(std::string filter) {
 
 constexpr const char* kCatalogueFilter = "ｶﾀﾛｸﾞﾌｧｲﾙ (*.cat)|*.cat|全てのﾌｧｲﾙ (*.*)|*.*||";
 constexpr const char* kDefaultFilter = "全てのﾌｧｲﾙ (*.*)|*.*|ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt||";
-
-std::filesystem::path InstallationFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return exe.parent_path().parent_path();
-}
 
 std::string ConvertForClipboard(UINT codePage, const char* text) {
     std::string_view in(text);
@@ -129,18 +122,6 @@ platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, co
         }
     }
     return r;
-}
-
-int PromptFileName(CString* path, int mode, const char* title, const char* filter) {
-    if (!path) return 0;
-    auto request =
-        MakeFileDialogRequest(path->GetString(), mode, title, filter, InstallationFolder());
-    auto chosen = platform::RunFileDialog(request);
-    if (!chosen) return 0;
-    std::optional<std::string> sjis = platform::NativeToSjisPath(std::filesystem::path(*chosen));
-    if (!sjis) return 0;
-    *path = CString(std::move(*sjis));
-    return 1;
 }
 
 int ReadWholeFile(const char* path, CString& text) {

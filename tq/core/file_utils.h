@@ -1,17 +1,18 @@
-// File and clipboard helpers shared by the commands of tq: the open and save dialogs
-// with the program's filters and titles, reading a whole file, guessing the language
-// of a text, and plain text for the clipboard. Paths and texts are Shift-JIS.
+// File and clipboard helpers shared by the commands of tq: what the open and save
+// dialogs are asked for, with the program's filters and titles, reading a whole file,
+// guessing the language of a text, and plain text for the clipboard. Paths and texts
+// are Shift-JIS.
 #pragma once
 
 #include <filesystem>
 
 #include "platform/cstring.h"
+#include "platform/file_dialog_request.h"
 #include "platform/win_types.h"
-#include "platform/wx/file_dialog.h"
 
 namespace tq {
 
-// Modes of PromptFileName.
+// Modes of PromptFileName (tq/workspace/prompt_file_name.h).
 constexpr int kPromptOpen = 0;
 constexpr int kPromptSave = 1;
 constexpr int kPromptCatalogue = 2;
@@ -22,11 +23,6 @@ constexpr int kPromptCatalogue = 2;
 platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, const char* title,
                                                   const char* filter,
                                                   const std::filesystem::path& installFolder);
-
-// Shows the dialog; on OK writes the chosen full path into *path and answers 1.
-// Cancel answers 0, and so does a null path (at once) or a chosen name that
-// Shift-JIS cannot hold. Mode 1 saves, mode 2 opens a catalogue, others open.
-int PromptFileName(CString* path, int mode, const char* title, const char* filter);
 
 // Reads the whole file, unconverted, into `text` (which stops at the file's first
 // NUL byte). 0, with `text` unchanged, when the file does not open, is empty or

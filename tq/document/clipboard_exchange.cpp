@@ -62,8 +62,8 @@ void EnsureClipboardMessages() {
     if (!table.Contains(kMsgPasteDone)) table.Register(kTexts);
 }
 
-ClipboardExchange::ClipboardExchange(ClipboardStore* store)
-    : store_(store ? store : &DesktopClipboard()) {
+ClipboardExchange::ClipboardExchange(platform::ClipboardStore* store)
+    : store_(store ? store : &platform::DesktopClipboard()) {
     EnsureClipboardMessages();
 }
 
@@ -302,7 +302,7 @@ int16_t ClipboardExchange::Paste(int16_t /*first*/, int16_t useContentCode, int1
     }
     const ClipboardEditor::Caret caret = editor_->GetCaret();
     bool hasText = false;
-    std::optional<ClipboardContent> content = store_->Get(&hasText);
+    std::optional<platform::ClipboardContent> content = store_->Get(&hasText);
     if (!content || !hasText || content->text.empty()) {
         Fail(kMsgPasteFailed);
         return kErrBadArgument;
@@ -412,7 +412,7 @@ int16_t ClipboardExchange::InsertTextAtCaret(const char* text) {
 int16_t ClipboardExchange::PasteAtEnd(int16_t reset, int16_t split) {
     if (!Ready()) return kErrBadArgument;
     bool hasText = false;
-    std::optional<ClipboardContent> content = store_->Get(&hasText);
+    std::optional<platform::ClipboardContent> content = store_->Get(&hasText);
     if (!content || !hasText || content->text.empty() || content->text == "\r\n")
         return kErrBadArgument;
     const int16_t side = document_->direction() == kDirectionEJ ? kKindEnglish : kKindJapanese;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tq/document/clipboard_store.h"
+#include "platform/clipboard.h"
 
 namespace tq {
 
@@ -65,7 +65,7 @@ class ClipboardExchange {
     static constexpr int32_t kQuoteCharsBytes = 20;
 
     // `store` null: the desktop clipboard.
-    explicit ClipboardExchange(ClipboardStore* store = nullptr);
+    explicit ClipboardExchange(platform::ClipboardStore* store = nullptr);
 
     int16_t Bind(BilingualDocument* document, ClipboardEditor* editor);
     void Unbind();
@@ -110,7 +110,7 @@ class ClipboardExchange {
     void ReadQuoteSettings();
     int16_t InsertPieces(const std::string& text, int16_t side);
 
-    ClipboardStore* store_;
+    platform::ClipboardStore* store_;
     BilingualDocument* document_ = nullptr;
     ClipboardEditor* editor_ = nullptr;
     int32_t quoteCut_ = 0;

@@ -1,8 +1,8 @@
 #include "tq/script/script_manager.h"
 
 #include "platform/atomic_file.h"
+#include "platform/clipboard.h"
 #include "platform/paths.h"
-#include "tq/document/clipboard_store.h"
 #include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
 #include "tq/script/script_language.h"
@@ -205,9 +205,9 @@ bool SplitClipboardLine(std::string_view text, size_t* position, std::string_vie
     return true;
 }
 
-int16_t ScriptManager::CopyClipboardToFile(ClipboardStore& clipboard, const char* path) {
+int16_t ScriptManager::CopyClipboardToFile(platform::ClipboardStore& clipboard, const char* path) {
     bool hasText = false;
-    std::optional<ClipboardContent> content = clipboard.Get(&hasText);
+    std::optional<platform::ClipboardContent> content = clipboard.Get(&hasText);
     if (!content) {
         Workspace().Beep();
         return -1;

@@ -13,9 +13,12 @@
 
 #include "tq/script/script_workspace.h"
 
+namespace platform {
+class ClipboardStore;
+}
+
 namespace tq {
 
-class ClipboardStore;
 class ScriptContext;
 
 enum ScriptType : int16_t {
@@ -86,7 +89,7 @@ class ScriptManager {
     // end a line; a line over 32,000 bytes is split before a whole character). 0 when a
     // file was written; -1 when the clipboard does not open (after a beep), holds no
     // text, or the file cannot be written.
-    int16_t CopyClipboardToFile(ClipboardStore& clipboard, const char* path);
+    int16_t CopyClipboardToFile(platform::ClipboardStore& clipboard, const char* path);
 
   private:
     friend int16_t RunScript(const char*, ScriptView*, const char*, const char*, const char*, int);

@@ -11,7 +11,6 @@
 
 #include "platform/codepage.h"
 #include "tq/core/app_settings.h"
-#include "tq/core/file_utils.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary_ui/name_pool.h"
 #include "tq/document/app_settings_file_blocks.h"
@@ -22,6 +21,7 @@
 #include "tq/import/document_importer.h"
 #include "tq/import/exchange_import.h"
 #include "tq/workspace/main_frame.h"
+#include "tq/workspace/prompt_file_name.h"
 #include "tq/workspace/span_words.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_pane.h"

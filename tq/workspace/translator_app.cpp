@@ -1,7 +1,6 @@
 #include "tq/workspace/translator_app.h"
 
 #include <unistd.h>
-
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/filehistory.h>
@@ -13,6 +12,7 @@
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/class_registry.h"
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/named_mutex.h"
@@ -20,17 +20,16 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry_notices.h"
+#include "platform/wx/wx_clipboard.h"
 #include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_message_ui.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
-#include "tq/core/message_display.h"
-#include "tq/core/posted_command_router.h"
 #include "tq/core/engine_servers.h"
+#include "tq/core/message_display.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/core/sjis_text.h"
 #include "tq/core/transrv.h"
-#include "tq/core/transrv_busy_wait.h"
 #include "tq/core/transrv_settings_engine.h"
 #include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary/rules_table.h"
@@ -41,16 +40,18 @@
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/main_frame.h"
+#include "tq/workspace/posted_command_router.h"
 #include "tq/workspace/sibling_programs.h"
 #include "tq/workspace/startup_requests.h"
 #include "tq/workspace/translation_engine.h"
+#include "tq/workspace/transrv_busy_wait.h"
+#include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_dialogs.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
-#include "tq/workspace/view_pane.h"
 #include "tq/workspace/wx_menu_ids.h"
 
 namespace tq {
@@ -126,6 +127,7 @@ bool CTranslatorApp::StartUp() {
     platform::InitLocaleFromEnvironment();
     EnsureWorkspaceMessageTexts();
     platform::SetMessageUi(std::make_unique<platform::WxMessageUi>());
+    platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
     InstallEntryQuoting();
     platform::AppProfile& profile = platform::AppProfile::Current();
     profile.SetRegistryKey(platform::kDefaultRegistryKey);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/clipboard.h"
+#include "platform/wx/wx_clipboard.h"
 #include "platform/wx/wx_locale.h"
 
 namespace tq_testing {
@@ -72,12 +74,14 @@ class WxTestEnvironment : public testing::Environment {
         // Stock buttons and system dialogs in the language of the test's environment,
         // as the programs set them up.
         platform::InitLocaleFromEnvironment();
+        platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
         hook_ = std::make_unique<AnsweringHook>();
         hook_->Register();
     }
     void TearDown() override {
         if (hook_) hook_->Unregister();
         hook_.reset();
+        platform::SetDesktopClipboardPort(nullptr);
         if (wxTheApp) wxTheApp->OnExit();
         wxEntryCleanup();
     }

@@ -132,10 +132,6 @@ TEST(FileDialogRequestTest, TitlesFiltersAndOptionsByMode) {
     EXPECT_TRUE(cat.fileMustExist);
 }
 
-TEST(PromptFileNameTest, NullPathAnswersZeroAtOnce) {
-    EXPECT_EQ(PromptFileName(nullptr, kPromptOpen, nullptr, nullptr), 0);
-}
-
 TEST(SetClipboardTextsTest, EmptyTextDoesNothingAndWithoutAnApplicationItFails) {
     EXPECT_EQ(SetClipboardTexts(932, "", nullptr), 1);
     EXPECT_EQ(SetClipboardTexts(932, nullptr, u"wide"), 1);

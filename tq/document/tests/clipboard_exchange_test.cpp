@@ -40,7 +40,7 @@ class ClipboardExchangeTest : public ::testing::Test {
 
     tq_testing::PrivateHive dir_;
     tq_testing::ScopedRecordingMessageUi messages;
-    MemoryClipboard clipboard;
+    platform::MemoryClipboard clipboard;
     std::vector<std::unique_ptr<ClipboardDocument>> docs_;
 };
 
@@ -146,17 +146,17 @@ TEST_F(ClipboardExchangeTest, ForeignTextGoesIntoOneTextOrBecomesSentences) {
     ClipboardExchange x(&clipboard);
     x.Bind(&a.doc, &a.editor);
     // Short text on the output side goes into that text.
-    clipboard.content = ClipboardContent{"big ", std::nullopt};
+    clipboard.content = platform::ClipboardContent{"big ", std::nullopt};
     a.editor.caret = {1, 0, 0, kKindEnglish};
     ASSERT_EQ(x.Paste(1, 1, 0), 0);
     EXPECT_EQ(a.Column(kKindEnglish), (Strings{"big Japan"}));
     // On the source side it is segmented into sentences.
-    clipboard.content = ClipboardContent{kJa2 + "\r\n" + kJa2 + kJa2, std::nullopt};
+    clipboard.content = platform::ClipboardContent{kJa2 + "\r\n" + kJa2 + kJa2, std::nullopt};
     a.editor.caret = {1, 0, 0, kKindJapanese};
     ASSERT_EQ(x.Paste(1, 1, 0), 0);
     EXPECT_EQ(a.Column(kKindJapanese), (Strings{kJa1, kJa2, kJa2 + kJa2}));
     // Longer than 1024 bytes on the output side: sentences too.
-    clipboard.content = ClipboardContent{std::string(1100, 'x'), std::nullopt};
+    clipboard.content = platform::ClipboardContent{std::string(1100, 'x'), std::nullopt};
     a.editor.caret = {1, 0, 0, kKindEnglish};
     ASSERT_EQ(x.Paste(1, 1, 0), 0);
     EXPECT_EQ(a.doc.GetEntryCount(), 4);
@@ -168,7 +168,7 @@ TEST_F(ClipboardExchangeTest, PasteRefusedOnWholeSentenceSelectionOrEmptyClipboa
     ClipboardExchange x(&clipboard);
     x.Bind(&a.doc, &a.editor);
     EXPECT_EQ(x.CanPaste(), 0);
-    clipboard.content = ClipboardContent{"t", std::nullopt};
+    clipboard.content = platform::ClipboardContent{"t", std::nullopt};
     EXPECT_EQ(x.CanPaste(), 1);
     a.editor.SelectSentences(1, 1, 0x1);
     EXPECT_EQ(x.CanPaste(), 0);
@@ -186,10 +186,10 @@ TEST_F(ClipboardExchangeTest, PasteAtEndAppendsOrReplaces) {
     a.Add(kJa1, "Japan");
     ClipboardExchange x(&clipboard);
     x.Bind(&a.doc, &a.editor);
-    clipboard.content = ClipboardContent{"\r\n", std::nullopt};
+    clipboard.content = platform::ClipboardContent{"\r\n", std::nullopt};
     EXPECT_EQ(x.PasteAtEnd(0, 0), kErrBadArgument);
     EXPECT_EQ(a.doc.GetEntryCount(), 1);
-    clipboard.content = ClipboardContent{kJa2 + "\r\n" + kJa2, std::nullopt};
+    clipboard.content = platform::ClipboardContent{kJa2 + "\r\n" + kJa2, std::nullopt};
     ASSERT_EQ(x.PasteAtEnd(0, 0), 0);
     EXPECT_EQ(a.Column(kKindJapanese), (Strings{kJa1, kJa2, kJa2}));
     EXPECT_EQ(a.editor.scrollCounts.back(), 3);
@@ -197,7 +197,8 @@ TEST_F(ClipboardExchangeTest, PasteAtEndAppendsOrReplaces) {
 
     // Reset and split: the document becomes the pasted sentences.
     const std::string maru = "\x81\x42";  // 。
-    clipboard.content = ClipboardContent{kJa1 + maru + kJa2 + maru + "\n" + kJa2, std::nullopt};
+    clipboard.content =
+        platform::ClipboardContent{kJa1 + maru + kJa2 + maru + "\n" + kJa2, std::nullopt};
     ASSERT_EQ(x.PasteAtEnd(1, 1), 0);
     EXPECT_EQ(a.Column(kKindJapanese), (Strings{kJa1 + maru, kJa2 + maru, "\n", kJa2, ""}));
     EXPECT_EQ(a.doc.GetSentenceFlags(3, 0) & kFlagNotTarget, kFlagNotTarget);
@@ -255,13 +256,13 @@ TEST_F(ClipboardExchangeTest, PasteHonoursTheQuoteSetting) {
     ClipboardExchange x(&clipboard);
     x.Bind(&a.doc, &a.editor);
     a.editor.caret = {1, 0, 0, kKindEnglish};
-    clipboard.content = ClipboardContent{"> a ", std::nullopt};
+    clipboard.content = platform::ClipboardContent{"> a ", std::nullopt};
     ASSERT_EQ(x.Paste(1, 1, 0), 0);
     EXPECT_EQ(a.Column(kKindEnglish), (Strings{" a Japan"}));
     platform::AppProfile::Current().WriteProfileInt("SYSTEM", "RefCut", 0);
     a.Add(kJa2, "Word");
     a.editor.caret = {2, 0, 0, kKindEnglish};
-    clipboard.content = ClipboardContent{"> b ", std::nullopt};
+    clipboard.content = platform::ClipboardContent{"> b ", std::nullopt};
     ASSERT_EQ(x.Paste(1, 1, 0), 0);
     EXPECT_EQ(a.Column(kKindEnglish), (Strings{" a Japan", "> b Word"}));
 }
@@ -306,7 +307,7 @@ TEST_F(ClipboardExchangeTest, InsertTextAtCaretAndPasteWithoutContentCode) {
     EXPECT_EQ(a.Column(kKindEnglish), (Strings{"One.", "Two.", "Three."}));
     // Without the content code the clipboard's own code is ignored: one side only.
     clipboard.content =
-        ClipboardContent{"Four.\r\nFive.\r\n", ClipboardExchange::kCodeJapaneseEnglish};
+        platform::ClipboardContent{"Four.\r\nFive.\r\n", ClipboardExchange::kCodeJapaneseEnglish};
     a.editor.caret = {3, 0, 0, kKindEnglish};
     ASSERT_EQ(x.Paste(1, 0, 0), 0);
     EXPECT_EQ(a.Column(kKindEnglish), (Strings{"One.", "Two.", "Three.", "Four.", "Five."}));
@@ -343,7 +344,7 @@ TEST_F(ClipboardExchangeTest, PastingReplacesTheSelectionOrFailsWithIt) {
         a.editor.caret = {1, 0, 0, kKindEnglish};
         int16_t result;
         if (c.path == Path::Paste) {
-            clipboard.content = ClipboardContent{"Bye ", std::nullopt};
+            clipboard.content = platform::ClipboardContent{"Bye ", std::nullopt};
             result = x.Paste(1, 0, 0);
         } else {
             result = x.InsertTextAtCaret("Bye ");

@@ -2,12 +2,12 @@
 // with text that another program put there.
 #include <gtest/gtest.h>
 
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "platform/testing/recording_message_ui.h"
 #include "platform/testing/private_hive.h"
-#include "platform/wx/clipboard_text.h"
+#include "platform/testing/recording_message_ui.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/clipboard_exchange.h"
 #include "tq/document/tests/clipboard_test_support.h"
@@ -114,7 +114,7 @@ TEST_F(DesktopClipboardTest, CopyAllOffersPlainTextOnly) {
     EXPECT_EQ(platform::GetClipboardText().value_or(""), "One.  Two.  ");
     // Without the private format a paste on the source side is segmented.
     bool hasText = false;
-    auto content = DesktopClipboard().Get(&hasText);
+    auto content = platform::DesktopClipboard().Get(&hasText);
     ASSERT_TRUE(content && hasText);
     EXPECT_FALSE(content->contentCode);
 }

@@ -1,10 +1,11 @@
 // The script manager: folders, list files, script headers, running one script at a time,
 // the clipboard copy and the scrambled reader.
+#include "tq/script/script_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "tq/document/clipboard_store.h"
+#include "platform/clipboard.h"
 #include "tq/script/script_errors.h"
-#include "tq/script/script_manager.h"
 #include "tq/script/script_text_file.h"
 #include "tq/script/tests/script_test_support.h"
 
@@ -199,8 +200,8 @@ TEST(SplitClipboardLine, EndsLinesAtCrLfLfAndLoneCr) {
 }
 
 TEST_F(ManagerTest, ClipboardTextGoesToAFileLineByLine) {
-    MemoryClipboard clipboard;
-    clipboard.content = ClipboardContent{"one\r\ntwo\rthree\nfour", std::nullopt};
+    platform::MemoryClipboard clipboard;
+    clipboard.content = platform::ClipboardContent{"one\r\ntwo\rthree\nfour", std::nullopt};
     EXPECT_EQ(manager.CopyClipboardToFile(clipboard, Path("clip.txt").c_str()), 0);
     EXPECT_EQ(ReadBytes(Path("clip.txt")), "one\ntwo\nthree\nfour\n");
 
@@ -208,7 +209,7 @@ TEST_F(ManagerTest, ClipboardTextGoesToAFileLineByLine) {
     const std::string kanji = Sjis("表");
     std::string longLine = "a";
     for (int i = 0; i < 20000; ++i) longLine += kanji;
-    clipboard.content = ClipboardContent{longLine, std::nullopt};
+    clipboard.content = platform::ClipboardContent{longLine, std::nullopt};
     EXPECT_EQ(manager.CopyClipboardToFile(clipboard, Path("long.txt").c_str()), 0);
     std::string expected = "a";
     for (int i = 0; i < 15999; ++i) expected += kanji;
@@ -219,7 +220,7 @@ TEST_F(ManagerTest, ClipboardTextGoesToAFileLineByLine) {
 }
 
 TEST_F(ManagerTest, BusyOrEmptyClipboardWritesNothing) {
-    MemoryClipboard clipboard;
+    platform::MemoryClipboard clipboard;
     EXPECT_EQ(manager.CopyClipboardToFile(clipboard, Path("none.txt").c_str()), -1);
     EXPECT_EQ(workspace.beeps, 0);
     clipboard.busy = true;

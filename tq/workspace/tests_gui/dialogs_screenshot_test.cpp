@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "tq/core/transrv_busy_wait.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/transrv_busy_wait.h"
 #include "tq/workspace/workspace_dialogs.h"
 
 namespace tq_testing {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
-#include "platform/wx/clipboard_text.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/file_utils.h"
 

@@ -1,15 +1,14 @@
 #include "tq/core/dialog_window_utils.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/frame.h>
-#include <wx/odcombo.h>
 #include <wx/panel.h>
 
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/private_hive.h"
 #include "platform/wx/testing/wx_test_app.h"
+#include "platform/wx/wx_placed_window.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"
 
@@ -33,29 +32,6 @@ class WindowUtilsTest : public ::testing::Test {
     wxPanel* panel_;
 };
 
-TEST_F(WindowUtilsTest, EnableWindowTreeReachesGrandchildren) {
-    auto* inner = new wxPanel(panel_);
-    auto* button = new wxButton(inner, wxID_ANY, "b");
-    EXPECT_EQ(EnableWindowTree(panel_, false), 1);
-    EXPECT_FALSE(button->IsThisEnabled());
-    EXPECT_FALSE(inner->IsThisEnabled());
-    EnableWindowTree(panel_, true);
-    EXPECT_TRUE(button->IsThisEnabled());
-}
-
-TEST_F(WindowUtilsTest, AlignAndComboHeight) {
-    auto* reference = new wxButton(panel_, wxID_ANY, "r", wxPoint(20, 30), wxSize(80, 25));
-    auto* moved = new wxButton(panel_, wxID_ANY, "m", wxPoint(200, 100), wxSize(30, 20));
-    AlignWindowTo(reference, moved);
-    EXPECT_EQ(moved->GetRect(), reference->GetRect());
-
-    auto* combo = new wxOwnerDrawnComboBox(panel_, wxID_ANY);
-    FitComboDropHeight(combo);  // empty: nothing to fit
-    combo->Append("one");
-    FitComboDropHeight(combo);
-    EXPECT_EQ(AlwaysTrue(), 1);
-}
-
 TEST_F(WindowUtilsTest, PlacementRecordInProfile) {
     PlacementRecord record = {5, 6, 7, 8, 9, 10, 11, 12};
     LoadWindowPlacement(record, "FindDlg");
@@ -65,6 +41,7 @@ TEST_F(WindowUtilsTest, PlacementRecordInProfile) {
               "1,-2,3,4,5,6,7,8");
     LoadWindowPlacement(record, "FindDlg");
     EXPECT_EQ(record, (PlacementRecord{1, -2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(AlwaysTrue(), 1);
 }
 
 TEST_F(WindowUtilsTest, WindowRectanglesByNameStayOnScreen) {
@@ -73,20 +50,21 @@ TEST_F(WindowUtilsTest, WindowRectanglesByNameStayOnScreen) {
     settings.SetApplication(&host);
     platform::AppProfile& profile = platform::AppProfile::Current();
     auto* window = new wxFrame(frame_, wxID_ANY, "w", wxPoint(40, 50), wxSize(200, 100));
-    EXPECT_EQ(settings.LoadWindowRect("Pal", window), 0);
+    platform::WxPlacedWindow placed(window);
+    EXPECT_EQ(settings.LoadWindowRect("Pal", &placed), 0);
 
     profile.WriteProfileInt("CORDINATE", "Pal_TOP", 60);
     profile.WriteProfileInt("CORDINATE", "Pal_LEFT", 70);
     profile.WriteProfileInt("CORDINATE", "Pal_BOTTOM", 160);
     profile.WriteProfileInt("CORDINATE", "Pal_RIGHT", 270);
-    ASSERT_EQ(settings.LoadWindowRect("Pal", window), 1);
+    ASSERT_EQ(settings.LoadWindowRect("Pal", &placed), 1);
     EXPECT_EQ(window->GetSize(), wxSize(200, 100));
 
     profile.WriteProfileInt("CORDINATE", "Pal_BOTTOM", 60);  // top equal to bottom
-    EXPECT_EQ(settings.LoadWindowRect("Pal", window), 0);
+    EXPECT_EQ(settings.LoadWindowRect("Pal", &placed), 0);
 
     window->SetSize(10, 20, 110, 90);
-    settings.SaveWindowRect("Other", window);
+    settings.SaveWindowRect("Other", &placed);
     wxRect rect = window->GetRect();
     EXPECT_EQ(profile.GetProfileInt("CORDINATE", "Other_LEFT", -1),
               static_cast<UINT>(rect.GetLeft()));

@@ -146,7 +146,7 @@ TEST_F(DialogLayoutTest, DialogKeysGoToTheParentDialog) {
     Add("Text.", "");
     editor.AttachSentence(1, 1);
     Show();
-    MemoryClipboard memory;
+    platform::MemoryClipboard memory;
     ClipboardExchange exchange(&memory);
     exchange.Bind(&doc(), editor.clipboardEditor());
     // Without a clipboard exchange no key is taken.

@@ -1,4 +1,4 @@
-#include "tq/core/posted_command_router.h"
+#include "tq/workspace/posted_command_router.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>

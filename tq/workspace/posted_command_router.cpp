@@ -1,4 +1,4 @@
-#include "tq/core/posted_command_router.h"
+#include "tq/workspace/posted_command_router.h"
 
 #include <wx/event.h>
 
@@ -30,7 +30,8 @@ void Route(const platform::automation::PostedMessage& message) {
     auto it = state.byHandle.find(window);
     if (it == state.byHandle.end()) return;
     if (message.message != platform::automation::kWmCommand) {
-        auto* event = new wxCommandEvent(EVT_POSTED_WINDOW_MESSAGE, static_cast<int>(message.message));
+        auto* event =
+            new wxCommandEvent(EVT_POSTED_WINDOW_MESSAGE, static_cast<int>(message.message));
         event->SetInt(message.wparam);
         event->SetExtraLong(message.lparam);
         wxQueueEvent(it->second, event);

@@ -1,4 +1,4 @@
-#include "tq/core/transrv_busy_wait.h"
+#include "tq/workspace/transrv_busy_wait.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>

@@ -1,3 +1,5 @@
+#include "tq/workspace/prompt_file_name.h"
+
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
 
@@ -6,7 +8,6 @@
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/wx/testing/wx_test_app.h"
-#include "tq/core/file_utils.h"
 
 namespace tq {
 namespace {
@@ -37,6 +38,10 @@ class PromptFileNameTest : public testing::Test {
     }
     tq_testing::TempDir dir;
 };
+
+TEST_F(PromptFileNameTest, NullPathAnswersZeroAtOnce) {
+    EXPECT_EQ(PromptFileName(nullptr, kPromptOpen, nullptr, nullptr), 0);
+}
 
 TEST_F(PromptFileNameTest, CancelAnswersZeroAndKeepsThePath) {
     const std::string start = dir.path().string() + "/";

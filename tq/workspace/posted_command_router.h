@@ -3,9 +3,9 @@
 // Windows get their handle numbers here; Transrv hands those to the servers.
 #pragma once
 
-#include <cstdint>
-
 #include <wx/event.h>
+
+#include <cstdint>
 
 namespace tq {
 
