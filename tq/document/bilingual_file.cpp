@@ -196,23 +196,22 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
     bool ej = direction == -1 ? document_->direction() == kDirectionEJ : direction == 0;
     services_->BeginWaitCursor();
     std::vector<uint8_t> bytes = SerializeBilingualFile(Collect(ej, silent));
-    int result = platform::WriteFileAtomically(
+    platform::AtomicWriteResult written = platform::WriteFileAtomically(
         std::filesystem::path(path),
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (result == platform::kAtomicCreateFailed) result = kErrOpen;
     services_->EndWaitCursor();
-    if (result == kErrOpen) {
+    if (written.ok()) {
+        if (!silent) ShowStatusMessage(kMsgSaved);
+        return 0;
+    }
+    if (!written.created) {
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
         return kErrOpen;
     }
-    if (result != 0) {
-        ShowStatusMessage(kMsgSaveFailedStatus);
-        Beep();
-        ShowErrorMessage(kMsgWriteFailed, path);
-        return result;
-    }
-    if (!silent) ShowStatusMessage(kMsgSaved);
-    return 0;
+    ShowStatusMessage(kMsgSaveFailedStatus);
+    Beep();
+    ShowErrorMessage(kMsgWriteFailed, path);
+    return kErrWrite;
 }
 
 int32_t BilingualFile::SaveDocument(const std::string& path, const std::string& secondPath,

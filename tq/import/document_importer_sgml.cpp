@@ -163,7 +163,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
     }
     if (status == kReadDeclined) return kErrBadArgument;
     if (status <= 0) return status;
-    if (platform::WriteFileAtomically(Native(workFilePath_), normalised) != 0) {
+    if (!platform::WriteFileAtomically(Native(workFilePath_), normalised).ok()) {
         ShowMessageId(kMsgWorkFileNotCreated);
         return kErrOpen;
     }
@@ -401,8 +401,10 @@ int32_t DocumentImporter::DumpTags(const char* dtdPath, const char* outputPath) 
         out += element.Dump();
     });
     reader.ReleaseRunData();
-    if (outputPath && *outputPath) platform::WriteFileAtomically(Native(outputPath), out);
-    return 0;
+    if (!outputPath || !*outputPath) return 0;
+    platform::AtomicWriteResult written = platform::WriteFileAtomically(Native(outputPath), out);
+    if (!written.created) return kErrOpen;
+    return written.ok() ? 0 : kErrWrite;
 }
 
 }  // namespace tq::imports

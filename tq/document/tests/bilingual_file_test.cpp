@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/codepage.h"
+#include "platform/testing/faulty_folder.h"
 #include "tq/document/tests/bilingual_file_fixture.h"
 #include "tq/document/tests/document_exerciser.h"
 
@@ -301,13 +302,33 @@ TEST_F(BilingualFileTest, FailedWriteKeepsThePreviousFile) {
     const std::string folder = PathOf("folder.JDR");
     std::filesystem::create_directories(std::filesystem::path(folder) / "inside");
     int32_t result = FileOf(*a).WriteBilingualFile(folder, 1, -1);
-    EXPECT_GT(result, 0);
+    EXPECT_EQ(result, kErrWrite);
     EXPECT_TRUE(StatusShown(kMsgSaveFailedStatus));
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(env->folder()))
         files += e.path().filename().string().rfind("folder.JDR.", 0) == 0;
     EXPECT_EQ(files, 0);
     EXPECT_EQ(Bytes(path), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A full disk fails the save with a negative code, as every caller tests it, and the
+// file saved before stays as it was.
+TEST_F(BilingualFileTest, FullDiskFailsTheWriteWithANegativeCode) {
+    auto a = Open(kDirectionJE);
+    Fill(a->doc);
+    const std::string big(600, 'a');
+    for (int i = 0; i < 200; ++i)
+        ASSERT_GE(a->doc.InsertSentence(a->doc.GetEntryCount(), big.c_str(), "", "", 0, 0, 0, "", 0), 0);
+    const std::filesystem::path disk = env->folder() / "disk";
+    std::filesystem::create_directory(disk);
+    const std::string path = (disk / "full.JDR").string();
+    int code = tq_testing::RunWithFaultyFolder(disk, tq_testing::FolderFault::Full, [&] {
+        WriteBytes(path, {1, 2, 3});
+        int bits = FileOf(*a).WriteBilingualFile(path, 1, -1) == kErrWrite ? 1 : 0;
+        if (Bytes(path) == std::vector<uint8_t>{1, 2, 3}) bits |= 2;
+        return bits;
+    });
+    EXPECT_EQ(code, 3);
 }
 
 // A side whose text is replaced keeps only the alignment that still fits it, so the

@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/faulty_folder.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/tests/view_fixture.h"
 
 namespace tq_testing {
 namespace {
+
+using tq_testing::FolderFault;
+using tq_testing::RunWithFaultyFolder;
 
 class DocumentTest : public ViewTest {
   protected:
@@ -21,6 +25,11 @@ class DocumentTest : public ViewTest {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(dir / name); }
+    // More than a full disk of the test's fault takes.
+    void FillBeyondTheFullDisk() {
+        const std::string sentence(500, 'a');
+        for (int i = 0; i < 300; ++i) Add(sentence.c_str());
+    }
     // A document class that reads the backup settings of the profile as they are now.
     std::unique_ptr<tq::CWembleDoc> DocumentWithBackups() {
         platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
@@ -140,6 +149,28 @@ TEST_F(DocumentTest, FailedWriteKeepsTheModifiedFlagAndReportsFailure) {
     EXPECT_FALSE(document.OnSaveDocument((dir / "d.EDR").c_str()));
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(document.needsName());
+}
+
+// Over the real writer on a full disk: the save fails, the document stays modified so
+// that closing still asks, and a backup that cannot be written keeps the last good one.
+TEST_F(DocumentTest, FullDiskSaveAndBackupKeepWhatWasGood) {
+    auto withBackups = DocumentWithBackups();
+    Open(0);
+    FillBeyondTheFullDisk();
+    CString good;
+    withBackups->MakeBackupName((dir / "good.EDR").c_str(), &good);
+    ASSERT_TRUE(withBackups->WriteBackup(good, true));
+    const std::filesystem::path disk = dir / "disk";
+    std::filesystem::create_directory(disk);
+    int code = RunWithFaultyFolder(disk, FolderFault::Full, [&] {
+        withBackups->SetModifiedFlag(true);
+        int bits = withBackups->OnSaveDocument((disk / "big.EDR").c_str()) ? 0 : 1;
+        if (withBackups->IsModified()) bits |= 2;
+        if (!withBackups->WriteBackup((disk / "$big.EDR").c_str(), true)) bits |= 4;
+        if (withBackups->currentBackupPath() == good && tq::FileExists(good)) bits |= 8;
+        return bits;
+    });
+    EXPECT_EQ(code, 15);
 }
 
 TEST_F(DocumentTest, JejDocumentWithoutPathsGoesToTheTwoFileDialog) {

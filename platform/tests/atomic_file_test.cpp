@@ -1,0 +1,84 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/testing/faulty_folder.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tq_testing::FolderFault;
+using tq_testing::RunWithFaultyFolder;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everything in `folder` but `keep`: a temporary file left behind.
+int StrayFiles(const fs::path& folder, const std::string& keep) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != keep) ++n;
+    return n;
+}
+
+TEST(AtomicFileTest, WritesAndReplacesWhole) {
+    tq_testing::TempDir dir;
+    const fs::path target = dir / "a.txt";
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "first").ok());
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "second").ok());
+    EXPECT_EQ(Read(target), "second");
+    EXPECT_EQ(StrayFiles(dir.path(), "a.txt"), 0);
+}
+
+TEST(AtomicFileTest, MissingFolderIsACreateFailure) {
+    tq_testing::TempDir dir;
+    platform::AtomicWriteResult r = platform::WriteFileAtomically(dir / "no" / "a.txt", "x");
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.created);
+    EXPECT_EQ(r.error, ENOENT);
+}
+
+// A full disk and a read-only folder: the writer fails, says so, keeps the old file
+// and leaves no temporary file. Exit codes of the child: bit 0 failure answered, bit 1
+// temporary file created (the full disk) or not (read-only), bit 2 old file kept, bit 3
+// nothing stray.
+TEST(AtomicFileTest, RealWriteFailuresKeepTheOldFileAndLeaveNothing) {
+    struct Case {
+        FolderFault fault;
+        bool created;
+    };
+    for (const Case& c : {Case{FolderFault::Full, true}, Case{FolderFault::ReadOnly, false}}) {
+        tq_testing::TempDir dir;
+        const fs::path folder = dir / "disk";
+        fs::create_directory(folder);
+        tq_testing::FaultMedium medium{};
+        int code = RunWithFaultyFolder(
+            folder, c.fault,
+            [&] {
+                const fs::path target = folder / "a.txt";
+                // The old file, small enough for the full disk; the read-only folder has none.
+                bool hasOld = c.fault == FolderFault::Full;
+                if (hasOld && !platform::WriteFileAtomically(target, "old").ok()) return 100;
+                platform::AtomicWriteResult r =
+                    platform::WriteFileAtomically(target, std::string(4 * tq_testing::kFullDiskBytes, 'x'));
+                int bits = 0;
+                if (!r.ok() && r.error > 0) bits |= 1;
+                if (r.created == c.created) bits |= 2;
+                if (!hasOld || Read(target) == "old") bits |= 4;
+                if (StrayFiles(folder, "a.txt") == 0) bits |= 8;
+                return bits;
+            },
+            &medium);
+        EXPECT_EQ(code, 15) << "fault " << static_cast<int>(c.fault) << " made by medium "
+                            << static_cast<int>(medium);
+    }
+}
+
+}  // namespace
