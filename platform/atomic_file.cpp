@@ -4,13 +4,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace platform {
 
+namespace {
+
+// Past a file-size limit (ulimit -f) the kernel sends SIGXFSZ, which ends the process
+// and leaves the temporary file behind; ignored, the write fails with EFBIG and the
+// failure is reported like any other. A handler someone installed stays.
+void IgnoreFileSizeLimitSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, nullptr);
+    });
+}
+
+}  // namespace
+
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    IgnoreFileSizeLimitSignal();
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();

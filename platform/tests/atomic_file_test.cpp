@@ -1,6 +1,10 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +83,30 @@ TEST(AtomicFileTest, RealWriteFailuresKeepTheOldFileAndLeaveNothing) {
         EXPECT_EQ(code, 15) << "fault " << static_cast<int>(c.fault) << " made by medium "
                             << static_cast<int>(medium);
     }
+}
+
+// Under `ulimit -f` the write fails with EFBIG instead of the process ending by
+// SIGXFSZ, and the temporary file goes. The child starts with the signal's default, as
+// a program does.
+TEST(AtomicFileTest, FileSizeLimitFailsTheWriteAndLeavesNothing) {
+    tq_testing::TempDir dir;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+        platform::AtomicWriteResult r =
+            platform::WriteFileAtomically(dir / "big.txt", std::string(64 * 1024, 'x'));
+        int bits = r.error == EFBIG ? 1 : 0;
+        if (fs::is_empty(dir.path())) bits |= 2;
+        _exit(bits);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 }  // namespace
