@@ -93,10 +93,20 @@ bool CWembleDoc::OpenNewDocument() {
 bool CWembleDoc::OnOpenDocument(const CString& path) {
     auto& state = TheWorkspace();
     bool result = false;
+    forgetNameOnFailure_ = false;
     try {
         result = OpenDocumentBody(path);
     } catch (...) {
         result = false;
+    }
+    // The view was emptied for the new file: keeping the name of the file open before
+    // would let the next save put other content over it without a question.
+    if (!result && forgetNameOnFailure_) {
+        pathName_.Empty();
+        jdrPath_.Empty();
+        edrPath_.Empty();
+        needsName_ = true;
+        SetTitle(SjisText("無題"));
     }
     state.requestedFileKind = 0;
     state.requests.scriptToRun.Empty();
@@ -138,6 +148,7 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
     }
 
     view_->ResetDocument();
+    forgetNameOnFailure_ = true;
     if (extension == ".txt" && !CheckLanguage(fileToRead)) return false;
 
     int32_t scriptResult = 0;
@@ -151,7 +162,11 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
         RunScriptAfterImport(fileToRead);
         if (state.startupComplete) StartBackup(path);
     }
-    if (kind == 25) return false;  // its text stays, under the document's old name
+    if (kind == 25) {
+        // Its text stays under the document's old name, which a save asks to confirm.
+        forgetNameOnFailure_ = false;
+        return false;
+    }
 
     ViewPane* pane = view_->pane();
     if (g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
@@ -234,7 +249,7 @@ int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CStr
         case 15:
         case 22: {
             int32_t result = pane->ReadBilingualFile(fileToRead);
-            needsName_ = false;
+            if (result >= 0) needsName_ = false;
             return result;
         }
         case 16: {

@@ -124,6 +124,35 @@ TEST_F(DocumentTest, SaveAfterTranslationReopensEqual) {
     EXPECT_FALSE(document.needsName());
 }
 
+// A damaged file emptied the view; the name of the file open before must not stay, or
+// the next save writes the empty document over it without a question.
+TEST_F(DocumentTest, FailedOpenLeavesTheDocumentWithoutAName) {
+    Open(0);
+    std::string text = Write("good.txt", "One sentence. Another sentence.\n");
+    ASSERT_TRUE(view.OpenFileOfKind(text.c_str(), 0));
+    const std::string good = (dir / "good.EDR").string();
+    ASSERT_TRUE(document.OnSaveDocument(good.c_str()));
+    ASSERT_TRUE(view.OpenFileOfKind(good.c_str(), 0));
+    ASSERT_EQ(document.GetPathName().str(), good);
+    const std::string goodBytes = Read(good);
+
+    std::string damaged = Write("damaged.EDR", "not a translation file");
+    EXPECT_FALSE(view.OpenFileOfKind(damaged.c_str(), 0));
+    EXPECT_TRUE(document.GetPathName().IsEmpty());
+    EXPECT_EQ(Utf8(document.GetTitle().str()), "無題");
+    EXPECT_TRUE(document.needsName());
+
+    document.SetModifiedFlag(true);
+    int asked = 0;
+    host.savePath = [&](CString*) {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(document.DoFileSave());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Read(good), goodBytes);
+}
+
 TEST_F(DocumentTest, SaveUnderAnotherExtensionAsksAboutTheExistingFile) {
     Open(0);
     std::string path = Write("c.txt", "Text.\n");
