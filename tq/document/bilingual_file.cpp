@@ -14,6 +14,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/string_table.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
@@ -45,7 +46,7 @@ const platform::StringTableEntry kTexts[] = {
     {kMsgDictionaryRejected, "辞書設定の読み込みに失敗しました。\n辞書設定は変更されません。"},
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
@@ -197,7 +198,7 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
     services_->BeginWaitCursor();
     std::vector<uint8_t> bytes = SerializeBilingualFile(Collect(ej, silent));
     platform::AtomicWriteResult written = platform::WriteFileAtomically(
-        std::filesystem::path(path),
+        platform::SjisToNativePath(path),
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     services_->EndWaitCursor();
     if (written.ok()) {
@@ -237,7 +238,7 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
     EnsureBilingualFileMessages();
     if (!document_) return kErrBadArgument;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) {
+    if (!ReadWholeFile(platform::SjisToNativePath(path), &bytes)) {
         Beep();
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
         return kErrOpen;

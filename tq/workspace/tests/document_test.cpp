@@ -153,6 +153,30 @@ TEST_F(DocumentTest, FailedOpenLeavesTheDocumentWithoutAName) {
     EXPECT_EQ(Read(good), goodBytes);
 }
 
+// tq holds paths in Shift-JIS; the files on disk must carry their UTF-8 names.
+TEST_F(DocumentTest, OpensSavesAndReopensInAJapaneseFolderWithBlanks) {
+    Open(0);
+    const std::string folderName = "日本語 の フォルダ";
+    std::filesystem::create_directory(dir / folderName);
+    std::ofstream(dir / folderName / "原文 1.txt") << "One sentence. Another sentence.\n";
+    const CString folder = Sjis((dir.path().string() + "/" + folderName + "/").c_str());
+    ASSERT_TRUE(view.OpenFileOfKind(folder + Sjis("原文 1.txt"), 0));
+    host.savePath = [](CString*) { return true; };
+    ASSERT_TRUE(document.DoFileSave());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / folderName / "原文 1.EDR"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / folderName),
+                            std::filesystem::directory_iterator()),
+              2);
+
+    ASSERT_TRUE(view.OpenFileOfKind(folder + Sjis("原文 1.EDR"), 0));
+    ASSERT_EQ(doc.GetSentenceCount(), 2);
+    EXPECT_EQ(Text(1, 1), "One sentence.");
+    EXPECT_FALSE(document.needsName());
+    document.SetModifiedFlag(true);
+    EXPECT_TRUE(document.DoFileSave());
+    EXPECT_FALSE(document.IsModified());
+}
+
 TEST_F(DocumentTest, SaveUnderAnotherExtensionAsksAboutTheExistingFile) {
     Open(0);
     std::string path = Write("c.txt", "Text.\n");
