@@ -40,7 +40,7 @@ void RemoveFile(const std::string& path) {
 // ending inside a double-byte character.
 std::string ErrorFileStem(const char* documentPath) {
     std::string_view p(documentPath ? documentPath : "");
-    size_t slash = p.find_last_of("/\\");
+    size_t slash = FindLastSjisCharOf(p, "/\\");
     if (slash != std::string_view::npos) p.remove_prefix(slash + 1);
     size_t dot = p.rfind('.');
     if (dot != std::string_view::npos) p = p.substr(0, dot);
