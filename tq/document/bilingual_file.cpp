@@ -205,14 +205,19 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
         if (!silent) ShowStatusMessage(kMsgSaved);
         return 0;
     }
-    if (!written.created) {
+    // Also ends the progress text the collection left on the status bar.
+    ShowStatusMessage(kMsgSaveFailedStatus);
+    // A folder that takes no new file (read-only) is a place the file cannot be
+    // written, not a file that cannot be opened or found.
+    const bool folderRefuses =
+        written.error == EACCES || written.error == EPERM || written.error == EROFS;
+    if (!written.created && !folderRefuses) {
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
         return kErrOpen;
     }
-    ShowStatusMessage(kMsgSaveFailedStatus);
     Beep();
     ShowErrorMessage(kMsgWriteFailed, path);
-    return kErrWrite;
+    return written.created ? kErrWrite : kErrOpen;
 }
 
 int32_t BilingualFile::SaveDocument(const std::string& path, const std::string& secondPath,

@@ -331,6 +331,40 @@ TEST_F(BilingualFileTest, FullDiskFailsTheWriteWithANegativeCode) {
     EXPECT_EQ(code, 3);
 }
 
+// A save that fails ends with the failure on the status bar, not with the progress of
+// the collection; a folder that takes no new file is told as a write failure, not as
+// a file that cannot be opened or found.
+TEST_F(BilingualFileTest, FailedSaveIsToldOnTheStatusBarAndAsAWriteFailure) {
+    auto a = Open(kDirectionJE);
+    Fill(a->doc);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GE(a->doc.InsertSentence(a->doc.GetEntryCount(), kJa1.c_str(), "", "", 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(FileOf(*a).WriteBilingualFile(PathOf("no/such/folder/x.JDR"), 0, -1), kErrOpen);
+    ASSERT_FALSE(messages->statusTexts.empty());
+    EXPECT_EQ(messages->statusTexts.back(), LoadMessageText(kMsgSaveFailedStatus).str());
+
+    const std::filesystem::path folder = env->folder() / "read-only";
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "x.JDR").string();
+    const std::string writeFailed = Sjis("ファイルへの書き込みに失敗");
+    tq_testing::FaultMedium medium{};
+    int code = tq_testing::RunWithFaultyFolder(
+        folder, tq_testing::FolderFault::ReadOnly,
+        [&] {
+            messages->boxes.clear();
+            int bits = FileOf(*a).WriteBilingualFile(path, 0, -1) < 0 ? 1 : 0;
+            if (messages->boxes.size() == 1 && messages->boxes[0].text.rfind(writeFailed, 0) == 0 &&
+                messages->boxes[0].text.find(path) != std::string::npos)
+                bits |= 2;
+            if (!messages->statusTexts.empty() &&
+                messages->statusTexts.back() == LoadMessageText(kMsgSaveFailedStatus).str())
+                bits |= 4;
+            return bits;
+        },
+        &medium);
+    EXPECT_EQ(code, 7) << "read-only folder made by medium " << static_cast<int>(medium);
+}
+
 // A side whose text is replaced keeps only the alignment that still fits it, so the
 // file it is saved in reads back whole.
 TEST_F(BilingualFileTest, ReplacedSideKeepsOnlyAlignmentThatFitsAndReadsBack) {
