@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/testing/faulty_folder.h"
@@ -18,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using tq_testing::FolderFault;
 using tq_testing::RunWithFaultyFolder;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Everything in `folder` but `keep`: a temporary file left behind.
 int StrayFiles(const fs::path& folder, const std::string& keep) {
@@ -37,7 +31,7 @@ TEST(AtomicFileTest, WritesAndReplacesWhole) {
     const fs::path target = dir / "a.txt";
     ASSERT_TRUE(platform::WriteFileAtomically(target, "first").ok());
     ASSERT_TRUE(platform::WriteFileAtomically(target, "second").ok());
-    EXPECT_EQ(Read(target), "second");
+    EXPECT_EQ(tq_testing::ReadFileBytes(target), "second");
     EXPECT_EQ(StrayFiles(dir.path(), "a.txt"), 0);
 }
 
@@ -75,7 +69,7 @@ TEST(AtomicFileTest, RealWriteFailuresKeepTheOldFileAndLeaveNothing) {
                 int bits = 0;
                 if (!r.ok() && r.error > 0) bits |= 1;
                 if (r.created == c.created) bits |= 2;
-                if (!hasOld || Read(target) == "old") bits |= 4;
+                if (!hasOld || tq_testing::ReadFileBytes(target) == "old") bits |= 4;
                 if (StrayFiles(folder, "a.txt") == 0) bits |= 8;
                 return bits;
             },
