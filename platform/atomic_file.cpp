@@ -4,18 +4,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace platform {
 
-int WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Past a file-size limit (ulimit -f) the kernel sends SIGXFSZ, which ends the process
+// and leaves the temporary file behind; ignored, the write fails with EFBIG and the
+// failure is reported like any other. A handler someone installed stays.
+void IgnoreFileSizeLimitSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, nullptr);
+    });
+}
+
+}  // namespace
+
+AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    IgnoreFileSizeLimitSignal();
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(pattern.data());
-    if (fd < 0) return kAtomicCreateFailed;
+    if (fd < 0) return {errno > 0 ? errno : EIO, false};
     struct stat st {};
     mode_t mode;
     if (::stat(path.c_str(), &st) == 0) {
@@ -42,7 +64,7 @@ int WriteFileAtomically(const std::filesystem::path& path, std::string_view byte
     if (error == 0 && std::rename(pattern.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(pattern.c_str());
-        return error > 0 ? error : EIO;
+        return {error > 0 ? error : EIO, true};
     }
     // The rename itself survives a crash only once the folder is synced.
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -50,7 +72,7 @@ int WriteFileAtomically(const std::filesystem::path& path, std::string_view byte
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return 0;
+    return {};
 }
 
 }  // namespace platform

@@ -8,10 +8,16 @@
 
 namespace platform {
 
-// Answers 0; kAtomicCreateFailed when the temporary file cannot be created; else the
-// errno of the write, sync, close or rename that failed. An existing target keeps its
-// permissions; a new one gets the usual ones.
-inline constexpr int kAtomicCreateFailed = -1;
-int WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// The writer's answer. Callers test ok(); `created` tells a folder that takes no new
+// file (missing, read-only, not a folder) from a write that failed on the way.
+struct [[nodiscard]] AtomicWriteResult {
+    int error = 0;         // errno of the step that failed; 0 when the file is in place
+    bool created = true;   // false when the temporary file could not be made
+    bool ok() const { return error == 0; }
+};
+
+// An existing target keeps its permissions; a new one gets the usual ones. Nothing of
+// the temporary file is left behind when the write fails.
+AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace platform

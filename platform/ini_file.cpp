@@ -340,7 +340,7 @@ FileLock LockIniFolder(const fs::path& folder) {
 }
 
 bool SaveResolved(const fs::path& target, const IniFile& ini) {
-    return WriteFileAtomically(target, ini.Serialize()) == 0;
+    return WriteFileAtomically(target, ini.Serialize()).ok();
 }
 
 fs::path WriteTarget(const fs::path& file) {

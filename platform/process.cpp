@@ -66,7 +66,7 @@ SpawnResult SpawnProcess(const std::vector<std::string>& argv, const SpawnOption
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2})
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2, SIGXFSZ})
         sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&setup.attr_, &none);
     posix_spawnattr_setsigdefault(&setup.attr_, &defaults);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -60,6 +62,12 @@ inline std::filesystem::path SourceDir() {
 inline std::filesystem::path BinaryDir() {
     const char* dir = std::getenv("TQ_BINARY_DIR");
     return dir ? dir : TQ_DEFAULT_BINARY_DIR;
+}
+
+// A file's whole content; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace tq_testing

@@ -18,12 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::IniFile;
+using tq_testing::ReadFileBytes;
 using tq_testing::TempDir;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
@@ -240,7 +236,7 @@ TEST_F(PrivateProfileTest, WritesReplaceTheFileAndKeepTheRest) {
     ASSERT_TRUE(WritePrivateProfileString("system", "path", "/new", name_.c_str()));
     std::string expected = kSample;
     expected.replace(expected.find("  Path  =  /opt/tq  "), 20, "Path=/new");
-    EXPECT_EQ(ReadFile(file_), expected);
+    EXPECT_EQ(ReadFileBytes(file_), expected);
     struct stat st {};
     ASSERT_EQ(stat(file_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -259,7 +255,7 @@ TEST_F(PrivateProfileTest, WritesReplaceTheFileAndKeepTheRest) {
 TEST_F(PrivateProfileTest, NewFilesAndMissingFiles) {
     std::string fresh = (dir_ / "DicLstEJ.INI").string();
     ASSERT_TRUE(WritePrivateProfileString("DICT", "PATH0", "/d/a.udc", fresh.c_str()));
-    EXPECT_EQ(ReadFile(fresh), "[DICT]\r\nPATH0=/d/a.udc\r\n");
+    EXPECT_EQ(ReadFileBytes(fresh), "[DICT]\r\nPATH0=/d/a.udc\r\n");
     // Deleting from a file that is not there creates nothing.
     std::string none = (dir_ / "none.ini").string();
     EXPECT_TRUE(WritePrivateProfileString("S", nullptr, nullptr, none.c_str()));
@@ -276,7 +272,7 @@ TEST_F(PrivateProfileTest, FileNamesMatchWithoutCaseAndInShiftJis) {
               7u);
     ASSERT_TRUE(WritePrivateProfileString("System", "Path", "/x", otherCase.c_str()));
     EXPECT_FALSE(fs::exists(dir_ / "optionej.ini"));  // the file on disk was written
-    EXPECT_EQ(platform::IniFile::Parse(ReadFile(file_)).Get("System", "Path"), "/x");
+    EXPECT_EQ(platform::IniFile::Parse(ReadFileBytes(file_)).Get("System", "Path"), "/x");
 
     fs::create_directory(dir_ / "辞書");
     std::string sjisName = (dir_.path().string() + "/\x8E\xAB\x8F\x91/a.ini");
@@ -290,7 +286,7 @@ TEST_F(PrivateProfileTest, WritingThroughALinkKeepsTheLink) {
     std::string link = (dir_ / "link.ini").string();
     ASSERT_TRUE(WritePrivateProfileString("System", "Path", "/via/link", link.c_str()));
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
-    EXPECT_EQ(platform::IniFile::Parse(ReadFile(file_)).Get("System", "Path"), "/via/link");
+    EXPECT_EQ(platform::IniFile::Parse(ReadFileBytes(file_)).Get("System", "Path"), "/via/link");
 }
 
 // Writers in separate processes add keys to one file; the folder lock keeps every one.
@@ -364,7 +360,7 @@ TEST_F(PrivateProfileTest, NamesTheFormatCannotHoldAreRefused) {
         GetPrivateProfileString(n.section, n.key, "", buffer, sizeof buffer, file.c_str());
         EXPECT_STREQ(buffer, "w") << "[" << n.section << "] " << n.key;
     }
-    const std::string bytes = ReadFile(file);
+    const std::string bytes = ReadFileBytes(file);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 7 + 5 + 4);  // no duplicates
 }
 

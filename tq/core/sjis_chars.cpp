@@ -202,6 +202,29 @@ bool IsSjisLeadByte(unsigned char c) {
 int16_t TestSjisLeadByte(unsigned char c) {
     return IsSjisLeadByte(c) ? 1 : 0;
 }
+size_t FindSjisChar(std::string_view text, char c, size_t from) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            ++i;
+        } else if (i >= from && text[i] == c) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+size_t FindLastSjisCharOf(std::string_view text, std::string_view set) {
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            ++i;
+        } else if (set.find(text[i]) != std::string_view::npos) {
+            found = i;
+        }
+    }
+    return found;
+}
+
 bool IsSjisTrailByte(unsigned char c) {
     return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }

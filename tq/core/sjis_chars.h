@@ -4,7 +4,9 @@
 // nothing here splits a double-byte character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace tq {
 
@@ -26,6 +28,12 @@ constexpr int16_t kSjisClassBlank = 0x4000;
 constexpr int16_t kSjisClassEscape = 0x5000;
 constexpr int16_t kSjisClassHalfKana = 0x6000;
 int16_t SjisCharClass(unsigned char c);
+
+// Searches for single-byte characters that see whole characters only: the trail byte of
+// a double-byte character may equal '|', '\\', '[', ']', '{', '}', '@', '^', '_' or '`'
+// (翻 is 0x96 0x7C, 表 0x95 0x5C). Both answer std::string_view::npos when none is found.
+size_t FindSjisChar(std::string_view text, char c, size_t from = 0);
+size_t FindLastSjisCharOf(std::string_view text, std::string_view set);
 
 // Text tests on NUL-terminated text (null counts as empty).
 // True when some character starts with a byte of 0x80-0x9F or 0xE0-0xFF.

@@ -96,7 +96,7 @@ void WriteDictLogHeader(std::FILE* log, std::string_view path) {
     } else {
         std::fputs("------------------------ ", log);
     }
-    size_t cut = path.find_last_of("/\\");
+    size_t cut = FindLastSjisCharOf(path, "/\\");
     std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
     std::fwrite(name.data(), 1, name.size(), log);
     std::fputs(" -----------\n\n", log);

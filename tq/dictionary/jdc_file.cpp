@@ -31,7 +31,8 @@ constexpr size_t kRowLine = 1024;
 
 std::string BaseOf(const std::string& path) {
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return path;
+    const size_t slash = FindLastSjisCharOf(path, "/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return path;
     return path.substr(0, dot);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tq/core/sjis_chars.h"
 #include "tq/dictionary/dict_text_utils.h"
 #include "tq/dictionary/key_file.h"
 #include "tq/dictionary/registration_merge.h"
@@ -48,7 +49,7 @@ std::vector<std::pair<std::string, int32_t>> ReadOldNames(const std::string& pat
 }
 
 std::string LowerExtension(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
+    const size_t slash = FindLastSjisCharOf(path, "/\\");
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = path.substr(dot + 1);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tq/core/sjis_chars.h"
 #include "tq/dictionary/dict_text_utils.h"
 #include "tq/dictionary/english_inflection.h"
 #include "tq/dictionary/pos_tags.h"
@@ -132,7 +133,7 @@ int ScanUserDicLineKey(const char* line, std::string& out, int capacity) {
     out.clear();
     if (!line) return -1001;
     std::string text = line;
-    if (std::strchr(line, '|')) {
+    if (FindSjisChar(line, '|') != std::string_view::npos) {
         const char* cursor = line;
         std::string before;
         const int r = ScanFieldAfterBlanks(2049, before, cursor, "|", kScanNeedDelimiter | kScanKeepEscapes | kScanWiden);

@@ -516,6 +516,11 @@ int16_t BilingualDocument::DeleteSelection(int32_t startPosition, int32_t startO
                                            int16_t startSide, int32_t endPosition,
                                            int32_t endOffset, int16_t endSide, int16_t mode) {
     if (!editor_) return kErrBadArgument;
+    // The index lookups below take a position outside the document for the first or
+    // the last sentence, and would delete text nobody selected.
+    const int32_t limit = (mode & ~kWholeEntryFlag) == 0 ? GetEntryCount() : GetSentenceCount();
+    if (startPosition < 1 || endPosition < 1 || startPosition > limit || endPosition > limit)
+        return kErrBadArgument;
     MarkModified();
     int16_t status = FlushEditBuffer(1);
     if (status < 0) return status;

@@ -14,6 +14,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/string_table.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
@@ -45,7 +46,7 @@ const platform::StringTableEntry kTexts[] = {
     {kMsgDictionaryRejected, "辞書設定の読み込みに失敗しました。\n辞書設定は変更されません。"},
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
@@ -196,23 +197,27 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
     bool ej = direction == -1 ? document_->direction() == kDirectionEJ : direction == 0;
     services_->BeginWaitCursor();
     std::vector<uint8_t> bytes = SerializeBilingualFile(Collect(ej, silent));
-    int result = platform::WriteFileAtomically(
-        std::filesystem::path(path),
+    platform::AtomicWriteResult written = platform::WriteFileAtomically(
+        platform::SjisToNativePath(path),
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (result == platform::kAtomicCreateFailed) result = kErrOpen;
     services_->EndWaitCursor();
-    if (result == kErrOpen) {
+    if (written.ok()) {
+        if (!silent) ShowStatusMessage(kMsgSaved);
+        return 0;
+    }
+    // Also ends the progress text the collection left on the status bar.
+    ShowStatusMessage(kMsgSaveFailedStatus);
+    // A folder that takes no new file (read-only) is a place the file cannot be
+    // written, not a file that cannot be opened or found.
+    const bool folderRefuses =
+        written.error == EACCES || written.error == EPERM || written.error == EROFS;
+    if (!written.created && !folderRefuses) {
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
         return kErrOpen;
     }
-    if (result != 0) {
-        ShowStatusMessage(kMsgSaveFailedStatus);
-        Beep();
-        ShowErrorMessage(kMsgWriteFailed, path);
-        return result;
-    }
-    if (!silent) ShowStatusMessage(kMsgSaved);
-    return 0;
+    Beep();
+    ShowErrorMessage(kMsgWriteFailed, path);
+    return written.created ? kErrWrite : kErrOpen;
 }
 
 int32_t BilingualFile::SaveDocument(const std::string& path, const std::string& secondPath,
@@ -238,7 +243,7 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
     EnsureBilingualFileMessages();
     if (!document_) return kErrBadArgument;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) {
+    if (!ReadWholeFile(platform::SjisToNativePath(path), &bytes)) {
         Beep();
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
         return kErrOpen;

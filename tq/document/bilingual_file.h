@@ -64,8 +64,8 @@ class BilingualFile {
                   BilingualFileSettings* settings, BilingualFileServices* services);
 
     // direction -1: the document's (JE file unless it is EJ); 0 an EJ file; any other
-    // value a JE file. 0 on success, kErrOpen when the file cannot be created, else the
-    // system's error number of the failed write.
+    // value a JE file. 0 on success, kErrOpen when the file cannot be created (in a
+    // read-only folder reported as a write failure), kErrWrite when a write failed.
     int32_t WriteBilingualFile(const std::string& path, int16_t silent, int16_t direction);
     // Replaces the document by the file's content. The number of entries inserted, or
     // a negative code: kErrOpen, kErrRead (damaged file), kErrWrongVersion,

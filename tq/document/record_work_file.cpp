@@ -1,8 +1,10 @@
 #include "tq/document/record_work_file.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/le_bytes.h"
+#include "platform/paths.h"
 #include "tq/document/result_codes.h"
 
 namespace tq {
@@ -43,7 +45,7 @@ int32_t RecordWorkFile::Open(BilingualDocument* owner, const char* workFolder,
 int32_t RecordWorkFile::Reopen(const char* name) {
     if (file_) Remove();
     if (name != nullptr) name_ = name;
-    std::FILE* f = name_.empty() ? nullptr : std::fopen(name_.c_str(), "w+b");
+    std::FILE* f = name_.empty() ? nullptr : std::fopen(platform::SjisToNativePath(name_).c_str(), "w+b");
     if (f == nullptr) {
         name_.clear();
         return kErrOpen;
@@ -56,7 +58,7 @@ int32_t RecordWorkFile::Reopen(const char* name) {
 void RecordWorkFile::Remove() {
     if (file_) {
         file_.reset();
-        if (!name_.empty()) std::remove(name_.c_str());
+        if (!name_.empty()) std::remove(platform::SjisToNativePath(name_).c_str());
     }
     end_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/import/text_file_source.h"
 
 namespace tq::imports {
@@ -22,7 +23,7 @@ constexpr KeywordName kKeywords[] = {
 };
 
 std::string Folder(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = FindLastSjisCharOf(path, "/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 

@@ -425,13 +425,17 @@ int32_t DocumentImporter::SaveText(const char* path, int16_t side, int32_t first
 
 int32_t DocumentImporter::WriteTextFile(const char* path, const std::string& bytes,
                                         int32_t createFailure, int32_t writeFailure) {
-    int error = path && *path ? platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes)
-                              : platform::kAtomicCreateFailed;
-    if (error == platform::kAtomicCreateFailed) {
+    if (!path || !*path) {
         ShowMessageId(kMsgFileOpenFailed);
         return createFailure;
     }
-    if (error != 0) {
+    platform::AtomicWriteResult written =
+        platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes);
+    if (!written.created) {
+        ShowMessageId(kMsgFileOpenFailed);
+        return createFailure;
+    }
+    if (!written.ok()) {
         ShowMessageId(kMsgWriteFailed, path);
         return writeFailure;
     }

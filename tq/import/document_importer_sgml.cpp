@@ -40,7 +40,7 @@ void RemoveFile(const std::string& path) {
 // ending inside a double-byte character.
 std::string ErrorFileStem(const char* documentPath) {
     std::string_view p(documentPath ? documentPath : "");
-    size_t slash = p.find_last_of("/\\");
+    size_t slash = FindLastSjisCharOf(p, "/\\");
     if (slash != std::string_view::npos) p.remove_prefix(slash + 1);
     size_t dot = p.rfind('.');
     if (dot != std::string_view::npos) p = p.substr(0, dot);
@@ -163,7 +163,7 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
     }
     if (status == kReadDeclined) return kErrBadArgument;
     if (status <= 0) return status;
-    if (platform::WriteFileAtomically(Native(workFilePath_), normalised) != 0) {
+    if (!platform::WriteFileAtomically(Native(workFilePath_), normalised).ok()) {
         ShowMessageId(kMsgWorkFileNotCreated);
         return kErrOpen;
     }
@@ -401,8 +401,10 @@ int32_t DocumentImporter::DumpTags(const char* dtdPath, const char* outputPath) 
         out += element.Dump();
     });
     reader.ReleaseRunData();
-    if (outputPath && *outputPath) platform::WriteFileAtomically(Native(outputPath), out);
-    return 0;
+    if (!outputPath || !*outputPath) return 0;
+    platform::AtomicWriteResult written = platform::WriteFileAtomically(Native(outputPath), out);
+    if (!written.created) return kErrOpen;
+    return written.ok() ? 0 : kErrWrite;
 }
 
 }  // namespace tq::imports

@@ -226,10 +226,9 @@ int32_t DocumentImporter::SegmentTextFile(const char* inputPath, const char* out
         NormalizeSegmentText(std::string_view(text).substr(consumed), &line, english) > 0) {
         AppendTextMode(&out, line + "\n");
     }
-    int error = outputPath && *outputPath
-                    ? platform::WriteFileAtomically(platform::SjisToNativePath(outputPath), out)
-                    : platform::kAtomicCreateFailed;
-    if (error != 0) {
+    const bool saved = outputPath && *outputPath &&
+                       platform::WriteFileAtomically(platform::SjisToNativePath(outputPath), out).ok();
+    if (!saved) {
         ReportTextResult(kErrOpen, 0, false, kMsgTextReadFailed);
         return kErrOpen;
     }

@@ -230,7 +230,7 @@ void AppendTextMode(std::string* out, std::string_view text) {
 std::string PathExtension(const char* path, size_t limit) {
     if (!path) return {};
     std::string_view p(path);
-    size_t slash = p.find_last_of("/\\");
+    size_t slash = FindLastSjisCharOf(p, "/\\");
     size_t dot = p.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
     std::string extension(p.substr(dot));

@@ -34,7 +34,7 @@ std::string_view FileNamePart(std::string_view path) {
 int16_t WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes.append(line).append("\n");
-    return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes) == 0 ? 0 : kScriptErrWrite;
+    return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes).ok() ? 0 : kScriptErrWrite;
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ int16_t ScriptManager::CopyClipboardToFile(platform::ClipboardStore& clipboard, 
             line.remove_prefix(piece.size());
         } while (!line.empty());
     }
-    return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes) == 0 ? 0 : -1;
+    return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes).ok() ? 0 : -1;
 }
 
 int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,

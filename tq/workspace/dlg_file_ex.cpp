@@ -3,6 +3,7 @@
 #include "platform/message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_format.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/core/sjis_text.h"
 #include "tq/workspace/file_names.h"
 
@@ -37,13 +38,12 @@ DlgFile::~DlgFile() {
 std::vector<std::pair<CString, CString>> DlgFile::FilterEntries() const {
     std::vector<std::pair<CString, CString>> entries;
     std::vector<CString> parts;
-    int start = 0;
     const std::string& text = filter.str();
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '|') {
-            parts.emplace_back(text.substr(static_cast<size_t>(start), i - static_cast<size_t>(start)));
-            start = static_cast<int>(i) + 1;
-        }
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = FindSjisChar(text, '|', start);
+        if (end == std::string::npos) end = text.size();
+        parts.emplace_back(text.substr(start, end - start));
+        start = end + 1;
     }
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].IsEmpty()) break;

@@ -66,6 +66,8 @@ wxRect InitialRect() {
     return wxRect(x, y, width, height);
 }
 
+constexpr int kIndicatorMargin = 12;  // the text's margins and the pane's borders
+
 }  // namespace
 
 CMainFrame::CMainFrame(FrameApplication& app)
@@ -78,13 +80,17 @@ CMainFrame::CMainFrame(FrameApplication& app)
     SetIcon(ApplicationIcon());
     toolbar_ = new CMainToolBar(this, kToolbarControlId);
     SetToolBar(toolbar_);
-    CreateStatusBar(5, wxSTB_DEFAULT_STYLE, wxID_ANY);
-    const int widths[] = {-1, 40, 40, 40, 40};
+    wxStatusBar* statusBar = CreateStatusBar(5, wxSTB_DEFAULT_STYLE, wxID_ANY);
+    // The indicator panes take the width of their texts in the theme's font, and the
+    // last one the size grip's square besides, which the bar takes from it: a fixed
+    // width showed "S..." there.
+    const wxString indicators[] = {platform::ToWxText(SjisText("ｶﾅ").str()), "CAP", "NUM", "SCRL"};
+    int widths[5] = {-1};
+    for (int pane = 1; pane < 5; ++pane)
+        widths[pane] = statusBar->GetTextExtent(indicators[pane - 1]).x + kIndicatorMargin;
+    widths[4] += statusBar->GetSize().y;
     SetStatusWidths(5, widths);
-    SetStatusText(platform::ToWxText(SjisText("ｶﾅ").str()), 1);
-    SetStatusText("CAP", 2);
-    SetStatusText("NUM", 3);
-    SetStatusText("SCRL", 4);
+    for (int pane = 1; pane < 5; ++pane) SetStatusText(indicators[pane - 1], pane);
 
     viewWindow_ = new wxPanel(this, wxID_ANY);
     viewWindow_->SetSizer(new wxBoxSizer(wxVERTICAL));

@@ -8,6 +8,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/file_utils.h"
 #include "tq/core/message_display.h"
+#include "tq/core/program_folders.h"
 #include "tq/core/sjis_text.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/file_names.h"
@@ -93,10 +94,20 @@ bool CWembleDoc::OpenNewDocument() {
 bool CWembleDoc::OnOpenDocument(const CString& path) {
     auto& state = TheWorkspace();
     bool result = false;
+    forgetNameOnFailure_ = false;
     try {
         result = OpenDocumentBody(path);
     } catch (...) {
         result = false;
+    }
+    // The view was emptied for the new file: keeping the name of the file open before
+    // would let the next save put other content over it without a question.
+    if (!result && forgetNameOnFailure_) {
+        pathName_.Empty();
+        jdrPath_.Empty();
+        edrPath_.Empty();
+        needsName_ = true;
+        SetTitle(SjisText("無題"));
     }
     state.requestedFileKind = 0;
     state.requests.scriptToRun.Empty();
@@ -122,15 +133,16 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
     }
 
     CString fileToRead = path;
-    if (kind == 18) {
+    if (kind == kFileImage) {
         CString text = ReplaceExtension(path, ".txt");
         if (view_->StartOcrSibling(path, text) != 1) return false;
-        kind = 6;
+        kind = kFileText;
         fileToRead = text;
     }
-    if (kind >= 19 && kind <= 21) {
+    if (kind == kFilePat || kind == kFilePat2 || kind == kFilePat3) {
         int byExtension = CAppSettings::FileKindByExtension(fileToRead);
-        if (byExtension != 6 && byExtension != 7 && byExtension != 16) kind = byExtension;
+        if (byExtension != kFileText && byExtension != kFileHtml && byExtension != kFileSgml)
+            kind = byExtension;
     }
     if (!IsReadableFile(fileToRead)) {
         ShowErrorMessage(kMsgFileNotOpened);
@@ -138,26 +150,31 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
     }
 
     view_->ResetDocument();
+    forgetNameOnFailure_ = true;
     if (extension == ".txt" && !CheckLanguage(fileToRead)) return false;
 
     int32_t scriptResult = 0;
     if (RunInputScript(fileToRead, &scriptResult)) return scriptResult >= 0;
 
     state.lastOpenKind = kind;
-    if (kind == 7) kind = 6;
+    if (kind == kFileHtml) kind = kFileText;
     int32_t result = ImportByKind(kind, fileToRead, path);
     if (result < 0) return false;
     if (result > 0) {
         RunScriptAfterImport(fileToRead);
         if (state.startupComplete) StartBackup(path);
     }
-    if (kind == 25) return false;  // its text stays, under the document's old name
+    if (kind == kFileWork) {
+        // Its text stays under the document's old name, which a save asks to confirm.
+        forgetNameOnFailure_ = false;
+        return false;
+    }
 
     ViewPane* pane = view_->pane();
     if (g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
     jdrPath_.Empty();
     edrPath_.Empty();
-    if (g_TranslationDirection == 2 && state.lastOpenKind == 14) {
+    if (g_TranslationDirection == 2 && state.lastOpenKind == kFileTarnel) {
         SettingsHost* app = TheSettings().Application();
         if (!app || app->GetProfileInt("DIR", "JDR", 1) != 0) jdrPath_ = fileToRead;
         if (!app || app->GetProfileInt("DIR", "EDR", 1) != 0) edrPath_ = ReplaceExtension(path, ".EDR");
@@ -216,28 +233,28 @@ int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CStr
     ViewPane* pane = view_->pane();
     const int direction = g_TranslationDirection;
     switch (kind) {
-        case 1:
+        case kFileWemble:
             return pane->ImportBilingualRecordFile(fileToRead);
-        case 2:
+        case kFileOut:
             return pane->LoadBilingualTarget(fileToRead);
-        case 6:
-        case 25:
+        case kFileText:
+        case kFileWork:
             return pane->LoadTextWhole(fileToRead);
-        case 8:
+        case kFileQuosset:
             return direction == 0 ? pane->SaveWorkCopy(fileToRead) : pane->ImportTextRecords(fileToRead);
-        case 13:
-            // Templates belong to the Japanese-to-English directions; the original left an
-            // open in EJ undefined, so it is refused as a kind EJ does not read.
+        case kFileTemplate:
+            // Templates belong to the Japanese-to-English directions; EJ refuses them as a
+            // kind it does not read.
             if (direction != 0) return pane->LoadBilingualSource(fileToRead);
             break;
-        case 14:
-        case 15:
-        case 22: {
+        case kFileTarnel:
+        case kFileEpr:
+        case kFileMed: {
             int32_t result = pane->ReadBilingualFile(fileToRead);
-            needsName_ = false;
+            if (result >= 0) needsName_ = false;
             return result;
         }
-        case 16: {
+        case kFileSgml: {
             CString catalogue;
             if (SettingsHost* app = TheSettings().Application())
                 catalogue = app->GetProfileString("SGML", "CATFILE", "");
@@ -262,7 +279,7 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
     if (!document.SaveModified()) return false;
     if (!document.OnOpenDocument(path)) return false;
     document.SetPathName(path, true);
-    if (TheWorkspace().lastOpenKind != 19) document.SetModifiedFlag(false);
+    if (TheWorkspace().lastOpenKind != kFilePat) document.SetModifiedFlag(false);
     document.SetPathName(ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR"), false);
     return true;
 }

@@ -105,6 +105,7 @@ class CWembleDoc {
     CString jdrPath_;
     CString edrPath_;
     bool needsName_ = true;
+    bool forgetNameOnFailure_ = false;  // the open under way has emptied the view
     bool backupBusy_ = false;
     CString currentBackupPath_;
     bool backupEnabled_ = false;

@@ -129,8 +129,8 @@ void CWembleDoc::SetFileNames(const CString& jdrPath, const CString& edrPath) {
 bool CWembleDoc::OnSaveDocument(const CString& path) {
     if (!view_ || !view_->pane()) return false;
     ViewPane* pane = view_->pane();
-    // The original cleared the modified flag whatever the writer answered, so a failed
-    // save looked like a good one and the changes were lost at the next close.
+    // Only a save that succeeded clears the modified flag: closing after a failed one
+    // must still ask. The writer answers 0 or a negative code.
     bool ok = true;
     if (g_TranslationDirection == 2) {
         if (!jdrPath_.IsEmpty()) ok = pane->WriteBilingualFile(jdrPath_, 0, 1) >= 0 && ok;
@@ -192,8 +192,8 @@ bool CWembleDoc::WriteBackup(const CString& path, bool deletePrevious) {
     backupBusy_ = true;
     host_.ShowWaitCursor(true);
     const CString previous = currentBackupPath_;
-    // The original took the new name as the backup even when it could not be written,
-    // and deleted the previous one: a failed backup now keeps the last good one.
+    // A backup that could not be written neither becomes the current one nor removes
+    // the last good one.
     bool written = WriteBackupFile(path);
     if (written) {
         currentBackupPath_ = path;

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -193,7 +194,7 @@ class PurposeHook : public wxFileDialogCustomizeHook {
         std::vector<CString> purposes = model_.Purposes();
         std::vector<wxString> names;
         for (const CString& p : purposes) names.push_back(Ui(p));
-        customizer.AddStaticText(Ui("用途(&A):"));
+        customizer.AddStaticText(FileDialogPurposeLabel());
         purpose_ = customizer.AddChoice(names.size(), names.data());
         if (model_.purposeIndex >= 0 && model_.purposeIndex < static_cast<int>(names.size()))
             purpose_->SetSelection(model_.purposeIndex);
@@ -234,6 +235,10 @@ wxString Wildcard(const DlgFile& dialog) {
 }
 
 }  // namespace
+
+wxString FileDialogPurposeLabel() {
+    return wxStripMenuCodes(Ui("用途(&A):"), wxStrip_Mnemonics);
+}
 
 bool RunFileDialogEx(wxWindow* parent, DlgFileEx& model) {
     for (;;) {

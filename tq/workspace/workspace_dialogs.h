@@ -3,6 +3,8 @@
 // file dialogs of the view's file commands.
 #pragma once
 
+#include <wx/string.h>
+
 #include <memory>
 #include <vector>
 
@@ -39,5 +41,8 @@ AboutTexts MakeAboutTexts(TranslationEngine* ej, TranslationEngine* je);
 // Runs a file dialog of the view on the desktop's file chooser, with the purpose list
 // and, for the JEJ save, the boxes and the name of the second file. True on OK.
 bool RunFileDialogEx(wxWindow* parent, DlgFileEx& dialog);
+// The label of the purpose list the file dialogs add. The chooser shows a label as it
+// is, so the mnemonic marker of "用途(&A):" is taken out.
+wxString FileDialogPurposeLabel();
 
 }  // namespace tq

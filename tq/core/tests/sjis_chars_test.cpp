@@ -332,5 +332,41 @@ TEST(MarkColourTest, TablesBothWays) {
         EXPECT_EQ(ColourSlotToMarkType(MarkTypeToColourSlot(t, 1), 1), t);
 }
 
+// 翻 is 0x96 0x7C and 表 0x95 0x5C: their trail bytes are '|' and '\\', never found.
+TEST(SjisCharsTest, SearchesSeeWholeCharactersOnly) {
+    constexpr size_t npos = std::string_view::npos;
+    struct Case {
+        std::string text;
+        char c;
+        size_t from;
+        size_t first;
+    };
+    const Case finds[] = {
+        {"\x96\x7C\x96\xF3", '|', 0, npos},                // 翻訳
+        {"\x96\x7C|x", '|', 0, 2},                         // 翻|x
+        {"a|\x96\x7C|", '|', 2, 4},                        // from after the first
+        {"\x95\x5C\x8E\xA6.txt", '\\', 0, npos},          // 表示.txt
+        {"\x83\x5B[x]", '[', 0, 2},                        // a trail byte of 0x5B skipped
+        {"\x81\x40_", '_', 0, 2},
+        {"\x96", '|', 0, npos},                             // a lone lead byte at the end
+        {"\x96|", '|', 0, npos},                            // ...or before the byte
+    };
+    for (const Case& c : finds)
+        EXPECT_EQ(FindSjisChar(c.text, c.c, c.from), c.first) << c.text;
+
+    struct LastCase {
+        std::string text;
+        size_t last;
+    };
+    const LastCase lasts[] = {
+        {"/home/\x95\x5C\x8E\xA6.cat", 5},      // /home/表示.cat
+        {"dir\\\x95\x5C", 3},                    // dir\表
+        {"\x95\x5C\x8E\xA6", npos},
+        {"a/b/c", 3},
+    };
+    for (const LastCase& c : lasts)
+        EXPECT_EQ(FindLastSjisCharOf(c.text, "/\\"), c.last) << c.text;
+}
+
 }  // namespace
 }  // namespace tq

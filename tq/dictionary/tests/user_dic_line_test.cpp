@@ -130,6 +130,11 @@ TEST_F(UserDicLineTest, KeysAndHeadwords) {
     EXPECT_EQ(ScanUserDicLineKey("no colon", key, 64), -1003);
     EXPECT_EQ(ScanUserDicLineKey("\xB6\xB7:x", key, 64), 0);
     EXPECT_EQ(U(key), "カキ");
+    // 翻 ends in the byte of '|': no field separator there.
+    EXPECT_EQ(ScanUserDicLineKey(S("翻訳(n):translation").c_str(), key, 64), 0);
+    EXPECT_EQ(U(key), "翻訳");
+    EXPECT_EQ(ScanUserDicLineKey(S("翻訳(n):translation | 表").c_str(), key, 64), 0);
+    EXPECT_EQ(U(key), "翻訳");
     EXPECT_EQ(CheckUserDicHeadword(nullptr), -10014);
     EXPECT_EQ(CheckUserDicHeadword("'"), -10014);
     EXPECT_EQ(CheckUserDicHeadword("''"), 0);

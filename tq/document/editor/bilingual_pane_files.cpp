@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
@@ -78,7 +79,7 @@ int32_t CBilingualPane::ImportOldTranslationFile(const char* path) {
     if (result >= 0) {
         result = LoadBilingual(-1, target.string().c_str(), 0, 1);
         std::error_code ignored;
-        std::filesystem::remove(target, ignored);
+        std::filesystem::remove(platform::SjisToNativePath(target.string()), ignored);
     }
     ResumeRedraw();
     ShowWaitCursor(0);
@@ -186,7 +187,8 @@ int32_t CBilingualPane::ImportRecords(const char* path, bool binary) {
 int32_t CBilingualPane::ExportText(const char* path, int16_t kind, int32_t first, int32_t last) {
     BilingualDocument* doc = document();
     if (doc == nullptr || path == nullptr) return kErrBadArgument;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "wb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(platform::SjisToNativePath(path).c_str(), "wb"), &std::fclose);
     if (!file) {
         ErrorBeep();
         ShowStatusMessage(kMsgExportOpenFailed);

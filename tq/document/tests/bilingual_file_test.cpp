@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/codepage.h"
+#include "platform/testing/faulty_folder.h"
 #include "tq/document/tests/bilingual_file_fixture.h"
 #include "tq/document/tests/document_exerciser.h"
 
@@ -301,13 +302,67 @@ TEST_F(BilingualFileTest, FailedWriteKeepsThePreviousFile) {
     const std::string folder = PathOf("folder.JDR");
     std::filesystem::create_directories(std::filesystem::path(folder) / "inside");
     int32_t result = FileOf(*a).WriteBilingualFile(folder, 1, -1);
-    EXPECT_GT(result, 0);
+    EXPECT_EQ(result, kErrWrite);
     EXPECT_TRUE(StatusShown(kMsgSaveFailedStatus));
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(env->folder()))
         files += e.path().filename().string().rfind("folder.JDR.", 0) == 0;
     EXPECT_EQ(files, 0);
     EXPECT_EQ(Bytes(path), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A full disk fails the save with a negative code, as every caller tests it, and the
+// file saved before stays as it was.
+TEST_F(BilingualFileTest, FullDiskFailsTheWriteWithANegativeCode) {
+    auto a = Open(kDirectionJE);
+    Fill(a->doc);
+    const std::string big(600, 'a');
+    for (int i = 0; i < 200; ++i)
+        ASSERT_GE(a->doc.InsertSentence(a->doc.GetEntryCount(), big.c_str(), "", "", 0, 0, 0, "", 0), 0);
+    const std::filesystem::path disk = env->folder() / "disk";
+    std::filesystem::create_directory(disk);
+    const std::string path = (disk / "full.JDR").string();
+    int code = tq_testing::RunWithFaultyFolder(disk, tq_testing::FolderFault::Full, [&] {
+        WriteBytes(path, {1, 2, 3});
+        int bits = FileOf(*a).WriteBilingualFile(path, 1, -1) == kErrWrite ? 1 : 0;
+        if (Bytes(path) == std::vector<uint8_t>{1, 2, 3}) bits |= 2;
+        return bits;
+    });
+    EXPECT_EQ(code, 3);
+}
+
+// A save that fails ends with the failure on the status bar, not with the progress of
+// the collection; a folder that takes no new file is told as a write failure, not as
+// a file that cannot be opened or found.
+TEST_F(BilingualFileTest, FailedSaveIsToldOnTheStatusBarAndAsAWriteFailure) {
+    auto a = Open(kDirectionJE);
+    Fill(a->doc);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GE(a->doc.InsertSentence(a->doc.GetEntryCount(), kJa1.c_str(), "", "", 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(FileOf(*a).WriteBilingualFile(PathOf("no/such/folder/x.JDR"), 0, -1), kErrOpen);
+    ASSERT_FALSE(messages->statusTexts.empty());
+    EXPECT_EQ(messages->statusTexts.back(), LoadMessageText(kMsgSaveFailedStatus).str());
+
+    const std::filesystem::path folder = env->folder() / "read-only";
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "x.JDR").string();
+    const std::string writeFailed = Sjis("ファイルへの書き込みに失敗");
+    tq_testing::FaultMedium medium{};
+    int code = tq_testing::RunWithFaultyFolder(
+        folder, tq_testing::FolderFault::ReadOnly,
+        [&] {
+            messages->boxes.clear();
+            int bits = FileOf(*a).WriteBilingualFile(path, 0, -1) < 0 ? 1 : 0;
+            if (messages->boxes.size() == 1 && messages->boxes[0].text.rfind(writeFailed, 0) == 0 &&
+                messages->boxes[0].text.find(path) != std::string::npos)
+                bits |= 2;
+            if (!messages->statusTexts.empty() &&
+                messages->statusTexts.back() == LoadMessageText(kMsgSaveFailedStatus).str())
+                bits |= 4;
+            return bits;
+        },
+        &medium);
+    EXPECT_EQ(code, 7) << "read-only folder made by medium " << static_cast<int>(medium);
 }
 
 // A side whose text is replaced keeps only the alignment that still fits it, so the

@@ -176,6 +176,28 @@ TEST_F(DocumentTest, DeletingAcrossSidesRemovesAllAndLeavesEmptySentence) {
     EXPECT_EQ(Column(kKindOutput), (Strings{"t", "t", "t"}));
 }
 
+// A position outside the document is refused: the index lookups would take it for the
+// first or the last sentence and delete text nobody selected.
+TEST_F(DocumentTest, DeletingOutsideTheDocumentIsRefusedAndChangesNothing) {
+    Open(kDirectionEJ, 1);
+    for (const char* s : {"s1", "s2", "s3"}) Add(s, "t");
+    struct Case {
+        int32_t start;
+        int32_t end;
+        int16_t mode;
+    };
+    const Case cases[] = {{0, 0, 1}, {-3, -3, 1}, {0, 2, 1}, {4, 4, 1}, {2, 9, 1},
+                          {0, 0, 0}, {0, 1, 0}, {4, 4, 0}, {1, 5, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.DeleteSelection(c.start, 0, kKindEnglish, c.end, 1, kKindEnglish, c.mode),
+                  kErrBadArgument)
+            << c.start << ".." << c.end << " mode " << c.mode;
+        EXPECT_EQ(Column(kKindEnglish), (Strings{"s1", "s2", "s3"}));
+        EXPECT_EQ(Column(kKindOutput), (Strings{"t", "t", "t"}));
+    }
+    EXPECT_EQ(doc.GetSentenceCount(), 3);
+}
+
 TEST_F(DocumentTest, DeletingWithinOneTextAndUndo) {
     Open(kDirectionEJ, 1);
     Add("abcdef", "t");

@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/faulty_folder.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/tests/view_fixture.h"
 
 namespace tq_testing {
 namespace {
+
+using tq_testing::FolderFault;
+using tq_testing::RunWithFaultyFolder;
 
 class DocumentTest : public ViewTest {
   protected:
@@ -21,6 +25,11 @@ class DocumentTest : public ViewTest {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(dir / name); }
+    // More than a full disk of the test's fault takes.
+    void FillBeyondTheFullDisk() {
+        const std::string sentence(500, 'a');
+        for (int i = 0; i < 300; ++i) Add(sentence.c_str());
+    }
     // A document class that reads the backup settings of the profile as they are now.
     std::unique_ptr<tq::CWembleDoc> DocumentWithBackups() {
         platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
@@ -115,6 +124,59 @@ TEST_F(DocumentTest, SaveAfterTranslationReopensEqual) {
     EXPECT_FALSE(document.needsName());
 }
 
+// A damaged file emptied the view; the name of the file open before must not stay, or
+// the next save writes the empty document over it without a question.
+TEST_F(DocumentTest, FailedOpenLeavesTheDocumentWithoutAName) {
+    Open(0);
+    std::string text = Write("good.txt", "One sentence. Another sentence.\n");
+    ASSERT_TRUE(view.OpenFileOfKind(text.c_str(), 0));
+    const std::string good = (dir / "good.EDR").string();
+    ASSERT_TRUE(document.OnSaveDocument(good.c_str()));
+    ASSERT_TRUE(view.OpenFileOfKind(good.c_str(), 0));
+    ASSERT_EQ(document.GetPathName().str(), good);
+    const std::string goodBytes = Read(good);
+
+    std::string damaged = Write("damaged.EDR", "not a translation file");
+    EXPECT_FALSE(view.OpenFileOfKind(damaged.c_str(), 0));
+    EXPECT_TRUE(document.GetPathName().IsEmpty());
+    EXPECT_EQ(Utf8(document.GetTitle().str()), "無題");
+    EXPECT_TRUE(document.needsName());
+
+    document.SetModifiedFlag(true);
+    int asked = 0;
+    host.savePath = [&](CString*) {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(document.DoFileSave());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Read(good), goodBytes);
+}
+
+// tq holds paths in Shift-JIS; the files on disk must carry their UTF-8 names.
+TEST_F(DocumentTest, OpensSavesAndReopensInAJapaneseFolderWithBlanks) {
+    Open(0);
+    const std::string folderName = "日本語 の フォルダ";
+    std::filesystem::create_directory(dir / folderName);
+    std::ofstream(dir / folderName / "原文 1.txt") << "One sentence. Another sentence.\n";
+    const CString folder = Sjis((dir.path().string() + "/" + folderName + "/").c_str());
+    ASSERT_TRUE(view.OpenFileOfKind(folder + Sjis("原文 1.txt"), 0));
+    host.savePath = [](CString*) { return true; };
+    ASSERT_TRUE(document.DoFileSave());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / folderName / "原文 1.EDR"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / folderName),
+                            std::filesystem::directory_iterator()),
+              2);
+
+    ASSERT_TRUE(view.OpenFileOfKind(folder + Sjis("原文 1.EDR"), 0));
+    ASSERT_EQ(doc.GetSentenceCount(), 2);
+    EXPECT_EQ(Text(1, 1), "One sentence.");
+    EXPECT_FALSE(document.needsName());
+    document.SetModifiedFlag(true);
+    EXPECT_TRUE(document.DoFileSave());
+    EXPECT_FALSE(document.IsModified());
+}
+
 TEST_F(DocumentTest, SaveUnderAnotherExtensionAsksAboutTheExistingFile) {
     Open(0);
     std::string path = Write("c.txt", "Text.\n");
@@ -140,6 +202,28 @@ TEST_F(DocumentTest, FailedWriteKeepsTheModifiedFlagAndReportsFailure) {
     EXPECT_FALSE(document.OnSaveDocument((dir / "d.EDR").c_str()));
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(document.needsName());
+}
+
+// Over the real writer on a full disk: the save fails, the document stays modified so
+// that closing still asks, and a backup that cannot be written keeps the last good one.
+TEST_F(DocumentTest, FullDiskSaveAndBackupKeepWhatWasGood) {
+    auto withBackups = DocumentWithBackups();
+    Open(0);
+    FillBeyondTheFullDisk();
+    CString good;
+    withBackups->MakeBackupName((dir / "good.EDR").c_str(), &good);
+    ASSERT_TRUE(withBackups->WriteBackup(good, true));
+    const std::filesystem::path disk = dir / "disk";
+    std::filesystem::create_directory(disk);
+    int code = RunWithFaultyFolder(disk, FolderFault::Full, [&] {
+        withBackups->SetModifiedFlag(true);
+        int bits = withBackups->OnSaveDocument((disk / "big.EDR").c_str()) ? 0 : 1;
+        if (withBackups->IsModified()) bits |= 2;
+        if (!withBackups->WriteBackup((disk / "$big.EDR").c_str(), true)) bits |= 4;
+        if (withBackups->currentBackupPath() == good && tq::FileExists(good)) bits |= 8;
+        return bits;
+    });
+    EXPECT_EQ(code, 15);
 }
 
 TEST_F(DocumentTest, JejDocumentWithoutPathsGoesToTheTwoFileDialog) {

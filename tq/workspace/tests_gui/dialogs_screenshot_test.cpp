@@ -73,6 +73,10 @@ class DialogsTest : public WindowTest {
     }
 };
 
+TEST_F(DialogsTest, FileDialogPurposeLabelShowsNoMnemonicMarker) {
+    EXPECT_EQ(tq::FileDialogPurposeLabel().utf8_string(), "用途(A):");
+}
+
 TEST_F(DialogsTest, AboutShowsTheProductTheEnginesAndTheUserFolder) {
     bool seen = false;
     AnswerNextModalDialog(wxID_OK, [&](wxDialog& dialog) {

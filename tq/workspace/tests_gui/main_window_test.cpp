@@ -1,5 +1,6 @@
 // The main window with the real editor and the stand-in engine servers.
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 
 #include "tq/workspace/tests_gui/window_fixture.h"
 
@@ -96,6 +97,21 @@ TEST_F(WindowTest, ToolbarFollowsTheStoredLayoutAndStyle) {
     settings.SaveToolbarButtons(0);
     EXPECT_TRUE(bar->HasFlag(wxTB_TEXT));
     EXPECT_EQ(bar->GetToolBitmapSize(), wxSize(24, 24));
+}
+
+// Every indicator pane shows its whole text, not an ellipsis of it.
+TEST_F(WindowTest, StatusIndicatorPanesFitTheirTexts) {
+    wxStatusBar* bar = frame_->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetFieldsCount(), 5);
+    for (int pane = 1; pane < 5; ++pane) {
+        wxRect rect;
+        ASSERT_TRUE(bar->GetFieldRect(pane, rect));
+        const wxString text = bar->GetStatusText(pane);
+        int room = rect.width - 4;  // the text margins
+        if (pane == 4 && bar->HasFlag(wxSTB_SIZEGRIP)) room -= bar->GetClientSize().y;
+        EXPECT_GE(room, bar->GetTextExtent(text).x) << text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/faulty_folder.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tq_testing::FolderFault;
+using tq_testing::RunWithFaultyFolder;
+
+// Everything in `folder` but `keep`: a temporary file left behind.
+int StrayFiles(const fs::path& folder, const std::string& keep) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != keep) ++n;
+    return n;
+}
+
+TEST(AtomicFileTest, WritesAndReplacesWhole) {
+    tq_testing::TempDir dir;
+    const fs::path target = dir / "a.txt";
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "first").ok());
+    ASSERT_TRUE(platform::WriteFileAtomically(target, "second").ok());
+    EXPECT_EQ(tq_testing::ReadFileBytes(target), "second");
+    EXPECT_EQ(StrayFiles(dir.path(), "a.txt"), 0);
+}
+
+TEST(AtomicFileTest, MissingFolderIsACreateFailure) {
+    tq_testing::TempDir dir;
+    platform::AtomicWriteResult r = platform::WriteFileAtomically(dir / "no" / "a.txt", "x");
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.created);
+    EXPECT_EQ(r.error, ENOENT);
+}
+
+// A full disk and a read-only folder: the writer fails, says so, keeps the old file
+// and leaves no temporary file. Exit codes of the child: bit 0 failure answered, bit 1
+// temporary file created (the full disk) or not (read-only), bit 2 old file kept, bit 3
+// nothing stray.
+TEST(AtomicFileTest, RealWriteFailuresKeepTheOldFileAndLeaveNothing) {
+    struct Case {
+        FolderFault fault;
+        bool created;
+    };
+    for (const Case& c : {Case{FolderFault::Full, true}, Case{FolderFault::ReadOnly, false}}) {
+        tq_testing::TempDir dir;
+        const fs::path folder = dir / "disk";
+        fs::create_directory(folder);
+        tq_testing::FaultMedium medium{};
+        int code = RunWithFaultyFolder(
+            folder, c.fault,
+            [&] {
+                const fs::path target = folder / "a.txt";
+                // The old file, small enough for the full disk; the read-only folder has none.
+                bool hasOld = c.fault == FolderFault::Full;
+                if (hasOld && !platform::WriteFileAtomically(target, "old").ok()) return 100;
+                platform::AtomicWriteResult r =
+                    platform::WriteFileAtomically(target, std::string(4 * tq_testing::kFullDiskBytes, 'x'));
+                int bits = 0;
+                if (!r.ok() && r.error > 0) bits |= 1;
+                if (r.created == c.created) bits |= 2;
+                if (!hasOld || tq_testing::ReadFileBytes(target) == "old") bits |= 4;
+                if (StrayFiles(folder, "a.txt") == 0) bits |= 8;
+                return bits;
+            },
+            &medium);
+        EXPECT_EQ(code, 15) << "fault " << static_cast<int>(c.fault) << " made by medium "
+                            << static_cast<int>(medium);
+    }
+}
+
+// Under `ulimit -f` the write fails with EFBIG instead of the process ending by
+// SIGXFSZ, and the temporary file goes. The child starts with the signal's default, as
+// a program does.
+TEST(AtomicFileTest, FileSizeLimitFailsTheWriteAndLeavesNothing) {
+    tq_testing::TempDir dir;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+        platform::AtomicWriteResult r =
+            platform::WriteFileAtomically(dir / "big.txt", std::string(64 * 1024, 'x'));
+        int bits = r.error == EFBIG ? 1 : 0;
+        if (fs::is_empty(dir.path())) bits |= 2;
+        _exit(bits);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
