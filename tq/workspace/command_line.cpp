@@ -44,9 +44,8 @@ void CommandLineInfo::ParseLast(bool isLast) {
 
 void CTranslatorCommandLineInfo::ParseParam(const char* param, bool isSwitch, bool isLast) {
     if (isSwitch && ParseOwnSwitch(param)) {
-        // The original let the framework see only the parameters it was handed, so a file
-        // named before a last switch of the program was never opened; the end of the
-        // line is the framework's to handle whatever the last parameter was.
+        // A file named before a last switch of the program is opened too: the end of
+        // the line is the framework's to handle whatever the last parameter was.
         ParseLast(isLast);
         return;
     }
@@ -102,7 +101,7 @@ bool CTranslatorCommandLineInfo::ParseOwnSwitch(const char* param) {
         return true;
     }
     if (std::strncmp(param, "FH", 2) == 0) {
-        // Text that is no number gives 0, as the original conversion does.
+        // Text that is no number gives 0, as atol does.
         requests_.callerWindow = static_cast<int32_t>(std::strtol(param + 2, nullptr, 10));
         return true;
     }

@@ -281,8 +281,8 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
 void CTranslatorApp::RunEngineLaunchers() {
     auto& state = TheWorkspace();
     if (state.requests.noLauncher) return;
-    // As in the original, each launcher is run when the other direction's server is not
-    // running; the launchers are sibling programs, run when they are installed.
+    // Each launcher is run when the other direction's server is not running; the
+    // launchers are sibling programs, run when they are installed.
     struct Launcher {
         const char* progId;
         const char* program;

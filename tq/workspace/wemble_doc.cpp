@@ -226,8 +226,8 @@ int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CStr
         case 8:
             return direction == 0 ? pane->SaveWorkCopy(fileToRead) : pane->ImportTextRecords(fileToRead);
         case 13:
-            // Templates belong to the Japanese-to-English directions; the original left an
-            // open in EJ undefined, so it is refused as a kind EJ does not read.
+            // Templates belong to the Japanese-to-English directions: an open in EJ is
+            // refused as a kind EJ does not read.
             if (direction != 0) return pane->LoadBilingualSource(fileToRead);
             break;
         case 14:

@@ -78,8 +78,8 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
     }
 
     host_.ShowWaitCursor(true);
-    // The original deleted the new file after a failed write; files are written to a
-    // temporary file and renamed into place, so that file is still the old, good one.
+    // A failed write deletes nothing: files are written to a temporary file and
+    // renamed into place, so the file under the new name is still the old, good one.
     bool saved = OnSaveDocument(newName);
     host_.ShowWaitCursor(false);
     if (!saved) return false;
@@ -129,8 +129,8 @@ void CWembleDoc::SetFileNames(const CString& jdrPath, const CString& edrPath) {
 bool CWembleDoc::OnSaveDocument(const CString& path) {
     if (!view_ || !view_->pane()) return false;
     ViewPane* pane = view_->pane();
-    // The original cleared the modified flag whatever the writer answered, so a failed
-    // save looked like a good one and the changes were lost at the next close.
+    // Only a save that was written clears the modified flag: a failed one must not look
+    // like a good one, or the changes are lost at the next close.
     bool ok = true;
     if (g_TranslationDirection == 2) {
         if (!jdrPath_.IsEmpty()) ok = pane->WriteBilingualFile(jdrPath_, 0, 1) >= 0 && ok;
@@ -192,8 +192,8 @@ bool CWembleDoc::WriteBackup(const CString& path, bool deletePrevious) {
     backupBusy_ = true;
     host_.ShowWaitCursor(true);
     const CString previous = currentBackupPath_;
-    // The original took the new name as the backup even when it could not be written,
-    // and deleted the previous one: a failed backup now keeps the last good one.
+    // A backup that could not be written neither becomes the current one nor deletes
+    // the previous one: the last good backup is kept.
     bool written = WriteBackupFile(path);
     if (written) {
         currentBackupPath_ = path;
