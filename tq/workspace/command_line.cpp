@@ -5,12 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace tq {
 
 namespace {
 
 bool Is(const char* param, const char* name) {
     return strcasecmp(param, name) == 0;
+}
+
+void MakeAbsolute(CString& path, const std::filesystem::path& folder) {
+    if (path.IsEmpty()) return;
+    const std::filesystem::path native = platform::SjisToNativePath(path.str());
+    if (native.is_absolute()) return;
+    path = platform::NativeToSjisPath((folder / native).lexically_normal()).value_or(path.str());
 }
 
 }  // namespace
@@ -141,6 +150,13 @@ void ParseCommandLine(CommandLineInfo& info, const std::vector<std::string>& arg
         const char* text = args[i].c_str() + (isSwitch ? 1 : 0);
         info.ParseParam(text, isSwitch, i + 1 == args.size());
     }
+}
+
+void ResolveCommandLinePaths(CommandLineInfo& info, CommandLineRequests& requests,
+                             const std::filesystem::path& startFolder) {
+    MakeAbsolute(info.fileName, startFolder);
+    MakeAbsolute(requests.requestFile, startFolder);
+    MakeAbsolute(requests.requestOutput, startFolder);
 }
 
 }  // namespace tq

@@ -135,11 +135,14 @@ bool CTranslatorApp::StartUp() {
     LoadRecentFileList();
 
     const std::vector<std::string> args = Arguments(argc, argv);
-    // A running tq takes this start's request; this process ends.
+    std::error_code noFolder;
+    const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
+    // A running tq takes this start's request; this process ends, successfully when the
+    // request reached it.
     if (InstanceChannel::IsRunning()) {
         exitedEarly_ = true;
-        HandOverToRunningInstance(args);
-        return false;
+        handedOver_ = HandOverToRunningInstance(args, startFolder);
+        return handedOver_;
     }
 
     startupMutex_ = std::make_unique<platform::NamedMutex>("TarnelMutex");
@@ -165,6 +168,7 @@ bool CTranslatorApp::StartUp() {
     auto& state = TheWorkspace();
     commandLine_ = std::make_unique<CTranslatorCommandLineInfo>(state.requests);
     ParseCommandLine(*commandLine_, args);
+    ResolveCommandLinePaths(*commandLine_, state.requests, startFolder);
 
     // The session bus stands where OLE stood.
     try {
@@ -298,16 +302,16 @@ void CTranslatorApp::RunEngineLaunchers() {
     }
 }
 
-bool CTranslatorApp::HandOverToRunningInstance(const std::vector<std::string>& args) {
+bool CTranslatorApp::HandOverToRunningInstance(const std::vector<std::string>& args,
+                                                const std::filesystem::path& startFolder) {
     CommandLineRequests requests;
     CTranslatorCommandLineInfo info(requests);
     ParseCommandLine(info, args);
+    ResolveCommandLinePaths(info, requests, startFolder);
     // A file named on the command line goes to the running program as a file request
     // of its extension's kind, as a sibling program hands its output over.
     if (requests.fileKind == 0 && info.shellCommand == CommandLineInfo::FileOpen) {
-        std::error_code error;
-        std::filesystem::path path = std::filesystem::absolute(platform::SjisToNativePath(info.fileName.str()), error);
-        requests.requestFile = platform::NativeToSjisPath(path).value_or(info.fileName.str());
+        requests.requestFile = info.fileName;
         requests.fileKind = CAppSettings::FileKindByExtension(requests.requestFile);
     }
     auto request = HandOverRequest(requests);
@@ -349,7 +353,14 @@ void CTranslatorApp::PostStartupRequest() {
     wxQueueEvent(frame_, event);
 }
 
+int CTranslatorApp::OnRun() {
+    if (handedOver_) return 0;
+    return wxApp::OnRun();
+}
+
 int CTranslatorApp::ExitInstance() {
+    // A start that only handed its request over has nothing of its own to release.
+    if (handedOver_) return wxApp::OnExit();
     instance_.reset();
     jeSettings_.reset();
     ejSettings_.reset();

@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
+    // A start that handed its request to the running tq ends here with status 0.
+    int OnRun() override;
     // Exceptions never leave an event handler; one that got here is reported.
     bool OnExceptionInMainLoop() override;
 
@@ -68,7 +71,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
 
   private:
     bool StartUp();
-    bool HandOverToRunningInstance(const std::vector<std::string>& args);
+    bool HandOverToRunningInstance(const std::vector<std::string>& args,
+                                   const std::filesystem::path& startFolder);
     void RunEngineLaunchers();
     void PostStartupRequest();
     void LoadRecentFileList();
@@ -95,6 +99,7 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     CMainFrame* frame_ = nullptr;
     int grammarCheckerStarted_ = 0;
     bool exitedEarly_ = false;
+    bool handedOver_ = false;
 };
 
 
