@@ -41,6 +41,7 @@
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/main_frame.h"
+#include "tq/workspace/session_end.h"
 #include "tq/workspace/sibling_programs.h"
 #include "tq/workspace/startup_requests.h"
 #include "tq/workspace/translation_engine.h"
@@ -219,6 +220,7 @@ bool CTranslatorApp::StartUp() {
     ejClient_->SetClientWindow(frame_->handle());
     instance_ = std::make_unique<InstanceChannel>();
     instance_->Acquire();
+    WatchSessionEnd();
     if (!state.requests.browser) frame_->Show();
     frame_->Raise();
     state.startupComplete = 1;
@@ -351,6 +353,27 @@ void CTranslatorApp::PostStartupRequest() {
     event->SetInt(request->wparam);
     event->SetExtraLong(request->lparam);
     wxQueueEvent(frame_, event);
+}
+
+void CTranslatorApp::WatchSessionEnd() {
+    sessionEnd_ = std::make_unique<SessionEndWatch>([this] { EndSession(); });
+    // The desktop asks first: the work goes to its backup, and the session is not held
+    // up by a question it cannot wait for.
+    Bind(wxEVT_QUERY_END_SESSION, [this](wxCloseEvent& event) {
+        if (document_) document_->WriteSessionEndBackup();
+        event.Skip();
+    });
+    Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { sessionEnd_->End(); });
+}
+
+void CTranslatorApp::EndSession() {
+    if (document_) document_->WriteSessionEndBackup();
+    // Closed without the save question: the changes are in the backup file.
+    if (frame_) {
+        frame_->Close(true);
+    } else {
+        ExitMainLoop();
+    }
 }
 
 int CTranslatorApp::OnRun() {

@@ -30,6 +30,7 @@ class CWembleDoc;
 class InstanceChannel;
 class ProfileSettingsHost;
 class ScriptManager;
+class SessionEndWatch;
 class Transrv;
 class TransrvEngine;
 class TransrvSettingsEngine;
@@ -78,6 +79,9 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     void LoadRecentFileList();
     void SaveRecentFileList();
     bool FailStartUp();
+    // Logout, SIGTERM or SIGHUP: unsaved work goes to the backup file, then tq closes.
+    void WatchSessionEnd();
+    void EndSession();
 
     // While an engine call waits, windows paint and the busy dialog may offer to give
     // up; for the application's life.
@@ -96,6 +100,7 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<CWembleDoc> document_;
     std::unique_ptr<ScriptManager> scriptManager_;
     std::unique_ptr<wxFileHistory> recent_;
+    std::unique_ptr<SessionEndWatch> sessionEnd_;
     CMainFrame* frame_ = nullptr;
     int grammarCheckerStarted_ = 0;
     bool exitedEarly_ = false;

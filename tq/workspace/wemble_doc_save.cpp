@@ -214,4 +214,18 @@ void CWembleDoc::BackupNow() {
     if (backupEnabled_ && !currentBackupPath_.IsEmpty()) WriteBackup(currentBackupPath_, false);
 }
 
+bool CWembleDoc::WriteSessionEndBackup() {
+    if (!modified_ || !view_ || !view_->pane()) return false;
+    CString backup = currentBackupPath_;
+    if (backup.IsEmpty()) {
+        const CString file =
+            pathName_.IsEmpty() ? TheSettings().workFolder + title_ + DirectionExtension() : pathName_;
+        MakeBackupName(file, &backup);
+    }
+    if (view_->pane()->WriteBilingualFile(backup, 1, -1) < 0) return false;
+    // The user finds the work here after the session: the document's end leaves it.
+    currentBackupPath_.Empty();
+    return true;
+}
+
 }  // namespace tq

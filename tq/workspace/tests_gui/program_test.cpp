@@ -28,6 +28,9 @@
 #include "tq/workspace/taskbar_request.h"
 #include "tq/workspace/workspace_ids.h"
 
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
+
 namespace tq_testing {
 namespace {
 
@@ -176,6 +179,40 @@ TEST_F(ProgramTest, RelativePathOnTheCommandLineIsTheStartFoldersFile) {
     platform::WaitResult end = platform::WaitProcess(pid, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
+}
+
+// A logout ends tq with SIGTERM: the edited document goes to its backup file beside its
+// file though backups are off, and tq ends normally.
+TEST_F(ProgramTest, TerminationWritesTheEditedDocumentToItsBackup) {
+    const std::string input = CopySample();
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    pid_t pid = StartTq({input});
+    ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 30s));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes window{};
+    Window main = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (main = user.WindowOf(pid, &window)) != 0; }, 30s));
+    // Into the sentence table, and the keyboard to that window (there is no window manager).
+    user.ClickAt(window.x + window.width / 2, window.y + window.height / 2);
+    user.Focus(main);
+    user.Type("zqzq");
+    user.Sync();
+
+    ASSERT_TRUE(platform::KillProcess(pid, SIGTERM));
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+
+    std::ifstream in(dir / "$sample-en.EDR", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tq::BilingualFileContent content;
+    ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
+    bool typed = false;
+    for (const tq::BilingualFileEntry& entry : content.entries)
+        typed |= (entry.source.text + entry.target.text).find("zqzq") != std::string::npos;
+    EXPECT_TRUE(typed);
 }
 
 }  // namespace
