@@ -3,7 +3,7 @@
 // byte, or a lead byte with the byte after it) becomes exactly one UTF-16 unit and every
 // UTF-16 unit one CP932 character, so character offsets counted on one side hold on the
 // other. Units that CP932 cannot write become "?", bytes that are no CP932 character
-// U+FFFD: nothing fails, as the original platform's conversions never did.
+// U+FFFD: nothing fails, as Windows' conversions never did.
 #pragma once
 
 #include <cstddef>

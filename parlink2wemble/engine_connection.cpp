@@ -44,8 +44,8 @@ class BusConnector : public EngineConnector {
 
     bool StartServerProgram(const std::string& program, const std::string& progId) override {
         if (pa::StartServerProgram(program, {}) < 0) return false;
-        // The original waits two seconds after the start; waiting for the object within
-        // that bound is the same limit, and quicker.
+        // A server gets two seconds to come up; waiting for its bus name within that
+        // bound returns as soon as it is there.
         try {
             pa::AutomationBus::Instance().WaitForName(progId, std::chrono::milliseconds(2000));
         } catch (const pa::DispatchException&) {

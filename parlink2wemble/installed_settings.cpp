@@ -157,7 +157,7 @@ void BuildDictionaryList(const ValueList& learning, const ValueList& inUse, cons
         DictionaryPart::Slot slot;
         slot.id = TwoCharacterId(*id);
         slot.path = NativeSeparators(Cp932ToUtf8(*path));
-        // Paths stored on the original platform separate with backslashes, ours with '/'.
+        // Paths stored on Windows separate with backslashes, ours with '/'.
         size_t slash = path->find_last_of("\\/");
         std::string code = slash == std::string::npos ? *path : path->substr(slash);
         CopyToField(slot.record.Code, sizeof slot.record.Code, code.substr(0, kMaxIdChars));

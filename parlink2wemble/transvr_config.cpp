@@ -446,7 +446,7 @@ bool TransvrConfig::getTecDictInfoLocalFile(const std::string& path, EngineRecor
         size_t first = value.find_first_not_of(" \t");
         size_t last = value.find_last_not_of(" \t");
         value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-        // Lists written on the original platform separate with '\'; ours with '/'.
+        // Lists written on Windows separate with '\'; ours with '/'.
         size_t slash = value.find_last_of("\\/");
         if (slash == std::string::npos) continue;
         std::string name = value.substr(slash + 1);

@@ -20,7 +20,7 @@ constexpr int32_t kHeadwordNotFound = -4016;
 std::string Field(const char (&field)[32]) { return FieldText(field, sizeof field); }
 
 // The first directory entry the name finds that is not a folder (names compare without
-// case, as the original platform's directory search did).
+// case, as a directory search on Windows does).
 bool MatchesFile(const std::string& path) {
     if (path.empty()) return false;
     std::error_code ec;

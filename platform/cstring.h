@@ -20,7 +20,7 @@ constexpr bool IsMbcsLeadByte(unsigned char c) {
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : s_(text ? text : "") {}  // NOLINT: implicit like the original
+    CString(const char* text) : s_(text ? text : "") {}  // NOLINT: implicit like MFC's
     CString(const char* text, int count);
     CString(char ch, int repeat = 1);
     CString(std::string text) : s_(std::move(text)) {}  // NOLINT
@@ -32,7 +32,7 @@ public:
     char GetAt(int index) const { return s_.at(static_cast<size_t>(index)); }
     void SetAt(int index, char ch) { s_.at(static_cast<size_t>(index)) = ch; }
     char operator[](int index) const { return GetAt(index); }
-    operator const char*() const { return s_.c_str(); }  // NOLINT: the original converts implicitly
+    operator const char*() const { return s_.c_str(); }  // NOLINT: MFC's converts implicitly
     const char* GetString() const { return s_.c_str(); }
     const std::string& str() const { return s_; }
     std::string& str() { return s_; }

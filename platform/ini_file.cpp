@@ -499,7 +499,7 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
         negative = v.front() == '-';
         v.remove_prefix(1);
     }
-    uint32_t result = 0;  // wraps on overflow, as the original does
+    uint32_t result = 0;  // wraps on overflow, as GetPrivateProfileInt does
     for (char c : v) {
         if (c < '0' || c > '9') break;
         result = result * 10 + static_cast<uint32_t>(c - '0');

@@ -95,7 +95,7 @@ bool ParseNumber(BSTR text, Number& out) {
     return true;
 }
 
-// Rounds to the nearest integer, halves to even, as the original conversions do.
+// Rounds to the nearest integer, halves to even, as VARIANT conversions on Windows do.
 bool ToInteger(const Number& n, int64_t low, int64_t high, int64_t& out) {
     if (n.integral) {
         if (n.i < low || n.i > high) return false;

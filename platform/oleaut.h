@@ -1,9 +1,9 @@
 /* The platform layer's own minimal forms of the automation types that cross C
  * interfaces: HRESULT with the common codes, BSTR (a length-prefixed UTF-16 buffer as on
- * the original platform), GUID, the IUnknown every object starts with, and a 16-byte
+ * Windows), GUID, the IUnknown every object starts with, and a 16-byte
  * VARIANT holding the few kinds the system passes. Plain C, so that a C program can
  * include it through a library's public header; C++ gets IUnknown as an interface with
- * the original vtable order (QueryInterface, AddRef, Release).
+ * COM's vtable order (QueryInterface, AddRef, Release).
  *
  * Memory rule shared by every library of the system: a BSTR is one malloc block holding
  * a 32-bit byte length, the UTF-16 units and a terminating zero unit, and the BSTR

@@ -1,6 +1,6 @@
 // The registry stand-in: one hive file in SQLite with the roots, keys and typed values
 // the system reads and writes. Key paths use '\' separators and compare without case,
-// as on the original platform; names keep the case they were created with. Every write
+// as on Windows; names keep the case they were created with. Every write
 // is its own transaction, and several processes may use one hive at once.
 //
 // Hive file: $ORVANTA_REGISTRY, else $XDG_CONFIG_HOME/orvanta/registry.sqlite, else

@@ -1,6 +1,6 @@
 // Shift-JIS text at the edge of the registry hive. Code that holds Shift-JIS (everything
-// inside tq) names keys and stores strings in the hive as UTF-8, the way the original
-// platform's registry held Unicode whatever code page a program wrote in; programs that
+// inside tq) names keys and stores strings in the hive as UTF-8, the way the Windows
+// registry holds Unicode whatever code page a program wrote in; programs that
 // work in UTF-8 then read the same names and paths.
 #pragma once
 

@@ -1,7 +1,7 @@
 // How the thread that makes a call waits for its answer. Without a waiter a call blocks
 // its thread until the answer comes or its bound (the call time-out) passes, as a
-// worker's call may. A GUI thread installs one, as the message filter of the original
-// platform did: while a call waits, the waiter keeps the windows painting and the timers
+// worker's call may. A GUI thread installs one, as an OLE message filter does on
+// Windows: while a call waits, the waiter keeps the windows painting and the timers
 // running, and once the call has waited its bound, it asks whether to wait on.
 #pragma once
 

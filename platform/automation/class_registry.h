@@ -1,5 +1,5 @@
 // Class registration of local automation servers in the registry hive, laid out as on
-// the original platform under HKEY_CLASSES_ROOT:
+// Windows under HKEY_CLASSES_ROOT:
 //   <ProgID>\CLSID                      = {clsid}
 //   CLSID\{clsid}                        = <ProgID> (ProgID value too)
 //   CLSID\{clsid}\LocalServer32          = <program path>

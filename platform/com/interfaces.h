@@ -1,5 +1,5 @@
-// The in-process object model's interfaces with their original binary shapes: vtables
-// in the original slot order, 32-bit HRESULTs, the argument block of late-bound calls and
+// The in-process object model's interfaces with the binary shapes of Windows COM: vtables
+// in COM's slot order, 32-bit HRESULTs, the argument block of late-bound calls and
 // the enumerator of collections. What a client of an in-process server includes (through
 // that server's own header); platform/oleaut.h holds IUnknown, BSTR and VARIANT.
 #pragma once

@@ -1,5 +1,5 @@
 // The language of stock buttons and system dialogs (はい/いいえ, file dialogs): the
-// user's desktop language, as boxes on the original platform followed the system
+// user's desktop language, as boxes on Windows follow the system
 // language. Texts the program gives itself stay as given.
 #pragma once
 

@@ -37,7 +37,7 @@ inline constexpr unsigned kMsgNothingInserted = 40093;
 inline constexpr unsigned kMsgMarkupProblemsLog = 40094;
 inline constexpr unsigned kMsgWriteFailed = 40097;
 inline constexpr unsigned kMsgMarkupProblemsContinue = 40098;
-// Not among the original program's messages: a file in UTF-8 holds a character that
+// A message of this system's own, as UTF-8 input is: a file in UTF-8 holds a character that
 // Shift-JIS cannot hold.
 inline constexpr unsigned kMsgUnconvertibleChar = 40099;
 inline constexpr unsigned kMsgExchangeOpenFailed = 40222;

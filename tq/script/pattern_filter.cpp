@@ -16,7 +16,7 @@
 namespace tq {
 namespace {
 
-// The program buffer of one expression, as large as the original 2,048 bytes.
+// The program buffer of one expression: 2,048 bytes, the limit scripts are written for.
 constexpr size_t kProgramSize = 2048;
 struct alignas(RegProgram) ProgramBuffer {
     unsigned char bytes[kProgramSize + 1];

@@ -15,7 +15,7 @@ int32_t Arithmetic(int16_t op, int32_t a, int32_t b) {
         case kOpDiv: r = b == 0 ? 0 : int64_t{a} / b; break;
         default: break;
     }
-    // 32-bit arithmetic wraps, as the original's long did.
+    // 32-bit arithmetic wraps, as a long does on Windows.
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
 }
 

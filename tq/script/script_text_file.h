@@ -1,5 +1,5 @@
 // Files of the script system. Paths are Shift-JIS, as tq holds them. Texts are read as
-// the original's text-mode streams read them (CR LF arrives as LF) and written with LF.
+// text-mode streams on Windows read them (CR LF arrives as LF) and written with LF.
 //
 // Script and pattern texts may be stored scrambled: a file whose first byte is 0 holds
 // every following byte combined by XOR with kScriptScrambleKey. OpenScriptText and its

@@ -5,12 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace tq {
 
 namespace {
 
 bool Is(const char* param, const char* name) {
     return strcasecmp(param, name) == 0;
+}
+
+void MakeAbsolute(CString& path, const std::filesystem::path& folder) {
+    if (path.IsEmpty()) return;
+    const std::filesystem::path native = platform::SjisToNativePath(path.str());
+    if (native.is_absolute()) return;
+    path = platform::NativeToSjisPath((folder / native).lexically_normal()).value_or(path.str());
 }
 
 }  // namespace
@@ -44,9 +53,8 @@ void CommandLineInfo::ParseLast(bool isLast) {
 
 void CTranslatorCommandLineInfo::ParseParam(const char* param, bool isSwitch, bool isLast) {
     if (isSwitch && ParseOwnSwitch(param)) {
-        // The original let the framework see only the parameters it was handed, so a file
-        // named before a last switch of the program was never opened; the end of the
-        // line is the framework's to handle whatever the last parameter was.
+        // A file named before a last switch of the program is opened too: the end of
+        // the line is the framework's to handle whatever the last parameter was.
         ParseLast(isLast);
         return;
     }
@@ -102,7 +110,7 @@ bool CTranslatorCommandLineInfo::ParseOwnSwitch(const char* param) {
         return true;
     }
     if (std::strncmp(param, "FH", 2) == 0) {
-        // Text that is no number gives 0, as the original conversion does.
+        // Text that is no number gives 0, as atol does.
         requests_.callerWindow = static_cast<int32_t>(std::strtol(param + 2, nullptr, 10));
         return true;
     }
@@ -142,6 +150,13 @@ void ParseCommandLine(CommandLineInfo& info, const std::vector<std::string>& arg
         const char* text = args[i].c_str() + (isSwitch ? 1 : 0);
         info.ParseParam(text, isSwitch, i + 1 == args.size());
     }
+}
+
+void ResolveCommandLinePaths(CommandLineInfo& info, CommandLineRequests& requests,
+                             const std::filesystem::path& startFolder) {
+    MakeAbsolute(info.fileName, startFolder);
+    MakeAbsolute(requests.requestFile, startFolder);
+    MakeAbsolute(requests.requestOutput, startFolder);
 }
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 // own switches (CTranslatorCommandLineInfo) set the requests of the workspace state.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,11 @@ class CTranslatorCommandLineInfo : public CommandLineInfo {
 // begins with a switch that takes a path (FI, FO, FH, S=).
 void ParseCommandLine(CommandLineInfo& info, const std::vector<std::string>& args);
 bool IsSwitchParameter(const std::string& parameter);
+
+// The files a command line names (the file to open, /FI and /FO) are the user's, relative
+// to the folder tq was started in; start-up works in the program folder and a running tq
+// in its own, so they are made absolute against startFolder first.
+void ResolveCommandLinePaths(CommandLineInfo& info, CommandLineRequests& requests,
+                             const std::filesystem::path& startFolder);
 
 }  // namespace tq

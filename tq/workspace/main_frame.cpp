@@ -195,7 +195,7 @@ void CMainFrame::BuildMenu() {
     }
 }
 
-// The original's rebar has no counterpart: the toolbar is the frame's own bar and
+// A Windows rebar has no counterpart here: the toolbar is the frame's own bar and
 // the hidden dialog bar is not made, so there is no band layout to keep.
 void CMainFrame::LoadBarLayout() {}
 void CMainFrame::SaveBarLayout() {}

@@ -42,7 +42,7 @@ class FrameApplication {
 
 class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public SettingsUiHooks {
   public:
-    // Creates the window with its bars (PreCreateWindow and OnCreate of the original program).
+    // Creates the window with its bars (what PreCreateWindow and OnCreate do in MFC).
     explicit CMainFrame(FrameApplication& app);
     ~CMainFrame() override;
 
@@ -72,7 +72,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void LoadBarLayout();
     void SaveBarLayout();
     bool GetHelpFilePath(CString* path);
-    // Handles one command of the original program (its id, not the wx one); false when none did.
+    // Handles one command of tq by its own id (not the wx one); false when none did.
     bool DispatchCommand(int command);
     bool IsCommandEnabled(int command);
 

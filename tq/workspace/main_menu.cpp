@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 
+#include "platform/wx/wx_text.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -9,12 +10,8 @@ namespace tq {
 
 namespace {
 
-wxString T(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 void Add(wxMenu* menu, int command, const char* text, wxItemKind kind = wxITEM_NORMAL) {
-    menu->Append(MenuItemId(command), T(text), wxEmptyString, kind);
+    menu->Append(MenuItemId(command), platform::Utf8ToWxText(text), wxEmptyString, kind);
 }
 
 struct Correspondence {
@@ -80,11 +77,11 @@ wxMenuBar* BuildMainMenu() {
     Add(help, kCmdAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)");
 
     auto* bar = new wxMenuBar;
-    bar->Append(file, T("ﾌｧｲﾙ(&F)"));
-    bar->Append(edit, T("編集(&E)"));
-    bar->Append(mode, T("ﾓｰﾄﾞ(&M)"));
-    bar->Append(translate, T("翻訳(&T)"));
-    bar->Append(help, T("ﾍﾙﾌﾟ(&H)"));
+    bar->Append(file, platform::Utf8ToWxText("ﾌｧｲﾙ(&F)"));
+    bar->Append(edit, platform::Utf8ToWxText("編集(&E)"));
+    bar->Append(mode, platform::Utf8ToWxText("ﾓｰﾄﾞ(&M)"));
+    bar->Append(translate, platform::Utf8ToWxText("翻訳(&T)"));
+    bar->Append(help, platform::Utf8ToWxText("ﾍﾙﾌﾟ(&H)"));
     return bar;
 }
 
@@ -100,7 +97,7 @@ void ApplyDirectionToMenu(wxMenuBar* bar, int directionCommand) {
     wxMenuItem* old = submenu->FindItemByPosition(3);
     submenu->Destroy(old);
     Correspondence c = CorrespondenceOf(directionCommand);
-    submenu->Insert(3, MenuItemId(c.command), T(c.text));
+    submenu->Insert(3, MenuItemId(c.command), platform::Utf8ToWxText(c.text));
 }
 
 }  // namespace tq

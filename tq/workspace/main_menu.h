@@ -1,4 +1,4 @@
-// The main menu (resource 128) with the original command ids and texts, as a wx menu
+// The main menu (resource 128) with tq's command ids and texts, as a wx menu
 // bar. Submenu 3 holds the correspondence command of the direction at position 3.
 #pragma once
 

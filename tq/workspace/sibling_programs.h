@@ -12,7 +12,7 @@ namespace tq {
 
 // bin/Dossvane below the installation folder.
 CString FileTranslationProgramPath();
-// "<program> /ej /ME<view>" (or /je): the original command line, one argument each.
+// "<program> /ej /ME<view>" (or /je): the command line that program takes, one argument each.
 std::vector<std::string> FileTranslationArguments(const CString& program, int direction,
                                                   uint32_t viewWindow);
 

@@ -41,6 +41,7 @@
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/posted_command_router.h"
+#include "tq/workspace/session_end.h"
 #include "tq/workspace/sibling_programs.h"
 #include "tq/workspace/startup_requests.h"
 #include "tq/workspace/translation_engine.h"
@@ -137,11 +138,14 @@ bool CTranslatorApp::StartUp() {
     LoadRecentFileList();
 
     const std::vector<std::string> args = Arguments(argc, argv);
-    // A running tq takes this start's request; this process ends.
+    std::error_code noFolder;
+    const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
+    // A running tq takes this start's request; this process ends, successfully when the
+    // request reached it.
     if (InstanceChannel::IsRunning()) {
         exitedEarly_ = true;
-        HandOverToRunningInstance(args);
-        return false;
+        handedOver_ = HandOverToRunningInstance(args, startFolder);
+        return handedOver_;
     }
 
     startupMutex_ = std::make_unique<platform::NamedMutex>("TarnelMutex");
@@ -167,6 +171,7 @@ bool CTranslatorApp::StartUp() {
     auto& state = TheWorkspace();
     commandLine_ = std::make_unique<CTranslatorCommandLineInfo>(state.requests);
     ParseCommandLine(*commandLine_, args);
+    ResolveCommandLinePaths(*commandLine_, state.requests, startFolder);
 
     // The session bus stands where OLE stood.
     try {
@@ -217,6 +222,7 @@ bool CTranslatorApp::StartUp() {
     ejClient_->SetClientWindow(frame_->handle());
     instance_ = std::make_unique<InstanceChannel>();
     instance_->Acquire();
+    WatchSessionEnd();
     if (!state.requests.browser) frame_->Show();
     frame_->Raise();
     state.startupComplete = 1;
@@ -283,8 +289,8 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
 void CTranslatorApp::RunEngineLaunchers() {
     auto& state = TheWorkspace();
     if (state.requests.noLauncher) return;
-    // As in the original, each launcher is run when the other direction's server is not
-    // running; the launchers are sibling programs, run when they are installed.
+    // Each launcher is run when the other direction's server is not running; the
+    // launchers are sibling programs, run when they are installed.
     struct Launcher {
         const char* progId;
         const char* program;
@@ -300,16 +306,16 @@ void CTranslatorApp::RunEngineLaunchers() {
     }
 }
 
-bool CTranslatorApp::HandOverToRunningInstance(const std::vector<std::string>& args) {
+bool CTranslatorApp::HandOverToRunningInstance(const std::vector<std::string>& args,
+                                                const std::filesystem::path& startFolder) {
     CommandLineRequests requests;
     CTranslatorCommandLineInfo info(requests);
     ParseCommandLine(info, args);
+    ResolveCommandLinePaths(info, requests, startFolder);
     // A file named on the command line goes to the running program as a file request
     // of its extension's kind, as a sibling program hands its output over.
     if (requests.fileKind == 0 && info.shellCommand == CommandLineInfo::FileOpen) {
-        std::error_code error;
-        std::filesystem::path path = std::filesystem::absolute(platform::SjisToNativePath(info.fileName.str()), error);
-        requests.requestFile = platform::NativeToSjisPath(path).value_or(info.fileName.str());
+        requests.requestFile = info.fileName;
         requests.fileKind = CAppSettings::FileKindByExtension(requests.requestFile);
     }
     auto request = HandOverRequest(requests);
@@ -351,7 +357,35 @@ void CTranslatorApp::PostStartupRequest() {
     wxQueueEvent(frame_, event);
 }
 
+void CTranslatorApp::WatchSessionEnd() {
+    sessionEnd_ = std::make_unique<SessionEndWatch>([this] { EndSession(); });
+    // The desktop asks first: the work goes to its backup, and the session is not held
+    // up by a question it cannot wait for.
+    Bind(wxEVT_QUERY_END_SESSION, [this](wxCloseEvent& event) {
+        if (document_) document_->WriteSessionEndBackup();
+        event.Skip();
+    });
+    Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { sessionEnd_->End(); });
+}
+
+void CTranslatorApp::EndSession() {
+    if (document_) document_->WriteSessionEndBackup();
+    // Closed without the save question: the changes are in the backup file.
+    if (frame_) {
+        frame_->Close(true);
+    } else {
+        ExitMainLoop();
+    }
+}
+
+int CTranslatorApp::OnRun() {
+    if (handedOver_) return 0;
+    return wxApp::OnRun();
+}
+
 int CTranslatorApp::ExitInstance() {
+    // A start that only handed its request over has nothing of its own to release.
+    if (handedOver_) return wxApp::OnExit();
     instance_.reset();
     jeSettings_.reset();
     ejSettings_.reset();

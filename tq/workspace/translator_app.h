@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ class CWembleDoc;
 class InstanceChannel;
 class ProfileSettingsHost;
 class ScriptManager;
+class SessionEndWatch;
 class Transrv;
 class TransrvEngine;
 class TransrvSettingsEngine;
@@ -47,6 +49,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
+    // A start that handed its request to the running tq ends here with status 0.
+    int OnRun() override;
     // Exceptions never leave an event handler; one that got here is reported.
     bool OnExceptionInMainLoop() override;
 
@@ -68,12 +72,16 @@ class CTranslatorApp : public wxApp, public FrameApplication {
 
   private:
     bool StartUp();
-    bool HandOverToRunningInstance(const std::vector<std::string>& args);
+    bool HandOverToRunningInstance(const std::vector<std::string>& args,
+                                   const std::filesystem::path& startFolder);
     void RunEngineLaunchers();
     void PostStartupRequest();
     void LoadRecentFileList();
     void SaveRecentFileList();
     bool FailStartUp();
+    // Logout, SIGTERM or SIGHUP: unsaved work goes to the backup file, then tq closes.
+    void WatchSessionEnd();
+    void EndSession();
 
     // While an engine call waits, windows paint and the busy dialog may offer to give
     // up; for the application's life.
@@ -92,9 +100,11 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<CWembleDoc> document_;
     std::unique_ptr<ScriptManager> scriptManager_;
     std::unique_ptr<wxFileHistory> recent_;
+    std::unique_ptr<SessionEndWatch> sessionEnd_;
     CMainFrame* frame_ = nullptr;
     int grammarCheckerStarted_ = 0;
     bool exitedEarly_ = false;
+    bool handedOver_ = false;
 };
 
 

@@ -1,5 +1,5 @@
-// How tq's GUI thread waits for its engine servers, as the original program's message
-// filter had it: while a call waits, the windows keep painting and the timers keep
+// How tq's GUI thread waits for its engine servers, as an OLE message filter does on
+// Windows: while a call waits, the windows keep painting and the timers keep
 // running, but the user's input and the queued commands (a finished translation's
 // among them) wait until the call is through. Once a call has waited its bound (twice
 // System/TrnsTimeOut, Transrv::SetCallTimeout), the busy dialog offers to wait on or to

@@ -78,6 +78,10 @@ class CWembleDoc {
     bool WriteBackup(const CString& path, bool deletePrevious);
     bool WriteBackupFile(const CString& path);
     void BackupNow();
+    // The end of the session: a modified document goes to its backup file (the current
+    // one, else the name a backup of its file would get), whatever the backup setting,
+    // and that file is kept when the document goes. False when nothing was written.
+    bool WriteSessionEndBackup();
 
     const CString& jdrPath() const { return jdrPath_; }
     const CString& edrPath() const { return edrPath_; }

@@ -78,8 +78,8 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
     }
 
     host_.ShowWaitCursor(true);
-    // The original deleted the new file after a failed write; files are written to a
-    // temporary file and renamed into place, so that file is still the old, good one.
+    // A failed write deletes nothing: files are written to a temporary file and
+    // renamed into place, so the file under the new name is still the old, good one.
     bool saved = OnSaveDocument(newName);
     host_.ShowWaitCursor(false);
     if (!saved) return false;
@@ -212,6 +212,20 @@ bool CWembleDoc::WriteBackupFile(const CString& path) {
 
 void CWembleDoc::BackupNow() {
     if (backupEnabled_ && !currentBackupPath_.IsEmpty()) WriteBackup(currentBackupPath_, false);
+}
+
+bool CWembleDoc::WriteSessionEndBackup() {
+    if (!modified_ || !view_ || !view_->pane()) return false;
+    CString backup = currentBackupPath_;
+    if (backup.IsEmpty()) {
+        const CString file =
+            pathName_.IsEmpty() ? TheSettings().workFolder + title_ + DirectionExtension() : pathName_;
+        MakeBackupName(file, &backup);
+    }
+    if (view_->pane()->WriteBilingualFile(backup, 1, -1) < 0) return false;
+    // The user finds the work here after the session: the document's end leaves it.
+    currentBackupPath_.Empty();
+    return true;
 }
 
 }  // namespace tq

@@ -26,7 +26,7 @@ class ScriptView;
 
 // The program's stop flag of long work: the run's stop command and the processing
 // window set it; scripts and filters clear it when they start and read it. It is the
-// script core's flag under the original name.
+// script core's flag under the view's name for it.
 extern int16_t& g_StopRequested;
 
 // Busy word of the view.

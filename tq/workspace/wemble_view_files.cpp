@@ -281,7 +281,7 @@ void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {
 
 void CWembleView::OnTranslateFiles() {
     const CString program = FileTranslationProgramPath();
-    // A program that cannot be started shows nothing, as in the original.
+    // A program that cannot be started shows nothing: it is an optional sibling.
     if (host_.StartProgram(FileTranslationArguments(program, g_TranslationDirection, 0)))
         fileTranslationStarted_ = true;
 }

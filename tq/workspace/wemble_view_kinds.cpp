@@ -68,8 +68,8 @@ void CWembleView::OnAlternativeInterpretation() {
         }
         pane_->RedrawSentence(n);
         chars = doc->GetCharCount(n, 1, charType, 0);
-        // The original kept the text from before the break; the engine is asked about
-        // the sentence as it now is.
+        // The engine is asked about the sentence as it is after the break, not the text
+        // from before it.
         doc->GetPlainText(n, 1, source, kSourceCopyBytes, mode);
     }
     if (chars == 0) return;

@@ -28,7 +28,8 @@
 
 namespace tq {
 
-// The original g_StopRequested and the script core's g_RunStopFlag are one flag.
+// The view's g_StopRequested and the script core's g_RunStopFlag are one flag, so a stop
+// reaches a script the run started.
 int16_t& g_StopRequested = g_RunStopFlag;
 
 namespace {
@@ -145,8 +146,8 @@ int16_t CWembleView::ClearSideText(int32_t sentence, int side) {
 bool CWembleView::AcquireTranslationMode() {
     CAppSettings& settings = TheSettings();
     bool free = settings.GetSharedMode(g_TranslationDirection) != 0;
-    // The original took the mode without looking whether it got it; another program may
-    // have taken it between the question and the take.
+    // The take is checked: another program may have taken the mode between the question
+    // and the take.
     if (free && settings.SetSharedMode(g_TranslationDirection) == 1) return true;
     if (free) settings.UnloadModeLibrary();
     ShowMessageId(kMsgModeInUse);
@@ -471,8 +472,8 @@ bool CWembleView::PrepareNormalStep(TranslationStepRecord& record, int normal) {
 
 // Passing a sentence over: the next step without a result.
 void CWembleView::PassOver() {
-    // As in the original, the last sentence passed over in a JE step of JEJ gets no
-    // back-translation step either.
+    // The last sentence passed over in a JE step of JEJ gets no back-translation step
+    // either: there is nothing of it to translate back.
     if ((busy_ & kBusyStopRequested) || current_ + 1 > last_) {
         busy_ |= kBusyFinishing;
         host_.PostViewCommand(kCmdTranslateStepDone);
@@ -671,9 +672,8 @@ void CWembleView::ResetRunFields() {
 void CWembleView::OnTranslateStop() {
     if (busy_ == 0) return;
     auto& state = TheWorkspace();
-    // The original kept current + 32 here, so a stopped clipboard request copied 32
-    // untranslated sentences back to its caller; only the sentences done before the
-    // one under way are a result (-1: nothing to copy).
+    // Only the sentences done before the one under way are a result (-1: nothing to
+    // copy), so a stopped clipboard request copies no untranslated sentence back.
     int32_t done = current_ - 1;
     state.partialResultCount = done > 0 ? done : -1;
     g_StopRequested = 1;

@@ -1,5 +1,5 @@
 // The workspace's images, drawn in code on first use: the toolbar's buttons in their two
-// sizes (by the original bitmap resource ids) and the application icon. Standard
+// sizes (by their bitmap resource ids) and the application icon. Standard
 // commands take the desktop theme's images; the translator's own commands a glyph.
 #pragma once
 

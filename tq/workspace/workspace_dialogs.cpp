@@ -269,7 +269,7 @@ bool RunFileDialogEx(wxWindow* parent, DlgFileEx& model) {
         model.chosenPath = Sjis(path);
         if (model.IsBothFilesSave()) {
             // The chooser's own name field is the JDR name; an EDR name the user left
-            // as proposed follows it, as the original two fields do.
+            // as proposed follows it, so the pair keeps one base name.
             CString edrTyped = model.edrName;
             bool proposed = edrTyped == model.baseName + ".EDR";
             model.OnJdrNameChanged(Sjis(path.AfterLast('/')));

@@ -57,8 +57,8 @@ inline constexpr uint32_t kMsgNoticeEnded = 1045;
 inline constexpr uint32_t kMsgTaskbarProgress = 1046;
 inline constexpr uint32_t kMsgInstanceRequest = 1049;
 
-// wParam of message 1049. The original gave a second start with /MC /X the MC flag (1)
-// as wParam, the code of a file request; such a start has a code of its own here.
+// wParam of message 1049. A second start with /MC /X has a code of its own: its MC flag
+// (1) would be taken for the code of a file request.
 inline constexpr int32_t kRequestDirection = 0;
 inline constexpr int32_t kRequestFile = 1;
 inline constexpr int32_t kRequestDirectionWithClipOption = 2;

@@ -156,7 +156,7 @@ TEST_F(ComClientTest, TranslatesAndLooksUpThroughTheObjectModel) {
             }
         }
         EXPECT_EQ(total, static_cast<int32_t>(translation.str().size()));
-        // "pen" (characters 10-12 of the original) lies in the first sentence.
+        // "pen" (characters 10-12 of the source text) lies in the first sentence.
         Ref<ISentence> found;
         EXPECT_EQ(sentences->Find(ccOriginal, 11, found.put()), S_OK);
 

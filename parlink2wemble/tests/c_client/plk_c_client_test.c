@@ -126,7 +126,7 @@ static int NextTag(const char* text, size_t* at, size_t* start, size_t* length, 
     }
 }
 
-/* Every tag of the original, with its attributes as written, comes in the translated page in
+/* Every tag of the page sent, with its attributes as written, comes in the translated page in
  * the same order (spans closing translations are passed over there). */
 static int KeepsEveryTag(const char* original, const char* translated) {
     size_t a = 0, b = 0, sa, la, sb, lb;

@@ -166,8 +166,8 @@ class ScopedLanguage {
     Var all_;
 };
 
-// On a Japanese desktop the stock buttons speak Japanese, as the boxes of the original
-// platform did: a question about 「いいえ」 is answered with a button of that name.
+// On a Japanese desktop the stock buttons speak Japanese, as message boxes
+// on Windows do: a question about 「いいえ」 is answered with a button of that name.
 TEST_F(WxMessageUiTest, StockButtonsFollowTheDesktopLanguage) {
     {
         ScopedLanguage japanese("ja", "ja_JP.UTF-8");

@@ -12,7 +12,7 @@ namespace tq {
 namespace {
 
 // Engine results that the settings show through the message table: a code the table
-// does not know still shows a message, the original text for a missing message id.
+// does not know still shows a message, the text for a missing message id.
 TEST(ProfileSettingsHost, EngineCodesOutsideTheTableShowTheMissingIdText) {
     tq_testing::TempDir dir;
     platform::Registry hive(dir / "hive.sqlite");

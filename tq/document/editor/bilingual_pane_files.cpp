@@ -41,7 +41,7 @@ bool EndsWithAny(const std::string& text, std::initializer_list<const char*> end
     return false;
 }
 
-// Writes text with every line feed as CR LF, as the original program's text-mode stream did.
+// Writes text with every line feed as CR LF, as a text-mode stream on Windows does.
 bool WriteText(std::FILE* file, const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {

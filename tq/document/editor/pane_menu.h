@@ -1,5 +1,5 @@
-// The bilingual pane's context menu (menu resource 146) as a model: items with the
-// original command ids and texts, the phrase-kind and phrase-change popups, enabled
+// The bilingual pane's context menu (menu resource 146) as a model: items with tq's
+// command ids and texts, the phrase-kind and phrase-change popups, enabled
 // states and the image of an item. The window shows it as a popup menu; the view
 // adapts the phrase popups to the caret's side.
 #pragma once

@@ -833,7 +833,8 @@ RegProgram* RegCompile(const char* expression, void* buffer, size_t size) {
         if (size < kRegHeaderSize) Fail("buffer overflow");
         auto* prog = static_cast<RegProgram*>(buffer);
         unsigned char* start = ProgramStart(prog);
-        // The original figure: the buffer less 182 bytes, whatever our header takes.
+        // The buffer less 182 bytes whatever our header takes, so an expression fits on
+        // every machine exactly when it fits on 32-bit Windows.
         Compiler compiler(reinterpret_cast<const unsigned char*>(expression), start,
                           static_cast<long>(size - kRegHeaderSize));
         compiler.Node(kMagic);

@@ -24,7 +24,7 @@ inline constexpr uint16_t kRegAnchored = 0x0101;
 
 // Header of a compiled program; the program bytes follow it in the same buffer. The
 // working group positions of a match live in the matcher, so that the header fits the
-// room the original leaves before the program on any machine.
+// 182 bytes the 32-bit layout leaves before the program on any machine.
 struct RegProgram {
     const char* startp[kRegSubexpressions];  // whole match (0) and groups 1-9
     const char* endp[kRegSubexpressions];

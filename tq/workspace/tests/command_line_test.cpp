@@ -75,6 +75,30 @@ TEST(CommandLine, FileNamedBeforeALastOwnSwitchIsStillOpened) {
     EXPECT_EQ(p->requests.direction, 0);
 }
 
+// Start-up leaves the folder it was started in, so every file of the command line is
+// made absolute against that folder first; absolute paths and switches stay as given.
+TEST(CommandLine, FilesOfTheCommandLineAreResolvedAgainstTheStartFolder) {
+    const struct {
+        std::vector<std::string> args;
+        std::string fileName, requestFile, requestOutput;
+    } kCases[] = {
+        {{"files/x.txt"}, "/start/here/files/x.txt", "", ""},
+        {{"./x.txt"}, "/start/here/x.txt", "", ""},
+        {{"../up/x.txt"}, "/start/up/x.txt", "", ""},
+        {{"/abs/x.txt"}, "/abs/x.txt", "", ""},
+        {{"/FIin.txt", "/FOout/y.EDR"}, "", "/start/here/in.txt", "/start/here/out/y.EDR"},
+        {{"/FI/abs/in.txt", "/EJ"}, "", "/abs/in.txt", ""},
+        {{"/EJ"}, "", "", ""},
+    };
+    for (const auto& c : kCases) {
+        auto p = Parse(c.args);
+        ResolveCommandLinePaths(p->info, p->requests, "/start/here");
+        EXPECT_EQ(p->info.fileName.str(), c.fileName) << c.args[0];
+        EXPECT_EQ(p->requests.requestFile.str(), c.requestFile) << c.args[0];
+        EXPECT_EQ(p->requests.requestOutput.str(), c.requestOutput) << c.args[0];
+    }
+}
+
 TEST(StartupRequests, SecondStartHandsOverAtMostOneMessage) {
     CommandLineRequests none;
     EXPECT_FALSE(HandOverRequest(none));

@@ -2,10 +2,19 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "tq/workspace/tests_gui/window_fixture.h"
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
 
 namespace tq_testing {
 namespace {
+
+// The display as the test command gave it (a private bus takes DISPLAY away).
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 
 TEST_F(WindowTest, TranslatesTheSampleSavesItAndReadsItBackEqual) {
     std::string sample = CopySample("sample-en.txt");
@@ -112,6 +121,55 @@ TEST_F(WindowTest, StatusIndicatorPanesFitTheirTexts) {
         if (pane == 4 && bar->HasFlag(wxSTB_SIZEGRIP)) room -= bar->GetClientSize().y;
         EXPECT_GE(room, bar->GetTextExtent(text).x) << text;
     }
+}
+
+// Keys as the keyboard sends them, through the display to the focused editor: a letter
+// is typed, Alt with a letter opens the menu of that mnemonic and types nothing.
+TEST_F(WindowTest, AltLetterOpensItsMenuAndLeavesTheText) {
+    std::string path = Write("a.txt", "One sentence.\n");
+    ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    wxWindow* editor = frame_->viewWindow()->GetChildren().front();
+    frame_->Raise();
+    editor->SetFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editor; }));
+    wxMenu* opened = nullptr;
+    bool closed = false;
+    frame_->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        if (!opened) opened = event.GetMenu();
+        event.Skip();
+    });
+    frame_->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        closed = opened != nullptr;
+        event.Skip();
+    });
+
+    // The keyboard to the main window (the test display has no window manager to give it).
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes attributes{};
+    const Window window = user.WindowOf(getpid(), &attributes);
+    ASSERT_NE(window, 0u);
+    user.Focus(window);
+    const std::string before = Side(1).front();
+    user.Type("x");
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Side(1).front() != before; }));
+    const std::string typed = Side(1).front();
+    EXPECT_NE(typed.find('x'), std::string::npos) << typed;
+
+    user.Key(XK_Alt_L, true);
+    user.Type("f");
+    user.Key(XK_Alt_L, false);
+    user.Sync();
+    EXPECT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened, frame_->GetMenuBar()->GetMenu(0));
+    SaveScreenshot((BinaryDir() / "tests/tq-alt-f-menu.png").string());
+    user.Key(XK_Escape, true);
+    user.Key(XK_Escape, false);
+    user.Sync();
+    EXPECT_TRUE(PumpEventsUntil([&] { return closed; }));
+    EXPECT_EQ(Side(1).front(), typed);
 }
 
 }  // namespace

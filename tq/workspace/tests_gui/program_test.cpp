@@ -28,6 +28,9 @@
 #include "tq/workspace/taskbar_request.h"
 #include "tq/workspace/workspace_ids.h"
 
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
+
 namespace tq_testing {
 namespace {
 
@@ -58,7 +61,7 @@ class ProgramTest : public ::testing::Test, protected PrivateSettings {
         platform::Registry::ResetDefault();
     }
 
-    pid_t StartTq(const std::vector<std::string>& args) {
+    pid_t StartTq(const std::vector<std::string>& args, const std::filesystem::path& folder = {}) {
         std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         platform::SpawnOptions options;
@@ -67,6 +70,7 @@ class ProgramTest : public ::testing::Test, protected PrivateSettings {
             if (std::strncmp(*entry, "DISPLAY=", 8) != 0) options.environment->push_back(*entry);
         options.environment->push_back("DISPLAY=" + kDisplay);
         options.environment->push_back("NO_AT_BRIDGE=1");
+        options.workingDirectory = folder;
         platform::SpawnResult started = platform::SpawnProcess(argv, options);
         EXPECT_TRUE(started.ok()) << started.error;
         if (started.ok()) started_.push_back(started.pid);
@@ -135,9 +139,11 @@ TEST_F(ProgramTest, SecondStartHandsItsFileToTheRunningProgramAndEnds) {
     auto& bus = platform::automation::AutomationBus::Instance();
     ASSERT_TRUE(bus.WaitForName(tq::MainWindowBusName(), 30s));
 
-    pid_t second = StartTq({input});
+    // Named relative to the folder the second start runs in.
+    pid_t second = StartTq({"sample-en.txt"}, dir.path());
     platform::WaitResult handed = platform::WaitProcess(second, 30s);
     ASSERT_EQ(handed.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(handed.code, 0);
     EXPECT_EQ(platform::WaitProcess(first, 0ms).status, platform::WaitStatus::TimedOut);
 
     // The running program opened the file: it heads the recent-file list it keeps in
@@ -155,6 +161,58 @@ TEST_F(ProgramTest, SecondStartHandsItsFileToTheRunningProgramAndEnds) {
     platform::WaitResult end = platform::WaitProcess(first, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
+}
+
+// "tq files/x.txt" opens the file of the folder tq was started in, though start-up works
+// in the program folder: with backups on, the open writes the backup beside that file.
+TEST_F(ProgramTest, RelativePathOnTheCommandLineIsTheStartFoldersFile) {
+    std::filesystem::create_directories(dir / "files");
+    std::filesystem::copy_file(SourceDir() / "tq/workspace/data/sample-en.txt", dir / "files/x.txt");
+    platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
+    // English to Japanese already: the open asks nothing about the file's language.
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    pid_t pid = StartTq({"files/x.txt"}, dir.path());
+    const std::filesystem::path backup = dir / "files/$x.EDR";
+    ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(backup); }, 60s));
+
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
+// A logout ends tq with SIGTERM: the edited document goes to its backup file beside its
+// file though backups are off, and tq ends normally.
+TEST_F(ProgramTest, TerminationWritesTheEditedDocumentToItsBackup) {
+    const std::string input = CopySample();
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    pid_t pid = StartTq({input});
+    ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 30s));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes window{};
+    Window main = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (main = user.WindowOf(pid, &window)) != 0; }, 30s));
+    // Into the sentence table, and the keyboard to that window (there is no window manager).
+    user.ClickAt(window.x + window.width / 2, window.y + window.height / 2);
+    user.Focus(main);
+    user.Type("zqzq");
+    user.Sync();
+
+    ASSERT_TRUE(platform::KillProcess(pid, SIGTERM));
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+
+    std::ifstream in(dir / "$sample-en.EDR", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tq::BilingualFileContent content;
+    ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
+    bool typed = false;
+    for (const tq::BilingualFileEntry& entry : content.entries)
+        typed |= (entry.source.text + entry.target.text).find("zqzq") != std::string::npos;
+    EXPECT_TRUE(typed);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(BusyWaitTest, TheWindowPaintsWhileACallWaitsAndTheUserMayRetryOrGiveUp) {
             paintsAtDialog = canvas_->paints;
             Screenshot(dialog, "engine_busy_dialog");
         }
-        // The original text, a Retry button that is the default, a give-up button.
+        // The busy text, a Retry button that is the default, a give-up button.
         bool textFound = false;
         for (wxWindow* child : dialog.GetChildren()) {
             if (auto* text = dynamic_cast<wxStaticText*>(child))

@@ -499,8 +499,16 @@ int32_t NEdit2Window::VirtualKeyOf(int code) {
     return 0;
 }
 
+bool NEdit2Window::IsMenuKey(const wxKeyboardState& keys) {
+    return keys.AltDown() && !keys.ControlDown();
+}
+
 void NEdit2Window::OnKeyDownEvent(wxKeyEvent& event) {
     TrackModifiers(event.ShiftDown(), event.ControlDown());
+    if (IsMenuKey(event)) {
+        event.Skip();
+        return;
+    }
     int32_t key = VirtualKeyOf(event.GetKeyCode());
     if (key != 0) {
         if (editor_->PreTranslateKeyDown(key)) return;
@@ -513,6 +521,10 @@ void NEdit2Window::OnKeyDownEvent(wxKeyEvent& event) {
 
 void NEdit2Window::OnCharEvent(wxKeyEvent& event) {
     TrackModifiers(event.ShiftDown(), event.ControlDown());
+    if (IsMenuKey(event)) {
+        event.Skip();
+        return;
+    }
     wxChar character = event.GetUnicodeKey();
     if (character == WXK_NONE || character == WXK_DELETE) {
         event.Skip();

@@ -88,6 +88,10 @@ class NEdit2Window : public wxWindow, public EditorWindow {
 
     // The virtual key of a wx key code (0 for keys the editor does not know).
     static int32_t VirtualKeyOf(int wxKeyCode);
+    // Alt with a key (but not Ctrl+Alt, which is AltGr on Windows layouts) belongs to the
+    // menu bar's mnemonics, as Windows' system keys do: the editor sees neither the key
+    // nor its character, so the frame can open the menu.
+    static bool IsMenuKey(const wxKeyboardState& keys);
 
   private:
     void OnPaintEvent(wxPaintEvent& event);

@@ -363,8 +363,8 @@ INSTANTIATE_TEST_SUITE_P(WordStartAfterDoubleByte, RegexMatch,
                                            MatchCase{"\\<x", "\\x", 1, 1},
                                            MatchCase{"\\<" KAN, HYO KAN, -1, 0}));
 
-// The program may take the buffer less 182 bytes, as in the original, whatever the size of
-// the header on this machine: a 1,024-byte buffer holds literals of up to 829 bytes
+// The program may take the buffer less 182 bytes, as on 32-bit Windows, whatever the size
+// of the header on this machine: a 1,024-byte buffer holds literals of up to 829 bytes
 // (magic, BRANCH, EXACTLY, the literal and its NUL, END).
 TEST(RegexCompile, BudgetIsTheBufferLess182) {
     Program p;

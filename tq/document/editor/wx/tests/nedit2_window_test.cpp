@@ -215,6 +215,34 @@ TEST_F(EditorWindowTest, TypedJapaneseCharacterLandsAsItsShiftJisBytes) {
     Save(Screen(), "typed.png");
 }
 
+// Alt with a key is the menu bar's, as a system key: neither the key nor its character
+// reaches the editor. Ctrl+Alt (AltGr) is no menu key.
+TEST_F(EditorWindowTest, AltKeysAreLeftToTheMenuBar) {
+    const struct {
+        bool alt, control, shift, menuKey;
+    } kKeys[] = {
+        {true, false, false, true},   {true, false, true, true},   {true, true, false, false},
+        {false, false, false, false}, {false, true, false, false}, {false, false, true, false},
+    };
+    for (const auto& k : kKeys) {
+        wxKeyboardState keys(k.control, k.shift, k.alt);
+        EXPECT_EQ(NEdit2Window::IsMenuKey(keys), k.menuKey) << k.alt << k.control << k.shift;
+    }
+
+    editor().SetCaret(1, 0, 0, 0, 1, 0);
+    const std::string before = doc_.GetText(1, 0, 1);
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
+        wxKeyEvent key(type);
+        key.m_uniChar = 'f';
+        key.m_keyCode = type == wxEVT_CHAR ? 'f' : 'F';
+        key.SetAltDown(true);
+        key.SetEventObject(window_);
+        // Not handled: the event goes on to the frame and its menu bar.
+        EXPECT_FALSE(window_->GetEventHandler()->ProcessEvent(key));
+    }
+    EXPECT_EQ(std::string(doc_.GetText(1, 0, 1)), before);
+}
+
 TEST_F(EditorWindowTest, ScrollBarFollowsThePage) {
     editor().ScrollPages(1);
     Settle();

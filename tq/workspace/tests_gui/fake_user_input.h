@@ -1,0 +1,83 @@
+// Test support: the user's mouse and keyboard on the test's display through the X
+// server's test extension (libXtst, loaded with the toolkit), for programs and windows
+// that only real input reaches. Include it last: Xlib's macros (None, Bool, Status ...)
+// clash with other headers.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace tq_testing {
+
+// On a connection of its own: once Sync answers, the server has handed every event to
+// the window under the pointer or with the keyboard.
+class FakeUserInput {
+  public:
+    explicit FakeUserInput(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        key_ = reinterpret_cast<KeyFn>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+        button_ = reinterpret_cast<ButtonFn>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+        motion_ = reinterpret_cast<MotionFn>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
+    }
+    ~FakeUserInput() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ && key_ && button_ && motion_; }
+
+    // The largest window on screen of a process (by the _NET_WM_PID the toolkit sets).
+    Window WindowOf(pid_t pid, XWindowAttributes* found) {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, best = 0;
+        unsigned count = 0;
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        for (unsigned i = 0; i < count; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &after, &data) != Success)
+                continue;
+            const bool ours = data && items == 1 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) == pid;
+            if (data) XFree(data);
+            XWindowAttributes attributes;
+            if (!ours || !XGetWindowAttributes(display_, children[i], &attributes)) continue;
+            if (attributes.map_state != IsViewable || attributes.width < 200) continue;
+            if (best == 0 || attributes.width * attributes.height > found->width * found->height) {
+                best = children[i];
+                *found = attributes;
+            }
+        }
+        if (children) XFree(children);
+        return best;
+    }
+    void ClickAt(int x, int y) {
+        motion_(display_, -1, x, y, CurrentTime);
+        button_(display_, 1, True, CurrentTime);
+        button_(display_, 1, False, CurrentTime);
+    }
+    void Focus(Window window) { XSetInputFocus(display_, window, RevertToParent, CurrentTime); }
+    void Type(const std::string& letters) {
+        for (char c : letters) {
+            Key(static_cast<KeySym>(c), true);
+            Key(static_cast<KeySym>(c), false);
+        }
+    }
+    void Key(KeySym key, bool down) { key_(display_, XKeysymToKeycode(display_, key), down, CurrentTime); }
+    void Sync() { XSync(display_, False); }
+
+  private:
+    using KeyFn = int (*)(Display*, unsigned, Bool, unsigned long);
+    using ButtonFn = int (*)(Display*, unsigned, Bool, unsigned long);
+    using MotionFn = int (*)(Display*, int, int, int, unsigned long);
+    Display* display_;
+    KeyFn key_ = nullptr;
+    ButtonFn button_ = nullptr;
+    MotionFn motion_ = nullptr;
+};
+
+}  // namespace tq_testing
