@@ -43,7 +43,7 @@
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/sibling_programs.h"
 #include "tq/workspace/startup_requests.h"
-#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/transrv_engine.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_dialogs.h"

@@ -1,5 +1,6 @@
+#include "tq/workspace/transrv_engine.h"
+
 #include "tq/core/transrv.h"
-#include "tq/workspace/translation_engine.h"
 
 namespace tq {
 
@@ -27,6 +28,10 @@ int32_t TransrvEngine::Unlock() {
 
 int32_t TransrvEngine::Interrupt() {
     return Guarded([&] { return client_.Interrupt(); });
+}
+
+int32_t TransrvEngine::SetNoticeWindow(int32_t window) {
+    return Guarded([&] { return client_.SetClientWindow(window); });
 }
 
 int32_t TransrvEngine::TranslateSimple(int32_t hint, const char* source, const char* preTranslation,

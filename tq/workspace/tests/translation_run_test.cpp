@@ -8,7 +8,7 @@
 namespace tq_testing {
 namespace {
 
-using tq::CWembleView;
+
 
 class RunTest : public ViewTest {
   protected:
@@ -464,7 +464,7 @@ TEST_P(SplitTest, FindsTheSplitPointOfTheMiddleHalf) {
     const SplitCase& c = GetParam();
     std::string text = Sjis(c.text);
     tq::SplitResult r;
-    ASSERT_EQ(CWembleView::SplitOneLineSentence(text.c_str(), c.english, &r), c.found);
+    ASSERT_EQ(tq::SplitOneLineSentence(text.c_str(), c.english, &r), c.found);
     if (!c.found) return;
     EXPECT_EQ(Utf8(text.substr(r.firstStart, r.firstEnd - r.firstStart + 1)), c.first);
     EXPECT_EQ(Utf8(text.substr(r.secondStart, r.secondEnd - r.secondStart + 1)), c.second);

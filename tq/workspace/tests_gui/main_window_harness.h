@@ -25,7 +25,7 @@
 #include "tq/core/transrv.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/workspace/main_frame.h"
-#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/transrv_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
