@@ -421,6 +421,7 @@ void TranslationRun::OnTranslateStep() {
     target_.Beep();
     const int16_t severity = ReportEngineError(result, kMsgErrorBeforeTranslation);
     if (severity == kSeverityError) {
+        endedByError_ = true;
         busy_ |= kBusyFinishing;
         Post(kCmdTranslateStepDone);
         return;
@@ -608,6 +609,7 @@ void TranslationRun::OnTranslateStepDone() {
             const int16_t severity = ReportEngineError(info, kMsgInfoFetchFailed);
             target_.ClearCurrentSentence(kRedraw);
             if (severity == kSeverityError) {
+                endedByError_ = true;
                 EndRun();
                 return;
             }
@@ -646,6 +648,7 @@ void TranslationRun::OnTranslateStepDone() {
     }
     const int16_t severity = ReportEngineError(result, kMsgRunError);
     if (severity == kSeverityError) {
+        endedByError_ = true;
         EndRun();
         return;
     }
@@ -668,7 +671,8 @@ void TranslationRun::Advance() {
 // ---- end of a run -------------------------------------------------------------------
 
 void TranslationRun::CloseRunMessage() {
-    if (busy_ & kBusyStopRequested) {
+    // A run an error ended stopped at the sentence that failed, as a stopped run does.
+    if ((busy_ & kBusyStopRequested) || endedByError_) {
         ShowStatusMessage(kMsgStopped, current_);
         return;
     }
@@ -695,7 +699,8 @@ void TranslationRun::CloseRunMessage() {
 
 void TranslationRun::EndRun(bool closingMessage) {
     const int direction = g_TranslationDirection;
-    const bool stopped = (busy_ & kBusyStopRequested) != 0;
+    const bool stopped = (busy_ & kBusyStopRequested) != 0 || endedByError_;
+    const bool errorShown = endedByError_;
     if (target_.HasPane()) {
         if (closingMessage) CloseRunMessage();
         target_.ClearSelection(kRedraw);
@@ -713,13 +718,16 @@ void TranslationRun::EndRun(bool closingMessage) {
     progress_.reset();
     ResetRunFields();
     target_.RunEnded();
-    ReleaseEngines(direction, true);
+    // After the error that ended the run, a release that fails too (the server is gone)
+    // is not a second message.
+    ReleaseEngines(direction, !errorShown);
     TheSettings().UnloadModeLibrary();
     target_.RefreshCommandState();
 }
 
 void TranslationRun::ResetRunFields() {
     busy_ = 0;
+    endedByError_ = false;
     first_ = current_ = last_ = 0;
     retrySentence_ = 0;
     currentRecord_ = nullptr;

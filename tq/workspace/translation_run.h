@@ -144,6 +144,8 @@ class TranslationRun {
     std::unique_ptr<CTranslatingDlg> progress_;
 
     uint16_t busy_ = 0;
+    // The run ended on an engine error, already shown.
+    bool endedByError_ = false;
     int32_t first_ = 0;
     int32_t current_ = 0;
     int32_t last_ = 0;

@@ -19,6 +19,10 @@ int32_t Guarded(Fn&& fn) {
 }  // namespace
 
 int32_t TransrvEngine::Lock() {
+    const int32_t result = Guarded([&] { return client_.Lock(); });
+    if (result != kErrEngineConnection || client_.ServerAlive()) return result;
+    if (client_.Restart() != 0) return kErrEngineConnection;
+    if (restarted_) restarted_();
     return Guarded([&] { return client_.Lock(); });
 }
 

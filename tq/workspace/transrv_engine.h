@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "tq/workspace/translation_engine.h"
 
@@ -11,10 +12,13 @@ class Transrv;
 
 // The engine calls of a Transrv client. A call that cannot reach its server answers
 // -112 (the engine failed during the connection) instead of raising, so no exception
-// leaves a command handler.
+// leaves a command handler. A reservation finds a server that has left the bus started
+// again, as start-up starts it, so that a killed engine costs one run, not the session.
 class TransrvEngine : public TranslationEngine {
   public:
     explicit TransrvEngine(Transrv& client) : client_(client) {}
+    // What follows a restart of the server: the program's settings sent to it again.
+    void SetRestartHook(std::function<void()> hook) { restarted_ = std::move(hook); }
     int32_t Lock() override;
     int32_t Unlock() override;
     int32_t Interrupt() override;
@@ -38,6 +42,7 @@ class TransrvEngine : public TranslationEngine {
 
   private:
     Transrv& client_;
+    std::function<void()> restarted_;
 };
 
 }  // namespace tq

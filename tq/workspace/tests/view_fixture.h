@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/dispatch_types.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -246,6 +247,8 @@ class FakePane : public tq::ViewPane {
     }
 
     int32_t LoadTextWhole(const char* path) override {
+        // An engine call of the import that finds the server gone raises, as Transrv does.
+        if (engineGone) throw platform::automation::DispatchException("", "server gone");
         return doc_.importer()->ImportText(-1, path, 0, 1, 0);
     }
     int32_t LoadBilingualSource(const char* path) override {
@@ -292,6 +295,7 @@ class FakePane : public tq::ViewPane {
     int redraws = 0;
     int writes = 0;
     bool failWrites = false;
+    bool engineGone = false;
     std::vector<int32_t> copied;
 
   private:
