@@ -299,6 +299,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
     if ((selection & 0x10) == 0) target_.SelectSentences(first_, last_);
 
     lockedSkip_ = 0;
+    brokenPieces_ = 0;
     retrySentence_ = 0;
     current_ = first_;
     kindWord_ = starter == Starter::Kind ? kindWord : 0;
@@ -385,6 +386,7 @@ void TranslationRun::OnTranslateStep() {
             return;
         }
         ++last_;
+        ++brokenPieces_;
         target_.ExtendSelectionEnd();
         target_.RedrawSentence(current_);
         chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, kWithoutLineEnds);
@@ -729,6 +731,7 @@ void TranslationRun::ResetRunFields() {
     busy_ = 0;
     endedByError_ = false;
     first_ = current_ = last_ = 0;
+    brokenPieces_ = 0;
     retrySentence_ = 0;
     currentRecord_ = nullptr;
 }

@@ -127,7 +127,9 @@ class TranslationRun {
     void ReportRunError(unsigned id, int16_t severity);
     int16_t ReportEngineError(int32_t code, unsigned fallbackId);
     int16_t ClearSideText(int32_t sentence, int side);
-    bool MultiSentenceRun() const { return last_ - first_ > 0; }
+    // Whether the user asked for more than one sentence: the pieces a long sentence is
+    // broken into are still the one sentence.
+    bool MultiSentenceRun() const { return last_ - brokenPieces_ - first_ > 0; }
     bool KindRun() const { return (busy_ & 0xFF) == kBusyKindRun; }
     bool EnglishKindRun() const { return KindRun() && !jeKindRun_; }
     int StartDirectionFor(int32_t sentence);
@@ -149,6 +151,8 @@ class TranslationRun {
     int32_t first_ = 0;
     int32_t current_ = 0;
     int32_t last_ = 0;
+    // Sentences the run added to its range by breaking long ones.
+    int32_t brokenPieces_ = 0;
     int runDirection_ = 0;
     TranslationStepRecord* currentRecord_ = nullptr;
     uint16_t kindWord_ = 0;

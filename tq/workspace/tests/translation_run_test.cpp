@@ -103,6 +103,27 @@ TEST_F(RunTest, LongSentenceIsBrokenAt1024CharactersAndBothPartsTranslated) {
     EXPECT_EQ(LastStatus(), "1 文目から 3 文目まで翻訳しました。");
 }
 
+// The pieces of a sentence broken for its length are still the one sentence asked for:
+// a piece the engine refuses is reported as that sentence's failure would be (a box),
+// not only in the message bar as in a run of many sentences.
+TEST_F(RunTest, AFailedPieceOfALongSentenceIsReportedAsTheSentencesFailure) {
+    std::string longText;
+    while (longText.size() < 1500) longText += "word ";
+    Add(longText.c_str());
+    ej_.Script({0, -1003, 0, ""});
+    ej_.Script({0, -1003, 0, ""});
+    pane.caretSentence = 1;
+    view.OnTranslateSentence();
+    Pump();
+    ASSERT_EQ(ej_.sources.size(), 3u);
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(Utf8(messages->boxes[0].text), "構文解析に失敗しました[2]。");
+    EXPECT_FALSE(StatusShows("構文解析に失敗しました[2]。"));
+    EXPECT_EQ(Text(1, 12), "");
+    EXPECT_FALSE(Text(2, 12).empty());
+    EXPECT_EQ(view.busyWord(), 0);
+}
+
 TEST_F(RunTest, BlankSentenceGetsAnEmptyTranslationAndIsPassedOver) {
     Add("   \t ");
     Add("Real.");
