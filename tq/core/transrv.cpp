@@ -238,10 +238,26 @@ int32_t Transrv::CopyBytes(int32_t result, const Args& args, size_t lengthIndex,
 }
 
 int32_t Transrv::Init(const char* homeDirectory, int32_t timeoutMs) {
+    homeDirectory_ = homeDirectory ? homeDirectory : "";
+    initTimeout_ = timeoutMs;
     Args args = {Text(homeDirectory), pa::I4(timeoutMs), pa::I4(clientId)};
     int32_t result = Call(kInit, args);
     if (IsConnected()) clientId = IntAt(args, 2);
     return result;
+}
+
+int32_t Transrv::Restart() {
+    driver->Release();
+    Connect(direction_);
+    if (!IsConnected()) return kNoMemory;
+    try {
+        const std::string home = homeDirectory_;
+        int32_t result = Init(home.c_str(), initTimeout_);
+        if (result != 0) return result;
+        return noticeWindow_ != 0 ? std::min(SetClientWindow(noticeWindow_), 0) : 0;
+    } catch (const pa::DispatchException&) {
+        return kNoMemory;
+    }
 }
 
 int32_t Transrv::SetClientWindow(int32_t window, int32_t* windowBack) {

@@ -42,6 +42,13 @@ class Transrv {
     Transrv& operator=(const Transrv&) = delete;
 
     bool IsConnected() const { return driver && driver->HasInterface(); }
+    // Whether the server this client was attached to is still on the bus (one bus call).
+    bool ServerAlive() const { return driver && driver->ServerAlive(); }
+    // A server that has left the bus (killed, crashed) is started again as at start-up:
+    // the registered program is attached or started, the client context opened with the
+    // home folder and time-out of the last Init, and the notice window named again. 0,
+    // or the failure (a failed start is shown as at start-up).
+    int32_t Restart();
     int ShowConnectError(int status);
     int StartServer(int direction);
     int32_t GetClientId() const { return clientId; }
@@ -139,6 +146,8 @@ class Transrv {
     std::string serverFile;
     int32_t clientId = 0;
     int32_t noticeWindow_ = 0;  // where the server posts completion notices
+    std::string homeDirectory_;   // of the last Init, for a restart
+    int32_t initTimeout_ = 0;
     std::vector<uint8_t> resultBuffer;
     size_t resultBytesUsed_ = 0;
     int direction_ = 0;

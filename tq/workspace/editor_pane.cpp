@@ -23,7 +23,7 @@
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/prompt_file_name.h"
 #include "tq/workspace/span_words.h"
-#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/transrv_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"

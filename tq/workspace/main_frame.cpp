@@ -27,6 +27,7 @@
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
 #include "tq/workspace/posted_command_router.h"
+#include "tq/workspace/run_command_window.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_bitmaps.h"
@@ -252,12 +253,6 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdTranslateStop:
             v.OnTranslateStop();
             return true;
-        case kCmdTranslateStep:
-            v.OnTranslateStep();
-            return true;
-        case kCmdTranslateStepDone:
-            v.OnTranslateStepDone();
-            return true;
         case kCmdTranslateAsTitle:
             v.OnTranslateAsTitle();
             return true;
@@ -455,6 +450,10 @@ void CMainFrame::ShowHelp(int command) {
 
 void CMainFrame::PostViewCommand(int command) {
     wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, command));
+}
+
+std::unique_ptr<RunCommandQueue> CMainFrame::CreateRunQueue(std::function<void(int)> dispatch) {
+    return std::make_unique<RunCommandWindow>(std::move(dispatch));
 }
 
 void CMainFrame::SendFrameCommand(int command) {

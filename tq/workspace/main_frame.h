@@ -78,6 +78,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
 
     // ViewHost.
     void PostViewCommand(int command) override;
+    std::unique_ptr<RunCommandQueue> CreateRunQueue(std::function<void(int)> dispatch) override;
     void SendFrameCommand(int command) override;
     void PostFrameCommand(int command) override;
     void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override;

@@ -1,7 +1,8 @@
-// One engine-server client as the view uses it: reservation, the asynchronous
-// translation with its completion command, the outcome, the analysis record and the
-// interruption. The running program hands in its Transrv clients through
-// TransrvEngine; tests hand in a scripted engine.
+// One engine-server client as a translation run uses it: reservation, the window its
+// completions go to, the asynchronous translation with its completion command, the
+// outcome, the analysis record and the interruption. The running program hands in its
+// Transrv clients through TransrvEngine (transrv_engine.h); tests hand in a scripted
+// engine.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,14 @@
 
 namespace tq {
 
-class Transrv;
-
 class TranslationEngine {
   public:
     virtual ~TranslationEngine() = default;
     virtual int32_t Lock() = 0;
     virtual int32_t Unlock() = 0;
     virtual int32_t Interrupt() = 0;
+    // The window handle the server posts completion commands to.
+    virtual int32_t SetNoticeWindow(int32_t window) = 0;
     virtual int32_t TranslateSimple(int32_t hint, const char* source, const char* preTranslation,
                                     int32_t* length, char* translation,
                                     const CorrespondenceArray* phraseMarks,
@@ -32,36 +33,6 @@ class TranslationEngine {
     virtual int32_t GetTranInfo(int32_t* length, char* text) = 0;
     virtual int32_t GetVersion(int32_t* length, char* text) = 0;
     virtual int32_t GetClientId() = 0;
-};
-
-// The engine calls of a Transrv client. A call that cannot reach its server answers
-// -112 (the engine failed during the connection) instead of raising, so no exception
-// leaves a command handler.
-class TransrvEngine : public TranslationEngine {
-  public:
-    explicit TransrvEngine(Transrv& client) : client_(client) {}
-    int32_t Lock() override;
-    int32_t Unlock() override;
-    int32_t Interrupt() override;
-    int32_t TranslateSimple(int32_t hint, const char* source, const char* preTranslation,
-                            int32_t* length, char* translation,
-                            const CorrespondenceArray* phraseMarks,
-                            CorrespondenceArray* resultMarks, int32_t command) override;
-    int32_t GetResult(int32_t* length, char* translation) override;
-    int32_t GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* firstArray,
-                    CorrespondenceArray* secondArray) override;
-    int32_t GetInterpretations(int32_t maximum, int32_t hint, const char* source, int32_t* count,
-                               int32_t* length, char* list,
-                               const CorrespondenceArray* phraseMarks) override;
-    int32_t SelectInterpretation(int32_t index) override;
-    int32_t GetTranInfo(int32_t* length, char* text) override;
-    int32_t GetVersion(int32_t* length, char* text) override;
-    int32_t GetClientId() override;
-
-    Transrv& client() { return client_; }
-
-  private:
-    Transrv& client_;
 };
 
 // The code a failed engine call answers.

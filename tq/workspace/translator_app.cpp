@@ -46,6 +46,7 @@
 #include "tq/workspace/startup_requests.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/transrv_busy_wait.h"
+#include "tq/workspace/transrv_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
@@ -272,6 +273,19 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
         return result;
     }
     auto engine = std::make_unique<TransrvEngine>(*client);
+    // A server started again after it died gets the direction's modes and dictionaries,
+    // as start-up sends them.
+    engine->SetRestartHook([isEJ] {
+        CAppSettings& settings = TheSettings();
+        if (isEJ) {
+            settings.SaveModeEJ(0);
+            settings.ApplyDictLists(0, 0, kSettingsDirectionEJ);
+            settings.SaveSpellLevel(0);
+        } else {
+            settings.SaveModeJE(0);
+            settings.ApplyDictLists(0, 0, kSettingsDirectionJE);
+        }
+    });
     auto settings = std::make_unique<TransrvSettingsEngine>(*client);
     profileHost_->SetEngineClient(isEJ ? 0 : 1, settings.get());
     if (isEJ) {

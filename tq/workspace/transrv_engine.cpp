@@ -1,5 +1,6 @@
+#include "tq/workspace/transrv_engine.h"
+
 #include "tq/core/transrv.h"
-#include "tq/workspace/translation_engine.h"
 
 namespace tq {
 
@@ -18,6 +19,10 @@ int32_t Guarded(Fn&& fn) {
 }  // namespace
 
 int32_t TransrvEngine::Lock() {
+    const int32_t result = Guarded([&] { return client_.Lock(); });
+    if (result != kErrEngineConnection || client_.ServerAlive()) return result;
+    if (client_.Restart() != 0) return kErrEngineConnection;
+    if (restarted_) restarted_();
     return Guarded([&] { return client_.Lock(); });
 }
 
@@ -27,6 +32,10 @@ int32_t TransrvEngine::Unlock() {
 
 int32_t TransrvEngine::Interrupt() {
     return Guarded([&] { return client_.Interrupt(); });
+}
+
+int32_t TransrvEngine::SetNoticeWindow(int32_t window) {
+    return Guarded([&] { return client_.SetClientWindow(window); });
 }
 
 int32_t TransrvEngine::TranslateSimple(int32_t hint, const char* source, const char* preTranslation,

@@ -15,6 +15,7 @@
 namespace tq {
 
 class DlgFileEx;
+class RunCommandQueue;
 
 // The window of the translating progress dialog.
 class ProgressWindow {
@@ -33,6 +34,9 @@ class ViewHost {
 
     // A menu command to the view, handled after the current one (PostMessage).
     virtual void PostViewCommand(int command) = 0;
+    // The queue of a translation run's posted commands, with the window the engine
+    // servers post their completions to; `dispatch` carries out one command.
+    virtual std::unique_ptr<RunCommandQueue> CreateRunQueue(std::function<void(int)> dispatch) = 0;
     // A menu command to the main window: at once (SendMessage) or queued.
     virtual void SendFrameCommand(int command) = 0;
     virtual void PostFrameCommand(int command) = 0;

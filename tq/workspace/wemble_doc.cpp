@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include "platform/automation/dispatch_types.h"
 #include "platform/message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/file_utils.h"
@@ -12,6 +13,7 @@
 #include "tq/core/sjis_text.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/file_names.h"
+#include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_messages.h"
@@ -95,10 +97,16 @@ bool CWembleDoc::OnOpenDocument(const CString& path) {
     auto& state = TheWorkspace();
     bool result = false;
     forgetNameOnFailure_ = false;
+    // The view is emptied before the file is read: a failure that raises is said, never
+    // left as an empty view without a word.
     try {
         result = OpenDocumentBody(path);
+    } catch (const platform::automation::DispatchException&) {
+        ShowErrorCode(kErrEngineConnection, "");
+    } catch (const std::exception& e) {
+        ShowErrorText("%s", e.what());
     } catch (...) {
-        result = false;
+        ShowErrorMessage(kMsgFileNotOpened);
     }
     // The view was emptied for the new file: keeping the name of the file open before
     // would let the next save put other content over it without a question.

@@ -20,37 +20,22 @@
 
 namespace tq {
 
-CWembleView::CWembleView(ViewHost& host)
-    : host_(host),
-      jeAnalysis_(new uint8_t[kJeAnalysisBytes]),
-      ejAnalysis_(new uint8_t[kEjAnalysisBytes]) {
-    ejRecord_ = {1, 12, ejSource_.data(), ejResult_.data(), &arrayP_, &arrayR_, &ejClient_, 1};
-    // A JE result is written where the following back-translation takes its source.
-    jeRecord_ = {0, 1, jeSource_.data(), ejSource_.data(), &arrayQ_, &arrayP_, &jeClient_, 1};
-}
-
 CWembleView::~CWembleView() = default;
 
 int32_t CWembleView::engineClientId() const {
-    return jeClient_ ? jeClient_->GetClientId() : 0;
-}
-
-void CWembleView::SetEngines(TranslationEngine* je, TranslationEngine* ej) {
-    jeClient_ = je;
-    ejClient_ = ej;
+    return run_.jeEngine() ? run_.jeEngine()->GetClientId() : 0;
 }
 
 int CWembleView::OnCreate() {
     EnsureWorkspaceMessageTexts();
-    if (!jeClient_ || !ejClient_) ShowMessageId(kMsgNoEngineClient);
+    if (!run_.jeEngine() || !run_.ejEngine()) ShowMessageId(kMsgNoEngineClient);
     englishCheckBusy_ = 0;
     const auto& requests = TheWorkspace().requests;
     if (requests.callerWindow != 0)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, 0);
     // The quote prefixes of pasted text (SYSTEM/RefCut, RefStr) are read by the
     // document's clipboard exchange at every paste.
-    ejRecord_.normalFlag = 1;
-    jeRecord_.normalFlag = 1;
+    run_.OnCreate();
     return 0;
 }
 
@@ -72,7 +57,7 @@ void CWembleView::OnDestroy() {
 }
 
 bool CWembleView::IsIdle() const {
-    return busy_ == 0 && englishCheckBusy_ == 0;
+    return run_.busyWord() == 0 && englishCheckBusy_ == 0;
 }
 
 void CWembleView::BeginTranslationRun() {
@@ -170,7 +155,7 @@ void CWembleView::OnDirection(int command) {
 
 bool CWembleView::OnUpdateDirection(int command, bool* checked) {
     if (checked) *checked = host_.IsMenuChecked(command);
-    return directionSwitchAllowed_ == 1 && pane_ != nullptr && busy_ == 0;
+    return directionSwitchAllowed_ == 1 && pane_ != nullptr && run_.busyWord() == 0;
 }
 
 void CWembleView::SetDirection(int direction) {
@@ -240,6 +225,114 @@ void CWembleView::OnRequestClose() {
     if (document_) document_->SetModifiedFlag(false);
     TheWorkspace().requests.reference = 0;
     host_.PostFrameCommand(kCmdAppExit);
+}
+
+// ---- the run's target --------------------------------------------------------------
+
+BilingualDocument* CWembleView::Document() {
+    return pane_ ? pane_->GetDocument() : nullptr;
+}
+
+int16_t CWembleView::AddressMode() {
+    return pane_ ? pane_->GetAddressMode() : 1;
+}
+
+int32_t CWembleView::SentenceCount() {
+    return pane_ ? pane_->GetSentenceCount() : 0;
+}
+
+void CWembleView::GetCaret(int32_t* sentence, int32_t* position, int16_t* side) {
+    pane_->GetCaret(sentence, position, side);
+}
+
+int16_t CWembleView::CaretSide() {
+    return pane_->GetCaretSide();
+}
+
+int16_t CWembleView::GetSelectionSentences(int32_t* first, int32_t* last) {
+    return pane_->GetSelectionSentences(first, last);
+}
+
+void CWembleView::SelectSentences(int32_t first, int32_t last) {
+    pane_->SelectSentences(first, last);
+}
+
+void CWembleView::ExtendSelectionEnd() {
+    pane_->ExtendSelectionEnd();
+}
+
+void CWembleView::ClearSelection(int16_t redraw) {
+    pane_->ClearSelection(redraw);
+}
+
+int16_t CWembleView::MoveCaret(int32_t sentence, int32_t position, int16_t side) {
+    return pane_->MoveCaret(sentence, position, side);
+}
+
+void CWembleView::PutCaret(int32_t sentence, int32_t offset, int16_t side) {
+    pane_->PutCaret(sentence, offset, side);
+}
+
+void CWembleView::SetActiveSentence(int32_t sentence) {
+    pane_->SetActiveSentence(sentence);
+}
+
+void CWembleView::SetCurrentSentence(int32_t sentence) {
+    pane_->SetCurrentSentence(sentence);
+}
+
+void CWembleView::ClearCurrentSentence(int16_t redraw) {
+    pane_->ClearCurrentSentence(redraw);
+}
+
+void CWembleView::RedrawSentence(int32_t sentence) {
+    pane_->RedrawSentence(sentence);
+}
+
+void CWembleView::RedrawAll() {
+    pane_->RedrawAll();
+}
+
+int16_t CWembleView::PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
+                                        int16_t normal) {
+    return pane_->PreparePhraseMarks(sentence, side, out, normal);
+}
+
+void CWembleView::Beep() {
+    host_.Beep();
+}
+
+bool CWembleView::IsCtrlDown() {
+    return host_.IsCtrlDown();
+}
+
+void CWembleView::ShowWaitCursor(bool on) {
+    host_.ShowWaitCursor(on);
+}
+
+void CWembleView::RefreshCommandState() {
+    host_.RefreshCommandState();
+}
+
+std::unique_ptr<ProgressWindow> CWembleView::CreateProgressWindow() {
+    return host_.CreateProgressWindow();
+}
+
+int CWembleView::ChooseInterpretation(const std::vector<CString>& texts) {
+    return host_.ChooseInterpretation(texts);
+}
+
+std::unique_ptr<RunCommandQueue> CWembleView::CreateRunQueue(std::function<void(int)> dispatch) {
+    return host_.CreateRunQueue(std::move(dispatch));
+}
+
+void CWembleView::StepFinished(int32_t sentence, int32_t count) {
+    const auto& requests = TheWorkspace().requests;
+    if (requests.browser) host_.PostCallerMessage(requests.callerWindow, kMsgTaskbarProgress, sentence, count);
+}
+
+void CWembleView::MarkUnmodified() {
+    if (document_) document_->SetModifiedFlag(false);
 }
 
 }  // namespace tq

@@ -1,19 +1,19 @@
 // CWembleView: the translation view of tq's single document. It holds the bilingual
-// pane, borrows the two engine clients, keeps the busy state that enables the
-// commands, switches the translation direction, runs translations as a chain of posted
-// commands (never a thread, never a wait), and carries the file commands and the
-// requests of a second start. The window side (wx) forwards its commands here; this
-// class itself touches no window, so all of it runs in tests.
+// pane, owns the translation run (translation_run.h) and forwards the run's commands to
+// it, keeps the busy state that enables the commands, switches the translation
+// direction, and carries the file commands and the requests of a second start. The
+// window side (wx) forwards its commands here; this class itself touches no window, so
+// all of it runs in tests.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <string>
+#include <vector>
 
 #include "platform/cstring.h"
-#include "tq/core/correspondence.h"
-#include "tq/workspace/translating_dlg.h"
+#include "tq/workspace/translation_run.h"
+#include "tq/workspace/translation_target.h"
 
 namespace tq {
 
@@ -24,59 +24,17 @@ class ViewHost;
 class ViewPane;
 class ScriptView;
 
-// The program's stop flag of long work: the run's stop command and the processing
-// window set it; scripts and filters clear it when they start and read it. It is the
-// script core's flag under the view's name for it.
-extern int16_t& g_StopRequested;
-
-// Busy word of the view.
-inline constexpr uint16_t kBusyRun = 1;
-inline constexpr uint16_t kBusyKindRun = 2;
-inline constexpr uint16_t kBusyFinishing = 0x200;
-inline constexpr uint16_t kBusyStopRequested = 0x1000;
-
-// Sentence flag beside those of the document (sentence_index.h): the back-translation
-// is out of date.
-inline constexpr uint16_t kFlagBackOutOfDate = 0x20;
-
-inline constexpr int kTextBufferBytes = 4096;
-inline constexpr int kResultBytes = 2048;
-inline constexpr int kSourceCopyBytes = 2049;
-inline constexpr int kSentenceCharLimit = 1024;
-inline constexpr int kJeAnalysisBytes = 10240;
-inline constexpr int kEjAnalysisBytes = 64000;
-
-// One step direction of a run: which sides, buffers, arrays and client it uses.
-struct TranslationStepRecord {
-    int sourceKind = 0;
-    int targetKind = 0;
-    char* sourceBuffer = nullptr;
-    char* resultBuffer = nullptr;
-    CorrespondenceArray* phraseArray = nullptr;
-    CorrespondenceArray* resultArray = nullptr;
-    TranslationEngine** client = nullptr;
-    int normalFlag = 1;
-};
-
-// The split point of a one-line sentence: byte positions of both parts, ends inclusive.
-struct SplitResult {
-    int16_t firstStart = 0;
-    int16_t firstEnd = 0;
-    int16_t secondStart = 0;
-    int16_t secondEnd = 0;
-};
-
-class CWembleView {
+class CWembleView : private TranslationTarget {
   public:
-    explicit CWembleView(ViewHost& host);
-    ~CWembleView();
+    explicit CWembleView(ViewHost& host) : host_(host) {}
+    ~CWembleView() override;
     CWembleView(const CWembleView&) = delete;
     CWembleView& operator=(const CWembleView&) = delete;
 
     // --- wiring of the program (the window creates the pane; the application owns the
     // clients and the document) ---
     void SetPane(ViewPane* pane) { pane_ = pane; }
-    void SetEngines(TranslationEngine* je, TranslationEngine* ej);
+    void SetEngines(TranslationEngine* je, TranslationEngine* ej) { run_.SetEngines(je, ej); }
     void SetDocument(CWembleDoc* document) { document_ = document; }
     ViewPane* pane() const { return pane_; }
     CWembleDoc* document() const { return document_; }
@@ -90,8 +48,9 @@ class CWembleView {
     int OnCreate();
     void OnDestroy();
     bool IsIdle() const;
-    uint16_t busyWord() const { return busy_; }
+    uint16_t busyWord() const { return run_.busyWord(); }
     bool runActive() const { return runActive_; }
+    // The view's side of a run's start and end.
     void BeginTranslationRun();
     void EndTranslationRun();
     void OnDirection(int command);
@@ -104,32 +63,22 @@ class CWembleView {
     // Empties the pane's document and puts the caret at the start.
     void ResetDocument();
 
-    // --- translation run ---
-    void OnTranslateSentence();
-    void OnTranslate();
-    void OnTranslateStop();
-    void OnTranslateStep();
-    void OnTranslateStepDone();
-    // The kind commands: a run of one kind word. `jeKind`: a subject or voice kind,
-    // which runs as Japanese-to-English steps in the JE directions.
-    void StartTranslationRun(uint16_t kindWord, bool jeKind = false);
-    bool AcquireTranslationMode();
-    bool OnUpdateTranslateStop() const { return busy_ != 0; }
-
-    // --- translation kinds ---
-    void OnTranslateAsTitle() { StartTranslationRun(1); }
-    void OnTranslateAsItem() { StartTranslationRun(2); }
-    void OnTranslateAsClaim() { StartTranslationRun(3); }
-    void OnTranslateNormal() { StartTranslationRun(0); }
-    void OnTranslateSupplySubject();
-    void OnTranslateOmitSubject();
-    void OnAlternativeInterpretation();
-    // Enabled state of the title, item, claim, normal and interpretation commands.
-    bool OnUpdateEnglishKind(bool interpretation);
-
-    // --- one-line split ---
-    bool MarkOneLineHalves();
-    static bool SplitOneLineSentence(const char* text, bool english, SplitResult* result);
+    // --- the translation run and its kinds, forwarded ---
+    TranslationRun& run() { return run_; }
+    void OnTranslateSentence() { run_.OnTranslateSentence(); }
+    void OnTranslate() { run_.OnTranslate(); }
+    void OnTranslateStop() { run_.OnTranslateStop(); }
+    bool OnUpdateTranslateStop() const { return run_.OnUpdateTranslateStop(); }
+    void OnTranslateAsTitle() { run_.StartTranslationRun(1); }
+    void OnTranslateAsItem() { run_.StartTranslationRun(2); }
+    void OnTranslateAsClaim() { run_.StartTranslationRun(3); }
+    void OnTranslateNormal() { run_.StartTranslationRun(0); }
+    void OnTranslateSupplySubject() { run_.OnTranslateSupplySubject(); }
+    void OnTranslateOmitSubject() { run_.OnTranslateOmitSubject(); }
+    void OnAlternativeInterpretation() { run_.OnAlternativeInterpretation(); }
+    bool OnUpdateEnglishKind(bool interpretation) { return run_.OnUpdateEnglishKind(interpretation); }
+    CTranslatingDlg* progressDialog() const { return run_.progressDialog(); }
+    int32_t retrySentence() const { return run_.retrySentence(); }
 
     // --- file commands ---
     void OnFileNew();
@@ -152,89 +101,53 @@ class CWembleView {
     // Message 1034: open the request's input file, translate it all; the run's end
     // writes the output file and ends the program.
     void OnRequestOpenAndTranslate();
-    // The translating progress dialog of the run under way (none when none is shown).
-    CTranslatingDlg* progressDialog() const { return progress_.get(); }
-    // Shows the progress dialog for the run under way.
-    void ShowProgressDialog();
-
-    // --- run state, for the window and for tests ---
-    int32_t runFirst() const { return first_; }
-    int32_t runCurrent() const { return current_; }
-    int32_t runLast() const { return last_; }
-    int runDirection() const { return runDirection_; }
-    int16_t lockedSkip() const { return lockedSkip_; }
-    int32_t retrySentence() const { return retrySentence_; }
 
   private:
-    enum class Starter { Sentence, All, Kind };
-    void StartRun(Starter starter, uint16_t kindWord, bool jeKind);
-    void ReleaseEngines(int direction, bool reportFailure);
-    void EndRun(bool closingMessage = true);
-    void PassOver();
-    void Advance();
-    // The step's preparations; false when the sentence is passed over (or the run
-    // ended), with the reason already reported.
-    bool PrepareTemplateStep(TranslationStepRecord& record, int normal, bool* handled,
-                             const char** preTranslation);
-    bool PrepareNormalStep(TranslationStepRecord& record, int normal);
-    void ReportRunError(unsigned id, int16_t severity);
-    int16_t ReportEngineError(int32_t code, unsigned fallbackId);
-    int16_t ClearSideText(int32_t sentence, int side);
-    bool MultiSentenceRun() const { return last_ - first_ > 0; }
-    bool KindRun() const { return (busy_ & 0xFF) == kBusyKindRun; }
-    bool EnglishKindRun() const { return KindRun() && !jeKindRun_; }
-    int StartDirectionFor(int32_t sentence);
-    uint16_t FlagsOf(int32_t sentence);
-    BilingualDocument* Doc();
-    int16_t Mode();
-    void CloseRunMessage();
-    void ResetRunFields();
     void FinishOutsideRequest(int type);
+
+    // TranslationTarget: the run's view of the pane, the document and the windows.
+    bool HasPane() override { return pane_ != nullptr; }
+    BilingualDocument* Document() override;
+    int16_t AddressMode() override;
+    int32_t SentenceCount() override;
+    void GetCaret(int32_t* sentence, int32_t* position, int16_t* side) override;
+    int16_t CaretSide() override;
+    int16_t GetSelectionSentences(int32_t* first, int32_t* last) override;
+    void SelectSentences(int32_t first, int32_t last) override;
+    void ExtendSelectionEnd() override;
+    void ClearSelection(int16_t redraw) override;
+    int16_t MoveCaret(int32_t sentence, int32_t position, int16_t side) override;
+    void PutCaret(int32_t sentence, int32_t offset, int16_t side) override;
+    void SetActiveSentence(int32_t sentence) override;
+    void SetCurrentSentence(int32_t sentence) override;
+    void ClearCurrentSentence(int16_t redraw) override;
+    void RedrawSentence(int32_t sentence) override;
+    void RedrawAll() override;
+    int16_t PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
+                               int16_t normal) override;
+    void Beep() override;
+    bool IsCtrlDown() override;
+    void ShowWaitCursor(bool on) override;
+    void RefreshCommandState() override;
+    std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
+    int ChooseInterpretation(const std::vector<CString>& texts) override;
+    std::unique_ptr<RunCommandQueue> CreateRunQueue(std::function<void(int)> dispatch) override;
+    void RunStarted() override { BeginTranslationRun(); }
+    void RunEnded() override { EndTranslationRun(); }
+    void StepFinished(int32_t sentence, int32_t count) override;
+    void MarkUnmodified() override;
 
     ViewHost& host_;
     ViewPane* pane_ = nullptr;
     CWembleDoc* document_ = nullptr;
-    TranslationEngine* jeClient_ = nullptr;
-    TranslationEngine* ejClient_ = nullptr;
+    TranslationRun run_{*this};
 
-    uint16_t busy_ = 0;
     int englishCheckBusy_ = 0;
     bool runActive_ = false;
     bool backupPending_ = false;
     int directionSwitchAllowed_ = 1;
     int saveDialogMode_ = 3;
     bool fileTranslationStarted_ = false;
-    std::unique_ptr<CTranslatingDlg> progress_;
-
-    // The run.
-    int32_t first_ = 0;
-    int32_t current_ = 0;
-    int32_t last_ = 0;
-    int runDirection_ = 0;
-    TranslationStepRecord* currentRecord_ = nullptr;
-    uint16_t kindWord_ = 0;
-    bool jeKindRun_ = false;
-    int16_t lockedSkip_ = 0;
-    int32_t retrySentence_ = 0;
-    struct SavedCaret {
-        int32_t sentence = 0;
-        int32_t position = 0;
-        int16_t side = 0;
-    } savedCaret_;
-    TranslationStepRecord ejRecord_;
-    TranslationStepRecord jeRecord_;
-    std::array<char, kTextBufferBytes> ejSource_{};
-    std::array<char, kTextBufferBytes> ejResult_{};
-    std::array<char, kTextBufferBytes> jeSource_{};
-    // The tag-replaced translation of a template sentence, sent as its pre-translation.
-    std::string preTranslation_;
-    CorrespondenceArray arrayP_{};
-    CorrespondenceArray arrayQ_{};
-    CorrespondenceArray arrayR_{};
-    std::unique_ptr<uint8_t[]> jeAnalysis_;
-    std::unique_ptr<uint8_t[]> ejAnalysis_;
-    std::array<int16_t, 4> correspondenceEJ_{0, -1, -1, 0};
-    std::array<int16_t, 4> correspondenceJE_{0, -1, -1, 0};
 };
 
 }  // namespace tq

@@ -71,6 +71,17 @@ TEST_F(DocumentTest, JapaneseTextInEjAsksForTheModeAndCanSwitchToJej) {
     EXPECT_FALSE(view.OpenFileOfKind(path.c_str(), 0));
 }
 
+// The view is emptied before a file is read; an open that then fails on an engine that
+// has left the bus says so instead of leaving an empty view without a word.
+TEST_F(DocumentTest, OpenThatFailsOnADeadEngineSaysWhy) {
+    Open(0);
+    Add("Kept until the open.");
+    pane.engineGone = true;
+    EXPECT_FALSE(view.OpenFileOfKind(Write("a.txt", "The first sentence.\n").c_str(), 0));
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(Utf8(messages->boxes[0].text), "翻訳エンジンと接続時に異常がありました。");
+}
+
 TEST_F(DocumentTest, UpperCaseTxtAsksNoQuestion) {
     Open(0);
     std::string path = Write("J.TXT", Sjis("私は本を読みます。\n"));

@@ -8,7 +8,7 @@
 namespace tq_testing {
 namespace {
 
-using tq::CWembleView;
+
 
 class RunTest : public ViewTest {
   protected:
@@ -101,6 +101,27 @@ TEST_F(RunTest, LongSentenceIsBrokenAt1024CharactersAndBothPartsTranslated) {
     EXPECT_EQ(Sources()[2], "After.");
     EXPECT_EQ(doc.GetSentenceCount(), 3);
     EXPECT_EQ(LastStatus(), "1 文目から 3 文目まで翻訳しました。");
+}
+
+// The pieces of a sentence broken for its length are still the one sentence asked for:
+// a piece the engine refuses is reported as that sentence's failure would be (a box),
+// not only in the message bar as in a run of many sentences.
+TEST_F(RunTest, AFailedPieceOfALongSentenceIsReportedAsTheSentencesFailure) {
+    std::string longText;
+    while (longText.size() < 1500) longText += "word ";
+    Add(longText.c_str());
+    ej_.Script({0, -1003, 0, ""});
+    ej_.Script({0, -1003, 0, ""});
+    pane.caretSentence = 1;
+    view.OnTranslateSentence();
+    Pump();
+    ASSERT_EQ(ej_.sources.size(), 3u);
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(Utf8(messages->boxes[0].text), "構文解析に失敗しました[2]。");
+    EXPECT_FALSE(StatusShows("構文解析に失敗しました[2]。"));
+    EXPECT_EQ(Text(1, 12), "");
+    EXPECT_FALSE(Text(2, 12).empty());
+    EXPECT_EQ(view.busyWord(), 0);
 }
 
 TEST_F(RunTest, BlankSentenceGetsAnEmptyTranslationAndIsPassedOver) {
@@ -464,7 +485,7 @@ TEST_P(SplitTest, FindsTheSplitPointOfTheMiddleHalf) {
     const SplitCase& c = GetParam();
     std::string text = Sjis(c.text);
     tq::SplitResult r;
-    ASSERT_EQ(CWembleView::SplitOneLineSentence(text.c_str(), c.english, &r), c.found);
+    ASSERT_EQ(tq::SplitOneLineSentence(text.c_str(), c.english, &r), c.found);
     if (!c.found) return;
     EXPECT_EQ(Utf8(text.substr(r.firstStart, r.firstEnd - r.firstStart + 1)), c.first);
     EXPECT_EQ(Utf8(text.substr(r.secondStart, r.secondEnd - r.secondStart + 1)), c.second);

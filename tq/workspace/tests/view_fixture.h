@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/dispatch_types.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -85,6 +86,10 @@ class ScriptedEngine : public tq::TranslationEngine {
         ++unlocks;
         if (*lockHolder_ != 0 && *lockHolder_ != id_) return -104;
         *lockHolder_ = 0;
+        return 0;
+    }
+    int32_t SetNoticeWindow(int32_t window) override {
+        noticeWindow = window;
         return 0;
     }
     int32_t Interrupt() override {
@@ -167,6 +172,7 @@ class ScriptedEngine : public tq::TranslationEngine {
 
     int locks = 0;
     int unlocks = 0;
+    int32_t noticeWindow = 0;
     int interrupts = 0;
     int chosenInterpretation = -1;
     std::vector<std::string> sources;
@@ -241,6 +247,8 @@ class FakePane : public tq::ViewPane {
     }
 
     int32_t LoadTextWhole(const char* path) override {
+        // An engine call of the import that finds the server gone raises, as Transrv does.
+        if (engineGone) throw platform::automation::DispatchException("", "server gone");
         return doc_.importer()->ImportText(-1, path, 0, 1, 0);
     }
     int32_t LoadBilingualSource(const char* path) override {
@@ -287,6 +295,7 @@ class FakePane : public tq::ViewPane {
     int redraws = 0;
     int writes = 0;
     bool failWrites = false;
+    bool engineGone = false;
     std::vector<int32_t> copied;
 
   private:
@@ -320,6 +329,18 @@ class RecordingProgressWindow : public tq::ProgressWindow {
     bool exists_ = true;
 };
 
+// The run's queue: its commands wait in the host's queue for Pump(). The engines post
+// their completions there themselves, so it names no window.
+class RecordingRunQueue : public tq::RunCommandQueue {
+  public:
+    explicit RecordingRunQueue(std::deque<int>* commands) : commands_(commands) {}
+    void Post(int command) override { commands_->push_back(command); }
+    int32_t NoticeWindow() const override { return 0; }
+
+  private:
+    std::deque<int>* commands_;
+};
+
 // The windows around the view: posted commands wait in a queue for Pump().
 class RecordingViewHost : public tq::ViewHost, public tq::DocumentHost {
   public:
@@ -342,6 +363,9 @@ class RecordingViewHost : public tq::ViewHost, public tq::DocumentHost {
     bool programsStart = true;
 
     void PostViewCommand(int command) override { viewCommands.push_back(command); }
+    std::unique_ptr<tq::RunCommandQueue> CreateRunQueue(std::function<void(int)>) override {
+        return std::make_unique<RecordingRunQueue>(&viewCommands);
+    }
     void SendFrameCommand(int command) override { frameCommands.push_back(command); }
     void PostFrameCommand(int command) override { frameCommands.push_back(command); }
     void PostCallerMessage(int32_t, uint32_t, int32_t, int32_t) override {}
@@ -465,19 +489,7 @@ class ViewTest : public ::testing::Test {
         while (!host.viewCommands.empty() && limit-- > 0) {
             int command = host.viewCommands.front();
             host.viewCommands.pop_front();
-            switch (command) {
-                case tq::kCmdTranslateStep:
-                    view.OnTranslateStep();
-                    break;
-                case tq::kCmdTranslateStepDone:
-                    view.OnTranslateStepDone();
-                    break;
-                case tq::kCmdTranslateStop:
-                    view.OnTranslateStop();
-                    break;
-                default:
-                    break;
-            }
+            view.run().Dispatch(command);
         }
     }
     bool StatusShows(const char* utf8) {

@@ -26,6 +26,7 @@
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/posted_command_router.h"
 #include "tq/workspace/translation_engine.h"
+#include "tq/workspace/transrv_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"

@@ -1,7 +1,5 @@
-// The translation run: a chain of posted commands on the GUI thread. A starter fixes
-// the range and calls the first step; a step (32789) prepares one sentence and hands
-// it to the engine, naming the completion command; the engine server posts the
-// completion (32788), which stores the result and posts the next step.
+#include "tq/workspace/translation_run.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,20 +14,17 @@
 #include "tq/import/import_messages.h"
 #include "tq/import/template_tags.h"
 #include "tq/script/script_workspace.h"
+#include "tq/workspace/call_words.h"
 #include "tq/workspace/span_words.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_host.h"
-#include "tq/workspace/view_pane.h"
-#include "tq/workspace/wemble_doc.h"
-#include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
 
 namespace tq {
 
-// The view's g_StopRequested and the script core's g_RunStopFlag are one flag, so a stop
-// reaches a script the run started.
+// The run's stop flag and the script core's g_RunStopFlag are one flag.
 int16_t& g_StopRequested = g_RunStopFlag;
 
 namespace {
@@ -74,29 +69,89 @@ void BytesToCharacters(CorrespondenceArray* array, const char* text) {
 
 }  // namespace
 
+// ---- the run and its queue ---------------------------------------------------------
+
+TranslationRun::TranslationRun(TranslationTarget& target)
+    : target_(target),
+      jeAnalysis_(new uint8_t[kJeAnalysisBytes]),
+      ejAnalysis_(new uint8_t[kEjAnalysisBytes]) {
+    ejRecord_ = {1, 12, ejSource_.data(), ejResult_.data(), &arrayP_, &arrayR_, &ejClient_, 1};
+    // A JE result is written where the following back-translation takes its source.
+    jeRecord_ = {0, 1, jeSource_.data(), ejSource_.data(), &arrayQ_, &arrayP_, &jeClient_, 1};
+}
+
+TranslationRun::~TranslationRun() = default;
+
+void TranslationRun::SetEngines(TranslationEngine* je, TranslationEngine* ej) {
+    jeClient_ = je;
+    ejClient_ = ej;
+    if (queue_) AttachEngines();
+}
+
+void TranslationRun::OnCreate() {
+    ejRecord_.normalFlag = 1;
+    jeRecord_.normalFlag = 1;
+}
+
+// The queue is made at the first use, when the view's windows exist.
+RunCommandQueue& TranslationRun::Queue() {
+    if (queue_) return *queue_;
+    queue_ = target_.CreateRunQueue([this](int command) { Dispatch(command); });
+    AttachEngines();
+    return *queue_;
+}
+
+// The engine servers post their completions straight to the queue's window.
+void TranslationRun::AttachEngines() {
+    const int32_t window = queue_->NoticeWindow();
+    if (window == 0) return;
+    if (jeClient_) jeClient_->SetNoticeWindow(window);
+    if (ejClient_) ejClient_->SetNoticeWindow(window);
+}
+
+void TranslationRun::Post(int command) {
+    Queue().Post(command);
+}
+
+void TranslationRun::Dispatch(int command) {
+    switch (command) {
+        case kCmdTranslateStep:
+            OnTranslateStep();
+            break;
+        case kCmdTranslateStepDone:
+            OnTranslateStepDone();
+            break;
+        case kCmdTranslateStop:
+            OnTranslateStop();
+            break;
+        default:
+            break;
+    }
+}
+
 // ---- helpers ------------------------------------------------------------------------
 
-BilingualDocument* CWembleView::Doc() {
-    return pane_ ? pane_->GetDocument() : nullptr;
+BilingualDocument* TranslationRun::Doc() {
+    return target_.HasPane() ? target_.Document() : nullptr;
 }
 
-int16_t CWembleView::Mode() {
-    return pane_ ? pane_->GetAddressMode() : 1;
+int16_t TranslationRun::Mode() {
+    return target_.HasPane() ? target_.AddressMode() : 1;
 }
 
-uint16_t CWembleView::FlagsOf(int32_t sentence) {
+uint16_t TranslationRun::FlagsOf(int32_t sentence) {
     BilingualDocument* doc = Doc();
     return doc ? static_cast<uint16_t>(doc->GetSentenceFlags(sentence, Mode())) : 0;
 }
 
-int CWembleView::StartDirectionFor(int32_t sentence) {
+int TranslationRun::StartDirectionFor(int32_t sentence) {
     if (EnglishKindRun()) return 0;
     if (KindRun()) return (g_TranslationDirection == 0) ? 0 : 1;
     if (g_TranslationDirection == 2) return (FlagsOf(sentence) & kFlagHalfLocked) ? 0 : 1;
     return g_TranslationDirection == 1 ? 1 : 0;
 }
 
-void CWembleView::ReportRunError(unsigned id, int16_t severity) {
+void TranslationRun::ReportRunError(unsigned id, int16_t severity) {
     if (MultiSentenceRun() && severity != kSeverityError) {
         ShowStatusMessage(id);
     } else {
@@ -107,7 +162,7 @@ void CWembleView::ReportRunError(unsigned id, int16_t severity) {
 // An engine error: its own message through ReportRunError, or the fallback box with
 // the sentence and the code. Gives the error's severity (an error when the code has
 // no message).
-int16_t CWembleView::ReportEngineError(int32_t code, unsigned fallbackId) {
+int16_t TranslationRun::ReportEngineError(int32_t code, unsigned fallbackId) {
     int16_t severity = kSeverityError;
     unsigned id = ErrorCodeToMessage(code, &severity);
     if (id == 0) {
@@ -118,11 +173,11 @@ int16_t CWembleView::ReportEngineError(int32_t code, unsigned fallbackId) {
     return severity;
 }
 
-int16_t CWembleView::ClearSideText(int32_t sentence, int side) {
+int16_t TranslationRun::ClearSideText(int32_t sentence, int side) {
     BilingualDocument* doc = Doc();
     if (!doc) return kErrBadArgument;
     int16_t mode = Mode();
-    int16_t status = doc->SetTextAsDefaultSide(sentence, static_cast<int16_t>(side), "", mode, 0, 1);
+    int16_t status = doc->SetTextAsDefaultSide(sentence, static_cast<int16_t>(side), "", mode, kNotUndoable, 1);
     if (status < 0) return status;
     int other;
     switch (g_TranslationDirection) {
@@ -136,18 +191,18 @@ int16_t CWembleView::ClearSideText(int32_t sentence, int side) {
             other = side == 1 ? 12 : 1;
             break;
     }
-    if (doc->GetCharCount(sentence, static_cast<int16_t>(other), mode == 1 ? 1 : 3, 0) > 0)
-        doc->SetDefaultSide(sentence, static_cast<int16_t>(other), mode, 0);
+    if (doc->GetCharCount(sentence, static_cast<int16_t>(other), VisibleCharsIn(mode), kWithoutLineEnds) > 0)
+        doc->SetDefaultSide(sentence, static_cast<int16_t>(other), mode, kNotUndoable);
     return 0;
 }
 
 // ---- taking the mode and starting ---------------------------------------------------
 
-bool CWembleView::AcquireTranslationMode() {
+bool TranslationRun::AcquireTranslationMode() {
     CAppSettings& settings = TheSettings();
     bool free = settings.GetSharedMode(g_TranslationDirection) != 0;
-    // The take is checked: another program may have taken the mode between the question
-    // and the take.
+    // The mode is taken and then checked: another program may have taken it between the
+    // question and the take.
     if (free && settings.SetSharedMode(g_TranslationDirection) == 1) return true;
     if (free) settings.UnloadModeLibrary();
     ShowMessageId(kMsgModeInUse);
@@ -156,19 +211,19 @@ bool CWembleView::AcquireTranslationMode() {
     return false;
 }
 
-void CWembleView::OnTranslateSentence() {
+void TranslationRun::OnTranslateSentence() {
     StartRun(Starter::Sentence, 0, false);
 }
 
-void CWembleView::OnTranslate() {
+void TranslationRun::OnTranslate() {
     StartRun(Starter::All, 0, false);
 }
 
-void CWembleView::StartTranslationRun(uint16_t kindWord, bool jeKind) {
+void TranslationRun::StartTranslationRun(uint16_t kindWord, bool jeKind) {
     StartRun(Starter::Kind, kindWord, jeKind);
 }
 
-void CWembleView::ReleaseEngines(int direction, bool reportFailure) {
+void TranslationRun::ReleaseEngines(int direction, bool reportFailure) {
     int32_t result = 0;
     auto release = [&result](TranslationEngine* client) {
         result = client ? client->Unlock() : kErrNoEngine;
@@ -182,13 +237,15 @@ void CWembleView::ReleaseEngines(int direction, bool reportFailure) {
         release(ejClient_);
     }
     if (reportFailure && result < 0) {
-        host_.Beep();
+        target_.Beep();
         ShowInfoMessage(kMsgReleaseFailed);
     }
 }
 
-void CWembleView::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
-    if (!pane_ || busy_ != 0) return;
+void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
+    if (!target_.HasPane() || busy_ != 0) return;
+    // The engines post their completions to the queue's window from the first step on.
+    Queue();
     if (!AcquireTranslationMode()) return;
     const int direction = g_TranslationDirection;
 
@@ -208,8 +265,8 @@ void CWembleView::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
     if (result < 0) {
         // A reservation that was taken is given back, or the engine stays reserved.
         if (jeLocked) jeClient_->Unlock();
-        pane_->ClearSelection(1);
-        host_.Beep();
+        target_.ClearSelection(kRedraw);
+        target_.Beep();
         int16_t severity = kSeverityError;
         unsigned id = ErrorCodeToMessage(result, &severity);
         if (id != 0) {
@@ -218,15 +275,15 @@ void CWembleView::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
             ShowErrorMessage(41003);
         }
         TheSettings().UnloadModeLibrary();
-        EndTranslationRun();
+        target_.RunEnded();
         return;
     }
 
-    pane_->GetCaret(&savedCaret_.sentence, &savedCaret_.position, &savedCaret_.side);
+    target_.GetCaret(&savedCaret_.sentence, &savedCaret_.position, &savedCaret_.side);
     int32_t selFirst = 0;
     int32_t selLast = 0;
-    int16_t selection = pane_->GetSelectionSentences(&selFirst, &selLast);
-    const int32_t count = pane_->GetSentenceCount();
+    int16_t selection = target_.GetSelectionSentences(&selFirst, &selLast);
+    const int32_t count = target_.SentenceCount();
     if (starter == Starter::All && count <= 0) {
         ReleaseEngines(direction, false);
         TheSettings().UnloadModeLibrary();
@@ -239,16 +296,17 @@ void CWembleView::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
         first_ = savedCaret_.sentence;
         last_ = starter == Starter::All ? count : first_;
     }
-    if ((selection & 0x10) == 0) pane_->SelectSentences(first_, last_);
+    if ((selection & 0x10) == 0) target_.SelectSentences(first_, last_);
 
     lockedSkip_ = 0;
+    brokenPieces_ = 0;
     retrySentence_ = 0;
     current_ = first_;
     kindWord_ = starter == Starter::Kind ? kindWord : 0;
     jeKindRun_ = starter == Starter::Kind && jeKind && direction != 0;
     busy_ = starter == Starter::Kind ? kBusyKindRun : kBusyRun;
-    host_.RefreshCommandState();
-    BeginTranslationRun();
+    target_.RefreshCommandState();
+    target_.RunStarted();
     runDirection_ = StartDirectionFor(first_);
     if (starter == Starter::All && last_ > first_) ShowProgressDialog();
     OnTranslateStep();
@@ -256,30 +314,30 @@ void CWembleView::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
 
 // ---- one step -----------------------------------------------------------------------
 
-void CWembleView::OnTranslateStep() {
+void TranslationRun::OnTranslateStep() {
     TranslationStepRecord& record = runDirection_ == 1 ? jeRecord_ : ejRecord_;
     currentRecord_ = &record;
     record.resultBuffer[0] = 0;
     record.normalFlag = (runDirection_ == 0 && g_TranslationDirection == 2) ? 0 : 1;
     const int normal = record.normalFlag;
-    if (busy_ == 0 || !pane_) return;
+    if (busy_ == 0 || !target_.HasPane()) return;
     BilingualDocument* doc = Doc();
     if (!doc) return;
     const int16_t mode = Mode();
-    if (current_ < 1 || current_ > pane_->GetSentenceCount() || current_ > last_ ||
+    if (current_ < 1 || current_ > target_.SentenceCount() || current_ > last_ ||
         (busy_ & kBusyStopRequested)) {
         // A stop asked for while steps were passing sentences over ends the run here:
         // no engine call is under way whose completion could end it.
         busy_ |= kBusyFinishing;
-        host_.PostViewCommand(kCmdTranslateStepDone);
+        Post(kCmdTranslateStepDone);
         return;
     }
 
     ShowStatusMessage(kMsgTranslating, current_, last_ - current_ + 1);
-    pane_->ClearCurrentSentence(0);
-    pane_->SetActiveSentence(current_);
-    if (pane_->MoveCaret(current_, 0, static_cast<int16_t>(record.sourceKind)) != 1)
-        pane_->RedrawSentence(current_ == first_ ? current_ : current_ - 1);
+    target_.ClearCurrentSentence(kNoRedraw);
+    target_.SetActiveSentence(current_);
+    if (target_.MoveCaret(current_, 0, static_cast<int16_t>(record.sourceKind)) != 1)
+        target_.RedrawSentence(current_ == first_ ? current_ : current_ - 1);
 
     ejSource_.fill(0);
     ejResult_.fill(0);
@@ -288,7 +346,7 @@ void CWembleView::OnTranslateStep() {
     if (KindRun()) {
         if (g_TranslationDirection == 2 && EnglishKindRun()) {
             uint16_t flags = FlagsOf(current_);
-            doc->SetSentenceFlags(current_, flags | kFlagHalfLocked, mode, 0);
+            doc->SetSentenceFlags(current_, flags | kFlagHalfLocked, mode, kNotUndoable);
         }
     } else {
         kindWord_ = static_cast<uint16_t>(doc->GetSentenceHint(current_, mode));
@@ -303,7 +361,7 @@ void CWembleView::OnTranslateStep() {
         ShowStatusMessage((flags & kFlagLocked) ? kMsgLocked : kMsgNotTarget);
         if (!MultiSentenceRun()) {
             lockedSkip_ = 1;
-            host_.Beep();
+            target_.Beep();
         }
         PassOver();
         return;
@@ -315,22 +373,23 @@ void CWembleView::OnTranslateStep() {
         return;
     }
 
-    const int16_t charType = mode == 1 ? 1 : 3;
-    int32_t chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, 0);
+    const int16_t charType = VisibleCharsIn(mode);
+    int32_t chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, kWithoutLineEnds);
     if (chars > kSentenceCharLimit) {
         if (normal == 0) {
             doc->SetSentenceFlags(current_, static_cast<uint16_t>((FlagsOf(current_) & 0xFF) | kFlagHalfLocked),
-                                  mode, 0);
+                                  mode, kNotUndoable);
         }
         if (doc->BreakSentence(current_, kSentenceCharLimit, mode, static_cast<int16_t>(normal)) < 0) {
-            host_.Beep();
+            target_.Beep();
             PassOver();
             return;
         }
         ++last_;
-        pane_->ExtendSelectionEnd();
-        pane_->RedrawSentence(current_);
-        chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, 0);
+        ++brokenPieces_;
+        target_.ExtendSelectionEnd();
+        target_.RedrawSentence(current_);
+        chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, kWithoutLineEnds);
     }
 
     doc->GetPlainText(current_, static_cast<int16_t>(record.sourceKind), record.sourceBuffer,
@@ -360,12 +419,13 @@ void CWembleView::OnTranslateStep() {
     if (result >= 0) return;  // the engine server posts the completion
 
     ClearSideText(current_, record.targetKind);
-    pane_->RedrawSentence(current_);
-    host_.Beep();
+    target_.RedrawSentence(current_);
+    target_.Beep();
     const int16_t severity = ReportEngineError(result, kMsgErrorBeforeTranslation);
     if (severity == kSeverityError) {
+        endedByError_ = true;
         busy_ |= kBusyFinishing;
-        host_.PostViewCommand(kCmdTranslateStepDone);
+        Post(kCmdTranslateStepDone);
         return;
     }
     PassOver();
@@ -373,7 +433,7 @@ void CWembleView::OnTranslateStep() {
 
 // Template tags of a Japanese-to-English step. False when the sentence was passed
 // over; *prepared when the tags prepared the step (the normal preparation is skipped).
-bool CWembleView::PrepareTemplateStep(TranslationStepRecord& record, int normal, bool* prepared,
+bool TranslationRun::PrepareTemplateStep(TranslationStepRecord& record, int normal, bool* prepared,
                                       const char** preTranslation) {
     BilingualDocument* doc = Doc();
     const int16_t mode = Mode();
@@ -422,25 +482,25 @@ bool CWembleView::PrepareTemplateStep(TranslationStepRecord& record, int normal,
             return false;
         }
         if (kept == 0) {
-            doc->SetText(current_, 0, source, mode, 1, 0, normal);
-            doc->SetText(current_, 1, translation, mode, 1, 0, normal);
-            doc->StoreAnalysisRecord(current_, mode, 0, nullptr, nullptr, nullptr, 0,
+            doc->SetText(current_, 0, source, mode, kRebuildAttributes, kNotUndoable, normal);
+            doc->SetText(current_, 1, translation, mode, kRebuildAttributes, kNotUndoable, normal);
+            doc->StoreAnalysisRecord(current_, mode, 0, nullptr, nullptr, nullptr, kNoColours,
                                      static_cast<int16_t>(normal));
-            doc->SetSentenceFlags(current_, kFlagEnglishDefault | kFlagLocked, mode, 0);
+            doc->SetSentenceFlags(current_, kFlagEnglishDefault | kFlagLocked, mode, kNotUndoable);
             PassOver();
             return false;
         }
     }
 
     std::snprintf(record.sourceBuffer, kTextBufferBytes, "%s", source.GetString());
-    doc->SetText(current_, 0, source, mode, 1, 0, normal);
+    doc->SetText(current_, 0, source, mode, kRebuildAttributes, kNotUndoable, normal);
     BytesToCharacters(&q, source);
     SpanWords words = ToSpanWords(q);
-    doc->SetAlignmentFromSpans(current_, mode, words.data(), 0, static_cast<int16_t>(normal));
+    doc->SetAlignmentFromSpans(current_, mode, words.data(), kNotUndoable, static_cast<int16_t>(normal));
     if (KindRun() && kindWord_ == 0) {
         p.count = 0;
     } else {
-        doc->SetSentenceFlags(current_, kFlagLocked, mode, 0);
+        doc->SetSentenceFlags(current_, kFlagLocked, mode, kNotUndoable);
         preTranslation_ = translation.str();
         BytesToCharacters(&p, translation);
         *preTranslation = preTranslation_.c_str();
@@ -449,7 +509,7 @@ bool CWembleView::PrepareTemplateStep(TranslationStepRecord& record, int normal,
     return true;
 }
 
-bool CWembleView::PrepareNormalStep(TranslationStepRecord& record, int normal) {
+bool TranslationRun::PrepareNormalStep(TranslationStepRecord& record, int normal) {
     BilingualDocument* doc = Doc();
     const int16_t mode = Mode();
     if (doc->TrimFillerBlanks(current_, record.sourceBuffer, mode,
@@ -459,24 +519,25 @@ bool CWembleView::PrepareNormalStep(TranslationStepRecord& record, int normal) {
         return false;
     }
     record.resultArray->count = 0;
-    if (pane_->PreparePhraseMarks(current_, static_cast<int16_t>(record.sourceKind),
+    if (target_.PreparePhraseMarks(current_, static_cast<int16_t>(record.sourceKind),
                                   record.phraseArray, static_cast<int16_t>(normal)) < 0) {
         ReportRunError(kMsgTooManyPhrasesToTranslate, kSeverityWarning);
         PassOver();
         return false;
     }
     uint16_t flags = FlagsOf(current_);
-    doc->SetSentenceFlags(current_, static_cast<uint16_t>(flags & 0xFF & ~kFlagBackOutOfDate), mode, 0);
+    doc->SetSentenceFlags(current_, static_cast<uint16_t>(flags & 0xFF & ~kFlagBackOutOfDate), mode,
+                          kNotUndoable);
     return true;
 }
 
 // Passing a sentence over: the next step without a result.
-void CWembleView::PassOver() {
+void TranslationRun::PassOver() {
     // The last sentence passed over in a JE step of JEJ gets no back-translation step
-    // either: there is nothing of it to translate back.
+    // either.
     if ((busy_ & kBusyStopRequested) || current_ + 1 > last_) {
         busy_ |= kBusyFinishing;
-        host_.PostViewCommand(kCmdTranslateStepDone);
+        Post(kCmdTranslateStepDone);
         return;
     }
     if (g_TranslationDirection == 2 && runDirection_ == 1 && !(FlagsOf(current_) & kFlagLocked)) {
@@ -486,16 +547,15 @@ void CWembleView::PassOver() {
         if (g_TranslationDirection == 2)
             runDirection_ = (EnglishKindRun() || (FlagsOf(current_) & kFlagHalfLocked)) ? 0 : 1;
     }
-    host_.PostViewCommand(kCmdTranslateStep);
+    Post(kCmdTranslateStep);
 }
 
 // ---- completion ---------------------------------------------------------------------
 
-void CWembleView::OnTranslateStepDone() {
-    const auto& requests = TheWorkspace().requests;
+void TranslationRun::OnTranslateStepDone() {
     if (busy_ != 0 && !(busy_ & kBusyFinishing)) {
-        const int32_t count = pane_ ? pane_->GetSentenceCount() : 0;
-        if (requests.browser) host_.PostCallerMessage(requests.callerWindow, kMsgTaskbarProgress, current_, count);
+        const int32_t count = target_.HasPane() ? target_.SentenceCount() : 0;
+        target_.StepFinished(current_, count);
         if (progress_) progress_->OnProgress(current_, count);
     }
     if (busy_ & kBusyFinishing) {
@@ -503,11 +563,11 @@ void CWembleView::OnTranslateStepDone() {
         return;
     }
     if (busy_ == 0) {
-        host_.Beep();
+        target_.Beep();
         return;
     }
-    if (current_ < 1 || !pane_ || !currentRecord_) {
-        host_.Beep();
+    if (current_ < 1 || !target_.HasPane() || !currentRecord_) {
+        target_.Beep();
         EndRun(false);
         return;
     }
@@ -522,7 +582,7 @@ void CWembleView::OnTranslateStepDone() {
     if (result >= 0) record.resultBuffer[std::clamp<int32_t>(length, 0, kResultBytes)] = 0;
 
     if (busy_ & kBusyStopRequested) {
-        pane_->ClearCurrentSentence(1);
+        target_.ClearCurrentSentence(kRedraw);
         EndRun();
         return;
     }
@@ -530,7 +590,7 @@ void CWembleView::OnTranslateStepDone() {
     if (result >= 0) {
         retrySentence_ = 0;
         doc->SetTextAsDefaultSide(current_, static_cast<int16_t>(record.targetKind),
-                                  record.resultBuffer, mode, 0, static_cast<int16_t>(normal));
+                                  record.resultBuffer, mode, kNotUndoable, static_cast<int16_t>(normal));
         const bool jeStepOfJej = g_TranslationDirection == 2 && runDirection_ == 1;
         if (!jeStepOfJej) flags = static_cast<uint16_t>((flags & 0xFF) | 0x101);
         record.resultArray->count = record.phraseArray->count;
@@ -543,44 +603,46 @@ void CWembleView::OnTranslateStepDone() {
         SpanWords resultWords = ToSpanWords(*record.resultArray);
         if (info >= 0) {
             doc->StoreAnalysisRecord(current_, mode, recordLength, analysis, phraseWords.data(),
-                                     resultWords.data(), 1, static_cast<int16_t>(normal));
+                                     resultWords.data(), kColourFromRecord, static_cast<int16_t>(normal));
         } else {
             // An empty record: the old one belongs to the old translation.
             doc->StoreAnalysisRecord(current_, mode, 0, analysis, phraseWords.data(),
-                                     resultWords.data(), 0, static_cast<int16_t>(normal));
+                                     resultWords.data(), kNoColours, static_cast<int16_t>(normal));
             const int16_t severity = ReportEngineError(info, kMsgInfoFetchFailed);
-            pane_->ClearCurrentSentence(1);
+            target_.ClearCurrentSentence(kRedraw);
             if (severity == kSeverityError) {
+                endedByError_ = true;
                 EndRun();
                 return;
             }
         }
-        doc->SetSentenceFlags(current_, flags, mode, 0);
-        doc->SetSentenceHint(current_, static_cast<int16_t>(kindWord_), mode, 0);
+        doc->SetSentenceFlags(current_, flags, mode, kNotUndoable);
+        doc->SetSentenceHint(current_, static_cast<int16_t>(kindWord_), mode, kNotUndoable);
         doc->FlushEditBuffer(static_cast<int16_t>(normal));
-        pane_->SetCurrentSentence(current_);
+        target_.SetCurrentSentence(current_);
         doc->ClearUndo();
         if (mode != 1) {
-            int32_t end = doc->GetCharCount(current_, static_cast<int16_t>(record.targetKind), 3, 0);
-            pane_->PutCaret(current_, end, static_cast<int16_t>(record.targetKind));
+            int32_t end = doc->GetCharCount(current_, static_cast<int16_t>(record.targetKind), kVisibleCharsOfEntry,
+                                             kWithoutLineEnds);
+            target_.PutCaret(current_, end, static_cast<int16_t>(record.targetKind));
         }
-        pane_->RedrawSentence(current_);
+        target_.RedrawSentence(current_);
         Advance();
         return;
     }
 
     if (IsLackOfRoom(result)) {
         if (current_ == retrySentence_) {
-            doc->ClearAlignment(current_, static_cast<int16_t>(record.sourceKind), mode, 0);
+            doc->ClearAlignment(current_, static_cast<int16_t>(record.sourceKind), mode, kNotUndoable);
         } else if (MarkOneLineHalves()) {
             retrySentence_ = current_;
-            host_.PostViewCommand(kCmdTranslateStep);
+            Post(kCmdTranslateStep);
             return;
         }
     }
     retrySentence_ = 0;
-    host_.Beep();
-    pane_->ClearCurrentSentence(1);
+    target_.Beep();
+    target_.ClearCurrentSentence(kRedraw);
     if (result == kErrCancelled) {
         busy_ |= kBusyStopRequested;
         EndRun();
@@ -588,13 +650,14 @@ void CWembleView::OnTranslateStepDone() {
     }
     const int16_t severity = ReportEngineError(result, kMsgRunError);
     if (severity == kSeverityError) {
+        endedByError_ = true;
         EndRun();
         return;
     }
     Advance();
 }
 
-void CWembleView::Advance() {
+void TranslationRun::Advance() {
     if (g_TranslationDirection == 2) runDirection_ = runDirection_ == 1 ? 0 : 1;
     if (g_TranslationDirection != 2 || runDirection_ == 1) {
         if (current_ + 1 > last_) {
@@ -604,13 +667,14 @@ void CWembleView::Advance() {
         ++current_;
         if (EnglishKindRun() || (FlagsOf(current_) & kFlagHalfLocked)) runDirection_ = 0;
     }
-    host_.PostViewCommand(kCmdTranslateStep);
+    Post(kCmdTranslateStep);
 }
 
 // ---- end of a run -------------------------------------------------------------------
 
-void CWembleView::CloseRunMessage() {
-    if (busy_ & kBusyStopRequested) {
+void TranslationRun::CloseRunMessage() {
+    // A run an error ended stopped at the sentence that failed, as a stopped run does.
+    if ((busy_ & kBusyStopRequested) || endedByError_) {
         ShowStatusMessage(kMsgStopped, current_);
         return;
     }
@@ -635,45 +699,50 @@ void CWembleView::CloseRunMessage() {
     ShowStatusMessage(id, last_);
 }
 
-void CWembleView::EndRun(bool closingMessage) {
+void TranslationRun::EndRun(bool closingMessage) {
     const int direction = g_TranslationDirection;
-    const bool stopped = (busy_ & kBusyStopRequested) != 0;
-    if (pane_) {
+    const bool stopped = (busy_ & kBusyStopRequested) != 0 || endedByError_;
+    const bool errorShown = endedByError_;
+    if (target_.HasPane()) {
         if (closingMessage) CloseRunMessage();
-        pane_->ClearSelection(1);
+        target_.ClearSelection(kRedraw);
         const bool halfLocked = (FlagsOf(current_) & kFlagHalfLocked) != 0;
         int16_t side = (direction == 0 || (direction == 2 && halfLocked)) ? 1 : 0;
         int32_t at = current_ == last_ ? first_ : (stopped ? current_ : last_);
-        if (at >= 1) pane_->PutCaret(at, 0, side);
+        if (at >= 1) target_.PutCaret(at, 0, side);
         auto& state = TheWorkspace();
         if (state.automaticTranslation) {
-            if (document_) document_->SetModifiedFlag(false);
+            target_.MarkUnmodified();
             state.automaticTranslation = 0;
         }
-        pane_->RedrawAll();
+        target_.RedrawAll();
     }
     progress_.reset();
     ResetRunFields();
-    EndTranslationRun();
-    ReleaseEngines(direction, true);
+    target_.RunEnded();
+    // After the error that ended the run, a release that fails too (the server is gone)
+    // is not a second message.
+    ReleaseEngines(direction, !errorShown);
     TheSettings().UnloadModeLibrary();
-    host_.RefreshCommandState();
+    target_.RefreshCommandState();
 }
 
-void CWembleView::ResetRunFields() {
+void TranslationRun::ResetRunFields() {
     busy_ = 0;
+    endedByError_ = false;
     first_ = current_ = last_ = 0;
+    brokenPieces_ = 0;
     retrySentence_ = 0;
     currentRecord_ = nullptr;
 }
 
 // ---- stop ---------------------------------------------------------------------------
 
-void CWembleView::OnTranslateStop() {
+void TranslationRun::OnTranslateStop() {
     if (busy_ == 0) return;
     auto& state = TheWorkspace();
-    // Only the sentences done before the one under way are a result (-1: nothing to
-    // copy), so a stopped clipboard request copies no untranslated sentence back.
+    // Only the sentences done before the one under way are a result of a stopped
+    // request (-1: nothing to copy), never sentences still untranslated.
     int32_t done = current_ - 1;
     state.partialResultCount = done > 0 ? done : -1;
     g_StopRequested = 1;
@@ -681,8 +750,8 @@ void CWembleView::OnTranslateStop() {
         busy_ |= kBusyStopRequested;
         if (jeClient_) jeClient_->Interrupt();
         if (ejClient_) ejClient_->Interrupt();
-        host_.Beep();
-    } else if (host_.IsCtrlDown()) {
+        target_.Beep();
+    } else if (target_.IsCtrlDown()) {
         if (AskYesNo(kMsgForceStop)) {
             OnTranslateStepDone();
             ShowInfoMessage(kMsgForceStopped);
@@ -690,16 +759,211 @@ void CWembleView::OnTranslateStop() {
     }
     progress_.reset();
     if (state.automaticTranslation) {
-        if (document_) document_->SetModifiedFlag(false);
+        target_.MarkUnmodified();
         state.automaticTranslation = 0;
     }
 }
 
-void CWembleView::ShowProgressDialog() {
-    auto window = host_.CreateProgressWindow();
+void TranslationRun::ShowProgressDialog() {
+    auto window = target_.CreateProgressWindow();
     if (!window) return;
     progress_ = std::make_unique<CTranslatingDlg>(
-        std::move(window), [this] { host_.PostViewCommand(kCmdTranslateStop); });
+        std::move(window), [this] { Post(kCmdTranslateStop); });
+}
+
+// ---- one-line split -------------------------------------------------------------------
+
+bool TranslationRun::MarkOneLineHalves() {
+    if (!currentRecord_ || !target_.HasPane()) return false;
+    TranslationStepRecord& record = *currentRecord_;
+    if (record.phraseArray->count != 0) return false;
+    const bool english = runDirection_ == 0;
+    SplitResult split;
+    if (!SplitOneLineSentence(record.sourceBuffer, english, &split)) return false;
+    BilingualDocument* doc = target_.Document();
+    if (!doc) return false;
+
+    // Each part's end is extended by the width of its last character, and the marks
+    // are placed in characters of the side, as the document counts them.
+    const char* text = record.sourceBuffer;
+    auto charsBefore = [text](int32_t byte) {
+        int32_t chars = 0;
+        for (int32_t i = 0; i < byte && text[i];) {
+            i += (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1]) ? 2 : 1;
+            ++chars;
+        }
+        return chars;
+    };
+    auto afterLastChar = [text](int32_t inclusiveEnd) {
+        // The start of the character that holds the end byte, plus its width.
+        int32_t i = 0;
+        for (;;) {
+            int w = (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1]) ? 2 : 1;
+            if (inclusiveEnd < i + w || text[i] == 0) return i + w;
+            i += w;
+        }
+    };
+    const int16_t mode = target_.AddressMode();
+    const int16_t side = static_cast<int16_t>(record.sourceKind);
+    const int16_t type = english ? 5 : 0;
+    struct Part {
+        int32_t first;
+        int32_t end;  // exclusive, in characters
+    } parts[2] = {{charsBefore(split.firstStart), charsBefore(afterLastChar(split.firstEnd))},
+                  {charsBefore(split.secondStart), charsBefore(afterLastChar(split.secondEnd))}};
+    for (const Part& part : parts) {
+        // The document takes the end of an English phrase exclusive, else inclusive.
+        int32_t end = doc->IsEnglishSourceContext() ? part.end : part.end - 1;
+        if (doc->AddPhraseMark(current_, part.first, end, side, mode, type, kExactRange, kNotUndoable,
+                               kKeepSelection) < 0) {
+            doc->ClearAlignment(current_, side, mode, kNotUndoable);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- kinds --------------------------------------------------------------------------
+
+void TranslationRun::OnTranslateSupplySubject() {
+    int subject = TheSettings().iSyugo;
+    if (subject < 0 || subject > 7) return;
+    StartTranslationRun(static_cast<uint16_t>(1 + subject), true);
+}
+
+void TranslationRun::OnTranslateOmitSubject() {
+    int form = TheSettings().yakuSyugoRemainder;
+    if (form < 0 || form > 3) return;
+    StartTranslationRun(static_cast<uint16_t>(12 + form), true);
+}
+
+bool TranslationRun::OnUpdateEnglishKind(bool interpretation) {
+    if (g_TranslationDirection == 1 || !target_.HasPane() || busy_ != 0) return false;
+    if (target_.CaretSide() == 0) return false;
+    if (interpretation) {
+        int32_t first = 0;
+        int32_t last = 0;
+        if (target_.GetSelectionSentences(&first, &last) != 0 && first != last) return false;
+    }
+    return true;
+}
+
+void TranslationRun::OnAlternativeInterpretation() {
+    if (g_TranslationDirection == 1 || !target_.HasPane() || busy_ != 0) return;
+    if (target_.CaretSide() == 0) return;
+    int32_t selFirst = 0;
+    int32_t selLast = 0;
+    if (target_.GetSelectionSentences(&selFirst, &selLast) & 0x10) return;
+    BilingualDocument* doc = target_.Document();
+    if (!doc) return;
+    const int16_t mode = target_.AddressMode();
+    int32_t n = 0;
+    int32_t position = 0;
+    int16_t side = 0;
+    target_.GetCaret(&n, &position, &side);
+    const int16_t charType = VisibleCharsIn(mode);
+
+    int32_t chars = doc->GetCharCount(n, 1, charType, kWithoutLineEnds);
+    char* source = ejSource_.data();
+    doc->GetPlainText(n, 1, source, kSourceCopyBytes, mode);
+    if (chars > kSentenceCharLimit) {
+        if (!AskYesNo(kMsgSentenceTooLong)) return;
+        if (doc->BreakSentence(n, kSentenceCharLimit, mode, 1) < 0) {
+            ShowMessageId(kMsgBreakFailed);
+            return;
+        }
+        target_.RedrawSentence(n);
+        chars = doc->GetCharCount(n, 1, charType, kWithoutLineEnds);
+        // The engine is asked about the sentence as it is after the break.
+        doc->GetPlainText(n, 1, source, kSourceCopyBytes, mode);
+    }
+    if (chars == 0) return;
+    bool blanks = true;
+    for (const char* p = source; *p; ++p)
+        if (*p != ' ' && *p != '\t') blanks = false;
+    if (blanks) return;
+
+    const int16_t hint = doc->GetSentenceHint(n, mode);
+    target_.ShowWaitCursor(true);
+    target_.SetCurrentSentence(n);
+    arrayP_.count = 0;
+    std::memset(ejAnalysis_.get(), 0, kEjAnalysisBytes);
+    busy_ = kBusyRun;
+    first_ = current_ = last_ = n;
+    target_.RefreshCommandState();
+
+    target_.PreparePhraseMarks(n, 1, &arrayP_, 1);
+    int32_t count = 0;
+    int32_t length = kEjAnalysisBytes;
+    int32_t result = ejClient_ ? ejClient_->GetInterpretations(
+                                     10, hint, source, &count, &length,
+                                     reinterpret_cast<char*>(ejAnalysis_.get()), &arrayP_)
+                               : kErrNoEngine;
+    auto engineError = [](int32_t code) {
+        int16_t severity = kSeverityError;
+        unsigned id = ErrorCodeToMessage(code, &severity);
+        if (id != 0) {
+            ShowMessageBySeverity(id, severity);
+        } else {
+            ShowErrorMessage(kMsgInterpretationFailed, code);
+        }
+    };
+    const char* list = reinterpret_cast<const char*>(ejAnalysis_.get());
+    if (result < 0) {
+        engineError(result);
+    } else if (count < 1 || count > 10 || list[0] == 0) {
+        ShowMessageId(kMsgNoInterpretation);
+    } else {
+        std::vector<CString> texts;
+        size_t at = 0;
+        for (int32_t i = 0; i < count && at < static_cast<size_t>(kEjAnalysisBytes); ++i) {
+            size_t len = strnlen(list + at, kEjAnalysisBytes - at);
+            texts.emplace_back(std::string(list + at, len));
+            at += len + 1;
+        }
+        int chosen = target_.ChooseInterpretation(texts);
+        if (chosen < 0) {
+            target_.ClearCurrentSentence(kRedraw);
+        } else if ((result = ejClient_->SelectInterpretation(chosen)) < 0) {
+            engineError(result);
+        } else {
+            char* translation = ejResult_.data();
+            int32_t size = kResultBytes;
+            translation[0] = 0;
+            result = ejClient_->GetTranInfo(&size, translation);
+            if (result < 0) {
+                engineError(result);
+            } else {
+                translation[std::clamp<int32_t>(size, 0, kResultBytes)] = 0;
+                const int16_t normal = (g_TranslationDirection == 2 && side == 12) ? 0 : 1;
+                doc->SetTextAsDefaultSide(n, 12, translation, mode, kNotUndoable, normal);
+                int32_t recordLength = kEjAnalysisBytes;
+                arrayR_.count = arrayP_.count;
+                result = ejClient_->GetInfo(&recordLength, ejAnalysis_.get(), &arrayR_, nullptr);
+                if (result >= 0) {
+                    SpanWords p = ToSpanWords(arrayP_);
+                    SpanWords r = ToSpanWords(arrayR_);
+                    doc->StoreAnalysisRecord(n, mode, recordLength, ejAnalysis_.get(), p.data(), r.data(),
+                                             kColourFromRecord,
+                                             normal);
+                } else {
+                    engineError(result);
+                }
+                uint16_t flags = static_cast<uint16_t>(doc->GetSentenceFlags(n, mode));
+                flags = static_cast<uint16_t>(((flags & 0xFF) | kFlagLocked) | 0x100);
+                doc->SetSentenceFlags(n, flags, mode, kNotUndoable);
+                doc->FlushEditBuffer(normal);
+                target_.SetCurrentSentence(n);
+                int16_t caretSide = mode == 1 ? 1 : 12;
+                target_.PutCaret(n, doc->GetCharCount(n, caretSide, charType, kWithoutLineEnds), caretSide);
+            }
+        }
+    }
+    ResetRunFields();
+    target_.RefreshCommandState();
+    target_.ClearSelection(kRedraw);
+    target_.RedrawAll();
+    target_.ShowWaitCursor(false);
 }
 
 }  // namespace tq

@@ -1,12 +1,9 @@
-// One-line split of a sentence the engine failed for lack of room: two phrase marks at
-// a natural split point of the middle half, and the same sentence once more.
+#include "tq/workspace/one_line_split.h"
+
 #include <cstring>
 #include <vector>
 
 #include "tq/core/sjis_chars.h"
-#include "tq/document/bilingual_document.h"
-#include "tq/workspace/view_pane.h"
-#include "tq/workspace/wemble_view.h"
 
 namespace tq {
 
@@ -185,60 +182,11 @@ bool SplitJapanese(const unsigned char* t, int32_t length, SplitResult* out) {
 
 }  // namespace
 
-bool CWembleView::SplitOneLineSentence(const char* text, bool english, SplitResult* result) {
+bool SplitOneLineSentence(const char* text, bool english, SplitResult* result) {
     if (text == nullptr || text[0] == 0 || result == nullptr) return false;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     const int32_t length = static_cast<int32_t>(std::strlen(text));
     return english ? SplitEnglish(t, length, result) : SplitJapanese(t, length, result);
-}
-
-bool CWembleView::MarkOneLineHalves() {
-    if (!currentRecord_ || !pane_) return false;
-    TranslationStepRecord& record = *currentRecord_;
-    if (record.phraseArray->count != 0) return false;
-    const bool english = runDirection_ == 0;
-    SplitResult split;
-    if (!SplitOneLineSentence(record.sourceBuffer, english, &split)) return false;
-    BilingualDocument* doc = pane_->GetDocument();
-    if (!doc) return false;
-
-    // Each part's end is extended by the width of its last character, and the marks
-    // are placed in characters of the side, as the document counts them.
-    const char* text = record.sourceBuffer;
-    auto charsBefore = [text](int32_t byte) {
-        int32_t chars = 0;
-        for (int32_t i = 0; i < byte && text[i];) {
-            i += (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1]) ? 2 : 1;
-            ++chars;
-        }
-        return chars;
-    };
-    auto afterLastChar = [text](int32_t inclusiveEnd) {
-        // The start of the character that holds the end byte, plus its width.
-        int32_t i = 0;
-        for (;;) {
-            int w = (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1]) ? 2 : 1;
-            if (inclusiveEnd < i + w || text[i] == 0) return i + w;
-            i += w;
-        }
-    };
-    const int16_t mode = pane_->GetAddressMode();
-    const int16_t side = static_cast<int16_t>(record.sourceKind);
-    const int16_t type = english ? 5 : 0;
-    struct Part {
-        int32_t first;
-        int32_t end;  // exclusive, in characters
-    } parts[2] = {{charsBefore(split.firstStart), charsBefore(afterLastChar(split.firstEnd))},
-                  {charsBefore(split.secondStart), charsBefore(afterLastChar(split.secondEnd))}};
-    for (const Part& part : parts) {
-        // The document takes the end of an English phrase exclusive, else inclusive.
-        int32_t end = doc->IsEnglishSourceContext() ? part.end : part.end - 1;
-        if (doc->AddPhraseMark(current_, part.first, end, side, mode, type, 1, 0, 0) < 0) {
-            doc->ClearAlignment(current_, side, mode, 0);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace tq
