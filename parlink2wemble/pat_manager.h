@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/patmanager/pat_manager_api.h"
+#include "parlink2wemble/pat_manager_api.h"
 
 namespace plk {
 

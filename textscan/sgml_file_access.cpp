@@ -1,11 +1,12 @@
 #include "textscan/sgml_file_access.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include "platform/regular_file.h"
 
 namespace textscan {
 
@@ -26,20 +27,10 @@ bool IsBelow(const std::string& path, const std::string& folder) {
 // A regular file opened for reading without waiting on it, or -1.
 int OpenRegular(const char* path) {
     if (!path || !*path) return -1;
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO without a writer.
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return platform::OpenRegularFile(path, O_RDONLY);
 }
 
 std::FILE* AsStream(int fd) {
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);
     return file;

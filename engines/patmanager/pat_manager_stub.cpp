@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "engines/patmanager/pat_manager_api.h"
+#include "parlink2wemble/pat_manager_api.h"
 
 namespace {
 

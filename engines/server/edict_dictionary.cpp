@@ -10,13 +10,11 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/cstring.h"
+
 namespace engines {
 
 namespace {
-
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 class EucToSjis {
   public:
@@ -263,7 +261,7 @@ uint32_t EdictDictionary::Familiarity(std::string_view headword) const {
     uint32_t least = UINT32_MAX;
     for (size_t i = 0; i < headword.size();) {
         const auto c = static_cast<unsigned char>(headword[i]);
-        if (IsLead(c) && i + 1 < headword.size()) {
+        if (platform::IsMbcsLeadByte(c) && i + 1 < headword.size()) {
             const auto code = static_cast<uint16_t>((c << 8) | static_cast<unsigned char>(headword[i + 1]));
             if (code >= kFirstKanji) {
                 auto f = kanjiUses_.find(code);
@@ -283,7 +281,7 @@ void EdictDictionary::Index() {
         std::vector<uint16_t> seen;
         for (size_t i = 0; i < e.headword.size();) {
             const auto c = static_cast<unsigned char>(e.headword[i]);
-            if (IsLead(c) && i + 1 < e.headword.size()) {
+            if (platform::IsMbcsLeadByte(c) && i + 1 < e.headword.size()) {
                 const auto code = static_cast<uint16_t>((c << 8) | static_cast<unsigned char>(e.headword[i + 1]));
                 if (code >= kFirstKanji && std::find(seen.begin(), seen.end(), code) == seen.end()) {
                     seen.push_back(code);
@@ -327,7 +325,7 @@ size_t EdictDictionary::LongestMatch(std::string_view text, size_t pos, size_t* 
     size_t p = pos;
     while (p < text.size() && p - pos < longestKey_) {
         unsigned char c = static_cast<unsigned char>(text[p]);
-        size_t width = (IsLead(c) && p + 1 < text.size()) ? 2 : 1;
+        size_t width = (platform::IsMbcsLeadByte(c) && p + 1 < text.size()) ? 2 : 1;
         p += width;
         ends.push_back(p);
     }

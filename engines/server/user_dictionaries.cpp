@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engines/server/dictionary_files.h"
+#include "platform/cstring.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/dictionary_store.h"
 #include "tq/dictionary/disk_case.h"
@@ -36,10 +37,6 @@ constexpr int32_t kErrFormat = kDictErrFormat;
 constexpr int32_t kErrNotRegistered = -4016;
 constexpr size_t kMaxName = kMaxDictNameBytes;
 constexpr size_t kMaxJapaneseWord = 100;
-
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 bool Writable(const fs::path& file) {
     std::error_code ec;
@@ -465,7 +462,7 @@ size_t UserDictionaries::JapaneseMatch(const std::vector<Ref>& dictionaries, std
     for (size_t i = pos; i < text.size() && i - pos < reach;) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) break;
-        i += (IsLead(c) && i + 1 < text.size()) ? 2 : 1;
+        i += (platform::IsMbcsLeadByte(c) && i + 1 < text.size()) ? 2 : 1;
         ends.push_back(i);
     }
     auto entry = tq::DictEntryCreate();

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/cstring.h"
+
 namespace engines {
 
 namespace {
 
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 bool IsWordByte(unsigned char c) {
     return std::isalnum(c) || c == '\'';
 }
@@ -51,7 +50,7 @@ bool EndsDoubleByte(std::string_view text, unsigned char& lastSingle) {
     lastSingle = 0;
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (IsLead(c) && i + 1 < text.size()) {
+        if (platform::IsMbcsLeadByte(c) && i + 1 < text.size()) {
             doubleByte = true;
             i += 2;
         } else {
@@ -159,7 +158,7 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
         if (IsWordByte(c)) {
             while (end < source.size() && IsWordByte(static_cast<unsigned char>(source[end]))) ++end;
         } else {
-            end = pos + ((IsLead(c) && pos + 1 < source.size()) ? 2 : 1);
+            end = pos + ((platform::IsMbcsLeadByte(c) && pos + 1 < source.size()) ? 2 : 1);
         }
         spans.emplace_back(static_cast<int>(pos), static_cast<int>(end - pos));
         pos = end;
@@ -254,7 +253,7 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
                 ++length;
             }
         } else {
-            length = (IsLead(c) && pos + 1 < source.size()) ? 2 : 1;
+            length = (platform::IsMbcsLeadByte(c) && pos + 1 < source.size()) ? 2 : 1;
         }
         piece.srcLen = static_cast<int>(length);
         std::string word(source.substr(pos, length));

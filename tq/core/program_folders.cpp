@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/sjis_text.h"
@@ -12,20 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Native(const CString& path) {
-    return platform::SjisToNativePath(path.str());
-}
-
 bool IsFolder(const CString& path) {
     std::error_code ec;
-    return !path.IsEmpty() && fs::is_directory(Native(path), ec);
+    return !path.IsEmpty() && fs::is_directory(platform::NativePath(path), ec);
 }
 
 // Creates the folder when missing; true when it exists afterwards.
 bool MakeFolder(const CString& path, bool* created = nullptr) {
     if (IsFolder(path)) return true;
     std::error_code ec;
-    bool made = fs::create_directories(Native(path), ec);
+    bool made = fs::create_directories(platform::NativePath(path), ec);
     if (created && made) *created = true;
     return IsFolder(path);
 }
@@ -48,7 +45,7 @@ CString TempFolder() {
 
 bool ReadableWritable(const CString& folder) {
     std::error_code ec;
-    auto status = fs::status(Native(folder), ec);
+    auto status = fs::status(platform::NativePath(folder), ec);
     if (ec || !fs::is_directory(status)) return false;
     auto perms = status.permissions();
     return (perms & fs::perms::owner_read) != fs::perms::none &&
@@ -127,8 +124,9 @@ int CAppSettings::InitUserDirs(int ejPass) {
     }
     if (ejPass && created) {
         std::error_code ec;
-        fs::copy_file(Native(programFolder + "data/stopwords.txt"),
-                      Native(userFolder + "ej/stopwords.txt"), fs::copy_options::skip_existing, ec);
+        fs::copy_file(platform::NativePath(programFolder + "data/stopwords.txt"),
+                      platform::NativePath(userFolder + "ej/stopwords.txt"),
+                      fs::copy_options::skip_existing, ec);
     }
     return 1;
 }
@@ -136,7 +134,7 @@ int CAppSettings::InitUserDirs(int ejPass) {
 int CAppSettings::InitWorkDir() {
     userFolderCopy = std::make_unique<std::string>(userFolder.str());
     std::error_code ec;
-    if (!userFolder.IsEmpty()) fs::create_directory(Native(userFolder + "work"), ec);
+    if (!userFolder.IsEmpty()) fs::create_directory(platform::NativePath(userFolder + "work"), ec);
     workFolder = CString(*userFolderCopy) + "work/";
     return 1;
 }

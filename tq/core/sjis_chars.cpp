@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/cstring.h"
+
 namespace tq {
 namespace {
 
@@ -197,7 +199,7 @@ void PutCode(char* out, int& n, uint16_t code) {
 }  // namespace
 
 bool IsSjisLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return platform::IsMbcsLeadByte(c);
 }
 int16_t TestSjisLeadByte(unsigned char c) {
     return IsSjisLeadByte(c) ? 1 : 0;

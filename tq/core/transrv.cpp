@@ -440,14 +440,20 @@ int32_t Transrv::GetTranInfo(int32_t* length, char* text) {
     return CopyBytes(result, args, 1, 2, capacity, length, text);
 }
 
-int32_t Transrv::GetWordAlternatives(int32_t word, int32_t* length, char* list, int32_t flag) {
+int32_t Transrv::AlternativesCall(int32_t dispid, int32_t word, int32_t* length, char* list,
+                                  const int32_t* flag) {
     int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId),           pa::I4(word), pa::I4(0), pa::I4(capacity),
-                 pa::Bstr(ResultArgument()), pa::I4(flag)};
-    int32_t result = Call(kGetWordAlternatives, args);
+    Args args = {pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity),
+                 pa::Bstr(ResultArgument())};
+    if (flag) args.push_back(pa::I4(*flag));
+    int32_t result = Call(dispid, args);
     if (result < 0 || !IsConnected()) return result;
     CopyBytes(result, args, 3, 4, capacity, length, list);
     return IntAt(args, 2);
+}
+
+int32_t Transrv::GetWordAlternatives(int32_t word, int32_t* length, char* list, int32_t flag) {
+    return AlternativesCall(kGetWordAlternatives, word, length, list, &flag);
 }
 
 int32_t Transrv::ChangeWordTranslation(int32_t word, int32_t candidate) {
@@ -456,13 +462,7 @@ int32_t Transrv::ChangeWordTranslation(int32_t word, int32_t candidate) {
 }
 
 int32_t Transrv::GetPosAlternatives(int32_t word, int32_t* length, char* list) {
-    int32_t capacity = length ? *length : 0;
-    Args args = {pa::I4(clientId), pa::I4(word), pa::I4(0), pa::I4(capacity),
-                 pa::Bstr(ResultArgument())};
-    int32_t result = Call(kGetPosAlternatives, args);
-    if (result < 0 || !IsConnected()) return result;
-    CopyBytes(result, args, 3, 4, capacity, length, list);
-    return IntAt(args, 2);
+    return AlternativesCall(kGetPosAlternatives, word, length, list, nullptr);
 }
 
 int32_t Transrv::ChangeWordPos(int32_t word, int32_t partOfSpeech) {

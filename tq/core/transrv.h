@@ -140,6 +140,10 @@ class Transrv {
                       int32_t capacity, int32_t* length, void* buffer);
     int32_t EntryCall(int32_t dispid, const char* headword, int32_t* length, uint8_t* entry,
                       const int32_t* flag);
+    // The word's alternatives (translations or parts of speech) into `list`; answers
+    // their count.
+    int32_t AlternativesCall(int32_t dispid, int32_t word, int32_t* length, char* list,
+                             const int32_t* flag);
 
     std::unique_ptr<platform::automation::DispatchDriver> driver;
     std::u16string progId;

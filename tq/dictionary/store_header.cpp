@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/cstring.h"
+
 namespace tq {
 
 uint32_t StoreHeaderGet(const StoreHeader& header, size_t offset, size_t width) {
@@ -29,7 +31,7 @@ void StoreHeaderPutTitle(StoreHeader& header, const char* title) {
     size_t cut = 0;
     for (size_t i = 0; text[i];) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const size_t next = i + (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && text[i + 1] ? 2 : 1);
+        const size_t next = i + (platform::IsMbcsLeadByte(c) && text[i + 1] ? 2 : 1);
         if (next > 63) break;
         cut = i = next;
     }

@@ -1,13 +1,13 @@
 #include "tq/script/script_text_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tq {
 
@@ -22,19 +22,11 @@ UniqueFile OpenTextFile(std::string_view path, const char* mode) {
     // A script names its files itself: a FIFO or a device there would hang the open or
     // the first read for good, out of reach of the stop key. Opened without waiting,
     // only a regular file is kept.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    flags |= update ? O_RDWR : (which == 'r' ? O_RDONLY : O_WRONLY);
+    int flags = update ? O_RDWR : (which == 'r' ? O_RDONLY : O_WRONLY);
     if (which != 'r') flags |= O_CREAT;
     if (which == 'a') flags |= O_APPEND;
-    int fd = ::open(platform::SjisToNativePath(path).c_str(), flags, 0666);
+    int fd = platform::OpenRegularFile(platform::SjisToNativePath(path), flags, which == 'w');
     if (fd < 0) return nullptr;
-    struct stat st {};
-    // Emptied only once it is known to be a regular file.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (which == 'w' && ::ftruncate(fd, 0) != 0)) {
-        ::close(fd);
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char streamMode[4] = {which, '\0', '\0', '\0'};
     if (update) streamMode[1] = '+';
     std::strcat(streamMode, "b");

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/paths.h"
+#include "platform/native_path.h"
 
 namespace tq {
 
@@ -18,10 +18,6 @@ int ExtensionStart(const CString& path) {
     int name = NameStart(path);
     int dot = path.ReverseFind('.');
     return dot > name ? dot : -1;
-}
-
-std::filesystem::path Native(const CString& path) {
-    return platform::SjisToNativePath(path.str());
 }
 
 }  // namespace
@@ -54,20 +50,20 @@ CString ReplaceExtension(const CString& path, const char* extension) {
 bool FileExists(const CString& path) {
     if (path.IsEmpty()) return false;
     std::error_code error;
-    return std::filesystem::is_regular_file(Native(path), error);
+    return std::filesystem::is_regular_file(platform::NativePath(path), error);
 }
 
 bool IsReadableFile(const CString& path) {
-    return FileExists(path) && access(Native(path).c_str(), R_OK) == 0;
+    return FileExists(path) && access(platform::NativePath(path).c_str(), R_OK) == 0;
 }
 
 bool IsReadOnlyFile(const CString& path) {
-    return FileExists(path) && access(Native(path).c_str(), W_OK) != 0;
+    return FileExists(path) && access(platform::NativePath(path).c_str(), W_OK) != 0;
 }
 
 bool DeleteFileAt(const CString& path) {
     std::error_code error;
-    return !path.IsEmpty() && std::filesystem::remove(Native(path), error);
+    return !path.IsEmpty() && std::filesystem::remove(platform::NativePath(path), error);
 }
 
 }  // namespace tq

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "engines/patmanager/pat_manager_api.h"
+#include "parlink2wemble/pat_manager_api.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 /* The entry points of a pattern-manager library: a library, named per engine by the
  * client library's configuration, that rewrites an HTML page before it is parsed and the
  * translated texts afterwards. Texts travel in files; every processing call answers 1
- * when it wrote its result to the destination file. */
-#ifndef ENGINES_PATMANAGER_PAT_MANAGER_API_H
-#define ENGINES_PATMANAGER_PAT_MANAGER_API_H
+ * when it wrote its result to the destination file. The client library that loads such a
+ * library owns this header; the stand-in in engines/patmanager implements it. */
+#ifndef PARLINK2WEMBLE_PAT_MANAGER_API_H
+#define PARLINK2WEMBLE_PAT_MANAGER_API_H
 
 #include <stdint.h>
 
@@ -35,4 +36,4 @@ typedef void (*PFN_DeletePatManager)(PATMGR_HANDLE);
 }
 #endif
 
-#endif /* ENGINES_PATMANAGER_PAT_MANAGER_API_H */
+#endif /* PARLINK2WEMBLE_PAT_MANAGER_API_H */

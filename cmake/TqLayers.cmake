@@ -1,0 +1,159 @@
+# Which folder's libraries may link which. Each folder names the folders right below it
+# that its libraries use; they may link those and everything those may link, and the
+# libraries of their own folder. "wx" marks the folders where windows are: only their
+# libraries may link wxWidgets. A folder not in the table takes the entry of the
+# nearest folder above it that is. Programs and tests link what they need.
+#
+# The stand-in pattern manager (engines/patmanager) implements the API header of the
+# client library that loads it and links nothing of it.
+set(TQ_LAYERS
+  "platform:"
+  "platform/automation: platform"
+  "platform/com: platform"
+  "platform/modeshare: platform"
+  "platform/wx: platform wx"
+  "textscan: platform"
+  "tq/script/regex:"
+  "tq/core: platform/automation"
+  "tq/dictionary: tq/core"
+  "engines: tq/dictionary"
+  "tq/document: tq/core tq/script/regex"
+  "tq/document/editor: tq/document"
+  "tq/document/editor/wx: tq/document/editor platform/wx wx"
+  "tq/import: tq/document textscan"
+  "tq/script: tq/document"
+  "tq/dictionary_ui: tq/core platform/wx wx"
+  "tq/workspace: tq/import tq/script tq/dictionary tq/dictionary_ui tq/document/editor/wx wx"
+  "parlink2wemble: textscan platform/automation"
+  "parlinkloader: platform"
+  "parlink2: parlinkloader platform/com"
+)
+
+# The folder of the table that holds `dir` (relative to the tree's root), or "".
+function(_tq_layer_of dir out)
+  set(best "")
+  set(bestLength -1)
+  foreach(entry IN LISTS TQ_LAYERS)
+    string(REGEX REPLACE ":.*" "" folder "${entry}")
+    string(LENGTH "${folder}" length)
+    if((dir STREQUAL folder OR dir MATCHES "^${folder}/") AND length GREATER bestLength)
+      set(best "${folder}")
+      set(bestLength ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# The folders named right below `folder`, and whether it may link wx.
+function(_tq_layer_entry folder belowOut wxOut)
+  set(below "")
+  set(wx FALSE)
+  foreach(entry IN LISTS TQ_LAYERS)
+    string(REGEX REPLACE ":.*" "" name "${entry}")
+    if(name STREQUAL folder)
+      string(REGEX REPLACE "^[^:]*:" "" rest "${entry}")
+      separate_arguments(rest UNIX_COMMAND "${rest}")
+      foreach(item IN LISTS rest)
+        if(item STREQUAL "wx")
+          set(wx TRUE)
+        else()
+          list(APPEND below "${item}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${belowOut} "${below}" PARENT_SCOPE)
+  set(${wxOut} ${wx} PARENT_SCOPE)
+endfunction()
+
+# Every folder `folder` may link: itself and the closure of the folders below it.
+function(_tq_layer_reach folder out)
+  set(reach "${folder}")
+  set(queue "${folder}")
+  while(queue)
+    list(POP_FRONT queue current)
+    _tq_layer_entry("${current}" below wx)
+    foreach(next IN LISTS below)
+      if(NOT next IN_LIST reach)
+        list(APPEND reach "${next}")
+        list(APPEND queue "${next}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "${reach}" PARENT_SCOPE)
+endfunction()
+
+function(_tq_library_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  set(result "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$")
+      list(APPEND result ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tq_library_targets("${sub}" more)
+    list(APPEND result ${more})
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Checks every library of the tree against the table; a link against it stops the
+# configure step. TQ_LAYERS_ROOT is the root the folders are named from (default: the
+# source tree's).
+function(tq_check_layers)
+  if(NOT TQ_LAYERS_ROOT)
+    set(TQ_LAYERS_ROOT "${CMAKE_SOURCE_DIR}")
+  endif()
+  _tq_library_targets("${CMAKE_SOURCE_DIR}" libraries)
+  set(faults "")
+  foreach(target IN LISTS libraries)
+    get_target_property(sourceDir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH dir "${TQ_LAYERS_ROOT}" "${sourceDir}")
+    _tq_layer_of("${dir}" folder)
+    if(folder STREQUAL "")
+      continue()
+    endif()
+    _tq_layer_reach("${folder}" reach)
+    _tq_layer_entry("${folder}" below mayLinkWx)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link MATCHES "(^|[/-])(l|lib)?wx_|^wx::|wxWidgets")
+        if(NOT mayLinkWx)
+          list(APPEND faults "${target} (${folder}) links wxWidgets (${link})")
+        endif()
+        continue()
+      endif()
+      if(NOT TARGET "${link}")
+        continue()
+      endif()
+      get_target_property(imported "${link}" IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(linkedDir "${link}" SOURCE_DIR)
+      file(RELATIVE_PATH linkedRelative "${TQ_LAYERS_ROOT}" "${linkedDir}")
+      _tq_layer_of("${linkedRelative}" linkedFolder)
+      if(linkedFolder STREQUAL "" OR linkedFolder IN_LIST reach)
+        continue()
+      endif()
+      list(APPEND faults "${target} (${folder}) links ${link} (${linkedFolder}), which it may not")
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Layer check: a library links upward or links wxWidgets below the windows "
+      "(see cmake/TqLayers.cmake):\n  ${text}")
+  endif()
+endfunction()
