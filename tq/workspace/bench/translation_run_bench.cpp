@@ -5,7 +5,13 @@
 // document, the editor's redraws. The longest gap between two ticks of a 10 ms timer
 // during the run shows how long the window ever waited to repaint. Needs a display
 // (xvfb-run).
+//
+// LongSentence translates one sentence without a full stop of 32 to 128 KB, which the
+// run breaks into pieces of at most 1,024 characters as it goes; it reports the time
+// and the peak of the heap in use above the opened document, which must grow with the
+// sentence's length, not with its square.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -101,6 +107,45 @@ void RunInMainWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(RunInMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void LongSentence(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
+    std::string text;
+    while (text.size() < bytes) text += "the river runs high in spring and low in late summer, ";
+    text += "and that is all.\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        tq_testing::MainWindowHarness window;
+        if (std::string failed = window.Start(); !failed.empty()) {
+            state.SkipWithError(failed.c_str());
+            return;
+        }
+        const std::string path = (window.dir / "one.txt").string();
+        std::ofstream(path, std::ios::binary) << text;
+        window.view().OpenFileOfKind(path.c_str(), 0);
+        window.view().pane()->PutCaret(1, 0, 1);
+        const size_t before = HeapInUse();
+        size_t peak = before;
+        state.ResumeTiming();
+        window.frame_->DispatchCommand(tq::kCmdTranslate);
+        Pump([&] {
+            peak = std::max(peak, HeapInUse());
+            return window.view().busyWord() == 0;
+        });
+        state.PauseTiming();
+        state.counters["pieces"] = window.doc().GetSentenceCount();
+        state.counters["peak_heap_mb"] = static_cast<double>(peak - before) / (1 << 20);
+        state.counters["peak_heap_per_source_byte"] = static_cast<double>(peak - before) / bytes;
+        window.Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LongSentence)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void EngineAlone(benchmark::State& state) {
     const std::vector<std::string> sentences = Sentences();
