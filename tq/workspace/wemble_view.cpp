@@ -8,6 +8,7 @@
 #include "tq/core/sjis_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/clipboard_exchange.h"
+#include "tq/workspace/call_words.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/taskbar_request.h"
 #include "tq/workspace/translation_engine.h"
@@ -101,7 +102,7 @@ void CWembleView::FinishOutsideRequest(int type) {
         const CString extension = ExtensionOf(requests.requestOutput);
         const bool edr = strcasecmp(extension, ".EDR") == 0;
         if (edr || strcasecmp(extension, ".JDR") == 0) {
-            pane_->WriteBilingualFile(requests.requestOutput, 1, edr ? 0 : 1);
+            pane_->WriteBilingualFile(requests.requestOutput, kQuiet, edr ? 0 : 1);
         } else {
             pane_->ExportText(requests.requestOutput, 1, 0, -1);
         }
@@ -131,7 +132,7 @@ void CWembleView::OnRequestOpenAndTranslate() {
 
 void CWembleView::ResetDocument() {
     if (!pane_) return;
-    if (BilingualDocument* doc = pane_->GetDocument()) doc->Reset(1, 1);
+    if (BilingualDocument* doc = pane_->GetDocument()) doc->Reset(kRedraw, kReloadColours);
     pane_->PutCaret(1, 0, g_TranslationDirection == 0 ? 1 : 0);
 }
 

@@ -77,6 +77,21 @@ class GapTimer : public wxTimer {
     Clock::time_point last_{};
 };
 
+// Starts the main window with `text` opened as a text file and the caret at its start;
+// false (the benchmark skipped) when the window does not come up.
+bool OpenInMainWindow(benchmark::State& state, tq_testing::MainWindowHarness& window,
+                      const std::string& text) {
+    if (std::string failed = window.Start(); !failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return false;
+    }
+    const std::string path = (window.dir / "text.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    window.view().OpenFileOfKind(path.c_str(), 0);
+    window.view().pane()->PutCaret(1, 0, 1);
+    return true;
+}
+
 void RunInMainWindow(benchmark::State& state) {
     const std::vector<std::string> sentences = Sentences();
     std::string text;
@@ -84,14 +99,7 @@ void RunInMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tq_testing::MainWindowHarness window;
-        if (std::string failed = window.Start(); !failed.empty()) {
-            state.SkipWithError(failed.c_str());
-            return;
-        }
-        const std::string path = (window.dir / "long.txt").string();
-        std::ofstream(path, std::ios::binary) << text << "\n";
-        window.view().OpenFileOfKind(path.c_str(), 0);
-        window.view().pane()->PutCaret(1, 0, 1);
+        if (!OpenInMainWindow(state, window, text + "\n")) return;
         GapTimer gaps;
         gaps.Start(10);
         state.ResumeTiming();
@@ -121,14 +129,7 @@ void LongSentence(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tq_testing::MainWindowHarness window;
-        if (std::string failed = window.Start(); !failed.empty()) {
-            state.SkipWithError(failed.c_str());
-            return;
-        }
-        const std::string path = (window.dir / "one.txt").string();
-        std::ofstream(path, std::ios::binary) << text;
-        window.view().OpenFileOfKind(path.c_str(), 0);
-        window.view().pane()->PutCaret(1, 0, 1);
+        if (!OpenInMainWindow(state, window, text)) return;
         const size_t before = HeapInUse();
         size_t peak = before;
         state.ResumeTiming();
