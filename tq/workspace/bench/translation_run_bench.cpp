@@ -6,10 +6,11 @@
 // during the run shows how long the window ever waited to repaint. Needs a display
 // (xvfb-run).
 //
-// LongSentence translates one sentence without a full stop of 32 to 128 KB, which the
+// LongSentence translates one sentence without a full stop of 32 to 512 KB, which the
 // run breaks into pieces of at most 1,024 characters as it goes; it reports the time
-// and the peak of the heap in use above the opened document, which must grow with the
-// sentence's length, not with its square.
+// the peak of the heap in use (malloc's count over all arenas) and the peak resident
+// size above the opened document; both must grow with the sentence's length, not with
+// its square.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <wx/app.h>
@@ -121,6 +122,21 @@ size_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
+// A field of /proc/self/status in bytes (VmRSS, VmHWM).
+size_t ProcessMemory(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1)) * 1024;
+    }
+    return 0;
+}
+
+// The process's peak resident size starts again from its present size.
+void ResetPeakResidentSize() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void LongSentence(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
     std::string text;
@@ -132,6 +148,8 @@ void LongSentence(benchmark::State& state) {
         if (!OpenInMainWindow(state, window, text)) return;
         const size_t before = HeapInUse();
         size_t peak = before;
+        ResetPeakResidentSize();
+        const size_t residentBefore = ProcessMemory("VmRSS");
         state.ResumeTiming();
         window.frame_->DispatchCommand(tq::kCmdTranslate);
         Pump([&] {
@@ -142,11 +160,13 @@ void LongSentence(benchmark::State& state) {
         state.counters["pieces"] = window.doc().GetSentenceCount();
         state.counters["peak_heap_mb"] = static_cast<double>(peak - before) / (1 << 20);
         state.counters["peak_heap_per_source_byte"] = static_cast<double>(peak - before) / bytes;
+        state.counters["peak_rss_mb"] =
+            static_cast<double>(ProcessMemory("VmHWM") - residentBefore) / (1 << 20);
         window.Stop();
         state.ResumeTiming();
     }
 }
-BENCHMARK(LongSentence)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(LongSentence)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void EngineAlone(benchmark::State& state) {
     const std::vector<std::string> sentences = Sentences();
