@@ -261,9 +261,10 @@ int32_t Transrv::Restart() {
 }
 
 int32_t Transrv::SetClientWindow(int32_t window, int32_t* windowBack) {
+    // Kept even when the server cannot be reached: a restarted server is told it.
+    noticeWindow_ = window;
     Args args = {pa::I4(clientId), pa::I4(window)};
     int32_t result = Call(kSetClientWindow, args);
-    if (result >= 0) noticeWindow_ = window;
     if (windowBack && IsConnected()) *windowBack = IntAt(args, 1);
     return result;
 }

@@ -25,7 +25,7 @@ int16_t SentenceTables::Create(int16_t large) {
         int32_t block;
     };
     const PoolLayout pools[] = {
-        {&original_, 1, block},   {&text0_, 1, block},  {&attributes0_, 2, block},
+        {&text0_, 1, block},      {&attributes0_, 2, block},
         {&alignment0_, 2, 1024},  {&text1_, 1, block},  {&attributes1_, 2, block},
         {&alignment1_, 2, 1024},  {&text12_, 1, block}, {&attributes12_, 2, block},
         {&alignment12_, 2, 1024},
@@ -40,7 +40,8 @@ int16_t SentenceTables::Create(int16_t large) {
 
 void SentenceTables::Destroy() {
     index_.Destroy();
-    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
+    original_.Clear();
+    for (TextPool* pool : {&text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
                            &alignment1_, &text12_, &attributes12_, &alignment12_}) {
         pool->Destroy();
     }
@@ -48,7 +49,8 @@ void SentenceTables::Destroy() {
 
 int16_t SentenceTables::Reset(int16_t full) {
     int16_t status = index_.Reset(full);
-    for (TextPool* pool : {&original_, &text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
+    original_.Clear();
+    for (TextPool* pool : {&text0_, &attributes0_, &alignment0_, &text1_, &attributes1_,
                            &alignment1_, &text12_, &attributes12_, &alignment12_}) {
         int16_t s = pool->Reset(full);
         if (status >= 0) status = s;
@@ -125,7 +127,7 @@ int16_t SentenceTables::InsertEntry(int32_t position, int16_t mode, uint16_t fla
         insert(AlignmentPoolOf(kinds[side]), a, AlignmentArrayWords(a));
     }
     const char* orig = original ? original : "";
-    insert(original_, orig, static_cast<int32_t>(std::strlen(orig)) + 1);
+    if (status >= 0) status = original_.Insert(after, orig);
     if (status < 0) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) (*it)->Remove(entry);
         index_.Remove(entry);
@@ -137,7 +139,8 @@ int16_t SentenceTables::RemoveEntry(int32_t position, int16_t mode) {
     int32_t entry = ResolveEntry(position, mode);
     if (entry < 1 || entry > index_.count()) return kErrBadArgument;
     int16_t status = 0;
-    for (TextPool* pool : {&original_, &alignment12_, &attributes12_, &text12_, &alignment1_,
+    original_.Remove(entry);
+    for (TextPool* pool : {&alignment12_, &attributes12_, &text12_, &alignment1_,
                            &attributes1_, &text1_, &alignment0_, &attributes0_, &text0_}) {
         int16_t s = pool->Remove(entry);
         if (s < 0 && status >= 0) status = s;  // keep going: the entry must leave every pool
@@ -149,7 +152,7 @@ int16_t SentenceTables::RemoveEntry(int32_t position, int16_t mode) {
 int16_t SentenceTables::SetOriginal(int32_t position, int16_t mode, const char* text) {
     if (text == nullptr) return kErrBadArgument;
     int32_t entry = ResolveEntry(position, mode);
-    return original_.Replace(entry, text, static_cast<int32_t>(std::strlen(text)) + 1);
+    return original_.Replace(entry, text);
 }
 
 int16_t SentenceTables::SetText(int32_t position, int16_t mode, int16_t kind, const char* text) {
@@ -186,7 +189,7 @@ const int16_t* SentenceTables::Alignment(int32_t entry, int16_t kind) const {
     return static_cast<const int16_t*>(AlignmentPoolOf(kind).Get(entry));
 }
 const char* SentenceTables::Original(int32_t entry) const {
-    return static_cast<const char*>(original_.Get(entry));
+    return original_.Get(entry);
 }
 int32_t SentenceTables::TextLength(int32_t entry, int16_t kind) const {
     int32_t length = TextPoolOf(kind).Length(entry);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tq/document/sentence_index.h"
+#include "tq/document/shared_text_list.h"
 #include "tq/document/text_pool.h"
 
 namespace tq {
@@ -78,7 +79,7 @@ class SentenceTables {
 
     int16_t large_ = 0;
     SentenceIndex index_;
-    TextPool original_;
+    SharedTextList original_;
     TextPool text0_, attributes0_, alignment0_;
     TextPool text1_, attributes1_, alignment1_;
     TextPool text12_, attributes12_, alignment12_;

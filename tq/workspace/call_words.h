@@ -33,6 +33,9 @@ inline constexpr int16_t kNoColours = 0;
 inline constexpr int16_t kExactRange = 1;
 inline constexpr int16_t kKeepSelection = 0;
 
+// The `reloadColours` word of the document's Reset: the colours are read again.
+inline constexpr int16_t kReloadColours = 1;
+
 // The `quiet` word of the pane's WriteBilingualFile: no messages of its own.
 inline constexpr int16_t kQuiet = 1;
 

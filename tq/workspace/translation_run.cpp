@@ -131,12 +131,16 @@ void TranslationRun::Dispatch(int command) {
 
 // ---- helpers ------------------------------------------------------------------------
 
+SentencePane* TranslationRun::Pane() {
+    return target_.Pane();
+}
+
 BilingualDocument* TranslationRun::Doc() {
-    return target_.HasPane() ? target_.Document() : nullptr;
+    return Pane() ? Pane()->GetDocument() : nullptr;
 }
 
 int16_t TranslationRun::Mode() {
-    return target_.HasPane() ? target_.AddressMode() : 1;
+    return Pane() ? Pane()->GetAddressMode() : 1;
 }
 
 uint16_t TranslationRun::FlagsOf(int32_t sentence) {
@@ -243,7 +247,7 @@ void TranslationRun::ReleaseEngines(int direction, bool reportFailure) {
 }
 
 void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
-    if (!target_.HasPane() || busy_ != 0) return;
+    if (!Pane() || busy_ != 0) return;
     // The engines post their completions to the queue's window from the first step on.
     Queue();
     if (!AcquireTranslationMode()) return;
@@ -265,7 +269,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
     if (result < 0) {
         // A reservation that was taken is given back, or the engine stays reserved.
         if (jeLocked) jeClient_->Unlock();
-        target_.ClearSelection(kRedraw);
+        Pane()->ClearSelection(kRedraw);
         target_.Beep();
         int16_t severity = kSeverityError;
         unsigned id = ErrorCodeToMessage(result, &severity);
@@ -279,11 +283,11 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
         return;
     }
 
-    target_.GetCaret(&savedCaret_.sentence, &savedCaret_.position, &savedCaret_.side);
+    Pane()->GetCaret(&savedCaret_.sentence, &savedCaret_.position, &savedCaret_.side);
     int32_t selFirst = 0;
     int32_t selLast = 0;
-    int16_t selection = target_.GetSelectionSentences(&selFirst, &selLast);
-    const int32_t count = target_.SentenceCount();
+    int16_t selection = Pane()->GetSelectionSentences(&selFirst, &selLast);
+    const int32_t count = Pane()->GetSentenceCount();
     if (starter == Starter::All && count <= 0) {
         ReleaseEngines(direction, false);
         TheSettings().UnloadModeLibrary();
@@ -296,7 +300,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
         first_ = savedCaret_.sentence;
         last_ = starter == Starter::All ? count : first_;
     }
-    if ((selection & 0x10) == 0) target_.SelectSentences(first_, last_);
+    if ((selection & 0x10) == 0) Pane()->SelectSentences(first_, last_);
 
     lockedSkip_ = 0;
     brokenPieces_ = 0;
@@ -320,11 +324,11 @@ void TranslationRun::OnTranslateStep() {
     record.resultBuffer[0] = 0;
     record.normalFlag = (runDirection_ == 0 && g_TranslationDirection == 2) ? 0 : 1;
     const int normal = record.normalFlag;
-    if (busy_ == 0 || !target_.HasPane()) return;
+    if (busy_ == 0 || !Pane()) return;
     BilingualDocument* doc = Doc();
     if (!doc) return;
     const int16_t mode = Mode();
-    if (current_ < 1 || current_ > target_.SentenceCount() || current_ > last_ ||
+    if (current_ < 1 || current_ > Pane()->GetSentenceCount() || current_ > last_ ||
         (busy_ & kBusyStopRequested)) {
         // A stop asked for while steps were passing sentences over ends the run here:
         // no engine call is under way whose completion could end it.
@@ -334,10 +338,10 @@ void TranslationRun::OnTranslateStep() {
     }
 
     ShowStatusMessage(kMsgTranslating, current_, last_ - current_ + 1);
-    target_.ClearCurrentSentence(kNoRedraw);
-    target_.SetActiveSentence(current_);
-    if (target_.MoveCaret(current_, 0, static_cast<int16_t>(record.sourceKind)) != 1)
-        target_.RedrawSentence(current_ == first_ ? current_ : current_ - 1);
+    Pane()->ClearCurrentSentence(kNoRedraw);
+    Pane()->SetActiveSentence(current_);
+    if (Pane()->MoveCaret(current_, 0, static_cast<int16_t>(record.sourceKind)) != 1)
+        Pane()->RedrawSentence(current_ == first_ ? current_ : current_ - 1);
 
     ejSource_.fill(0);
     ejResult_.fill(0);
@@ -387,8 +391,8 @@ void TranslationRun::OnTranslateStep() {
         }
         ++last_;
         ++brokenPieces_;
-        target_.ExtendSelectionEnd();
-        target_.RedrawSentence(current_);
+        Pane()->ExtendSelectionEnd();
+        Pane()->RedrawSentence(current_);
         chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, kWithoutLineEnds);
     }
 
@@ -419,7 +423,7 @@ void TranslationRun::OnTranslateStep() {
     if (result >= 0) return;  // the engine server posts the completion
 
     ClearSideText(current_, record.targetKind);
-    target_.RedrawSentence(current_);
+    Pane()->RedrawSentence(current_);
     target_.Beep();
     const int16_t severity = ReportEngineError(result, kMsgErrorBeforeTranslation);
     if (severity == kSeverityError) {
@@ -519,7 +523,7 @@ bool TranslationRun::PrepareNormalStep(TranslationStepRecord& record, int normal
         return false;
     }
     record.resultArray->count = 0;
-    if (target_.PreparePhraseMarks(current_, static_cast<int16_t>(record.sourceKind),
+    if (Pane()->PreparePhraseMarks(current_, static_cast<int16_t>(record.sourceKind),
                                   record.phraseArray, static_cast<int16_t>(normal)) < 0) {
         ReportRunError(kMsgTooManyPhrasesToTranslate, kSeverityWarning);
         PassOver();
@@ -554,7 +558,7 @@ void TranslationRun::PassOver() {
 
 void TranslationRun::OnTranslateStepDone() {
     if (busy_ != 0 && !(busy_ & kBusyFinishing)) {
-        const int32_t count = target_.HasPane() ? target_.SentenceCount() : 0;
+        const int32_t count = Pane() ? Pane()->GetSentenceCount() : 0;
         target_.StepFinished(current_, count);
         if (progress_) progress_->OnProgress(current_, count);
     }
@@ -566,7 +570,7 @@ void TranslationRun::OnTranslateStepDone() {
         target_.Beep();
         return;
     }
-    if (current_ < 1 || !target_.HasPane() || !currentRecord_) {
+    if (current_ < 1 || !Pane() || !currentRecord_) {
         target_.Beep();
         EndRun(false);
         return;
@@ -582,7 +586,7 @@ void TranslationRun::OnTranslateStepDone() {
     if (result >= 0) record.resultBuffer[std::clamp<int32_t>(length, 0, kResultBytes)] = 0;
 
     if (busy_ & kBusyStopRequested) {
-        target_.ClearCurrentSentence(kRedraw);
+        Pane()->ClearCurrentSentence(kRedraw);
         EndRun();
         return;
     }
@@ -609,7 +613,7 @@ void TranslationRun::OnTranslateStepDone() {
             doc->StoreAnalysisRecord(current_, mode, 0, analysis, phraseWords.data(),
                                      resultWords.data(), kNoColours, static_cast<int16_t>(normal));
             const int16_t severity = ReportEngineError(info, kMsgInfoFetchFailed);
-            target_.ClearCurrentSentence(kRedraw);
+            Pane()->ClearCurrentSentence(kRedraw);
             if (severity == kSeverityError) {
                 endedByError_ = true;
                 EndRun();
@@ -619,14 +623,14 @@ void TranslationRun::OnTranslateStepDone() {
         doc->SetSentenceFlags(current_, flags, mode, kNotUndoable);
         doc->SetSentenceHint(current_, static_cast<int16_t>(kindWord_), mode, kNotUndoable);
         doc->FlushEditBuffer(static_cast<int16_t>(normal));
-        target_.SetCurrentSentence(current_);
+        Pane()->SetCurrentSentence(current_);
         doc->ClearUndo();
         if (mode != 1) {
             int32_t end = doc->GetCharCount(current_, static_cast<int16_t>(record.targetKind), kVisibleCharsOfEntry,
                                              kWithoutLineEnds);
-            target_.PutCaret(current_, end, static_cast<int16_t>(record.targetKind));
+            Pane()->PutCaret(current_, end, static_cast<int16_t>(record.targetKind));
         }
-        target_.RedrawSentence(current_);
+        Pane()->RedrawSentence(current_);
         Advance();
         return;
     }
@@ -642,7 +646,7 @@ void TranslationRun::OnTranslateStepDone() {
     }
     retrySentence_ = 0;
     target_.Beep();
-    target_.ClearCurrentSentence(kRedraw);
+    Pane()->ClearCurrentSentence(kRedraw);
     if (result == kErrCancelled) {
         busy_ |= kBusyStopRequested;
         EndRun();
@@ -703,19 +707,19 @@ void TranslationRun::EndRun(bool closingMessage) {
     const int direction = g_TranslationDirection;
     const bool stopped = (busy_ & kBusyStopRequested) != 0 || endedByError_;
     const bool errorShown = endedByError_;
-    if (target_.HasPane()) {
+    if (Pane()) {
         if (closingMessage) CloseRunMessage();
-        target_.ClearSelection(kRedraw);
+        Pane()->ClearSelection(kRedraw);
         const bool halfLocked = (FlagsOf(current_) & kFlagHalfLocked) != 0;
         int16_t side = (direction == 0 || (direction == 2 && halfLocked)) ? 1 : 0;
         int32_t at = current_ == last_ ? first_ : (stopped ? current_ : last_);
-        if (at >= 1) target_.PutCaret(at, 0, side);
+        if (at >= 1) Pane()->PutCaret(at, 0, side);
         auto& state = TheWorkspace();
         if (state.automaticTranslation) {
             target_.MarkUnmodified();
             state.automaticTranslation = 0;
         }
-        target_.RedrawAll();
+        Pane()->RedrawAll();
     }
     progress_.reset();
     ResetRunFields();
@@ -774,13 +778,13 @@ void TranslationRun::ShowProgressDialog() {
 // ---- one-line split -------------------------------------------------------------------
 
 bool TranslationRun::MarkOneLineHalves() {
-    if (!currentRecord_ || !target_.HasPane()) return false;
+    if (!currentRecord_ || !Pane()) return false;
     TranslationStepRecord& record = *currentRecord_;
     if (record.phraseArray->count != 0) return false;
     const bool english = runDirection_ == 0;
     SplitResult split;
     if (!SplitOneLineSentence(record.sourceBuffer, english, &split)) return false;
-    BilingualDocument* doc = target_.Document();
+    BilingualDocument* doc = Doc();
     if (!doc) return false;
 
     // Each part's end is extended by the width of its last character, and the marks
@@ -803,7 +807,7 @@ bool TranslationRun::MarkOneLineHalves() {
             i += w;
         }
     };
-    const int16_t mode = target_.AddressMode();
+    const int16_t mode = Mode();
     const int16_t side = static_cast<int16_t>(record.sourceKind);
     const int16_t type = english ? 5 : 0;
     struct Part {
@@ -838,29 +842,29 @@ void TranslationRun::OnTranslateOmitSubject() {
 }
 
 bool TranslationRun::OnUpdateEnglishKind(bool interpretation) {
-    if (g_TranslationDirection == 1 || !target_.HasPane() || busy_ != 0) return false;
-    if (target_.CaretSide() == 0) return false;
+    if (g_TranslationDirection == 1 || !Pane() || busy_ != 0) return false;
+    if (Pane()->GetCaretSide() == 0) return false;
     if (interpretation) {
         int32_t first = 0;
         int32_t last = 0;
-        if (target_.GetSelectionSentences(&first, &last) != 0 && first != last) return false;
+        if (Pane()->GetSelectionSentences(&first, &last) != 0 && first != last) return false;
     }
     return true;
 }
 
 void TranslationRun::OnAlternativeInterpretation() {
-    if (g_TranslationDirection == 1 || !target_.HasPane() || busy_ != 0) return;
-    if (target_.CaretSide() == 0) return;
+    if (g_TranslationDirection == 1 || !Pane() || busy_ != 0) return;
+    if (Pane()->GetCaretSide() == 0) return;
     int32_t selFirst = 0;
     int32_t selLast = 0;
-    if (target_.GetSelectionSentences(&selFirst, &selLast) & 0x10) return;
-    BilingualDocument* doc = target_.Document();
+    if (Pane()->GetSelectionSentences(&selFirst, &selLast) & 0x10) return;
+    BilingualDocument* doc = Doc();
     if (!doc) return;
-    const int16_t mode = target_.AddressMode();
+    const int16_t mode = Mode();
     int32_t n = 0;
     int32_t position = 0;
     int16_t side = 0;
-    target_.GetCaret(&n, &position, &side);
+    Pane()->GetCaret(&n, &position, &side);
     const int16_t charType = VisibleCharsIn(mode);
 
     int32_t chars = doc->GetCharCount(n, 1, charType, kWithoutLineEnds);
@@ -872,7 +876,7 @@ void TranslationRun::OnAlternativeInterpretation() {
             ShowMessageId(kMsgBreakFailed);
             return;
         }
-        target_.RedrawSentence(n);
+        Pane()->RedrawSentence(n);
         chars = doc->GetCharCount(n, 1, charType, kWithoutLineEnds);
         // The engine is asked about the sentence as it is after the break.
         doc->GetPlainText(n, 1, source, kSourceCopyBytes, mode);
@@ -885,14 +889,14 @@ void TranslationRun::OnAlternativeInterpretation() {
 
     const int16_t hint = doc->GetSentenceHint(n, mode);
     target_.ShowWaitCursor(true);
-    target_.SetCurrentSentence(n);
+    Pane()->SetCurrentSentence(n);
     arrayP_.count = 0;
     std::memset(ejAnalysis_.get(), 0, kEjAnalysisBytes);
     busy_ = kBusyRun;
     first_ = current_ = last_ = n;
     target_.RefreshCommandState();
 
-    target_.PreparePhraseMarks(n, 1, &arrayP_, 1);
+    Pane()->PreparePhraseMarks(n, 1, &arrayP_, 1);
     int32_t count = 0;
     int32_t length = kEjAnalysisBytes;
     int32_t result = ejClient_ ? ejClient_->GetInterpretations(
@@ -923,7 +927,7 @@ void TranslationRun::OnAlternativeInterpretation() {
         }
         int chosen = target_.ChooseInterpretation(texts);
         if (chosen < 0) {
-            target_.ClearCurrentSentence(kRedraw);
+            Pane()->ClearCurrentSentence(kRedraw);
         } else if ((result = ejClient_->SelectInterpretation(chosen)) < 0) {
             engineError(result);
         } else {
@@ -953,16 +957,16 @@ void TranslationRun::OnAlternativeInterpretation() {
                 flags = static_cast<uint16_t>(((flags & 0xFF) | kFlagLocked) | 0x100);
                 doc->SetSentenceFlags(n, flags, mode, kNotUndoable);
                 doc->FlushEditBuffer(normal);
-                target_.SetCurrentSentence(n);
+                Pane()->SetCurrentSentence(n);
                 int16_t caretSide = mode == 1 ? 1 : 12;
-                target_.PutCaret(n, doc->GetCharCount(n, caretSide, charType, kWithoutLineEnds), caretSide);
+                Pane()->PutCaret(n, doc->GetCharCount(n, caretSide, charType, kWithoutLineEnds), caretSide);
             }
         }
     }
     ResetRunFields();
     target_.RefreshCommandState();
-    target_.ClearSelection(kRedraw);
-    target_.RedrawAll();
+    Pane()->ClearSelection(kRedraw);
+    Pane()->RedrawAll();
     target_.ShowWaitCursor(false);
 }
 

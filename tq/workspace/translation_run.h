@@ -134,6 +134,7 @@ class TranslationRun {
     bool EnglishKindRun() const { return KindRun() && !jeKindRun_; }
     int StartDirectionFor(int32_t sentence);
     uint16_t FlagsOf(int32_t sentence);
+    SentencePane* Pane();
     BilingualDocument* Doc();
     int16_t Mode();
     void CloseRunMessage();

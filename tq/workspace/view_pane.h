@@ -13,9 +13,12 @@ namespace tq {
 
 class BilingualDocument;
 
-class ViewPane {
+// The part of the pane a translation run uses (through its TranslationTarget): the
+// document, the caret and the selection, the sentence under translation with its
+// highlight, redraws and the phrase marks of a side.
+class SentencePane {
   public:
-    virtual ~ViewPane() = default;
+    virtual ~SentencePane() = default;
 
     virtual BilingualDocument* GetDocument() = 0;
     virtual int16_t GetAddressMode() = 0;
@@ -42,12 +45,15 @@ class ViewPane {
 
     virtual void RedrawSentence(int32_t sentence) = 0;
     virtual void RedrawAll() = 0;
-    virtual void SuspendRedraw(bool suspend) = 0;
-
     // The phrase marks of a side as a correspondence array; negative when there are
     // too many or they are broken.
     virtual int16_t PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
                                        int16_t normal) = 0;
+};
+
+class ViewPane : public SentencePane {
+  public:
+    virtual void SuspendRedraw(bool suspend) = 0;
 
     // The pane's file operations: the number of sentences read (above 0), 0 when none,
     // negative after the operation's own message.

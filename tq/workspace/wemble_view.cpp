@@ -8,6 +8,7 @@
 #include "tq/core/sjis_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/clipboard_exchange.h"
+#include "tq/workspace/call_words.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/taskbar_request.h"
 #include "tq/workspace/translation_engine.h"
@@ -101,7 +102,7 @@ void CWembleView::FinishOutsideRequest(int type) {
         const CString extension = ExtensionOf(requests.requestOutput);
         const bool edr = strcasecmp(extension, ".EDR") == 0;
         if (edr || strcasecmp(extension, ".JDR") == 0) {
-            pane_->WriteBilingualFile(requests.requestOutput, 1, edr ? 0 : 1);
+            pane_->WriteBilingualFile(requests.requestOutput, kQuiet, edr ? 0 : 1);
         } else {
             pane_->ExportText(requests.requestOutput, 1, 0, -1);
         }
@@ -131,7 +132,7 @@ void CWembleView::OnRequestOpenAndTranslate() {
 
 void CWembleView::ResetDocument() {
     if (!pane_) return;
-    if (BilingualDocument* doc = pane_->GetDocument()) doc->Reset(1, 1);
+    if (BilingualDocument* doc = pane_->GetDocument()) doc->Reset(kRedraw, kReloadColours);
     pane_->PutCaret(1, 0, g_TranslationDirection == 0 ? 1 : 0);
 }
 
@@ -228,75 +229,6 @@ void CWembleView::OnRequestClose() {
 }
 
 // ---- the run's target --------------------------------------------------------------
-
-BilingualDocument* CWembleView::Document() {
-    return pane_ ? pane_->GetDocument() : nullptr;
-}
-
-int16_t CWembleView::AddressMode() {
-    return pane_ ? pane_->GetAddressMode() : 1;
-}
-
-int32_t CWembleView::SentenceCount() {
-    return pane_ ? pane_->GetSentenceCount() : 0;
-}
-
-void CWembleView::GetCaret(int32_t* sentence, int32_t* position, int16_t* side) {
-    pane_->GetCaret(sentence, position, side);
-}
-
-int16_t CWembleView::CaretSide() {
-    return pane_->GetCaretSide();
-}
-
-int16_t CWembleView::GetSelectionSentences(int32_t* first, int32_t* last) {
-    return pane_->GetSelectionSentences(first, last);
-}
-
-void CWembleView::SelectSentences(int32_t first, int32_t last) {
-    pane_->SelectSentences(first, last);
-}
-
-void CWembleView::ExtendSelectionEnd() {
-    pane_->ExtendSelectionEnd();
-}
-
-void CWembleView::ClearSelection(int16_t redraw) {
-    pane_->ClearSelection(redraw);
-}
-
-int16_t CWembleView::MoveCaret(int32_t sentence, int32_t position, int16_t side) {
-    return pane_->MoveCaret(sentence, position, side);
-}
-
-void CWembleView::PutCaret(int32_t sentence, int32_t offset, int16_t side) {
-    pane_->PutCaret(sentence, offset, side);
-}
-
-void CWembleView::SetActiveSentence(int32_t sentence) {
-    pane_->SetActiveSentence(sentence);
-}
-
-void CWembleView::SetCurrentSentence(int32_t sentence) {
-    pane_->SetCurrentSentence(sentence);
-}
-
-void CWembleView::ClearCurrentSentence(int16_t redraw) {
-    pane_->ClearCurrentSentence(redraw);
-}
-
-void CWembleView::RedrawSentence(int32_t sentence) {
-    pane_->RedrawSentence(sentence);
-}
-
-void CWembleView::RedrawAll() {
-    pane_->RedrawAll();
-}
-
-int16_t CWembleView::PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
-                                        int16_t normal) {
-    return pane_->PreparePhraseMarks(sentence, side, out, normal);
-}
 
 void CWembleView::Beep() {
     host_.Beep();

@@ -106,25 +106,7 @@ class CWembleView : private TranslationTarget {
     void FinishOutsideRequest(int type);
 
     // TranslationTarget: the run's view of the pane, the document and the windows.
-    bool HasPane() override { return pane_ != nullptr; }
-    BilingualDocument* Document() override;
-    int16_t AddressMode() override;
-    int32_t SentenceCount() override;
-    void GetCaret(int32_t* sentence, int32_t* position, int16_t* side) override;
-    int16_t CaretSide() override;
-    int16_t GetSelectionSentences(int32_t* first, int32_t* last) override;
-    void SelectSentences(int32_t first, int32_t last) override;
-    void ExtendSelectionEnd() override;
-    void ClearSelection(int16_t redraw) override;
-    int16_t MoveCaret(int32_t sentence, int32_t position, int16_t side) override;
-    void PutCaret(int32_t sentence, int32_t offset, int16_t side) override;
-    void SetActiveSentence(int32_t sentence) override;
-    void SetCurrentSentence(int32_t sentence) override;
-    void ClearCurrentSentence(int16_t redraw) override;
-    void RedrawSentence(int32_t sentence) override;
-    void RedrawAll() override;
-    int16_t PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
-                               int16_t normal) override;
+    SentencePane* Pane() override { return pane_; }
     void Beep() override;
     bool IsCtrlDown() override;
     void ShowWaitCursor(bool on) override;

@@ -9,6 +9,7 @@
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
 #include "tq/script/script_manager.h"
+#include "tq/workspace/call_words.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/sibling_programs.h"
@@ -178,26 +179,27 @@ void CWembleView::OnTextOutput() {
     const char* option = "TRAN";
     switch (dialog.kind) {
         case 2:
-            pane_->SaveSectionedText(static_cast<int16_t>(direction), path, 1, -1);
+            pane_->SaveSectionedText(static_cast<int16_t>(direction), path, kFirstSentence,
+                                     kToLastSentence);
             option = "PAIR";
             break;
         case 3:
         case 4:
         case 5:
             pane_->SaveSectionedText(static_cast<int16_t>(dialog.kind == 3 ? 1 : dialog.kind == 4 ? 0 : 2),
-                                     path, 1, -1);
+                                     path, kFirstSentence, kToLastSentence);
             option = "PAIR";
             break;
         case 9:
-            pane_->ExportText(path, 0, 1, -1);
+            pane_->ExportText(path, 0, kFirstSentence, kToLastSentence);
             option = "ORIG";
             break;
         case 10:
-            pane_->ExportText(path, 1, 1, -1);
+            pane_->ExportText(path, 1, kFirstSentence, kToLastSentence);
             option = direction == 0 ? "ORIG" : "TRAN";
             break;
         case 11:
-            pane_->ExportText(path, 12, 1, -1);
+            pane_->ExportText(path, 12, kFirstSentence, kToLastSentence);
             break;
         default:
             ShowWarningText(SjisText("未サポート"));

@@ -5,7 +5,14 @@
 // document, the editor's redraws. The longest gap between two ticks of a 10 ms timer
 // during the run shows how long the window ever waited to repaint. Needs a display
 // (xvfb-run).
+//
+// LongSentence translates one sentence without a full stop of 32 to 512 KB, which the
+// run breaks into pieces of at most 1,024 characters as it goes; it reports the time
+// the peak of the heap in use (malloc's count over all arenas) and the peak resident
+// size above the opened document; both must grow with the sentence's length, not with
+// its square.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -71,6 +78,21 @@ class GapTimer : public wxTimer {
     Clock::time_point last_{};
 };
 
+// Starts the main window with `text` opened as a text file and the caret at its start;
+// false (the benchmark skipped) when the window does not come up.
+bool OpenInMainWindow(benchmark::State& state, tq_testing::MainWindowHarness& window,
+                      const std::string& text) {
+    if (std::string failed = window.Start(); !failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return false;
+    }
+    const std::string path = (window.dir / "text.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    window.view().OpenFileOfKind(path.c_str(), 0);
+    window.view().pane()->PutCaret(1, 0, 1);
+    return true;
+}
+
 void RunInMainWindow(benchmark::State& state) {
     const std::vector<std::string> sentences = Sentences();
     std::string text;
@@ -78,14 +100,7 @@ void RunInMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tq_testing::MainWindowHarness window;
-        if (std::string failed = window.Start(); !failed.empty()) {
-            state.SkipWithError(failed.c_str());
-            return;
-        }
-        const std::string path = (window.dir / "long.txt").string();
-        std::ofstream(path, std::ios::binary) << text << "\n";
-        window.view().OpenFileOfKind(path.c_str(), 0);
-        window.view().pane()->PutCaret(1, 0, 1);
+        if (!OpenInMainWindow(state, window, text + "\n")) return;
         GapTimer gaps;
         gaps.Start(10);
         state.ResumeTiming();
@@ -101,6 +116,57 @@ void RunInMainWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(RunInMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A field of /proc/self/status in bytes (VmRSS, VmHWM).
+size_t ProcessMemory(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1)) * 1024;
+    }
+    return 0;
+}
+
+// The process's peak resident size starts again from its present size.
+void ResetPeakResidentSize() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void LongSentence(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
+    std::string text;
+    while (text.size() < bytes) text += "the river runs high in spring and low in late summer, ";
+    text += "and that is all.\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        tq_testing::MainWindowHarness window;
+        if (!OpenInMainWindow(state, window, text)) return;
+        const size_t before = HeapInUse();
+        size_t peak = before;
+        ResetPeakResidentSize();
+        const size_t residentBefore = ProcessMemory("VmRSS");
+        state.ResumeTiming();
+        window.frame_->DispatchCommand(tq::kCmdTranslate);
+        Pump([&] {
+            peak = std::max(peak, HeapInUse());
+            return window.view().busyWord() == 0;
+        });
+        state.PauseTiming();
+        state.counters["pieces"] = window.doc().GetSentenceCount();
+        state.counters["peak_heap_mb"] = static_cast<double>(peak - before) / (1 << 20);
+        state.counters["peak_heap_per_source_byte"] = static_cast<double>(peak - before) / bytes;
+        state.counters["peak_rss_mb"] =
+            static_cast<double>(ProcessMemory("VmHWM") - residentBefore) / (1 << 20);
+        window.Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LongSentence)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void EngineAlone(benchmark::State& state) {
     const std::vector<std::string> sentences = Sentences();

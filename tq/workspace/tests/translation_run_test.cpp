@@ -1,5 +1,8 @@
 // The translation run as a chain of posted commands, against scripted engines.
 #include <dlfcn.h>
+#include <malloc.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -122,6 +125,32 @@ TEST_F(RunTest, AFailedPieceOfALongSentenceIsReportedAsTheSentencesFailure) {
     EXPECT_EQ(Text(1, 12), "");
     EXPECT_FALSE(Text(2, 12).empty());
     EXPECT_EQ(view.busyWord(), 0);
+}
+
+// A sentence far over the limit is broken piece by piece as the run goes; every piece
+// keeps the sentence's original text, and the heap the run takes must stay a small
+// multiple of the sentence, not grow with the number of pieces times its length.
+TEST_F(RunTest, BreakingALongSentenceKeepsMemoryProportionalToIt) {
+    std::string text;
+    while (text.size() < 256 * 1024) text += "the river runs high in spring and low in late summer, ";
+    text += "and that is all.";
+    Add(text.c_str());
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = heapInUse();
+    size_t peak = before;
+    pane.caretSentence = 1;
+    view.OnTranslate();
+    while (!host.viewCommands.empty()) {
+        const int command = host.viewCommands.front();
+        host.viewCommands.pop_front();
+        view.run().Dispatch(command);
+        peak = std::max(peak, heapInUse());
+    }
+    EXPECT_GT(doc.GetSentenceCount(), 250);
+    EXPECT_LT(peak - before, 40 * text.size()) << "peak heap " << (peak - before) / 1024 << " KB";
 }
 
 TEST_F(RunTest, BlankSentenceGetsAnEmptyTranslationAndIsPassedOver) {

@@ -60,6 +60,17 @@ TEST_F(DeadEngineTest, AKilledServerEndsTheRunWithOneMessageWhereItStopped) {
     EXPECT_EQ(messages->boxes.size(), boxes + 1);
 }
 
+// A server that died before the first run: the run's queue names its window to a
+// server that cannot hear it, and the server started again must still be told it.
+TEST_F(DeadEngineTest, AServerDeadBeforeTheFirstRunIsStartedAgainAndAnswers) {
+    ASSERT_TRUE(view().OpenFileOfKind(Write("one.txt", "The river is high.\n").c_str(), 0));
+    KillEjServer();
+    view().pane()->PutCaret(1, 0, 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslateSentence, std::chrono::seconds(30)));
+    EXPECT_FALSE(Side(12).front().empty());
+    EXPECT_NE(EjServerPid(), 0u);
+}
+
 // An open while the server is dead either opens the file or says why; it never empties
 // the view without a word.
 TEST_F(DeadEngineTest, AnOpenWhileTheServerIsDeadOpensOrSaysWhy) {
