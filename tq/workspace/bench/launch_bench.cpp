@@ -15,16 +15,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "tq/core/testing/private_settings.h"
 #include "tq/core/engine_servers.h"
+#include "tq/core/testing/private_settings.h"
 #include "tq/workspace/instance_channel.h"
+#include "tq/workspace/tests_gui/program_start.h"
 #include "tq/workspace/workspace_ids.h"
 
 namespace {
@@ -79,14 +78,8 @@ bool WaitUntilTheEnginesHaveGone() {
 // waits for its end. A negative time when it did not come up.
 double LaunchSeconds() {
     const auto start = std::chrono::steady_clock::now();
-    platform::SpawnOptions options;
-    options.environment.emplace();
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "DISPLAY=", 8) != 0) options.environment->push_back(*entry);
-    options.environment->push_back("DISPLAY=" + kDisplay);
-    options.environment->push_back("NO_AT_BRIDGE=1");
-    platform::SpawnResult started =
-        platform::SpawnProcess({(tq_testing::BinaryDir() / "bin/tq").string(), "/EJ"}, options);
+    platform::SpawnResult started = platform::SpawnProcess(
+        {(tq_testing::BinaryDir() / "bin/tq").string(), "/EJ"}, tq_testing::ProgramSpawnOptions(kDisplay));
     if (!started.ok()) return -1;
     const bool up = platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
