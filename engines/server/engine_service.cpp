@@ -403,7 +403,6 @@ int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) 
         case kFindUnknownWord:
         case kReferDict:
         case kBrowseDict:
-        case kCheckDictFile:  // knows the basic dictionary by its file
             if (hooks_.waitForDictionary) hooks_.waitForDictionary();
             break;
         default:
@@ -739,7 +738,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         }
         case kCheckDictFile: {
             if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
-            auto kind = DictionaryFileKind(LocalPath(text), ej_, dictionary_.path());
+            // The basic dictionary is known by its file, which is known before it is read.
+            auto kind = DictionaryFileKind(LocalPath(text), ej_,
+                                           basicFile_.empty() ? dictionary_.path() : basicFile_);
             return kind ? *kind : kErrOpen;
         }
         case kReadDictName: {

@@ -54,6 +54,10 @@ class EngineService {
     bool IsQuick(int32_t dispid, const std::vector<platform::automation::DispArg>& args);
     void PeerGone(const std::string& sender);
     bool HasClients();
+    // The file the system dictionary is being read from. Known before the reading ends,
+    // it lets a dictionary check answer at once: tq checks every dictionary of its lists
+    // while it starts, and must not wait for the system dictionary for that.
+    void SetBasicDictionaryFile(std::filesystem::path file) { basicFile_ = std::move(file); }
 
   private:
     struct Job;
@@ -80,6 +84,7 @@ class EngineService {
     void RemoveClient(int32_t id);
 
     const EdictDictionary& dictionary_;
+    std::filesystem::path basicFile_;
     WordTranslator translator_;
     bool ej_;
     Hooks hooks_;

@@ -31,12 +31,13 @@ int main(int argc, char** argv) {
 
     // The dictionary is read while the server already answers; calls that need it wait.
     engines::EdictDictionary dictionary;
+    const std::filesystem::path dictionaryFile = engines::EdictDictionary::DefaultPath();
     std::promise<void> loaded;
     std::shared_future<void> ready = loaded.get_future().share();
-    std::thread loader([&dictionary, &loaded, &name] {
-        if (!dictionary.Load(engines::EdictDictionary::DefaultPath()))
+    std::thread loader([&dictionary, &loaded, &name, &dictionaryFile] {
+        if (!dictionary.Load(dictionaryFile))
             std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n",
-                         name.c_str(), engines::EdictDictionary::DefaultPath().c_str());
+                         name.c_str(), dictionaryFile.c_str());
         loaded.set_value();
     });
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     hooks.waitForDictionary = [ready] { ready.wait(); };
     // The engine's folder (ej/ or je/ of the installation) holds its system tables.
     service = std::make_unique<engines::EngineService>(dictionary, ej, hooks, self.parent_path().parent_path());
+    service->SetBasicDictionaryFile(dictionaryFile);
     server = std::make_unique<platform::automation::DispatchServer>(
         progId,
         [&service](const platform::automation::CallInfo& call, int32_t dispid,

@@ -668,6 +668,33 @@ TEST_F(EngineServiceTest, DictionaryFilesAreToldApartByTheirParts) {
     }
 }
 
+// tq checks the dictionaries of its lists while it starts, as the server is still reading
+// its system dictionary: the check answers at once, the basic dictionary known by its file.
+TEST_F(EngineServiceTest, DictionaryCheckDoesNotWaitForTheSystemDictionary) {
+    const EdictDictionary stillReading;
+    int waits = 0;
+    EngineService::Hooks hooks;
+    hooks.waitForDictionary = [&waits] { ++waits; };
+    EngineService service(stillReading, true, hooks, tq_testing::SourceDir() / "tq/dictionary/data");
+    const std::filesystem::path basic =
+        tq_testing::SourceDir() / "engines/server/tests/data/edict_fixture.euc";
+    service.SetBasicDictionaryFile(basic);
+    std::ofstream(home_ / "user.udc") << "x";
+
+    Args init = {T(home_.path().string()), pa::I4(5000), pa::I4(0)};
+    ASSERT_EQ(service.Handle(pa::CallInfo{":1.1"}, kInit, init), 0);
+    const int32_t id = Int(init[2]);
+    const struct {
+        std::filesystem::path file;
+        int32_t kind;
+    } kFiles[] = {{basic, 1}, {home_ / "user.udc", 2}};
+    for (const auto& f : kFiles) {
+        Args args = {pa::I4(id), T(f.file.string())};
+        EXPECT_EQ(service.Handle(pa::CallInfo{":1.1"}, kCheckDictFile, args), f.kind) << f.file;
+    }
+    EXPECT_EQ(waits, 0);
+}
+
 // The list of dictionaries in use: every item is opened, the first that cannot be is
 // named by its number, learning dictionary first; empty items keep their numbers.
 TEST_F(EngineServiceTest, DictionaryListsAnswerTheFirstItemThatCannotBeOpened) {

@@ -26,6 +26,7 @@
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/sentence_pairs.h"
 #include "tq/workspace/taskbar_request.h"
+#include "tq/workspace/tests_gui/program_start.h"
 #include "tq/workspace/workspace_ids.h"
 
 // Last: it brings Xlib's macros.
@@ -64,14 +65,7 @@ class ProgramTest : public ::testing::Test, protected PrivateSettings {
     pid_t StartTq(const std::vector<std::string>& args, const std::filesystem::path& folder = {}) {
         std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        platform::SpawnOptions options;
-        options.environment.emplace();
-        for (char** entry = environ; *entry; ++entry)
-            if (std::strncmp(*entry, "DISPLAY=", 8) != 0) options.environment->push_back(*entry);
-        options.environment->push_back("DISPLAY=" + kDisplay);
-        options.environment->push_back("NO_AT_BRIDGE=1");
-        options.workingDirectory = folder;
-        platform::SpawnResult started = platform::SpawnProcess(argv, options);
+        platform::SpawnResult started = platform::SpawnProcess(argv, ProgramSpawnOptions(kDisplay, folder));
         EXPECT_TRUE(started.ok()) << started.error;
         if (started.ok()) started_.push_back(started.pid);
         return started.pid;

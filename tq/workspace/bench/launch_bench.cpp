@@ -1,0 +1,131 @@
+// The program tq started as a user starts it, timed from the start of the process until
+// its main window is up (the window's bus name is taken right after the window is
+// shown): a first launch on a profile of its own each time, and a relaunch on the profile
+// the launch before left behind (user dictionaries, settings, backups), once that
+// launch's engine servers have gone. The engines read the system dictionary a user has
+// (Debian's edict) where it is installed. Each launch is closed as other programs close
+// it. Needs a display (xvfb-run) and a session bus (dbus-run-session).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation/automation_bus.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "tq/core/engine_servers.h"
+#include "tq/core/testing/private_settings.h"
+#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/tests_gui/program_start.h"
+#include "tq/workspace/workspace_ids.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kSystemEdict = "/usr/share/edict/edict";
+
+// The display as the command gave it: a private bus takes DISPLAY from the environment.
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+
+// A profile with the engine servers registered, and a bus of its own.
+struct Profile {
+    Profile() {
+        platform::Registry::ResetDefault();
+        platform::AppProfile::Reset();
+        registered = tq_testing::PrivateSettings::RegisterEngineServers();
+    }
+    ~Profile() {
+        platform::AppProfile::Reset();
+        platform::Registry::ResetDefault();
+    }
+    tq_testing::PrivateSettings settings;
+    // Named mutexes and the mode-sharing lock of this profile's programs alone.
+    tq_testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", [this] {
+        std::filesystem::create_directories(settings.dir / "run");
+        return (settings.dir / "run").string();
+    }()};
+    // The engines read the system dictionary a user has, not the tests' small one.
+    tq_testing::ScopedEnv edict{"ORVANTA_EDICT", std::filesystem::exists(kSystemEdict)
+                                                     ? kSystemEdict
+                                                     : std::string(std::getenv("ORVANTA_EDICT"))};
+    tq_testing::PrivateBus bus;
+    bool registered = false;
+};
+
+// A launch's engine servers stay a moment after tq has gone, ready for another client;
+// a user's relaunch comes later and starts them anew.
+bool WaitUntilTheEnginesHaveGone() {
+    auto& bus = platform::automation::AutomationBus::Instance();
+    for (const char* engine : {tq::kProgIdEJ, tq::kProgIdJE}) {
+        if (!bus.NameHasOwner(engine)) continue;
+        bus.WatchServer(engine);
+        const bool gone = bus.PumpNotices(60s, [&] { return bus.ServerGone(engine) || !bus.NameHasOwner(engine); });
+        bus.UnwatchServer(engine);
+        if (!gone) return false;
+    }
+    return true;
+}
+
+// Starts tq, waits for its main window and answers the time that took; closes it and
+// waits for its end. A negative time when it did not come up.
+double LaunchSeconds() {
+    const auto start = std::chrono::steady_clock::now();
+    platform::SpawnResult started = platform::SpawnProcess(
+        {(tq_testing::BinaryDir() / "bin/tq").string(), "/EJ"}, tq_testing::ProgramSpawnOptions(kDisplay));
+    if (!started.ok()) return -1;
+    const bool up = platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!up || !tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0) ||
+        platform::WaitProcess(started.pid, 60s).status != platform::WaitStatus::Exited) {
+        platform::KillProcess(started.pid, SIGKILL);
+        platform::WaitProcess(started.pid);
+        return -1;
+    }
+    return seconds;
+}
+
+void Report(benchmark::State& state, double seconds) {
+    if (seconds < 0) {
+        state.SkipWithError("tq did not come up or did not end");
+        return;
+    }
+    state.SetIterationTime(seconds);
+}
+
+void FirstLaunch(benchmark::State& state) {
+    for (auto _ : state) {
+        Profile profile;
+        if (!profile.registered) {
+            state.SkipWithError("engine registration");
+            break;
+        }
+        Report(state, LaunchSeconds());
+    }
+}
+BENCHMARK(FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void Relaunch(benchmark::State& state) {
+    Profile profile;
+    if (!profile.registered || LaunchSeconds() < 0) {
+        state.SkipWithError("first launch");
+        return;
+    }
+    for (auto _ : state) {
+        if (!WaitUntilTheEnginesHaveGone()) {
+            state.SkipWithError("the engine servers of the launch before stayed");
+            break;
+        }
+        Report(state, LaunchSeconds());
+    }
+}
+BENCHMARK(Relaunch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+}  // namespace
