@@ -159,10 +159,10 @@ GCS_EXPORT int32_t Ginit(uint8_t command, GinitBlock* block, GcsUser* user) try 
 GCS_EXPORT int32_t GCS(const char* text, int32_t length, int32_t mode, int32_t position,
                        int32_t* consumed, GcsUser* user) try {
     if (!user || !user->session) return GCS_NOT_STARTED;
-    if (!text || !consumed || position < 0 || length < 1 || position >= length) return -54;
+    // length counts the bytes from the position on, terminator included.
+    if (!text || !consumed || position < 0 || length < 1) return -54;
     ClearSentence(user);
-    std::string_view rest(text + position, std::strlen(text + position));
-    if (rest.size() > static_cast<size_t>(length - 1 - position)) rest = rest.substr(0, length - 1 - position);
+    std::string_view rest(text + position, strnlen(text + position, static_cast<size_t>(length - 1)));
     gcs::SentenceExtent extent = gcs::NextSentence(rest);
     *consumed = static_cast<int32_t>(extent.consumed);
     std::string sentence(rest.substr(0, extent.sentenceLength));

@@ -44,7 +44,11 @@ bool IsAsciiWord(std::string_view word) {
 
 SentenceExtent NextSentence(std::string_view text) {
     size_t end = text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Blanks before a sentence belong to it, so a caller that hands back the blanks
+    // after one sentence finds them at the start of the next.
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    for (size_t i = first; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\n' || c == '\r') {
             end = i;

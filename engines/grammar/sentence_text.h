@@ -15,8 +15,8 @@ struct Token {
     bool isWord = false;  // letters, digits and inner apostrophes or hyphens
 };
 
-// Bytes of the sentence that starts at the beginning of text, with the blanks that
-// follow it (they belong to no sentence and are consumed with this one).
+// Bytes of the sentence at the beginning of text (blanks before it included), and the
+// bytes consumed with the blanks that follow it.
 struct SentenceExtent {
     size_t sentenceLength = 0;
     size_t consumed = 0;

@@ -23,6 +23,7 @@ class TranslationEngine;
 class ViewHost;
 class ViewPane;
 class ScriptView;
+class GrammarUi;
 
 // The program's stop flag of long work: the run's stop command and the processing
 // window set it; scripts and filters clear it when they start and read it. It is the
@@ -157,6 +158,25 @@ class CWembleView {
     // Shows the progress dialog for the run under way.
     void ShowProgressDialog();
 
+    // --- tool commands ---
+    // The English check of the English side from the caret's sentence to the end
+    // (command 32932), with the check's Select and Replace (32829, 32830).
+    void OnEnglishCheck();
+    bool OnUpdateEnglishCheck();
+    void OnSpellSelect();
+    void OnSpellReplace();
+    // Command 32931 has no effect and stays enabled.
+    void OnEraseTemplateTags() {}
+    bool OnUpdateEraseTemplateTags() { return true; }
+    // The script commands modeload and modesave: 0, or -1 when the file does not open.
+    int LoadModeFile(const CString& path);
+    int SaveModeFile(const CString& path);
+    // The main window's drop target: 0, or -1 without a pane.
+    int InsertDroppedText(const char* text);
+    // The windows the grammar check talks to (none: the check is unavailable).
+    void SetGrammarUi(GrammarUi* ui) { grammarUi_ = ui; }
+    int32_t englishCheckSentence() const { return englishCheckSentence_; }
+
     // --- run state, for the window and for tests ---
     int32_t runFirst() const { return first_; }
     int32_t runCurrent() const { return current_; }
@@ -199,6 +219,8 @@ class CWembleView {
 
     uint16_t busy_ = 0;
     int englishCheckBusy_ = 0;
+    int32_t englishCheckSentence_ = 0;
+    GrammarUi* grammarUi_ = nullptr;
     bool runActive_ = false;
     bool backupPending_ = false;
     int directionSwitchAllowed_ = 1;

@@ -151,11 +151,15 @@ TEST_F(GcsTest, SentencesAreConsumedWithTheBlanksThatFollow) {
     ASSERT_EQ(library.f.GCS(text, sizeof text, GCS_MODE_GRAMMAR, 0, &consumed, library.user.get()),
               GCS_PROCESSED);
     EXPECT_EQ(consumed, 17);
-    ASSERT_EQ(library.f.GCS(text, sizeof text, GCS_MODE_GRAMMAR, 17, &consumed, library.user.get()),
+    ASSERT_EQ(library.f.GCS(text, sizeof text - 17, GCS_MODE_GRAMMAR, 17, &consumed, library.user.get()),
               GCS_PROCESSED);
     EXPECT_EQ(consumed, 11);
-    EXPECT_EQ(library.f.GCS(text, sizeof text, GCS_MODE_GRAMMAR, 26, &consumed, library.user.get()),
+    EXPECT_EQ(library.f.GCS(text, sizeof text - 26, GCS_MODE_GRAMMAR, 26, &consumed, library.user.get()),
               GCS_NOTHING);
+    // Blanks handed back after a sentence lead the next one.
+    ASSERT_EQ(library.f.GCS(text, sizeof text - 15, GCS_MODE_GRAMMAR, 15, &consumed, library.user.get()),
+              GCS_PROCESSED);
+    EXPECT_EQ(consumed, 13);
 }
 
 TEST_F(GcsTest, MessagesQuoteTheWordInBraces) {
