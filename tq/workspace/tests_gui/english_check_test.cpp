@@ -4,7 +4,6 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include <fstream>
 #include <functional>
@@ -14,7 +13,6 @@
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/writing/grammar_engine.h"
 #include "tq/writing/thesaurus_model.h"
-#include "tq/writing/wx/grammar_dialogs.h"
 #include "tq/writing/wx/thesaurus_dialog.h"
 
 namespace tq_testing {
@@ -26,41 +24,21 @@ std::vector<std::string> Items(wxListBox* list) {
     return items;
 }
 
-void Click(wxWindow* dialog, int id) {
-    wxWindow* button = wxWindow::FindWindowById(id, dialog);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-// Acts on each showing of the error dialog in turn, from a timer of the dialog's loop.
-class ErrorDialogDriver : public wxTimer {
-  public:
-    using Action = std::function<void(wxWindow* dialog)>;
-    explicit ErrorDialogDriver(std::vector<Action> actions) : actions_(std::move(actions)) {}
-    void Notify() override {
-        wxWindow* dialog = tq::ActiveGrammarErrorDialog();
-        if (!dialog || !dialog->IsShownOnScreen() || tq::GrammarErrorDialogShowings() == handled_) return;
-        handled_ = tq::GrammarErrorDialogShowings();
-        auto* sentence = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(4000, dialog));
-        auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(4015, dialog));
-        sentences.push_back(sentence ? sentence->GetValue().ToStdString(wxConvUTF8) : "");
-        candidates.push_back(list ? Items(list) : std::vector<std::string>{});
-        if (next_ >= actions_.size()) {
-            Click(dialog, 4007);  // more findings than planted: stop
-            return;
-        }
-        actions_[next_++](dialog);
-    }
-    std::vector<std::string> sentences;
-    std::vector<std::vector<std::string>> candidates;
-
-  private:
-    std::vector<Action> actions_;
-    size_t next_ = 0;
-    int handled_ = 0;
+// What each showing of the error dialog held.
+struct Showing {
+    std::string sentence;
+    std::vector<std::string> candidates;
+    bool ignoreEnabled = false;
 };
+
+Showing Read(wxDialog& dialog) {
+    Showing showing;
+    if (auto* sentence = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(4000, &dialog)))
+        showing.sentence = sentence->GetValue().ToStdString(wxConvUTF8);
+    if (auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(4015, &dialog))) showing.candidates = Items(list);
+    if (wxWindow* ignore = wxWindow::FindWindowById(4005, &dialog)) showing.ignoreEnabled = ignore->IsEnabled();
+    return showing;
+}
 
 class EnglishCheckTest : public WindowTest {
   protected:
@@ -74,6 +52,13 @@ class EnglishCheckTest : public WindowTest {
         tq::ResetGrammarEngine();
         WindowTest::TearDown();
     }
+    // Xvfb keeps what the last window drew until the new one paints: paint it first.
+    static void Shot(wxWindow* window, const std::string& file) {
+        window->Refresh();
+        window->Update();
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+        SaveWindowScreenshot(window, file);
+    }
     ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
 };
 
@@ -85,34 +70,35 @@ TEST_F(EnglishCheckTest, ThreePlantedErrorsAreReplacedIgnoredAndSkipped) {
     view().pane()->PutCaret(1, 0, 1);
     ASSERT_TRUE(view().OnUpdateEnglishCheck());
     std::string shots = (BinaryDir() / "tests").string();
-    ErrorDialogDriver driver({
-        [&](wxWindow* d) {
-            SaveWindowAsShown(d, shots + "/tq-english-check-replace.png");
-            auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(4015, d));
-            list->SetSelection(list->FindString("an"));
-            Click(d, 4003);
-        },
-        [&](wxWindow* d) {
-            SaveWindowAsShown(d, shots + "/tq-english-check-ignore.png");
-            ASSERT_TRUE(wxWindow::FindWindowById(4005, d)->IsEnabled());
-            Click(d, 4005);
-        },
-        [&](wxWindow* d) {
-            SaveWindowAsShown(d, shots + "/tq-english-check-skip.png");
-            Click(d, 2);
-        },
+    std::vector<Showing> shown;
+    // Replace with the candidate "an", add the unknown word to the personal dictionary,
+    // skip the agreement finding.
+    AnswerNextModalDialog(4003, [&](wxDialog& d) {
+        Shot(&d, shots + "/tq-english-check-replace.png");
+        shown.push_back(Read(d));
+        auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(4015, &d));
+        list->SetSelection(list->FindString("an"));
     });
-    driver.Start(50);
+    AnswerNextModalDialog(4005, [&](wxDialog& d) {
+        Shot(&d, shots + "/tq-english-check-ignore.png");
+        shown.push_back(Read(d));
+    });
+    AnswerNextModalDialog(2, [&](wxDialog& d) {
+        Shot(&d, shots + "/tq-english-check-skip.png");
+        shown.push_back(Read(d));
+    });
     frame_->DispatchCommand(tq::kCmdEnglishCheck);
-    driver.Stop();
+    EXPECT_EQ(PendingModalAnswers(), 0);
+    ForgetModalAnswers();
 
-    ASSERT_EQ(driver.sentences.size(), 3u);
-    EXPECT_EQ(driver.sentences[0], "She has a apple.");
-    EXPECT_NE(std::find(driver.candidates[0].begin(), driver.candidates[0].end(), "an"), driver.candidates[0].end());
-    EXPECT_EQ(driver.sentences[1], "The Orvanta team translates documents.");
-    EXPECT_FALSE(driver.candidates[1].empty());
-    EXPECT_EQ(driver.sentences[2], "He go to school.");
-    EXPECT_EQ(driver.candidates[2], std::vector<std::string>{"goes"});
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].sentence, "She has a apple.");
+    EXPECT_NE(std::find(shown[0].candidates.begin(), shown[0].candidates.end(), "an"), shown[0].candidates.end());
+    EXPECT_EQ(shown[1].sentence, "The Orvanta team translates documents.");
+    EXPECT_TRUE(shown[1].ignoreEnabled);
+    EXPECT_FALSE(shown[1].candidates.empty());
+    EXPECT_EQ(shown[2].sentence, "He go to school.");
+    EXPECT_EQ(shown[2].candidates, std::vector<std::string>{"goes"});
     EXPECT_EQ(Side(1), (std::vector<std::string>{"She has an apple.", "The Orvanta team translates documents.",
                                                  "He go to school."}));
     std::ifstream words(dir / "config/orvanta/gcs-personal.txt");
@@ -121,23 +107,18 @@ TEST_F(EnglishCheckTest, ThreePlantedErrorsAreReplacedIgnoredAndSkipped) {
     EXPECT_EQ(content.str(), "Orvanta\n");
     ASSERT_FALSE(messages->boxes.empty());
     EXPECT_EQ(platform::SjisToUtf8Lossy(messages->boxes.back().text), "チェックは正常に終了しました。");
-    SaveScreenshot(shots + "/tq-english-check-done.png");
+    Shot(frame_, shots + "/tq-english-check-done.png");
 }
 
 TEST_F(EnglishCheckTest, ThesaurusListsMeaningsAndSynonymsOfTranslate) {
     tq::ThesaurusModel::KeptEntries().clear();
     tq::CThesaurusDlg dialog(frame_, "translate", BinaryDir().string() + "/");
     std::vector<std::string> meanings, related;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!dialog.IsShownOnScreen()) return;
-        timer.Stop();
-        meanings = Items(dynamic_cast<wxListBox*>(wxWindow::FindWindowById(1040, &dialog)));
-        related = Items(dynamic_cast<wxListBox*>(wxWindow::FindWindowById(1018, &dialog)));
-        SaveWindowAsShown(&dialog, (BinaryDir() / "tests/tq-thesaurus.png").string());
-        dialog.EndModal(wxID_CANCEL);
+    AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& d) {
+        meanings = Items(dynamic_cast<wxListBox*>(wxWindow::FindWindowById(1040, &d)));
+        related = Items(dynamic_cast<wxListBox*>(wxWindow::FindWindowById(1018, &d)));
+        Shot(&d, (BinaryDir() / "tests/tq-thesaurus.png").string());
     });
-    timer.Start(50);
     EXPECT_EQ(dialog.RunModal(), wxID_CANCEL);
     ASSERT_GE(meanings.size(), 2u);
     EXPECT_EQ(meanings[0], "[verb] interpret");

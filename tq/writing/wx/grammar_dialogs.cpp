@@ -24,8 +24,6 @@ namespace tq {
 
 namespace {
 
-wxWindow* g_activeDialog = nullptr;
-int g_showings = 0;
 
 wxString Ui(const char* utf8) {
     return wxString::FromUTF8(utf8);
@@ -346,20 +344,10 @@ class GrammarErrorDialog : public wxDialog {
 int RunGrammarErrorDialog(wxWindow* owner, GrammarErrorContext& context) {
     GrammarErrorDialog dialog(owner, context);
     if (!dialog.Build()) return kDialogEndContinue;
-    wxWindow* previous = g_activeDialog;
-    g_activeDialog = &dialog;
-    ++g_showings;
     dialog.ShowModal();
-    g_activeDialog = previous;
     return dialog.end;
 }
 
-wxWindow* ActiveGrammarErrorDialog() {
-    return g_activeDialog;
-}
 
-int GrammarErrorDialogShowings() {
-    return g_showings;
-}
 
 }  // namespace tq

@@ -13,9 +13,5 @@ inline constexpr int kPartOfSpeechDialogId = 112;
 
 // Shows dialog 105 for the context's current error; answers its end code.
 int RunGrammarErrorDialog(wxWindow* owner, GrammarErrorContext& context);
-// The error dialog shown at the moment and the number of showings so far (tests
-// drive it through its controls).
-wxWindow* ActiveGrammarErrorDialog();
-int GrammarErrorDialogShowings();
 
 }  // namespace tq
