@@ -11,6 +11,7 @@
 
 #include "platform/testing/temp_dir.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/tests_gui/x_screen.h"
 #include "tq/writing/grammar_engine.h"
 #include "tq/writing/thesaurus_model.h"
 #include "tq/writing/wx/thesaurus_dialog.h"
@@ -52,12 +53,14 @@ class EnglishCheckTest : public WindowTest {
         tq::ResetGrammarEngine();
         WindowTest::TearDown();
     }
-    // Xvfb keeps what the last window drew until the new one paints: paint it first.
+    // The window as the X server shows it once it has painted.
     static void Shot(wxWindow* window, const std::string& file) {
+        window->Raise();
         window->Refresh();
         window->Update();
         PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
-        SaveWindowScreenshot(window, file);
+        wxRect r = window->GetScreenRect();
+        EXPECT_TRUE(SaveScreenArea(r.x, r.y, r.width, r.height, file)) << file;
     }
     ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
 };
