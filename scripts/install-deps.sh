@@ -12,6 +12,8 @@ packages=(
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic
   clang libclang-rt-14-dev
   edict
+  libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en
+  libmythes-dev mythes-en-us
 )
 
 missing=()

@@ -7,6 +7,7 @@
 
 #include <wx/sizer.h>
 
+#include <cstring>
 #include <memory>
 
 #include "platform/codepage.h"
@@ -151,6 +152,31 @@ class EditorPane : public ViewPane,
     }
     void ResetDictionaryColours(int16_t mode) override { pane_->ResetColourCodes(mode); }
     void FinishColours() override { pane_->RedrawAll(); }
+    int32_t GetSentenceText(int32_t sentence, int16_t kind, char* buffer, int32_t size) override {
+        return document_.GetPlainText(sentence, kind, buffer, size, pane_->GetAddressMode());
+    }
+    void SelectTextRange(int32_t sentence, int16_t kind, int32_t start, int32_t end) override {
+        if (start == end) {
+            pane_->ClearSelection(1);
+            return;
+        }
+        pane_->SetSelection(sentence, start, kind, sentence, end, kind, 1, pane_->GetAddressMode());
+    }
+    int32_t ReplaceTextRange(int32_t sentence, int16_t kind, int32_t start, int32_t length,
+                             const char* text) override {
+        int32_t result = document_.ReplaceRange(sentence, start, kind, length, text,
+                                                static_cast<int32_t>(std::strlen(text)),
+                                                pane_->GetAddressMode(), 1);
+        pane_->RedrawSentenceLine(sentence);
+        return result;
+    }
+    bool HasPhraseMarks(int32_t sentence, int16_t kind) override {
+        SpanWords words{};
+        return pane_->PreparePhraseMarks(sentence, kind, words.data(), 1) > 0;
+    }
+    int16_t InsertTextAtCaret(const char* text) override {
+        return clipboard_ ? clipboard_->InsertTextAtCaret(text) : -1;
+    }
 
     // ---- PaneView ----
     bool IsBusy() override { return !frame_.view().IsIdle(); }

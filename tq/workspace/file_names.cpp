@@ -41,12 +41,6 @@ CString ExtensionOf(const CString& path) {
     return dot < 0 ? CString() : path.Mid(dot);
 }
 
-CString ReplaceExtension(const CString& path, const char* extension) {
-    int dot = ExtensionStart(path);
-    CString stem = dot < 0 ? path : path.Left(dot);
-    return stem + extension;
-}
-
 bool FileExists(const CString& path) {
     if (path.IsEmpty()) return false;
     std::error_code error;

@@ -14,8 +14,6 @@ CString FileNameOf(const CString& path);
 CString BaseNameOf(const CString& path);
 // The extension with its dot ("" when the file name has none).
 CString ExtensionOf(const CString& path);
-// The same folder and name with another extension (given with its dot).
-CString ReplaceExtension(const CString& path, const char* extension);
 
 bool FileExists(const CString& path);
 bool IsReadableFile(const CString& path);

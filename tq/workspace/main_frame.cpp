@@ -24,6 +24,7 @@
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/editor_pane.h"
 #include "tq/workspace/file_names.h"
+#include "tq/workspace/frame_grammar_ui.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
 #include "tq/workspace/posted_command_router.h"
@@ -36,6 +37,7 @@
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
 #include "tq/workspace/wx_menu_ids.h"
+#include "tq/writing/grammar_engine.h"
 
 namespace tq {
 
@@ -150,6 +152,8 @@ void CMainFrame::OnDropFiles(const std::vector<CString>& paths) {
 
 CMainFrame::~CMainFrame() {
     backupTimer_.Stop();
+    tq::GrammarCheckEnd();
+    view_->SetGrammarUi(nullptr);
     // The editor's window goes before the pane's document it shows.
     view_->SetPane(nullptr);
     DestroyChildren();
@@ -282,6 +286,18 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdFileTranslation:
             v.OnTranslateFiles();
             return true;
+        case kCmdEnglishCheck:
+            if (v.OnUpdateEnglishCheck()) v.OnEnglishCheck();
+            return true;
+        case kCmdSpellSelect:
+            v.OnSpellSelect();
+            return true;
+        case kCmdSpellReplace:
+            v.OnSpellReplace();
+            return true;
+        case kCmdEraseTemplateTags:
+            v.OnEraseTemplateTags();
+            return true;
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
@@ -329,6 +345,10 @@ bool CMainFrame::IsCommandEnabled(int command) {
             return v.OnUpdateDirection(command, nullptr);
         case kCmdFileTranslation:
             return !v.runActive();
+        case kCmdEnglishCheck:
+            return v.OnUpdateEnglishCheck();
+        case kCmdEraseTemplateTags:
+            return v.OnUpdateEraseTemplateTags();
         default:
             // Commands of parts still to come (editing, correspondence, printing ...).
             return false;
@@ -633,8 +653,16 @@ void CMainFrame::ToolbarApplySettings() {
     if (toolbar_) toolbar_->ApplySettings();
 }
 
-int CMainFrame::GrammarCheckStart(const CString&, int, int) {
-    return TheSettings().SPELL ? -1 : 0;
+int CMainFrame::GrammarCheckStart(const CString& programFolder, int level, int code) {
+    if (!grammarUi_) {
+        grammarUi_ = std::make_unique<FrameGrammarUi>(this, *view_);
+        view_->SetGrammarUi(grammarUi_.get());
+    }
+    return tq::GrammarCheckStart(grammarUi_.get(), programFolder.str(), level, code);
+}
+
+void CMainFrame::GrammarCheckSetLevel(int level) {
+    tq::GrammarCheckSetLevel(level);
 }
 
 void CMainFrame::ApplyDictionaryColors(int directionIndex) {

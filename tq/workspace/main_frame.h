@@ -21,6 +21,8 @@ class wxHtmlHelpController;
 
 namespace tq {
 
+class FrameGrammarUi;
+
 class CMainToolBar;
 class CWembleView;
 class TransrvEngine;
@@ -119,9 +121,10 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void ToolbarApplySettings() override;
     bool HasActiveView() override { return true; }
     void ApplyDictionaryColors(int directionIndex) override;
-    // The English check's checker is not part of the program yet: with the check off
-    // there is nothing to start; with it on the check is unavailable (message 40610).
+    // The grammar-correction library of the English check, started and restarted
+    // with the spelling settings; negative when it cannot be (message 40610).
     int GrammarCheckStart(const CString& programFolder, int level, int code) override;
+    void GrammarCheckSetLevel(int level) override;
 
   private:
     void OnMenu(wxCommandEvent& event);
@@ -134,6 +137,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
 
     FrameApplication& app_;
     std::unique_ptr<CWembleView> view_;
+    std::unique_ptr<FrameGrammarUi> grammarUi_;
     CMainToolBar* toolbar_ = nullptr;
     wxWindow* viewWindow_ = nullptr;
     wxWindow* paneWindow_ = nullptr;

@@ -69,6 +69,9 @@ wxMenuBar* BuildMainMenu() {
     translate->AppendSeparator();
     Add(translate, kCmdFileTranslation, "ファイル翻訳(&T)...");
 
+    auto* tools = new wxMenu;
+    Add(tools, kCmdEnglishCheck, "英文チェック");
+
     auto* help = new wxMenu;
     Add(help, kCmdHelpContents, "目次(&C)\tF1");
     Add(help, kCmdHelpIndex, "キーワード(&I)");
@@ -81,6 +84,7 @@ wxMenuBar* BuildMainMenu() {
     bar->Append(edit, platform::Utf8ToWxText("編集(&E)"));
     bar->Append(mode, platform::Utf8ToWxText("ﾓｰﾄﾞ(&M)"));
     bar->Append(translate, platform::Utf8ToWxText("翻訳(&T)"));
+    bar->Append(tools, platform::Utf8ToWxText("ﾂｰﾙ(&O)"));
     bar->Append(help, platform::Utf8ToWxText("ﾍﾙﾌﾟ(&H)"));
     return bar;
 }

@@ -87,6 +87,23 @@ class ViewPane : public SentencePane {
                                            uint32_t colour) = 0;
     virtual void ResetDictionaryColours(int16_t mode) = 0;
     virtual void FinishColours() = 0;
+
+    // The English check works on one side of a sentence as bytes: its text (at most
+    // size - 1 bytes; negative without one), a byte range selected (start == end
+    // clears the selection), a byte range replaced, and whether phrase marks lie on
+    // that side. A pane without them refuses.
+    virtual int32_t GetSentenceText(int32_t /*sentence*/, int16_t /*kind*/, char* buffer, int32_t size) {
+        if (buffer && size > 0) buffer[0] = 0;
+        return -1;
+    }
+    virtual void SelectTextRange(int32_t /*sentence*/, int16_t /*kind*/, int32_t /*start*/, int32_t /*end*/) {}
+    virtual int32_t ReplaceTextRange(int32_t /*sentence*/, int16_t /*kind*/, int32_t /*start*/,
+                                     int32_t /*length*/, const char* /*text*/) {
+        return -1;
+    }
+    virtual bool HasPhraseMarks(int32_t /*sentence*/, int16_t /*kind*/) { return false; }
+    // Replaces the selection by dropped text; negative on failure.
+    virtual int16_t InsertTextAtCaret(const char* /*text*/) { return -1; }
 };
 
 }  // namespace tq

@@ -16,6 +16,7 @@
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
+#include "tq/writing/text_utilities.h"
 
 namespace tq {
 

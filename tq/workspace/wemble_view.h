@@ -23,6 +23,7 @@ class TranslationEngine;
 class ViewHost;
 class ViewPane;
 class ScriptView;
+class GrammarUi;
 
 class CWembleView : private TranslationTarget {
   public:
@@ -102,6 +103,25 @@ class CWembleView : private TranslationTarget {
     // writes the output file and ends the program.
     void OnRequestOpenAndTranslate();
 
+    // --- tool commands ---
+    // The English check of the English side from the caret's sentence to the end
+    // (command 32932), with the check's Select and Replace (32829, 32830).
+    void OnEnglishCheck();
+    bool OnUpdateEnglishCheck();
+    void OnSpellSelect();
+    void OnSpellReplace();
+    // Command 32931 has no effect and stays enabled.
+    void OnEraseTemplateTags() {}
+    bool OnUpdateEraseTemplateTags() { return true; }
+    // The script commands modeload and modesave: 0, or -1 when the file does not open.
+    int LoadModeFile(const CString& path);
+    int SaveModeFile(const CString& path);
+    // The main window's drop target: 0, or -1 without a pane.
+    int InsertDroppedText(const char* text);
+    // The windows the grammar check talks to (none: the check is unavailable).
+    void SetGrammarUi(GrammarUi* ui) { grammarUi_ = ui; }
+    int32_t englishCheckSentence() const { return englishCheckSentence_; }
+
   private:
     void FinishOutsideRequest(int type);
 
@@ -125,6 +145,8 @@ class CWembleView : private TranslationTarget {
     TranslationRun run_{*this};
 
     int englishCheckBusy_ = 0;
+    int32_t englishCheckSentence_ = 0;
+    GrammarUi* grammarUi_ = nullptr;
     bool runActive_ = false;
     bool backupPending_ = false;
     int directionSwitchAllowed_ = 1;

@@ -44,6 +44,10 @@ inline constexpr int kCmdToolbarCustomize = 33008;
 inline constexpr int kCmdHelpContents = 33022;
 inline constexpr int kCmdHelpSearch = 33023;
 inline constexpr int kCmdFileTranslation = 33027;
+inline constexpr int kCmdEnglishCheck = 32932;
+inline constexpr int kCmdSpellSelect = 32829;
+inline constexpr int kCmdSpellReplace = 32830;
+inline constexpr int kCmdEraseTemplateTags = 32931;
 
 // Private window messages (WM_USER + n) between tq and other programs.
 inline constexpr uint32_t kMsgTaskbarTranslateFile = 1034;

@@ -48,6 +48,11 @@ class WindowTest : public ::testing::Test, protected MainWindowHarness {
         window->Raise();
         window->Update();
         PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+        SaveWindowAsShown(window, file);
+    }
+    // The same without pumping events first (for code that runs inside a dialog's loop).
+    static void SaveWindowAsShown(wxWindow* window, const std::string& file) {
+        window->Update();
         wxScreenDC source;
         wxRect rect = window->GetScreenRect();
         wxBitmap bitmap(rect.GetSize());

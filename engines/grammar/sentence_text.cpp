@@ -1,0 +1,116 @@
+#include "engines/grammar/sentence_text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace gcs {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+bool IsWordByte(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+           u >= 0x80;
+}
+
+// Abbreviations whose full stop does not end a sentence.
+bool IsAbbreviation(std::string_view word) {
+    static const std::array<std::string_view, 16> kAbbreviations = {
+        "mr", "mrs", "ms", "dr", "prof", "st", "vs", "etc", "e.g", "i.e", "no", "fig",
+        "jr", "sr", "inc", "ltd"};
+    std::string lower = Lower(word);
+    return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) !=
+           kAbbreviations.end();
+}
+
+}  // namespace
+
+std::string Lower(std::string_view word) {
+    std::string out(word);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool IsAsciiWord(std::string_view word) {
+    return std::all_of(word.begin(), word.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+SentenceExtent NextSentence(std::string_view text) {
+    size_t end = text.size();
+    // Blanks before a sentence belong to it, so a caller that hands back the blanks
+    // after one sentence finds them at the start of the next.
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    for (size_t i = first; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n' || c == '\r') {
+            end = i;
+            break;
+        }
+        if (c != '.' && c != '?' && c != '!') continue;
+        size_t after = i + 1;
+        while (after < text.size() && (text[after] == '"' || text[after] == '\'' ||
+                                       text[after] == ')' || text[after] == '.' ||
+                                       text[after] == '?' || text[after] == '!')) {
+            ++after;
+        }
+        if (after < text.size() && !IsBlank(text[after])) continue;
+        if (c == '.') {
+            size_t wordStart = i;
+            while (wordStart > 0 && (IsWordByte(text[wordStart - 1]) || text[wordStart - 1] == '.'))
+                --wordStart;
+            if (IsAbbreviation(text.substr(wordStart, i - wordStart))) continue;
+        }
+        end = after;
+        break;
+    }
+    SentenceExtent extent;
+    extent.sentenceLength = end;
+    size_t next = end;
+    while (next < text.size() && IsBlank(text[next])) ++next;
+    extent.consumed = next;
+    return extent;
+}
+
+std::vector<Token> Tokenize(std::string_view sentence) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < sentence.size()) {
+        if (IsBlank(sentence[i])) {
+            ++i;
+            continue;
+        }
+        Token token;
+        token.start = i;
+        if (IsWordByte(sentence[i])) {
+            size_t j = i + 1;
+            while (j < sentence.size()) {
+                if (IsWordByte(sentence[j])) {
+                    ++j;
+                } else if ((sentence[j] == '\'' || sentence[j] == '-') && j + 1 < sentence.size() &&
+                           IsWordByte(sentence[j + 1])) {
+                    j += 2;
+                } else {
+                    break;
+                }
+            }
+            token.length = j - i;
+            token.isWord = true;
+        } else {
+            token.length = 1;
+        }
+        token.text = std::string(sentence.substr(i, token.length));
+        tokens.push_back(std::move(token));
+        i += tokens.back().length;
+    }
+    return tokens;
+}
+
+}  // namespace gcs

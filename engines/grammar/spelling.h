@@ -1,0 +1,40 @@
+// Spelling over Hunspell, with the user's personal word list on top.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class Hunspell;
+
+namespace gcs {
+
+class Spelling {
+  public:
+    // affixPath and dictionaryPath are Hunspell's .aff and .dic files.
+    Spelling(const std::string& affixPath, const std::string& dictionaryPath);
+    ~Spelling();
+    Spelling(const Spelling&) = delete;
+    Spelling& operator=(const Spelling&) = delete;
+
+    bool IsCorrect(const std::string& word) const;
+    std::vector<std::string> Suggest(const std::string& word) const;
+
+    // Loads the personal word list (a missing file is an empty list).
+    bool LoadPersonal(const std::string& path);
+    // Adds a word to the list and appends it to the list's file.
+    bool AddPersonal(const std::string& word);
+    bool InPersonal(const std::string& word) const;
+    const std::string& PersonalPath() const { return personalPath_; }
+
+  private:
+    std::unique_ptr<Hunspell> hunspell_;
+    std::set<std::string> personal_;
+    std::string personalPath_;
+};
+
+// $XDG_CONFIG_HOME/orvanta/ (else ~/.config/orvanta/) with the given file name.
+std::string UserDataPath(const std::string& fileName);
+
+}  // namespace gcs
