@@ -27,6 +27,7 @@
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/settings_command.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_bitmaps.h"
@@ -281,6 +282,15 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdFileTranslation:
             v.OnTranslateFiles();
             return true;
+        case kCmdSettings:
+            RunSettingsSheet(*this);
+            return true;
+        case kCmdCustomizeToolbar:
+            PostFrameCommand(kCmdToolbarCustomize);
+            return true;
+        case kCmdToolbarCustomize:
+            if (toolbar_) toolbar_->OnCustomize();
+            return true;
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
@@ -328,6 +338,11 @@ bool CMainFrame::IsCommandEnabled(int command) {
             return v.OnUpdateDirection(command, nullptr);
         case kCmdFileTranslation:
             return !v.runActive();
+        case kCmdSettings:
+        case kCmdCustomizeToolbar:
+            return v.IsIdle();
+        case kCmdToolbarCustomize:
+            return true;
         default:
             // Commands of parts still to come (editing, correspondence, printing ...).
             return false;

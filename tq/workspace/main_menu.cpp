@@ -72,6 +72,10 @@ wxMenuBar* BuildMainMenu() {
     translate->AppendSeparator();
     Add(translate, kCmdFileTranslation, "ファイル翻訳(&T)...");
 
+    auto* tools = new wxMenu;
+    Add(tools, kCmdSettings, "設定(&S)...");
+    Add(tools, kCmdCustomizeToolbar, "ツールバーカスタマイズ(&M)...");
+
     auto* help = new wxMenu;
     Add(help, kCmdHelpContents, "目次(&C)\tF1");
     Add(help, kCmdHelpIndex, "キーワード(&I)");
@@ -84,6 +88,7 @@ wxMenuBar* BuildMainMenu() {
     bar->Append(edit, T("編集(&E)"));
     bar->Append(mode, T("ﾓｰﾄﾞ(&M)"));
     bar->Append(translate, T("翻訳(&T)"));
+    bar->Append(tools, T("ﾂｰﾙ(&L)"));
     bar->Append(help, T("ﾍﾙﾌﾟ(&H)"));
     return bar;
 }
