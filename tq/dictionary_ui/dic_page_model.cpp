@@ -4,20 +4,10 @@
 
 #include "tq/core/app_settings.h"
 #include "tq/core/sjis_text.h"
+#include "tq/dictionary_ui/dic_name_dlg.h"
 #include "tq/dictionary_ui/name_pool.h"
 
 namespace tq {
-
-CString CutName(const CString& name, int limit) {
-    const std::string& s = name.str();
-    size_t n = 0;
-    while (n < s.size()) {
-        size_t step = platform::IsMbcsLeadByte(static_cast<unsigned char>(s[n])) ? 2 : 1;
-        if (n + step > static_cast<size_t>(limit) || n + step > s.size()) break;
-        n += step;
-    }
-    return CString(s.substr(0, n));
-}
 
 DicPageModel::DicPageModel(CAppSettings& settings, int directionIndex)
     : settings_(settings), direction_(directionIndex == 0 ? 0 : 1) {}
@@ -199,7 +189,7 @@ void DicPageModel::ApplyUseFlags() {
 
 int DicPageModel::Rename(int row, CString& name) {
     if (name.IsEmpty()) return kMsgNameMissing;
-    if (name.GetLength() > kMaxNameBytes) name = CutName(name, kMaxNameBytes);
+    if (name.GetLength() > kMaxNameBytes) name = DicNameModel::FitName(name);
     if (row < 0 || row >= static_cast<int>(used().size())) return -1;
     int result = settings_.UpdateDictListEntry(directionCode(), row, name, nullptr, 0);
     if (result == 0) listChanged = 1;

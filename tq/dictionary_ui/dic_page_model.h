@@ -101,7 +101,4 @@ class DicPageModel {
     int direction_;
 };
 
-// Cuts a name to at most `limit` bytes without splitting a double-byte character.
-CString CutName(const CString& name, int limit);
-
 }  // namespace tq

@@ -13,6 +13,7 @@
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
+#include "tq/dictionary_ui/dic_name_dlg.h"
 #include "tq/dictionary_ui/dic_page_model.h"
 #include "tq/dictionary_ui/dictionary_ui_messages.h"
 
@@ -170,7 +171,7 @@ CNewDicDlg::CNewDicDlg(wxWindow* parent, CAppSettings& settings, int directionIn
         e.Skip();
         CString text = S(name_->GetValue());
         if (text.GetLength() <= DicPageModel::kMaxNameBytes) return;
-        name_->ChangeValue(platform::ToWxText(CutName(text, DicPageModel::kMaxNameBytes).str()));
+        name_->ChangeValue(platform::ToWxText(DicNameModel::FitName(text).str()));
         name_->SetInsertionPointEnd();
     });
 }

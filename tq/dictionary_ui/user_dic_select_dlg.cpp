@@ -126,7 +126,7 @@ int UserDicSelectModel::AddFile(const CString& path, int* row) {
 
 int UserDicSelectModel::Rename(int row, CString& name) {
     if (name.IsEmpty()) return DicPageModel::kMsgNameMissing;
-    if (name.GetLength() > DicPageModel::kMaxNameBytes) name = CutName(name, DicPageModel::kMaxNameBytes);
+    if (name.GetLength() > DicPageModel::kMaxNameBytes) name = DicNameModel::FitName(name);
     if (row < 0 || row >= static_cast<int>(rows.size())) return -1;
     UserDicSelectRow& r = rows[static_cast<size_t>(row)];
     const int result = settings_.UpdateDictListEntry(Code(direction_), row, name, r.location.GetString(), 0);

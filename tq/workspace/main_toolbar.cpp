@@ -11,6 +11,7 @@ namespace tq {
 CMainToolBar::CMainToolBar(wxWindow* parent, wxWindowID id)
     : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL) {
     Bind(wxEVT_CONTEXT_MENU, &CMainToolBar::OnContextMenu, this);
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { OnCustomize(); });
 }
 
 void CMainToolBar::LoadButtonStyle() {

@@ -186,13 +186,6 @@ TEST_F(DicPageModelTest, ResetKeepsTheBasicDictionaryWithoutAnEngine) {
     EXPECT_EQ(full()[1].use, 0);
 }
 
-TEST(DicPageNameTest, NamesAreCutTo63BytesNeverInsideACharacter) {
-    EXPECT_EQ(CutName(CString(std::string(70, 'a')), 63).GetLength(), 63);
-    std::string mixed(62, 'a');
-    mixed += SjisText("語").str();
-    EXPECT_EQ(CutName(CString(mixed), 63).GetLength(), 62);
-}
-
 TEST(DicFileNameCheckTest, Table) {
     struct Case {
         const char* in;

@@ -29,13 +29,6 @@ namespace {
 
 std::string Shot(const std::string& name) { return (BinaryDir() / "tests" / name).string(); }
 
-void Press(wxWindow& parent, int id) {
-    wxWindow* button = parent.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
 
 void WaitShown(wxDialog& dialog) { ASSERT_TRUE(PumpEventsUntil([&] { return dialog.IsShownOnScreen(); })); }
 
@@ -74,6 +67,7 @@ TEST_F(SettingsDialogsTest, SelectionDialogAddsACheckedDictionaryAndShowsItsInfo
             EXPECT_FALSE(list.IsItemChecked(row));
             EXPECT_EQ(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), row);
             list.CheckItem(row, true);
+            SaveWindowScreenshot(&select, Shot("tq-dictionary-selection.png"));
             // Its information, from the file itself.
             AnswerNextModalDialog(wxID_OK, [&](wxDialog& info) {
                 WaitShown(info);
@@ -84,7 +78,6 @@ TEST_F(SettingsDialogsTest, SelectionDialogAddsACheckedDictionaryAndShowsItsInfo
                 SaveWindowScreenshot(&info, Shot("tq-dictionary-information.png"));
             });
             Press(select, tq::CUserDicSelectDlg::kIdInfo);
-            SaveWindowScreenshot(&select, Shot("tq-dictionary-selection.png"));
         });
         Press(page, tq::CDicPage::kIdAdd);
         EXPECT_GE(RowOf(*page.list(), "予備辞書"), 0);

@@ -38,14 +38,6 @@ namespace {
 
 std::string Shot(const std::string& name) { return (BinaryDir() / "tests" / name).string(); }
 
-void Press(wxWindow& parent, int id) {
-    wxWindow* button = parent.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    ASSERT_TRUE(button->IsEnabled()) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
 
 void Click(wxWindow& parent, int id) {
     wxWindow* control = parent.FindWindow(id);
@@ -67,6 +59,14 @@ void Click(wxWindow& parent, int id) {
 class SettingsSheetTest : public SettingsWindowTest {
   protected:
     static tq::CSetupSheet& Sheet(wxDialog& dialog) { return dynamic_cast<tq::CSetupSheet&>(dialog); }
+    // What a closed dialog covered is drawn again before a photograph.
+    static void Repaint(wxWindow& window) {
+        wxWindowList children = window.GetChildren();
+        window.Refresh();
+        for (wxWindow* child : children) child->Refresh();
+        window.Update();
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
     static void WaitShown(wxDialog& dialog) {
         ASSERT_TRUE(PumpEventsUntil([&] { return dialog.IsShownOnScreen(); }));
     }
@@ -137,7 +137,7 @@ TEST_F(SettingsSheetTest, NewUserDictionaryTakesWordsAndTheNextTranslationUsesIt
         Press(page, tq::CDicPage::kIdDown);
         EXPECT_EQ(page.list()->SelectedRow(), row + 1);
         EXPECT_EQ(used[static_cast<size_t>(row + 1)].path, path);
-        dialog.Refresh();
+        Repaint(dialog);
         SaveWindowScreenshot(&dialog, Shot("tq-settings-dictionaries.png"));
         Visit(sheet, tq::CSetupSheet::kPageDictJE, "tq-settings-dictionaries-je.png");
         EXPECT_EQ(sheet.dictJE().model().initialised, 1);

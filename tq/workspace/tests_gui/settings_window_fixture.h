@@ -10,6 +10,16 @@
 
 namespace tq_testing {
 
+// Clicks a button of `parent` as the user would.
+inline void Press(wxWindow& parent, int id) {
+    wxWindow* button = parent.FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
 class SettingsWindowTest : public WindowTest {
   protected:
     void SetUp() override {
