@@ -56,8 +56,8 @@ CDicPage::CDicPage(wxWindow* parent, CAppSettings& settings, int directionIndex)
     // The colour of a dictionary's words is not offered.
     FindWindow(kIdColour)->Hide();
     auto* arrows = new wxBoxSizer(wxVERTICAL);
-    arrows->Add(new wxButton(this, kIdUp, T("↑"), wxDefaultPosition, wxSize(40, -1)), 0, wxBOTTOM, 6);
-    arrows->Add(new wxButton(this, kIdDown, T("↓"), wxDefaultPosition, wxSize(40, -1)));
+    arrows->Add(new wxButton(this, kIdUp, T("↑"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxBOTTOM, 6);
+    arrows->Add(new wxButton(this, kIdDown, T("↓"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(-1); }, kIdUp);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(1); }, kIdDown);
 

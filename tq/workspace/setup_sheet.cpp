@@ -111,6 +111,18 @@ CSetupSheet::CSetupSheet(wxWindow* parent, CAppSettings& settings, SettingsPalet
     int page = settings.setupSheetPage == -1 ? kPageModeJE : settings.setupSheetPage;
     if (page < kPageModeEJ || page > kPageFont) page = kPageModeEJ;
     ShowPage(page);
+    // GTK shows the first tab of a notebook that was not on screen yet: the page is
+    // chosen again once the sheet is up.
+    Bind(wxEVT_SHOW, [this, page](wxShowEvent& e) {
+        e.Skip();
+        if (!e.IsShown()) return;
+        CallAfter([this, page] {
+            wxBookCtrlBase* book = GetBookCtrl();
+            if (book->GetSelection() != page) return;
+            book->ChangeSelection(page == kPageModeEJ ? kPageModeJE : kPageModeEJ);
+            book->ChangeSelection(static_cast<size_t>(page));
+        });
+    });
 }
 
 int CSetupSheet::ActivePage() const { return GetBookCtrl()->GetSelection(); }

@@ -71,11 +71,9 @@ TEST_F(SettingsDialogsTest, SelectionDialogAddsACheckedDictionaryAndShowsItsInfo
             // Its information, from the file itself.
             AnswerNextModalDialog(wxID_OK, [&](wxDialog& info) {
                 WaitShown(info);
-                EXPECT_EQ(info.GetTitle().utf8_string(), "辞書情報");
                 auto* text = dynamic_cast<wxTextCtrl*>(info.FindWindow(tq::CDictionaryInfoDlg::kIdText));
                 ASSERT_NE(text, nullptr);
                 EXPECT_EQ(text->GetValue().utf8_string(), "辞書名：予備辞書\n見出し語数：0\n訳語数：0");
-                SaveWindowScreenshot(&info, Shot("tq-dictionary-information.png"));
             });
             Press(select, tq::CUserDicSelectDlg::kIdInfo);
         });
@@ -90,6 +88,23 @@ TEST_F(SettingsDialogsTest, SelectionDialogAddsACheckedDictionaryAndShowsItsInfo
     });
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdSettings));
     EXPECT_EQ(PendingModalAnswers(), 0);
+}
+
+TEST_F(SettingsDialogsTest, InformationShowsDescriptionAndCounts) {
+    auto& settings = tq::TheSettings();
+    const CString path = settings.userFolder + "ej/counted";
+    tq::DictListEntry entry(path, tq::kDictNone, tq::SjisText("数える辞書"), -1, 0);
+    ASSERT_EQ(settings.AddDictListEntry(entry, tq::kSettingsDirectionEJ), 0);
+    AnswerNextModalDialog(wxID_OK, [&](wxDialog& info) {
+        WaitShown(info);
+        EXPECT_EQ(info.GetTitle().utf8_string(), "辞書情報");
+        auto* text = dynamic_cast<wxTextCtrl*>(info.FindWindow(tq::CDictionaryInfoDlg::kIdText));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetValue().utf8_string(), "辞書名：数える辞書\n見出し語数：0\n訳語数：0");
+        SaveWindowScreenshot(&info, Shot("tq-dictionary-information.png"));
+    });
+    tq::CountDictionaryEntries(path + ".UDC", frame_);
+    EXPECT_EQ(AnsweredModalDialogs(), 1);
 }
 
 TEST_F(SettingsDialogsTest, InformationOfAFileThatDoesNotOpenIsAMessage) {

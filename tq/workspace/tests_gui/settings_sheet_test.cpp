@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -59,24 +60,14 @@ void Click(wxWindow& parent, int id) {
 class SettingsSheetTest : public SettingsWindowTest {
   protected:
     static tq::CSetupSheet& Sheet(wxDialog& dialog) { return dynamic_cast<tq::CSetupSheet&>(dialog); }
-    // What a closed dialog covered is drawn again before a photograph.
-    static void Repaint(wxWindow& window) {
-        wxWindowList children = window.GetChildren();
-        window.Refresh();
-        for (wxWindow* child : children) child->Refresh();
-        window.Update();
-        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
-    }
     static void WaitShown(wxDialog& dialog) {
         ASSERT_TRUE(PumpEventsUntil([&] { return dialog.IsShownOnScreen(); }));
     }
-    // Shows a page as a click on its tab would and photographs the sheet.
-    static void Visit(tq::CSetupSheet& sheet, int page, const char* shot) {
+    // Shows a page as a click on its tab would.
+    static void Visit(tq::CSetupSheet& sheet, int page) {
         sheet.GetBookCtrl()->SetSelection(static_cast<size_t>(page));
         wxWindow* shown = sheet.GetBookCtrl()->GetPage(static_cast<size_t>(page));
         ASSERT_TRUE(PumpEventsUntil([&] { return shown->IsShownOnScreen(); }));
-        sheet.Refresh();
-        SaveWindowScreenshot(&sheet, Shot(shot));
     }
     std::string Translate(const std::string& utf8) {
         std::string file = Write("words.txt", platform::Utf8ToSjis(utf8) + "\r\n");
@@ -137,9 +128,7 @@ TEST_F(SettingsSheetTest, NewUserDictionaryTakesWordsAndTheNextTranslationUsesIt
         Press(page, tq::CDicPage::kIdDown);
         EXPECT_EQ(page.list()->SelectedRow(), row + 1);
         EXPECT_EQ(used[static_cast<size_t>(row + 1)].path, path);
-        Repaint(dialog);
-        SaveWindowScreenshot(&dialog, Shot("tq-settings-dictionaries.png"));
-        Visit(sheet, tq::CSetupSheet::kPageDictJE, "tq-settings-dictionaries-je.png");
+        Visit(sheet, tq::CSetupSheet::kPageDictJE);
         EXPECT_EQ(sheet.dictJE().model().initialised, 1);
         EXPECT_EQ(sheet.dictJE().model().listChanged, 0);
     });
@@ -197,9 +186,8 @@ TEST_F(SettingsSheetTest, ModeAndCheckPagesStoreWhatTheControlsShow) {
     AnswerNextModalDialog(wxID_OK, [&](wxDialog& dialog) {
         WaitShown(dialog);
         tq::CSetupSheet& sheet = Sheet(dialog);
-        SaveWindowScreenshot(&dialog, Shot("tq-settings-mode-ej.png"));
         Click(sheet.modeEJ(), tq::CModePageEJ::kIdLong);
-        Visit(sheet, tq::CSetupSheet::kPageModeJE, "tq-settings-mode-je.png");
+        Visit(sheet, tq::CSetupSheet::kPageModeJE);
         tq::CModePageJE& je = sheet.modeJE();
         Click(je, tq::CModePageJE::kIdPassive);
         EXPECT_FALSE(je.FindWindow(tq::CModePageJE::kIdSubject)->IsEnabled());
@@ -207,7 +195,7 @@ TEST_F(SettingsSheetTest, ModeAndCheckPagesStoreWhatTheControlsShow) {
         EXPECT_TRUE(je.FindWindow(tq::CModePageJE::kIdSubject)->IsEnabled());
         dynamic_cast<wxComboBox*>(je.FindWindow(tq::CModePageJE::kIdSubject))->SetValue("she");
         Click(je, tq::CModePageJE::kIdNotShort);
-        Visit(sheet, tq::CSetupSheet::kPageSpell, "tq-settings-check.png");
+        Visit(sheet, tq::CSetupSheet::kPageSpell);
         tq::CSpellPage& spell = sheet.spell();
         EXPECT_FALSE(spell.FindWindow(tq::CSpellPage::kIdFormal)->IsEnabled());
         Click(spell, tq::CSpellPage::kIdSpellGrammar);
@@ -215,7 +203,7 @@ TEST_F(SettingsSheetTest, ModeAndCheckPagesStoreWhatTheControlsShow) {
         Click(spell, tq::CSpellPage::kIdFormal);
         Click(spell, tq::CSpellPage::kIdSpellOnly);
         // Reset touches the page on show only.
-        Visit(sheet, tq::CSetupSheet::kPageModeJE, "tq-settings-mode-je.png");
+        Visit(sheet, tq::CSetupSheet::kPageModeJE);
         Press(dialog, tq::CSetupSheet::kIdReset);
         EXPECT_TRUE(dynamic_cast<wxRadioButton*>(je.FindWindow(tq::CModePageJE::kIdNotLong))->GetValue());
         EXPECT_EQ(dynamic_cast<wxComboBox*>(je.FindWindow(tq::CModePageJE::kIdSubject))->GetValue(), "I");
@@ -262,7 +250,6 @@ TEST_F(SettingsSheetTest, FontAndColourReachTheEditor) {
         EXPECT_EQ(swatch->colour(), 0x3366CCu);
         EXPECT_EQ(dynamic_cast<wxStaticText*>(page.FindWindow(tq::CFontColorPage::kIdFaceName))->GetLabel(),
                   "IPAGothic");
-        SaveWindowScreenshot(&dialog, Shot("tq-settings-font-colour.png"));
     });
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdSettings));
     EXPECT_EQ(settings.fonts[0].height, -144);
@@ -280,6 +267,41 @@ TEST_F(SettingsSheetTest, FontAndColourReachTheEditor) {
     EXPECT_EQ(settings.colours[0].background1, 0x3366CCu);
     EXPECT_STREQ(settings.fonts[0].faceName, "IPAGothic");
 }
+
+// Each page as the sheet opens on it: its texts readable and nothing cut off. One
+// sheet a test: the first window of a run is the one the screen shows drawn.
+class SettingsPageTest : public SettingsSheetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SettingsPageTest, OpensWhereTheSheetWasLeft) {
+    const char* shots[] = {"tq-settings-mode-ej.png",         "tq-settings-mode-je.png",
+                           "tq-settings-dictionaries-ej.png", "tq-settings-dictionaries-je.png",
+                           "tq-settings-check.png",           "tq-settings-font-colour.png"};
+    const int page = GetParam();
+    tq::TheSettings().setupSheetPage = page;
+    AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+        WaitShown(dialog);
+        tq::CSetupSheet& sheet = Sheet(dialog);
+        EXPECT_EQ(sheet.ActivePage(), page);
+        wxWindow* shown = sheet.GetBookCtrl()->GetPage(static_cast<size_t>(page));
+        ASSERT_TRUE(PumpEventsUntil([&] { return shown->IsShownOnScreen(); }));
+        for (wxWindow* child : shown->GetChildren()) {
+            if (!child->IsShown()) continue;
+            // A list shows what does not fit by scrolling.
+            const wxSize best = dynamic_cast<wxListCtrl*>(child) ? wxSize(0, 0) : child->GetBestSize();
+            const wxRect rect = child->GetRect();
+            EXPECT_GE(rect.width, best.x) << child->GetLabel().utf8_string();
+            EXPECT_GE(rect.height, best.y) << child->GetLabel().utf8_string();
+            EXPECT_LE(rect.GetRight(), shown->GetClientSize().x) << child->GetLabel().utf8_string();
+        }
+        SaveWindowScreenshot(&dialog, Shot(shots[page]));
+    });
+    ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdSettings));
+    EXPECT_EQ(tq::TheSettings().setupSheetPage, page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SettingsPageTest,
+                         ::testing::Range(static_cast<int>(tq::CSetupSheet::kPageModeEJ),
+                                          static_cast<int>(tq::CSetupSheet::kPageFont) + 1));
 
 }  // namespace
 }  // namespace tq_testing
