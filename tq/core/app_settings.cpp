@@ -10,6 +10,7 @@
 namespace tq {
 
 int g_TranslationDirection = 2;
+int g_SettingsDirection = 0;
 
 namespace {
 bool g_directionRead = false;

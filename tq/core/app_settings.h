@@ -29,6 +29,9 @@ class AccelMutex;
 // 0 English to Japanese, 1 Japanese to English, 2 Japanese to English with a Japanese
 // back-translation.
 extern int g_TranslationDirection;
+// The direction whose font and colours the settings sheet edits: 0 English to
+// Japanese, 1 Japanese to English.
+extern int g_SettingsDirection;
 
 // Direction codes of the per-direction operations: 1 English to Japanese, any other
 // value (2 in practice) Japanese to English.
@@ -197,6 +200,8 @@ class CAppSettings {
     std::array<int, kToolbarButtonCount> toolbarButtons{};
     std::array<int, kToolbarSequenceCount> toolbarSequence{};
     int directionIndex = 0;
+    // The settings sheet's page on its next opening (-1 the Japanese-to-English mode).
+    int setupSheetPage = 0;
     std::array<LogFont, 2> fonts{};
     // Per direction: F1, F2, Stay, Html, text colour, two alternates, marker; the
     // others of the 13 belong to the view's pane.

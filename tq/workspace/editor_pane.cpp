@@ -5,6 +5,7 @@
 // the workspace.
 #include "tq/workspace/editor_pane.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <cstring>
@@ -18,9 +19,12 @@
 #include "tq/document/bilingual_document.h"
 #include "tq/document/clipboard_exchange.h"
 #include "tq/document/editor/bilingual_pane.h"
+#include "tq/document/editor/line_painter.h"
 #include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/import/document_importer.h"
 #include "tq/import/exchange_import.h"
+#include "tq/workspace/display_settings_apply.h"
+#include "tq/document/editor/wx/wx_surface.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/prompt_file_name.h"
 #include "tq/workspace/span_words.h"
@@ -43,9 +47,13 @@ class EditorPane : public ViewPane,
                    public PaneView,
                    public EditorWorkspace,
                    public imports::ImportHost,
-                   public BilingualFileServices {
+                   public BilingualFileServices,
+                   public SettingsPalette {
   public:
     explicit EditorPane(CMainFrame& frame) : frame_(frame), fileBlocks_(TheSettings()) {}
+    ~EditorPane() override {
+        if (palette_) TheSettings().SetPalette(nullptr);
+    }
 
     // Opens the document and the editor's window; false when either fails.
     bool Create() {
@@ -69,6 +77,9 @@ class EditorPane : public ViewPane,
         window_->SetDirectionChoice([this](int32_t index) {
             if (index >= 0 && index <= 2) frame_.PostFrameCommand(kCmdDirectionEJ + index);
         });
+        // The settings' default colours and font are the editor's.
+        settings.SetPalette(this);
+        palette_ = true;
         return true;
     }
     NEdit2Window* window() const { return window_; }
@@ -143,9 +154,12 @@ class EditorPane : public ViewPane,
         return clipboard_->PasteAtEnd(clearFirst, static_cast<int16_t>(option));
     }
     void CopyAllToClipboard(int32_t count) override { clipboard_->CopyAll(count); }
-    // The display colours stay the editor's own until the settings sheet's colour
-    // pages arrive; the dictionary colour slots are renewed per dictionary.
-    void SetDisplayColours(int) override { pane_->ResetColourCodes(1); }
+    // The font and the colours of the settings' direction; the dictionary colour
+    // slots are renewed per dictionary.
+    void SetDisplayColours(int directionIndex) override {
+        pane_->ResetColourCodes(1);
+        ApplyDisplaySettings(*pane_, TheSettings(), directionIndex);
+    }
     int16_t AssignDictionaryColour(int32_t dictionaryId, bool, uint32_t colour) override {
         if (colour == 0) return 1;
         return pane_->SetAttributeColour(1, static_cast<int16_t>(dictionaryId), colour);
@@ -270,8 +284,22 @@ class EditorPane : public ViewPane,
         }
     }
 
+    // ---- SettingsPalette ----
+    COLORREF DefaultBackgroundColour(int which) override {
+        return pane_->GetDefaultBackgroundColour(static_cast<int16_t>(which));
+    }
+    COLORREF GetBackTranslationColour() override { return pane_->GetBackTranslationColour(); }
+    COLORREF DefaultColor(int code) override { return pane_->GetDefaultColour(static_cast<int16_t>(code)); }
+    COLORREF DefaultAlternateColour(int which) override {
+        return pane_->GetDefaultAlternateColour(static_cast<int16_t>(which));
+    }
+    COLORREF DefaultMarkerColour() override { return pane_->GetDefaultMarkerColour(); }
+    COLORREF WindowTextColour() override { return ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)); }
+    LogFont SystemFont() override { return DefaultEditorFont(); }
+
   private:
     CMainFrame& frame_;
+    bool palette_ = false;
     AppSettingsFileBlocks fileBlocks_;
     BilingualDocument document_;
     CBilingualPane* pane_ = nullptr;  // owned by its window
@@ -280,6 +308,10 @@ class EditorPane : public ViewPane,
 };
 
 }  // namespace
+
+SettingsPalette* PanePalette(ViewPane* pane) {
+    return dynamic_cast<EditorPane*>(pane);
+}
 
 std::unique_ptr<ViewPane> AttachEditorPane(CMainFrame& frame) {
     auto pane = std::make_unique<EditorPane>(frame);

@@ -29,6 +29,7 @@
 #include "tq/workspace/main_toolbar.h"
 #include "tq/workspace/posted_command_router.h"
 #include "tq/workspace/run_command_window.h"
+#include "tq/workspace/settings_command.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_bitmaps.h"
@@ -298,6 +299,15 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdEraseTemplateTags:
             v.OnEraseTemplateTags();
             return true;
+        case kCmdSettings:
+            RunSettingsSheet(*this);
+            return true;
+        case kCmdCustomizeToolbar:
+            PostFrameCommand(kCmdToolbarCustomize);
+            return true;
+        case kCmdToolbarCustomize:
+            if (toolbar_) toolbar_->OnCustomize();
+            return true;
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
@@ -349,6 +359,11 @@ bool CMainFrame::IsCommandEnabled(int command) {
             return v.OnUpdateEnglishCheck();
         case kCmdEraseTemplateTags:
             return v.OnUpdateEraseTemplateTags();
+        case kCmdSettings:
+        case kCmdCustomizeToolbar:
+            return v.IsIdle();
+        case kCmdToolbarCustomize:
+            return true;
         default:
             // Commands of parts still to come (editing, correspondence, printing ...).
             return false;

@@ -71,6 +71,8 @@ wxMenuBar* BuildMainMenu() {
 
     auto* tools = new wxMenu;
     Add(tools, kCmdEnglishCheck, "英文チェック");
+    Add(tools, kCmdSettings, "設定(&S)...");
+    Add(tools, kCmdCustomizeToolbar, "ツールバーカスタマイズ(&M)...");
 
     auto* help = new wxMenu;
     Add(help, kCmdHelpContents, "目次(&C)\tF1");

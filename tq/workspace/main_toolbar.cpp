@@ -9,7 +9,10 @@
 namespace tq {
 
 CMainToolBar::CMainToolBar(wxWindow* parent, wxWindowID id)
-    : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL) {}
+    : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL) {
+    Bind(wxEVT_CONTEXT_MENU, &CMainToolBar::OnContextMenu, this);
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { OnCustomize(); });
+}
 
 void CMainToolBar::LoadButtonStyle() {
     const CAppSettings& settings = TheSettings();

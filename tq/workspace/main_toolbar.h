@@ -23,12 +23,16 @@ class CMainToolBar : public wxToolBar {
     void ClearButtons();
     void RebuildButtons();
     void FitBand();
+    // Runs the customising dialog; after OK the layout is stored and the bar rebuilt.
+    void OnCustomize();
 
     bool largeIcons() const { return largeIcons_; }
     bool labels() const { return labels_; }
     const std::array<int, kToolbarSequenceCount>& layout() const { return layout_; }
 
   private:
+    void OnContextMenu(wxContextMenuEvent& event);
+
     std::array<int, kToolbarButtonCount> inUse_{};
     std::array<int, kToolbarSequenceCount> layout_{};
     bool largeIcons_ = true;
