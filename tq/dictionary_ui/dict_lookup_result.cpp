@@ -10,6 +10,7 @@
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/entry_formatter.h"
+#include "tq/dictionary_ui/registration_engines.h"
 
 namespace tq {
 
@@ -26,8 +27,7 @@ constexpr size_t kHeadwordBytes = 255;
 constexpr size_t kFormBytes = DictDisplayItem::kFormBytes;
 
 Transrv*& DefaultEngine() {
-    static Transrv* engine = nullptr;
-    return engine;
+    return TheRegistrationEngines().englishToJapanese;
 }
 
 void SetText(DictDisplayItem& item, std::string text) {
