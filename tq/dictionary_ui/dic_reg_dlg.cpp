@@ -122,6 +122,8 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDicRegDlg::OnTabChanging, this);
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicRegDlg::OnTabChanged, this);
     headword_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnHeadwordLeft, this);
+    // Typing into the content edits the entry by hand until the next command.
+    content_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.editMode = true; });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         wxCommandEvent close(wxEVT_BUTTON, kIdClose);
         OnClose(close);
@@ -171,7 +173,16 @@ void CDicRegDlg::ReadControls() {
     model_.addInFront = addInFront_->GetValue();
     if (pos_->GetSelection() >= 0) model_.currentPos = pos_->GetSelection() + 1;
     model_.selIndex = list_->IsEnabled() ? (list_->GetSelection() >= 0 ? list_->GetSelection() + 1 : -1) : -1;
-    if (model_.direction == 0 && model_.editMode) model_.content = ToSjis(content_->GetValue());
+    if (model_.editMode) {
+        const std::string text = ToSjis(content_->GetValue());
+        if (model_.direction == 0) {
+            model_.content = text;
+        } else {
+            const size_t end = text.find('\n');
+            model_.patternLine = text.substr(0, end);
+            model_.translationLine = end == std::string::npos ? std::string() : text.substr(end + 1);
+        }
+    }
 }
 
 void CDicRegDlg::ShowList() {
@@ -205,11 +216,12 @@ void CDicRegDlg::RefreshState() {
     FindWindow(kIdDeleteTranslation)->Enable(e.deleteTranslation);
     FindWindow(kIdReplaceTranslation)->Enable(e.replaceTranslation);
     if (!model_.editMode) {
+        // The entry the form makes, or else the registered line shown from the list.
         DicRegModel shown = model_;
-        if (BuildSimpleEntry(shown)) {
-            const std::string text = model_.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content;
-            SetIfDifferent(content_, text);
-        } else if (model_.selIndex <= 0) {
+        const bool built = BuildSimpleEntry(shown);
+        if (built || model_.selIndex > 0) {
+            SetIfDifferent(content_, shown.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content);
+        } else {
             SetIfDifferent(content_, "");
         }
     }

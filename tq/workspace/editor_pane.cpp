@@ -6,6 +6,7 @@
 #include "tq/workspace/editor_pane.h"
 
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/import/document_importer.h"
 #include "tq/import/exchange_import.h"
+#include "tq/workspace/dictionary_commands.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/span_words.h"
 #include "tq/workspace/translation_engine.h"
@@ -181,7 +183,19 @@ class EditorPane : public ViewPane,
     void OnChangeTranslation() override {}
     void OnChangePartOfSpeech() override {}
     void OnDictionaryLookup() override {}
-    void OnDictionaryRegister() override {}
+    void OnDictionaryRegister() override {
+        DictionaryRegisterContext context;
+        context.caretSide = pane_->GetCaretSide();
+        context.shiftHeld = wxGetKeyState(WXK_SHIFT);
+        context.selectedText = [this](int16_t side) {
+            std::string buffer(4096, '\0');
+            if (pane_->GetSelectedText(buffer.data(), side) < 0) return std::string();
+            return std::string(buffer.c_str());
+        };
+        context.openSettings = [this](int) { frame_.DispatchCommand(kCmdSettingsSheet); };
+        context.parent = &frame_;
+        RunDictionaryRegister(context);
+    }
     void OnTranslateSentence() override { frame_.PostFrameCommand(kCmdTranslateSentence); }
     void OnTranslateStop() override { frame_.DispatchCommand(kCmdTranslateStop); }
     void OnNotifyNothing() override {}
