@@ -13,6 +13,7 @@
 #include "tq/dictionary/dict_entry_record.h"
 #include "tq/dictionary/entry_image.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/detail/engine_call.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/dict_lookup_result.h"
@@ -189,11 +190,8 @@ int DicRegCommands::PrepareLookup() {
         std::vector<uint8_t> buffer(DictLookupResult::kResultBytes, 0);
         int32_t length = DictLookupResult::kResultBytes;
         int32_t rc = -1;
-        try {
-            rc = je_ ? je_->GetEntry(word.c_str(), &length, buffer.data()) : -1001;
-        } catch (const std::exception&) {
-            rc = -112;
-        }
+        rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
+                 : -1001;
         if (rc >= 0 && length == static_cast<int32_t>(kEntryImageSize)) {
             buffer.resize(kEntryImageSize);
             cursor.Clear();
@@ -448,11 +446,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
         if (kind == 4) {
             if (!ShowErrorCode(-4820, headword.c_str())) return 0;
             int32_t rc = -1001;
-            try {
-                rc = je_ ? je_->DeleteEntry(headword.c_str()) : -1001;
-            } catch (const std::exception&) {
-                rc = -112;
-            }
+            if (je_) rc = detail::GuardedEngineCall([&] { return je_->DeleteEntry(headword.c_str()); });
             if (rc < 0) {
                 ShowDictError(rc, 0, kTableHeadword, HeadwordText(19));
                 return -1;

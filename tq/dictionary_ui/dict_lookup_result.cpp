@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/automation/dispatch_types.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/entry_image.h"
+#include "tq/dictionary_ui/detail/engine_call.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/entry_formatter.h"
@@ -14,6 +14,7 @@
 
 namespace tq {
 
+using detail::GuardedEngineCall;
 using detail::Sj;
 
 namespace {
@@ -21,8 +22,6 @@ namespace {
 constexpr int32_t kNotRegistered = -4016;
 constexpr int32_t kBadArgument = -1001;
 constexpr int32_t kDamagedRecord = -3002;
-// What a call answers when the server left the bus during it.
-constexpr int32_t kEngineGone = -112;
 constexpr size_t kHeadwordBytes = 255;
 constexpr size_t kFormBytes = DictDisplayItem::kFormBytes;
 
@@ -44,11 +43,7 @@ std::string EngineParticiple(Transrv* engine, const char* verb) {
     if (!engine) return {};
     char forms[1024] = {};
     int32_t length = sizeof forms - 1;
-    try {
-        if (engine->GetInflections("V", verb, &length, forms) < 3) return {};
-    } catch (const platform::automation::DispatchException&) {
-        return {};
-    }
+    if (GuardedEngineCall([&] { return engine->GetInflections("V", verb, &length, forms); }) < 3) return {};
     const char* p = forms;
     const char* end = forms + std::max(length, 0);
     for (int skip = 0; skip < 2 && p < end; ++skip) p += std::strlen(p) + 1;
@@ -98,12 +93,10 @@ int DictLookupResult::LookUp(const char* headword, int mode) {
     // The engines refuse an empty headword; to the user it is one not yet given.
     if (!word.empty()) {
         if (!engine) return kBadArgument;
-        try {
-            rc = (mode & 0xF0) == kModeAllDictionaries ? engine->BrowseDict(word.c_str(), &length, buffer.data())
-                                                       : engine->GetEntry(word.c_str(), &length, buffer.data());
-        } catch (const platform::automation::DispatchException&) {
-            return kEngineGone;
-        }
+        rc = GuardedEngineCall([&] {
+            return (mode & 0xF0) == kModeAllDictionaries ? engine->BrowseDict(word.c_str(), &length, buffer.data())
+                                                         : engine->GetEntry(word.c_str(), &length, buffer.data());
+        });
     }
     if (rc == kNotRegistered) {
         Add(0);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "platform/automation/dispatch_types.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/pos_tags.h"
 #include "tq/dictionary/user_dic_line.h"
+#include "tq/dictionary_ui/detail/engine_call.h"
 #include "tq/dictionary_ui/registration_engines.h"
 
 namespace tq {
@@ -17,21 +17,12 @@ constexpr int kNoRoom = -1002;
 constexpr int kNotWhole = -4007;
 constexpr int kNotRegistered = -4016;
 constexpr int kBadClassLetter = -10001;
-constexpr int kEngineGone = -112;
 constexpr size_t kEngineLineLimit = 1024;
 
 bool IsLeadByte(unsigned char c) {
     return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
 
-template <class Call>
-int32_t Guarded(Call call) {
-    try {
-        return call();
-    } catch (const platform::automation::DispatchException&) {
-        return kEngineGone;
-    }
-}
 
 }  // namespace
 
@@ -100,7 +91,7 @@ int RegLineBuffer::Load(const char* headword) {
     if (!engine) return kBadIndex;
     std::string text(kCapacity, '\0');
     int32_t length = static_cast<int32_t>(kCapacity - 1);
-    const int32_t rc = Guarded([&] {
+    const int32_t rc = detail::GuardedEngineCall([&] {
         return engine->GetEntry(headword, &length, reinterpret_cast<uint8_t*>(text.data()));
     });
     if (rc < 0) return rc;
@@ -116,19 +107,19 @@ int RegLineBuffer::Store(const char* headword) {
     // be put back.
     std::vector<uint8_t> backup(kCapacity, 0);
     int32_t backupLength = static_cast<int32_t>(kCapacity);
-    const int32_t read = Guarded([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
+    const int32_t read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
     if (read < 0 && read != kNotRegistered) return read;
-    const int32_t removed = Guarded([&] { return engine->DeleteEntry(headword); });
+    const int32_t removed = detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
     if (removed < 0 && removed != kNotRegistered) return removed;
     const std::string text = Text();
     int32_t status = 0;
-    const int32_t stored = Guarded([&] {
+    const int32_t stored = detail::GuardedEngineCall([&] {
         return engine->RegisterEntry(headword, reinterpret_cast<const uint8_t*>(text.data()),
                                      static_cast<int32_t>(text.size()), &status);
     });
     if (stored >= 0) return 0;
     if (read >= 0 && backupLength > 0) {
-        const int32_t restored = Guarded([&] {
+        const int32_t restored = detail::GuardedEngineCall([&] {
             return engine->RegisterEntry(headword, backup.data(), backupLength, &status);
         });
         restoreFailed_ = restored < 0;
@@ -139,7 +130,7 @@ int RegLineBuffer::Store(const char* headword) {
 int RegLineBuffer::DeleteEntry(const char* headword) {
     Transrv* engine = Engine();
     if (!engine) return kBadIndex;
-    return Guarded([&] { return engine->DeleteEntry(headword); });
+    return detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
 }
 
 int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
@@ -162,7 +153,7 @@ int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
     if (!engine) return kBadIndex;
     std::string text(size, '\0');
     int32_t length = static_cast<int32_t>(size);
-    const int32_t rc = Guarded([&] { return engine->GetEntryInfo(line.text.c_str(), &length, text.data()); });
+    const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntryInfo(line.text.c_str(), &length, text.data()); });
     if (rc < 0) return rc;
     text.resize(static_cast<size_t>(std::max(length, 0)));
     out = std::string(text.c_str());
@@ -175,7 +166,7 @@ int RegLineBuffer::Prepare(const char* line, std::string& normalised) const {
     if (normalised.size() > kMaxLineBytes) return kNoRoom;
     Transrv* engine = Engine();
     if (!engine) return kBadIndex;
-    const int32_t rc = Guarded([&] { return engine->CheckEntry(normalised.c_str()); });
+    const int32_t rc = detail::GuardedEngineCall([&] { return engine->CheckEntry(normalised.c_str()); });
     return rc < 0 ? rc : 0;
 }
 

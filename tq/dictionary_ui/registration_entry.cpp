@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/automation/dispatch_types.h"
 #include "tq/core/message_display.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/attribute_vocabulary.h"
@@ -16,6 +15,7 @@
 #include "tq/dictionary/entry_image.h"
 #include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
+#include "tq/dictionary_ui/detail/engine_call.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
 
 namespace tq {
@@ -30,7 +30,6 @@ constexpr int kMaxPatterns = 100;
 constexpr int kMaxTranslations = 300;
 constexpr size_t kPatternBytes = 1023;
 constexpr int32_t kNotRegistered = -4016;
-constexpr int32_t kEngineGone = -112;
 
 CDictEntryCursor*& CursorSlot() {
     static CDictEntryCursor* cursor = nullptr;
@@ -44,14 +43,6 @@ bool& HeadwordDeleted() {
     return deleted;
 }
 
-template <class Call>
-int32_t Guarded(Call call) {
-    try {
-        return call();
-    } catch (const platform::automation::DispatchException&) {
-        return kEngineGone;
-    }
-}
 
 void ShowLibraryError() {
     if (const char* text = DictEntryErrorText()) ShowInfoText("%s", text);
@@ -237,7 +228,7 @@ int PruneEntry(const char* headword, Transrv* client) {
     cursor.DeleteBlock();
     if (cursor.GetRecord().blockCount > 0) return 1;
     if (!client) return -1;
-    const int32_t rc = Guarded([&] { return client->DeleteEntry(headword); });
+    const int32_t rc = detail::GuardedEngineCall([&] { return client->DeleteEntry(headword); });
     if (rc < 0 && rc != kNotRegistered) return -1;
     HeadwordDeleted() = true;
     return 1;
@@ -251,7 +242,7 @@ int WriteEntry(const char* headword, Transrv* client) {
         std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
         cursor.SaveImage(image.data());
         int32_t status = 0;
-        const int32_t rc = Guarded([&] {
+        const int32_t rc = detail::GuardedEngineCall([&] {
             return client->RegisterEntry(headword, image.data(), static_cast<int32_t>(image.size()), &status);
         });
         if (rc < 0) {
@@ -261,7 +252,7 @@ int WriteEntry(const char* headword, Transrv* client) {
         return 1;
     }
     if (deleted) return 1;
-    const int32_t rc = Guarded([&] { return client->DeleteEntry(headword); });
+    const int32_t rc = detail::GuardedEngineCall([&] { return client->DeleteEntry(headword); });
     if (rc < 0 && rc != kNotRegistered) {
         ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(11), std::to_string(rc).c_str());
         return -1;

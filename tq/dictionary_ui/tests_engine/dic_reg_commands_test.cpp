@@ -30,13 +30,6 @@ class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
         TheRegLineBuffer().SetEngine(nullptr);
         LookupEngineFixture::TearDown();
     }
-    std::string Translate(Transrv& client, const std::string& sentence) {
-        char text[2048] = {};
-        int32_t length = sizeof text;
-        CorrespondenceArray phrases, results;
-        EXPECT_EQ(client.TranslateSimple(0, sentence.c_str(), nullptr, &length, text, &phrases, &results, 0), 0);
-        return U(std::string(text, static_cast<size_t>(std::max(length, 0))));
-    }
     std::vector<std::string> Rows(const DicRegModel& model) {
         std::vector<std::string> rows;
         for (const std::string& row : model.listRows) rows.push_back(U(row));

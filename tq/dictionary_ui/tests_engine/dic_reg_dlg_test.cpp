@@ -64,13 +64,6 @@ class DicRegDlgTest : public tq_testing::LookupEngineFixture {
         tq_testing::ForgetModalAnswers();
         LookupEngineFixture::TearDown();
     }
-    std::string Translate(Transrv& client, const std::string& sentence) {
-        char text[2048] = {};
-        int32_t length = sizeof text;
-        CorrespondenceArray phrases, results;
-        EXPECT_EQ(client.TranslateSimple(0, sentence.c_str(), nullptr, &length, text, &phrases, &results, 0), 0);
-        return U(std::string(text, static_cast<size_t>(std::max(length, 0))));
-    }
     CDictEntryCursor cursor_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,15 @@ class LookupEngineFixture : public EngineFixture {
         ASSERT_EQ(je_->RegisterEntry(Sjis(headwordUtf8).c_str(), image.data(), static_cast<int32_t>(image.size()),
                                      &status),
                   0);
+    }
+
+    // A sentence translated by a client, in UTF-8.
+    static std::string Translate(tq::Transrv& client, const std::string& sentence) {
+        char text[2048] = {};
+        int32_t length = sizeof text;
+        tq::CorrespondenceArray phrases, results;
+        EXPECT_EQ(client.TranslateSimple(0, sentence.c_str(), nullptr, &length, text, &phrases, &results, 0), 0);
+        return Utf8(std::string(text, static_cast<size_t>(std::max(length, 0))));
     }
 
     std::unique_ptr<tq::Transrv> ej_;
