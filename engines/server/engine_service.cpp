@@ -9,6 +9,8 @@
 #include "engines/server/dictionary_files.h"
 #include "platform/codepage.h"
 #include "platform/le_bytes.h"
+#include "tq/dictionary/english_inflection.h"
+#include "tq/dictionary/pos_tags.h"
 
 namespace engines {
 
@@ -819,15 +821,34 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (auto r = ReadText(args, 2, word, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
             if (word.empty()) return kErrBadArgument;
-            std::vector<std::string> forms = {word};
-            bool sibilant = word.back() == 's' || word.back() == 'x' || word.back() == 'h';
-            forms.push_back(word + (sibilant ? "es" : "s"));
-            if (text == "V") {
-                std::string stem = word.back() == 'e' ? word.substr(0, word.size() - 1) : word;
-                forms.push_back(stem + "ed");
-                forms.push_back(stem + "ing");
+            // The word, then its forms by the entry library's rules: a verb's past, past
+            // participle, third person and present participle; an adjective's or an
+            // adverb's comparative and superlative; a noun's plural.
+            struct Kind {
+                const char* letter;
+                int type;
+                int count;
+            };
+            constexpr Kind kKinds[] = {{"V", tq::kTypeVerb, 4}, {"A", tq::kTypeAdjective, 2},
+                                       {"D", tq::kTypeAdverb, 2}};
+            int type = tq::kTypeNoun, count = 1;
+            for (const Kind& kind : kKinds) {
+                if (text == kind.letter) {
+                    type = kind.type;
+                    count = kind.count;
+                }
             }
-            return Answer(args, 3, 4, NulList(forms));
+            std::vector<std::string> forms = {word};
+            for (int form = 1; form <= count; ++form) {
+                std::string inflected = word;
+                // '*': every form by the regular rules.
+                const char* codes = "*";
+                const char* irregular = "";
+                if (tq::InflectEnglish(inflected, type, form, codes, irregular) < 0) break;
+                forms.push_back(inflected);
+            }
+            const int32_t rc = Answer(args, 3, 4, NulList(forms));
+            return rc < 0 ? rc : static_cast<int32_t>(forms.size());
         }
         default:
             break;

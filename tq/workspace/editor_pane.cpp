@@ -7,6 +7,7 @@
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <cstring>
 #include <memory>
@@ -23,8 +24,9 @@
 #include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/import/document_importer.h"
 #include "tq/import/exchange_import.h"
-#include "tq/workspace/display_settings_apply.h"
 #include "tq/document/editor/wx/wx_surface.h"
+#include "tq/workspace/dictionary_commands.h"
+#include "tq/workspace/display_settings_apply.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/prompt_file_name.h"
 #include "tq/workspace/span_words.h"
@@ -221,7 +223,19 @@ class EditorPane : public ViewPane,
     void OnChangeTranslation() override {}
     void OnChangePartOfSpeech() override {}
     void OnDictionaryLookup() override {}
-    void OnDictionaryRegister() override {}
+    void OnDictionaryRegister() override {
+        DictionaryRegisterContext context;
+        context.caretSide = pane_->GetCaretSide();
+        context.shiftHeld = wxGetKeyState(WXK_SHIFT);
+        context.selectedText = [this](int16_t side) {
+            std::string buffer(4096, '\0');
+            if (pane_->GetSelectedText(buffer.data(), side) < 0) return std::string();
+            return std::string(buffer.c_str());
+        };
+        context.openSettings = [this](int) { frame_.DispatchCommand(kCmdSettingsSheet); };
+        context.parent = &frame_;
+        RunDictionaryRegister(context);
+    }
     void OnTranslateSentence() override { frame_.PostFrameCommand(kCmdTranslateSentence); }
     void OnTranslateStop() override { frame_.DispatchCommand(kCmdTranslateStop); }
     void OnNotifyNothing() override {}

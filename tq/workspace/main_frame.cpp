@@ -21,6 +21,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
+#include "tq/document/editor/pane_view.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/editor_pane.h"
 #include "tq/workspace/file_names.h"
@@ -257,6 +258,9 @@ bool CMainFrame::DispatchCommand(int command) {
             return true;
         case kCmdTranslateStop:
             v.OnTranslateStop();
+            return true;
+        case kCmdDictionaryRegister:
+            if (auto* pane = dynamic_cast<PaneView*>(v.pane()); pane && v.IsIdle()) pane->OnDictionaryRegister();
             return true;
         case kCmdTranslateAsTitle:
             v.OnTranslateAsTitle();

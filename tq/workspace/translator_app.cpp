@@ -35,6 +35,7 @@
 #include "tq/dictionary/rules_table.h"
 #include "tq/dictionary_ui/dictionary_name_services.h"
 #include "tq/dictionary_ui/name_pool.h"
+#include "tq/dictionary_ui/registration_engines.h"
 #include "tq/script/pattern_filter.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/file_names.h"
@@ -288,6 +289,8 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
     });
     auto settings = std::make_unique<TransrvSettingsEngine>(*client);
     profileHost_->SetEngineClient(isEJ ? 0 : 1, settings.get());
+    // Registration and look-up reach the engines through the same clients.
+    (isEJ ? TheRegistrationEngines().englishToJapanese : TheRegistrationEngines().japaneseToEnglish) = client.get();
     if (isEJ) {
         ejClient_ = std::move(client);
         ejEngine_ = std::move(engine);
@@ -409,6 +412,7 @@ int CTranslatorApp::ExitInstance() {
     }
     jeEngine_.reset();
     ejEngine_.reset();
+    TheRegistrationEngines() = RegistrationEngines();
     jeClient_.reset();
     ejClient_.reset();
     FreeRulesTable();

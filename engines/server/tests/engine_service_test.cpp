@@ -1117,3 +1117,29 @@ TEST(EdictDictionary, GlossesAreFoundWithoutRemarksAndKanaWordsAreWrittenInKana)
 
 }  // namespace
 }  // namespace engines
+
+namespace engines {
+namespace {
+
+TEST_F(EngineServiceTest, InflectionsAreTheWordAndItsFormsCounted) {
+    const int32_t id = Init();
+    struct Case {
+        const char* kind;
+        const char* word;
+        std::string forms;  // NUL-separated
+        int32_t count;
+    };
+    using namespace std::string_literals;
+    for (const Case& c : {Case{"V", "scold", "scold\0scolded\0scolded\0scolds\0scolding\0"s, 5},
+                          Case{"V", "carry", "carry\0carried\0carried\0carries\0carrying\0"s, 5},
+                          Case{"A", "big", "big\0bigger\0biggest\0"s, 3},
+                          Case{"N", "box", "box\0boxes\0"s, 2}}) {
+        SCOPED_TRACE(c.word);
+        Args args = {pa::I4(id), T(c.kind), T(c.word), pa::I4(1024), Out()};
+        EXPECT_EQ(Call(kGetInflections, args), c.count);
+        EXPECT_EQ(Bytes(args[4]), c.forms);
+    }
+}
+
+}  // namespace
+}  // namespace engines

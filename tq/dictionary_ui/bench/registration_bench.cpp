@@ -1,0 +1,90 @@
+// Words registered one after another through the registration commands, as the dialog
+// runs them, against the stand-in servers of the build tree on a private session bus.
+// Goal: under 5 ms a word (the time per iteration is one word).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/automation/testing/private_bus.h"
+#include "platform/codepage.h"
+#include "tq/core/testing/private_settings.h"
+#include "tq/core/transrv.h"
+#include "tq/dictionary/attribute_vocabulary.h"
+#include "tq/dictionary_ui/dic_reg_commands.h"
+
+namespace {
+
+struct Engines {
+    tq_testing::PrivateSettings settings;
+    std::unique_ptr<tq_testing::PrivateBus> bus;
+    std::unique_ptr<tq::Transrv> ej, je;
+
+    Engines() {
+        bus = std::make_unique<tq_testing::PrivateBus>();
+        tq_testing::PrivateSettings::RegisterEngineServers();
+        ej = Connect(1, "words");
+        je = Connect(0, "wordsj");
+    }
+    std::unique_ptr<tq::Transrv> Connect(int direction, const char* name) {
+        auto client = std::make_unique<tq::Transrv>(direction);
+        const std::string home = (settings.dir / "home").string() + "/";
+        client->Init(home.c_str(), 60000);
+        const std::string dictionary = (settings.dir / name).string();
+        client->WriteDictName(dictionary.c_str(), name);
+        client->SetDictName(("\tS01\tW0A" + dictionary).c_str(), 0);
+        return client;
+    }
+    ~Engines() {
+        je.reset();
+        ej.reset();
+        bus.reset();
+    }
+};
+
+Engines& TheEngines() {
+    static Engines engines;
+    return engines;
+}
+
+// An English word: looked up, its line added, the list written when the next comes.
+void BM_RegisterEnglishWords(benchmark::State& state) {
+    Engines& e = TheEngines();
+    tq::DicRegModel model;
+    model.direction = 0;
+    tq::DicRegCommands commands(model, e.ej.get(), e.je.get());
+    const std::string translation = platform::Utf8ToSjis("訳語");
+    int n = 0;
+    for (auto _ : state) {
+        const std::string word = "word" + std::to_string(n++);
+        model.headword = word;
+        commands.LookUp();
+        model.content = word + " (n) :" + translation;
+        if (commands.RegisterTranslation(1) != 1) state.SkipWithError("not registered");
+    }
+    commands.CommitPending();
+}
+BENCHMARK(BM_RegisterEnglishWords)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// A Japanese word: looked up, its entry built and written through the engine.
+void BM_RegisterJapaneseWords(benchmark::State& state) {
+    Engines& e = TheEngines();
+    tq::DicRegModel model;
+    model.direction = 1;
+    tq::DicRegCommands commands(model, e.ej.get(), e.je.get());
+    const std::string base = platform::Utf8ToSjis("語");
+    int n = 0;
+    for (auto _ : state) {
+        model.headword = base + std::to_string(n++);
+        commands.LookUp();
+        model.posCode = tq::attr::kN;
+        model.subCode = 0;
+        model.translation = "word";
+        model.patternLine = "+";
+        model.translationLine = "= word/N";
+        if (commands.RegisterTranslation(1) != 1) state.SkipWithError("not registered");
+    }
+}
+BENCHMARK(BM_RegisterJapaneseWords)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

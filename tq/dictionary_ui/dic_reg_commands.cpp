@@ -1,0 +1,572 @@
+#include "tq/dictionary_ui/dic_reg_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+
+#include "platform/codepage.h"
+#include "tq/core/dialog_text_utils.h"
+#include "tq/core/message_display.h"
+#include "tq/core/sjis_chars.h"
+#include "tq/core/transrv.h"
+#include "tq/dictionary/dict_entry_record.h"
+#include "tq/dictionary/entry_image.h"
+#include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/detail/engine_call.h"
+#include "tq/dictionary_ui/detail/registration_messages.h"
+#include "tq/dictionary_ui/dict_entry_cursor.h"
+#include "tq/dictionary_ui/dict_lookup_result.h"
+#include "tq/dictionary_ui/entry_formatter.h"
+#include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/registration_engines.h"
+#include "tq/dictionary_ui/registration_entry.h"
+
+namespace tq {
+
+using detail::Sj;
+using detail::HeadwordText;
+using detail::kTableDialog;
+using detail::kTableEntry;
+using detail::kTableHeadword;
+
+namespace {
+
+constexpr int kMaxHeadwordBytes = 100;
+constexpr size_t kMaxLineBytes = 1024;
+constexpr int kNotRegistered = -4016;
+constexpr int kNoRoom = -1002;
+// Look-up options of the dialog: the display form, and the source form of one item.
+constexpr int kLookupDisplay = 34;
+constexpr size_t kOptionsNameBytes = 27;
+
+ApplyListsHook& ApplyHook() {
+    static ApplyListsHook hook = nullptr;
+    return hook;
+}
+
+std::string Trimmed(const std::string& text) {
+    CString out;
+    AssignTrimmed(out, text);
+    return std::string(out.GetString());
+}
+
+std::string Collapsed(const std::string& text) {
+    CString out;
+    CollapseBlanksInString(out, text);
+    return Trimmed(std::string(out.GetString()));
+}
+
+bool HasHalfWidthKana(const std::string& text) {
+    return CountHalfWidthKana(nullptr, text.c_str(), static_cast<int>(text.size())) > 0;
+}
+
+// Lines of the tree's text, cut at line feeds, carriage returns and tabs.
+std::vector<std::string> RowsOf(const std::string& text) {
+    std::vector<std::string> rows;
+    std::string row;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            if (!row.empty()) rows.push_back(row);
+            row.clear();
+        } else {
+            row += c;
+        }
+    }
+    if (!row.empty()) rows.push_back(row);
+    return rows;
+}
+
+}  // namespace
+
+void SetApplyListsHook(ApplyListsHook hook) {
+    ApplyHook() = hook;
+}
+
+std::string LineHeadword(const std::string& line) {
+    return line.substr(0, line.find('('));
+}
+
+DicRegCommands::DicRegCommands(DicRegModel& model, Transrv* englishToJapanese, Transrv* japaneseToEnglish)
+    : model_(model), ej_(englishToJapanese), je_(japaneseToEnglish) {
+    SetRegDirection(model.direction);
+}
+
+void DicRegCommands::FillNotRegistered() {
+    std::string shown = model_.current;
+    if (shown.size() > 22) {
+        CutSjisText(shown, 20);
+        shown += "...";
+    }
+    CString row;
+    row.Format(Sj("見出し語 %s はユーザ辞書に登録されていません"), shown.c_str());
+    model_.listRows = {std::string(row.GetString())};
+    model_.listEnabled = false;
+    model_.selIndex = 0;
+}
+
+int DicRegCommands::LookUp() {
+    model_.listRows.clear();
+    if (model_.direction == 1) {
+        PrepareLookup();
+        model_.current = model_.headword;
+        DictLookupResult result(&RegistrationCursor());
+        result.SetEngine(je_);
+        const int n = model_.current.empty() ? 0 : result.LookUp(model_.current.c_str(), kLookupDisplay);
+        if (n < 0) {
+            ShowDictError(n, 0, kTableHeadword, HeadwordText(12));
+            return -1;
+        }
+        if (n > 0) {
+            for (std::string& row : RowsOf(result.AllTexts())) {
+                CutSjisText(row, 2000);
+                model_.listRows.push_back(row);
+            }
+            model_.listEnabled = true;
+            model_.selIndex = -1;
+        } else if (!model_.current.empty()) {
+            FillNotRegistered();
+            DictEntryStartHeadword(RegistrationCursor().GetRecord(), model_.current.c_str());
+        }
+        return n;
+    }
+    model_.selIndex = -1;
+    const int n = PrepareLookup();
+    if (n < 0) {
+        model_.currentPos = 1;
+        return n;
+    }
+    model_.current = model_.headword;
+    RegLineBuffer& lines = TheRegLineBuffer();
+    for (int i = 0; i < n; ++i) {
+        std::string display;
+        const int rc = lines.GetDisplay(i, display, kMaxLineBytes);
+        if (rc < 0) {
+            ShowDictError(rc, 0, kTableHeadword, HeadwordText(12));
+            return -1;
+        }
+        CString text(display.c_str());
+        UnescapeBackslashes(text);
+        std::string row = text.GetString();
+        while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) row.pop_back();
+        model_.listRows.push_back(row);
+    }
+    if (n > 0) {
+        model_.listEnabled = true;
+    } else if (!model_.current.empty()) {
+        FillNotRegistered();
+    }
+    return n;
+}
+
+int DicRegCommands::PrepareLookup() {
+    if (model_.direction == 1) {
+        model_.lookedUp = model_.headword;
+        if (model_.lookedUp.empty()) return 1;
+        if (IsBlankText(model_.lookedUp)) {
+            model_.headword.clear();
+            model_.lookedUp.clear();
+            return 1;
+        }
+        std::string word = Trimmed(model_.headword);
+        if (word.size() > static_cast<size_t>(kMaxHeadwordBytes)) {
+            CutSjisText(word, kMaxHeadwordBytes);
+            ShowBuiltinMessage(0, kTableDialog, 7);
+        }
+        if (HasHalfWidthKana(word)) {
+            ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(8), word.size() > 32 ? "MO_JI_RE_TU" : word.c_str());
+            std::string full(word.size() * 2 + 1, '\0');
+            const int length = HalfToFullKanaString(full.data(), word.c_str(), static_cast<int>(word.size()));
+            full.resize(static_cast<size_t>(std::max(length, 0)));
+            word = full.c_str();
+            if (word.size() > static_cast<size_t>(kMaxHeadwordBytes)) {
+                CutSjisText(word, kMaxHeadwordBytes);
+                ShowBuiltinMessage(0, kTableDialog, 7);
+            }
+        }
+        model_.headword = word;
+        model_.lookedUp = word;
+        CDictEntryCursor& cursor = RegistrationCursor();
+        std::vector<uint8_t> buffer(DictLookupResult::kResultBytes, 0);
+        int32_t length = DictLookupResult::kResultBytes;
+        int32_t rc = -1;
+        rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
+                 : -1001;
+        if (rc >= 0 && length == static_cast<int32_t>(kEntryImageSize)) {
+            buffer.resize(kEntryImageSize);
+            cursor.Clear();
+            if (cursor.LoadImage(buffer) != 0) {
+                ShowBuiltinMessage(0, kTableHeadword, HeadwordText(16));
+                return -1;
+            }
+        } else if (rc >= 0 || rc == kNotRegistered) {
+            cursor.NewEntry();
+            DictEntryStartHeadword(cursor.GetRecord(), word.c_str());
+        } else {
+            ShowDictError(rc, 0, kTableHeadword, HeadwordText(12));
+            return -1;
+        }
+        cursor.SelectBlock(-1);
+        return 1;
+    }
+
+    std::string word = model_.headword.substr(0, kMaxHeadwordBytes);
+    model_.lookedUp = word;
+    RegLineBuffer& lines = TheRegLineBuffer();
+    lines.SetEngine(ej_);
+    bool refused = false;
+    if (!word.empty()) {
+        word = Collapsed(word);
+        const char* named = word.size() <= 32 ? word.c_str() : Sj("文字列");
+        if (HasHalfWidthKana(word)) {
+            ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(9), named);
+            refused = true;
+        } else if (HasDoubleByteChar(word.c_str())) {
+            ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(26), named);
+            refused = true;
+        }
+    }
+    if (!refused) {
+        model_.headword = word;
+        model_.lookedUp = word;
+        if (word != model_.current && CommitList(model_.current) >= 0) {
+            lines.Clear();
+            model_.inflectedLookup = false;
+            const int n = word.empty() ? 0 : lines.Load(word.c_str());
+            if (n == 0 || n == kNotRegistered) {
+                lines.Clear();
+                model_.selIndex = 0;
+                model_.listChanged = false;
+                model_.current = word;
+                return 0;
+            }
+            if (n < 0) {
+                ShowDictError(n, 0, kTableHeadword, HeadwordText(12));
+                return -1;
+            }
+            std::string base;
+            if (CheckInflectedForm(base, word) == 0) {
+                if (ShowBuiltinMessageArg(2, kTableDialog, 8, base.c_str())) {
+                    lines.Clear();
+                    lines.Load(base.c_str());
+                    model_.headword = model_.lookedUp = base;
+                } else {
+                    model_.inflectedLookup = true;
+                }
+            }
+            model_.selIndex = -1;
+            model_.listChanged = false;
+            model_.current = model_.headword;
+            return lines.Count();
+        }
+    }
+    model_.headword = model_.lookedUp = model_.current;
+    return lines.Count();
+}
+
+int DicRegCommands::CheckInflectedForm(std::string& base, const std::string& headword) {
+    std::string first;
+    if (TheRegLineBuffer().Get(0, first, kMaxLineBytes) < 0) return 1;
+    const std::string registered = LineHeadword(first);
+    CString typed(headword.c_str());
+    EscapeBackslashes(typed, "\\:([{<,|");
+    if (registered != typed.GetString()) {
+        base = registered;
+        return 0;
+    }
+    return 1;
+}
+
+void DicRegCommands::ShowListItem(int index) {
+    if (index <= 0) return;
+    if (model_.direction == 0) {
+        if (model_.inflectedLookup) {
+            ShowBuiltinMessage(0, kTableDialog, 10);
+            return;
+        }
+        std::string line;
+        const int rc = TheRegLineBuffer().Get(index - 1, line, kMaxLineBytes);
+        if (rc < 0) {
+            ShowDictError(rc, 0, kTableHeadword, HeadwordText(12));
+            return;
+        }
+        line = Collapsed(line.substr(0, line.find_first_of("\n\r\t")));
+        model_.content = line;
+        return;
+    }
+    // Direction 1: the source lines of the index-th translation of the tree.
+    DictLookupResult result(&RegistrationCursor());
+    result.SetEngine(je_);
+    const int n = result.LookUp(model_.lookedUp.c_str(), kEntryFormSource);
+    if (n <= 0) {
+        if (n < 0) ShowDictError(n, 0, kTableHeadword, HeadwordText(12));
+        return;
+    }
+    const DictDisplayItem* shown = result.Item(index);
+    if (!shown) return;
+    auto skipBlanks = [](std::string text) {
+        const size_t at = text.find_first_not_of(" \t");
+        return at == std::string::npos ? std::string() : text.substr(at);
+    };
+    const DictDisplayItem* translation = shown->level == 4 ? shown : nullptr;
+    for (int i = 1; !translation && i <= n && i < 300; ++i)
+        if (result.Item(i)->level == 4 && result.Item(i)->level3Parent >= index) translation = result.Item(i);
+    if (!translation) {
+        ShowBuiltinMessage(0, kTableHeadword, HeadwordText(16));
+        return;
+    }
+    model_.translationLine = skipBlanks(translation->text);
+    model_.patternLine = skipBlanks(result.Item(translation->level3Parent)->text);
+    model_.headwordLine = result.Item(translation->level2Parent)->text;
+    CDictEntryCursor& cursor = RegistrationCursor();
+    cursor.SelectBlock(translation->block);
+    cursor.SelectPattern(translation->pattern);
+    cursor.SelectTranslation(translation->translation);
+}
+
+int DicRegCommands::RegisterTranslation(int kind) {
+    if (model_.direction == 1) {
+        if (!model_.editMode) {
+            if (IsBlankText(model_.translation)) {
+                ShowBuiltinMessage(0, kTableHeadword, HeadwordText(7));
+                return -1;
+            }
+            if (HasDoubleByteChar(model_.translation.c_str())) {
+                ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(27), model_.translation.c_str());
+                return -1;
+            }
+            if (model_.translation.find('|') != std::string::npos ||
+                model_.translation.find(Sj("｜")) != std::string::npos) {
+                ShowBuiltinMessage(0, kTableEntry, 9);
+                return -1;
+            }
+        }
+        const std::string headword = Trimmed(model_.lookedUp);
+        if (headword.empty()) {
+            ShowBuiltinMessage(0, kTableEntry, 15);
+            return -1;
+        }
+        int characters = 0;
+        for (size_t i = 0; i < headword.size(); ++i, ++characters)
+            if (IsSjisLeadByte(static_cast<unsigned char>(headword[i]))) ++i;
+        if (characters * 2 > kMaxHeadwordBytes) {
+            ShowBuiltinMessage(0, kTableDialog, 13);
+            return -1;
+        }
+        std::string pattern = Trimmed(model_.patternLine);
+        std::string translation = Trimmed(model_.translationLine);
+        if (const size_t eq = translation.find('='); eq != std::string::npos) translation.insert(eq + 1, " ");
+        if (pattern.size() > kMaxLineBytes || translation.size() > kMaxLineBytes) {
+            ShowBuiltinMessage(0, kTableEntry, 14);
+            return -1;
+        }
+        if (HasHalfWidthKana(translation) || HasDoubleByteChar(translation.c_str())) {
+            ShowBuiltinMessageArg(0, kTableEntry, 6, translation.c_str());
+            return -1;
+        }
+        const int position = model_.addInFront ? -1 : 999;
+        CDictEntryCursor& cursor = RegistrationCursor();
+        const int selected = cursor.SelectedTranslation();
+        int rc;
+        if (kind == 1) {
+            rc = AddToEntry(headword.c_str(), model_.posCode, model_.subCode, pattern, translation, position, je_);
+        } else {
+            if (!ShowBuiltinMessage(2, kTableHeadword, HeadwordText(17))) return 0;
+            rc = ReplaceTranslationLine(headword.c_str(), model_.posCode, model_.subCode, pattern, translation,
+                                        position, je_);
+        }
+        if (rc < 0) {
+            cursor.SelectTranslation(selected);
+            return -1;
+        }
+        if (WriteEntry(headword.c_str(), je_) < 0) return -1;
+        model_.translation.clear();
+        LookUp();
+        return 1;
+    }
+
+    if (model_.inflectedLookup) {
+        ShowBuiltinMessage(0, kTableDialog, 10);
+        return 0;
+    }
+    const int consistency = CheckConjugationConsistency(model_.content.c_str());
+    if (consistency < 0) {
+        ShowDictError(consistency, 0, kTableEntry, 12);
+        return -1;
+    }
+    if (consistency == 1 && ShowBuiltinMessage(2, kTableHeadword, HeadwordText(28))) return 0;
+    std::string content = model_.content;
+    if (HasHalfWidthKana(content)) {
+        ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(8), content.c_str());
+        std::string full(content.size() * 2 + 1, '\0');
+        const int length = HalfToFullKanaString(full.data(), content.c_str(), static_cast<int>(content.size()));
+        full.resize(static_cast<size_t>(std::max(length, 0)));
+        content = full.c_str();
+    }
+    if (content.size() > kMaxLineBytes) {
+        ShowBuiltinMessage(0, kTableEntry, 14);
+        return -1;
+    }
+    RegLineBuffer& lines = TheRegLineBuffer();
+    if (lines.Contains(content.c_str()) == 1) {
+        ShowInfoText("%s", Sj("既に同じ訳が登録されています。"));
+        return -1;
+    }
+    if (kind == 1) {
+        const int rc = model_.addInFront ? lines.Insert(0, content.c_str()) : lines.Append(content.c_str());
+        if (rc < 0) {
+            ShowDictError(rc, 0, kTableEntry, 12);
+            return -1;
+        }
+    } else {
+        if (!ShowBuiltinMessage(2, kTableHeadword, HeadwordText(17))) return 0;
+        const int rc = lines.Replace(model_.selIndex - 1, content.c_str());
+        if (rc < 0) {
+            ShowDictError(rc, 0, kTableEntry, 13);
+            return -1;
+        }
+    }
+    model_.listChanged = true;
+    model_.translation.clear();
+    // The list shows the lines in memory; they reach the dictionary when committed.
+    model_.listRows.clear();
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::string display;
+        if (lines.GetDisplay(i, display, kMaxLineBytes) >= 0) model_.listRows.push_back(display);
+    }
+    model_.listEnabled = true;
+    model_.selIndex = -1;
+    return 1;
+}
+
+int DicRegCommands::DeleteRegistered(int kind) {
+    const std::string& headword = model_.lookedUp;
+    if (model_.direction == 1) {
+        CDictEntryCursor& cursor = RegistrationCursor();
+        if (kind == 4) {
+            if (!ShowErrorCode(-4820, headword.c_str())) return 0;
+            int32_t rc = -1001;
+            if (je_) rc = detail::GuardedEngineCall([&] { return je_->DeleteEntry(headword.c_str()); });
+            if (rc < 0) {
+                ShowDictError(rc, 0, kTableHeadword, HeadwordText(19));
+                return -1;
+            }
+            cursor.Clear();
+            DictEntryStartHeadword(cursor.GetRecord(), headword.c_str());
+        } else {
+            if (model_.selIndex <= 0) {
+                ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(3), headword.c_str());
+                return 0;
+            }
+            if (!ShowBuiltinMessage(2, kTableHeadword, HeadwordText(15))) return 0;
+            if (DeleteSelectedTranslation(headword.c_str(), je_) < 0) {
+                ShowDictError(-1, 0, kTableHeadword, HeadwordText(19));
+                return -1;
+            }
+        }
+        if (WriteEntry(headword.c_str(), je_) < 0) return -1;
+        model_.translation.clear();
+        LookUp();
+        return 1;
+    }
+
+    RegLineBuffer& lines = TheRegLineBuffer();
+    if (kind == 4) {
+        if (!ShowErrorCode(-4820, headword.c_str())) return 0;
+        const int rc = lines.DeleteEntry(headword.c_str());
+        if (rc < 0 && rc != kNotRegistered) {
+            ShowDictError(rc, 0, kTableHeadword, HeadwordText(11));
+            return -1;
+        }
+        lines.Clear();
+        lines.Load(headword.c_str());
+    } else {
+        if (model_.selIndex <= 0) {
+            ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(3), headword.c_str());
+            return 0;
+        }
+        if (model_.inflectedLookup) {
+            ShowBuiltinMessage(0, kTableDialog, 10);
+            return 0;
+        }
+        if (!ShowBuiltinMessage(2, kTableHeadword, HeadwordText(15))) return 0;
+        if (int rc = lines.Remove(model_.selIndex - 1); rc < 0) {
+            ShowDictError(rc, 0, kTableHeadword, HeadwordText(19));
+            return -1;
+        }
+        model_.listChanged = true;
+    }
+    model_.currentPos = 1;
+    model_.translation.clear();
+    model_.listRows.clear();
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::string display;
+        if (lines.GetDisplay(i, display, kMaxLineBytes) >= 0) model_.listRows.push_back(display);
+    }
+    if (model_.listRows.empty()) FillNotRegistered();
+    return 1;
+}
+
+int DicRegCommands::CommitPending() {
+    if (model_.direction == 1) return 1;
+    const int rc = CommitList(model_.lookedUp);
+    TheRegLineBuffer().Clear();
+    model_.listChanged = false;
+    model_.inflectedLookup = false;
+    return rc;
+}
+
+std::filesystem::path DicRegCommands::OptionsFileFor(const std::string& headword) const {
+    // Only the headword's letters and digits make the name: nothing that leaves the
+    // folder, and never half a character.
+    std::string name;
+    for (size_t i = 0; i < headword.size() && name.size() < kOptionsNameBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(headword[i]);
+        if (IsSjisLeadByte(c) && i + 1 < headword.size()) {
+            if (name.size() + 2 > kOptionsNameBytes) break;
+            const std::string utf8 = platform::SjisToUtf8Lossy(headword.substr(i, 2));
+            name += utf8.find('/') == std::string::npos ? headword.substr(i, 2) : std::string("_");
+            ++i;
+        } else {
+            name += std::isalnum(c) ? static_cast<char>(c) : '_';
+        }
+    }
+    if (name.empty()) name = "_";
+    return optionsFolder_ / platform::SjisToUtf8Lossy(name + ".opt");
+}
+
+int DicRegCommands::CommitList(const std::string& headword) {
+    if (!model_.listChanged) return 1;
+    RegLineBuffer& lines = TheRegLineBuffer();
+    lines.SetEngine(ej_);
+    int rc;
+    try {
+        rc = lines.Store(headword.c_str());
+    } catch (const std::exception&) {
+        rc = kNoRoom;
+    }
+    if (lines.RestoreFailed()) ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(18), headword.c_str());
+    if (rc == kNoRoom) {
+        ShowBuiltinMessageArg(0, kTableDialog, 9, headword.c_str());
+        std::error_code error;
+        std::filesystem::create_directories(optionsFolder_, error);
+        std::ofstream out(OptionsFileFor(headword), std::ios::binary | std::ios::trunc);
+        const std::string text = lines.Text();
+        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+            ShowBuiltinMessage(0, kTableHeadword, HeadwordText(12));
+        }
+        lines.Clear();
+        model_.listChanged = false;
+        return -1;
+    }
+    if (rc < 0) {
+        ShowDictError(rc, 0, kTableHeadword, HeadwordText(18));
+        return -1;
+    }
+    lines.Clear();
+    model_.listChanged = false;
+    if (ApplyListsHook hook = ApplyHook(); hook && !hook()) return -1;
+    return 1;
+}
+
+}  // namespace tq

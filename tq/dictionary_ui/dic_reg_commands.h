@@ -1,0 +1,77 @@
+// The commands of the registration dialog over its control model: look a headword up,
+// show what is registered, register, replace and delete translations, delete the
+// headword, and write what is pending when the dialog closes. Japanese headwords are
+// written to the user dictionary at every command; English headwords keep their lines
+// in the line buffer until another headword is looked up or the dialog closes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+class Transrv;
+
+// What the dialog's controls hold (Shift-JIS texts).
+struct DicRegModel {
+    int direction = 0;            // 0 English to Japanese, 1 Japanese to English
+    std::string headword;         // 1027
+    std::string translation;      // 1023
+    std::string content;          // 1075: direction 0, the entry line
+    std::string patternLine;      // 1079: direction 1
+    std::string translationLine;  // 1076: direction 1
+    bool addInFront = true;       // 1074
+    int currentPos = 1;           // 1-based part of speech of the direction
+    int16_t posCode = 0;          // direction 1: code of the part of speech
+    int16_t subCode = 0;          // direction 1: code of the conjugation class
+    bool editMode = false;
+
+    std::vector<std::string> listRows;  // 1050
+    bool listEnabled = false;
+    int selIndex = -1;  // 1-based; 0 the not-registered line; -1 none
+    std::string headwordLine;  // direction 1: the block line of the shown item
+
+    std::string lookedUp;  // the headword looked up last
+    std::string current;   // the current headword
+    bool listChanged = false;
+    bool inflectedLookup = false;
+};
+
+class DicRegCommands {
+  public:
+    DicRegCommands(DicRegModel& model, Transrv* englishToJapanese, Transrv* japaneseToEnglish);
+
+    int LookUp();
+    int PrepareLookup();
+    void ShowListItem(int index);
+    int RegisterTranslation(int kind);
+    int DeleteRegistered(int kind);
+    int CommitPending();
+    int CommitList(const std::string& headword);
+    int CheckInflectedForm(std::string& base, const std::string& headword);
+
+    // Where a list that could not be written is kept (the folder of options files).
+    void SetOptionsFolder(std::filesystem::path folder) { optionsFolder_ = std::move(folder); }
+    // The options file of a headword: a safe name inside the folder.
+    std::filesystem::path OptionsFileFor(const std::string& headword) const;
+
+  private:
+    Transrv* Engine() const { return model_.direction ? je_ : ej_; }
+    void FillNotRegistered();
+
+    DicRegModel& model_;
+    Transrv* ej_;
+    Transrv* je_;
+    std::filesystem::path optionsFolder_;
+};
+
+// The part of a user-dictionary line before its first "(".
+std::string LineHeadword(const std::string& line);
+// Applies the changed dictionary lists to the engines after a write (the settings
+// object's ApplyDictLists in the program; tests leave it unset).
+using ApplyListsHook = bool (*)();
+void SetApplyListsHook(ApplyListsHook hook);
+
+}  // namespace tq

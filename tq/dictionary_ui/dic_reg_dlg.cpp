@@ -1,0 +1,327 @@
+#include "tq/dictionary_ui/dic_reg_dlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/codepage.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/message_display.h"
+#include "tq/dictionary_ui/detail/registration_messages.h"
+#include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/dic_reg_form.h"
+#include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/registration_engines.h"
+
+namespace tq {
+
+namespace {
+
+wxString FromSjis(const std::string& sjis) {
+    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis));
+}
+
+std::string ToSjis(const wxString& text) {
+    std::string sjis;
+    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
+    return sjis;
+}
+
+void SetIfDifferent(wxTextCtrl* control, const std::string& sjis) {
+    const wxString text = FromSjis(sjis);
+    if (control->GetValue() != text) control->ChangeValue(text);
+}
+
+}  // namespace
+
+CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
+    : wxDialog(parent, IDD, wxString::FromUTF8("辞書登録"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      timer_(this, kRefreshTimer) {
+    model_.direction = direction ? 1 : 0;
+    SetRegDirection(model_.direction);
+
+    tabs_ = new wxNotebook(this, kIdTab);
+    const auto& writable = TheSettings().hasWritableUserDict;
+    tabs_->AddPage(new wxPanel(tabs_), wxString::FromUTF8(writable[0] ? "英日" : "英日辞書なし"));
+    tabs_->AddPage(new wxPanel(tabs_), wxString::FromUTF8(writable[1] ? "日英" : "日英辞書なし"));
+
+    const wxSize edit = ConvertDialogToPixels(wxSize(150, -1));
+    auto* fields = new wxFlexGridSizer(2, ConvertDialogToPixels(wxSize(4, 3)));
+    fields->AddGrowableCol(1);
+    fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("見出し語(&J)")), 0, wxALIGN_CENTER_VERTICAL);
+    headword_ = new wxTextCtrl(this, kIdHeadword, wxString(), wxDefaultPosition, edit);
+    fields->Add(headword_, 1, wxEXPAND);
+    fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("訳語(&E)")), 0, wxALIGN_CENTER_VERTICAL);
+    translation_ = new wxTextCtrl(this, kIdTranslation, wxString(), wxDefaultPosition, edit);
+    fields->Add(translation_, 1, wxEXPAND);
+    fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("品詞(&P)")), 0, wxALIGN_CENTER_VERTICAL);
+    pos_ = new wxChoice(this, kIdPos);
+    fields->Add(pos_, 1, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    const wxSize button = ConvertDialogToPixels(wxSize(50, 14));
+    auto addButton = [&](int id, const char* text) {
+        auto* b = new wxButton(this, id, wxString::FromUTF8(text), wxDefaultPosition, button);
+        buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+        return b;
+    };
+    addButton(kIdLookUp, "参照(&R)")->SetDefault();
+    addButton(kIdRegister, "登録(&W)");
+    addButton(kIdDelete, "削除(&D)");
+    addButton(kIdClose, "閉じる");
+
+    auto* upper = new wxBoxSizer(wxHORIZONTAL);
+    upper->Add(fields, 1, wxEXPAND | wxRIGHT, 8);
+    upper->Add(buttons, 0);
+
+    list_ = new wxListBox(this, kIdList, wxDefaultPosition, ConvertDialogToPixels(wxSize(240, 70)), 0, nullptr,
+                          wxLB_SINGLE | wxLB_HSCROLL);
+    auto* listButtons = new wxBoxSizer(wxVERTICAL);
+    listButtons->Add(new wxButton(this, kIdDeleteTranslation, wxString::FromUTF8("訳削除(&T)"), wxDefaultPosition,
+                                  button),
+                     0, wxEXPAND | wxBOTTOM, 4);
+    listButtons->Add(new wxButton(this, kIdReplaceTranslation, wxString::FromUTF8("訳置換(&L)"),
+                                  wxDefaultPosition, button),
+                     0, wxEXPAND | wxBOTTOM, 4);
+    addInFront_ = new wxCheckBox(this, kIdAddInFront, wxString::FromUTF8("先頭に追加"));
+    addInFront_->SetValue(true);
+    listButtons->Add(addInFront_, 0);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    middle->Add(list_, 1, wxEXPAND | wxRIGHT, 8);
+    middle->Add(listButtons, 0);
+
+    content_ = new wxTextCtrl(this, kIdContent, wxString(), wxDefaultPosition, ConvertDialogToPixels(wxSize(240, 30)),
+                              wxTE_MULTILINE);
+
+    auto* body = new wxBoxSizer(wxVERTICAL);
+    body->Add(upper, 0, wxEXPAND | wxBOTTOM, 8);
+    body->Add(middle, 1, wxEXPAND | wxBOTTOM, 8);
+    body->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("登録内容")), 0, wxBOTTOM, 2);
+    body->Add(content_, 0, wxEXPAND);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(tabs_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    top->Add(body, 1, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(top);
+
+    Bind(wxEVT_BUTTON, &CDicRegDlg::OnLookUp, this, kIdLookUp);
+    Bind(wxEVT_BUTTON, &CDicRegDlg::OnRegister, this, kIdRegister);
+    Bind(wxEVT_BUTTON, &CDicRegDlg::OnReplace, this, kIdReplaceTranslation);
+    Bind(wxEVT_BUTTON, &CDicRegDlg::OnDelete, this, kIdDelete);
+    Bind(wxEVT_BUTTON, &CDicRegDlg::OnDeleteTranslation, this, kIdDeleteTranslation);
+    Bind(wxEVT_BUTTON, &CDicRegDlg::OnClose, this, kIdClose);
+    Bind(wxEVT_CHOICE, &CDicRegDlg::OnPos, this, kIdPos);
+    Bind(wxEVT_TIMER, &CDicRegDlg::OnTimer, this, kRefreshTimer);
+    tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDicRegDlg::OnTabChanging, this);
+    tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicRegDlg::OnTabChanged, this);
+    headword_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnHeadwordLeft, this);
+    // Typing into the content edits the entry by hand until the next command.
+    content_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.editMode = true; });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent close(wxEVT_BUTTON, kIdClose);
+        OnClose(close);
+    });
+    SetEscapeId(kIdClose);
+}
+
+CDicRegDlg::~CDicRegDlg() {
+    timer_.Stop();
+}
+
+void CDicRegDlg::SetEngines(Transrv* japaneseToEnglish, Transrv* englishToJapanese) {
+    je_ = japaneseToEnglish;
+    ej_ = englishToJapanese;
+}
+
+int CDicRegDlg::DoModal() {
+    SetUp();
+    return ShowModal() == kIdClose ? 2 : 1;
+}
+
+void CDicRegDlg::SetUp() {
+    SetRegDirection(model_.direction);
+    tabs_->ChangeSelection(static_cast<size_t>(model_.direction));
+    commands_ = std::make_unique<DicRegCommands>(model_, ej_, je_);
+    commands_->SetOptionsFolder(std::string(TheSettings().userFolder.GetString()));
+    CString path, file;
+    SetTitle(wxString::FromUTF8("辞書登録"));
+    if (TheSettings().GetWritableUserDict(path, file, nullptr, model_.direction ? 2 : 1))
+        SetTitle(GetTitle() + " - " + FromSjis(path.GetString()) + " (" + FromSjis(file.GetString()) + ")");
+    pos_->Clear();
+    for (const std::string& name : RegPosNames(model_.direction)) pos_->Append(FromSjis(name));
+    model_.selIndex = -1;
+    model_.listEnabled = false;
+    model_.currentPos = 1;
+    if (!model_.headword.empty()) {
+        commands_->LookUp();
+        if (posIndex_ > 0 && posIndex_ < static_cast<int>(pos_->GetCount())) model_.currentPos = posIndex_ + 1;
+    }
+    ShowModel();
+    timer_.Start(100);
+}
+
+void CDicRegDlg::ReadControls() {
+    model_.headword = ToSjis(headword_->GetValue());
+    model_.translation = ToSjis(translation_->GetValue());
+    model_.addInFront = addInFront_->GetValue();
+    if (pos_->GetSelection() >= 0) model_.currentPos = pos_->GetSelection() + 1;
+    model_.selIndex = list_->IsEnabled() ? (list_->GetSelection() >= 0 ? list_->GetSelection() + 1 : -1) : -1;
+    if (model_.editMode) {
+        const std::string text = ToSjis(content_->GetValue());
+        if (model_.direction == 0) {
+            model_.content = text;
+        } else {
+            const size_t end = text.find('\n');
+            model_.patternLine = text.substr(0, end);
+            model_.translationLine = end == std::string::npos ? std::string() : text.substr(end + 1);
+        }
+    }
+}
+
+void CDicRegDlg::ShowList() {
+    list_->Clear();
+    for (const std::string& row : model_.listRows) list_->Append(FromSjis(row));
+    list_->Enable(model_.listEnabled);
+}
+
+void CDicRegDlg::ShowModel() {
+    SetIfDifferent(headword_, model_.headword);
+    SetIfDifferent(translation_, model_.translation);
+    if (model_.currentPos - 1 < static_cast<int>(pos_->GetCount())) pos_->SetSelection(model_.currentPos - 1);
+    ShowList();
+}
+
+void CDicRegDlg::RefreshState() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    const int previous = model_.selIndex;
+    ReadControls();
+    if (model_.selIndex > 0 && model_.selIndex != previous) {
+        commands_->ShowListItem(model_.selIndex);
+        if (model_.direction == 0) shownContent_ = model_.content;
+    }
+    const DicRegEnables e = ComputeEnables(model_);
+    FindWindow(kIdLookUp)->Enable(e.lookUp);
+    content_->Enable(e.content);
+    pos_->Enable(e.posList);
+    FindWindow(kIdDelete)->Enable(e.deleteWord);
+    FindWindow(kIdRegister)->Enable(e.registerWord);
+    FindWindow(kIdDeleteTranslation)->Enable(e.deleteTranslation);
+    FindWindow(kIdReplaceTranslation)->Enable(e.replaceTranslation);
+    if (!model_.editMode) {
+        // The entry the form makes, or else the registered line shown from the list.
+        DicRegModel shown = model_;
+        const bool built = BuildSimpleEntry(shown);
+        if (built || model_.selIndex > 0) {
+            SetIfDifferent(content_, shown.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content);
+        } else {
+            SetIfDifferent(content_, "");
+        }
+    }
+    refreshing_ = false;
+}
+
+void CDicRegDlg::LeaveEditMode() {
+    model_.editMode = false;
+}
+
+void CDicRegDlg::OnTimer(wxTimerEvent&) {
+    RefreshState();
+}
+
+void CDicRegDlg::OnLookUp(wxCommandEvent&) {
+    ReadControls();
+    std::string headword = model_.headword;
+    if (CutHeadword(headword)) {
+        ShowBuiltinMessage(0, detail::kTableDialog, 7);
+        model_.headword = headword;
+    }
+    commands_->LookUp();
+    ShowModel();
+    headword_->SetFocus();
+}
+
+void CDicRegDlg::OnHeadwordLeft(wxFocusEvent& event) {
+    event.Skip();
+    if (!commands_) return;
+    ReadControls();
+    if (!model_.headword.empty() && model_.headword != model_.lookedUp) {
+        commands_->LookUp();
+        ShowModel();
+    }
+}
+
+void CDicRegDlg::OnRegister(wxCommandEvent&) {
+    ReadControls();
+    if (!model_.editMode && !BuildSimpleEntry(model_)) {
+        ShowBuiltinMessage(0, detail::kTableHeadword, detail::HeadwordText(7));
+        return;
+    }
+    if (commands_->RegisterTranslation(1) == 1) LeaveEditMode();
+    ShowModel();
+    translation_->SetFocus();
+}
+
+void CDicRegDlg::OnReplace(wxCommandEvent&) {
+    ReadControls();
+    if (!model_.editMode && !BuildSimpleEntry(model_)) return;
+    if (commands_->RegisterTranslation(2) == 1) LeaveEditMode();
+    ShowModel();
+}
+
+void CDicRegDlg::OnDelete(wxCommandEvent&) {
+    ReadControls();
+    if (commands_->DeleteRegistered(4) == 1) LeaveEditMode();
+    ShowModel();
+}
+
+void CDicRegDlg::OnDeleteTranslation(wxCommandEvent&) {
+    ReadControls();
+    if (commands_->DeleteRegistered(3) == 1) LeaveEditMode();
+    ShowModel();
+}
+
+void CDicRegDlg::OnClose(wxCommandEvent&) {
+    timer_.Stop();
+    if (commands_) commands_->CommitPending();
+    if (IsModal()) EndModal(kIdClose);
+    else Hide();
+}
+
+void CDicRegDlg::OnPos(wxCommandEvent&) {
+    model_.currentPos = pos_->GetSelection() + 1;
+    LeaveEditMode();
+}
+
+void CDicRegDlg::OnTabChanging(wxCommandEvent& event) {
+    const auto& writable = TheSettings().hasWritableUserDict;
+    if (!writable[0] || !writable[1]) {
+        std::string missing;
+        if (!writable[0]) missing = detail::Sj("英日");
+        if (!writable[1]) missing += detail::Sj("日英");
+        ShowInfoText(detail::Sj("書き込み可能な%sユーザ辞書が設定されていません。"), missing.c_str());
+        if (auto* book = dynamic_cast<wxBookCtrlEvent*>(&event)) book->Veto();
+        return;
+    }
+    headword_->ChangeValue(wxString());
+    translation_->ChangeValue(wxString());
+    content_->ChangeValue(wxString());
+}
+
+void CDicRegDlg::OnTabChanged(wxCommandEvent&) {
+    if (!commands_) return;
+    commands_->CommitPending();
+    model_ = DicRegModel();
+    model_.direction = tabs_->GetSelection() == 1 ? 1 : 0;
+    SetUp();
+    headword_->SetFocus();
+}
+
+}  // namespace tq

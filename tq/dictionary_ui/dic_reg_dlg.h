@@ -1,0 +1,96 @@
+// The registration dialog (2150 "辞書登録"): a headword, its translation and part of
+// speech, the list of what is registered for the headword, and the entry being edited
+// in "登録内容". Tab "英日" registers English headwords, tab "日英" Japanese ones; the
+// commands go to the engine of the tab's direction. Its logic lives in DicRegModel,
+// DicRegCommands and the form functions; this class only moves texts between them and
+// the controls.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <string>
+
+#include "tq/dictionary_ui/dic_reg_commands.h"
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxListBox;
+class wxNotebook;
+class wxTextCtrl;
+
+namespace tq {
+
+class Transrv;
+
+class CDicRegDlg : public wxDialog {
+  public:
+    static constexpr int IDD = 2150;
+    static constexpr int kIdTab = 1178;
+    static constexpr int kIdHeadword = 1027;
+    static constexpr int kIdTranslation = 1023;
+    static constexpr int kIdPos = 1080;
+    static constexpr int kIdList = 1050;
+    static constexpr int kIdLookUp = 1064;
+    static constexpr int kIdRegister = 1;
+    static constexpr int kIdDelete = 1135;
+    static constexpr int kIdClose = 2;
+    static constexpr int kIdDeleteTranslation = 1000;
+    static constexpr int kIdReplaceTranslation = 152;
+    static constexpr int kIdAddInFront = 1074;
+    static constexpr int kIdContent = 1075;
+    static constexpr int kRefreshTimer = 2150;
+
+    // direction: 0 English to Japanese, 1 Japanese to English.
+    CDicRegDlg(wxWindow* parent, int direction);
+    ~CDicRegDlg() override;
+
+    void SetEngines(Transrv* japaneseToEnglish, Transrv* englishToJapanese);
+    void SetHeadword(const std::string& sjis) { model_.headword = sjis; }
+    void SetPosIndex(int index) { posIndex_ = index; }
+    int DoModal();
+
+    // The state the controls were last read into (for tests and the opener).
+    const DicRegModel& model() const { return model_; }
+    // Runs one refresh at once (the timer runs it ten times a second).
+    void RefreshState();
+
+  private:
+    void SetUp();
+    void ReadControls();
+    void ShowModel();
+    void ShowList();
+    void OnLookUp(wxCommandEvent&);
+    void OnRegister(wxCommandEvent&);
+    void OnReplace(wxCommandEvent&);
+    void OnDelete(wxCommandEvent&);
+    void OnDeleteTranslation(wxCommandEvent&);
+    void OnClose(wxCommandEvent&);
+    void OnPos(wxCommandEvent&);
+    void OnHeadwordLeft(wxFocusEvent&);
+    void OnTabChanging(wxCommandEvent&);
+    void OnTabChanged(wxCommandEvent&);
+    void OnTimer(wxTimerEvent&);
+    void LeaveEditMode();
+
+    DicRegModel model_;
+    std::unique_ptr<DicRegCommands> commands_;
+    Transrv* je_ = nullptr;
+    Transrv* ej_ = nullptr;
+    int posIndex_ = 0;
+    bool refreshing_ = false;
+    std::string shownContent_;
+    wxTimer timer_;
+
+    wxNotebook* tabs_ = nullptr;
+    wxTextCtrl* headword_ = nullptr;
+    wxTextCtrl* translation_ = nullptr;
+    wxChoice* pos_ = nullptr;
+    wxListBox* list_ = nullptr;
+    wxCheckBox* addInFront_ = nullptr;
+    wxTextCtrl* content_ = nullptr;
+};
+
+}  // namespace tq

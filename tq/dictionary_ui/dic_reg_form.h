@@ -1,0 +1,42 @@
+// What the registration dialog's simple form makes of its controls, and which of its
+// controls are enabled: the entry line of an English headword, or the pattern and
+// translation lines of a Japanese one, from the headword, the translation and the part
+// of speech chosen; the enable rules of the refresh that runs ten times a second.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tq/dictionary_ui/dic_reg_commands.h"
+
+namespace tq {
+
+// Names of the part-of-speech list of a direction (Shift-JIS), as the drop-down shows them.
+std::vector<std::string> RegPosNames(int direction);
+
+// Fills content (direction 0) or pattern line, translation line, part of speech and
+// conjugation class (direction 1) from the headword, the translation and currentPos.
+// False with nothing changed when the translation is blank.
+bool BuildSimpleEntry(DicRegModel& model);
+
+// The conjugation class the ending of a Japanese headword gives for a part of speech,
+// 0 when it gives none.
+int16_t GuessConjugationCode(const char* headword, int16_t posCode);
+
+struct DicRegEnables {
+    bool lookUp = false;       // 1064
+    bool content = false;      // 1075
+    bool posList = false;      // 1080
+    bool deleteWord = false;   // 1135
+    bool registerWord = false; // 1
+    bool deleteTranslation = false;   // 1000
+    bool replaceTranslation = false;  // 152
+};
+DicRegEnables ComputeEnables(const DicRegModel& model);
+
+// The headword cut at the limit of the headword edit (100 bytes, never half a
+// character); true when it had to be cut.
+bool CutHeadword(std::string& headword);
+
+}  // namespace tq

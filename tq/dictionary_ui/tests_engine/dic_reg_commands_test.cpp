@@ -1,0 +1,192 @@
+// The registration commands over the stand-in servers: a word registered through them
+// changes the next translation, and deleting it brings the old one back.
+#include "tq/dictionary_ui/dic_reg_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "lookup_engine_fixture.h"
+#include "tq/core/transrv.h"
+#include "tq/dictionary/attribute_vocabulary.h"
+#include "tq/dictionary_ui/dict_entry_cursor.h"
+#include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/registration_entry.h"
+
+namespace tq {
+namespace {
+
+using platform::MessageAnswer;
+using testing_support::U;
+
+class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
+  protected:
+    void SetUp() override {
+        LookupEngineFixture::SetUp();
+        SetRegistrationCursor(&cursor_);
+        TheRegLineBuffer().Clear();
+    }
+    void TearDown() override {
+        SetRegistrationCursor(nullptr);
+        TheRegLineBuffer().Clear();
+        TheRegLineBuffer().SetEngine(nullptr);
+        LookupEngineFixture::TearDown();
+    }
+    std::vector<std::string> Rows(const DicRegModel& model) {
+        std::vector<std::string> rows;
+        for (const std::string& row : model.listRows) rows.push_back(U(row));
+        return rows;
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> boxes;
+        for (const auto& box : messages_->boxes) boxes.push_back(U(box.text));
+        return boxes;
+    }
+
+    CDictEntryCursor cursor_;
+};
+
+TEST_F(DicRegCommandsTest, AJapaneseWordIsRegisteredReplacedAndDeletedThroughTheEngine) {
+    const std::string sentence = Sjis("私はりんごを食べる");
+    const std::string before = Translate(*je_, sentence);
+    DicRegModel model;
+    model.direction = 1;
+    model.headword = Sjis("食べる");
+    DicRegCommands commands(model, ej_.get(), je_.get());
+
+    EXPECT_EQ(commands.LookUp(), 0);
+    EXPECT_EQ(Rows(model), std::vector<std::string>{"見出し語 食べる はユーザ辞書に登録されていません"});
+    EXPECT_EQ(model.selIndex, 0);
+    EXPECT_FALSE(model.listEnabled);
+
+    model.posCode = attr::kV;
+    model.subCode = attr::kUL;
+    model.translation = "devour";
+    model.patternLine = Sjis("+ 1/HUM/が 2/を");
+    model.translationLine = "= 1 devour/V 2";
+    ASSERT_EQ(commands.RegisterTranslation(1), 1) << (Boxes().empty() ? "" : Boxes().back());
+    EXPECT_NE(Translate(*je_, sentence).find("devour"), std::string::npos);
+    EXPECT_TRUE(model.listEnabled);
+    EXPECT_EQ(model.translation, "");
+
+    // A second translation under the same pattern goes in front of the first.
+    model.translation = "gobble";
+    model.translationLine = "=1 gobble/V 2";
+    ASSERT_EQ(commands.RegisterTranslation(1), 1);
+    EXPECT_EQ(Rows(model), (std::vector<std::string>{"【動:一段】食べる", " ～を 食べる", " gobble ～", " devour ～"}));
+    EXPECT_EQ(cursor_.GetRecord().blockCount, 1);
+    ASSERT_EQ(cursor_.SelectBlockByPos(attr::kV), 1);
+    cursor_.SelectPattern(0);
+    EXPECT_EQ(cursor_.GetPatternCount(), 1);
+    EXPECT_EQ(cursor_.GetTranslationCount(), 2);
+
+    // Replacing the shown translation asks first.
+    commands.ShowListItem(3);
+    EXPECT_EQ(U(model.translationLine), "= 1 gobble/V 2");
+    EXPECT_EQ(U(model.patternLine), "+ 1/HUM/が 2/を");
+    model.translation = "consume";
+    model.translationLine = "= 1 consume/V 2";
+    messages_->ScriptAnswers({MessageAnswer::Yes});
+    ASSERT_EQ(commands.RegisterTranslation(2), 1) << (Boxes().empty() ? "" : Boxes().back());
+    EXPECT_NE(Translate(*je_, sentence).find("consume"), std::string::npos);
+
+    // Deleting the translations one by one deletes the headword with the last.
+    for (int left : {1, 0}) {
+        commands.ShowListItem(3);
+        model.selIndex = 3;
+        messages_->ScriptAnswers({MessageAnswer::Yes});
+        ASSERT_EQ(commands.DeleteRegistered(3), 1);
+        EXPECT_EQ(cursor_.GetRecord().blockCount, left);
+    }
+    std::vector<uint8_t> entry(48000);
+    int32_t length = 48000;
+    EXPECT_EQ(je_->GetEntry(Sjis("食べる").c_str(), &length, entry.data()), -4016);
+    EXPECT_EQ(Translate(*je_, sentence), before);
+    EXPECT_EQ(commands.LookUp(), 0);
+}
+
+TEST_F(DicRegCommandsTest, JapaneseRegistrationsAreRefusedWithTheirMessages) {
+    DicRegModel model;
+    model.direction = 1;
+    model.headword = Sjis("走る");
+    DicRegCommands commands(model, ej_.get(), je_.get());
+    commands.LookUp();
+    model.posCode = attr::kV;
+    model.subCode = attr::kR5;
+    model.patternLine = Sjis("+ 1/が");
+    struct Case {
+        const char* translation;
+        const char* translationLine;
+        const char* message;
+    };
+    for (Case c : {Case{"", "= 1 run/V", "訳語が入力されていません。"},
+                   Case{"a|b", "= 1 run/V", "| (縦棒) は訳語として辞書に登録できません。"},
+                   Case{"run", "= 1 run/XYZ", nullptr}}) {
+        SCOPED_TRACE(c.translationLine);
+        messages_->boxes.clear();
+        model.translation = c.translation;
+        model.translationLine = c.translationLine;
+        EXPECT_EQ(commands.RegisterTranslation(1), -1);
+        ASSERT_FALSE(messages_->boxes.empty());
+        if (c.message) EXPECT_EQ(Boxes().front(), c.message);
+    }
+    model.subCode = 0;
+    model.translation = "run";
+    model.translationLine = "= 1 run/V";
+    messages_->boxes.clear();
+    EXPECT_EQ(commands.RegisterTranslation(1), -1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"動詞の活用型が指定されていません。"});
+}
+
+TEST_F(DicRegCommandsTest, AnEnglishWordIsWrittenWhenTheDialogClosesAndDeletedAtOnce) {
+    const std::string sentence = "the zorp reads a book";
+    const std::string before = Translate(*ej_, sentence);
+    DicRegModel model;
+    model.direction = 0;
+    model.headword = "zorp";
+    DicRegCommands commands(model, ej_.get(), je_.get());
+    EXPECT_EQ(commands.LookUp(), 0);
+    EXPECT_EQ(Rows(model), std::vector<std::string>{"見出し語 zorp はユーザ辞書に登録されていません"});
+
+    model.content = "zorp (n,0) :" + Sjis("謎");
+    ASSERT_EQ(commands.RegisterTranslation(1), 1) << (Boxes().empty() ? "" : Boxes().back());
+    EXPECT_TRUE(model.listChanged);
+    EXPECT_EQ(Translate(*ej_, sentence), before);
+    // The same line again is refused.
+    EXPECT_EQ(commands.RegisterTranslation(1), -1);
+    EXPECT_EQ(Boxes().back(), "既に同じ訳が登録されています。");
+
+    ASSERT_EQ(commands.CommitPending(), 1);
+    EXPECT_NE(Translate(*ej_, sentence).find("謎"), std::string::npos);
+
+    model.headword = "zorp";
+    model.current.clear();
+    ASSERT_EQ(commands.LookUp(), 1);
+    ASSERT_EQ(model.listRows.size(), 1u);
+    commands.ShowListItem(1);
+    EXPECT_EQ(U(model.content).find("zorp"), 0u);
+    EXPECT_NE(U(model.content).find("謎"), std::string::npos);
+
+    messages_->ScriptAnswers({MessageAnswer::Yes});
+    ASSERT_EQ(commands.DeleteRegistered(4), 1);
+    EXPECT_EQ(Translate(*ej_, sentence), before);
+}
+
+TEST_F(DicRegCommandsTest, OptionsFilesGetASafeNameInTheirFolder) {
+    DicRegModel model;
+    DicRegCommands commands(model, ej_.get(), je_.get());
+    commands.SetOptionsFolder(dir_.path() / "options");
+    struct Case {
+        std::string headword;
+        std::string file;
+    };
+    for (const Case& c : {Case{"apple", "apple.opt"}, Case{"../../etc/passwd", "______etc_passwd.opt"},
+                          Case{"a/b\\c", "a_b_c.opt"}, Case{"", "_.opt"},
+                          Case{std::string(40, 'x'), std::string(27, 'x') + ".opt"},
+                          Case{std::string(26, 'x') + Sjis("謎"), std::string(26, 'x') + ".opt"}}) {
+        const std::filesystem::path path = commands.OptionsFileFor(c.headword);
+        EXPECT_EQ(path.parent_path(), dir_.path() / "options");
+        EXPECT_EQ(path.filename().string(), c.file);
+    }
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,88 @@
+#include "tq/workspace/dictionary_commands.h"
+
+#include "tq/core/app_settings.h"
+#include "tq/core/builtin_messages.h"
+#include "tq/core/message_display.h"
+#include "tq/core/sjis_chars.h"
+#include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/registration_engines.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int kDirectionEJ = 0;
+constexpr int kDirectionJEJ = 2;
+constexpr int kMsgNoWritableDictionary = 40862;
+constexpr int kTooLongHeadword = 15;
+constexpr size_t kEnglishHeadwordBytes = 100;
+constexpr int kJapaneseHeadwordCharacters = 50;
+
+}  // namespace
+
+int RegisterDirection(int translationDirection, int16_t caretSide, bool shiftHeld, int override) {
+    if (override >= 0) return override ? 1 : 0;
+    if (translationDirection == kDirectionEJ || caretSide == kSideTranslation) return 0;
+    if (shiftHeld && translationDirection == kDirectionJEJ && caretSide == kSideEnglish) return 0;
+    return 1;
+}
+
+int16_t RegisterSide(int translationDirection, int16_t caretSide, bool shiftHeld) {
+    if (translationDirection == kDirectionEJ) return kSideEnglish;
+    if (translationDirection == kDirectionJEJ &&
+        (caretSide == kSideTranslation || (shiftHeld && caretSide == kSideEnglish)))
+        return kSideEnglish;
+    return kSideJapanese;
+}
+
+int16_t LookupSide(int translationDirection, int16_t caretSide) {
+    return translationDirection == kDirectionEJ || caretSide == kSideTranslation ? kSideEnglish : kSideJapanese;
+}
+
+bool RegisterWordFits(int direction, const std::string& word) {
+    if (direction == 0) return word.size() <= kEnglishHeadwordBytes;
+    int characters = 0;
+    for (size_t i = 0; i < word.size(); ++i, ++characters) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if ((c >= 0x80 && c <= 0x9F) || c >= 0xE0) ++i;
+    }
+    return characters <= kJapaneseHeadwordCharacters;
+}
+
+int InitialPosPage(int direction, int posClass) {
+    if (posClass < 0 || posClass > 6) return 0;
+    if (direction == 0 && posClass >= 4) return 0;
+    constexpr int kPages[] = {0, 1, 2, 2, 3, 4, 5};
+    return kPages[posClass];
+}
+
+std::string TrimWord(const std::string& word) {
+    const size_t first = word.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return word.substr(first, word.find_last_not_of(" \t") - first + 1);
+}
+
+void RunDictionaryRegister(const DictionaryRegisterContext& context) {
+    const int direction = RegisterDirection(g_TranslationDirection, context.caretSide, context.shiftHeld, -1);
+    CAppSettings& settings = TheSettings();
+    if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) {
+        ShowMessageId(kMsgNoWritableDictionary);
+        if (context.openSettings) context.openSettings(direction);
+        if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) return;
+    }
+    const int16_t side = RegisterSide(g_TranslationDirection, context.caretSide, context.shiftHeld);
+    const std::string word = TrimWord(context.selectedText ? context.selectedText(side) : std::string());
+    if (!RegisterWordFits(direction, word)) {
+        SelectBuiltinMessageVariant(direction);
+        ShowBuiltinMessage(0, kBuiltinTableDialog, kTooLongHeadword);
+        return;
+    }
+    CDicRegDlg dialog(context.parent, direction);
+    const RegistrationEngines& engines = TheRegistrationEngines();
+    dialog.SetEngines(engines.japaneseToEnglish, engines.englishToJapanese);
+    dialog.SetHeadword(word);
+    dialog.SetPosIndex(InitialPosPage(direction, context.posClass));
+    dialog.DoModal();
+}
+
+}  // namespace tq

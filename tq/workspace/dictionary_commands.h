@@ -1,0 +1,52 @@
+// The view's dictionary commands: which side and direction a word is taken from, the
+// limits of a headword, the part-of-speech page the registration opens on, and the
+// registration command itself over what the view can tell of its pane.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class wxWindow;
+
+namespace tq {
+
+// Side kinds of the bilingual pane that the commands read.
+inline constexpr int16_t kSideJapanese = 0;
+inline constexpr int16_t kSideEnglish = 1;
+inline constexpr int16_t kSideTranslation = 12;  // the translation shown under a sentence
+// The settings sheet, opened when no writable user dictionary is configured.
+inline constexpr int kCmdSettingsSheet = 33009;
+
+// 0 English to Japanese, 1 Japanese to English; `override` is the look-up window's own
+// direction when it asked for the registration, else -1.
+int RegisterDirection(int translationDirection, int16_t caretSide, bool shiftHeld, int override);
+// The side the registration takes its word from.
+int16_t RegisterSide(int translationDirection, int16_t caretSide, bool shiftHeld);
+// The side of a look-up: English when the translation runs English to Japanese or the
+// caret is on the back-translation, else Japanese.
+int16_t LookupSide(int translationDirection, int16_t caretSide);
+// True when the headword fits: 100 bytes English to Japanese, 50 characters Japanese
+// to English.
+bool RegisterWordFits(int direction, const std::string& word);
+// The page the registration dialog opens on for a word class of the correspondence
+// (-1 when none was shown).
+int InitialPosPage(int direction, int posClass);
+// The word without blanks and tabs at either end.
+std::string TrimWord(const std::string& word);
+
+// What the registration command needs of the view.
+struct DictionaryRegisterContext {
+    int16_t caretSide = kSideEnglish;
+    bool shiftHeld = false;
+    int posClass = -1;
+    // The selected text of a side (Shift-JIS; empty when none).
+    std::function<std::string(int16_t side)> selectedText;
+    // Opens the settings on the dictionary page of a direction.
+    std::function<void(int direction)> openSettings;
+    wxWindow* parent = nullptr;
+};
+// OnDictionaryRegister: opens the registration dialog for the selected word.
+void RunDictionaryRegister(const DictionaryRegisterContext& context);
+
+}  // namespace tq
