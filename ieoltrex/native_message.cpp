@@ -61,9 +61,15 @@ std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload)
     std::vector<std::string> parts;
     size_t at = 0;
     while (at < text.size()) {
+        auto inside = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
         size_t end = std::min(text.size(), at + payload);
-        // Back off to the start of a character; a piece always holds at least one.
-        while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        // Back off to the start of a character; a piece smaller than one character holds
+        // that character whole.
+        while (end > at && inside(end)) --end;
+        if (end == at) {
+            end = at + 1;
+            while (inside(end)) ++end;
+        }
         parts.push_back(text.substr(at, end - at));
         at = end;
     }

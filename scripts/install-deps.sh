@@ -12,6 +12,7 @@ packages=(
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic
   clang libclang-rt-14-dev
   edict
+  nlohmann-json3-dev chromium python3-websocket
 )
 
 missing=()

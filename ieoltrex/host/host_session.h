@@ -1,0 +1,42 @@
+// One tab's add-in behind its port: the bar, the translate control for the tab's top
+// frame, and the browser events the extension forwards. Runs on the session thread, the
+// stand-in for the browser's thread: a translation blocks it, not the port's reader.
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "ieoltrex/host/host_browser.h"
+#include "ieoltrex/toolbar_model.h"
+#include "ieoltrex/translate_ctrl.h"
+
+namespace ieoltrex {
+
+// Opens the configuration dialog when the host has windows; answers false otherwise.
+using ConfigDialogRunner = bool (*)(CIEOBar& bar);
+
+class HostSession {
+  public:
+    explicit HostSession(HostPort& port, ConfigDialogRunner configDialog = nullptr);
+    ~HostSession();
+
+    // Handles messages until the port closes.
+    void Run();
+    void Handle(const nlohmann::json& message);
+
+  private:
+    nlohmann::json BarState();
+    void OnEvent(const nlohmann::json& message);
+
+    HostPort& port_;
+    HostTab tab_;
+    std::unique_ptr<CIEOTranslateCtrl> control_;
+    std::unique_ptr<CIEOBar> bar_;
+    ConfigDialogRunner configDialog_;
+};
+
+// Message boxes of the add-in go to the extension, which shows them in the page's tab.
+void InstallHostMessageUi(HostPort& port);
+
+}  // namespace ieoltrex
