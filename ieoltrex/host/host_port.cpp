@@ -59,6 +59,12 @@ std::optional<json> HostPort::Next() {
     return message;
 }
 
+void HostPort::Inject(json message) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(message));
+    changed_.notify_all();
+}
+
 void HostPort::Deliver(json message) {
     std::lock_guard lock(mutex_);
     if (message.value("type", "") == "reply" && message.contains("re") && message["re"].is_number_integer()) {

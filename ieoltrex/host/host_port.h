@@ -32,6 +32,8 @@ class HostPort {
                                           std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // The next message for the session; nullopt once the port has closed.
     std::optional<nlohmann::json> Next();
+    // Queues a message for the session as if the extension had sent it.
+    void Inject(nlohmann::json message);
 
   private:
     void Read();

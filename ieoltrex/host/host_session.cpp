@@ -57,7 +57,7 @@ class HostMessageUi : public platform::MessageUi {
 
 void InstallHostMessageUi(HostPort& port) { platform::SetMessageUi(std::make_unique<HostMessageUi>(port)); }
 
-HostSession::HostSession(HostPort& port, ConfigDialogRunner configDialog)
+HostSession::HostSession(HostPort& port, ConfigDialogOpener configDialog)
     : port_(port), tab_(port), configDialog_(configDialog) {
     // As the band is made: an implementation chosen and its engines known.
     try {
@@ -122,8 +122,11 @@ void HostSession::Handle(const json& message) {
         } else if (id == ID_XLAT_SETTINGS) {
             bar_->OnBnClickedXlatSettings();
         } else if (id == ID_CONFIG && configDialog_) {
-            if (configDialog_(*bar_)) bar_->AfterConfig();
+            configDialog_([this](json message) { port_.Inject(std::move(message)); });
         }
+        port_.Send(BarState());
+    } else if (type == "config-closed") {
+        bar_->AfterConfig();
         port_.Send(BarState());
     } else if (type == "reload") {
         bar_->OnReloadEngines();

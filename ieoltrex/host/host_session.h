@@ -3,6 +3,7 @@
 // stand-in for the browser's thread: a translation blocks it, not the port's reader.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -13,12 +14,14 @@
 
 namespace ieoltrex {
 
-// Opens the configuration dialog when the host has windows; answers false otherwise.
-using ConfigDialogRunner = bool (*)(CIEOBar& bar);
+// Opens the configuration dialog on the window thread without waiting for it; the dialog
+// hands its requests to the bar through `post` (a "reload" or "config-closed" message).
+using PostToSession = std::function<void(nlohmann::json)>;
+using ConfigDialogOpener = std::function<void(PostToSession post)>;
 
 class HostSession {
   public:
-    explicit HostSession(HostPort& port, ConfigDialogRunner configDialog = nullptr);
+    explicit HostSession(HostPort& port, ConfigDialogOpener configDialog = {});
     ~HostSession();
 
     // Handles messages until the port closes.
@@ -33,7 +36,7 @@ class HostSession {
     HostTab tab_;
     std::unique_ptr<CIEOTranslateCtrl> control_;
     std::unique_ptr<CIEOBar> bar_;
-    ConfigDialogRunner configDialog_;
+    ConfigDialogOpener configDialog_;
 };
 
 // Message boxes of the add-in go to the extension, which shows them in the page's tab.
