@@ -16,12 +16,51 @@
     };
   }
 
+  const FRAMES = "iframe, frame, object, embed";
+
+  function holdsFrame(node) {
+    return node.nodeType === Node.ELEMENT_NODE && (node.matches(FRAMES) || node.querySelector(FRAMES) !== null);
+  }
+
+  // Puts the parsed children into the live element. A frame is never moved or replaced:
+  // taking it out of the page would load its document afresh, untranslated. Its
+  // ancestors are kept too, and filled the same way.
+  function merge(live, parsed) {
+    const kept = Array.from(live.childNodes).filter(holdsFrame);
+    const fresh = Array.from(parsed.childNodes);
+    const matching = fresh.filter(holdsFrame);
+    const same = kept.length === matching.length && kept.every((k, i) => k.nodeName === matching[i].nodeName);
+    if (!same) {
+      live.replaceChildren(...fresh.map((n) => document.adoptNode(n)));
+      return;
+    }
+    for (const node of Array.from(live.childNodes)) {
+      if (!kept.includes(node)) node.remove();
+    }
+    let cursor = null;
+    let k = 0;
+    for (const node of fresh) {
+      if (holdsFrame(node)) {
+        const target = kept[k++];
+        if (!target.matches(FRAMES)) merge(target, node);
+        cursor = target;
+        continue;
+      }
+      const adopted = document.adoptNode(node);
+      if (cursor) {
+        cursor.after(adopted);
+      } else {
+        live.insertBefore(adopted, live.firstChild);
+      }
+      cursor = adopted;
+    }
+  }
+
   function setBody(html) {
     // Parsed into a document of its own: its scripts are inert there and stay so when
     // moved into the page.
     const parsed = new DOMParser().parseFromString("<!DOCTYPE html><html><head></head>" + html + "</html>", "text/html");
-    const nodes = Array.from(parsed.body.childNodes).map((n) => document.adoptNode(n));
-    document.body.replaceChildren(...nodes);
+    merge(document.body, parsed.body);
   }
 
   function setCss(css) {
