@@ -145,15 +145,11 @@ bool IsEngineAvailable(const std::string& engineId) {
 }
 
 CIEOTranslationSettings::CIEOTranslationSettings() {
+    // A client-library failure is reported as an unknown error (code 0x604), as any
+    // exception not of the add-in's own.
     try {
         LoadImplementationLibrary();
         client_ = CreateClient();
-    } catch (const WrapperException&) {
-        try {
-            throw CIEOException(IEO_UNKNOWN);
-        } catch (...) {
-            ReportCurrentException("CIEOTranslationSettings::CONSTRUCTOR");
-        }
     } catch (...) {
         ReportCurrentException("CIEOTranslationSettings::CONSTRUCTOR");
     }
@@ -173,12 +169,6 @@ void CIEOTranslationSettings::callSettingsDialog(const std::string& engineId) {
         setEngine(engineId);
         const HRESULT hr = client_->CallSettingsDialog();
         if (hr != 0) throw WrapperException{hr};
-    } catch (const WrapperException&) {
-        try {
-            throw CIEOException(IEO_UNKNOWN);
-        } catch (...) {
-            ReportCurrentException("CIEOTranslationSettings::callSettingsDialog");
-        }
     } catch (...) {
         ReportCurrentException("CIEOTranslationSettings::callSettingsDialog");
     }

@@ -47,7 +47,7 @@ CIEOEngineListTask::CIEOEngineListTask() { LoadImplementationLibrary(); }
 
 void CIEOEngineListTask::Run() {
     if (cancelled_) return;
-    try {
+    RunKeepingCode([this] {
         std::unique_ptr<CIEOClient> client = CreateClient();
         PLK_EngineDetail request{};
         request.Flags = kEngineListRequestFlags;
@@ -60,13 +60,7 @@ void CIEOEngineListTask::Run() {
             entries.push_back(std::move(entry));
         }
         settingsDialog = client->HasSettingsDialog();
-        errorCode = 0;
-        done = true;
-    } catch (const CIEOException& e) {
-        errorCode = e.GetCode();
-    } catch (...) {
-        errorCode = IEO_UNKNOWN;
-    }
+    }, IEO_UNKNOWN);
 }
 
 CIEOEngineListCache& CIEOEngineListCache::Instance() {

@@ -31,14 +31,12 @@ CIEOTitleTask::CIEOTitleTask(const EngineStyle& request, std::string title)
 
 void CIEOTitleTask::Clear() {
     result_.clear();
-    cancelled_ = false;
-    messageId = errorCode = 0;
-    done = false;
+    ClearRun();
 }
 
 void CIEOTitleTask::Run() {
     if (cancelled_) return;
-    try {
+    RunKeepingCode([this] {
         std::unique_ptr<CIEOClient> client = ClientOnEngine(request_.engineId);
         const std::vector<std::u16string> sentences = client->Translate(platform::Utf8ToUtf16(source_));
         if (sentences.empty()) {
@@ -48,13 +46,7 @@ void CIEOTitleTask::Run() {
             for (const std::u16string& s : sentences) joined += s;
             result_ = platform::Utf16ToUtf8(joined);
         }
-        errorCode = 0;
-        done = true;
-    } catch (const CIEOException& e) {
-        errorCode = e.GetCode();
-    } catch (...) {
-        errorCode = IEO_UNKNOWN;
-    }
+    }, IEO_UNKNOWN);
 }
 
 CIEOHtmlTask::CIEOHtmlTask(const EngineStyle& request, std::string html, std::string pageUrl)
@@ -70,9 +62,7 @@ void CIEOHtmlTask::SetEngine(const EngineStyle& request) {
 
 void CIEOHtmlTask::Clear() {
     result_.clear();
-    cancelled_ = false;
-    messageId = errorCode = 0;
-    done = false;
+    ClearRun();
 }
 
 void CIEOHtmlTask::Run() {
@@ -81,7 +71,7 @@ void CIEOHtmlTask::Run() {
         result_ = source_;
         return;
     }
-    try {
+    RunKeepingCode([this] {
         std::unique_ptr<CIEOClient> client = ClientOnEngine(request_.engineId);
         const std::vector<PLK_UrlRewrite> rewrites{{kRewriteLinks, urlTemplate_.c_str()}};
         const bool both = IsBothStyle(request_.style);
@@ -95,13 +85,7 @@ void CIEOHtmlTask::Run() {
         }
         const size_t length = std::find(out.begin(), out.end(), '\0') - out.begin();
         result_.assign(out.data(), length);
-        errorCode = 0;
-        done = true;
-    } catch (const CIEOException& e) {
-        errorCode = e.GetCode();
-    } catch (...) {
-        errorCode = IEO_INTERNAL_OTHER;
-    }
+    }, IEO_INTERNAL_OTHER);
 }
 
 CIEODocument::CIEODocument(std::shared_ptr<IEOHtmlDocument> document, const EngineStyle& request)

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "ieoltrex/ieo_exception.h"
+
 namespace ieoltrex {
 namespace {
 
@@ -16,6 +18,24 @@ bool CIEOTask::Reset() {
 }
 
 void CIEOTask::Cancel() { cancelled_ = true; }
+
+void CIEOTask::RunKeepingCode(const std::function<void()>& work, uint32_t otherFailure) {
+    try {
+        work();
+        errorCode = 0;
+        done = true;
+    } catch (const CIEOException& e) {
+        errorCode = e.GetCode();
+    } catch (...) {
+        errorCode = otherFailure;
+    }
+}
+
+void CIEOTask::ClearRun() {
+    cancelled_ = false;
+    messageId = errorCode = 0;
+    done = false;
+}
 
 CIEOWorkerPool::~CIEOWorkerPool() {
     WaitIdle();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,12 @@ class CIEOTask {
     std::atomic<bool> done{false};
 
   protected:
+    // Runs the work and keeps its outcome: done with code 0, the code of an add-in
+    // exception, or otherFailure for anything else. Nothing escapes.
+    void RunKeepingCode(const std::function<void()>& work, uint32_t otherFailure);
+    // Back to a task that has not run: cancel flag, message id, code and done cleared.
+    void ClearRun();
+
     std::atomic<bool> cancelled_{false};
 };
 
