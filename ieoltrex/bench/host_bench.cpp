@@ -1,0 +1,113 @@
+// A 1 MB page translated through the host program as the browser has it done, against
+// the same page through the client library alone (the engine's time): the difference is
+// the host's own time. Run on a session bus: dbus-run-session -- build/bench/ieoltrex_bench
+#include <benchmark/benchmark.h>
+
+#include "../tests/host/host_process.h"
+#include "ieoltrex/client_objects.h"
+#include "ieoltrex/registry_settings.h"
+#include "ieoltrex/satellite_strings.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/registry.h"
+#include "tq/core/testing/private_settings.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::RegRoot;
+
+constexpr char kEnglishToJapanese[] = "TrnSrvEJ.Document.tq6";
+
+std::string Page() {
+    static const std::string page = [] {
+        const char* sentences[] = {"This is a pen. ", "The big cat reads a book. ", "He can write a letter. ",
+                                   "We will see the house tomorrow. "};
+        std::string body;
+        for (int i = 0; body.size() < (1u << 20); ++i) {
+            body += "<p>";
+            for (int s = 0; s < 4; ++s) body += sentences[(i + s) % 4];
+            body += "</p>\n";
+        }
+        return "<body>" + body + "</body>";
+    }();
+    return page;
+}
+
+// The test's own hive, bus and installation, with the engines started once.
+struct Installation {
+    Installation() {
+        tq_testing::PrivateSettings::RegisterEngineServers();
+        auto& hive = platform::Registry::Default();
+        hive.SetString(RegRoot::ClassesRoot, "TypeLib\\{89572223-B652-46DD-AD80-2843463D6A7E}\\1.0\\0\\win32", "",
+                       (tq_testing::BinaryDir() / "bin" / "libParlink2.so").string());
+        hive.CreateKey(RegRoot::LocalMachine, "Software\\Orvanta\\Parlink2\\Wemble");
+        ieoltrex::CIEORegistrySettings settings;
+        settings.SetString("Implementation", "Wemble");
+        settings.SetString("DisplayWindow", "main");
+        settings.SetString("EngineId", kEnglishToJapanese);
+        ieoltrex::SetSatelliteForTesting(
+            ieoltrex::CIEOSatellite(tq_testing::SourceDir() / "ieoltrex" / "data", 1041));
+    }
+    tq_testing::PrivateSettings settings;
+    tq_testing::PrivateBus bus;
+};
+
+Installation& Install() {
+    static Installation installation;
+    return installation;
+}
+
+// One translate press in a fresh host, the page served from memory; answers the size of
+// the body written back.
+size_t TranslateThroughHost(const std::string& html) {
+    ieoltrex_testing::HostProcess host((tq_testing::BinaryDir() / "bin" / "ieoltrex-host").string());
+    host.Send({{"type", "command"}, {"id", 10001}});
+    const json page = {{"url", "http://127.0.0.1/page.html"}, {"title", "A pen"}, {"bodyTag", "BODY"},
+                       {"html", html},                        {"frames", json::array()}};
+    size_t written = 0;
+    while (std::optional<json> m = host.Receive(std::chrono::seconds(600))) {
+        const std::string type = m->value("type", "");
+        if (type == "request") {
+            json reply = {{"type", "reply"}, {"re", (*m)["id"]}, {"document", page}};
+            host.Send(reply);
+        } else if (type == "set-body") {
+            written = (*m)["html"].get<std::string>().size();
+        } else if (type == "bar") {
+            break;
+        }
+    }
+    return written;
+}
+
+void BM_HostTranslatesPage(benchmark::State& state) {
+    Install();
+    const std::string html = Page();
+    TranslateThroughHost("<body><p>This is a pen.</p></body>");  // the engine started
+    size_t written = 0;
+    for (auto _ : state) written = TranslateThroughHost(html);
+    if (written == 0) state.SkipWithError("no translated body came back");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+    state.counters["page_bytes"] = static_cast<double>(html.size());
+}
+
+void BM_ClientLibraryTranslatesPage(benchmark::State& state) {
+    Install();
+    const std::string html = Page();
+    ieoltrex::LoadImplementationLibrary();
+    std::unique_ptr<ieoltrex::CIEOClient> client = ieoltrex::CreateClient();
+    if (client->SetEngine(kEnglishToJapanese, false) != 0) state.SkipWithError("the engine does not start");
+    const std::string urlTemplate = ieoltrex::BuildTranslateUrlTemplate(kEnglishToJapanese, "both");
+    const std::vector<PLK_UrlRewrite> rewrites{{0x200, urlTemplate.c_str()}};
+    for (auto _ : state) {
+        std::vector<char> out;
+        client->TranslateHtml("utf-8", "http://127.0.0.1/page.html", true, rewrites, html.c_str(),
+                              static_cast<uint32_t>(html.size() + 1), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+
+BENCHMARK(BM_ClientLibraryTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_HostTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The host's end of the extension's port: a reader thread takes messages off standard
+// input, joins parts, hands answers to the requests that wait for them and everything
+// else to the session's queue; writes go out whole, long ones as parts, under one lock.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace ieoltrex {
+
+class HostPort {
+  public:
+    HostPort(int inFd, int outFd);
+    ~HostPort();
+    HostPort(const HostPort&) = delete;
+    HostPort& operator=(const HostPort&) = delete;
+
+    void Start();
+    // False when the extension is gone.
+    bool Send(const nlohmann::json& message);
+    // Sends a request and waits for its answer; nullopt when the port closes or the
+    // answer does not come in time.
+    std::optional<nlohmann::json> Request(nlohmann::json request,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // The next message for the session; nullopt once the port has closed.
+    std::optional<nlohmann::json> Next();
+    // Queues a message for the session as if the extension had sent it.
+    void Inject(nlohmann::json message);
+
+  private:
+    void Read();
+    // False when the port cannot go on.
+    bool TakeMessage(const std::string& text);
+    void Deliver(nlohmann::json message);
+
+    int inFd_;
+    int outFd_;
+    std::mutex writeMutex_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<nlohmann::json> queue_;
+    std::map<int64_t, std::optional<nlohmann::json>> answers_;
+    int64_t nextId_ = 1;
+    bool closed_ = false;
+    std::string partial_;
+    std::thread reader_;
+};
+
+}  // namespace ieoltrex

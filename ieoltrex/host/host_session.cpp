@@ -1,0 +1,159 @@
+#include "ieoltrex/host/host_session.h"
+
+#include "ieoltrex/engine_list.h"
+#include "ieoltrex/ieo_exception.h"
+#include "ieoltrex/satellite_strings.h"
+#include "platform/codepage.h"
+#include "platform/message_ui.h"
+
+namespace ieoltrex {
+namespace {
+
+using nlohmann::json;
+
+// Command ids of the bar's buttons.
+constexpr int ID_TRANSLATE = 10001;
+constexpr int ID_CONFIG = 10002;
+constexpr int ID_XLAT_SETTINGS = 10005;
+constexpr uint32_t IDS_BAND_TITLE = 10002;
+constexpr uint32_t IDS_TIP_TRANSLATE = 20005;
+constexpr uint32_t IDS_TIP_CONFIG = 20009;
+constexpr uint32_t IDS_TIP_XLAT_SETTINGS = 20025;
+
+json ComboState(const CIEOCombo& combo) {
+    json items = json::array();
+    for (const ComboItem& item : combo.SortedItems()) items.push_back({{"text", item.text}, {"value", item.value}});
+    return {{"items", items}, {"selected", combo.ShownText()}};
+}
+
+const char* ButtonStateName(ButtonState state) {
+    switch (state) {
+        case ButtonState::kEnabled: return "enabled";
+        case ButtonState::kDisabled: return "disabled";
+        case ButtonState::kHidden: return "hidden";
+    }
+    return "hidden";
+}
+
+class HostMessageUi : public platform::MessageUi {
+  public:
+    explicit HostMessageUi(HostPort& port) : port_(port) {}
+    platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption, platform::MessageIcon icon,
+                                           platform::MessageButtons buttons) override {
+        port_.Send({{"type", "message"},
+                    {"text", platform::SjisToUtf8Lossy(text)},
+                    {"caption", platform::SjisToUtf8Lossy(caption)},
+                    {"icon", icon == platform::MessageIcon::Error ? "error" : "information"}});
+        return platform::UnattendedAnswer(buttons);
+    }
+    bool HasMainWindow() const override { return false; }
+    bool SetStatusText(std::string_view) override { return false; }
+
+  private:
+    HostPort& port_;
+};
+
+}  // namespace
+
+void InstallHostMessageUi(HostPort& port) { platform::SetMessageUi(std::make_unique<HostMessageUi>(port)); }
+
+HostSession::HostSession(HostPort& port, ConfigDialogOpener configDialog)
+    : port_(port), tab_(port), configDialog_(configDialog) {
+    // As the band is made: an implementation chosen and its engines known.
+    try {
+        EnsureEngineList();
+    } catch (...) {
+        ReportCurrentException("CIEOBand::CIEOBand");
+    }
+    control_ = std::make_unique<CIEOTranslateCtrl>(tab_.Browser(0));
+    bar_ = std::make_unique<CIEOBar>(control_.get());
+}
+
+HostSession::~HostSession() {
+    bar_.reset();
+    control_.reset();
+}
+
+void HostSession::Run() {
+    while (std::optional<json> message = port_.Next()) {
+        try {
+            Handle(*message);
+        } catch (const json::exception&) {
+            std::fprintf(stderr, "ieoltrex-host: message of the wrong shape ignored\n");
+        } catch (...) {
+            ReportCurrentException("HostSession::Run");
+        }
+    }
+}
+
+json HostSession::BarState() {
+    json state = {{"type", "bar"},
+                  {"title", LoadStringToStdString(IDS_BAND_TITLE)},
+                  {"style", ComboState(bar_->styleCombo())},
+                  {"translating", control_->IsTranslating()},
+                  {"buttons",
+                   {{{"id", ID_TRANSLATE}, {"tip", LoadStringToStdString(IDS_TIP_TRANSLATE)}, {"state", "enabled"}},
+                    {{"id", ID_CONFIG},
+                     {"tip", LoadStringToStdString(IDS_TIP_CONFIG)},
+                     {"state", configDialog_ ? "enabled" : "hidden"}},
+                    {{"id", ID_XLAT_SETTINGS},
+                     {"tip", LoadStringToStdString(IDS_TIP_XLAT_SETTINGS)},
+                     {"state", ButtonStateName(bar_->XlatSettingsButton())}}}}};
+    state["engine"] = ComboState(bar_->engineCombo());
+    return state;
+}
+
+void HostSession::Handle(const json& message) {
+    const std::string type = message.value("type", "");
+    if (type == "bar") {
+        port_.Send(BarState());
+    } else if (type == "select") {
+        const std::string text = message.value("text", "");
+        if (message.value("combo", "") == "engine") {
+            bar_->OnEngineSelChange(text);
+        } else {
+            bar_->OnStyleSelChange(text);
+        }
+        port_.Send(BarState());
+    } else if (type == "command") {
+        const int id = message.value("id", 0);
+        if (id == ID_TRANSLATE) {
+            bar_->OnBnClickedTrans();
+        } else if (id == ID_XLAT_SETTINGS) {
+            bar_->OnBnClickedXlatSettings();
+        } else if (id == ID_CONFIG && configDialog_) {
+            configDialog_([this](json message) { port_.Inject(std::move(message)); });
+        }
+        port_.Send(BarState());
+    } else if (type == "config-closed") {
+        bar_->AfterConfig();
+        port_.Send(BarState());
+    } else if (type == "reload") {
+        bar_->OnReloadEngines();
+        port_.Send(BarState());
+    } else if (type == "event") {
+        OnEvent(message);
+    }
+}
+
+// Each event is reported where it arises, as the band does; the next event is handled
+// all the same.
+void HostSession::OnEvent(const json& message) {
+    const std::string name = message.value("event", "");
+    std::shared_ptr<HostBrowser> browser = tab_.Browser(message.value("frameId", int64_t{0}));
+    try {
+        if (name == "before-navigate") {
+            control_->OnBeforeNavigate(message.value("url", ""), browser);
+        } else if (name == "navigate-complete") {
+            control_->OnNavigateComplete(browser);
+            bar_->RefreshAfterNavigation();
+        } else if (name == "document-complete") {
+            control_->OnDocumentComplete(browser);
+            control_->FinishUrlTranslation(browser);
+        }
+    } catch (...) {
+        ReportCurrentException("CIEOBand::Invoke");
+    }
+}
+
+}  // namespace ieoltrex

@@ -1,0 +1,79 @@
+#include "ieoltrex/native_message.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ieoltrex {
+namespace {
+
+// Reads n bytes; answers how many came before the end of input.
+size_t ReadFully(int fd, char* out, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = read(fd, out + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+}  // namespace
+
+ReadStatus ReadNativeMessage(int fd, std::string& message) {
+    uint32_t length = 0;
+    const size_t got = ReadFully(fd, reinterpret_cast<char*>(&length), sizeof length);
+    if (got == 0) return ReadStatus::kEnd;
+    if (got < sizeof length || length > kMaxIncomingMessage) return ReadStatus::kBroken;
+    message.resize(length);
+    return ReadFully(fd, message.data(), length) == length ? ReadStatus::kMessage : ReadStatus::kBroken;
+}
+
+bool WriteNativeMessage(int fd, const std::string& message) {
+    if (message.size() > UINT32_MAX) return false;
+    const uint32_t length = static_cast<uint32_t>(message.size());
+    std::string frame(reinterpret_cast<const char*>(&length), sizeof length);
+    frame += message;
+    size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t w = write(fd, frame.data() + sent, frame.size() - sent);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        sent += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+ReadStatus TakeNativeMessage(std::string& buffer, std::string& message) {
+    if (buffer.empty()) return ReadStatus::kEnd;
+    uint32_t length = 0;
+    if (buffer.size() < sizeof length) return ReadStatus::kBroken;
+    std::memcpy(&length, buffer.data(), sizeof length);
+    if (length > kMaxIncomingMessage || buffer.size() - sizeof length < length) return ReadStatus::kBroken;
+    message.assign(buffer, sizeof length, length);
+    buffer.erase(0, sizeof length + length);
+    return ReadStatus::kMessage;
+}
+
+std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < text.size()) {
+        auto inside = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+        size_t end = std::min(text.size(), at + payload);
+        // Back off to the start of a character; a piece smaller than one character holds
+        // that character whole.
+        while (end > at && inside(end)) --end;
+        if (end == at) {
+            end = at + 1;
+            while (inside(end)) ++end;
+        }
+        parts.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return parts;
+}
+
+}  // namespace ieoltrex

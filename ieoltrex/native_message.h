@@ -1,0 +1,37 @@
+// Native messaging: each message is a 32-bit length in the machine's byte order followed
+// by that many bytes of UTF-8 JSON. The browser refuses a message from the host over
+// 1 MB, so a long message goes as parts (see SplitIntoParts) that the other side joins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ieoltrex {
+
+// Longest message the host accepts from the browser (the browser sends at most 64 MiB).
+inline constexpr uint32_t kMaxIncomingMessage = 64u << 20;
+// The browser's limit for one message from the host.
+inline constexpr size_t kMaxOutgoingMessage = 1u << 20;
+// The bytes of text one part carries; escaped in JSON it stays under the limit.
+inline constexpr size_t kPartPayload = 128u << 10;
+
+enum class ReadStatus { kMessage, kEnd, kBroken };
+
+// Reads one message from the file descriptor: kEnd at a clean end of input, kBroken for a
+// cut-off message or a length over the bound (the port cannot be trusted after that).
+ReadStatus ReadNativeMessage(int fd, std::string& message);
+// Writes one message whole; false when the other side is gone.
+bool WriteNativeMessage(int fd, const std::string& message);
+
+// The framing over bytes in memory, for tests and the fuzzer: consumes one message from
+// the front of buffer.
+ReadStatus TakeNativeMessage(std::string& buffer, std::string& message);
+
+// Cuts text (UTF-8) into pieces of at most kPartPayload bytes without splitting a
+// character.
+std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload = kPartPayload);
+
+}  // namespace ieoltrex

@@ -1,0 +1,73 @@
+#include "ieoltrex/client_objects.h"
+
+#include "addin_fixture.h"
+#include "ieoltrex/ieo_exception.h"
+
+namespace ieoltrex {
+namespace {
+
+class ClientObjectsTest : public ieoltrex_testing::AddinFixture {};
+
+TEST_F(ClientObjectsTest, EmptyOrUnknownImplementationIsSystemLdlibWithItsMessage) {
+    for (const char* name : {"", "Missing"}) {
+        UnloadImplementationLibrary();
+        CIEORegistrySettings().SetString("Implementation", name);
+        try {
+            LoadImplementationLibrary();
+            FAIL() << name;
+        } catch (const CIEOException& e) {
+            EXPECT_EQ(e.GetCode(), IEO_SYSTEM_LDLIB);
+            EXPECT_EQ(e.GetMessageId(), 20029u);
+        }
+    }
+}
+
+TEST_F(ClientObjectsTest, ClientsUseTheDisplayLanguageOfTheStrings) {
+    LoadImplementationLibrary();
+    {
+        std::unique_ptr<CIEOClient> client = CreateClient();
+        EXPECT_EQ(control_->displayLang, "ja");
+        EXPECT_EQ(client->SetEngine("EJ", true), S_OK);
+    }
+    EXPECT_EQ(control_->liveClients, 0);
+}
+
+TEST_F(ClientObjectsTest, UnavailableEngineShowsItsMessage) {
+    LoadImplementationLibrary();
+    EXPECT_TRUE(IsEngineAvailable("EJ"));
+    control_->setEngineResult = PLK_E_ENGINE_UNAVAILABLE;
+    EXPECT_FALSE(IsEngineAvailable("XX"));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ShownTexts()[0], "利用可能なエンジンではありません。\n他のエンジンか製品を選択してください。");
+    EXPECT_EQ(ui_->boxes[0].caption, "Error");
+    EXPECT_EQ(ui_->boxes[0].icon, platform::MessageIcon::Information);
+    EXPECT_EQ(control_->liveClients, 0);
+}
+
+TEST_F(ClientObjectsTest, SettingsDialogMissingFromTheLibraryIsReportedAsFatal) {
+    CIEOTranslationSettings settings;
+    EXPECT_FALSE(settings.isSettingsDialogAvailable());
+    settings.callSettingsDialog("EJ");
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{Text(20012)});
+}
+
+TEST_F(ClientObjectsTest, FailingSetEngineIsAServerError) {
+    CIEOTranslationSettings settings;
+    control_->setEngineResult = E_FAIL;
+    try {
+        settings.setEngine("EJ");
+        FAIL();
+    } catch (const CIEOException& e) {
+        EXPECT_EQ(e.GetCode(), IEO_SERVER_ERROR);
+    }
+}
+
+TEST_F(ClientObjectsTest, StylesAndTheUrlTemplate) {
+    EXPECT_TRUE(IsBothStyle("both"));
+    EXPECT_FALSE(IsBothStyle("xlatn"));
+    EXPECT_THROW(IsBothStyle("Both"), CIEOException);
+    EXPECT_EQ(BuildTranslateUrlTemplate("E,J", "both"), "http://eid=E,J,style=both/?{url}");
+}
+
+}  // namespace
+}  // namespace ieoltrex

@@ -1,0 +1,93 @@
+// The bar the user works with (the browser action's popup shows it): translate, settings
+// and engine-settings buttons, and two drop-down lists whose choice is stored as a
+// setting: the engine and the display style. The popup only shows this model's state
+// and hands back clicks and choices.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ieoltrex/engine_list.h"
+#include "ieoltrex/translate_ctrl.h"
+
+namespace ieoltrex {
+
+// A drop-down list of (text, value) pairs shown sorted by text, its choice stored under
+// a setting.
+class CIEOCombo {
+  public:
+    virtual ~CIEOCombo() = default;
+    virtual void Reload() {}
+    virtual std::string GetSettingName() const = 0;
+
+    // Fills from the stored setting.
+    void Refill();
+    // Selects the item whose value equals value without regard to case, else the first.
+    void Fill(const std::string& value);
+    // The value of the first item whose text is the shown text exactly; "" when none.
+    std::string GetSelectedValue() const;
+    // The user chose the item with this text: it shows and is stored.
+    void OnSelChange(const std::string& text);
+    void OnReload();
+
+    const std::vector<ComboItem>& SortedItems() const { return sorted_; }
+    const std::string& ShownText() const { return shown_; }
+
+  protected:
+    std::vector<ComboItem> items_;
+
+  private:
+    std::vector<ComboItem> sorted_;
+    std::string shown_;
+};
+
+class CIEOStyleCombo : public CIEOCombo {
+  public:
+    CIEOStyleCombo();
+    std::string GetSettingName() const override { return "DisplayStyleId"; }
+};
+
+class CIEOEngineCombo : public CIEOCombo {
+  public:
+    CIEOEngineCombo();
+    std::string GetSettingName() const override { return "EngineId"; }
+    void Reload() override;
+    bool IsImplementationCurrent() const;
+
+  private:
+    void FillItems();
+    std::string implementation_;
+};
+
+enum class ButtonState { kEnabled, kDisabled, kHidden };
+
+class CIEOBar {
+  public:
+    // The translate control may come later (null until the browser is known).
+    explicit CIEOBar(CIEOTranslateCtrl* control);
+
+    void SetTranslateCtrl(CIEOTranslateCtrl* control) { control_ = control; }
+    CIEOEngineCombo& engineCombo() { return *engineCombo_; }
+    CIEOStyleCombo& styleCombo() { return styleCombo_; }
+
+    // Each action reports its own errors.
+    void OnBnClickedTrans();
+    void OnBnClickedXlatSettings();
+    // After the settings dialog closed: the results are computed anew.
+    void AfterConfig();
+    void OnEngineSelChange(const std::string& text);
+    void OnStyleSelChange(const std::string& text);
+    // The configuration dialog asks for a fresh engine list.
+    void OnReloadEngines();
+    // After NavigateComplete: a URL translation shows its engine and style.
+    void RefreshAfterNavigation();
+    ButtonState XlatSettingsButton();
+
+  private:
+    CIEOTranslateCtrl* control_;
+    std::unique_ptr<CIEOEngineCombo> engineCombo_;
+    CIEOStyleCombo styleCombo_;
+};
+
+}  // namespace ieoltrex

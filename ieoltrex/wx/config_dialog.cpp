@@ -1,0 +1,197 @@
+#include "ieoltrex/wx/config_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "ieoltrex/client_objects.h"
+#include "ieoltrex/ieo_exception.h"
+#include "ieoltrex/product_names.h"
+#include "ieoltrex/registry_settings.h"
+#include "ieoltrex/satellite_strings.h"
+#include "parlinkloader/parlink_library.h"
+
+namespace ieoltrex {
+namespace {
+
+constexpr const char* kSizes[] = {"150%", "140%", "130%", "120%", "110%", "100%",
+                                  "90%",  "80%",  "70%",  "60%",  "50%"};
+constexpr const char* kVersion = "1.0.0.0";
+
+wxString U(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
+
+// The satellite's text, or the template's when the string is missing.
+wxString Text(uint32_t id, const char* fallback) {
+    const std::string text = LoadStringToStdString(id);
+    return U(text.empty() ? fallback : text);
+}
+
+wxColour FromRgb(uint32_t rgb) { return wxColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
+uint32_t ToRgb(const wxColour& c) { return uint32_t(c.Red()) << 16 | uint32_t(c.Green()) << 8 | c.Blue(); }
+
+}  // namespace
+
+CIEOConfigDlg::CIEOConfigDlg(wxWindow* owner, std::function<void()> reload)
+    : wxDialog(owner, wxID_ANY, Text(11001, "Orvanta IEアドイン 設定")), reload_(std::move(reload)) {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+
+    auto* window = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_WINDOW, Text(11015, "翻訳結果表示")), wxVERTICAL);
+    window->Add(new wxStaticText(window->GetStaticBox(), IDC_EXPLANATION_WINDOW,
+                                 Text(11006, "翻訳結果表示ウィンドウを選択できます。")), 0, wxALL, 4);
+    newWindow_ = new wxRadioButton(window->GetStaticBox(), IDC_NEW_WINDOW, Text(11013, "新規ブラウザウィンドウ"),
+                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    mainWindow_ = new wxRadioButton(window->GetStaticBox(), IDC_MAIN_WINDOW, Text(11014, "メインウィンドウ"));
+    window->Add(newWindow_, 0, wxALL, 4);
+    window->Add(mainWindow_, 0, wxALL, 4);
+    left->Add(window, 0, wxEXPAND | wxALL, 4);
+
+    auto* font = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_FONT, Text(11016, "訳語フォント")), wxVERTICAL);
+    wxWindow* fontBox = font->GetStaticBox();
+    font->Add(new wxStaticText(fontBox, IDC_EXPLANATION_FONT, Text(11007, "翻訳結果の訳語フォントを設定できます。")), 0,
+              wxALL, 4);
+    auto* grid = new wxFlexGridSizer(2, 4, 8);
+    grid->Add(new wxStaticText(fontBox, IDC_LABEL_SIZE, Text(11008, "フォントサイズ")), 0, wxALIGN_CENTER_VERTICAL);
+    size_ = new wxChoice(fontBox, IDC_FONT_SIZE);
+    grid->Add(size_);
+    grid->Add(new wxStaticText(fontBox, IDC_LABEL_STYLE, Text(11009, "フォントスタイル")), 0, wxALIGN_CENTER_VERTICAL);
+    auto* styles = new wxBoxSizer(wxHORIZONTAL);
+    bold_ = new wxCheckBox(fontBox, IDC_BOLD, Text(11011, "ボールド"));
+    italic_ = new wxCheckBox(fontBox, IDC_ITALIC, Text(11012, "イタリック"));
+    styles->Add(bold_, 0, wxRIGHT, 8);
+    styles->Add(italic_);
+    grid->Add(styles);
+    grid->Add(new wxStaticText(fontBox, IDC_LABEL_COLOUR, Text(11010, "フォントカラー")), 0, wxALIGN_CENTER_VERTICAL);
+    colour_ = new wxColourPickerCtrl(fontBox, IDC_COLOUR, *wxBLACK);
+    grid->Add(colour_);
+    font->Add(grid, 0, wxALL, 4);
+    left->Add(font, 0, wxEXPAND | wxALL, 4);
+    columns->Add(left, 1, wxEXPAND);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    auto* product = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_PRODUCT, Text(20027, "製品選択")), wxVERTICAL);
+    chosen_ = new wxStaticText(product->GetStaticBox(), IDC_PRODUCT_CHOSEN, Text(20028, "選択された製品"));
+    products_ = new wxListBox(product->GetStaticBox(), IDC_PRODUCTS, wxDefaultPosition, wxSize(180, 80));
+    product->Add(chosen_, 0, wxALL, 4);
+    product->Add(products_, 1, wxEXPAND | wxALL, 4);
+    auto* getList = new wxButton(product->GetStaticBox(), IDC_GET_ENGINE_LIST, Text(11004, "言語リスト取得"));
+    const std::string tip = LoadStringToStdString(11019);
+    if (!tip.empty()) getList->SetToolTip(U(tip));  // a missing tooltip text is no reason to stop
+    product->Add(getList, 0, wxALL, 4);
+    right->Add(product, 1, wxEXPAND | wxALL, 4);
+    auto* version = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_VERSION, Text(20026, "バージョン")), wxVERTICAL);
+    version->Add(new wxStaticText(version->GetStaticBox(), IDC_VERSION, kVersion), 0, wxALL, 4);
+    right->Add(version, 0, wxEXPAND | wxALL, 4);
+    columns->Add(right, 0, wxEXPAND);
+    top->Add(columns, 1, wxEXPAND);
+
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, Text(10004, "OK")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, Text(10005, "キャンセル")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(top);
+    CentreOnParent();
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        try {
+            OnOK();
+            EndModal(wxID_OK);
+        } catch (...) {
+            // The values saved before the failing one stay; the dialog ends as the bar
+            // reports the failure.
+            ReportCurrentException("CIEOBar::OnBnClickedConfig");
+            EndModal(wxID_CANCEL);
+        }
+    }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedGetEnginelist(true); }, IDC_GET_ENGINE_LIST);
+    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnProductSelChange(); }, IDC_PRODUCTS);
+    OnInitDialog();
+}
+
+void CIEOConfigDlg::OnInitDialog() {
+    try {
+        CIEORegistrySettings settings;
+        const std::string where = settings.GetString("DisplayWindow", "new");
+        if (where == "new") {
+            newWindow_->SetValue(true);
+        } else if (where == "main") {
+            mainWindow_->SetValue(true);
+        } else {
+            throw CIEOException(IEO_REGISTRY_INVALID);
+        }
+        bold_->SetValue(settings.GetString("TranslateFontWeight", "normal") == "bold");
+        italic_->SetValue(settings.GetString("TranslateFontStyle", "normal") == "italic");
+        const std::string size = std::to_string(settings.GetDword("TranslateFontSize", 100)) + "%";
+        for (const char* s : kSizes) {
+            size_->Append(s);
+            if (size == s) size_->SetSelection(size_->GetCount() - 1);
+        }
+        colour_->SetColour(FromRgb(settings.GetDword("TranslateFontColor", kDefaultFontColor)));
+        products_->Clear();
+        implementations_.clear();
+        parlink::EnumImplementations(implementations_);
+        for (const std::string& name : implementations_) products_->Append(U(GetProductDisplayName(name)));
+        const std::string implementation = settings.GetString("Implementation", "");
+        chosen_->SetLabel(implementation.empty() ? U("製品を選択") : U(GetProductDisplayName(implementation)));
+    } catch (...) {
+        ReportCurrentException("CIEOConfigDlg::OnInitDialog");
+    }
+}
+
+void CIEOConfigDlg::OnOK() {
+    CIEORegistrySettings settings;
+    if (newWindow_->GetValue()) {
+        settings.SetString("DisplayWindow", "new");
+    } else if (mainWindow_->GetValue()) {
+        settings.SetString("DisplayWindow", "main");
+    } else {
+        throw CIEOException(IEO_REGISTRY_INVALID);
+    }
+    settings.SetString("TranslateFontWeight", bold_->GetValue() ? "bold" : "normal");
+    settings.SetString("TranslateFontStyle", italic_->GetValue() ? "italic" : "normal");
+    const wxString size = size_->GetStringSelection();
+    settings.SetDword("TranslateFontSize", size.empty() ? 90 : static_cast<uint32_t>(wxAtoi(size)));
+    settings.SetDword("TranslateFontColor", ToRgb(colour_->GetColour()));
+    if (productChanged_) OnBnClickedGetEnginelist(false);
+}
+
+void CIEOConfigDlg::OnBnClickedGetEnginelist(bool ask) {
+    try {
+        if (ask) {
+            const int answer = wxMessageBox(Text(20004, "翻訳サーバから言語リストを取得しますか？"),
+                                            Text(10003, "Orvanta IEアドイン"),
+                                            wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION, this);
+            if (answer != wxOK) return;
+        }
+        if (productChanged_) {
+            productChanged_ = false;
+            const int selected = products_->GetSelection();
+            if (selected != wxNOT_FOUND && selected < static_cast<int>(implementations_.size())) {
+                CIEORegistrySettings().SetString("Implementation", implementations_[selected]);
+                UnloadImplementationLibrary();
+            }
+        }
+        if (!reload_) throw CIEOException(IEO_WINDOW_MESSAGE);
+        reload_();
+    } catch (...) {
+        ReportCurrentException("CIEOConfigDlg::OnBnClickedGetEnginelist");
+    }
+}
+
+void CIEOConfigDlg::OnProductSelChange() {
+    const int selected = products_->GetSelection();
+    if (selected == wxNOT_FOUND || selected >= static_cast<int>(implementations_.size())) return;
+    chosen_->SetLabel(products_->GetString(selected));
+    productChanged_ = true;
+}
+
+}  // namespace ieoltrex
