@@ -29,6 +29,9 @@ set(TQ_LAYERS
   "parlink2wemble: textscan platform/automation"
   "parlinkloader: platform"
   "parlink2: parlinkloader platform/com"
+  "ieoltrex: parlinkloader"
+  "ieoltrex/host: ieoltrex"
+  "ieoltrex/wx: ieoltrex platform/wx wx"
 )
 
 # The folder of the table that holds `dir` (relative to the tree's root), or "".
