@@ -69,7 +69,7 @@ bool WriteLastingStates(const std::string& path, const std::map<RuleKey, bool>& 
     for (const auto& [key, on] : reports) {
         out << key.first << ' ' << key.second << ' ' << (on ? "on" : "off") << '\n';
     }
-    return platform::WriteFileAtomically(path, out.str()) == 0;
+    return platform::WriteFileAtomically(path, out.str()).ok();
 }
 
 }  // namespace gcs

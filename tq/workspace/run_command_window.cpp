@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "tq/core/message_display.h"
-#include "tq/core/posted_command_router.h"
+#include "tq/workspace/posted_command_router.h"
 
 namespace tq {
 

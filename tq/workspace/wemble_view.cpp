@@ -5,6 +5,7 @@
 #include "platform/message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
+#include "tq/core/program_folders.h"
 #include "tq/core/sjis_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/clipboard_exchange.h"
@@ -123,7 +124,7 @@ void CWembleView::OnRequestOpenAndTranslate() {
         SettingsHost* app = TheSettings().Application();
         int newWindow = app ? app->GetProfileInt("SYSTEM", "NEWWIN", 0) : 0;
         if (app) app->WriteProfileInt("SYSTEM", "NEWWIN", 0);
-        state.requestedFileKind = 7;
+        state.requestedFileKind = kFileHtml;
         host_.OpenDocumentFile(input);
         if (app) app->WriteProfileInt("SYSTEM", "NEWWIN", newWindow);
     }

@@ -8,7 +8,7 @@
 
 namespace tq {
 
-enum FileKind {
+enum SaveFileKind {
     kFileKindJeSource = 0,
     kFileKindJeDictionary = 1,
     kFileKindEjSource = 2,
