@@ -14,22 +14,34 @@ bool Readable(const std::string& path) {
     return in.good();
 }
 
-}  // namespace
-
-ReadStatus ReadMainDatabase(const std::string& path, MainDatabase* database) {
+// Calls `parse` with the fields of every line that is neither blank nor a comment; stops
+// at the first line it refuses.
+template <typename Parse>
+ReadStatus ReadDataLines(const std::string& path, Parse parse) {
     std::ifstream in(path);
     if (!in) return ReadStatus::kCannotOpen;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
+        if (!parse(fields)) return ReadStatus::kBad;
+    }
+    return ReadStatus::kOk;
+}
+
+}  // namespace
+
+ReadStatus ReadMainDatabase(const std::string& path, MainDatabase* database) {
+    ReadStatus status = ReadDataLines(path, [database](std::istringstream& fields) {
         std::string key, value;
         fields >> key >> value;
         if (key == "hunspell-affix") database->affixPath = value;
         else if (key == "hunspell-dictionary") database->dictionaryPath = value;
         else if (key == "link-grammar") database->grammarLanguage = value;
-        else return ReadStatus::kBad;
-    }
+        else return false;
+        return true;
+    });
+    if (status != ReadStatus::kOk) return status;
     if (database->affixPath.empty() || database->dictionaryPath.empty() ||
         database->grammarLanguage.empty())
         return ReadStatus::kBad;
@@ -39,20 +51,15 @@ ReadStatus ReadMainDatabase(const std::string& path, MainDatabase* database) {
 }
 
 ReadStatus ReadProfile(const std::string& path, std::map<RuleKey, bool>* reports) {
-    std::ifstream in(path);
-    if (!in) return ReadStatus::kCannotOpen;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
+    return ReadDataLines(path, [reports](std::istringstream& fields) {
         std::string word, state;
         int type = 0, number = 0;
         if (!(fields >> word >> type >> number >> state) || word != "rule" ||
             (state != "on" && state != "off"))
-            return ReadStatus::kBad;
+            return false;
         (*reports)[{type, number}] = state == "on";
-    }
-    return ReadStatus::kOk;
+        return true;
+    });
 }
 
 std::map<RuleKey, bool> ReadLastingStates(const std::string& path) {
