@@ -14,7 +14,7 @@ packages=(
   edict
   libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en
   libmythes-dev mythes-en-us
-  nlohmann-json3-dev chromium python3-websocket
+  nlohmann-json3-dev chromium firefox-esr python3-websocket
 )
 
 missing=()
