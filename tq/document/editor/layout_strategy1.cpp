@@ -51,7 +51,7 @@ int16_t LayoutStrategy1::Init(NEdit2* editor) {
 void LayoutStrategy1::Release() {
     for (auto& wrap : wraps_) wrap.Free();
     lines_.clear();
-    wrapMemos_.clear();
+    ClearWrapMemos();
     ReleaseBase();
 }
 
@@ -115,7 +115,7 @@ int32_t LayoutStrategy1::WrapWidth(int16_t side) const {
 }
 
 void LayoutStrategy1::Relayout(int16_t redraw) {
-    wrapMemos_.clear();
+    ClearWrapMemos();
     auto slots = static_cast<size_t>(std::max(LinesPerPage(), 0) + 2);
     if (lines_.size() != slots) {
         try {
@@ -170,13 +170,31 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
         }
     }
     wrap.WrapAttributed(width, view.text, view.words);
-    if (wrapMemos_.size() >= kMostWrapMemos && found == wrapMemos_.end()) wrapMemos_.clear();
-    WrapMemo& memo = wrapMemos_[key];
+    WrapMemo memo;
     memo.font = font;
     memo.width = width;
     memo.text.assign(view.text, length);
     memo.words.assign(view.words, view.words + length);
     memo.wrap = wrap;
+    const size_t bytes = MemoBytes(memo);
+    if (found != wrapMemos_.end()) {
+        wrapMemoBytes_ -= MemoBytes(found->second);
+        wrapMemos_.erase(found);
+    }
+    if (wrapMemos_.size() >= kMostWrapMemos || wrapMemoBytes_ + bytes > kMostWrapMemoBytes)
+        ClearWrapMemos();
+    wrapMemos_[key] = std::move(memo);
+    wrapMemoBytes_ += bytes;
+}
+
+size_t LayoutStrategy1::MemoBytes(const WrapMemo& memo) {
+    return memo.text.size() + memo.words.size() * sizeof(uint16_t) +
+           static_cast<size_t>(memo.wrap.capacity()) * sizeof(int32_t);
+}
+
+void LayoutStrategy1::ClearWrapMemos() {
+    wrapMemos_.clear();
+    wrapMemoBytes_ = 0;
 }
 
 int32_t LayoutStrategy1::SentenceLineCount(int32_t sentence) {

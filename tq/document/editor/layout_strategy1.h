@@ -116,7 +116,10 @@ class LayoutStrategy1 : public LayoutStrategyBase {
 
     // The wrap of a side as last computed, with what it was computed from: scrolling
     // and redrawing wrap the same sentences over and over, and measuring them again
-    // costs far more than comparing their bytes.
+    // costs far more than comparing their bytes. A memo is kept under the sentence's
+    // number, so the memos of numbers whose text has since moved on (a long sentence
+    // broken into pieces, each number once holding the whole remaining tail) would pile
+    // up: the memos are bounded by the bytes they hold, not only by their count.
     struct WrapMemo {
         const EditorFont* font = nullptr;
         int32_t width = -1;
@@ -125,10 +128,14 @@ class LayoutStrategy1 : public LayoutStrategyBase {
         ColumnPositionArray wrap;
     };
     static constexpr size_t kMostWrapMemos = 1024;
+    static constexpr size_t kMostWrapMemoBytes = size_t{1} << 20;
+    static size_t MemoBytes(const WrapMemo& memo);
+    void ClearWrapMemos();
     void WrapSide(int32_t sentence, int index, int32_t width, const SideView& view);
 
     std::array<ColumnPositionArray, 3> wraps_;
     std::unordered_map<int64_t, WrapMemo> wrapMemos_;
+    size_t wrapMemoBytes_ = 0;  // held by wrapMemos_, by MemoBytes
     std::vector<LineSlot> lines_;
     int32_t markWidth_ = 0;
     int32_t numberWidth_ = 0;

@@ -1,6 +1,8 @@
 // The sentence table (layout 0) on the recording surface.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tq/document/editor/layout_strategy1.h"
@@ -47,6 +49,31 @@ TEST_F(SentenceTableTest, JejHasThreeColumnsAndTheThirdTakesTheRest) {
     EXPECT_EQ(table().textColumnWidth(), 117);
     EXPECT_EQ(table().ColumnLeft(2), 52 + 234);
     EXPECT_EQ(table().ColumnRight(2), 405);
+}
+
+// The translation run breaks a long sentence into pieces and puts the caret on each in
+// turn; every sentence number in that run once held the whole remaining tail, so what
+// the table keeps of its wraps must not add up over the pieces.
+TEST_F(SentenceTableTest, BreakingALongSentenceKeepsTheWrapsProportionalToIt) {
+    Make(kDirectionEJ);
+    std::string text;
+    while (text.size() < 256 * 1024) text += "the river runs high in spring and low in late summer, ";
+    text += "and that is all.";
+    Add(text, "");
+    Show();
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = heapInUse();
+    size_t peak = before;
+    for (int32_t piece = 1; doc().GetCharCount(piece, 1, 0, 0) > 1024; ++piece) {
+        editor.MoveCaret(piece, 0, 1, 0);
+        ASSERT_GE(doc().BreakSentence(piece, 1024, 0, 0), 0);
+        peak = std::max(peak, heapInUse());
+    }
+    EXPECT_GT(doc().GetSentenceCount(), 250);
+    EXPECT_LT(peak - before, 40 * text.size()) << "peak heap " << (peak - before) / 1024 << " KB";
 }
 
 TEST_F(SentenceTableTest, ANewTextOfTheSameLengthIsWrappedAfresh) {
