@@ -262,6 +262,10 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdDictionaryRegister:
             if (auto* pane = dynamic_cast<PaneView*>(v.pane()); pane && v.IsIdle()) pane->OnDictionaryRegister();
             return true;
+        case kCmdDictionaryLookup:
+            if (auto* pane = dynamic_cast<PaneView*>(v.pane()); pane && IsCommandEnabled(command))
+                pane->OnDictionaryLookup();
+            return true;
         case kCmdTranslateAsTitle:
             v.OnTranslateAsTitle();
             return true;
@@ -368,6 +372,13 @@ bool CMainFrame::IsCommandEnabled(int command) {
             return v.IsIdle();
         case kCmdToolbarCustomize:
             return true;
+        case kCmdDictionaryLookup:
+        case kCmdDictionaryRegister: {
+            // Not while the selection spans sentences.
+            if (!pane) return false;
+            int32_t first = 0, last = 0;
+            return (v.pane()->GetSelectionSentences(&first, &last) & 0x10) == 0 && v.IsIdle();
+        }
         default:
             // Commands of parts still to come (editing, correspondence, printing ...).
             return false;
