@@ -97,7 +97,6 @@ TEST_F(DicLookupDlgTest, WordsAreLookedUpInBothTabsAndTheListIsKeptForTheView) {
     Word(*dialog).SetValue(wxString::FromUTF8("ゾルプ"));
     Press(*dialog, CDicLookupDlg::kIdLookUp);
     EXPECT_NE(Result(*dialog).find("zorp"), std::string::npos) << Result(*dialog);
-    SaveScreenshot(*dialog, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-diclookup-je.png").string());
     tabs->SetSelection(0);
     tq_testing::PumpEventsUntil([&] { return dialog->direction() == 0; });
     EXPECT_EQ(Word(*dialog).GetValue(), "cat");
@@ -122,6 +121,23 @@ TEST_F(DicLookupDlgTest, WordsAreLookedUpInBothTabsAndTheListIsKeptForTheView) {
     EXPECT_TRUE(destroyed);
     // The look-up after the registration put "cat" on top again.
     EXPECT_EQ(viewWords, "cat\n" + Sjis("ゾルプ") + "\napple\n");
+}
+
+TEST_F(DicLookupDlgTest, AWindowOpenedForJapaneseShowsTheEntryOfAJapaneseWord) {
+    RegisterJapanese("ゾルプ", "*ゾルプ/N/\n+\n= zorp/N\n");
+    std::string viewWords;
+    bool destroyed = false;
+    CDicLookupDlg::Hooks hooks;
+    hooks.destroyed = [&] { destroyed = true; };
+    auto* dialog = new CDicLookupDlg(nullptr, 1, &viewWords, hooks);
+    dialog->Open(nullptr);
+    EXPECT_EQ(dynamic_cast<wxNotebook*>(dialog->FindWindow(CDicLookupDlg::kIdTab))->GetSelection(), 1);
+    dialog->LookupWord(Sjis("ゾルプ"));
+    EXPECT_NE(Result(*dialog).find("zorp"), std::string::npos) << Result(*dialog);
+    SaveScreenshot(*dialog, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-diclookup-je.png").string());
+    dialog->Close();
+    tq_testing::PumpEventsUntil([&] { return destroyed; });
+    EXPECT_EQ(viewWords, Sjis("ゾルプ") + "\n");
 }
 
 }  // namespace
