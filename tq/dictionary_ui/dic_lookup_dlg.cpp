@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/wx/menu_edit.h"
 #include "platform/wx/wx_placed_window.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
@@ -150,7 +151,8 @@ void CDicLookupDlg::ShowWords() {
 }
 
 void CDicLookupDlg::ShowResult(const std::string& sjis) {
-    result_->ChangeValue(FromSjis(sjis));
+    // The engines end lines with CR LF; the field breaks lines on LF alone.
+    result_->ChangeValue(platform::ToWxText(sjis));
 }
 
 void CDicLookupDlg::LookupWord(const std::string& sjis) {
