@@ -100,6 +100,7 @@ class EditorPane : public ViewPane,
         return pane_->GetSelectionSentences(first, last, pane_->GetAddressMode());
     }
     void SelectSentences(int32_t first, int32_t last) override { pane_->SelectSentences(first, last, 1); }
+    int16_t GetSelectionKind() override { return pane_->GetSelectionKind(); }
     void ExtendSelectionEnd() override { pane_->ExtendSelectionEnd(); }
     void ClearSelection(int16_t redraw) override { pane_->ClearSelection(redraw); }
     int16_t MoveCaret(int32_t sentence, int32_t position, int16_t side) override {

@@ -375,9 +375,7 @@ bool CMainFrame::IsCommandEnabled(int command) {
         case kCmdDictionaryLookup:
         case kCmdDictionaryRegister: {
             // Not while the selection spans sentences.
-            if (!pane) return false;
-            int32_t first = 0, last = 0;
-            return (v.pane()->GetSelectionSentences(&first, &last) & 0x10) == 0 && v.IsIdle();
+            return pane && v.pane()->GetSelectionKind() != 2 && v.IsIdle();
         }
         default:
             // Commands of parts still to come (editing, correspondence, printing ...).

@@ -33,6 +33,8 @@ TEST_F(WindowTest, TheWordAtTheCaretIsLookedUpInOneReusedWindow) {
     EXPECT_EQ(word->GetValue(), "sat");
     EXPECT_TRUE(tq::PendingLookupWord().empty());
 
+    EXPECT_TRUE(frame_->IsCommandEnabled(tq::kCmdDictionaryRegister));
+
     window->Close();
     PumpEventsUntil([] { return tq::TheLookupWindow() == nullptr; });
     EXPECT_EQ(tq::TheLookupWindow(), nullptr);
