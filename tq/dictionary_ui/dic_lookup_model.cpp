@@ -91,4 +91,50 @@ DicLookupOutcome LookUpJapanese(DictLookupResult& result, const std::string& wor
     return out;
 }
 
+std::string CutSjis(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t i = 0;
+    while (i < bytes) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+        if (i + width > bytes) break;
+        i += width;
+    }
+    return text.substr(0, i);
+}
+
+std::string HandedOverWord(const std::string& word) {
+    return CutSjis(Trim(word), kLookupWordBytes);
+}
+
+std::string SelectionWord(const std::string& selected, bool firstLineOnly) {
+    constexpr size_t kSelectionBytes = 100;
+    std::string word = CutSjis(selected, kSelectionBytes);
+    if (firstLineOnly) word = word.substr(0, word.find_first_of("\r\n"));
+    return word;
+}
+
+std::vector<std::string> WordsFromViewText(const std::string& text) {
+    constexpr size_t kViewTextBytes = 1024;
+    const std::string kept = text.substr(0, std::min(text.size(), kViewTextBytes));
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (size_t end; (end = kept.find('\n', start)) != std::string::npos; start = end + 1)
+        words.push_back(kept.substr(start, end - start));
+    return words;
+}
+
+std::string WordsToViewText(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) text += w + '\n';
+    return text;
+}
+
+void DicLookupTabs::Switch(int to, std::string& word, std::string& result) {
+    if (to == tab) return;
+    std::swap(word, otherWord);
+    std::swap(result, otherResult);
+    tab = to;
+}
+
 }  // namespace tq

@@ -4,6 +4,7 @@
 #include "tq/core/builtin_messages.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
+#include "tq/dictionary_ui/dic_lookup_dlg.h"
 #include "tq/dictionary_ui/dic_reg_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 
@@ -62,8 +63,62 @@ std::string TrimWord(const std::string& word) {
     return word.substr(first, word.find_last_not_of(" \t") - first + 1);
 }
 
+namespace {
+
+CDicLookupDlg* g_lookupWindow = nullptr;
+// The words looked up, kept from one opening of the look-up window to the next.
+std::string g_lookupWords;
+
+}  // namespace
+
+LookupRegisterRequest& TheLookupRegisterRequest() {
+    static LookupRegisterRequest request;
+    return request;
+}
+
+std::string& PendingLookupWord() {
+    static std::string word;
+    return word;
+}
+
+wxWindow* TheLookupWindow() {
+    return g_lookupWindow;
+}
+
+void RunDictionaryLookup(const DictionaryLookupContext& context) {
+    const int16_t side = LookupSide(g_TranslationDirection, context.caretSide);
+    if (!g_lookupWindow) {
+        CDicLookupDlg::Hooks hooks;
+        hooks.registerWord = [register_ = context.registerCommand](int direction, const std::string& word) {
+            LookupRegisterRequest& request = TheLookupRegisterRequest();
+            request = {true, direction, word, g_lookupWindow};
+            if (register_) register_();
+            request = {};
+        };
+        hooks.openSettings = context.openSettings;
+        hooks.destroyed = [] { g_lookupWindow = nullptr; };
+        g_lookupWindow = new CDicLookupDlg(context.parent, side == kSideEnglish ? 0 : 1, &g_lookupWords,
+                                           std::move(hooks));
+        g_lookupWindow->Open(context.font);
+    }
+    g_lookupWindow->Iconize(false);
+    g_lookupWindow->Show();
+    std::string word;
+    if (!(context.selectionType & 0x10) && (context.caretSide == side || context.selectionKind == 1) &&
+        context.selectedText)
+        word = context.selectedText(side);
+    if (!PendingLookupWord().empty()) word = PendingLookupWord();
+    g_lookupWindow->LookupWord(word);
+    g_lookupWindow->FocusWord();
+    g_lookupWindow->Raise();
+    PendingLookupWord().clear();
+}
+
 void RunDictionaryRegister(const DictionaryRegisterContext& context) {
-    const int direction = RegisterDirection(g_TranslationDirection, context.caretSide, context.shiftHeld, -1);
+    LookupRegisterRequest request = TheLookupRegisterRequest();
+    TheLookupRegisterRequest() = {};
+    const int direction = RegisterDirection(g_TranslationDirection, context.caretSide, context.shiftHeld,
+                                            request.active ? request.direction : -1);
     CAppSettings& settings = TheSettings();
     if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) {
         ShowMessageId(kMsgNoWritableDictionary);
@@ -71,13 +126,14 @@ void RunDictionaryRegister(const DictionaryRegisterContext& context) {
         if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) return;
     }
     const int16_t side = RegisterSide(g_TranslationDirection, context.caretSide, context.shiftHeld);
-    const std::string word = TrimWord(context.selectedText ? context.selectedText(side) : std::string());
+    const std::string word =
+        TrimWord(request.active ? request.word : context.selectedText ? context.selectedText(side) : std::string());
     if (!RegisterWordFits(direction, word)) {
         SelectBuiltinMessageVariant(direction);
         ShowBuiltinMessage(0, kBuiltinTableDialog, kTooLongHeadword);
         return;
     }
-    CDicRegDlg dialog(context.parent, direction);
+    CDicRegDlg dialog(request.parent ? request.parent : context.parent, direction);
     const RegistrationEngines& engines = TheRegistrationEngines();
     dialog.SetEngines(engines.japaneseToEnglish, engines.englishToJapanese);
     dialog.SetHeadword(word);

@@ -8,6 +8,7 @@
 #include <string>
 
 class wxWindow;
+class wxFont;
 
 namespace tq {
 
@@ -48,5 +49,35 @@ struct DictionaryRegisterContext {
 };
 // OnDictionaryRegister: opens the registration dialog for the selected word.
 void RunDictionaryRegister(const DictionaryRegisterContext& context);
+
+// A registration the look-up window asks for: its direction, its word and itself as the
+// registration dialog's parent, valid while the registration command runs.
+struct LookupRegisterRequest {
+    bool active = false;
+    int direction = -1;
+    std::string word;
+    wxWindow* parent = nullptr;
+};
+LookupRegisterRequest& TheLookupRegisterRequest();
+
+// The word the next look-up takes instead of the view's (a request from outside).
+std::string& PendingLookupWord();
+
+// What the look-up command needs of the view.
+struct DictionaryLookupContext {
+    int16_t caretSide = kSideEnglish;
+    uint16_t selectionType = 0;   // bit 0x10: the selection spans sentences
+    int16_t selectionKind = 0;    // 1: the selection lies within one side
+    std::function<std::string(int16_t side)> selectedText;
+    std::function<void(int direction)> openSettings;
+    // Sends the view's registration command.
+    std::function<void()> registerCommand;
+    const wxFont* font = nullptr;
+    wxWindow* parent = nullptr;
+};
+// OnDictionaryLookup: opens (once) and shows the look-up window on the selected word.
+void RunDictionaryLookup(const DictionaryLookupContext& context);
+// The look-up window while it is open, else null.
+wxWindow* TheLookupWindow();
 
 }  // namespace tq

@@ -100,6 +100,7 @@ class EditorPane : public ViewPane,
         return pane_->GetSelectionSentences(first, last, pane_->GetAddressMode());
     }
     void SelectSentences(int32_t first, int32_t last) override { pane_->SelectSentences(first, last, 1); }
+    int16_t GetSelectionKind() override { return pane_->GetSelectionKind(); }
     void ExtendSelectionEnd() override { pane_->ExtendSelectionEnd(); }
     void ClearSelection(int16_t redraw) override { pane_->ClearSelection(redraw); }
     int16_t MoveCaret(int32_t sentence, int32_t position, int16_t side) override {
@@ -222,7 +223,21 @@ class EditorPane : public ViewPane,
     void OnShowCorrespondence(int32_t) override {}
     void OnChangeTranslation() override {}
     void OnChangePartOfSpeech() override {}
-    void OnDictionaryLookup() override {}
+    void OnDictionaryLookup() override {
+        DictionaryLookupContext context;
+        context.caretSide = pane_->GetCaretSide();
+        context.selectionType = pane_->GetSelectionType();
+        context.selectionKind = pane_->GetSelectionKind();
+        context.selectedText = [this](int16_t side) {
+            std::string buffer(1024, '\0');
+            if (pane_->GetSelectedText(buffer.data(), side) < 0) return std::string();
+            return std::string(buffer.c_str());
+        };
+        context.openSettings = [this](int) { frame_.DispatchCommand(kCmdSettingsSheet); };
+        context.registerCommand = [this] { frame_.DispatchCommand(kCmdDictionaryRegister); };
+        context.parent = &frame_;
+        RunDictionaryLookup(context);
+    }
     void OnDictionaryRegister() override {
         DictionaryRegisterContext context;
         context.caretSide = pane_->GetCaretSide();

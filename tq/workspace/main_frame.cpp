@@ -262,6 +262,10 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdDictionaryRegister:
             if (auto* pane = dynamic_cast<PaneView*>(v.pane()); pane && v.IsIdle()) pane->OnDictionaryRegister();
             return true;
+        case kCmdDictionaryLookup:
+            if (auto* pane = dynamic_cast<PaneView*>(v.pane()); pane && IsCommandEnabled(command))
+                pane->OnDictionaryLookup();
+            return true;
         case kCmdTranslateAsTitle:
             v.OnTranslateAsTitle();
             return true;
@@ -368,6 +372,11 @@ bool CMainFrame::IsCommandEnabled(int command) {
             return v.IsIdle();
         case kCmdToolbarCustomize:
             return true;
+        case kCmdDictionaryLookup:
+        case kCmdDictionaryRegister: {
+            // Not while the selection spans sentences.
+            return pane && v.pane()->GetSelectionKind() != 2 && v.IsIdle();
+        }
         default:
             // Commands of parts still to come (editing, correspondence, printing ...).
             return false;

@@ -54,6 +54,8 @@ class SentencePane {
 class ViewPane : public SentencePane {
   public:
     virtual void SuspendRedraw(bool suspend) = 0;
+    // 0 no selection, 1 within one side, 2 across sentences, 3 within the other side.
+    virtual int16_t GetSelectionKind() { return 0; }
 
     // The pane's file operations: the number of sentences read (above 0), 0 when none,
     // negative after the operation's own message.

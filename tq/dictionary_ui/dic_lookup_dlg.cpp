@@ -1,0 +1,229 @@
+#include "tq/dictionary_ui/dic_lookup_dlg.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/codepage.h"
+#include "platform/wx/menu_edit.h"
+#include "platform/wx/wx_placed_window.h"
+#include "platform/wx/wx_text.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/error_codes.h"
+#include "tq/core/message_display.h"
+#include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/dict_lookup_result.h"
+#include "tq/dictionary_ui/registration_engines.h"
+
+namespace tq {
+
+namespace {
+
+constexpr const char* kRectKey = "DVIEW";
+
+wxString FromSjis(const std::string& sjis) {
+    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis));
+}
+
+std::string ToSjis(const wxString& text) {
+    std::string sjis;
+    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
+    return sjis;
+}
+
+// One look-up result object serves every Japanese look-up of the program.
+DictLookupResult& JapaneseLookup() {
+    static DictLookupResult result;
+    return result;
+}
+
+void ShowEngineError(int32_t code) {
+    int16_t severity = 0;
+    const uint16_t id = ErrorCodeToMessage(code, &severity);
+    ShowMessageBySeverity(id, severity);
+}
+
+}  // namespace
+
+CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewWords, Hooks hooks)
+    : wxDialog(parent, IDD, wxString::FromUTF8("辞書参照"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX),
+      viewWords_(viewWords),
+      hooks_(std::move(hooks)) {
+    tabs_.tab = direction ? 1 : 0;
+    tabBar_ = new wxNotebook(this, kIdTab);
+    auto* page = new wxPanel(tabBar_);
+    tabBar_->AddPage(page, wxString::FromUTF8("英日"));
+    tabBar_->AddPage(new wxPanel(tabBar_), wxString::FromUTF8("日英"));
+
+    // The word row: label, combo and the four buttons (dialog units of the design).
+    word_ = new wxComboBox(this, kIdWord, wxString(), wxDefaultPosition, ConvertDialogToPixels(wxSize(110, -1)), 0,
+                           nullptr, wxCB_DROPDOWN);
+    // The field counts characters; the look-up cuts the bytes to the same limit.
+    word_->SetMaxLength(static_cast<unsigned long>(kLookupWordBytes));
+    const wxSize button = ConvertDialogToPixels(wxSize(40, 14));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("見出し語(&J) :")), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(word_, 1, wxALIGN_CENTER_VERTICAL);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto addButton = [&](int id, const char* text) {
+        auto* b = new wxButton(this, id, wxString::FromUTF8(text), wxDefaultPosition, button);
+        buttons->Add(b, 0, wxRIGHT, 3);
+        return b;
+    };
+    addButton(kIdLookUp, "参照(&R)")->SetDefault();
+    addButton(kIdRegister, "登録(&W)");
+    addButton(kIdSettings, "辞書設定(&S)");
+    addButton(kIdHelp, "ヘルプ(&H)");
+
+    result_ = new platform::CMenuEdit(this, kIdResult, wxTE_MULTILINE | wxTE_READONLY);
+    result_->SetMinSize(ConvertDialogToPixels(wxSize(206, 80)));
+    result_->SetMenu({{kIdCopy, "ｺﾋﾟｰ(&C)"}, {kIdLookUpSelection, "参照(&R)"}, {kIdRegisterSelection, "登録(&W)"}},
+                     [this](int id) {
+                         long from = 0, to = 0;
+                         result_->GetSelection(&from, &to);
+                         return id != kIdCopy || CopyEnabled(from, to);
+                     });
+
+    auto* body = new wxBoxSizer(wxVERTICAL);
+    body->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
+    body->Add(buttons, 0, wxALIGN_RIGHT | wxBOTTOM, 4);
+    body->Add(result_, 1, wxEXPAND);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(tabBar_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
+    top->Add(body, 1, wxEXPAND | wxALL, 6);
+    SetSizerAndFit(top);
+    SetMinSize(GetSize());
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { LookUp(); }, kIdLookUp);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Register(ToSjis(word_->GetValue())); }, kIdRegister);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (hooks_.openSettings) hooks_.openSettings(tabs_.tab);
+        word_->SetFocus();
+    }, kIdSettings);
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+        ShowInfoText(detail::Sj("見出し語を入力して「参照」を押すと、翻訳辞書の内容を表示します。"));
+    }, kIdHelp);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { result_->Copy(); }, kIdCopy);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdLookUpSelection);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdRegisterSelection);
+    tabBar_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicLookupDlg::OnTabChanged, this);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
+}
+
+CDicLookupDlg::~CDicLookupDlg() {
+    if (hooks_.destroyed) hooks_.destroyed();
+}
+
+void CDicLookupDlg::Open(const wxFont* font) {
+    platform::WxPlacedWindow placed(this);
+    if (!TheSettings().LoadWindowRect(kRectKey, &placed)) CentreOnScreen();
+    word_->Clear();
+    words_ = viewWords_ ? WordsFromViewText(*viewWords_) : std::vector<std::string>{};
+    ShowWords();
+    if (font && font->IsOk()) result_->SetFont(*font);
+    tabBar_->ChangeSelection(static_cast<size_t>(tabs_.tab));
+    Show();
+}
+
+std::string CDicLookupDlg::word() const {
+    return ToSjis(word_->GetValue());
+}
+
+std::string CDicLookupDlg::resultText() const {
+    return ToSjis(result_->GetValue());
+}
+
+void CDicLookupDlg::FocusWord() {
+    word_->SetFocus();
+}
+
+void CDicLookupDlg::ShowWords() {
+    const wxString shown = word_->GetValue();
+    word_->Clear();
+    for (const std::string& w : words_) word_->Append(FromSjis(w));
+    word_->ChangeValue(shown);
+}
+
+void CDicLookupDlg::ShowResult(const std::string& sjis) {
+    // The engines end lines with CR LF; the field breaks lines on LF alone.
+    result_->ChangeValue(platform::ToWxText(sjis));
+}
+
+void CDicLookupDlg::LookupWord(const std::string& sjis) {
+    word_->ChangeValue(FromSjis(HandedOverWord(sjis)));
+    LookUp();
+}
+
+void CDicLookupDlg::LookUp() {
+    pending_ = CutSjis(ToSjis(word_->GetValue()), kLookupWordBytes);
+    DicLookupOutcome outcome;
+    if (tabs_.tab == 0) {
+        outcome = LookUpEnglish(TheRegistrationEngines().englishToJapanese, pending_);
+    } else {
+        DictLookupResult& result = JapaneseLookup();
+        result.SetEngine(TheRegistrationEngines().japaneseToEnglish);
+        outcome = LookUpJapanese(result, pending_);
+    }
+    if (outcome.addedToList) {
+        AddLookupWord(words_, pending_);
+        ShowWords();
+    }
+    if (outcome.messageCode < 0) {
+        ShowEngineError(outcome.messageCode);
+    } else {
+        ShowResult(outcome.text);
+        word_->ChangeValue(FromSjis(pending_));
+        word_->SelectAll();
+    }
+    pending_.clear();
+}
+
+void CDicLookupDlg::Register(const std::string& sjis) {
+    pending_ = CutSjis(sjis, 255);
+    registrationSlot_ = -1;
+    if (hooks_.registerWord) hooks_.registerWord(tabs_.tab, pending_);
+    // The look-up runs again so that what was registered shows.
+    LookUp();
+}
+
+void CDicLookupDlg::OnSelectionCommand(int id) {
+    long from = 0, to = 0;
+    result_->GetSelection(&from, &to);
+    const std::string word = SelectionWord(ToSjis(result_->GetValue().Mid(from, to - from)), id == kIdLookUpSelection);
+    if (!word.empty()) {
+        word_->ChangeValue(FromSjis(word));
+        AddLookupWord(words_, word);
+        ShowWords();
+    }
+    if (id == kIdRegisterSelection) {
+        Register(ToSjis(word_->GetValue()));
+    } else {
+        LookUp();
+    }
+}
+
+void CDicLookupDlg::OnTabChanged(wxBookCtrlEvent& event) {
+    const int to = event.GetSelection() == 1 ? 1 : 0;
+    std::string word = ToSjis(word_->GetValue());
+    std::string result = resultText();
+    tabs_.Switch(to, word, result);
+    ShowResult(result);
+    word_->ChangeValue(FromSjis(word));
+    word_->SelectAll();
+}
+
+void CDicLookupDlg::OnClose() {
+    platform::WxPlacedWindow placed(this);
+    TheSettings().SaveWindowRect(kRectKey, &placed);
+    if (viewWords_) *viewWords_ = WordsToViewText(words_);
+    Hide();
+    Destroy();
+}
+
+}  // namespace tq

@@ -1,0 +1,45 @@
+// Looking a word up from the view: the look-up window opens on the word at the caret,
+// shows the engine's entry, and is reused by the next look-up until it is closed.
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include "tq/dictionary_ui/dic_lookup_dlg.h"
+#include "tq/dictionary_ui/registration_engines.h"
+#include "tq/document/editor/pane_menu.h"
+#include "tq/workspace/dictionary_commands.h"
+#include "tq/workspace/tests_gui/window_fixture.h"
+
+namespace tq_testing {
+namespace {
+
+TEST_F(WindowTest, TheWordAtTheCaretIsLookedUpInOneReusedWindow) {
+    const std::string text = Write("cat.txt", "The cat sat.\r\n");
+    ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
+    tq::TheRegistrationEngines() = {ej_.get(), je_.get()};
+    view().pane()->PutCaret(1, 5, 1);  // in "cat"
+    ASSERT_TRUE(frame_->IsCommandEnabled(tq::kCmdDictionaryLookup));
+    EXPECT_TRUE(frame_->DispatchCommand(tq::kCmdDictionaryLookup));
+    wxWindow* window = tq::TheLookupWindow();
+    ASSERT_NE(window, nullptr);
+    auto* word = dynamic_cast<wxComboBox*>(window->FindWindow(tq::CDicLookupDlg::kIdWord));
+    EXPECT_EQ(word->GetValue(), "cat");
+    const wxString entry = dynamic_cast<wxTextCtrl*>(window->FindWindow(tq::CDicLookupDlg::kIdResult))->GetValue();
+    EXPECT_NE(entry.utf8_string().find("cat"), std::string::npos) << entry.utf8_string();
+
+    // A word handed over from outside replaces the view's word; the window stays the same.
+    tq::PendingLookupWord() = "sat";
+    EXPECT_TRUE(frame_->DispatchCommand(tq::kCmdDictionaryLookup));
+    EXPECT_EQ(tq::TheLookupWindow(), window);
+    EXPECT_EQ(word->GetValue(), "sat");
+    EXPECT_TRUE(tq::PendingLookupWord().empty());
+
+    EXPECT_TRUE(frame_->IsCommandEnabled(tq::kCmdDictionaryRegister));
+
+    window->Close();
+    PumpEventsUntil([] { return tq::TheLookupWindow() == nullptr; });
+    EXPECT_EQ(tq::TheLookupWindow(), nullptr);
+    tq::TheRegistrationEngines() = {};
+}
+
+}  // namespace
+}  // namespace tq_testing
