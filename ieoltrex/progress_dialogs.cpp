@@ -91,4 +91,9 @@ bool CIEODialogTask::IsShowingForTesting() const {
     return window_;
 }
 
+bool CIEODialogTask::WaitShowingForTesting(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return window_; });
+}
+
 }  // namespace ieoltrex

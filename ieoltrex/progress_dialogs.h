@@ -5,6 +5,7 @@
 // that ends on the close request or on Cancel.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -52,6 +53,8 @@ class CIEODialogTask : public CIEOTask {
     bool CloseRequested() const;
     Kind kind() const { return kind_; }
     bool IsShowingForTesting() const;
+    // Waits until the window exists, as a user's Cancel needs it to; false on time-out.
+    bool WaitShowingForTesting(std::chrono::milliseconds timeout);
 
   private:
     const Kind kind_;

@@ -138,6 +138,8 @@ TEST_F(TranslateCtrlTest, CancelWritesNothingAndTheNextTranslationStillWorks) {
     CIEOTranslateCtrl ctrl(browser_);
     std::thread user([&] {
         control_->WaitForHeld(1);
+        // The window resets the cancel when it appears; a user presses Cancel on it.
+        EXPECT_TRUE(ctrl.progressDialog().WaitShowingForTesting(std::chrono::seconds(30)));
         ctrl.progressDialog().CancelPressed();
         control_->Open();
     });
