@@ -1,0 +1,128 @@
+// A whole job done by a script of the command line (tq /S=...): tq started as other
+// programs start it, with the stand-in engine servers on the test's own bus. The script
+// loads an English text, translates it, marks every translation through the pattern
+// filter, saves the translation file and the sentence pairs, and ends tq.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/automation/testing/private_bus.h"
+#include "platform/codepage.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/testing/temp_dir.h"
+#include "tq/core/testing/private_settings.h"
+#include "tq/document/bilingual_file_format.h"
+#include "tq/workspace/tests_gui/program_start.h"
+
+namespace tq_testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class ScriptJobTest : public ::testing::Test, protected PrivateSettings {
+  protected:
+    ScriptJobTest() : runtime_("XDG_RUNTIME_DIR", (dir / "run").string()) {}
+
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "run");
+        platform::Registry::ResetDefault();
+        platform::AppProfile::Reset();
+        ASSERT_TRUE(RegisterEngineServers());
+        // English to Japanese already: the open asks nothing about the file's language.
+        platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    }
+    void TearDown() override {
+        if (pid_ > 0 && platform::WaitProcess(pid_, 0ms).status == platform::WaitStatus::TimedOut) {
+            platform::KillProcess(pid_, SIGKILL);
+            platform::WaitProcess(pid_);
+        }
+        platform::AppProfile::Reset();
+        platform::Registry::ResetDefault();
+    }
+
+    ScopedEnv runtime_;
+    PrivateBus bus_;
+    pid_t pid_ = 0;
+};
+
+TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
+    const std::filesystem::path work = dir.path();
+    const std::string w = work.string() + "/";
+    WriteFile(work / "input.txt", "The river runs to the sea.\nBirds sing in the morning.\nThe old man walks slowly.\n");
+    // Every translation gets a mark in front.
+    WriteFile(work / "mark.sed", platform::Utf8ToSjis("s/^(.+)$/【訳】\\1/\n"));
+    const std::string script =
+        "<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"job\" TYPE=\"E\" VERS=\"1\">\n"
+        "if (load($INFILE, \"TEXT\") == 0) {\n    exit0\n}\n"
+        "if (translate() == 0) {\n    exit0\n}\n"
+        "$work = \"" + w + "\"\n"
+        "$count = sentnum()\n"
+        "open(&tf, $work . \"target.txt\", \"w\")\n"
+        "$i = 1\n"
+        "while ($i <= $count) {\n    sentget($i, $s, $t)\n    &tf = $t . \"\\n\"\n    $i = $i + 1\n}\n"
+        "close(&tf)\n"
+        "if (ulsed($work . \"mark.sed\", $work . \"target.txt\", $work . \"marked.txt\") == 0) {\n    exit0\n}\n"
+        "open(&mf, $work . \"marked.txt\")\n"
+        "$i = 1\n"
+        "while ($i <= $count) {\n    $line = &mf\n    sentset($i, 1, $line)\n    $i = $i + 1\n}\n"
+        "close(&mf)\n"
+        "saveas($work . \"job.txt\")\n"
+        "textout($work . \"pairs.out\", \"PAIR\")\n"
+        "quit(\"CLR\")\n";
+    WriteFile(work / "job.usc", platform::Utf8ToSjis(script));
+
+    std::vector<std::string> argv{(BinaryDir() / "bin/tq").string(), "/S=" + w + "job.usc",
+                                  "/FI" + w + "input.txt"};
+    platform::SpawnResult started = platform::SpawnProcess(argv, ProgramSpawnOptions(kDisplay));
+    ASSERT_TRUE(started.ok()) << started.error;
+    pid_ = started.pid;
+    platform::WaitResult end = platform::WaitProcess(pid_, 120s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+
+    // The translation file: each English sentence with its marked translation.
+    const std::string edr = ReadFile(work / "job.EDR");
+    std::vector<uint8_t> bytes(edr.begin(), edr.end());
+    tq::BilingualFileContent content;
+    ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
+    EXPECT_EQ(content.kind, "TovaruV5/ej");
+    const std::string mark = platform::Utf8ToSjis("【訳】");
+    std::vector<std::string> sources;
+    for (const tq::BilingualFileEntry& entry : content.entries) {
+        if (entry.source.text.find_first_not_of("\r\n ") == std::string::npos) continue;
+        sources.push_back(entry.source.text);
+        EXPECT_EQ(entry.target.text.rfind(mark, 0), 0u) << platform::SjisToUtf8Lossy(entry.target.text);
+        EXPECT_GT(entry.target.text.size(), mark.size()) << "the engine's translation follows the mark";
+    }
+    EXPECT_EQ(sources, (std::vector<std::string>{"The river runs to the sea.", "Birds sing in the morning.",
+                                                 "The old man walks slowly."}));
+
+    // The pairs as text: the sources and the marked translations.
+    const std::string pairs = platform::SjisToUtf8Lossy(ReadFile(work / "pairs.out"));
+    EXPECT_NE(pairs.find("Birds sing in the morning."), std::string::npos) << pairs;
+    size_t marks = 0;
+    for (size_t p = pairs.find("【訳】"); p != std::string::npos; p = pairs.find("【訳】", p + 1)) ++marks;
+    EXPECT_EQ(marks, 3u) << pairs;
+}
+
+}  // namespace
+}  // namespace tq_testing
