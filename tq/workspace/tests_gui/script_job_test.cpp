@@ -75,18 +75,23 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
         "if (load($INFILE, \"TEXT\") == 0) {\n    exit0\n}\n"
         "if (translate() == 0) {\n    exit0\n}\n"
         "$work = \"" + w + "\"\n"
+        "$target = $work . \"target.txt\"\n"
+        "$marked = $work . \"marked.txt\"\n"
+        "$sed = $work . \"mark.sed\"\n"
         "$count = sentnum()\n"
-        "open(&tf, $work . \"target.txt\", \"w\")\n"
+        "open(&tf, $target, \"w\")\n"
         "$i = 1\n"
         "while ($i <= $count) {\n    sentget($i, $s, $t)\n    &tf = $t . \"\\n\"\n    $i = $i + 1\n}\n"
         "close(&tf)\n"
-        "if (ulsed($work . \"mark.sed\", $work . \"target.txt\", $work . \"marked.txt\") == 0) {\n    exit0\n}\n"
-        "open(&mf, $work . \"marked.txt\")\n"
+        "if (ulsed($sed, $target, $marked) == 0) {\n    exit0\n}\n"
+        "open(&mf, $marked)\n"
         "$i = 1\n"
         "while ($i <= $count) {\n    $line = &mf\n    sentset($i, 1, $line)\n    $i = $i + 1\n}\n"
         "close(&mf)\n"
-        "saveas($work . \"job.txt\")\n"
-        "textout($work . \"pairs.out\", \"PAIR\")\n"
+        "$edr = $work . \"job.txt\"\n"
+        "saveas($edr)\n"
+        "$pairs = $work . \"pairs.out\"\n"
+        "textout($pairs, \"PAIR\")\n"
         "quit(\"CLR\")\n";
     WriteFile(work / "job.usc", platform::Utf8ToSjis(script));
 
@@ -95,7 +100,7 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
     platform::SpawnResult started = platform::SpawnProcess(argv, ProgramSpawnOptions(kDisplay));
     ASSERT_TRUE(started.ok()) << started.error;
     pid_ = started.pid;
-    platform::WaitResult end = platform::WaitProcess(pid_, 120s);
+    platform::WaitResult end = platform::WaitProcess(pid_, 90s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
 
