@@ -1,7 +1,8 @@
 // A whole job done by a script of the command line (tq /S=...): tq started as other
 // programs start it, with the stand-in engine servers on the test's own bus. The script
 // loads an English text, translates it, marks every translation through the pattern
-// filter, saves the translation file and the sentence pairs, and ends tq.
+// filter, saves the translation file and the sentence pairs, asks the engine for an
+// unknown word, and ends tq.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,6 +93,13 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
         "saveas($edr)\n"
         "$pairs = $work . \"pairs.out\"\n"
         "textout($pairs, \"PAIR\")\n"
+        "$chk = transchk()\n"
+        "$p = 0\n"
+        "$u = unknown(\"big zyx cat qwv.\", $p, $n, $w)\n"
+        "$report = $work . \"report.txt\"\n"
+        "open(&rf, $report, \"w\")\n"
+        "&rf = $chk . \" \" . $u . \" \" . $p . \" \" . $n . \" \" . $w\n"
+        "close(&rf)\n"
         "quit(\"CLR\")\n";
     WriteFile(work / "job.usc", platform::Utf8ToSjis(script));
 
@@ -127,6 +135,9 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
     size_t marks = 0;
     for (size_t p = pairs.find("【訳】"); p != std::string::npos; p = pairs.find("【訳】", p + 1)) ++marks;
     EXPECT_EQ(marks, 3u) << pairs;
+
+    // The engine could be reserved, and it found the first word it does not know.
+    EXPECT_EQ(ReadFile(work / "report.txt"), "1 1 4 3 zyx");
 }
 
 }  // namespace
