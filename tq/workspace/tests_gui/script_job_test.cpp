@@ -22,6 +22,9 @@
 #include "tq/document/bilingual_file_format.h"
 #include "tq/workspace/tests_gui/program_start.h"
 
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
+
 namespace tq_testing {
 namespace {
 
@@ -58,6 +61,21 @@ class ScriptJobTest : public ::testing::Test, protected PrivateSettings {
         }
         platform::AppProfile::Reset();
         platform::Registry::ResetDefault();
+    }
+
+    // Writes a script with its header (UTF-8 source, stored as Shift-JIS).
+    std::string WriteScript(const std::string& name, const char* type, const std::string& body) {
+        const std::filesystem::path path = dir.path() / name;
+        WriteFile(path, platform::Utf8ToSjis("<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"" + name + "\" TYPE=\"" +
+                                             type + "\" VERS=\"1\">\n" + body));
+        return path.string();
+    }
+    void Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        platform::SpawnResult started = platform::SpawnProcess(argv, ProgramSpawnOptions(kDisplay));
+        ASSERT_TRUE(started.ok()) << started.error;
+        pid_ = started.pid;
     }
 
     ScopedEnv runtime_;
@@ -138,6 +156,76 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
 
     // The engine could be reserved, and it found the first word it does not know.
     EXPECT_EQ(ReadFile(work / "report.txt"), "1 1 4 3 zyx");
+}
+
+// A script of type "I" named with S= takes over the file that tq opens: the file comes
+// to it as $INFILE and no import runs before it.
+TEST_F(ScriptJobTest, InputScriptTakesTheOpenedFile) {
+    const std::string w = dir.path().string() + "/";
+    WriteFile(dir.path() / "input.txt", "The river runs to the sea.\nBirds sing.\nIt is late.\n");
+    const std::string script = WriteScript(
+        "input.usc", "I",
+        "$before = isempty()\n"
+        "$r = textin($INFILE)\n"
+        "$n = sentnum()\n"
+        "$edr = \"" + w + "taken.txt\"\n"
+        "saveas($edr)\n"
+        "$report = \"" + w + "report.txt\"\n"
+        "open(&rf, $report, \"w\")\n"
+        "&rf = $before . \" \" . $r . \" \" . $n\n"
+        "close(&rf)\n"
+        "quit(\"CLR\")\n");
+    Start({"/S=" + script, w + "input.txt"});
+    platform::WaitResult end = platform::WaitProcess(pid_, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(ReadFile(dir.path() / "report.txt"), "1 1 3");
+    const std::string edr = ReadFile(dir.path() / "taken.EDR");
+    std::vector<uint8_t> bytes(edr.begin(), edr.end());
+    tq::BilingualFileContent content;
+    ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
+    int sentences = 0;
+    for (const tq::BilingualFileEntry& entry : content.entries)
+        if (entry.source.text.find_first_not_of("\r\n ") != std::string::npos) ++sentences;
+    EXPECT_EQ(sentences, 3);
+}
+
+// While a script waits for its translation the window goes on: Esc stops the run, and
+// translate answers 0 to the script, which carries on.
+TEST_F(ScriptJobTest, EscStopsTheTranslationTheScriptWaitsFor) {
+    const std::string w = dir.path().string() + "/";
+    std::string text;
+    for (int i = 1; i <= 400; ++i)
+        text += "The old man walks slowly along the river number " + std::to_string(i) + ".\n";
+    WriteFile(dir.path() / "long.txt", text);
+    const std::string script = WriteScript(
+        "stop.usc", "E",
+        "load($INFILE, \"TEXT\")\n"
+        "$r = translate()\n"
+        "$report = \"" + w + "report.txt\"\n"
+        "open(&rf, $report, \"w\")\n"
+        "&rf = $r\n"
+        "close(&rf)\n"
+        "quit(\"CLR\")\n");
+    Start({"/S=" + script, "/FI" + w + "long.txt"});
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    // Esc goes to the main window until tq has ended.
+    platform::WaitResult end;
+    for (int i = 0; i < 900; ++i) {
+        end = platform::WaitProcess(pid_, 100ms);
+        if (end.status != platform::WaitStatus::TimedOut) break;
+        XWindowAttributes window{};
+        if (Window main = user.WindowOf(pid_, &window)) {
+            user.Focus(main);
+            user.Key(XK_Escape, true);
+            user.Key(XK_Escape, false);
+            user.Sync();
+        }
+    }
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(ReadFile(dir.path() / "report.txt"), "0");
 }
 
 }  // namespace
