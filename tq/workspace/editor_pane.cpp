@@ -87,6 +87,7 @@ class EditorPane : public ViewPane,
     NEdit2Window* window() const { return window_; }
 
     // ---- ViewPane ----
+    NEdit2File* Editor() override { return pane_; }
     BilingualDocument* GetDocument() override { return &document_; }
     int16_t GetAddressMode() override { return pane_->GetAddressMode(); }
     int32_t GetSentenceCount() override { return pane_->GetSentenceCount(); }

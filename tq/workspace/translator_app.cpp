@@ -56,6 +56,7 @@
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
 #include "tq/workspace/wx_menu_ids.h"
+#include "tq/workspace/wx_script_workspace.h"
 
 namespace tq {
 
@@ -241,12 +242,21 @@ bool CTranslatorApp::StartUp() {
         scriptManager_.reset();
     } else {
         SetPatternFilterCancelCallback(&PumpWaitingMessages);
+        scriptWorkspace_ = std::make_unique<WxScriptWorkspace>(frame_->view());
+        scriptManager_->SetWorkspace(scriptWorkspace_.get());
     }
 
     switch (commandLine_->shellCommand) {
         case CommandLineInfo::FileOpen:
             TheWorkspace().requestedFileKind = 0;
             if (!OpenDocumentFile(commandLine_->fileName)) return FailStartUp();
+            break;
+        case CommandLineInfo::FileNew:
+            // The window's first document came before the script engine: a script of
+            // the command line (S=) runs on a new one.
+            if (!TheWorkspace().requests.scriptToRun.IsEmpty() && scriptManager_ &&
+                !document_->OpenNewDocument())
+                return FailStartUp();
             break;
         default:
             break;

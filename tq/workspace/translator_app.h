@@ -30,6 +30,7 @@ class CWembleDoc;
 class InstanceChannel;
 class ProfileSettingsHost;
 class ScriptManager;
+class WxScriptWorkspace;
 class SessionEndWatch;
 class Transrv;
 class TransrvEngine;
@@ -98,6 +99,7 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<TransrvSettingsEngine> ejSettings_;
     std::unique_ptr<TransrvSettingsEngine> jeSettings_;
     std::unique_ptr<CWembleDoc> document_;
+    std::unique_ptr<WxScriptWorkspace> scriptWorkspace_;
     std::unique_ptr<ScriptManager> scriptManager_;
     std::unique_ptr<wxFileHistory> recent_;
     std::unique_ptr<SessionEndWatch> sessionEnd_;

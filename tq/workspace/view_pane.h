@@ -12,6 +12,7 @@
 namespace tq {
 
 class BilingualDocument;
+class NEdit2File;
 
 // The part of the pane a translation run uses (through its TranslationTarget): the
 // document, the caret and the selection, the sentence under translation with its
@@ -53,6 +54,8 @@ class SentencePane {
 
 class ViewPane : public SentencePane {
   public:
+    // The editor itself, for the commands of scripts; null for a pane that is not one.
+    virtual NEdit2File* Editor() { return nullptr; }
     virtual void SuspendRedraw(bool suspend) = 0;
     // 0 no selection, 1 within one side, 2 across sentences, 3 within the other side.
     virtual int16_t GetSelectionKind() { return 0; }

@@ -42,8 +42,8 @@ class CWembleView : private TranslationTarget {
     ViewHost& host() { return host_; }
     // The JE client's id, which numbers the document's work files.
     int32_t engineClientId() const;
-    // The view as scripts see it; none until the view serves script commands.
-    ScriptView* scriptView() { return nullptr; }
+    // The view as scripts see it (script_view_impl.cpp).
+    ScriptView* scriptView();
 
     // --- creation, busy state and direction ---
     int OnCreate();
@@ -139,8 +139,14 @@ class CWembleView : private TranslationTarget {
     void StepFinished(int32_t sentence, int32_t count) override;
     void MarkUnmodified() override;
 
+    struct ScriptSide;
+    struct ScriptSideDelete {
+        void operator()(ScriptSide* side) const;
+    };
+
     ViewHost& host_;
     ViewPane* pane_ = nullptr;
+    std::unique_ptr<ScriptSide, ScriptSideDelete> scriptSide_;
     CWembleDoc* document_ = nullptr;
     TranslationRun run_{*this};
 

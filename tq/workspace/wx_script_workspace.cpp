@@ -1,0 +1,45 @@
+#include "tq/workspace/wx_script_workspace.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+#include "tq/core/app_settings.h"
+#include "tq/workspace/translation_engine.h"
+#include "tq/workspace/wemble_view.h"
+
+namespace tq {
+
+void WaitForWindowMessage(int milliseconds) {
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        loop->DispatchTimeout(milliseconds);
+    } else if (wxTheApp) {
+        // Before the main loop runs (start-up): a loop of the moment handles them.
+        wxTheApp->Yield(true);
+        if (milliseconds > 0) wxMilliSleep(milliseconds);
+    }
+}
+
+int32_t WxScriptWorkspace::GetClientId() {
+    TranslationEngine* engine = g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+    return engine ? engine->GetClientId() : 0;
+}
+
+bool WxScriptWorkspace::IsStopKeyDown() {
+    return wxGetKeyState(WXK_F4);
+}
+
+void WxScriptWorkspace::PumpWaitingMessage() {
+    WaitForWindowMessage(0);
+}
+
+void WxScriptWorkspace::Beep() {
+    wxBell();
+}
+
+void WxScriptWorkspace::CloseScriptProgress() {
+    if (closeProgress_) closeProgress_();
+}
+
+}  // namespace tq
