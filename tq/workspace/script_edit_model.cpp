@@ -10,7 +10,6 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tq/core/message_display.h"
-#include "tq/core/sjis_chars.h"
 #include "tq/script/script_commands.h"
 #include "tq/script/script_errors.h"
 #include "tq/script/script_language.h"
@@ -34,17 +33,6 @@ class CheckOnlyView : public ScriptView {
 };
 
 fs::path Native(const std::string& path) { return platform::SjisToNativePath(path); }
-
-std::string CutLine(std::string_view line) {
-    if (line.size() <= kEditLineBytes) return std::string(line);
-    size_t end = 0;
-    while (end < line.size()) {
-        const size_t next = end + (IsSjisLeadByte(static_cast<unsigned char>(line[end])) ? 2 : 1);
-        if (next > kEditLineBytes) break;
-        end = next;
-    }
-    return std::string(line.substr(0, end));
-}
 
 void ReportWriteFailure(const std::string& path, int error) {
     std::string message;
@@ -102,7 +90,7 @@ std::string ScriptEditModel::FileText(const std::string& name, int16_t usage, co
         std::string_view line = std::string_view(statements).substr(start, end - start);
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (last && line.empty()) break;
-        text += CutLine(line) + "\r\n";
+        text.append(CutBeforeCharacter(line, kEditLineBytes)).append("\r\n");
         start = end + 1;
     }
     return text + "</SCRIPT>";

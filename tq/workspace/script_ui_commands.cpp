@@ -3,9 +3,9 @@
 #include "platform/message_ui.h"
 #include "tq/core/file_utils.h"
 #include "tq/core/message_display.h"
-#include "tq/core/sjis_chars.h"
 #include "tq/script/script_commands.h"
 #include "tq/script/script_context.h"
+#include "tq/script/script_language.h"
 #include "tq/workspace/script_tool_commands.h"
 
 namespace tq {
@@ -18,17 +18,6 @@ constexpr size_t kInputPromptBytes = 1024;
 // A box over the processing window would sit behind a disabled main window.
 void EndProgressForBox(ScriptToolHost& host) {
     if (host.IsProgressShown()) host.EndProgress();
-}
-
-std::string CutToWholeCharacters(const std::string& text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = 0;
-    while (end < text.size()) {
-        const size_t next = end + (IsSjisLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
-        if (next > bytes) break;
-        end = next;
-    }
-    return text.substr(0, end);
 }
 
 int32_t Alert(ScriptCommandCall& call, ScriptToolHost& host) {
@@ -51,7 +40,7 @@ int32_t Answer(ScriptCommandCall& call, ScriptToolHost& host) {
 int32_t Dialog(ScriptCommandCall& call, ScriptToolHost& host) {
     EndProgressForBox(host);
     std::string answer;
-    if (!host.AskScriptInput(CutToWholeCharacters(call.Text(0), kInputPromptBytes), &answer)) return 0;
+    if (!host.AskScriptInput(std::string(CutBeforeCharacter(call.Text(0), kInputPromptBytes)), &answer)) return 0;
     call.SetText(1, answer);
     return 1;
 }
