@@ -23,4 +23,15 @@ wxString ToWxText(std::string_view sjis) {
     return Utf8ToWxText(SjisToUtf8Lossy(sjis));
 }
 
+std::string FromWxText(const wxString& text) {
+    std::string sjis;
+    if (TryUtf8ToSjis(text.utf8_string(), sjis)) return sjis;
+    sjis.clear();
+    for (wxUniChar c : text) {
+        std::string one;
+        sjis += TryUtf8ToSjis(wxString(c).utf8_string(), one) ? one : std::string("?");
+    }
+    return sjis;
+}
+
 }  // namespace platform

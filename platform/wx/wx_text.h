@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,5 +14,8 @@ namespace platform {
 wxString ToWxText(std::string_view sjis);
 // The same for text that is already UTF-8.
 wxString Utf8ToWxText(std::string_view utf8);
+// What a control holds, as the program's Shift-JIS; a character Shift-JIS lacks
+// becomes '?'.
+std::string FromWxText(const wxString& text);
 
 }  // namespace platform

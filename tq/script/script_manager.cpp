@@ -174,6 +174,12 @@ int16_t ScriptManager::WriteList() const {
     return WriteLines(listFile_, lines);
 }
 
+void ScriptManager::SetEntries(std::vector<ScriptListEntry> entries) {
+    entries_ = std::move(entries);
+    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].index = static_cast<int16_t>(i);
+    capacity_ = static_cast<int>((entries_.size() / 10 + 1) * 10);
+}
+
 int16_t ScriptManager::ReadHeader(const char* file, ScriptListEntry* entry) const {
     return ReadScriptHeader(-1, file, entry, scriptsFolder_);
 }

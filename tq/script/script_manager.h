@@ -62,6 +62,8 @@ class ScriptManager {
     // Writes the entries as the list in use: a script in the scripts folder by its bare
     // name, any other by its full path. 0 or -524 (the old list is left as it was).
     int16_t WriteList() const;
+    // Replaces the entries (the selection dialog's rows), numbered in their order.
+    void SetEntries(std::vector<ScriptListEntry> entries);
 
     int16_t ReadHeader(const char* file, ScriptListEntry* entry) const;
     int16_t ReadEntryHeader(int n, const char* file);

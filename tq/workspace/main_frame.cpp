@@ -22,6 +22,7 @@
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
 #include "tq/document/editor/pane_view.h"
+#include "tq/workspace/script_select_command.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/editor_pane.h"
 #include "tq/workspace/file_names.h"
@@ -310,6 +311,9 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdSettings:
             RunSettingsSheet(*this);
             return true;
+        case kCmdScript:
+            RunScriptSelection(this, v.scriptView());
+            return true;
         case kCmdCustomizeToolbar:
             PostFrameCommand(kCmdToolbarCustomize);
             return true;
@@ -369,6 +373,7 @@ bool CMainFrame::IsCommandEnabled(int command) {
             return v.OnUpdateEraseTemplateTags();
         case kCmdSettings:
         case kCmdCustomizeToolbar:
+        case kCmdScript:
             return v.IsIdle();
         case kCmdToolbarCustomize:
             return true;

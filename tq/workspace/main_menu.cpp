@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 
 #include "platform/wx/wx_text.h"
+#include "tq/workspace/script_select_command.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -73,6 +74,7 @@ wxMenuBar* BuildMainMenu() {
     Add(tools, kCmdEnglishCheck, "英文チェック");
     Add(tools, kCmdSettings, "設定(&S)...");
     Add(tools, kCmdCustomizeToolbar, "ツールバーカスタマイズ(&M)...");
+    Add(tools, kCmdScript, "ｽｸﾘﾌﾟﾄ(&R)...");
 
     auto* help = new wxMenu;
     Add(help, kCmdHelpContents, "目次(&C)\tF1");

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the fuzzer of the script command ascfilter's file conversion with clang
+# (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) and runs it.
+# Usage: tq/workspace/fuzz/run.sh [seconds] [extra libFuzzer arguments...]
+# Build output and the corpus go to build-fuzz/ at the top of the tree.
+set -euo pipefail
+cd "$(dirname "$0")/../../.."
+seconds="${1:-60}"
+shift || true
+out=build-fuzz
+mkdir -p "$out/ascii_corpus"
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -I. -w \
+  -o "$out/ascii_filter_fuzzer" tq/workspace/fuzz/ascii_filter_fuzzer.cpp tq/workspace/ascii_filter.cpp \
+  tq/core/sjis_chars.cpp platform/paths.cpp platform/codepage.cpp platform/cstring.cpp
+# Seeds: a table with a text, and full-width and half-width text alone.
+printf '# t\n\x93\xfa\tNichi\n\x96\x7b\tHon\n\0\x93\xfa\x96\x7b\x8c\xea\r\n\x82\x50\xa9\n' > "$out/ascii_corpus/table"
+printf '\x82\x60\x82\x81\x81\x69\x81\x6a\xa4\xd1\x1a\n' > "$out/ascii_corpus/plain"
+exec "$out/ascii_filter_fuzzer" "$out/ascii_corpus" -artifact_prefix="$out/ascii-" \
+  -max_total_time="$seconds" -max_len=16384 -timeout=20 "$@"

@@ -1,0 +1,20 @@
+// The workspace's script command (32867 "ｽｸﾘﾌﾟﾄ"): the selection dialog, then the chosen
+// script run on the view, with an input file when the script reads one.
+#pragma once
+
+#include <cstdint>
+
+#include "tq/workspace/script_dialog_files.h"
+
+class wxWindow;
+
+namespace tq {
+
+class ScriptView;
+
+inline constexpr int kCmdScript = 32867;
+
+// The run's result; 0 when nothing was run (no script engine, or the user cancelled).
+int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt prompt = DesktopScriptFilePrompt());
+
+}  // namespace tq
