@@ -175,6 +175,10 @@ EngineService::EngineService(const EdictDictionary& dictionary, bool englishToJa
       ej_(englishToJapanese),
       hooks_(std::move(hooks)),
       userDictionaries_(englishToJapanese, systemFolder) {
+    if (!systemFolder.empty()) {
+        const std::filesystem::path sys = systemFolder.parent_path() / "sys";
+        irregular_.SetIrregFiles((sys / "irreg.skx").string(), (sys / "irreg.skd").string());
+    }
     worker_ = std::thread([this] { WorkerLoop(); });
 }
 
@@ -847,6 +851,13 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 if (tq::InflectEnglish(inflected, type, form, codes, irregular) < 0) break;
                 forms.push_back(inflected);
             }
+            // Irregular forms replace the rules' forms they stand for; an adjective may be
+            // listed as an adverb only.
+            std::vector<std::string> irregular;
+            int found = irregular_.LookupIrreg(word, text.c_str(), irregular);
+            if (found <= 1 && text == "A") found = irregular_.LookupIrreg(word, "D", irregular);
+            for (size_t i = 1; found > 1 && i < irregular.size() && i < forms.size(); ++i)
+                if (!irregular[i].empty()) forms[i] = irregular[i];
             const int32_t rc = Answer(args, 3, 4, NulList(forms));
             return rc < 0 ? rc : static_cast<int32_t>(forms.size());
         }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tq/dictionary/irregular_forms.h"
+
 #include "engines/server/edict_dictionary.h"
 #include "engines/server/user_dictionaries.h"
 #include "engines/server/word_translator.h"
@@ -90,6 +92,8 @@ class EngineService {
     Hooks hooks_;
     // Before the clients and jobs, which hold its dictionaries: it outlives them.
     UserDictionaries userDictionaries_;
+    // Irregular English forms in sys/ of the installation above the engine's folder.
+    tq::IrregFormDb irregular_;
 
     std::mutex mutex_;
     std::condition_variable queued_;

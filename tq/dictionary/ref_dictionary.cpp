@@ -435,7 +435,12 @@ int CRefDictionary::FindHeadword(const std::string& word) {
     std::vector<uint8_t> key(word.begin(), word.end());
     key.push_back(0);
     const int r = Find(key.data(), static_cast<uint32_t>(key.size()));
-    if (r <= 0) return status_ = r;
+    if (r < 0) return status_ = r;
+    if (r == 0) {
+        // Stand on the next greater key, which the window offers instead.
+        const int moved = Next();
+        return status_ = moved < 0 ? moved : 0;
+    }
     if (const int k = ReadKey()) return status_ = k;
     std::string text;
     int count = 0;

@@ -1,0 +1,189 @@
+#include "tq/dictionary_ui/ref_dic_dlg.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "platform/codepage.h"
+#include "platform/wx/menu_edit.h"
+#include "platform/wx/wx_placed_window.h"
+#include "platform/wx/wx_text.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/message_display.h"
+#include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/ref_dic_window_model.h"
+#include "tq/dictionary_ui/ref_dictionary_set.h"
+
+namespace tq {
+
+namespace {
+
+constexpr const char* kRectKey = "ZUVIR";
+
+wxString FromSjis(const std::string& sjis) { return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis)); }
+
+std::string ToSjis(const wxString& text) {
+    std::string sjis;
+    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
+    return sjis;
+}
+
+}  // namespace
+
+CRefDicDlg::CRefDicDlg(wxWindow* parent, CRefDictionarySet& set, std::function<void()> destroyed)
+    : wxDialog(parent, IDD, wxString::FromUTF8("英和/和英辞典"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX),
+      set_(set),
+      destroyed_(std::move(destroyed)) {
+    word_ = new wxComboBox(this, kIdWord, wxString(), wxDefaultPosition, ConvertDialogToPixels(wxSize(110, -1)), 0,
+                           nullptr, wxCB_DROPDOWN);
+    word_->SetMaxLength(100);
+    const wxSize button = ConvertDialogToPixels(wxSize(44, 14));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("見出し語(&J) :")), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(word_, 1, wxALIGN_CENTER_VERTICAL);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto addButton = [&](int id, const char* text) {
+        auto* b = new wxButton(this, id, wxString::FromUTF8(text), wxDefaultPosition, button);
+        buttons->Add(b, 0, wxRIGHT, 3);
+        return b;
+    };
+    addButton(kIdSearch, "検索(&S)")->SetDefault();
+    addButton(kIdPrevWord, "←前単語(&P)");
+    addButton(kIdNextWord, "次単語(&N) →");
+    addButton(kIdHelp, "ヘルプ(&H)");
+
+    result_ = new platform::CMenuEdit(this, kIdResult, wxTE_MULTILINE | wxTE_READONLY);
+    result_->SetMinSize(ConvertDialogToPixels(wxSize(206, 80)));
+    // Menu 148.
+    result_->SetMenu({{kIdCopy, "ｺﾋﾟｰ(&C)"}, {kIdSearch, "検索(&S)"}, {kIdPrevWord, "前単語(&P)"},
+                      {kIdNextWord, "次単語(&N)"}},
+                     [this](int id) {
+                         long from = 0, to = 0;
+                         result_->GetSelection(&from, &to);
+                         return id != kIdCopy || from != to;
+                     });
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+    top->Add(result_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    SetSizerAndFit(top);
+    SetMinSize(GetSize());
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, kIdSearch);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrevWord(); }, kIdPrevWord);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNextWord(); }, kIdNextWord);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSearch(); }, kIdSearch);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnPrevWord(); }, kIdPrevWord);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnNextWord(); }, kIdNextWord);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { result_->Copy(); }, kIdCopy);
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+        ShowInfoText(detail::Sj("見出し語を入力して「検索」を押すと、英和/和英辞典の項目を表示します。"
+                                "「:?」で使用中の辞書を表示します。"));
+    }, kIdHelp);
+    // Opening the list puts the typed word on top.
+    word_->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+        AddToRefHistory(history_, ToSjis(word_->GetValue()));
+        ShowHistory();
+        e.Skip();
+    });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
+}
+
+CRefDicDlg::~CRefDicDlg() {
+    if (destroyed_) destroyed_();
+}
+
+void CRefDicDlg::Open(const wxFont* font) {
+    platform::WxPlacedWindow placed(this);
+    if (!TheSettings().LoadWindowRect(kRectKey, &placed)) CentreOnScreen();
+    history_.clear();
+    RefDicWordHistory& words = set_.history();
+    for (int n = 1; n <= words.GetCount(); ++n) AddToRefHistory(history_, words.GetWord(n));
+    ShowHistory();
+    if (!history_.empty()) {
+        word_->ChangeValue(FromSjis(history_.front()));
+        word_->SelectAll();
+    }
+    if (font && font->IsOk()) result_->SetFont(*font);
+    ShowResults();
+    Show();
+}
+
+std::string CRefDicDlg::word() const { return ToSjis(word_->GetValue()); }
+
+std::string CRefDicDlg::resultText() const { return ToSjis(result_->GetValue()); }
+
+void CRefDicDlg::ShowHistory() {
+    const wxString shown = word_->GetValue();
+    word_->Clear();
+    for (const std::string& w : history_) word_->Append(FromSjis(w));
+    word_->ChangeValue(shown);
+}
+
+void CRefDicDlg::SearchWord(const std::string& sjis) {
+    if (sjis.empty()) return;
+    word_->ChangeValue(FromSjis(sjis));
+    OnSearch();
+}
+
+void CRefDicDlg::ShowMessageText(const std::string& sjis, bool beep) {
+    result_->ChangeValue(platform::ToWxText(sjis));
+    if (beep) wxBell();
+}
+
+void CRefDicDlg::OnSearch() {
+    long from = 0, to = 0;
+    result_->GetSelection(&from, &to);
+    const bool focused = wxWindow::FindFocus() == result_;
+    const std::string selection = from != to ? ToSjis(result_->GetValue().Mid(from, to - from)) : std::string();
+    const std::string boxText = ToSjis(word_->GetValue());
+    const std::string word = RefSearchWord(boxText, selection, focused);
+    if (word != boxText) word_->ChangeValue(FromSjis(word));
+    if (!word.empty()) {
+        AddToRefHistory(history_, word);
+        ShowHistory();
+    }
+    const RefSearchOutcome outcome = RunRefSearch(set_, word);
+    word_->ChangeValue(FromSjis(word));
+    word_->SelectAll();
+    if (!outcome.showResults) {
+        ShowMessageText(outcome.message, outcome.beep);
+        return;
+    }
+    ShowResults();
+}
+
+void CRefDicDlg::OnPrevWord() {
+    if (set_.PrevWord() >= 0) ShowResults();
+}
+
+void CRefDicDlg::OnNextWord() {
+    if (set_.NextWord() >= 0) ShowResults();
+}
+
+void CRefDicDlg::ShowResults() {
+    std::string text;
+    if (set_.output().GetCount() < 3) return;
+    const bool whole = JoinRefResults(set_.output(), text);
+    result_->ChangeValue(platform::ToWxText(text));
+    if (!whole) ShowInfoText(RefDicMessage(kMsgRefBufferFull));
+}
+
+void CRefDicDlg::OnClose() {
+    platform::WxPlacedWindow placed(this);
+    TheSettings().SaveWindowRect(kRectKey, &placed);
+    RefDicWordHistory& words = set_.history();
+    words.Clear();
+    // Oldest first, as Open puts them back on top one by one.
+    for (auto w = history_.rbegin(); w != history_.rend(); ++w) words.AddWord(*w);
+    Hide();
+    Destroy();
+}
+
+}  // namespace tq
