@@ -102,7 +102,11 @@ void RegPanelWindow::Create(PageControl& c) {
             break;
         }
         case PageControlKind::Radio: {
-            auto* radio = new wxRadioButton(this, id, text, at, size, wxRB_SINGLE);
+            // The radio buttons of a page form one group.
+            bool first = true;
+            for (const Item& item : items_)
+                if (item.control->kind == PageControlKind::Radio) first = false;
+            auto* radio = new wxRadioButton(this, id, text, at, size, first ? wxRB_GROUP : 0);
             radio->Bind(wxEVT_RADIOBUTTON, [this, &c](wxCommandEvent&) {
                 for (PageControl& other : model_.Controls())
                     if (other.kind == PageControlKind::Radio) other.checked = &other == &c;
@@ -155,7 +159,8 @@ void RegPanelWindow::Sync() {
         } else if (auto* check = dynamic_cast<wxCheckBox*>(w)) {
             if (check->GetValue() != c.checked) check->SetValue(c.checked);
         } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
-            if (radio->GetValue() != c.checked) radio->SetValue(c.checked);
+            // A group keeps one button on; the model's checked one is turned on.
+            if (c.checked && !radio->GetValue()) radio->SetValue(true);
         }
         w->Show(c.visible);
         w->Enable(c.enabled);
