@@ -1,6 +1,7 @@
 #include "tq/dictionary_ui/dic_reg_dlg.h"
 
 #include <wx/button.h>
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -12,11 +13,14 @@
 
 #include "platform/codepage.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/dialog_text_utils.h"
+#include "tq/core/dialog_window_utils.h"
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/dic_reg_form.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_engines.h"
 
 namespace tq {
@@ -32,6 +36,9 @@ std::string ToSjis(const wxString& text) {
     if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
     return sjis;
 }
+
+// The first registration dialog of the session opens in the middle of the desktop.
+bool firstOpen = true;
 
 void SetIfDifferent(wxTextCtrl* control, const std::string& sjis) {
     const wxString text = FromSjis(sjis);
@@ -64,6 +71,11 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("品詞(&P)")), 0, wxALIGN_CENTER_VERTICAL);
     pos_ = new wxChoice(this, kIdPos);
     fields->Add(pos_, 1, wxEXPAND);
+    // The conjugation type of a Japanese verb or adjective sits under its part of speech.
+    fields->AddSpacer(0);
+    conjugationPlace_ = new wxPanel(this, kIdConjugationPlace, wxDefaultPosition,
+                                    ConvertDialogToPixels(wxSize(105, 12)));
+    fields->Add(conjugationPlace_, 0);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     const wxSize button = ConvertDialogToPixels(wxSize(50, 14));
@@ -76,6 +88,7 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     addButton(kIdRegister, "登録(&W)");
     addButton(kIdDelete, "削除(&D)");
     addButton(kIdClose, "閉じる");
+    mode_ = addButton(kIdMode, "詳細登録(&S)");
 
     auto* upper = new wxBoxSizer(wxHORIZONTAL);
     upper->Add(fields, 1, wxEXPAND | wxRIGHT, 8);
@@ -100,9 +113,12 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     content_ = new wxTextCtrl(this, kIdContent, wxString(), wxDefaultPosition, ConvertDialogToPixels(wxSize(240, 30)),
                               wxTE_MULTILINE);
 
+    pagePlace_ = new wxPanel(this, kIdPagePlace, wxDefaultPosition, ConvertDialogToPixels(wxSize(315, 92)));
+
     auto* body = new wxBoxSizer(wxVERTICAL);
     body->Add(upper, 0, wxEXPAND | wxBOTTOM, 8);
     body->Add(middle, 1, wxEXPAND | wxBOTTOM, 8);
+    body->Add(pagePlace_, 0, wxBOTTOM, 4);
     body->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("登録内容")), 0, wxBOTTOM, 2);
     body->Add(content_, 0, wxEXPAND);
 
@@ -119,11 +135,17 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     Bind(wxEVT_BUTTON, &CDicRegDlg::OnClose, this, kIdClose);
     Bind(wxEVT_CHOICE, &CDicRegDlg::OnPos, this, kIdPos);
     Bind(wxEVT_TIMER, &CDicRegDlg::OnTimer, this, kRefreshTimer);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleMode(); }, kIdMode);
+    Bind(wxEVT_CHAR_HOOK, &CDicRegDlg::OnCharHook, this);
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDicRegDlg::OnTabChanging, this);
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicRegDlg::OnTabChanged, this);
     headword_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnHeadwordLeft, this);
     // Typing into the content edits the entry by hand until the next command.
-    content_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.editMode = true; });
+    content_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        model_.editMode = true;
+        if (detail_) detail_->SetEditMode(true);
+        SyncPages();
+    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         wxCommandEvent close(wxEVT_BUTTON, kIdClose);
         OnClose(close);
@@ -133,6 +155,9 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
 
 CDicRegDlg::~CDicRegDlg() {
     timer_.Stop();
+    // The page windows show models the pages own: they go first.
+    for (RegPanelWindow* window : pageWindows_) window->Destroy();
+    for (RegPanelWindow* window : conjugationWindows_) window->Destroy();
 }
 
 void CDicRegDlg::SetEngines(Transrv* japaneseToEnglish, Transrv* englishToJapanese) {
@@ -142,7 +167,93 @@ void CDicRegDlg::SetEngines(Transrv* japaneseToEnglish, Transrv* englishToJapane
 
 int CDicRegDlg::DoModal() {
     SetUp();
+    if (firstOpen) {
+        CentreOnScreen();
+        firstOpen = false;
+    } else {
+        PlacementRecord record{};
+        LoadWindowPlacement(record, "DICREG_DLG");
+        if (record[0]) Move(std::max(record[1], 0), std::max(record[2], 0));
+    }
     return ShowModal() == kIdClose ? 2 : 1;
+}
+
+void CDicRegDlg::SavePlacement() {
+    const wxPoint at = GetPosition();
+    const PlacementRecord record{1, at.x, at.y, 0, 0, 0, simpleMode_ ? 0 : 1, 0};
+    SaveWindowPlacement(record, "DICREG_DLG");
+}
+
+void CDicRegDlg::CreatePageWindows() {
+    for (RegPanelWindow* window : pageWindows_) window->Destroy();
+    for (RegPanelWindow* window : conjugationWindows_) window->Destroy();
+    pageWindows_.clear();
+    conjugationWindows_.clear();
+    auto changed = [this] {
+        RefreshState();
+        SyncPages();
+    };
+    for (int position = 1; position <= detail_->PageCount(); ++position)
+        pageWindows_.push_back(new RegPanelWindow(pagePlace_, *detail_->Page(position), changed));
+    for (const auto& page : detail_->ConjugationPages())
+        conjugationWindows_.push_back(new RegPanelWindow(conjugationPlace_, *page, changed));
+    conjugationPlace_->Show(model_.direction == 1);
+}
+
+void CDicRegDlg::SyncPages() {
+    for (RegPanelWindow* window : pageWindows_) {
+        window->Sync();
+        window->Show(window->model().visible);
+        window->Enable(window->model().enabled);
+    }
+    for (RegPanelWindow* window : conjugationWindows_) {
+        window->Sync();
+        window->Show(window->model().visible);
+        window->Enable(pos_->IsEnabled());
+    }
+}
+
+void CDicRegDlg::ShowPosPage() {
+    detail_->ShowPosPage();
+    if (model_.direction == 1 && (model_.currentPos == 2 || model_.currentPos == 3) && !model_.lookedUp.empty())
+        detail_->ConjugationPage(model_.currentPos)->Estimate();
+    SyncPages();
+}
+
+void CDicRegDlg::ToggleMode() {
+    simpleMode_ = !simpleMode_;
+    // The button names the form a press switches to.
+    mode_->SetLabel(wxString::FromUTF8(simpleMode_ ? "詳細登録(&S)" : "簡易登録(&S)"));
+    pagePlace_->Show(!simpleMode_);
+    if (detail_) {
+        if (CRegPosPage* page = detail_->Current()) page->ResetPage();
+        detail_->SetEditMode(false);
+    }
+    model_.editMode = false;
+    SyncPages();
+    Layout();
+    Fit();
+}
+
+bool CDicRegDlg::BuildEntry() {
+    if (simpleMode_) return BuildSimpleEntry(model_);
+    if (IsBlankText(model_.translation)) return false;
+    detail_->BuildEntry();
+    return true;
+}
+
+void CDicRegDlg::OnCharHook(wxKeyEvent& event) {
+    const auto& writable = TheSettings().hasWritableUserDict;
+    const bool shift = event.ShiftDown();
+    const int tab = tabs_->GetSelection();
+    if (event.GetKeyCode() != WXK_TAB || FindFocus() != tabs_ || !writable[0] || !writable[1] ||
+        (tab == 0 && shift) || (tab == 1 && !shift)) {
+        event.Skip();
+        return;
+    }
+    tabs_->ChangeSelection(tab == 0 ? 1 : 0);
+    wxCommandEvent changed;
+    OnTabChanged(changed);
 }
 
 void CDicRegDlg::SetUp() {
@@ -159,10 +270,17 @@ void CDicRegDlg::SetUp() {
     model_.selIndex = -1;
     model_.listEnabled = false;
     model_.currentPos = 1;
+    detail_ = std::make_unique<DicRegPages>(model_);
+    detail_->SetUp();
+    CreatePageWindows();
     if (!model_.headword.empty()) {
         commands_->LookUp();
         if (posIndex_ > 0 && posIndex_ < static_cast<int>(pos_->GetCount())) model_.currentPos = posIndex_ + 1;
     }
+    detail_->ShowPosPage();
+    // English headwords open in the simple form, Japanese ones with their pages.
+    simpleMode_ = model_.direction != 0;
+    ToggleMode();
     ShowModel();
     timer_.Start(100);
 }
@@ -206,6 +324,14 @@ void CDicRegDlg::RefreshState() {
     if (model_.selIndex > 0 && model_.selIndex != previous) {
         commands_->ShowListItem(model_.selIndex);
         if (model_.direction == 0) shownContent_ = model_.content;
+        if (!simpleMode_) {
+            model_.editMode = false;
+            // A registered entry the page cannot show is edited by hand.
+            if (!detail_->LoadEntry()) model_.editMode = true;
+            detail_->SetEditMode(model_.editMode);
+            SetIfDifferent(translation_, model_.translation);
+            SyncPages();
+        }
     }
     const DicRegEnables e = ComputeEnables(model_);
     FindWindow(kIdLookUp)->Enable(e.lookUp);
@@ -215,7 +341,11 @@ void CDicRegDlg::RefreshState() {
     FindWindow(kIdRegister)->Enable(e.registerWord);
     FindWindow(kIdDeleteTranslation)->Enable(e.deleteTranslation);
     FindWindow(kIdReplaceTranslation)->Enable(e.replaceTranslation);
-    if (!model_.editMode) {
+    for (RegPanelWindow* window : conjugationWindows_) window->Enable(e.posList);
+    if (!model_.editMode && !simpleMode_) {
+        detail_->BuildEntry();
+        SetIfDifferent(content_, model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content);
+    } else if (!model_.editMode) {
         // The entry the form makes, or else the registered line shown from the list.
         DicRegModel shown = model_;
         const bool built = BuildSimpleEntry(shown);
@@ -230,6 +360,8 @@ void CDicRegDlg::RefreshState() {
 
 void CDicRegDlg::LeaveEditMode() {
     model_.editMode = false;
+    if (detail_) detail_->SetEditMode(false);
+    SyncPages();
 }
 
 void CDicRegDlg::OnTimer(wxTimerEvent&) {
@@ -260,7 +392,7 @@ void CDicRegDlg::OnHeadwordLeft(wxFocusEvent& event) {
 
 void CDicRegDlg::OnRegister(wxCommandEvent&) {
     ReadControls();
-    if (!model_.editMode && !BuildSimpleEntry(model_)) {
+    if (!model_.editMode && !BuildEntry()) {
         ShowBuiltinMessage(0, detail::kTableHeadword, detail::HeadwordText(7));
         return;
     }
@@ -271,7 +403,7 @@ void CDicRegDlg::OnRegister(wxCommandEvent&) {
 
 void CDicRegDlg::OnReplace(wxCommandEvent&) {
     ReadControls();
-    if (!model_.editMode && !BuildSimpleEntry(model_)) return;
+    if (!model_.editMode && !BuildEntry()) return;
     if (commands_->RegisterTranslation(2) == 1) LeaveEditMode();
     ShowModel();
 }
@@ -290,14 +422,18 @@ void CDicRegDlg::OnDeleteTranslation(wxCommandEvent&) {
 
 void CDicRegDlg::OnClose(wxCommandEvent&) {
     timer_.Stop();
+    SavePlacement();
     if (commands_) commands_->CommitPending();
     if (IsModal()) EndModal(kIdClose);
     else Hide();
 }
 
 void CDicRegDlg::OnPos(wxCommandEvent&) {
-    model_.currentPos = pos_->GetSelection() + 1;
+    const int chosen = pos_->GetSelection() + 1;
+    if (chosen == model_.currentPos) return;
+    model_.currentPos = chosen;
     LeaveEditMode();
+    ShowPosPage();
 }
 
 void CDicRegDlg::OnTabChanging(wxCommandEvent& event) {
@@ -318,6 +454,7 @@ void CDicRegDlg::OnTabChanging(wxCommandEvent& event) {
 void CDicRegDlg::OnTabChanged(wxCommandEvent&) {
     if (!commands_) return;
     commands_->CommitPending();
+    SavePlacement();
     model_ = DicRegModel();
     model_.direction = tabs_->GetSelection() == 1 ? 1 : 0;
     SetUp();

@@ -11,18 +11,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tq/dictionary_ui/dic_reg_commands.h"
+#include "tq/dictionary_ui/dic_reg_pages.h"
 
 class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxListBox;
 class wxNotebook;
+class wxPanel;
 class wxTextCtrl;
 
 namespace tq {
 
+class RegPanelWindow;
 class Transrv;
 
 class CDicRegDlg : public wxDialog {
@@ -41,6 +45,9 @@ class CDicRegDlg : public wxDialog {
     static constexpr int kIdReplaceTranslation = 152;
     static constexpr int kIdAddInFront = 1074;
     static constexpr int kIdContent = 1075;
+    static constexpr int kIdMode = 1133;
+    static constexpr int kIdPagePlace = 1058;        // "Dlg1"
+    static constexpr int kIdConjugationPlace = 1185;  // "Katsuyou"
     static constexpr int kRefreshTimer = 2150;
 
     // direction: 0 English to Japanese, 1 Japanese to English.
@@ -56,6 +63,10 @@ class CDicRegDlg : public wxDialog {
     const DicRegModel& model() const { return model_; }
     // Runs one refresh at once (the timer runs it ten times a second).
     void RefreshState();
+    // Simple form (headword, translation and part of speech) or the detailed pages.
+    bool simpleMode() const { return simpleMode_; }
+    void ToggleMode();
+    DicRegPages& pages() { return *detail_; }
 
   private:
     void SetUp();
@@ -74,9 +85,18 @@ class CDicRegDlg : public wxDialog {
     void OnTabChanged(wxCommandEvent&);
     void OnTimer(wxTimerEvent&);
     void LeaveEditMode();
+    // The entry of the form shown (simple or detailed); false when the translation is blank.
+    bool BuildEntry();
+    void CreatePageWindows();
+    void SyncPages();
+    void ShowPosPage();
+    void SavePlacement();
+    void OnCharHook(wxKeyEvent& event);
 
     DicRegModel model_;
     std::unique_ptr<DicRegCommands> commands_;
+    std::unique_ptr<DicRegPages> detail_;
+    bool simpleMode_ = true;
     Transrv* je_ = nullptr;
     Transrv* ej_ = nullptr;
     int posIndex_ = 0;
@@ -91,6 +111,11 @@ class CDicRegDlg : public wxDialog {
     wxListBox* list_ = nullptr;
     wxCheckBox* addInFront_ = nullptr;
     wxTextCtrl* content_ = nullptr;
+    wxButton* mode_ = nullptr;
+    wxPanel* pagePlace_ = nullptr;
+    wxPanel* conjugationPlace_ = nullptr;
+    std::vector<RegPanelWindow*> pageWindows_;
+    std::vector<RegPanelWindow*> conjugationWindows_;
 };
 
 }  // namespace tq

@@ -16,6 +16,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_entry.h"
 
 namespace tq {
@@ -34,6 +35,7 @@ void Type(wxWindow& dialog, int id, const char* utf8) {
 }
 
 void SaveScreenshot(wxWindow& window, const std::string& file) {
+    window.Move(0, 0);
     window.Raise();
     window.Refresh();
     window.Update();
@@ -120,6 +122,122 @@ TEST_F(DicRegDlgTest, AJapaneseWordIsRegisteredOnTheOtherTab) {
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 }
+
+// The page of the part of speech shown: the one page window the page place shows.
+wxWindow* ShownPage(wxWindow& dialog) {
+    for (wxWindow* child : dialog.FindWindow(CDicRegDlg::kIdPagePlace)->GetChildren())
+        if (child->IsShown()) return child;
+    return nullptr;
+}
+
+void Choose(wxWindow& parent, int id, int index) {
+    auto* choice = dynamic_cast<wxChoice*>(parent.FindWindow(id));
+    ASSERT_NE(choice, nullptr);
+    choice->SetSelection(index);
+    wxCommandEvent chosen(wxEVT_CHOICE, id);
+    chosen.SetEventObject(choice);
+    chosen.SetInt(index);
+    choice->ProcessWindowEvent(chosen);
+}
+
+std::string Content(wxWindow& dialog) {
+    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CDicRegDlg::kIdContent))->GetValue().utf8_string();
+}
+
+TEST_F(DicRegDlgTest, AVerbWithItsObjectIsRegisteredThroughTheDetailedPages) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_TRUE(dialog.simpleMode());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdPagePlace)->IsShown());
+        Press(shown, CDicRegDlg::kIdMode);
+        ASSERT_FALSE(dialog.simpleMode());
+        EXPECT_EQ(shown.FindWindow(CDicRegDlg::kIdMode)->GetLabel().utf8_string(), "簡易登録(&S)");
+        EXPECT_TRUE(shown.FindWindow(CDicRegDlg::kIdPagePlace)->IsShown());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        EXPECT_EQ(verb->FindWindow(1044)->GetLabel().utf8_string(), "英文が受け身の時の訳を指定");
+        Choose(*verb, 1168, 8);  // 動詞＋目的語＋前置詞句
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetStringSelection().utf8_string(),
+                  "動詞＋目的語＋前置詞句");
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした::[ON]{を}[P(about)N]{に}");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-verb-slots.png");
+        Choose(*verb, 1168, 1);  // 動詞＋目的語
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした::[ON]{を}");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("[ON]"), std::string::npos);
+        // The registered line comes back into the page it was made on.
+        Choose(*verb, 1168, 0);
+        list->SetSelection(0);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        Press(shown, CDicRegDlg::kIdLookUp);
+        EXPECT_NE(Translate(*ej_, "The committee tabled the motion.").find("棚上げした"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// Each page of each tab on screen, one picture a test (the display shows one dialog at a
+// time): every control it shows lies inside the dialog.
+struct PageShot {
+    int direction;
+    int pos;   // index in the part-of-speech list
+    int item;  // pattern item, -1 for pages without one
+    const char* content;
+};
+
+class DicRegPageShotTest : public DicRegDlgTest, public testing::WithParamInterface<PageShot> {};
+
+void ExpectInside(wxWindow& dialog, wxWindow& window) {
+    for (wxWindow* child : window.GetChildren()) {
+        if (!child->IsShown()) continue;
+        const wxRect rect(dialog.ScreenToClient(child->GetScreenPosition()), child->GetSize());
+        EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(rect))
+            << child->GetLabel().utf8_string() << " " << rect.x << "," << rect.y << " " << rect.width << "x"
+            << rect.height;
+        ExpectInside(dialog, *child);
+    }
+}
+
+TEST_P(DicRegPageShotTest, ThePageShowsItsControlsInsideTheDialog) {
+    const PageShot& shot = GetParam();
+    CDicRegDlg dialog(nullptr, shot.direction);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(shot.direction ? Sjis("走る") : "run");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        if (dialog.simpleMode()) Press(shown, CDicRegDlg::kIdMode);
+        Type(shown, CDicRegDlg::kIdTranslation, shot.direction ? "run" : "走る");
+        Choose(shown, CDicRegDlg::kIdPos, shot.pos);
+        wxWindow* page = ShownPage(shown);
+        ASSERT_NE(page, nullptr);
+        if (shot.item >= 0) Choose(*page, 1168, shot.item);
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), shot.content);
+        ExpectInside(shown, shown);
+        SaveScreenshot(shown, shots + "/tq-dicreg-" + (shot.direction ? "je" : "ej") + "-page" +
+                                  std::to_string(shot.pos + 1) + ".png");
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DicRegPageShotTest,
+    testing::Values(PageShot{0, 0, 2, "run(n,*):走る::[PV]T{}"}, PageShot{0, 1, 14, "run(v,*):走る::[ON]{が}[CV]S{のを}"},
+                    PageShot{0, 2, 1, "run(a,*):走る::[P(about)N]{}"}, PageShot{0, 3, -1, "run(adv,*):走る"},
+                    PageShot{1, 0, -1, "+\n=run/N/UC/"}, PageShot{1, 1, 2, "+1/が 2/に 3/を\n=1 run/V/ 2 3"},
+                    PageShot{1, 2, 1, "+1/が 2/に\n=1 be/V/ run/A/ 2"}, PageShot{1, 3, -1, "+$/M_S/\n=run/D/"},
+                    PageShot{1, 4, -1, "+1\n=run/P/ 1"}));
 
 }  // namespace
 }  // namespace tq

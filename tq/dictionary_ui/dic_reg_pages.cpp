@@ -1,0 +1,151 @@
+#include "tq/dictionary_ui/dic_reg_pages.h"
+
+#include "tq/dictionary_ui/detail/page_text.h"
+#include "tq/dictionary_ui/reg_english_pages.h"
+#include "tq/dictionary_ui/reg_japanese_pages.h"
+
+namespace tq {
+
+namespace {
+
+constexpr const char* kJapanesePosCodes[] = {"/N/", "/V/", "/A/", "/D/", "/JSKAK/", "/JSTAI/"};
+
+// The pages write the lines with the blank that separates them in one-line sources.
+std::string WithLeadingBlank(const std::string& line) {
+    return line.empty() || line.front() == ' ' ? line : " " + line;
+}
+
+std::string WithoutLeadingBlank(const std::string& line) {
+    const size_t at = line.find_first_not_of(' ');
+    return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+}  // namespace
+
+DicRegPages::DicRegPages(DicRegModel& model) : model_(model) {}
+
+DicRegPages::~DicRegPages() = default;
+
+void DicRegPages::SetUp() {
+    pages_.clear();
+    conjugation_.clear();
+    if (model_.direction == 0) {
+        for (int position = 1; position <= 7; ++position) pages_.push_back(MakeEnglishPage(this, position));
+        return;
+    }
+    for (int position = 1; position <= 6; ++position) pages_.push_back(MakeJapanesePage(this, position));
+    for (int role : {0, 2, 3}) {
+        auto page = std::make_unique<CConjugationTypePage>(this, codeNumbers_, &subCode_);
+        page->SetRole(role);
+        page->ShowPage(false);
+        conjugation_.push_back(std::move(page));
+    }
+}
+
+CRegPosPage* DicRegPages::Page(int position) const {
+    if (position < 1 || position > static_cast<int>(pages_.size())) return nullptr;
+    return pages_[static_cast<size_t>(position - 1)].get();
+}
+
+CConjugationTypePage* DicRegPages::ConjugationPage(int position) const {
+    if (conjugation_.empty()) return nullptr;
+    const size_t index = position == 2 ? 1 : position == 3 ? 2 : 0;
+    return conjugation_[index].get();
+}
+
+void DicRegPages::ShowPosPage() {
+    if (model_.currentPos < 1) model_.currentPos = 1;
+    for (const auto& page : pages_) page->ShowPage(false);
+    for (const auto& page : conjugation_) page->ShowPage(false);
+    CRegPosPage* page = Current();
+    if (!page) return;
+    page->ShowPage(true);
+    page->ResetPage();
+    page->resetByUser = false;
+    if (model_.direction == 1) {
+        if (CConjugationTypePage* conjugation = ConjugationPage(model_.currentPos)) conjugation->ShowPage(true);
+        model_.posCode = static_cast<int16_t>(codeNumbers_[static_cast<size_t>(model_.currentPos - 1)]);
+    }
+}
+
+void DicRegPages::BuildEntry() {
+    CRegPosPage* page = Current();
+    if (!page || page->resetByUser) return;
+    std::string line1, line2;
+    page->BuildSource(line1, line2);
+    if (model_.direction == 0) {
+        model_.content = line1;
+        return;
+    }
+    model_.patternLine = WithoutLeadingBlank(line1);
+    model_.translationLine = WithoutLeadingBlank(line2);
+    model_.posCode = static_cast<int16_t>(codeNumbers_[static_cast<size_t>(model_.currentPos - 1)]);
+    model_.subCode = static_cast<int16_t>(ConjugationPage(model_.currentPos)->Role() == 0 ? 0 : subCode_);
+}
+
+bool DicRegPages::LoadEntry() {
+    CRegPosPage* page = Current();
+    if (!page) return false;
+    page->ResetPage();
+    if (model_.direction == 1) {
+        if (CConjugationTypePage* conjugation = ConjugationPage(model_.currentPos))
+            conjugation->LoadText(model_.headwordLine);
+    }
+    if (page->LoadFromSource()) {
+        page->resetByUser = false;
+        return true;
+    }
+    page->ResetPage();
+    page->resetByUser = true;
+    return false;
+}
+
+void DicRegPages::EstimateConjugation() {
+    if (CConjugationTypePage* conjugation = ConjugationPage(2)) conjugation->Estimate();
+    if (CConjugationTypePage* conjugation = ConjugationPage(3)) conjugation->Estimate();
+}
+
+void DicRegPages::SetEditMode(bool on) {
+    if (CRegPosPage* page = Current()) {
+        EnablePanelTree(*page, !on);
+        if (!on) page->resetByUser = false;
+    }
+}
+
+std::string DicRegPages::GetJapaneseText() const {
+    return model_.direction == 0 ? model_.translation : model_.headword;
+}
+
+std::string DicRegPages::GetEnglishText() const {
+    return detail::TrimCollapse(model_.direction == 0 ? model_.headword : model_.translation);
+}
+
+std::string DicRegPages::PatternLineText() const {
+    return WithLeadingBlank(model_.patternLine);
+}
+
+void DicRegPages::SetPatternLineText(const std::string& text) {
+    model_.patternLine = WithoutLeadingBlank(text);
+}
+
+std::string DicRegPages::TranslationLineText() const {
+    return WithLeadingBlank(model_.translationLine);
+}
+
+RegInflectionCodes& DicRegPages::InflectionsOf(int pos) {
+    return model_.direction == 0 && pos >= 1 && pos <= 4 ? englishForms_ : noForms_;
+}
+
+std::string DicRegPages::PosCode() const {
+    const int pos = model_.currentPos;
+    return pos >= 1 && pos <= 6 ? kJapanesePosCodes[pos - 1] : "";
+}
+
+std::string DicRegPages::ConjugationCode(int pos) {
+    CConjugationTypePage* page = ConjugationPage(pos);
+    std::string code;
+    if (page && page->Role() != 0) page->GetCode(code);
+    return code;
+}
+
+}  // namespace tq
