@@ -1,5 +1,6 @@
 #include "engines/server/engine_service.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sstream>
@@ -126,6 +127,36 @@ BstrBytes NulList(const std::vector<std::string>& items) {
     return out;
 }
 
+// A candidate list as the clients read it: per entry the two-character id of where it
+// comes from, then its zero-terminated text.
+BstrBytes CodedList(const std::vector<Alternative>& items) {
+    BstrBytes out;
+    for (const auto& item : items) {
+        out.insert(out.end(), item.code.begin(), item.code.end());
+        out.insert(out.end(), item.text.begin(), item.text.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
+// The Japanese name of the part of speech an EDICT tag gives; empty for a tag that
+// names none. English words are verbs as written in the English direction.
+std::string PosName(const std::string& tag, bool englishToJapanese) {
+    auto name = [](const char* utf8) { return platform::Utf8ToSjis(utf8); };
+    if (tag == "n" || tag.rfind("n-", 0) == 0 || tag == "pn" || tag == "num" || tag == "exp") return name("名詞");
+    if (tag == "vt") return name(englishToJapanese ? "他動詞" : "動詞");
+    if (tag == "vi") return name(englishToJapanese ? "自動詞" : "動詞");
+    if (tag.size() >= 2 && tag[0] == 'v' && tag != "vs") return name("動詞");
+    if (tag == "vs") return name("名詞");
+    if (tag == "adj-na") return name(englishToJapanese ? "形容詞" : "形容動詞");
+    if (tag.rfind("adj", 0) == 0) return name("形容詞");
+    if (tag.rfind("adv", 0) == 0) return name("副詞");
+    if (tag == "prt") return name("格助詞");
+    if (tag == "conj") return name("従属接続詞");
+    if (tag == "ctr") return name("単位");
+    return {};
+}
+
 std::filesystem::path LocalPath(std::string sjis) {
     for (auto& c : sjis)
         if (c == '\\') c = '/';
@@ -166,6 +197,10 @@ struct EngineService::Client {
     std::vector<UserDictionaries::Ref> dictionaries;
     UserDictionaries::Ref writable;
     std::shared_ptr<const UserWords> words;
+    // The two-character ids of the list: of each user dictionary above, and of the
+    // system dictionary ("00" when the list names none).
+    std::vector<std::string> dictionaryIds;
+    std::string basicId = "00";
 };
 
 EngineService::EngineService(const EdictDictionary& dictionary, bool englishToJapanese, Hooks hooks,
@@ -611,10 +646,10 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
                 return kErrBadArgument;
             const WordPiece& p = t->pieces[word];
-            std::vector<std::string> list = dispid == kGetWordAlternatives ? p.candidates : p.parts;
-            if (list.empty())
-                list.push_back(dispid == kGetWordAlternatives ? p.translation : "unc");
-            int32_t rc = Answer(args, 3, 4, NulList(list));
+            const std::vector<Alternative> list = dispid == kGetWordAlternatives
+                                                      ? WordAlternatives(*client, *t, p)
+                                                      : PartsOfSpeech(p);
+            int32_t rc = Answer(args, 3, 4, CodedList(list));
             if (rc < 0) return rc;
             I(args, 2) = static_cast<int32_t>(list.size());
             return I(args, 2);
@@ -625,10 +660,10 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
                 return kErrBadArgument;
             WordPiece& p = t->pieces[word];
-            if (choice < 0 || choice >= static_cast<int32_t>(p.candidates.size()))
-                return kErrBadArgument;
+            const std::vector<Alternative> list = WordAlternatives(*client, *t, p);
+            if (choice < 0 || choice >= static_cast<int32_t>(list.size())) return kErrBadArgument;
             const std::string previous = p.translation;
-            p.translation = p.candidates[choice];
+            p.translation = list[static_cast<size_t>(choice)].text;
             translator_.Compose(*t);
             // A choice that would not fit the clients' translation buffer is not made.
             if (t->text.size() > kMaxTranslation) {
@@ -648,9 +683,11 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
                 return kErrBadArgument;
             WordPiece& p = t->pieces[word];
-            if (part < 0 || part >= static_cast<int32_t>(std::max<size_t>(p.parts.size(), 1)))
+            const std::vector<Alternative> parts = PartsOfSpeech(p);
+            if (part < 0 || part >= static_cast<int32_t>(std::max<size_t>(parts.size(), 1)))
                 return kErrBadArgument;
-            p.chosenPart = part;
+            // The list puts the current part first: its numbers run from there.
+            if (!parts.empty()) p.chosenPart = static_cast<int>((static_cast<size_t>(p.chosenPart) + static_cast<size_t>(part)) % parts.size());
             return 0;
         }
         case kGetLearnState:
@@ -722,10 +759,13 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             auto items = ParseDictList(text);
             if (!items) return kErrBadArgument;
             std::vector<UserDictionaries::Ref> opened;
+            std::vector<std::string> ids;
+            std::string basicId = "00";
             UserDictionaries::Ref writable;
             for (size_t k = 0; k < items->size(); ++k) {
                 const DictListItem& item = (*items)[k];
                 if (!CanOpenDictListItem(item, LocalPath(item.path), ej_)) return DictOpenError(k);
+                if (item.letter == 'S') basicId = item.id;
                 if (item.letter != 'W' && item.letter != 'U' && item.letter != 'O') continue;
                 // User dictionaries are read through the dictionary code: a file it
                 // cannot open is an item that cannot be opened.
@@ -733,11 +773,14 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 if (!ref) return DictOpenError(k);
                 if (item.letter == 'W' && !writable) writable = ref;
                 opened.push_back(std::move(ref));
+                ids.push_back(item.id);
             }
             // The list the client had stays in force until a new one opens completely.
             client->dictionaries = std::move(opened);
             client->writable = std::move(writable);
             client->words = client->dictionaries.empty() ? nullptr : userDictionaries_.Words(client->dictionaries);
+            client->dictionaryIds = std::move(ids);
+            client->basicId = basicId;
             client->dictList = text;
             client->dictKind = I(args, 2);
             return 0;
@@ -866,6 +909,54 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
     }
     (void)kErrNoMemory;
     throw DispatchFault(platform::automation::kErrorUnknownMember, "unknown DISPID");
+}
+
+std::vector<Alternative> EngineService::WordAlternatives(Client& client, const Translation& t,
+                                                        const WordPiece& p) {
+    const std::string word = t.source.substr(static_cast<size_t>(p.srcStart), static_cast<size_t>(p.srcLen));
+    const std::string key = ej_ ? LowerAscii(word) : word;
+    // Each user dictionary on its own, to name where a candidate comes from.
+    std::vector<std::vector<std::string>> fromUser;
+    for (const auto& ref : client.dictionaries) {
+        std::vector<std::string> found;
+        const auto words = userDictionaries_.Words({ref});
+        if (ej_) {
+            found = words->English(key);
+        } else if (words->Japanese(t.source, static_cast<size_t>(p.srcStart), found) != static_cast<size_t>(p.srcLen)) {
+            found.clear();
+        }
+        fromUser.push_back(std::move(found));
+    }
+    auto codeOf = [&](const std::string& text) {
+        for (size_t k = 0; k < fromUser.size() && k < client.dictionaryIds.size(); ++k)
+            if (std::find(fromUser[k].begin(), fromUser[k].end(), text) != fromUser[k].end())
+                return client.dictionaryIds[k];
+        return client.basicId;
+    };
+    std::vector<Alternative> list;
+    const auto learned = client.learned.find(key);
+    const bool learnedChoice = learned != client.learned.end() && learned->second == p.translation;
+    if (learnedChoice) list.push_back({"02", p.translation});
+    for (const std::string& candidate : p.candidates) {
+        if (learnedChoice && candidate == p.translation) continue;
+        list.push_back({codeOf(candidate), candidate});
+    }
+    // A word no dictionary knows keeps what it is.
+    if (list.empty()) list.push_back({"00", p.translation});
+    return list;
+}
+
+std::vector<Alternative> EngineService::PartsOfSpeech(const WordPiece& p) const {
+    std::vector<std::string> names;
+    for (const std::string& tag : p.parts) {
+        std::string name = PosName(tag, ej_);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    std::vector<Alternative> list;
+    const size_t first = names.empty() ? 0 : static_cast<size_t>(p.chosenPart) % names.size();
+    for (size_t k = 0; k < names.size(); ++k) list.push_back({"00", names[(first + k) % names.size()]});
+    return list;
 }
 
 }  // namespace engines

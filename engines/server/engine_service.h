@@ -28,6 +28,14 @@ namespace engines {
 
 using enum platform::automation::WemblesvrDispid;
 
+// A word's candidate as the clients list it: the two-character id of where it comes
+// from (the dictionary's id in the client's list, "02" for a learned choice) and its
+// Shift-JIS text.
+struct Alternative {
+    std::string code;
+    std::string text;
+};
+
 class EngineService {
   public:
     struct Hooks {
@@ -80,6 +88,11 @@ class EngineService {
                     int32_t recordLength, const platform::automation::BstrBytes& record,
                     std::unique_lock<std::mutex>& lock);
     Translation* Current(Client& client);
+    // The translations a word may take, in the order the client numbers them: the
+    // learned one first when no dictionary gives it, then the word's candidates.
+    std::vector<Alternative> WordAlternatives(Client& client, const Translation& t, const WordPiece& p);
+    // The word's parts of speech by their Japanese names, the current one first.
+    std::vector<Alternative> PartsOfSpeech(const WordPiece& p) const;
     std::string VersionText() const;
     std::vector<uint8_t> SystemEntryText(const std::string& headword) const;
     void WorkerLoop();

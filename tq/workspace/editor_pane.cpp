@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/codepage.h"
 #include "tq/core/app_settings.h"
@@ -34,6 +35,7 @@
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
+#include "tq/workspace/word_commands.h"
 #include "tq/workspace/workspace_ids.h"
 
 namespace tq {
@@ -195,35 +197,36 @@ class EditorPane : public ViewPane,
     int16_t InsertTextAtCaret(const char* text) override {
         return clipboard_ ? clipboard_->InsertTextAtCaret(text) : -1;
     }
+    NEdit2* Editor() override { return pane_; }
 
     // ---- PaneView ----
     bool IsBusy() override { return !frame_.view().IsIdle(); }
     void OnEditCut() override { clipboard_->Cut(); }
     void OnEditCopy() override { clipboard_->Copy(); }
     void OnEditPaste() override { clipboard_->Paste(0, 0, 0); }
-    // The phrase, correspondence and dictionary commands belong to parts to come.
-    void OnPhraseSpecify() override {}
-    void OnPhraseNoTranslate() override {}
-    void OnPhraseNoun() override {}
-    void OnPhraseVerb() override {}
-    void OnPhraseAdjective() override {}
-    void OnPhraseAdverb() override {}
-    void OnPhrasePostAdjective() override {}
-    void OnPhrasePreposition() override {}
-    void OnPhraseClause() override {}
-    void OnChangePhraseNoTranslate() override {}
-    void OnChangePhraseNoun() override {}
-    void OnChangePhraseVerb() override {}
-    void OnChangePhraseAdjective() override {}
-    void OnChangePhraseAdverb() override {}
-    void OnChangePhrasePostAdjective() override {}
-    void OnChangePhrasePreposition() override {}
-    void OnChangePhraseClause() override {}
-    void OnChangePhraseAuto() override {}
-    void OnPhraseRelease() override {}
-    void OnShowCorrespondence(int32_t) override {}
-    void OnChangeTranslation() override {}
-    void OnChangePartOfSpeech() override {}
+    // The context menu's phrase and word commands go the main menu's way.
+    void OnPhraseSpecify() override { frame_.DispatchCommand(kCmdPhraseSpecify); }
+    void OnPhraseNoTranslate() override { frame_.DispatchCommand(kCmdPhraseNoTranslate); }
+    void OnPhraseNoun() override { frame_.DispatchCommand(kCmdPhraseNoun); }
+    void OnPhraseVerb() override { frame_.DispatchCommand(kCmdPhraseVerb); }
+    void OnPhraseAdjective() override { frame_.DispatchCommand(kCmdPhraseAdjective); }
+    void OnPhraseAdverb() override { frame_.DispatchCommand(kCmdPhraseAdverb); }
+    void OnPhrasePostAdjective() override { frame_.DispatchCommand(kCmdPhrasePostAdjective); }
+    void OnPhrasePreposition() override { frame_.DispatchCommand(kCmdPhrasePreposition); }
+    void OnPhraseClause() override { frame_.DispatchCommand(kCmdPhraseClause); }
+    void OnChangePhraseNoTranslate() override { frame_.DispatchCommand(kCmdChangeNoTranslate); }
+    void OnChangePhraseNoun() override { frame_.DispatchCommand(kCmdChangeNoun); }
+    void OnChangePhraseVerb() override { frame_.DispatchCommand(kCmdChangeVerb); }
+    void OnChangePhraseAdjective() override { frame_.DispatchCommand(kCmdChangeAdjective); }
+    void OnChangePhraseAdverb() override { frame_.DispatchCommand(kCmdChangeAdverb); }
+    void OnChangePhrasePostAdjective() override { frame_.DispatchCommand(kCmdChangePostAdjective); }
+    void OnChangePhrasePreposition() override { frame_.DispatchCommand(kCmdChangePreposition); }
+    void OnChangePhraseClause() override { frame_.DispatchCommand(kCmdChangeClause); }
+    void OnChangePhraseAuto() override { frame_.DispatchCommand(kCmdChangeAuto); }
+    void OnPhraseRelease() override { frame_.DispatchCommand(kCmdPhraseRelease); }
+    void OnShowCorrespondence(int32_t) override { frame_.view().words().correspondence().OnShowCorrespondence(); }
+    void OnChangeTranslation() override { frame_.DispatchCommand(kCmdChangeTranslation); }
+    void OnChangePartOfSpeech() override { frame_.DispatchCommand(kCmdChangePartOfSpeech); }
     void OnDictionaryLookup() override {
         DictionaryLookupContext context;
         context.caretSide = pane_->GetCaretSide();
@@ -255,7 +258,14 @@ class EditorPane : public ViewPane,
     void OnTranslateSentence() override { frame_.PostFrameCommand(kCmdTranslateSentence); }
     void OnTranslateStop() override { frame_.DispatchCommand(kCmdTranslateStop); }
     void OnNotifyNothing() override {}
-    void GetPhraseSide(PaneMenuItem*, PaneMenuItem*, int16_t) override {}
+    void GetPhraseSide(PaneMenuItem* kind, PaneMenuItem* change, int16_t side) override {
+        std::optional<PaneMenuPhrasePopup> kindPopup;
+        std::optional<PaneMenuPhrasePopup> changePopup;
+        if (kind) kindPopup.emplace(*kind);
+        if (change) changePopup.emplace(*change);
+        frame_.view().words().phrases().UpdatePhraseMenus(kindPopup ? &*kindPopup : nullptr,
+                                                          changePopup ? &*changePopup : nullptr, side);
+    }
     int32_t ConvertOldFile(const char* source, const char* target) override {
         TransrvEngine* ej = frame_.application().ejEngine();
         if (!ej) return -1;

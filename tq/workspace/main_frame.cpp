@@ -25,6 +25,7 @@
 #include "tq/workspace/script_select_command.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/editor_pane.h"
+#include "tq/workspace/frame_word_commands.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/frame_grammar_ui.h"
 #include "tq/workspace/main_menu.h"
@@ -34,6 +35,7 @@
 #include "tq/workspace/settings_command.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
+#include "tq/workspace/word_commands.h"
 #include "tq/workspace/workspace_bitmaps.h"
 #include "tq/workspace/workspace_dialogs.h"
 #include "tq/workspace/workspace_ids.h"
@@ -168,6 +170,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej) {
     view_->SetEngines(je, ej);
+    AttachWordCommands(*this, *view_, je, ej);
     view_->SetDocument(&document);
     document.SetView(view_.get());
     if (!CreatePane()) return false;
@@ -229,6 +232,11 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
 
 bool CMainFrame::DispatchCommand(int command) {
     CWembleView& v = *view_;
+    if (auto enabled = v.words().Enabled(command)) {
+        // A key of a command that is not possible now does nothing.
+        if (*enabled) v.words().Run(command);
+        return true;
+    }
     switch (command) {
         case kCmdFileNew:
             v.OnFileNew();
@@ -332,6 +340,7 @@ bool CMainFrame::DispatchCommand(int command) {
 
 bool CMainFrame::IsCommandEnabled(int command) {
     CWembleView& v = *view_;
+    if (auto enabled = v.words().Enabled(command)) return *enabled;
     const bool pane = v.pane() != nullptr;
     switch (command) {
         case kCmdFileNew:

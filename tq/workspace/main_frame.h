@@ -67,6 +67,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     // The pane and its window (the bilingual editor); the view's window hosts it.
     void SetPane(ViewPane* pane, wxWindow* paneWindow);
     wxWindow* viewWindow() const { return viewWindow_; }
+    wxWindow* paneWindow() const { return paneWindow_; }
 
     // The frame's share of start-up: the menu (resource 128), the toolbar, the status
     // bar panes, the window class's bus name.

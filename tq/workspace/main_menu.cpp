@@ -4,6 +4,8 @@
 
 #include "platform/wx/wx_text.h"
 #include "tq/workspace/script_select_command.h"
+#include "tq/workspace/translation_change.h"
+#include "tq/workspace/translation_locks.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -29,6 +31,16 @@ Correspondence CorrespondenceOf(int directionCommand) {
         default:
             return {kCmdCorrespondenceEJ, "英⇔日対応(&P)"};
     }
+}
+
+// The word and lock commands, until the full menu places them.
+void AddWordCommandItems(wxMenu* menu) {
+    menu->AppendSeparator();
+    Add(menu, kCmdChangeTranslation, "訳語変更(&Y)...\tCtrl+Y");
+    Add(menu, kCmdChangePartOfSpeech, "品詞変更(&D)...");
+    Add(menu, kCmdTranslationLock, "翻訳ロック(&L)");
+    Add(menu, kCmdTranslationUnlock, "翻訳ロック解除(&U)");
+    Add(menu, kCmdTranslationLockJE, "翻訳日英ロック(&H)");
 }
 
 }  // namespace
@@ -69,6 +81,7 @@ wxMenuBar* BuildMainMenu() {
     Add(translate, kCmdAlternativeInterpretation, "別解釈(&B)...");
     translate->AppendSeparator();
     Add(translate, kCmdFileTranslation, "ファイル翻訳(&T)...");
+    AddWordCommandItems(translate);
 
     auto* tools = new wxMenu;
     Add(tools, kCmdEnglishCheck, "英文チェック");

@@ -13,6 +13,7 @@ namespace tq {
 
 class BilingualDocument;
 class NEdit2File;
+class NEdit2;
 
 // The part of the pane a translation run uses (through its TranslationTarget): the
 // document, the caret and the selection, the sentence under translation with its
@@ -109,6 +110,9 @@ class ViewPane : public SentencePane {
     virtual bool HasPhraseMarks(int32_t /*sentence*/, int16_t /*kind*/) { return false; }
     // Replaces the selection by dropped text; negative on failure.
     virtual int16_t InsertTextAtCaret(const char* /*text*/) { return -1; }
+    // The editor itself, for the word, phrase and lock commands; none for a pane
+    // without one.
+    virtual NEdit2* Editor() { return nullptr; }
 };
 
 }  // namespace tq

@@ -15,6 +15,7 @@
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/view_pane.h"
+#include "tq/workspace/view_word_commands.h"
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
@@ -22,7 +23,18 @@
 
 namespace tq {
 
+CWembleView::CWembleView(ViewHost& host) : host_(host) {}
+
 CWembleView::~CWembleView() = default;
+
+ViewWordCommands& CWembleView::wordHost() {
+    if (!words_) words_ = std::make_unique<ViewWordCommands>(*this);
+    return *words_;
+}
+
+WordCommands& CWembleView::words() {
+    return wordHost().commands();
+}
 
 int32_t CWembleView::engineClientId() const {
     return run_.jeEngine() ? run_.jeEngine()->GetClientId() : 0;
@@ -71,6 +83,7 @@ void CWembleView::BeginTranslationRun() {
 void CWembleView::EndTranslationRun() {
     host_.SetMinimizeBox(true);
     runActive_ = false;
+    if (words_) words_->RunEnded();
     if (backupPending_) {
         backupPending_ = false;
         if (document_) document_->BackupNow();

@@ -24,10 +24,13 @@ class ViewHost;
 class ViewPane;
 class ScriptView;
 class GrammarUi;
+class ViewWordCommands;
+class WordCommands;
+class WordEngine;
 
 class CWembleView : private TranslationTarget {
   public:
-    explicit CWembleView(ViewHost& host) : host_(host) {}
+    explicit CWembleView(ViewHost& host);
     ~CWembleView() override;
     CWembleView(const CWembleView&) = delete;
     CWembleView& operator=(const CWembleView&) = delete;
@@ -122,6 +125,10 @@ class CWembleView : private TranslationTarget {
     void SetGrammarUi(GrammarUi* ui) { grammarUi_ = ui; }
     int32_t englishCheckSentence() const { return englishCheckSentence_; }
 
+    // --- word, phrase and lock commands ---
+    WordCommands& words();
+    ViewWordCommands& wordHost();
+
   private:
     void FinishOutsideRequest(int type);
 
@@ -158,6 +165,7 @@ class CWembleView : private TranslationTarget {
     int directionSwitchAllowed_ = 1;
     int saveDialogMode_ = 3;
     bool fileTranslationStarted_ = false;
+    std::unique_ptr<ViewWordCommands> words_;
 };
 
 }  // namespace tq

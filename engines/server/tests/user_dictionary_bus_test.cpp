@@ -205,5 +205,51 @@ TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
     }
 }
 
+// The candidates of a word say where each comes from: the user dictionary's id for its
+// own words, the system dictionary's for EDICT's senses, "02" for a learned choice;
+// the parts of speech come by their Japanese names.
+TEST_F(UserDictionaryBusTest, AlternativesCarryTheIdOfTheirDictionary) {
+    const Side& side = sides_[0];
+    auto client = Connect(side);
+    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    const std::string pen = "pen (n,0) :" + Sjis("万年筆") + "\r\n";
+    int32_t status = -1;
+    ASSERT_GE(client->RegisterEntry("pen", reinterpret_cast<const uint8_t*>(pen.data()),
+                                    static_cast<int32_t>(pen.size()), &status),
+              0);
+    ASSERT_EQ(Utf8(Translate(*client, "a pen")), "万年筆");
+    auto entries = [](const char* list, int32_t length) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (size_t at = 0; at + 2 <= static_cast<size_t>(length);) {
+            std::string text(list + at + 2);
+            out.emplace_back(std::string(list + at, 2), Utf8(text));
+            at += 2 + text.size() + 1;
+        }
+        return out;
+    };
+    char list[10240];
+    int32_t length = sizeof list;
+    const int32_t n = client->GetWordAlternatives(1, &length, list, 0);
+    ASSERT_GE(n, 2);
+    auto got = entries(list, length);
+    ASSERT_EQ(static_cast<int32_t>(got.size()), n);
+    EXPECT_EQ(got[0], std::make_pair(std::string("0A"), std::string("万年筆")));
+    for (size_t k = 1; k < got.size(); ++k) EXPECT_EQ(got[k].first, "01") << got[k].second;
+
+    // The second candidate chosen with learning: it comes back first, as learned.
+    ASSERT_EQ(client->SetLearn(1), 0);
+    ASSERT_EQ(client->ChangeWordTranslation(1, 1), 0);
+    const std::string chosen = got[1].second;
+    length = sizeof list;
+    ASSERT_GE(client->GetWordAlternatives(1, &length, list, 0), 2);
+    got = entries(list, length);
+    EXPECT_EQ(got[0], std::make_pair(std::string("02"), chosen));
+
+    length = sizeof list;
+    ASSERT_GE(client->GetPosAlternatives(1, &length, list), 1);
+    EXPECT_EQ(entries(list, length)[0], std::make_pair(std::string("00"), std::string("名詞")));
+}
+
 }  // namespace
 }  // namespace engines

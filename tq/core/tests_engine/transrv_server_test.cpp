@@ -236,7 +236,8 @@ TEST_F(TransrvServerTest, CorrespondencesAlternativesAndLearning) {
     char list[10240];
     length = sizeof list;
     ASSERT_EQ(ej->GetWordAlternatives(3, &length, list, 0), 2);
-    EXPECT_EQ(std::string(list, length), Sjis("ペン") + '\0' + Sjis("筆") + '\0');
+    // Each candidate after the id of its dictionary (no list was sent: "00").
+    EXPECT_EQ(std::string(list, length), "00" + Sjis("ペン") + '\0' + "00" + Sjis("筆") + '\0');
     ASSERT_EQ(ej->SetLearn(1), 0);
     EXPECT_EQ(ej->GetLearnState(), 1);
     ASSERT_EQ(ej->ChangeWordTranslation(3, 1), 0);
