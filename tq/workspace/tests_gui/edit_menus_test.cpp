@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <unistd.h>
@@ -59,6 +60,21 @@ class EditMenusTest : public WindowTest {
         auto* field = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
         ASSERT_NE(field, nullptr) << id;
         field->SetValue(wxString::FromUTF8(utf8));
+    }
+    // A new window paints some time after it is shown on a busy machine.
+    static void Photograph(wxWindow* window, const std::string& file) {
+        bool painted = false;
+        auto onPaint = [&](wxPaintEvent& event) {
+            painted = true;
+            event.Skip();
+        };
+        window->Bind(wxEVT_PAINT, onPaint);
+        window->Raise();
+        window->Refresh();
+        ASSERT_TRUE(PumpEventsUntil([&] { return window->IsShownOnScreen() && painted; }));
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+        window->Unbind(wxEVT_PAINT, onPaint);
+        SaveWindowAsShown(window, file);
     }
     std::string Selected() {
         char text[tq::kSelectedTextBytes] = {};
@@ -159,7 +175,8 @@ TEST_F(EditMenusTest, MenuOpensReadablyFromTheKeyboard) {
     user.Sync();
     ASSERT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
     EXPECT_EQ(opened, frame_->GetMenuBar()->GetMenu(1));
-    SaveScreenshot(Shot("tq-edit-menu.png"));
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
+    SaveWindowAsShown(frame_, Shot("tq-edit-menu.png"));
     user.Key(XK_Escape, true);
     user.Key(XK_Escape, false);
     user.Sync();
@@ -179,7 +196,7 @@ TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
     EXPECT_FALSE(window->FindWindow(tq::WxReplaceDlg::kIdReplaceAll)->IsEnabled());
     Type(window, tq::WxReplaceDlg::kIdPattern, "cat");
     Type(window, tq::WxReplaceDlg::kIdReplacement, "lynx");
-    SaveWindowScreenshot(window, Shot("tq-replace-dialog.png"));
+    Photograph(window, Shot("tq-replace-dialog.png"));
     Contents c = ContentsOf(*window);
     EXPECT_THAT(c.buttons, ElementsAre("次を検索(F)", "置換して次に(R)", "全て置換(A)", "ｷｬﾝｾﾙ"));
     EXPECT_THAT(c.labels, ElementsAre("検索する文字列(&N)", "置換する文字列(&P)"));
@@ -204,11 +221,6 @@ TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
     EXPECT_FALSE(findWindow->FindWindow(tq::WxFindDlg::kIdFindNext)->IsEnabled());
     Type(findWindow, tq::WxFindDlg::kIdPattern, "lynx");
     EXPECT_TRUE(findWindow->FindWindow(tq::WxFindDlg::kIdFindNext)->IsEnabled());
-    SaveWindowScreenshot(findWindow, Shot("tq-find-dialog.png"));
-    Contents f = ContentsOf(*findWindow);
-    EXPECT_THAT(f.buttons, ElementsAre("次を検索(F)", "ｷｬﾝｾﾙ"));
-    EXPECT_THAT(f.labels, ElementsAre("検索する文字列(&N)"));
-    EXPECT_THAT(f.faults, IsEmpty());
     Press(findWindow, tq::WxFindDlg::kIdFindNext);
     ASSERT_TRUE(PumpEventsUntil([&] { return Selected() == "lynx"; }));
     int32_t sentence = 0, offset = 0;
@@ -229,6 +241,30 @@ TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
 
     Press(findWindow, tq::WxFindDlg::kIdCancel);
     ASSERT_TRUE(PumpEventsUntil([&] { return editor().findDialog() == nullptr; }));
+}
+
+// The find dialog as it first opens: a word selected in the text becomes its pattern.
+TEST_F(EditMenusTest, FindDialogOpensWithTheSelectedWord) {
+    OpenText("The cat sat.\nA dog and a cat met.\n");
+    editor().SetSelection(2, 6, 1, 2, 9, 1, 0, 1);
+    ASSERT_EQ(Selected(), "and");
+    frame_->DispatchCommand(tq::kCmdEditFind);
+    tq::CFindDlg* find = editor().findDialog();
+    ASSERT_NE(find, nullptr);
+    wxWindow* window = static_cast<tq::WxFindDlg*>(find)->window();
+    Photograph(window, Shot("tq-find-dialog.png"));
+    EXPECT_EQ(window->GetLabel().utf8_string(), "検索");
+    auto* pattern = wxDynamicCast(window->FindWindow(tq::WxFindDlg::kIdPattern), wxTextCtrl);
+    EXPECT_EQ(pattern->GetValue().utf8_string(), "and");
+    EXPECT_TRUE(wxDynamicCast(window->FindWindow(tq::WxFindDlg::kIdDown), wxRadioButton)->GetValue());
+    EXPECT_FALSE(window->FindWindow(tq::WxFindDlg::kIdRegex)->IsShown());
+    Contents f = ContentsOf(*window);
+    EXPECT_THAT(f.buttons, ElementsAre("次を検索(F)", "ｷｬﾝｾﾙ"));
+    EXPECT_THAT(f.labels, ElementsAre("検索する文字列(&N)"));
+    EXPECT_THAT(f.faults, IsEmpty());
+    // Asking again shows the same dialog.
+    frame_->DispatchCommand(tq::kCmdEditFind);
+    EXPECT_EQ(editor().findDialog(), find);
 }
 
 TEST_F(EditMenusTest, SelectAllAndJumpInTheEditor) {
@@ -263,7 +299,7 @@ TEST_F(EditMenusTest, ModePreviewShowsTheStartOfALongTextAndAnswersTheButtons) {
     dialog.text = &file;
     AnswerNextModalDialog(tq::CModePreviewDlg::kIdCurrentMode, [&](wxDialog& shown) {
         ASSERT_TRUE(PumpEventsUntil([&] { return shown.IsShownOnScreen(); }));
-        SaveWindowScreenshot(&shown, Shot("tq-mode-preview.png"));
+        Photograph(&shown, Shot("tq-mode-preview.png"));
         EXPECT_EQ(shown.GetTitle().utf8_string(), "プレビュー");
         Contents c = ContentsOf(shown);
         EXPECT_THAT(c.buttons, ElementsAre("日英日", "現在モード", "キャンセル"));
