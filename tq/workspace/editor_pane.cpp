@@ -28,6 +28,8 @@
 #include "tq/document/editor/wx/wx_surface.h"
 #include "tq/workspace/dictionary_commands.h"
 #include "tq/workspace/display_settings_apply.h"
+#include "tq/workspace/edit_commands.h"
+#include "tq/workspace/find_replace_dlg.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/prompt_file_name.h"
 #include "tq/workspace/span_words.h"
@@ -50,6 +52,7 @@ constexpr int kPaneWindowId = wxID_ANY;
 class EditorPane : public ViewPane,
                    public PaneView,
                    public EditorWorkspace,
+                   public EditPane,
                    public imports::ImportHost,
                    public BilingualFileServices,
                    public SettingsPalette {
@@ -283,9 +286,27 @@ class EditorPane : public ViewPane,
     BilingualFileServices* FileServices() override { return this; }
 
     // ---- EditorWorkspace ----
-    // The find and replace dialogs belong to the edit commands, which come later.
-    std::unique_ptr<CFindDlg> NewFindDialog() override { return nullptr; }
-    std::unique_ptr<CReplaceDlg> NewReplaceDialog() override { return nullptr; }
+    std::unique_ptr<CFindDlg> NewFindDialog() override { return std::make_unique<WxFindDlg>(&frame_); }
+    std::unique_ptr<CReplaceDlg> NewReplaceDialog() override {
+        return std::make_unique<WxReplaceDlg>(&frame_);
+    }
+
+    // ---- EditPane ----
+    uint16_t GetSelectionType() override { return pane_->GetSelectionType(); }
+    void GetCaretEnd(int32_t* sentence, int32_t* position, int16_t* side) override {
+        pane_->GetCaretEnd(sentence, position, side);
+    }
+    void SelectAll(int16_t side) override { pane_->SelectAll(side); }
+    void ScrollTo(int32_t sentence) override { pane_->ScrollTo(sentence); }
+    bool CanPaste() override { return pane_->CanPaste() != 0; }
+    void Cut() override { clipboard_->Cut(); }
+    void Copy() override { clipboard_->Copy(); }
+    void Paste() override { clipboard_->Paste(0, 0, 0); }
+    int32_t FindString(int16_t options, const char* pattern) override {
+        return pane_->FindString(options, pattern, nullptr);
+    }
+    CString RememberedPattern() override { return pane_->findPattern(); }
+    void ShowFindReplaceDialog(int16_t find) override { pane_->ShowFindDialog(find); }
     void SetModifiedFlag(bool modified) override {
         if (CWembleDoc* doc = frame_.view().document()) doc->SetModifiedFlag(modified);
     }

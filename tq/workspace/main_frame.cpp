@@ -1,6 +1,7 @@
 #include "tq/workspace/main_frame.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -10,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -23,7 +25,12 @@
 #include "tq/core/sjis_text.h"
 #include "tq/document/editor/pane_view.h"
 #include "tq/workspace/script_select_command.h"
+#include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/workspace/dlg_file_ex.h"
+#include "tq/workspace/edit_commands.h"
+#include "tq/workspace/file_drop_target.h"
+#include "tq/workspace/jump_dlg.h"
+#include "tq/workspace/mode_preview_dlg.h"
 #include "tq/workspace/editor_pane.h"
 #include "tq/workspace/frame_word_commands.h"
 #include "tq/workspace/file_names.h"
@@ -115,6 +122,7 @@ CMainFrame::CMainFrame(FrameApplication& app)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_SHOW, &CMainFrame::OnShowWindow, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnBackupTimer, this, kBackupTimerId);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColorChange, this);
     // Esc stops a run wherever the focus is, the editor included.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && view_->busyWord() != 0) {
@@ -123,31 +131,52 @@ CMainFrame::CMainFrame(FrameApplication& app)
         }
         event.Skip();
     });
+    CreateDialogBar();
+    bands_[0].width = toolbar_->GetSize().x;
+    bands_[1].width = dialogBar_->GetBestSize().x;
     LoadBarLayout();
+
+    editCommands_ = std::make_unique<EditCommands>(*view_, [this](int32_t* number) {
+        CJumpDlg dialog(this);
+        dialog.number = *number;
+        if (dialog.DoModal() != CJumpDlg::kIdOk) return false;
+        *number = dialog.number;
+        return true;
+    });
+    SetDropTarget(new CFileDropTarget([this](const char* text) { return InsertDroppedText(text); },
+                                      [this](const std::vector<CString>& paths) {
+                                          if (!acceptFiles_) return;
+                                          // The drop's own call returns first; the opens may ask questions.
+                                          CallAfter([this, paths] { OnDropFiles(paths); });
+                                      }));
+    LoadAcceleratorFile(TheSettings().programFolder);
 }
 
-namespace {
+void CMainFrame::LoadAcceleratorFile(const CString& programFolder) {
+    accelerators_ = AcceleratorFile();
+    accelerators_.LoadAcceleratorFile(programFolder.str(), TheSettings().AcceleratorMutex());
+    ApplyAccelerators();
+}
 
-class FrameFileDrop : public wxFileDropTarget {
-  public:
-    explicit FrameFileDrop(CMainFrame& frame) : frame_(frame) {}
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
-        std::vector<CString> paths;
-        for (const wxString& name : names) paths.emplace_back(platform::Utf8ToSjis(name.utf8_string()));
-        // The drop's own call returns first; the opens may ask questions.
-        CMainFrame* frame = &frame_;
-        frame_.CallAfter([frame, paths] { frame->OnDropFiles(paths); });
-        return true;
-    }
+// The dialog bar (template 2171) of the rebar's second band: always hidden.
+void CMainFrame::CreateDialogBar() {
+    dialogBar_ = new wxPanel(this, kDialogBarId);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(dialogBar_, wxID_ANY, wxString::FromUTF8("スタイル")), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    dialogBarList_ = new wxChoice(dialogBar_, kDialogBarListId);
+    row->Add(dialogBarList_, 0);
+    dialogBar_->SetSizerAndFit(row);
+    dialogBar_->Hide();
+}
 
-  private:
-    CMainFrame& frame_;
-};
-
-}  // namespace
+int CMainFrame::InsertDroppedText(const char* text) {
+    if (!view_) return 0;
+    return view_->InsertDroppedText(text);
+}
 
 void CMainFrame::AcceptDroppedFiles() {
-    SetDropTarget(new FrameFileDrop(*this));
+    acceptFiles_ = true;
 }
 
 void CMainFrame::OnDropFiles(const std::vector<CString>& paths) {
@@ -204,12 +233,25 @@ void CMainFrame::BuildMenu() {
         recent->UseMenu(FileMenuOf(bar));
         recent->AddFilesToMenu();
     }
+    menuAccelerators_ = MenuHintTable(bar);
+    ApplyAccelerators();
 }
 
-// A Windows rebar has no counterpart here: the toolbar is the frame's own bar and
-// the hidden dialog bar is not made, so there is no band layout to keep.
-void CMainFrame::LoadBarLayout() {}
-void CMainFrame::SaveBarLayout() {}
+void CMainFrame::ApplyAccelerators() {
+    SetAcceleratorTable(accelerators_.loaded() ? MakeAcceleratorTable(accelerators_.records())
+                                               : menuAccelerators_);
+}
+
+// The toolbar is the frame's own bar and the dialog bar stays hidden: the bands'
+// widths and styles are kept for the profile as they were given.
+void CMainFrame::LoadBarLayout() {
+    tq::LoadBarLayout(Profile(), bands_);
+}
+
+void CMainFrame::SaveBarLayout() {
+    if (toolbar_) bands_[0].width = toolbar_->GetSize().x;
+    tq::SaveBarLayout(Profile(), bands_, dialogBarList_ ? dialogBarList_->GetSelection() : -1);
+}
 
 // ---- commands -----------------------------------------------------------------------
 
@@ -231,6 +273,10 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
 }
 
 bool CMainFrame::DispatchCommand(int command) {
+    if (EditCommands::IsEditCommand(command)) {
+        editCommands_->Dispatch(command);
+        return true;
+    }
     CWembleView& v = *view_;
     if (auto enabled = v.words().Enabled(command)) {
         // A key of a command that is not possible now does nothing.
@@ -339,6 +385,7 @@ bool CMainFrame::DispatchCommand(int command) {
 }
 
 bool CMainFrame::IsCommandEnabled(int command) {
+    if (EditCommands::IsEditCommand(command)) return editCommands_->IsEnabled(command);
     CWembleView& v = *view_;
     if (auto enabled = v.words().Enabled(command)) return *enabled;
     const bool pane = v.pane() != nullptr;
@@ -462,9 +509,19 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
 
 void CMainFrame::OnShowWindow(wxShowEvent& event) {
     event.Skip();
-    // The user's key names in the menu texts belong to the accelerator file, which
-    // comes later; the first show is only remembered.
-    if (event.IsShown()) firstShowDone_ = true;
+    if (!event.IsShown() || firstShowDone_) return;
+    firstShowDone_ = true;
+    DecorateMenuAccelerators(GetMenuBar(), accelerators_);
+}
+
+void CMainFrame::OnSysColorChange(wxSysColourChangedEvent& event) {
+    event.Skip();
+    if (auto* window = dynamic_cast<NEdit2Window*>(paneWindow_)) window->editor().ReloadSystemColours();
+    if (toolbar_) {
+        toolbar_->ClearButtons();
+        toolbar_->RebuildButtons();
+        toolbar_->FitBand();
+    }
 }
 
 void CMainFrame::OnBackupTimer(wxTimerEvent&) {
@@ -644,15 +701,19 @@ void CMainFrame::GetFramePosition(int* x, int* y) {
 
 // ---- DocumentHost -------------------------------------------------------------------
 
-int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode, const CString&) {
-    // The mode preview dialog belongs to the edit commands, which come later: the
-    // question is a box with the proposed mode as its yes.
-    auto answer = platform::GetMessageUi().ShowMessageBox(
-        (message + "\n\n" + SjisText("はい: ") + proposedMode).str(), "",
-        platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel);
-    if (answer == platform::MessageAnswer::Yes) return kOpenModeNew;
-    if (answer == platform::MessageAnswer::No) return kOpenModeCurrent;
-    return kOpenModeCancel;
+int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode, const CString& fileText) {
+    CModePreviewDlg dialog(this);
+    dialog.message = message;
+    dialog.newModeCaption = proposedMode;
+    dialog.text = &fileText;
+    switch (dialog.DoModal()) {
+        case CModePreviewDlg::kAnswerNewMode:
+            return kOpenModeNew;
+        case CModePreviewDlg::kAnswerCurrentMode:
+            return kOpenModeCurrent;
+        default:
+            return kOpenModeCancel;
+    }
 }
 
 bool CMainFrame::AskSavePath(CString* path, const CString& filter, const CString& title) {

@@ -5,6 +5,7 @@
 // window may close. It is the view's and the document's host.
 #pragma once
 
+#include <wx/accel.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -13,10 +14,14 @@
 #include <vector>
 
 #include "tq/core/settings_host.h"
+#include "tq/workspace/accelerator_file.h"
+#include "tq/workspace/bar_layout.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/wemble_doc.h"
 
+class wxChoice;
 class wxFileHistory;
+class wxSysColourChangedEvent;
 class wxHtmlHelpController;
 
 namespace tq {
@@ -25,6 +30,7 @@ class FrameGrammarUi;
 
 class CMainToolBar;
 class CWembleView;
+class EditCommands;
 class TransrvEngine;
 class TranslationEngine;
 class ViewPane;
@@ -75,6 +81,16 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void LoadBarLayout();
     void SaveBarLayout();
     bool GetHelpFilePath(CString* path);
+    // Text dropped on the window, to the view's pane at the caret: 0 without a view,
+    // else the view's result.
+    int InsertDroppedText(const char* text);
+    EditCommands& editCommands() { return *editCommands_; }
+    const AcceleratorFile& accelerators() const { return accelerators_; }
+    // Reads the user's accelerator file of the program folder (once, as the view is
+    // made) and gives the window its table.
+    void LoadAcceleratorFile(const CString& programFolder);
+    const RebarBands& bands() const { return bands_; }
+    wxWindow* dialogBar() const { return dialogBar_; }
     // Handles one command of tq by its own id (not the wx one); false when none did.
     bool DispatchCommand(int command);
     bool IsCommandEnabled(int command);
@@ -135,6 +151,10 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void OnShowWindow(wxShowEvent& event);
     void OnBackupTimer(wxTimerEvent& event);
     void ShowHelp(int command);
+    void OnSysColorChange(wxSysColourChangedEvent& event);
+    // The user's table when the accelerator file was read, else the menu's own.
+    void ApplyAccelerators();
+    void CreateDialogBar();
 
     FrameApplication& app_;
     std::unique_ptr<CWembleView> view_;
@@ -148,6 +168,13 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     wxTimer backupTimer_;
     std::unique_ptr<wxHtmlHelpController> help_;
     std::unique_ptr<ViewPane> pane_;
+    std::unique_ptr<EditCommands> editCommands_;
+    AcceleratorFile accelerators_;
+    wxAcceleratorTable menuAccelerators_;
+    bool acceptFiles_ = false;
+    RebarBands bands_{};
+    wxWindow* dialogBar_ = nullptr;
+    wxChoice* dialogBarList_ = nullptr;
 };
 
 }  // namespace tq

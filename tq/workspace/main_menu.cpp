@@ -2,10 +2,12 @@
 
 #include <wx/menu.h>
 
+#include "platform/codepage.h"
 #include "platform/wx/wx_text.h"
-#include "tq/workspace/script_select_command.h"
-#include "tq/workspace/translation_change.h"
-#include "tq/workspace/translation_locks.h"
+#include "tq/document/editor/pane_menu.h"
+#include "tq/workspace/edit_commands.h"
+#include "tq/workspace/toolbar_buttons.h"
+#include "tq/workspace/workspace_bitmaps.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -13,96 +15,140 @@ namespace tq {
 
 namespace {
 
-void Add(wxMenu* menu, int command, const char* text, wxItemKind kind = wxITEM_NORMAL) {
-    menu->Append(MenuItemId(command), platform::Utf8ToWxText(text), wxEmptyString, kind);
+constexpr int kLockImages = 299;
+constexpr int kMailImage = 297;
+constexpr int kReplyImage = 298;
+constexpr const char* kMailPopup = "メール送信";
+
+MainMenuEntry Item(int id, const char* text, int image = 0) {
+    return MainMenuEntry{id, text, false, image, {}};
+}
+MainMenuEntry Radio(int id, const char* text) {
+    return MainMenuEntry{id, text, true, 0, {}};
+}
+// The phrase, correspondence and dictionary items carry the texts the pane's menu has.
+MainMenuEntry Shared(int id) {
+    return MainMenuEntry{id, platform::SjisToUtf8Lossy(PaneMenuText(id)), false, 0, {}};
+}
+MainMenuEntry Separator() {
+    return MainMenuEntry{};
+}
+MainMenuEntry Popup(const char* text, std::vector<MainMenuEntry> items, int image = 0) {
+    return MainMenuEntry{0, text, false, image, std::move(items)};
 }
 
-struct Correspondence {
-    int command;
-    const char* text;
-};
+std::vector<MainMenuEntry> MakeResource() {
+    return {
+        Popup("ﾌｧｲﾙ(&F)",
+              {Item(kCmdFileNew, "新規作成(&N)\tCtrl+N"), Item(kCmdFileOpen, "開く(&O)...\tCtrl+O"),
+               Item(kCmdFileSave, "上書き保存(&S)\tCtrl+S"), Item(kCmdFileSaveAs, "名前を付けて保存(&A)..."),
+               Separator(), Item(kCmdTextOutput, "ﾃｷｽﾄ出力(&J)..."), Separator(),
+               Item(kCmdFilePrint, "印刷(&P)..\tCtrl+P"), Item(kCmdFilePrintPreview, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"),
+               Item(kCmdPrintSetup, "ﾌﾟﾘﾝﾀの設定(&R)..."), Separator(),
+               Item(kCmdAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)")}),
+        Popup("編集(&E)",
+              {Item(kCmdEditUndo, "元に戻す(&U)\tCtrl+Z"), Separator(), Item(kCmdEditCut, "切り取り(&T)\tCtrl+X"),
+               Item(kCmdEditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C"), Item(kCmdEditPaste, "貼り付け(&P)\tCtrl+V"), Separator(),
+               Item(kCmdEditSelectAll, "全てを選択(&A)\tCtrl+A"), Separator(),
+               Item(kCmdEditFind, "検索(&S)...\tCtrl+F"), Item(kCmdEditFindNext, "次を検索(&N)\tF3"),
+               Item(kCmdEditReplace, "置換(&R)...\tCtrl+H"), Separator(),
+               Item(kCmdEditJump, "ｼﾞｬﾝﾌﾟ(&J)...\tCtrl+J")}),
+        Popup("ﾓｰﾄﾞ(&M)", {Radio(kCmdDirectionEJ, "英日"), Radio(kCmdDirectionJE, "日英"),
+                          Radio(kCmdDirectionJEJ, "日英日")}),
+        Popup("翻訳(&T)",
+              {Item(kCmdTranslate, "翻訳(&A)"), Item(kCmdTranslateSentence, "一文翻訳(&T)\tCtrl+T"),
+               Item(kCmdTranslateStop, "翻訳中止(&S)\tESC"), Shared(kCmdCorrespondenceEJ),
+               Shared(kCmdChangeTranslation), Item(kCmdChangePartOfSpeech, "品詞変更(&D)..."), Separator(),
+               Item(kCmdTranslationLock, "翻訳ロック(&L)", kLockImages),
+               Item(kCmdTranslationUnlock, "翻訳ロック解除(&U)"),
+               Item(kCmdTranslationLockJE, "翻訳日英ロック(&H)", kLockImages), Separator(),
+               Item(kCmdTranslateAsTitle, "ﾀｲﾄﾙ翻訳"), Item(kCmdTranslateAsItem, "箇条書き翻訳"),
+               Item(kCmdTranslateNormal, "通常翻訳"), Item(kCmdTranslateSupplySubject, "主語を補って翻訳"),
+               Item(kCmdTranslateOmitSubject, "主語を省略して翻訳"),
+               Item(kCmdAlternativeInterpretation, "別解釈(&B)..."), Separator(),
+               Item(kCmdFileTranslation, "ファイル翻訳(&T)...")}),
+        Popup("ﾌﾚｰｽﾞ(&P)",
+              {Shared(kCmdPhraseSpecify), Separator(),
+               Popup("ﾌﾚｰｽﾞ種別(&G)",
+                     {Shared(kCmdPhraseNoTranslate), Shared(kCmdPhraseNoun), Shared(kCmdPhraseVerb),
+                      Shared(kCmdPhraseAdjective), Shared(kCmdPhraseAdverb), Shared(kCmdPhrasePostAdjective),
+                      Shared(kCmdPhrasePreposition), Shared(kCmdPhraseClause)}),
+               Shared(kCmdPhraseRelease),
+               Popup("ﾌﾚｰｽﾞ変更(&Z)",
+                     {Shared(kCmdChangeNoTranslate), Shared(kCmdChangeNoun), Shared(kCmdChangeVerb),
+                      Shared(kCmdChangeAdjective), Shared(kCmdChangeAdverb), Shared(kCmdChangePostAdjective),
+                      Shared(kCmdChangePreposition), Shared(kCmdChangeClause), Separator(),
+                      Shared(kCmdChangeAuto)})}),
+        Popup("ﾂｰﾙ(&O)",
+              {Shared(kCmdDictionaryLookup), Shared(kCmdDictionaryRegister), Separator(),
+               Item(kCmdEnglishCheck, "英文チェック"), Item(kCmdScript, "ｽｸﾘﾌﾟﾄ(&R)..."), Separator(),
+               Popup(kMailPopup,
+                     {Item(kCmdMailNoRecipient, "指定しない(&M)"),
+                      Item(kCmdReplyMail, "返信メール(&R)", kReplyImage)},
+                     kMailImage),
+               Separator(), Item(kCmdSettings, "設定(&S)..."),
+               Item(kCmdCustomizeToolbar, "ツールバーカスタマイズ(&M)...")}),
+        Popup("ﾍﾙﾌﾟ(&H)", {Item(kCmdHelpContents, "目次(&C)\tF1"), Item(kCmdHelpIndex, "キーワード(&I)"),
+                          Item(kCmdHelpSearch, "検索(&H)"), Separator(),
+                          Item(kCmdAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)")}),
+    };
+}
 
-Correspondence CorrespondenceOf(int directionCommand) {
-    switch (directionCommand) {
-        case kCmdDirectionJE:
-            return {kCmdCorrespondenceJE, "日⇔英対応(&P)"};
-        case kCmdDirectionJEJ:
-            return {kCmdCorrespondenceJEJ, "日⇔英⇔日対応(&P)"};
-        default:
-            return {kCmdCorrespondenceEJ, "英⇔日対応(&P)"};
+// wx takes "&" for the mnemonic the resource writes after U+001E.
+wxString MenuText(const std::string& utf8) {
+    std::string text = utf8;
+    for (char& c : text) {
+        if (c == '\x1e') c = '&';
     }
+    return platform::Utf8ToWxText(text);
 }
 
-// The word and lock commands, until the full menu places them.
-void AddWordCommandItems(wxMenu* menu) {
-    menu->AppendSeparator();
-    Add(menu, kCmdChangeTranslation, "訳語変更(&Y)...\tCtrl+Y");
-    Add(menu, kCmdChangePartOfSpeech, "品詞変更(&D)...");
-    Add(menu, kCmdTranslationLock, "翻訳ロック(&L)");
-    Add(menu, kCmdTranslationUnlock, "翻訳ロック解除(&U)");
-    Add(menu, kCmdTranslationLockJE, "翻訳日英ロック(&H)");
+// The image of an item: its own, else the small image of the toolbar button with its
+// command.
+wxBitmap ImageOf(const MainMenuEntry& entry) {
+    if (entry.image == kLockImages) return MenuStripImage(kLockImages, entry.id == kCmdTranslationLock ? 0 : 1);
+    if (entry.image != 0) return MenuStripImage(entry.image, 0);
+    if (entry.id == 0) return wxNullBitmap;
+    for (const ToolbarButton& button : ToolbarButtons()) {
+        if (button.command == entry.id) return ToolbarBitmap(button.smallBitmap, 16);
+    }
+    return wxNullBitmap;
+}
+
+wxMenu* MakeMenu(const std::vector<MainMenuEntry>& entries) {
+    auto* menu = new wxMenu;
+    for (const MainMenuEntry& entry : entries) {
+        if (entry.separator()) {
+            menu->AppendSeparator();
+            continue;
+        }
+        wxMenuItem* item;
+        if (!entry.items.empty()) {
+            item = new wxMenuItem(menu, wxID_ANY, MenuText(entry.text), wxEmptyString, wxITEM_NORMAL,
+                                  MakeMenu(entry.items));
+        } else {
+            item = new wxMenuItem(menu, MenuItemId(entry.id), MenuText(entry.text), wxEmptyString,
+                                  entry.radio ? wxITEM_RADIO : wxITEM_NORMAL);
+        }
+        if (!entry.radio) {
+            wxBitmap image = ImageOf(entry);
+            if (image.IsOk()) item->SetBitmap(image);
+        }
+        menu->Append(item);
+    }
+    return menu;
 }
 
 }  // namespace
 
+const std::vector<MainMenuEntry>& MainMenuResource() {
+    static const std::vector<MainMenuEntry> resource = MakeResource();
+    return resource;
+}
+
 wxMenuBar* BuildMainMenu() {
-    auto* file = new wxMenu;
-    Add(file, kCmdFileNew, "新規作成(&N)\tCtrl+N");
-    Add(file, kCmdFileOpen, "開く(&O)...\tCtrl+O");
-    Add(file, kCmdFileSave, "上書き保存(&S)\tCtrl+S");
-    Add(file, kCmdFileSaveAs, "名前を付けて保存(&A)...");
-    file->AppendSeparator();
-    Add(file, kCmdTextOutput, "ﾃｷｽﾄ出力(&J)...");
-    file->AppendSeparator();
-    Add(file, kCmdAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
-
-    auto* edit = new wxMenu;
-    Add(edit, kCmdEditCut, "切り取り(&T)\tCtrl+X");
-    Add(edit, kCmdEditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C");
-    Add(edit, kCmdEditPaste, "貼り付け(&P)\tCtrl+V");
-
-    auto* mode = new wxMenu;
-    Add(mode, kCmdDirectionEJ, "英日", wxITEM_RADIO);
-    Add(mode, kCmdDirectionJE, "日英", wxITEM_RADIO);
-    Add(mode, kCmdDirectionJEJ, "日英日", wxITEM_RADIO);
-
-    auto* translate = new wxMenu;
-    Add(translate, kCmdTranslate, "翻訳(&A)");
-    Add(translate, kCmdTranslateSentence, "一文翻訳(&T)\tCtrl+T");
-    Add(translate, kCmdTranslateStop, "翻訳中止(&S)\tEsc");
-    Add(translate, kCmdCorrespondenceEJ, "英⇔日対応(&P)");
-    translate->AppendSeparator();
-    Add(translate, kCmdTranslateAsTitle, "ﾀｲﾄﾙ翻訳");
-    Add(translate, kCmdTranslateAsItem, "箇条書き翻訳");
-    Add(translate, kCmdTranslateAsClaim, "ｸﾚｰﾑ翻訳");
-    Add(translate, kCmdTranslateNormal, "通常翻訳");
-    Add(translate, kCmdTranslateSupplySubject, "主語を補って翻訳");
-    Add(translate, kCmdTranslateOmitSubject, "主語を省略して翻訳");
-    Add(translate, kCmdAlternativeInterpretation, "別解釈(&B)...");
-    translate->AppendSeparator();
-    Add(translate, kCmdFileTranslation, "ファイル翻訳(&T)...");
-    AddWordCommandItems(translate);
-
-    auto* tools = new wxMenu;
-    Add(tools, kCmdEnglishCheck, "英文チェック");
-    Add(tools, kCmdSettings, "設定(&S)...");
-    Add(tools, kCmdCustomizeToolbar, "ツールバーカスタマイズ(&M)...");
-    Add(tools, kCmdScript, "ｽｸﾘﾌﾟﾄ(&R)...");
-
-    auto* help = new wxMenu;
-    Add(help, kCmdHelpContents, "目次(&C)\tF1");
-    Add(help, kCmdHelpIndex, "キーワード(&I)");
-    Add(help, kCmdHelpSearch, "検索(&H)");
-    help->AppendSeparator();
-    Add(help, kCmdAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)");
-
     auto* bar = new wxMenuBar;
-    bar->Append(file, platform::Utf8ToWxText("ﾌｧｲﾙ(&F)"));
-    bar->Append(edit, platform::Utf8ToWxText("編集(&E)"));
-    bar->Append(mode, platform::Utf8ToWxText("ﾓｰﾄﾞ(&M)"));
-    bar->Append(translate, platform::Utf8ToWxText("翻訳(&T)"));
-    bar->Append(tools, platform::Utf8ToWxText("ﾂｰﾙ(&O)"));
-    bar->Append(help, platform::Utf8ToWxText("ﾍﾙﾌﾟ(&H)"));
+    for (const MainMenuEntry& popup : MainMenuResource()) bar->Append(MakeMenu(popup.items), MenuText(popup.text));
     return bar;
 }
 
@@ -113,12 +159,15 @@ wxMenu* FileMenuOf(wxMenuBar* bar) {
 void ApplyDirectionToMenu(wxMenuBar* bar, int directionCommand) {
     if (!bar) return;
     if (wxMenuItem* item = bar->FindItem(MenuItemId(directionCommand))) item->Check(true);
-    wxMenu* submenu = bar->GetMenu(3);
-    if (!submenu || submenu->GetMenuItemCount() < 4) return;
-    wxMenuItem* old = submenu->FindItemByPosition(3);
-    submenu->Destroy(old);
-    Correspondence c = CorrespondenceOf(directionCommand);
-    submenu->Insert(3, MenuItemId(c.command), platform::Utf8ToWxText(c.text));
+    wxMenu* submenu = bar->GetMenu(kTranslateMenuPosition);
+    if (!submenu || submenu->GetMenuItemCount() <= kCorrespondenceItemPosition) return;
+    int command = kCmdCorrespondenceEJ;
+    if (directionCommand == kCmdDirectionJE) command = kCmdCorrespondenceJE;
+    if (directionCommand == kCmdDirectionJEJ) command = kCmdCorrespondenceJEJ;
+    submenu->Destroy(submenu->FindItemByPosition(kCorrespondenceItemPosition));
+    auto* item = new wxMenuItem(submenu, MenuItemId(command),
+                                MenuText(platform::SjisToUtf8Lossy(PaneMenuText(command))));
+    submenu->Insert(kCorrespondenceItemPosition, item);
 }
 
 }  // namespace tq

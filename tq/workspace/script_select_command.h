@@ -6,13 +6,14 @@
 
 #include "tq/workspace/script_dialog_files.h"
 
+#include "tq/workspace/workspace_ids.h"
+
 class wxWindow;
 
 namespace tq {
 
 class ScriptView;
 
-inline constexpr int kCmdScript = 32867;
 
 // The run's result; 0 when nothing was run (no script engine, or the user cancelled).
 int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt prompt = DesktopScriptFilePrompt());

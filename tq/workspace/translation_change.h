@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "tq/workspace/workspace_ids.h"
+
 namespace tq {
 
 class WordCommandHost;
 class WordCorrespondence;
 
-inline constexpr int kCmdChangePartOfSpeech = 32964;
 inline constexpr int32_t kWordAlternativesBytes = 10240;
 inline constexpr int32_t kTranslationInfoBytes = 2048;
 

@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
+#include "tq/workspace/workspace_ids.h"
+
 namespace tq {
 
 class WordCommandHost;
 
-inline constexpr int kCmdTranslationLock = 32777;
-inline constexpr int kCmdTranslationUnlock = 32798;
-inline constexpr int kCmdTranslationLockJE = 33018;
 inline constexpr int kCmdTranslationHalfUnlock = 33017;
 inline constexpr int kCmdToggleTranslationLock = 32784;
 inline constexpr int kCmdIncludeInTranslation = 32883;

@@ -83,6 +83,22 @@ wxBitmap ToolbarBitmap(int resourceId, int size) {
     return bitmap;
 }
 
+wxBitmap MenuStripImage(int resourceId, int index) {
+    static std::map<std::pair<int, int>, wxBitmap> cache;
+    auto key = std::make_pair(resourceId, index);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    wxBitmap bitmap;
+    if (resourceId == 299) {
+        bitmap = index == 0 ? Glyph("錠", 0x5D4037, 16) : Glyph("半", 0x8D6E63, 16);
+    } else if (resourceId == 298) {
+        bitmap = Glyph("返", 0xEF6C00, 16);
+    } else {
+        bitmap = ToolbarBitmap(resourceId, 16);
+    }
+    cache[key] = bitmap;
+    return bitmap;
+}
+
 wxIcon ApplicationIcon() {
     wxIcon icon;
     icon.CopyFromBitmap(Glyph("訳", 0x1565C0, 32));

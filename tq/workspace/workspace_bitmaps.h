@@ -11,5 +11,8 @@ namespace tq {
 // The image of a toolbar bitmap resource at a square size (16 or 24).
 wxBitmap ToolbarBitmap(int resourceId, int size);
 wxIcon ApplicationIcon();
+// Image `index` of a strip of 16 x 16 menu images (299 the two lock images, 298 the
+// reply image).
+wxBitmap MenuStripImage(int resourceId, int index);
 
 }  // namespace tq

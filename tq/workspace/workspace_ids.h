@@ -50,6 +50,14 @@ inline constexpr int kCmdEnglishCheck = 32932;
 inline constexpr int kCmdSpellSelect = 32829;
 inline constexpr int kCmdSpellReplace = 32830;
 inline constexpr int kCmdEraseTemplateTags = 32931;
+inline constexpr int kCmdFilePrintPreview = 57609;
+inline constexpr int kCmdChangePartOfSpeech = 32964;
+inline constexpr int kCmdTranslationLock = 32777;
+inline constexpr int kCmdTranslationUnlock = 32798;
+inline constexpr int kCmdTranslationLockJE = 33018;
+inline constexpr int kCmdMailNoRecipient = 33025;
+inline constexpr int kCmdReplyMail = 33026;
+inline constexpr int kCmdScript = 32867;
 
 // Private window messages (WM_USER + n) between tq and other programs.
 inline constexpr uint32_t kMsgTaskbarTranslateFile = 1034;

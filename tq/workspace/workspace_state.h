@@ -53,6 +53,8 @@ struct WorkspaceState {
     int startupComplete = 0;
     // Set while the view waits for the OCR program; the frame will not close meanwhile.
     int ocrRunning = 0;
+    // The sentence number the jump went to last; the jump dialog opens with it.
+    int32_t jumpTarget = 1;
     // The partial-result count of a run (Part of the clipboard request's end).
     int32_t partialResultCount = 0;
 };

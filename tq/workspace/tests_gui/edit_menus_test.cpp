@@ -1,0 +1,364 @@
+// The main menu, the Edit commands with the find and replace dialogs, the mode preview
+// and the user's accelerator file in the real main window with the real editor.
+#include <gmock/gmock.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/wx/menu_edit.h"
+#include "tq/core/sjis_text.h"
+#include "tq/document/editor/wx/nedit2_window.h"
+#include "tq/workspace/accelerator_file.h"
+#include "tq/workspace/edit_commands.h"
+#include "tq/workspace/find_replace_dlg.h"
+#include "tq/workspace/jump_dlg.h"
+#include "tq/workspace/main_menu.h"
+#include "tq/workspace/mode_preview_dlg.h"
+#include "tq/workspace/tests_gui/dialog_contents.h"
+#include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/wx_menu_ids.h"
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
+
+namespace tq_testing {
+namespace {
+
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+
+std::string Shot(const char* name) {
+    return (BinaryDir() / "tests" / name).string();
+}
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class EditMenusTest : public WindowTest {
+  protected:
+    tq::NEdit2& editor() {
+        return static_cast<tq::NEdit2Window*>(frame_->viewWindow()->GetChildren().front())->editor();
+    }
+    void OpenText(const char* utf8) {
+        std::string path = Write("text.txt", utf8);
+        ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
+    }
+    // Presses a dialog's button as a click does.
+    static void Press(wxWindow* dialog, int id) {
+        auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+    static void Type(wxWindow* dialog, int id, const char* utf8) {
+        auto* field = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+        ASSERT_NE(field, nullptr) << id;
+        field->SetValue(wxString::FromUTF8(utf8));
+    }
+    // A new window paints some time after it is shown on a busy machine.
+    static void Photograph(wxWindow* window, const std::string& file) {
+        bool painted = false;
+        auto onPaint = [&](wxPaintEvent& event) {
+            painted = true;
+            event.Skip();
+        };
+        window->Bind(wxEVT_PAINT, onPaint);
+        window->Raise();
+        window->Refresh();
+        ASSERT_TRUE(PumpEventsUntil([&] { return window->IsShownOnScreen() && painted; }));
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+        window->Unbind(wxEVT_PAINT, onPaint);
+        SaveWindowAsShown(window, file);
+    }
+    std::string Selected() {
+        char text[tq::kSelectedTextBytes] = {};
+        if (editor().GetSelectionKind() == 0) return {};
+        editor().GetSelectedText(text, -1);
+        return platform::SjisToUtf8Lossy(text);
+    }
+};
+
+// The wx menu against the menu's design: every popup, item id and text in order.
+void ExpectMenuMatches(wxMenu* menu, const std::vector<tq::MainMenuEntry>& entries, const std::string& where) {
+    ASSERT_EQ(menu->GetMenuItemCount(), entries.size()) << where;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const tq::MainMenuEntry& entry = entries[i];
+        wxMenuItem* item = menu->FindItemByPosition(i);
+        std::string text = entry.text;
+        for (char& c : text) {
+            if (c == '\x1e') c = '&';
+        }
+        const std::string at = where + "/" + std::to_string(i);
+        if (entry.separator()) {
+            EXPECT_TRUE(item->IsSeparator()) << at;
+        } else if (!entry.items.empty()) {
+            ASSERT_TRUE(item->IsSubMenu()) << at;
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), text) << at;
+            ExpectMenuMatches(item->GetSubMenu(), entry.items, at);
+        } else {
+            EXPECT_EQ(tq::DesignCommandId(item->GetId()), entry.id) << at;
+            // After the first show the hints are cut (no accelerator file).
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), text.substr(0, text.find('\t'))) << at;
+        }
+    }
+}
+
+TEST_F(EditMenusTest, MenuHoldsEveryItemOfTheDesignWithItsTextsAndImages) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    const auto& design = tq::MainMenuResource();
+    ASSERT_EQ(bar->GetMenuCount(), design.size());
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < design.size(); ++i) {
+        titles.push_back(bar->GetMenuLabel(i).utf8_string());
+        std::vector<tq::MainMenuEntry> items = design[i].items;
+        if (i == tq::kTranslateMenuPosition) {
+            // The direction's correspondence command stands at position 3.
+            items[tq::kCorrespondenceItemPosition].id = tq::kCmdCorrespondenceEJ;
+        }
+        ExpectMenuMatches(bar->GetMenu(i), items, titles.back());
+    }
+    EXPECT_THAT(titles, ElementsAre("ﾌｧｲﾙ(&F)", "編集(&E)", "ﾓｰﾄﾞ(&M)", "翻訳(&T)", "ﾌﾚｰｽﾞ(&P)", "ﾂｰﾙ(&O)", "ﾍﾙﾌﾟ(&H)"));
+    // Where the view's phrase and mail commands look for their popups.
+    wxMenu* phrase = bar->GetMenu(tq::kPhraseMenuPosition);
+    EXPECT_EQ(phrase->FindItemByPosition(2)->GetItemLabel().utf8_string(), "ﾌﾚｰｽﾞ種別(&G)");
+    EXPECT_EQ(phrase->FindItemByPosition(4)->GetItemLabel().utf8_string(), "ﾌﾚｰｽﾞ変更(&Z)");
+    wxMenu* tools = bar->GetMenu(tq::kToolsMenuPosition);
+    int mail = tools->FindItem(wxString::FromUTF8("メール送信"));
+    ASSERT_NE(mail, wxNOT_FOUND);
+    wxMenuItem* mailItem = tools->FindItem(mail);
+    EXPECT_GT(tools->GetMenuItems().IndexOf(mailItem), 0);
+    EXPECT_TRUE(mailItem->GetBitmap().IsOk());
+    // The items of toolbar buttons and the lock and reply items show images.
+    for (int command : {tq::kCmdFileNew, tq::kCmdEditCut, tq::kCmdTranslate, tq::kCmdPhraseSpecify,
+                        tq::kCmdDictionaryLookup, tq::kCmdTranslationLock, tq::kCmdTranslationLockJE,
+                        tq::kCmdReplyMail, tq::kCmdDirectionEJ + 100 /* none */}) {
+        wxMenuItem* item = bar->FindItem(tq::MenuItemId(command));
+        if (command == tq::kCmdDirectionEJ + 100) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr) << command;
+        EXPECT_TRUE(item->GetBitmap().IsOk()) << command;
+    }
+    // Commands whose handlers come with other parts stay greyed.
+    frame_->RefreshCommandState();
+    EXPECT_FALSE(bar->IsEnabled(tq::MenuItemId(tq::kCmdFilePrintPreview)));
+    EXPECT_TRUE(bar->IsEnabled(tq::MenuItemId(tq::kCmdEditSelectAll)));
+}
+
+TEST_F(EditMenusTest, MenuOpensReadablyFromTheKeyboard) {
+    OpenText("One sentence.\n");
+    wxWindow* editorWindow = frame_->viewWindow()->GetChildren().front();
+    frame_->Raise();
+    editorWindow->SetFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editorWindow; }));
+    wxMenu* opened = nullptr;
+    frame_->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        if (!opened) opened = event.GetMenu();
+        event.Skip();
+    });
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes attributes{};
+    const Window window = user.WindowOf(getpid(), &attributes);
+    ASSERT_NE(window, 0u);
+    user.Focus(window);
+    user.Key(XK_Alt_L, true);
+    user.Type("e");
+    user.Key(XK_Alt_L, false);
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened, frame_->GetMenuBar()->GetMenu(1));
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
+    SaveWindowAsShown(frame_, Shot("tq-edit-menu.png"));
+    user.Key(XK_Escape, true);
+    user.Key(XK_Escape, false);
+    user.Sync();
+}
+
+TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
+    OpenText("The cat sat.\nA dog and a cat met.\nNo animal here.\nThe last cat left.\n");
+    ASSERT_EQ(doc().GetSentenceCount(), 4);
+    view().pane()->PutCaret(1, 0, 1);
+
+    frame_->DispatchCommand(tq::kCmdEditReplace);
+    tq::CReplaceDlg* replace = editor().replaceDialog();
+    ASSERT_NE(replace, nullptr);
+    wxWindow* window = static_cast<tq::WxReplaceDlg*>(replace)->window();
+    ASSERT_TRUE(PumpEventsUntil([&] { return window->IsShownOnScreen(); }));
+    EXPECT_EQ(window->GetLabel().utf8_string(), "置換");
+    EXPECT_FALSE(window->FindWindow(tq::WxReplaceDlg::kIdReplaceAll)->IsEnabled());
+    Type(window, tq::WxReplaceDlg::kIdPattern, "cat");
+    Type(window, tq::WxReplaceDlg::kIdReplacement, "lynx");
+    Photograph(window, Shot("tq-replace-dialog.png"));
+    Contents c = ContentsOf(*window);
+    EXPECT_THAT(c.buttons, ElementsAre("次を検索(F)", "置換して次に(R)", "全て置換(A)", "ｷｬﾝｾﾙ"));
+    EXPECT_THAT(c.labels, ElementsAre("検索する文字列(&N)", "置換する文字列(&P)"));
+    EXPECT_THAT(c.faults, IsEmpty());
+    Press(window, tq::WxReplaceDlg::kIdReplaceAll);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Side(1)[3] == "The last lynx left."; }));
+    EXPECT_THAT(Side(1), ElementsAre("The lynx sat.", "A dog and a lynx met.", "No animal here.",
+                                     "The last lynx left."));
+    EXPECT_TRUE(document().IsModified());
+
+    // The find dialog replaces the replace dialog and starts with the pattern.
+    view().pane()->PutCaret(1, 0, 1);
+    frame_->DispatchCommand(tq::kCmdEditFind);
+    EXPECT_EQ(editor().replaceDialog(), nullptr);
+    tq::CFindDlg* find = editor().findDialog();
+    ASSERT_NE(find, nullptr);
+    wxWindow* findWindow = static_cast<tq::WxFindDlg*>(find)->window();
+    ASSERT_TRUE(PumpEventsUntil([&] { return findWindow->IsShownOnScreen(); }));
+    auto* pattern = wxDynamicCast(findWindow->FindWindow(tq::WxFindDlg::kIdPattern), wxTextCtrl);
+    EXPECT_EQ(pattern->GetValue().utf8_string(), "cat");
+    Type(findWindow, tq::WxFindDlg::kIdPattern, "");
+    EXPECT_FALSE(findWindow->FindWindow(tq::WxFindDlg::kIdFindNext)->IsEnabled());
+    Type(findWindow, tq::WxFindDlg::kIdPattern, "lynx");
+    EXPECT_TRUE(findWindow->FindWindow(tq::WxFindDlg::kIdFindNext)->IsEnabled());
+    Press(findWindow, tq::WxFindDlg::kIdFindNext);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Selected() == "lynx"; }));
+    int32_t sentence = 0, offset = 0;
+    int16_t side = 0;
+    editor().GetCaretEnd(&sentence, &offset, &side);
+    EXPECT_EQ(sentence, 1);
+    Press(findWindow, tq::WxFindDlg::kIdFindNext);
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        editor().GetCaretEnd(&sentence, &offset, &side);
+        return sentence == 2;
+    }));
+    // Find next (F3) goes on with the remembered pattern and options.
+    ASSERT_TRUE(frame_->IsCommandEnabled(tq::kCmdEditFindNext));
+    frame_->DispatchCommand(tq::kCmdEditFindNext);
+    editor().GetCaretEnd(&sentence, &offset, &side);
+    EXPECT_EQ(sentence, 4);
+    EXPECT_EQ(Selected(), "lynx");
+
+    Press(findWindow, tq::WxFindDlg::kIdCancel);
+    ASSERT_TRUE(PumpEventsUntil([&] { return editor().findDialog() == nullptr; }));
+}
+
+// The find dialog as it first opens: a word selected in the text becomes its pattern.
+TEST_F(EditMenusTest, FindDialogOpensWithTheSelectedWord) {
+    OpenText("The cat sat.\nA dog and a cat met.\n");
+    editor().SetSelection(2, 6, 1, 2, 9, 1, 0, 1);
+    ASSERT_EQ(Selected(), "and");
+    frame_->DispatchCommand(tq::kCmdEditFind);
+    tq::CFindDlg* find = editor().findDialog();
+    ASSERT_NE(find, nullptr);
+    wxWindow* window = static_cast<tq::WxFindDlg*>(find)->window();
+    Photograph(window, Shot("tq-find-dialog.png"));
+    EXPECT_EQ(window->GetLabel().utf8_string(), "検索");
+    auto* pattern = wxDynamicCast(window->FindWindow(tq::WxFindDlg::kIdPattern), wxTextCtrl);
+    EXPECT_EQ(pattern->GetValue().utf8_string(), "and");
+    EXPECT_TRUE(wxDynamicCast(window->FindWindow(tq::WxFindDlg::kIdDown), wxRadioButton)->GetValue());
+    EXPECT_FALSE(window->FindWindow(tq::WxFindDlg::kIdRegex)->IsShown());
+    Contents f = ContentsOf(*window);
+    EXPECT_THAT(f.buttons, ElementsAre("次を検索(F)", "ｷｬﾝｾﾙ"));
+    EXPECT_THAT(f.labels, ElementsAre("検索する文字列(&N)"));
+    EXPECT_THAT(f.faults, IsEmpty());
+    // Asking again shows the same dialog.
+    frame_->DispatchCommand(tq::kCmdEditFind);
+    EXPECT_EQ(editor().findDialog(), find);
+}
+
+TEST_F(EditMenusTest, SelectAllAndJumpInTheEditor) {
+    OpenText("One.\nTwo.\nThree.\n");
+    view().pane()->PutCaret(1, 0, 1);
+    frame_->DispatchCommand(tq::kCmdEditSelectAll);
+    EXPECT_NE(editor().GetSelectionType() & tq::kSelectionEnglish, 0);
+    AnswerNextModalDialog(tq::CJumpDlg::kIdOk, [](wxDialog& dialog) {
+        ASSERT_TRUE(PumpEventsUntil([&] { return dialog.IsShownOnScreen(); }));
+        auto* field = wxDynamicCast(dialog.FindWindow(1118), wxTextCtrl);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetValue(), "1");
+        field->SetValue("7");
+    });
+    frame_->DispatchCommand(tq::kCmdEditJump);
+    int32_t sentence = 0, offset = 0;
+    int16_t side = 0;
+    editor().GetCaretEnd(&sentence, &offset, &side);
+    EXPECT_EQ(sentence, 3);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(side, 1);
+    EXPECT_EQ(editor().GetSelectionKind(), 0);
+}
+
+TEST_F(EditMenusTest, ModePreviewShowsTheStartOfALongTextAndAnswersTheButtons) {
+    std::string text(1999, 'a');
+    text = std::string(979, 'x') + platform::Utf8ToSjis("字") + text;  // a character over byte 980
+    const CString file(text);
+    tq::CModePreviewDlg dialog(frame_);
+    dialog.message = tq::SjisText("日本語が含まれています。日英日モードで開きますか？");
+    dialog.newModeCaption = tq::SjisText("日英日");
+    dialog.text = &file;
+    AnswerNextModalDialog(tq::CModePreviewDlg::kIdCurrentMode, [&](wxDialog& shown) {
+        ASSERT_TRUE(PumpEventsUntil([&] { return shown.IsShownOnScreen(); }));
+        Photograph(&shown, Shot("tq-mode-preview.png"));
+        EXPECT_EQ(shown.GetTitle().utf8_string(), "プレビュー");
+        Contents c = ContentsOf(shown);
+        EXPECT_THAT(c.buttons, ElementsAre("日英日", "現在モード", "キャンセル"));
+        EXPECT_THAT(c.faults, IsEmpty());
+        const std::string shownText = dialog.preview()->GetValue().utf8_string();
+        EXPECT_EQ(shownText, std::string(979, 'x') + "\n\nMore...");
+    });
+    EXPECT_EQ(dialog.DoModal(), tq::CModePreviewDlg::kAnswerCurrentMode);
+    AnswerNextModalDialog(tq::CModePreviewDlg::kIdNewMode);
+    EXPECT_EQ(dialog.DoModal(), tq::CModePreviewDlg::kAnswerNewMode);
+    AnswerNextModalDialog(tq::CModePreviewDlg::kIdCancel);
+    EXPECT_EQ(dialog.DoModal(), tq::CModePreviewDlg::kAnswerCancel);
+}
+
+TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
+    OpenText("One.\nTwo.\n");
+    // A program folder of the test's own with its bin/User.acl.
+    std::filesystem::create_directories(dir / "program/bin");
+    const std::vector<tq::AcceleratorRecord> records = {
+        {tq::kAccelVirtualKey, 0x76, tq::kCmdEditSelectAll},                        // F7
+        {tq::kAccelVirtualKey | tq::kAccelControl, 'T', tq::kCmdTranslateSentence},  // CTRL+T
+        {tq::kAccelVirtualKey | tq::kAccelShift, 0x76, tq::kCmdEditSelectAll},      // a second key
+    };
+    const auto bytes = tq::WriteAcceleratorRecords(records);
+    Write("program/bin/User.acl", std::string(bytes.begin(), bytes.end()));
+    frame_->LoadAcceleratorFile(CString((dir / "program").string() + "/"));
+    ASSERT_TRUE(frame_->accelerators().loaded());
+    tq::DecorateMenuAccelerators(frame_->GetMenuBar(), frame_->accelerators());
+    wxMenuBar* bar = frame_->GetMenuBar();
+    EXPECT_EQ(bar->FindItem(tq::MenuItemId(tq::kCmdEditSelectAll))->GetItemLabel().utf8_string(),
+              "全てを選択(&A)\tF7");
+    EXPECT_EQ(bar->FindItem(tq::MenuItemId(tq::kCmdTranslateSentence))->GetItemLabel().utf8_string(),
+              "一文翻訳(&T)\tCTRL+T");
+    EXPECT_EQ(bar->FindItem(tq::MenuItemId(tq::kCmdEditCopy))->GetItemLabel().utf8_string(), "ｺﾋﾟｰ(&C)");
+
+    int selectAllRuns = 0;
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        if (event.GetId() == tq::MenuItemId(tq::kCmdEditSelectAll)) ++selectAllRuns;
+        event.Skip();
+    });
+    view().pane()->PutCaret(1, 0, 1);
+    wxWindow* editorWindow = frame_->viewWindow()->GetChildren().front();
+    frame_->Raise();
+    editorWindow->SetFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editorWindow; }));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes attributes{};
+    const Window window = user.WindowOf(getpid(), &attributes);
+    ASSERT_NE(window, 0u);
+    user.Focus(window);
+    user.Key(XK_F7, true);
+    user.Key(XK_F7, false);
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return editor().GetSelectionKind() != 0; }));
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(selectAllRuns, 1) << "the key runs its command once";
+    EXPECT_NE(editor().GetSelectionType() & tq::kSelectionEnglish, 0);
+}
+
+}  // namespace
+}  // namespace tq_testing
