@@ -55,6 +55,8 @@ struct WorkspaceState {
     int ocrRunning = 0;
     // The partial-result count of a run (Part of the clipboard request's end).
     int32_t partialResultCount = 0;
+    // An automation caller that added no return item is returned to when the run ends.
+    int automaticReturn = 0;
 };
 
 WorkspaceState& TheWorkspace();
