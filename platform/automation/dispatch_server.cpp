@@ -46,6 +46,8 @@ struct DispatchServer::Impl {
     bool inlineOpen = true;
     unsigned filter = 0;
     OwnedBusName name;
+    // The context belongs to the publishing thread's loop, which this server never runs.
+    bool borrowedContext = false;
 
     static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
                              const char* method, GVariant* parameters,
@@ -213,8 +215,11 @@ DispatchServer::~DispatchServer() {
         g_dbus_connection_close_sync(impl_->connection, nullptr, nullptr);
         g_object_unref(impl_->connection);
     }
-    // Let the context drop what the connection queued for it before it goes.
-    while (g_main_context_iteration(impl_->context, FALSE)) {
+    // Let the context drop what the connection queued for it before it goes (a
+    // borrowed context goes on with its own loop).
+    if (!impl_->borrowedContext) {
+        while (g_main_context_iteration(impl_->context, FALSE)) {
+        }
     }
     if (impl_->node) g_dbus_node_info_unref(impl_->node);
     g_main_loop_unref(impl_->loop);
@@ -265,6 +270,14 @@ bool DispatchServer::Publish() {
         return false;
     }
     return true;
+}
+
+void DispatchServer::ServeOnPublishingThread() {
+    g_main_loop_unref(impl_->loop);
+    g_main_context_unref(impl_->context);
+    impl_->context = g_main_context_ref_thread_default();
+    impl_->loop = g_main_loop_new(impl_->context, FALSE);
+    impl_->borrowedContext = true;
 }
 
 void DispatchServer::Run() {

@@ -40,6 +40,11 @@ class DispatchServer {
     bool Publish();
     const std::string& error() const { return error_; }
 
+    // Calls are served by the main context of the thread that publishes (a program's
+    // GUI loop) instead of Run() or Start(): the handler runs between that thread's
+    // events. Set before Publish.
+    void ServeOnPublishingThread();
+
     // Serves in the calling thread until Quit(); or in a thread of its own.
     void Run();
     void Start();

@@ -481,11 +481,11 @@ int32_t ClipboardExchange::FormatAll(int32_t length, char* buffer, int16_t kind,
     return written;
 }
 
-int16_t ClipboardExchange::CopyAll(int32_t count) {
-    int32_t size = MeasureAll(kKindEnglish, count);
+int16_t ClipboardExchange::CopyAll(int32_t count, int16_t kind) {
+    int32_t size = MeasureAll(kind, count);
     if (size <= 1) return kErrBadArgument;
     std::string text(static_cast<size_t>(size), '\0');
-    int32_t written = FormatAll(size, text.data(), kKindEnglish, count);
+    int32_t written = FormatAll(size, text.data(), kind, count);
     if (written <= 0) return kErrBadArgument;
     text.resize(static_cast<size_t>(written));
     return store_->Put(text, std::nullopt) ? 1 : kErrBadArgument;

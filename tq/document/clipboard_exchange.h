@@ -77,7 +77,8 @@ class ClipboardExchange {
     int16_t Paste(int16_t first, int16_t useContentCode, int16_t split);
     int16_t InsertTextAtCaret(const char* text);
     int16_t PasteAtEnd(int16_t reset, int16_t split);
-    int16_t CopyAll(int32_t count);
+    // One side of the first `count` sentences (0: all); the English side unless told.
+    int16_t CopyAll(int32_t count, int16_t kind = 1);
     int32_t MeasureAll(int16_t kind, int32_t count);
     int32_t FormatAll(int32_t length, char* buffer, int16_t kind, int32_t count);
 

@@ -163,6 +163,18 @@ class EditorPane : public ViewPane,
         return clipboard_->PasteAtEnd(clearFirst, static_cast<int16_t>(option));
     }
     void CopyAllToClipboard(int32_t count) override { clipboard_->CopyAll(count); }
+    int32_t LoadTextAt(int32_t sentence, const char* data, int32_t length) override {
+        return pane_->LoadText(sentence, data, length);
+    }
+    std::string FormatAllText(int16_t kind) override {
+        const int32_t size = clipboard_->MeasureAll(kind, 0);
+        if (size <= 1) return {};
+        std::string text(static_cast<size_t>(size), '\0');
+        const int32_t written = clipboard_->FormatAll(size, text.data(), kind, 0);
+        text.resize(written > 0 ? static_cast<size_t>(written) : 0);
+        return text;
+    }
+    bool CopyAllOfKind(int16_t kind) override { return clipboard_->CopyAll(0, kind) > 0; }
     // The font and the colours of the settings' direction; the dictionary colour
     // slots are renewed per dictionary.
     void SetDisplayColours(int directionIndex) override {

@@ -37,6 +37,7 @@
 #include "tq/workspace/frame_grammar_ui.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/outside_requests.h"
 #include "tq/workspace/posted_command_router.h"
 #include "tq/workspace/run_command_window.h"
 #include "tq/workspace/settings_command.h"
@@ -350,6 +351,9 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdFileTranslation:
             v.OnTranslateFiles();
             return true;
+        case kCmdReturnToCaller:
+            if (app_.document()) app_.document()->OnReturnToCaller();
+            return true;
         case kCmdEnglishCheck:
             if (v.OnUpdateEnglishCheck()) v.OnEnglishCheck();
             return true;
@@ -364,6 +368,11 @@ bool CMainFrame::DispatchCommand(int command) {
             return true;
         case kCmdSettings:
             RunSettingsSheet(*this);
+            // The task-bar program hears that the settings may have changed.
+            if (const int32_t caller = TheWorkspace().requests.callerWindow) {
+                PostCallerMessage(caller, kMsgTaskbarSettingsDone, 0, 0);
+                PostCallerMessage(caller, kMsgTaskbarSettingsDone, 1, 0);
+            }
             return true;
         case kCmdScript:
             RunScriptSelection(this, v.scriptView());
@@ -422,7 +431,9 @@ bool CMainFrame::IsCommandEnabled(int command) {
         case kCmdDirectionJEJ:
             return v.OnUpdateDirection(command, nullptr);
         case kCmdFileTranslation:
-            return !v.runActive();
+            return v.OnUpdateTranslateFiles();
+        case kCmdReturnToCaller:
+            return true;
         case kCmdEnglishCheck:
             return v.OnUpdateEnglishCheck();
         case kCmdEraseTemplateTags:
@@ -464,19 +475,8 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
 
 void CMainFrame::OnPostedMessage(wxCommandEvent& event) {
     try {
-        switch (static_cast<uint32_t>(event.GetId())) {
-            case kMsgInstanceRequest:
-                view_->OnRequestFromInstance(event.GetInt(), static_cast<int32_t>(event.GetExtraLong()));
-                break;
-            case kMsgCloseRequest:
-                view_->OnRequestClose();
-                break;
-            case kMsgTaskbarTranslateFile:
-                view_->OnRequestOpenAndTranslate();
-                break;
-            default:
-                break;
-        }
+        DispatchViewRequest(*view_, static_cast<uint32_t>(event.GetId()), event.GetInt(),
+                            static_cast<int32_t>(event.GetExtraLong()));
     } catch (const std::exception& e) {
         ShowErrorText("%s", e.what());
     }
@@ -581,6 +581,13 @@ void CMainFrame::SendFrameCommand(int command) {
 
 void CMainFrame::PostFrameCommand(int command) {
     wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, command));
+}
+
+void CMainFrame::PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) {
+    auto* event = new wxCommandEvent(EVT_POSTED_WINDOW_MESSAGE, static_cast<int>(message));
+    event->SetInt(wparam);
+    event->SetExtraLong(lparam);
+    wxQueueEvent(this, event);
 }
 
 void CMainFrame::PostCallerMessage(int32_t, uint32_t, int32_t, int32_t) {

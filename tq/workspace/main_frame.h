@@ -101,6 +101,8 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void SendFrameCommand(int command) override;
     void PostFrameCommand(int command) override;
     void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override;
+    int32_t ViewWindowHandle() override { return handle_; }
+    void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override;
     void RefreshCommandState() override;
     void SetMinimizeBox(bool enabled) override;
     bool IsCtrlDown() override;

@@ -38,6 +38,9 @@
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/script/pattern_filter.h"
 #include "tq/script/script_manager.h"
+#include "tq/workspace/automation_windows_wx.h"
+#include "tq/workspace/document_automation.h"
+#include "tq/workspace/request_windows_wx.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/main_frame.h"
@@ -225,6 +228,7 @@ bool CTranslatorApp::StartUp() {
     ejClient_->SetClientWindow(frame_->handle());
     instance_ = std::make_unique<InstanceChannel>();
     instance_->Acquire();
+    ServeDocumentAutomation();
     WatchSessionEnd();
     if (!state.requests.browser) frame_->Show();
     frame_->Raise();
@@ -233,6 +237,7 @@ bool CTranslatorApp::StartUp() {
     platform::ShowRegistryNotices();
 
     if (commandLine_->runEmbedded || commandLine_->runAutomated) return true;
+    RegisterDocumentAutomation(platform::ExecutablePath());
 
     LoadRulesTable(TheSettings().programFolder.str() + "ej/sys/rules");
     scriptManager_ = std::make_unique<ScriptManager>();
@@ -384,6 +389,20 @@ void CTranslatorApp::PostStartupRequest() {
     wxQueueEvent(frame_, event);
 }
 
+void CTranslatorApp::ServeDocumentAutomation() {
+    requestWindows_ = MakeFrameRequestWindows(*frame_);
+    frame_->view().SetRequestWindows(requestWindows_.get());
+    // Copy data of other programs goes to the view, as WM_COPYDATA did.
+    instance_->ServeCopyData([this](uint32_t code, const std::vector<uint8_t>& data) {
+        return frame_->view().OnCopyData(code, data.data(), data.size());
+    });
+    automationWindows_ = MakeFrameAutomationWindows(*frame_);
+    document_->SetAutomationWindows(automationWindows_.get());
+    automationServer_ = std::make_unique<DocumentAutomationServer>(*document_);
+    // Without the name (another tq of this user serves it) the program runs all the same.
+    if (!automationServer_->Publish()) automationServer_.reset();
+}
+
 void CTranslatorApp::WatchSessionEnd() {
     sessionEnd_ = std::make_unique<SessionEndWatch>([this] { EndSession(); });
     // The desktop asks first: the work goes to its backup, and the session is not held
@@ -413,6 +432,7 @@ int CTranslatorApp::OnRun() {
 int CTranslatorApp::ExitInstance() {
     // A start that only handed its request over has nothing of its own to release.
     if (handedOver_) return wxApp::OnExit();
+    automationServer_.reset();
     instance_.reset();
     jeSettings_.reset();
     ejSettings_.reset();
@@ -429,6 +449,9 @@ int CTranslatorApp::ExitInstance() {
     scriptManager_.reset();
     SetPatternFilterCancelCallback(nullptr);
     NamePoolFree();
+    if (document_) document_->SetAutomationWindows(nullptr);
+    automationWindows_.reset();
+    requestWindows_.reset();
     document_.reset();
     SaveRecentFileList();
     TheSettings().Shutdown();

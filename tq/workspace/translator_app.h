@@ -28,6 +28,9 @@ namespace tq {
 class CMainFrame;
 class CWembleDoc;
 class InstanceChannel;
+class AutomationWindows;
+class DocumentAutomationServer;
+class RequestWindows;
 class ProfileSettingsHost;
 class ScriptManager;
 class WxScriptWorkspace;
@@ -82,6 +85,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     bool FailStartUp();
     // Logout, SIGTERM or SIGHUP: unsaved work goes to the backup file, then tq closes.
     void WatchSessionEnd();
+    // Serves the document to other programs as TrnsTQ.Document.
+    void ServeDocumentAutomation();
     void EndSession();
 
     // While an engine call waits, windows paint and the busy dialog may offer to give
@@ -92,6 +97,10 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<CTranslatorCommandLineInfo> commandLine_;
     std::unique_ptr<platform::NamedMutex> startupMutex_;
     std::unique_ptr<InstanceChannel> instance_;
+    // TrnsTQ.Document on the bus, and the windows it drives.
+    std::unique_ptr<AutomationWindows> automationWindows_;
+    std::unique_ptr<DocumentAutomationServer> automationServer_;
+    std::unique_ptr<RequestWindows> requestWindows_;
     std::unique_ptr<Transrv> ejClient_;
     std::unique_ptr<Transrv> jeClient_;
     std::unique_ptr<TransrvEngine> ejEngine_;

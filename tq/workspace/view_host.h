@@ -40,6 +40,10 @@ class ViewHost {
     // A menu command to the main window: at once (SendMessage) or queued.
     virtual void SendFrameCommand(int command) = 0;
     virtual void PostFrameCommand(int command) = 0;
+    // The handle number under which other programs reach the view (0: none).
+    virtual int32_t ViewWindowHandle() { return 0; }
+    // A private window message to the view itself, handled after the current one.
+    virtual void PostViewMessage(uint32_t /*message*/, int32_t /*wparam*/, int32_t /*lparam*/) {}
     // A window message to the window of another program (the caller named by FH).
     virtual void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam,
                                    int32_t lparam) = 0;

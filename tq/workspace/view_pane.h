@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tq/core/correspondence.h"
 
@@ -83,6 +84,16 @@ class ViewPane : public SentencePane {
     virtual int32_t PasteAtEnd(int16_t clearFirst, int option) = 0;
     // Copies the English side of the first `count` sentences (0: all) to the clipboard.
     virtual void CopyAllToClipboard(int32_t count) = 0;
+    // Text behind a sentence (below 1: the whole document): `length` bytes of `data`,
+    // or with a length of 0 or less the file `data` names. The sentences inserted, or
+    // negative after the import's own message.
+    virtual int32_t LoadTextAt(int32_t /*sentence*/, const char* /*data*/, int32_t /*length*/) {
+        return -1;
+    }
+    // One side (text kind) of all sentences as the clipboard copy formats it (CR LF, two
+    // blanks after a sentence end), and that text put on the clipboard.
+    virtual std::string FormatAllText(int16_t /*kind*/) { return {}; }
+    virtual bool CopyAllOfKind(int16_t /*kind*/) { return false; }
 
     // Colours: the display colours of a direction index (0 EJ, 1 JE) from the
     // settings, with the table of dictionary colour slots emptied; a slot for one

@@ -10,8 +10,13 @@
 
 #include "platform/cstring.h"
 
+namespace platform {
+class ClipboardStore;
+}
+
 namespace tq {
 
+class AutomationWindows;
 class CWembleView;
 
 // What the document needs of the program around it.
@@ -83,6 +88,29 @@ class CWembleDoc {
     // and that file is kept when the document goes. False when nothing was written.
     bool WriteSessionEndBackup();
 
+    // --- automation (TrnsTQ.Document; wemble_doc_automation.cpp) ---
+    void SetAutomationWindows(AutomationWindows* windows) { windows_ = windows; }
+    // Tests: the clipboard of the return command (default the desktop's).
+    void SetAutomationClipboard(platform::ClipboardStore* clipboard) { clipboard_ = clipboard; }
+    int32_t GetVisible();
+    void SetVisible(int32_t show);
+    void TranClose();
+    int32_t TranSetup();
+    CString TranVersion();
+    int32_t TranDict(const CString& word);
+    CString TranGet(int32_t type, int32_t* result, const CString& path);
+    int32_t TranOpen(int32_t mode, int32_t value, const CString& title);
+    int32_t TranHtml(const CString&, const CString&, const CString&, int32_t, int32_t) { return 0; }
+    int32_t TranStart(int32_t type, const CString& data, int32_t addReturnItem, int32_t clear,
+                      int32_t start);
+    // Command 32860: looks the clipboard's text up and steps aside for the caller.
+    void OnReturnToCaller();
+    void CancelThreadDialogs();
+    // Deletes every occurrence of the characters of `set` from `text`, in place.
+    static void RemoveChars(char* text, const char* set);
+    bool automationOpen() const { return automationOpen_; }
+    bool returnItemShown() const { return returnItemShown_; }
+
     const CString& jdrPath() const { return jdrPath_; }
     const CString& edrPath() const { return edrPath_; }
     bool needsName() const { return needsName_; }
@@ -114,6 +142,15 @@ class CWembleDoc {
     CString currentBackupPath_;
     bool backupEnabled_ = false;
     int backupIntervalMs_ = 0;
+
+    // Automation: the caller's connection, its return value and title, its menu item.
+    AutomationWindows* windows_ = nullptr;
+    platform::ClipboardStore* clipboard_ = nullptr;
+    bool automationOpen_ = false;
+    int32_t callerValue_ = 0;
+    CString callerTitle_;
+    bool returnItemShown_ = false;
+    bool redrawSuspended_ = false;  // the pane's redraw, held for a caller
 };
 
 // The application's opening of a file (CTranslatorApp::OpenDocumentFile): the save

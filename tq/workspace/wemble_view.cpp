@@ -11,6 +11,7 @@
 #include "tq/document/clipboard_exchange.h"
 #include "tq/workspace/call_words.h"
 #include "tq/workspace/file_names.h"
+#include "tq/workspace/request_windows.h"
 #include "tq/workspace/taskbar_request.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_host.h"
@@ -54,6 +55,8 @@ int CWembleView::OnCreate() {
 }
 
 void CWembleView::OnDestroy() {
+    // The file-translation program this view started goes with it.
+    if (fileTranslationStarted_ && FindTranslateFilesWindow()) requestWindows_->CancelTranslateFilesWindow();
     if (SettingsHost* app = TheSettings().Application()) {
         if (host_.IsFrameMaximized()) {
             app->WriteProfileInt("CORDINATE", "MaxSize", 1);
@@ -82,6 +85,8 @@ void CWembleView::BeginTranslationRun() {
 
 void CWembleView::EndTranslationRun() {
     host_.SetMinimizeBox(true);
+    // An automation caller that wanted no return item is returned to at once.
+    if (TheWorkspace().automaticReturn) host_.SendFrameCommand(kCmdReturnToCaller);
     runActive_ = false;
     if (words_) words_->RunEnded();
     if (backupPending_) {
@@ -236,6 +241,7 @@ void CWembleView::OnBackupTimer() {
 }
 
 void CWembleView::OnRequestClose() {
+    if (requestWindows_) requestWindows_->DeleteLookupDialog();
     ResetDocument();
     if (document_) document_->SetModifiedFlag(false);
     TheWorkspace().requests.reference = 0;

@@ -27,6 +27,7 @@ class GrammarUi;
 class ViewWordCommands;
 class WordCommands;
 class WordEngine;
+class RequestWindows;
 
 class CWembleView : private TranslationTarget {
   public:
@@ -105,6 +106,28 @@ class CWembleView : private TranslationTarget {
     // Message 1034: open the request's input file, translate it all; the run's end
     // writes the output file and ends the program.
     void OnRequestOpenAndTranslate();
+    // The other requests of other programs (outside_requests.cpp).
+    void SetRequestWindows(RequestWindows* windows) { requestWindows_ = windows; }
+    void OnRequestTranslateWithProgress();
+    void OnRequestDictionaryWindow();
+    void OnRequestDictionaryLookup();
+    void OnRequestStop();
+    void OnRequestSettings();
+    void OnRequestOpenFile();
+    void ShowDictionaryWindow();
+    void ShowDictionaryLookupDialog();
+    // A copy-data message: its code and its bytes; the result the sender gets.
+    int32_t OnCopyData(uint32_t code, const uint8_t* data, size_t size);
+    // Command 105: the translation modes of the profile, to both engines.
+    void OnApplySharedMode();
+    // 0 with the clipboard's text (at most 1,023 bytes), -1 when it does not open.
+    int GetClipboardText(CString* out);
+    const char* copyDataPath() const { return copyDataPath_; }
+    // The file-translation program: command 33027's state, and the marker it keeps.
+    bool OnUpdateTranslateFiles();
+    bool FindTranslateFilesWindow();
+    void ClearFileTranslationMarker() { fileTranslationStarted_ = false; }
+    bool fileTranslationMarker() const { return fileTranslationStarted_; }
 
     // --- tool commands ---
     // The English check of the English side from the caret's sentence to the end
@@ -166,6 +189,9 @@ class CWembleView : private TranslationTarget {
     int saveDialogMode_ = 3;
     bool fileTranslationStarted_ = false;
     std::unique_ptr<ViewWordCommands> words_;
+    RequestWindows* requestWindows_ = nullptr;
+    // The path of the last copy-data request, kept until its posted open is handled.
+    char copyDataPath_[261] = {};
 };
 
 }  // namespace tq

@@ -12,6 +12,7 @@
 #include "tq/workspace/call_words.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/file_names.h"
+#include "tq/workspace/request_windows.h"
 #include "tq/workspace/sibling_programs.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/view_pane.h"
@@ -277,14 +278,45 @@ void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {
     if (direction == 1 && TheSettings().JEJClipMode != 0) direction = 2;
     state.requests.direction = direction;
     if (direction >= 0 && direction <= 2) SetDirection(direction);
-    // The forward flag belongs to the requests of other programs, which come later;
-    // a direction request alone ends here.
+    // Only a program started with the forward switch pastes and translates.
+    if (!state.requests.direct || !pane_) return;
+    int32_t first = 0;
+    int32_t last = 0;
+    const int16_t selection = pane_->GetSelectionSentences(&first, &last);
+    SettingsHost* app = TheSettings().Application();
+    const int clearLoad = app ? app->GetProfileInt("System", "ClrLoad", 1) : 1;
+    if (clearLoad) {
+        if (document_ && !document_->SaveModified()) return;
+        ResetDocument();
+        if (document_) document_->OpenNewDocument();
+    }
+    const int split = wparam == kRequestDirectionWithClipOption ? 1 : wparam;
+    pane_->PasteAtEnd(clearLoad ? 1 : 0, split);
+    if (!app || app->GetProfileInt("SYSTEM", "AutoTran", 1)) {
+        if (!clearLoad && selection != 0) pane_->SelectSentences(first, last);
+        state.automaticTranslation = 1;
+        host_.PostFrameCommand(kCmdTranslate);
+    }
+    if (document_) document_->SetModifiedFlag(false);
+}
+
+bool CWembleView::FindTranslateFilesWindow() {
+    return requestWindows_ && requestWindows_->FindTranslateFilesWindow();
+}
+
+bool CWembleView::OnUpdateTranslateFiles() {
+    if (!runActive_ && !fileTranslationStarted_) return true;
+    if (FindTranslateFilesWindow()) return false;
+    // The program's window is gone: the marker with it.
+    fileTranslationStarted_ = false;
+    return true;
 }
 
 void CWembleView::OnTranslateFiles() {
     const CString program = FileTranslationProgramPath();
     // A program that cannot be started shows nothing: it is an optional sibling.
-    if (host_.StartProgram(FileTranslationArguments(program, g_TranslationDirection, 0)))
+    if (host_.StartProgram(FileTranslationArguments(program, g_TranslationDirection,
+                                                    static_cast<uint32_t>(host_.ViewWindowHandle()))))
         fileTranslationStarted_ = true;
 }
 

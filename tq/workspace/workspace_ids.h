@@ -64,12 +64,23 @@ inline constexpr uint32_t kMsgTaskbarTranslateFile = 1034;
 inline constexpr uint32_t kMsgTaskbarTranslateClip = 1035;
 inline constexpr uint32_t kMsgTaskbarDictionary = 1036;
 inline constexpr uint32_t kMsgTaskbarLookup = 1037;
+inline constexpr uint32_t kMsgTaskbarStop = 1038;
 inline constexpr uint32_t kMsgCloseRequest = 1039;
 inline constexpr uint32_t kMsgTaskbarSettings = 1040;
 inline constexpr uint32_t kMsgNoticeStarted = 1044;
 inline constexpr uint32_t kMsgNoticeEnded = 1045;
 inline constexpr uint32_t kMsgTaskbarProgress = 1046;
+inline constexpr uint32_t kMsgTaskbarSettingsDone = 1047;
+inline constexpr uint32_t kMsgOpenFileRequest = 1048;
 inline constexpr uint32_t kMsgInstanceRequest = 1049;
+inline constexpr uint32_t kMsgOpenOutputRequest = 1050;
+// Command 105: the shared translation modes changed. It reaches the view as a posted
+// message of its own (wx menu id 105 is the palette command 32873).
+inline constexpr uint32_t kCmdApplySharedMode = 105;
+// Codes of copy-data messages; any other code carries a path to open.
+inline constexpr uint32_t kCopyDataNothing = 1124;
+inline constexpr uint32_t kCopyDataFileTranslationEnded = 1125;
+inline constexpr uint32_t kCopyDataSharedMode = 1424;
 
 // wParam of message 1049. A second start with /MC /X has a code of its own: its MC flag
 // (1) would be taken for the code of a file request.

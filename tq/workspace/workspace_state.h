@@ -57,6 +57,8 @@ struct WorkspaceState {
     int32_t jumpTarget = 1;
     // The partial-result count of a run (Part of the clipboard request's end).
     int32_t partialResultCount = 0;
+    // An automation caller that added no return item is returned to when the run ends.
+    int automaticReturn = 0;
 };
 
 WorkspaceState& TheWorkspace();

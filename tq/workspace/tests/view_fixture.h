@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/automation/dispatch_types.h"
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -26,6 +28,7 @@
 #include "tq/core/profile_settings_host.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/bilingual_file.h"
+#include "tq/document/clipboard_exchange.h"
 #include "tq/document/tests/fake_editor.h"
 #include "tq/import/document_importer.h"
 #include "tq/import/exchange_import.h"
@@ -236,7 +239,7 @@ class FakePane : public tq::ViewPane {
     void ClearCurrentSentence(int16_t) override { current = 0; }
     void RedrawSentence(int32_t) override { ++redraws; }
     void RedrawAll() override { ++redraws; }
-    void SuspendRedraw(bool) override {}
+    void SuspendRedraw(bool suspend) override { suspendDepth += suspend ? 1 : -1; }
     int16_t PreparePhraseMarks(int32_t sentence, int16_t side, tq::CorrespondenceArray* out,
                                int16_t normal) override {
         tq::SpanWords words{};
@@ -274,10 +277,30 @@ class FakePane : public tq::ViewPane {
         return tq::BilingualFile(&doc_, nullptr, nullptr, nullptr).WriteBilingualFile(path, quiet, side);
     }
     int32_t SaveSectionedText(int16_t, const char*, int32_t, int32_t) override { return 0; }
-    int32_t ExportText(const char*, int16_t, int32_t, int32_t) override { return 0; }
+    int32_t ExportText(const char* path, int16_t kind, int32_t, int32_t) override {
+        exports.emplace_back(path, kind);
+        return 0;
+    }
     const char* GetImporterName() override { return doc_.importer() ? doc_.importer()->GetName() : ""; }
-    int32_t PasteAtEnd(int16_t, int) override { return -1; }
+    int32_t PasteAtEnd(int16_t clearFirst, int option) override {
+        pastes.emplace_back(clearFirst, option);
+        return -1;
+    }
     void CopyAllToClipboard(int32_t count) override { copied.push_back(count); }
+    int32_t LoadTextAt(int32_t sentence, const char* data, int32_t length) override {
+        return doc_.importer()->ImportText(length > 0 ? length : -1, data, sentence, 1, 0);
+    }
+    std::string FormatAllText(int16_t kind) override {
+        tq::ClipboardExchange& exchange = Exchange();
+        const int32_t size = exchange.MeasureAll(kind, 0);
+        if (size <= 1) return {};
+        std::string text(static_cast<size_t>(size), '\0');
+        text.resize(static_cast<size_t>(std::max(0, exchange.FormatAll(size, text.data(), kind, 0))));
+        return text;
+    }
+    bool CopyAllOfKind(int16_t kind) override { return Exchange().CopyAll(0, kind) > 0; }
+    // The clipboard of the pane's copies.
+    platform::MemoryClipboard clipboard;
     void SetDisplayColours(int) override {}
     int16_t AssignDictionaryColour(int32_t, bool, uint32_t) override { return 1; }
     void ResetDictionaryColours(int16_t) override {}
@@ -297,9 +320,32 @@ class FakePane : public tq::ViewPane {
     bool failWrites = false;
     bool engineGone = false;
     std::vector<int32_t> copied;
+    int suspendDepth = 0;
+    std::vector<std::pair<std::string, int16_t>> exports;
+    std::vector<std::pair<int16_t, int>> pastes;
 
   private:
+    // The editor as the clipboard exchange asks for it: a caret at the start.
+    class ExchangeEditor : public tq::ClipboardEditor {
+      public:
+        Selection GetSelection() override { return {}; }
+        Caret GetCaret() override { return {}; }
+        void MoveCaret(int32_t, int32_t, int16_t) override {}
+        int16_t GetAddressMode() override { return 1; }
+        void UpdateScrollBar(int32_t) override {}
+        void Beep() override {}
+    };
+    tq::ClipboardExchange& Exchange() {
+        if (!exchange_) {
+            exchange_ = std::make_unique<tq::ClipboardExchange>(&clipboard);
+            exchange_->Bind(&doc_, &exchangeEditor_);
+        }
+        return *exchange_;
+    }
+
     tq::BilingualDocument& doc_;
+    ExchangeEditor exchangeEditor_;
+    std::unique_ptr<tq::ClipboardExchange> exchange_;
 };
 
 // The editor as the document sees it; its modified flag goes to the document class,
@@ -368,7 +414,22 @@ class RecordingViewHost : public tq::ViewHost, public tq::DocumentHost {
     }
     void SendFrameCommand(int command) override { frameCommands.push_back(command); }
     void PostFrameCommand(int command) override { frameCommands.push_back(command); }
-    void PostCallerMessage(int32_t, uint32_t, int32_t, int32_t) override {}
+    void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override {
+        callerMessages.push_back({window, message, wparam, lparam});
+    }
+    int32_t ViewWindowHandle() override { return 77; }
+    void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override {
+        viewMessages.push_back({0, message, wparam, lparam});
+    }
+    struct Message {
+        int32_t window;
+        uint32_t message;
+        int32_t wparam;
+        int32_t lparam;
+        bool operator==(const Message&) const = default;
+    };
+    std::vector<Message> callerMessages;
+    std::vector<Message> viewMessages;
     void RefreshCommandState() override {}
     void SetMinimizeBox(bool enabled) override { minimizeBox = enabled; }
     bool IsCtrlDown() override { return ctrlDown; }

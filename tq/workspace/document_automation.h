@@ -1,0 +1,72 @@
+// TrnsTQ.Document on the session bus: the automation contract of the document (its
+// DISPIDs and argument shapes), the call of one method on the document, and the
+// server that answers other programs' calls on the GUI thread.
+//
+// Arguments travel in the declared order: `i` an I4 by value, `r` an I4 by reference
+// (its final value comes back), `B` a BSTR the document only reads (it comes back
+// empty). A method whose result is a BSTR answers the I4 result 0 and its text as one
+// more argument after the declared ones.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/automation/dispatch_types.h"
+
+namespace platform::automation {
+class DispatchServer;
+}
+
+namespace tq {
+
+class CWembleDoc;
+
+inline constexpr const char* kDocumentProgId = "TrnsTQ.Document";
+inline constexpr const char* kDocumentClsid = "{7C56AAD3-16C4-11D0-90DB-002078000713}";
+inline constexpr const char* kDocumentInterfaceId = "{0866D9A5-7EAE-11D2-903D-00A0247056F1}";
+
+enum DocumentDispid : int32_t {
+    kDispGetVisible = 1,
+    kDispSetVisible = 2,
+    kDispTranClose = 3,
+    kDispTranSetup = 4,
+    kDispTranVersion = 5,
+    kDispTranDict = 6,
+    kDispTranGet = 7,
+    kDispTranOpen = 8,
+    kDispTranHtml = 9,
+    kDispTranStart = 10,
+};
+
+// The argument shape of a DISPID; nullptr for one the document does not have.
+const char* DocumentArguments(int32_t dispid);
+// Whether the method answers a BSTR after its arguments.
+bool DocumentReturnsText(int32_t dispid);
+
+// Calls one method: the I4 result; by-reference arguments updated, read BSTRs emptied
+// and a text result appended. Throws DispatchFault for an unknown DISPID, a wrong
+// count or type of arguments, or text that is not UTF-16 Shift-JIS can hold.
+int32_t InvokeDocument(CWembleDoc& document, int32_t dispid,
+                       std::vector<platform::automation::DispArg>& args);
+
+// Registers the ProgID and class id with this program as its local server.
+bool RegisterDocumentAutomation(const std::filesystem::path& program);
+
+class DocumentAutomationServer {
+  public:
+    explicit DocumentAutomationServer(CWembleDoc& document);
+    ~DocumentAutomationServer();
+    DocumentAutomationServer(const DocumentAutomationServer&) = delete;
+    DocumentAutomationServer& operator=(const DocumentAutomationServer&) = delete;
+
+    // Takes the ProgID's bus name; calls are then served between the events of the
+    // thread that publishes. False when the bus is missing or the name is taken.
+    bool Publish();
+
+  private:
+    std::unique_ptr<platform::automation::DispatchServer> server_;
+};
+
+}  // namespace tq

@@ -1,0 +1,225 @@
+// The document as an automation object (TrnsTQ.Document): another program opens a
+// connection, hands the document a text or a file, lets tq translate it and reads the
+// result back. Failures are result codes; nothing here shows a message. Most methods
+// only post commands to the main window, which carries them out after the call.
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/clipboard.h"
+#include "platform/string_table.h"
+#include "tq/core/app_settings.h"
+#include "tq/document/sentence_tables.h"
+#include "tq/workspace/automation_windows.h"
+#include "tq/workspace/dictionary_commands.h"
+#include "tq/workspace/file_names.h"
+#include "tq/workspace/view_pane.h"
+#include "tq/workspace/wemble_doc.h"
+#include "tq/workspace/wemble_view.h"
+#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/workspace_messages.h"
+#include "tq/workspace/workspace_state.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int32_t kDone = 0;
+constexpr int32_t kNotOpen = -1;
+constexpr int32_t kAlreadyOpen = -2;
+constexpr int32_t kNoFile = -3;
+constexpr int32_t kUnknownType = -5;
+constexpr int32_t kNoView = -6;
+
+// The clipboard text a return looks up: at most 1,023 bytes, never half a double-byte
+// character.
+constexpr size_t kLookupBufferBytes = 1024;
+
+bool IsSjisLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+}  // namespace
+
+void CWembleDoc::RemoveChars(char* text, const char* set) {
+    if (!text || !set) return;
+    char* out = text;
+    for (const char* in = text; *in; ++in)
+        if (!std::strchr(set, *in)) *out++ = *in;
+    *out = 0;
+}
+
+int32_t CWembleDoc::GetVisible() {
+    return windows_ && windows_->IsMainWindowVisible() ? 1 : 0;
+}
+
+void CWembleDoc::SetVisible(int32_t show) {
+    if (windows_) windows_->ShowMainWindow(show != 0);
+}
+
+int32_t CWembleDoc::TranOpen(int32_t mode, int32_t value, const CString& title) {
+    if (automationOpen_) return kAlreadyOpen;
+    if (mode != 1) return kUnknownType;
+    callerValue_ = value;
+    callerTitle_ = title;
+    automationOpen_ = true;
+    return kDone;
+}
+
+void CWembleDoc::TranClose() {
+    if (returnItemShown_ && windows_) windows_->RemoveReturnItem();
+    returnItemShown_ = false;
+    // A caller that leaves gets the pane back in any case.
+    if (redrawSuspended_ && view_ && view_->pane()) view_->pane()->SuspendRedraw(false);
+    redrawSuspended_ = false;
+    CancelThreadDialogs();
+    callerTitle_.Empty();
+    callerValue_ = 0;
+    automationOpen_ = false;
+}
+
+int32_t CWembleDoc::TranSetup() {
+    if (!automationOpen_) return kNotOpen;
+    TheSettings().setupSheetPage = g_TranslationDirection == 0 ? 0 : 1;
+    if (windows_) windows_->PostFrameCommand(kCmdSettings);
+    return kDone;
+}
+
+CString CWembleDoc::TranVersion() {
+    EnsureWorkspaceMessageTexts();
+    CString text;
+    platform::GetProcessStringTable().Load(kMsgProductVersion, text);
+    return text;
+}
+
+int32_t CWembleDoc::TranDict(const CString& word) {
+    if (!automationOpen_) return kNotOpen;
+    PendingLookupWord() = word.str();
+    if (windows_) windows_->PostFrameCommand(kCmdDictionaryLookup);
+    return kDone;
+}
+
+CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) {
+    int32_t code = kDone;
+    CString text;
+    ViewPane* pane = view_ ? view_->pane() : nullptr;
+    if (!pane) {
+        code = kNoView;
+    } else if (!automationOpen_) {
+        code = kNotOpen;
+    } else {
+        switch (type) {
+            case 0:
+                text = pane->FormatAllText(kKindEnglish);
+                break;
+            case 1:
+                // The default side of every sentence.
+                pane->ExportText(path, static_cast<int16_t>(0x8000), 0, -1);
+                break;
+            case 2:
+                // English to Japanese keeps its Japanese translation as the output side.
+                pane->CopyAllOfKind(g_TranslationDirection == 0 ? kKindOutput : kKindJapanese);
+                break;
+            default:
+                code = kUnknownType;
+                break;
+        }
+    }
+    if (result) *result = code;
+    return text;
+}
+
+int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addReturnItem,
+                              int32_t clear, int32_t start) {
+    if (!automationOpen_) return kNotOpen;
+    ViewPane* pane = view_ ? view_->pane() : nullptr;
+    if (!pane) return kNoView;
+    if (returnItemShown_ && windows_) windows_->RemoveReturnItem();
+    returnItemShown_ = false;
+    auto& state = TheWorkspace();
+    if (addReturnItem) {
+        if (!callerTitle_.IsEmpty() && callerValue_ != 0) {
+            if (windows_) windows_->AddReturnItem(callerTitle_);
+            state.automaticReturn = 0;
+            returnItemShown_ = true;
+        }
+        if (redrawSuspended_) pane->SuspendRedraw(false);
+        redrawSuspended_ = false;
+    } else {
+        state.automaticReturn = 1;
+        // One suspension for the caller however often it starts: the pane redraws again
+        // with the next start that adds an item, or when the caller closes.
+        if (!redrawSuspended_) pane->SuspendRedraw(true);
+        redrawSuspended_ = true;
+    }
+    if (clear) view_->ResetDocument();
+
+    int32_t sentence = 1;
+    int32_t offset = 0;
+    int16_t side = 0;
+    pane->GetCaret(&sentence, &offset, &side);
+    switch (type) {
+        case 0:
+            if (!data.IsEmpty()) pane->LoadTextAt(sentence, data.str().c_str(), data.GetLength());
+            break;
+        case 1:
+            if (data.IsEmpty() || !FileExists(data)) return kNoFile;
+            pane->LoadTextAt(sentence, data.str().c_str(), -1);
+            break;
+        case 2:
+            pane->PasteAtEnd(clear ? 1 : 0, 0);
+            break;
+        default:
+            return kUnknownType;
+    }
+    if (start) {
+        pane->PutCaret(sentence, 0, kKindJapanese);
+        if (windows_) windows_->PostFrameCommand(kCmdTranslate);
+    }
+    return kDone;
+}
+
+void CWembleDoc::OnReturnToCaller() {
+    platform::ClipboardStore& clipboard = clipboard_ ? *clipboard_ : platform::DesktopClipboard();
+    bool hasText = false;
+    std::optional<platform::ClipboardContent> content = clipboard.Get(&hasText);
+    if (!content) return;
+    std::string word;
+    if (hasText) {
+        word = content->text.substr(0, kLookupBufferBytes - 1);
+        // Cut the word short before a lead byte whose second byte did not fit.
+        size_t i = 0;
+        while (i < word.size()) {
+            if (IsSjisLead(static_cast<unsigned char>(word[i]))) {
+                if (i + 1 >= word.size()) {
+                    word.resize(i);
+                    break;
+                }
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+    }
+    std::string buffer(word);
+    buffer.push_back('\0');
+    RemoveChars(buffer.data(), "\r\n\t");
+    PendingLookupWord() = buffer.c_str();
+    if (!windows_) return;
+    windows_->BringToFront();
+    windows_->PostFrameCommand(kCmdDictionaryLookup);
+    windows_->Minimize();
+}
+
+void CWembleDoc::CancelThreadDialogs() {
+    if (!windows_) return;
+    windows_->CancelDialogs();
+    SettingsHost* app = TheSettings().Application();
+    const int count = app ? app->GetProfileInt("System", "CancelWaitCnt", 10) : 10;
+    for (int i = 0; i < count; ++i) {
+        windows_->DispatchOneWaitingEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace tq
