@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <exception>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -138,17 +139,29 @@ std::string DecodeQuotedPrintable(std::string_view text) {
     return out;
 }
 
+// Converts text in a charset the card names; false for a name that is not a charset's
+// (only letters, digits and "-_.:" are taken) or text that does not convert.
+bool FromCharset(const std::string& charset, const std::string& text, std::string* utf8) {
+    if (charset.empty() || charset.size() > 40) return false;
+    for (char c : charset)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != ':') return false;
+    try {
+        return platform::TryConvert(charset.c_str(), "UTF-8", text, *utf8);
+    } catch (const std::exception&) {
+        return false;  // a charset iconv does not know
+    }
+}
+
 // The value as UTF-8 text: decoded, converted from its charset, unescaped, and without
 // control characters (a name or address never carries a line break into a header).
 std::string TextValue(const Property& p, bool structured) {
     std::string raw = p.value;
     if (Upper(Param(p, "ENCODING")) == "QUOTED-PRINTABLE" || IsQuotedPrintable(Param(p, "")))
         raw = DecodeQuotedPrintable(raw);
-    std::string charset = Param(p, "CHARSET");
     std::string utf8;
-    if (charset.empty() || Upper(charset) == "UTF-8" || !platform::TryConvert(charset.c_str(), "UTF-8", raw, utf8))
-        utf8 = raw;
-    if (!platform::TryConvert("UTF-8", "UTF-8", utf8, raw)) utf8 = platform::SjisToUtf8Lossy(utf8);
+    if (!FromCharset(Param(p, "CHARSET"), raw, &utf8)) utf8 = raw;
+    // Without a charset that converts, text that is not UTF-8 is taken for Shift-JIS.
+    if (!FromCharset("UTF-8", utf8, &raw)) utf8 = platform::SjisToUtf8Lossy(utf8);
     std::string out;
     for (size_t i = 0; i < utf8.size(); ++i) {
         char c = utf8[i];

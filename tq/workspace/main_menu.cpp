@@ -3,6 +3,8 @@
 #include <wx/menu.h>
 
 #include "platform/wx/wx_text.h"
+#include "tq/workspace/mail_menu.h"
+#include "tq/workspace/print_commands.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -41,6 +43,10 @@ wxMenuBar* BuildMainMenu() {
     file->AppendSeparator();
     Add(file, kCmdTextOutput, "ﾃｷｽﾄ出力(&J)...");
     file->AppendSeparator();
+    Add(file, kCmdFilePrint, "印刷(&P)..\tCtrl+P");
+    Add(file, kCmdFilePrintPreview, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)");
+    Add(file, kCmdPrintSetup, "ﾌﾟﾘﾝﾀの設定(&R)...");
+    file->AppendSeparator();
     Add(file, kCmdAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
 
     auto* edit = new wxMenu;
@@ -73,6 +79,7 @@ wxMenuBar* BuildMainMenu() {
     Add(tools, kCmdEnglishCheck, "英文チェック");
     Add(tools, kCmdSettings, "設定(&S)...");
     Add(tools, kCmdCustomizeToolbar, "ツールバーカスタマイズ(&M)...");
+    tools->AppendSubMenu(BuildMailPopup(), platform::Utf8ToWxText("メール送信"));
 
     auto* help = new wxMenu;
     Add(help, kCmdHelpContents, "目次(&C)\tF1");

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tq/core/correspondence.h"
 
@@ -106,6 +108,17 @@ class ViewPane : public SentencePane {
     virtual bool HasPhraseMarks(int32_t /*sentence*/, int16_t /*kind*/) { return false; }
     // Replaces the selection by dropped text; negative on failure.
     virtual int16_t InsertTextAtCaret(const char* /*text*/) { return -1; }
+
+    // Texts of the print and mail commands: the paragraph of a side from *sentence up to
+    // `last` (*sentence becomes its last sentence; negative when none), and the text of
+    // a side of every sentence (full-width spaces removed, an empty one as CR LF).
+    virtual int16_t JoinSentenceTexts(int16_t /*kind*/, int32_t* /*sentence*/, int32_t /*last*/,
+                                      std::string* /*text*/) {
+        return -1;
+    }
+    virtual int16_t CollectSentenceTexts(int16_t /*kind*/, std::vector<std::string>* /*texts*/) {
+        return 0;
+    }
 };
 
 }  // namespace tq

@@ -78,6 +78,10 @@ TEST(VCardReader, BrokenInputGivesWhatCanBeRead) {
         "END:VCARD\r\nBEGIN:VCARD\r\nFN:Cut\r\n");
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].name, "EveBcc: x@y");
+    // A charset nobody knows, or a name that is no charset's, leaves the bytes as text.
+    cards = tq::ParseVCards("BEGIN:VCARD\r\nFN;CHARSET=UT\xba\xda" "8:Name\r\nN;CHARSET=x/../y:A;B\r\nEND:VCARD\r\n");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].name, "Name");
 }
 
 class AddressBookTest : public SettingsTest {
