@@ -9,7 +9,7 @@ packages=(
   libwxgtk3.2-dev wx3.2-i18n libglib2.0-dev libsqlite3-dev libexpat1-dev libicu-dev
   flex bison re2c
   opensp w3c-sgml-lib
-  xvfb xauth dbus dbus-x11 fonts-ipafont-gothic
+  xvfb xauth dbus dbus-x11 fonts-ipafont-gothic poppler-utils
   clang libclang-rt-14-dev
   edict wordnet-base
   libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en

@@ -2,6 +2,7 @@
 // mail address history (profile section UsedEMailAdr).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -15,8 +16,20 @@ struct MailRecipient {
     int extra = 0;
 };
 
+class CAddressBook;
+
 class MailRecipientList {
   public:
+    MailRecipientList();
+    ~MailRecipientList();
+    MailRecipientList(const MailRecipientList&) = delete;
+    MailRecipientList& operator=(const MailRecipientList&) = delete;
+
+    // Reads the mail users of the address book (address_book.h) into the list, which
+    // owns the book until CloseAddressBook or its end; the status of the read.
+    int OpenAddressBook();
+    void CloseAddressBook();
+
     int GetCount() const { return static_cast<int>(entries_.size()); }
     // n must be valid.
     MailRecipient* GetAt(int n) { return &entries_.at(static_cast<size_t>(n)); }
@@ -35,6 +48,8 @@ class MailRecipientList {
 
   private:
     std::vector<MailRecipient> entries_;
+    CString fileName_;  // empty: the address book the settings name
+    std::unique_ptr<CAddressBook> addressBook_;
 };
 
 }  // namespace tq

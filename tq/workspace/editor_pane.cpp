@@ -175,6 +175,14 @@ class EditorPane : public ViewPane,
         return text;
     }
     bool CopyAllOfKind(int16_t kind) override { return clipboard_->CopyAll(0, kind) > 0; }
+    int16_t JoinSentenceTexts(int16_t kind, int32_t* sentence, int32_t last,
+                              std::string* text) override {
+        int32_t capacity = 0;
+        return pane_->JoinSentenceTexts(kind, sentence, last, text, &capacity, nullptr, 0);
+    }
+    int16_t CollectSentenceTexts(int16_t kind, std::vector<std::string>* texts) override {
+        return pane_->CollectSentenceTexts(kind, texts, nullptr);
+    }
     // The font and the colours of the settings' direction; the dictionary colour
     // slots are renewed per dictionary.
     void SetDisplayColours(int directionIndex) override {

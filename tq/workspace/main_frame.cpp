@@ -46,6 +46,8 @@
 #include "tq/workspace/word_commands.h"
 #include "tq/workspace/workspace_bitmaps.h"
 #include "tq/workspace/workspace_dialogs.h"
+#include "tq/workspace/mail_menu.h"
+#include "tq/workspace/print_commands.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
@@ -230,6 +232,10 @@ void CMainFrame::SetPane(ViewPane* pane, wxWindow* paneWindow) {
 void CMainFrame::BuildMenu() {
     wxMenuBar* bar = BuildMainMenu();
     SetMenuBar(bar);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (event.GetMenu() != nullptr && event.GetMenu()->GetParent() == nullptr) OnUpdateReplyMail(*this);
+    });
     if (wxFileHistory* recent = app_.recentFiles()) {
         recent->UseMenu(FileMenuOf(bar));
         recent->AddFilesToMenu();
@@ -389,7 +395,7 @@ bool CMainFrame::DispatchCommand(int command) {
             ShowHelp(command);
             return true;
         default:
-            return false;
+            return DispatchPrintCommand(*this, command) || DispatchMailCommand(*this, command);
     }
 }
 
@@ -449,9 +455,13 @@ bool CMainFrame::IsCommandEnabled(int command) {
             // Not while the selection spans sentences.
             return pane && v.pane()->GetSelectionKind() != 2 && v.IsIdle();
         }
-        default:
-            // Commands of parts still to come (editing, correspondence, printing ...).
+        default: {
+            bool enabled = false;
+            if (DispatchPrintCommand(*this, command, &enabled) || DispatchMailCommand(*this, command, &enabled))
+                return enabled;
+            // Commands of parts still to come (editing, correspondence ...).
             return false;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tq/core/correspondence.h"
 
@@ -124,6 +125,17 @@ class ViewPane : public SentencePane {
     // The editor itself, for the word, phrase and lock commands; none for a pane
     // without one.
     virtual NEdit2* Editor() { return nullptr; }
+
+    // Texts of the print and mail commands: the paragraph of a side from *sentence up to
+    // `last` (*sentence becomes its last sentence; negative when none), and the text of
+    // a side of every sentence (full-width spaces removed, an empty one as CR LF).
+    virtual int16_t JoinSentenceTexts(int16_t /*kind*/, int32_t* /*sentence*/, int32_t /*last*/,
+                                      std::string* /*text*/) {
+        return -1;
+    }
+    virtual int16_t CollectSentenceTexts(int16_t /*kind*/, std::vector<std::string>* /*texts*/) {
+        return 0;
+    }
 };
 
 }  // namespace tq

@@ -109,6 +109,7 @@ void AppendRecipientMenuItems(wxMenu* menu) {
     CAppSettings& settings = TheSettings();
     if (settings.mailRecipients == nullptr) {
         own = std::make_unique<MailRecipientList>();
+        own->OpenAddressBook();
         settings.mailRecipients = own.get();
     }
     settings.LoadMailHistory();

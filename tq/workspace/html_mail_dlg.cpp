@@ -1,0 +1,41 @@
+#include "tq/workspace/html_mail_dlg.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+
+#include "tq/workspace/mail_commands.h"
+
+namespace tq {
+
+CHtmlMailDlg::CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply)
+    : wxDialog(parent, IDD, wxString::FromUTF8("処理中...")), pane_(pane), reply_(reply) {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxGauge(this, kIdProgress, 100, wxDefaultPosition, wxSize(240, -1)), 0, wxEXPAND | wxALL, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* start = new wxButton(this, kIdStart, "start");
+    start->Hide();
+    buttons->Add(start);
+    buttons->Add(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("ｷｬﾝｾﾙ")));
+    top->Add(buttons, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(top);
+    Centre();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        BuildBody();
+        EndModal(wxID_OK);
+    }, kIdStart);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !firstShow_) return;
+        firstShow_ = false;
+        // Built once the window shows, as a posted command.
+        wxCommandEvent start(wxEVT_BUTTON, kIdStart);
+        wxPostEvent(this, start);
+    });
+}
+
+void CHtmlMailDlg::BuildBody() {
+    body_ = BuildBodyFromPane(pane_, reply_);
+}
+
+}  // namespace tq
