@@ -220,7 +220,6 @@ class EditorPane : public ViewPane,
     int16_t InsertTextAtCaret(const char* text) override {
         return clipboard_ ? clipboard_->InsertTextAtCaret(text) : -1;
     }
-    NEdit2* Editor() override { return pane_; }
 
     // ---- PaneView ----
     bool IsBusy() override { return !frame_.view().IsIdle(); }

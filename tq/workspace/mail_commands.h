@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "tq/workspace/workspace_ids.h"
+
 namespace tq {
 
 class ViewPane;
 
-inline constexpr int kCmdMailNoRecipient = 33025;
-inline constexpr int kCmdReplyMail = 33026;
 inline constexpr int kCmdMailRecipientFirst = 10000;
 inline constexpr int kCmdMailRecipientLast = 10100;
 

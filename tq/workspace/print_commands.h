@@ -3,6 +3,8 @@
 // run before each job and the printer's data kept for the next one.
 #pragma once
 
+#include "tq/workspace/workspace_ids.h"
+
 class wxPrintData;
 
 namespace tq {
@@ -10,7 +12,6 @@ namespace tq {
 class CMainFrame;
 
 inline constexpr int kCmdFilePrintDirect = 57608;
-inline constexpr int kCmdFilePrintPreview = 57609;
 
 // The program's printer data (printer, paper, orientation).
 wxPrintData& ThePrintData();

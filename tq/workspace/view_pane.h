@@ -15,7 +15,6 @@ namespace tq {
 
 class BilingualDocument;
 class NEdit2File;
-class NEdit2;
 
 // The part of the pane a translation run uses (through its TranslationTarget): the
 // document, the caret and the selection, the sentence under translation with its
@@ -57,7 +56,8 @@ class SentencePane {
 
 class ViewPane : public SentencePane {
   public:
-    // The editor itself, for the commands of scripts; null for a pane that is not one.
+    // The editor itself, for the commands of scripts and the word, phrase and lock
+    // commands; null for a pane that is not one.
     virtual NEdit2File* Editor() { return nullptr; }
     virtual void SuspendRedraw(bool suspend) = 0;
     // 0 no selection, 1 within one side, 2 across sentences, 3 within the other side.
@@ -122,9 +122,6 @@ class ViewPane : public SentencePane {
     virtual bool HasPhraseMarks(int32_t /*sentence*/, int16_t /*kind*/) { return false; }
     // Replaces the selection by dropped text; negative on failure.
     virtual int16_t InsertTextAtCaret(const char* /*text*/) { return -1; }
-    // The editor itself, for the word, phrase and lock commands; none for a pane
-    // without one.
-    virtual NEdit2* Editor() { return nullptr; }
 
     // Texts of the print and mail commands: the paragraph of a side from *sentence up to
     // `last` (*sentence becomes its last sentence; negative when none), and the text of

@@ -1,7 +1,7 @@
 #include "tq/workspace/view_word_commands.h"
 
 #include "tq/document/bilingual_document.h"
-#include "tq/document/editor/nedit2.h"
+#include "tq/document/editor/nedit2_file.h"
 #include "tq/document/sentence_index.h"
 #include "tq/workspace/call_words.h"
 #include "tq/workspace/view_host.h"
