@@ -68,6 +68,14 @@ TEST_F(CaretCommandsTest, SelectionsOfSidesAndRanges) {
     EXPECT_EQ(RunBody("$a = selectclr()\r\n$b = isselect()\r\n&o = $a . $b"), "10");
     EXPECT_EQ(RunBody("$a = selectall(\"TRAN\")\r\n$b = isselect()\r\n&o = $a . $b"), "11");
     EXPECT_EQ(pane.Selection().startSide, 12);
+    // In the running text the range runs from the start of the first sentence to the
+    // end of the last, on whichever side they show.
+    EXPECT_EQ(RunBody("dispmode(\"EDIT\")\r\n$a = selectclr()\r\n$b = selectset(1, 2)\r\n$c = isselect()\r\n"
+                      "&o = $a . $b . $c"),
+              "111");
+    tq::SelectionRange edit = pane.Selection();
+    EXPECT_EQ(edit.startOffset, 0);
+    EXPECT_GT(edit.endOffset, 0);
 }
 
 TEST_F(CaretCommandsTest, DisplayModeSwitchesTheLayout) {
