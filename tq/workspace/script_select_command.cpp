@@ -1,6 +1,8 @@
 #include "tq/workspace/script_select_command.h"
 
 #include "tq/core/file_utils.h"
+#include "tq/core/message_display.h"
+#include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/script_select_dlg.h"
 
@@ -8,7 +10,13 @@ namespace tq {
 
 int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt prompt) {
     ScriptManager* manager = g_pScriptManager;
-    if (manager == nullptr) return 0;
+    if (manager == nullptr) {
+        std::string message;
+        std::string group;
+        ScriptErrorText(&message, &group, kScriptErrInit);
+        ShowWarningText("%s", message);
+        return 0;
+    }
     ScriptListEntry entry;
     {
         CScriptSelectDlg dialog(parent, *manager, view, prompt);

@@ -15,7 +15,8 @@ namespace tq {
 class ScriptView;
 
 
-// The run's result; 0 when nothing was run (no script engine, or the user cancelled).
+// The run's result; 0 when nothing was run: the user cancelled, or there is no script
+// engine (the user is told).
 int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt prompt = DesktopScriptFilePrompt());
 
 }  // namespace tq

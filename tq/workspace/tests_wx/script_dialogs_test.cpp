@@ -231,6 +231,13 @@ TEST_F(ScriptSelectDialogTest, RemovingEveryRowDisablesRunRemoveAndEdit) {
     EXPECT_EQ(Box(0), "スクリプトリストが修正されています。\n保存しますか？");
 }
 
+TEST_F(ScriptWindowTest, WithoutAScriptEngineTheCommandTellsTheUser) {
+    manager.Unregister();
+    EXPECT_EQ(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(Box(0), "初期化時のエラーです。");
+}
+
 TEST_F(ScriptWindowTest, EditorMarksTheFailingLineAndSavesWithBak) {
     WriteScript("ed.usc", "$a = 1\r\nshowmsg($a)\r\n</SCRIPT>", "E");
     const std::string old = ReadBytes(ScriptsFolder() + "ed.usc");
