@@ -11,6 +11,7 @@
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/script/script_commands.h"
 #include "tq/script/script_errors.h"
+#include "tq/workspace/script_tool_commands.h"
 #include "tq/workspace/transrv_engine.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/view_pane.h"
@@ -25,10 +26,10 @@ int32_t ScriptViewImpl::RunScriptCommand(ScriptCommandCall& call) {
                         RunScriptTranslateCommand}) {
         if (std::optional<int32_t> result = family(call, services_)) return *result;
     }
-    // ---- The user-interface, file, text, profile and program commands go here: ----
-    // if (std::optional<int32_t> result = RunScriptToolCommand(call, toolHost)) return *result;
-    // Until they are served, a command the view does not know stops the script as an
-    // unknown command does.
+    if (toolHost_ != nullptr) {
+        if (std::optional<int32_t> result = RunScriptToolCommand(call, *toolHost_)) return *result;
+    }
+    // A command nobody serves stops the script as an unknown command does.
     return kScriptErrSyntax;
 }
 
@@ -119,6 +120,10 @@ struct CWembleView::ScriptSide {
 ScriptView* CWembleView::scriptView() {
     if (!scriptSide_) scriptSide_.reset(new ScriptSide(*this));
     return &scriptSide_->scripts;
+}
+
+void CWembleView::SetScriptToolHost(ScriptToolHost* host) {
+    static_cast<ScriptViewImpl*>(scriptView())->SetToolHost(host);
 }
 
 void CWembleView::ScriptSideDelete::operator()(ScriptSide* side) const {

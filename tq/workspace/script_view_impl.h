@@ -12,6 +12,7 @@
 namespace tq {
 
 class NEdit2File;
+class ScriptToolHost;
 
 class ScriptViewImpl : public ScriptView {
   public:
@@ -19,9 +20,13 @@ class ScriptViewImpl : public ScriptView {
 
     bool HasPane() const override { return services_.Pane() != nullptr; }
     int32_t RunScriptCommand(ScriptCommandCall& call) override;
+    // What the dialog, file, text, profile and program commands need of the program;
+    // without it those commands stop the script as unknown ones do.
+    void SetToolHost(ScriptToolHost* host) { toolHost_ = host; }
 
   private:
     ScriptViewServices& services_;
+    ScriptToolHost* toolHost_ = nullptr;
 };
 
 // The command families; nullopt for a command of another family. Without the pane

@@ -59,6 +59,7 @@
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
 #include "tq/workspace/wx_menu_ids.h"
+#include "tq/workspace/wx_script_tool_host.h"
 #include "tq/workspace/wx_script_workspace.h"
 
 namespace tq {
@@ -249,6 +250,9 @@ bool CTranslatorApp::StartUp() {
         SetPatternFilterCancelCallback(&PumpWaitingMessages);
         scriptWorkspace_ = std::make_unique<WxScriptWorkspace>(frame_->view());
         scriptManager_->SetWorkspace(scriptWorkspace_.get());
+        scriptToolHost_ = std::make_unique<WxScriptToolHost>(frame_);
+        frame_->view().SetScriptToolHost(scriptToolHost_.get());
+        scriptWorkspace_->SetProgressCloser([host = scriptToolHost_.get()] { host->EndProgress(); });
     }
 
     switch (commandLine_->shellCommand) {
@@ -447,6 +451,8 @@ int CTranslatorApp::ExitInstance() {
     ejClient_.reset();
     FreeRulesTable();
     scriptManager_.reset();
+    if (frame_ && scriptToolHost_) frame_->view().SetScriptToolHost(nullptr);
+    scriptToolHost_.reset();
     SetPatternFilterCancelCallback(nullptr);
     NamePoolFree();
     if (document_) document_->SetAutomationWindows(nullptr);

@@ -34,6 +34,7 @@ class RequestWindows;
 class ProfileSettingsHost;
 class ScriptManager;
 class WxScriptWorkspace;
+class WxScriptToolHost;
 class SessionEndWatch;
 class Transrv;
 class TransrvEngine;
@@ -109,6 +110,7 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<TransrvSettingsEngine> jeSettings_;
     std::unique_ptr<CWembleDoc> document_;
     std::unique_ptr<WxScriptWorkspace> scriptWorkspace_;
+    std::unique_ptr<WxScriptToolHost> scriptToolHost_;
     std::unique_ptr<ScriptManager> scriptManager_;
     std::unique_ptr<wxFileHistory> recent_;
     std::unique_ptr<SessionEndWatch> sessionEnd_;

@@ -23,6 +23,7 @@ class TranslationEngine;
 class ViewHost;
 class ViewPane;
 class ScriptView;
+class ScriptToolHost;
 class GrammarUi;
 class ViewWordCommands;
 class WordCommands;
@@ -48,6 +49,8 @@ class CWembleView : private TranslationTarget {
     int32_t engineClientId() const;
     // The view as scripts see it (script_view_impl.cpp).
     ScriptView* scriptView();
+    // The program's side of the scripts' dialog, file and program commands (none at exit).
+    void SetScriptToolHost(ScriptToolHost* host);
 
     // --- creation, busy state and direction ---
     int OnCreate();
