@@ -286,6 +286,7 @@ void TranslationChange::OnChangeTranslation() {
     editor->SetCaret(sentence, position, 0, side, mode, 0);
     editor->RedrawSentenceRange(sentence, 1);
     editor->SetCaret(sentence, position, 0, side, mode, 0);
+    editor->RedrawAll();
 
     if (result.retranslate && input.sentenceNotLocked && g_TranslationDirection == 2) {
         host_.RetranslateBack(sentence);

@@ -73,8 +73,8 @@ class WordCorrespondence {
                                 int stage, int second);
     void ShowCorrespondenceInfo(int stage, int second, CString& firstPos);
     void SelectWordAtCaret();
-    // GetEquiv of a stage at a character position of a side; the record's spans in
-    // characters. The engines count in bytes of the texts they translated.
+    // GetEquiv of a stage at a position of a side (of the sentence, in the addressing
+    // mode), the record read within its bounds.
     int32_t QueryEquiv(int stage, int32_t sentence, int16_t mode, int32_t side, int32_t position,
                        EquivRecord* out);
 
