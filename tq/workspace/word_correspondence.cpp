@@ -114,6 +114,11 @@ AlignmentSpans EquivRecord::ToAlignmentSpans() const {
     return out;
 }
 
+bool ReadTextCaret(NEdit2& editor, int32_t* sentence, int32_t* position, int16_t* side) {
+    editor.GetCaretEnd(sentence, position, side);
+    return *side == kKindJapanese || *side == kKindEnglish || *side == kKindOutput;
+}
+
 int16_t PartOfSpeechClass(int stage, const char* text) {
     if (!text) return -1;
     const std::string pos(text);
@@ -147,8 +152,7 @@ void WordCorrespondence::OnShowCorrespondence() {
     int32_t sentence = 0;
     int32_t position = 0;
     int16_t side = 0;
-    editor->GetCaretEnd(&sentence, &position, &side);
-    if (side != kKindJapanese && side != kKindEnglish && side != kKindOutput) return;
+    if (!ReadTextCaret(*editor, &sentence, &position, &side)) return;
     const int16_t mode = editor->GetAddressMode();
     const auto flags = static_cast<uint16_t>(editor->GetSentenceFlags(sentence));
     const uint16_t status = flags & kStatusMask;

@@ -49,6 +49,10 @@ struct CorrespondenceState {
     int16_t listMode = 0;
 };
 
+// The caret of the editor (its end with a selection); false when it is on no text side
+// (kinds 0, 1, 12).
+bool ReadTextCaret(NEdit2& editor, int32_t* sentence, int32_t* position, int16_t* side);
+
 // The class of a part of speech (Shift-JIS text) in a stage's table; -1 none.
 int16_t PartOfSpeechClass(int stage, const char* text);
 
