@@ -9,6 +9,7 @@
 #include "engines/server/analysis_record_writer.h"
 #include "engines/server/dictionary_files.h"
 #include "platform/codepage.h"
+#include "platform/cstring.h"
 #include "platform/le_bytes.h"
 #include "tq/dictionary/english_inflection.h"
 #include "tq/dictionary/pos_tags.h"
@@ -157,6 +158,36 @@ std::string PosName(const std::string& tag, bool englishToJapanese) {
     return {};
 }
 
+// A phrase the client marked "do not translate" (kind 4 of an English source, 12 of a
+// Japanese one; its first and last character) keeps the words it covers as written.
+void KeepMarkedPhrases(const WordTranslator& translator, Translation& t, const BstrBytes& marks, bool ej) {
+    if (marks.size() < 2) return;
+    platform::ByteReader in(std::span<const uint8_t>(marks.data(), marks.size()));
+    const int count = std::max<int>(in.I16(), 0);
+    const int16_t keep = ej ? 4 : 12;
+    auto byteOf = [&](int chars) {
+        size_t at = 0;
+        for (int n = 0; n < chars && at < t.source.size(); ++n)
+            at += (platform::IsMbcsLeadByte(static_cast<unsigned char>(t.source[at])) && at + 1 < t.source.size()) ? 2 : 1;
+        return static_cast<int>(at);
+    };
+    bool changed = false;
+    for (int k = 0; k < count && in.remaining() >= 6; ++k) {
+        const int16_t type = in.I16();
+        const int16_t first = in.I16();
+        const int16_t last = in.I16();
+        if (type != keep || first < 0 || last < first) continue;
+        const int from = byteOf(first);
+        const int to = byteOf(last + 1);
+        for (WordPiece& p : t.pieces) {
+            if (p.srcStart < from || p.srcStart + p.srcLen > to) continue;
+            p.translation = t.source.substr(static_cast<size_t>(p.srcStart), static_cast<size_t>(p.srcLen));
+            changed = true;
+        }
+    }
+    if (changed) translator.Compose(t);
+}
+
 std::filesystem::path LocalPath(std::string sjis) {
     for (auto& c : sjis)
         if (c == '\\') c = '/';
@@ -170,6 +201,7 @@ std::filesystem::path LocalPath(std::string sjis) {
 struct EngineService::Job {
     int32_t clientId = 0;
     std::string source;
+    BstrBytes phraseMarks{0, 0};
     LearnedWords learned;
     int32_t command = 0;
     std::shared_ptr<const UserWords> words;
@@ -239,6 +271,7 @@ void EngineService::WorkerLoop() {
         Translation translation;
         bool completed =
             translator_.Translate(job->source, job->learned, translation, &job->interrupt, job->words.get());
+        if (completed) KeepMarkedPhrases(translator_, translation, job->phraseMarks, ej_);
         lock.lock();
         if (job->interrupt || !completed) {
             job->result = kErrInterrupted;
@@ -549,6 +582,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             job->learned = client->learned;
             job->command = I(args, 8);
             job->words = client->words;
+            job->phraseMarks = marks;
             client->job = job;
             client->fetched = false;
             client->resultMarks = marks;
@@ -558,6 +592,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 return 0;
             }
             translator_.Translate(job->source, job->learned, job->translation, nullptr, job->words.get());
+            KeepMarkedPhrases(translator_, job->translation, marks, ej_);
             job->done = true;
             // The answer is made to fit the buffer the caller gives.
             if (const int32_t capacity = I(args, 4); capacity >= 0)
@@ -691,7 +726,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kGetLearnState:
-            I(args, 1) = client->learn ? 1 : 0;
+            // A change of the current sentence's words can always be learned; whether
+            // it is, the client says with SetLearn.
+            I(args, 1) = Current(*client) ? 1 : 0;
             return I(args, 1);
         case kSetLearn:
             client->learn = I(args, 1) != 0;

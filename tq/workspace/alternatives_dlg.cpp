@@ -130,7 +130,10 @@ bool RunTranslationChoiceDialog(wxWindow* parent, const ChoiceDialogInput& input
                                 const wxFont& listFont, ChoiceDialogResult* result) {
     const DictListArray& dictionaries = TheSettings().UsedList(input.stage == 0 ? 0 : 1);
     CTranslationChoiceDlg dialog(parent, input, dictionaries, listFont);
-    const bool accepted = dialog.ShowModal() == wxID_OK;
+    // OK may also come from outside the dialog's own handlers (the default button of
+    // the window manager): the rows and boxes are read as they stand then.
+    const bool accepted = dialog.ShowModal() == wxID_OK &&
+                          (dialog.result().code != kChoiceCancelled || dialog.Accept());
     *result = accepted ? dialog.result() : ChoiceDialogResult{};
     return accepted;
 }

@@ -74,8 +74,15 @@ void AttachWordCommands(CMainFrame& frame, CWembleView& view, TranslationEngine*
     words.SetEngines(engines->je.get(), engines->ej.get());
     // The engines live as long as the dialog runner that the view keeps.
     words.SetChoiceDialogRunner([&frame, engines](const ChoiceDialogInput& input, ChoiceDialogResult* result) {
-        wxWindow* pane = frame.paneWindow() ? frame.paneWindow() : frame.viewWindow();
-        return RunTranslationChoiceDialog(pane, input, pane ? pane->GetFont() : wxNullFont, result);
+        // The dialog belongs to the main window; the word's point is the pane's.
+        ChoiceDialogInput placed = input;
+        wxWindow* pane = frame.paneWindow();
+        if (pane) {
+            const wxPoint at = frame.ScreenToClient(pane->ClientToScreen(wxPoint(input.x, input.y)));
+            placed.x = at.x;
+            placed.y = at.y;
+        }
+        return RunTranslationChoiceDialog(&frame, placed, pane ? pane->GetFont() : wxNullFont, result);
     });
     words.SetLineHeight([&frame] {
         wxWindow* pane = frame.paneWindow();

@@ -56,6 +56,42 @@ std::string CandidateBytes(const std::vector<char>& buffer, int32_t length) {
 
 }  // namespace
 
+struct TranslationChange::CaretWord {
+    int stage = 0;
+    int32_t sentence = 0;
+    int32_t position = 0;
+    int16_t side = 0;
+    AlignmentSpans second{};
+    int32_t x = 0;  // the dialog's place: below the word, in the pane
+    int32_t y = 0;
+};
+
+bool TranslationChange::WordAtCaret(int forcedStage, unsigned noWordMessage, CaretWord* word) {
+    NEdit2& editor = *host_.Editor();
+    if (!ReadTextCaret(editor, &word->sentence, &word->position, &word->side)) return false;
+    int32_t shown = 0;
+    AlignmentSpans first{};
+    editor.GetAlignmentHighlight(&shown, &first, &word->second);
+    word->stage = forcedStage >= 0 ? forcedStage
+                  : (g_CorrespondenceMode == 0 || (g_CorrespondenceMode == 2 && word->side == kKindOutput)) ? 0
+                                                                                                            : 1;
+    CorrespondenceState& st = correspondence_.state(word->stage);
+    if (!(editor.GetSelectionType() & kSelAlignment) || shown != word->sentence || st.wordIndex < 0) {
+        st.wordIndex = -1;
+        correspondence_.OnShowCorrespondence();
+        ReadTextCaret(editor, &word->sentence, &word->position, &word->side);
+        editor.GetAlignmentHighlight(&shown, &first, &word->second);
+    }
+    if (st.wordIndex < 0) {
+        ShowStatusMessage(noWordMessage);
+        return false;
+    }
+    if (editor.PositionToPoint(word->sentence, word->position, word->side, &word->x, &word->y) <= kNoPoint)
+        word->x = word->y = 0;
+    word->y += host_.LineHeight();
+    return true;
+}
+
 bool TranslationChange::OnUpdateChangeTranslation() {
     NEdit2* editor = host_.Editor();
     if (!editor || host_.RunActive()) return false;
@@ -122,39 +158,20 @@ void TranslationChange::OnChangeTranslation() {
     NEdit2* editor = host_.Editor();
     if (!editor || !editor->document()) return;
     BilingualDocument& doc = *editor->document();
-    int32_t sentence = 0;
-    int32_t position = 0;
-    int16_t side = 0;
-    editor->GetCaretEnd(&sentence, &position, &side);
-    if (side != kKindJapanese && side != kKindEnglish && side != kKindOutput) return;
-    int32_t shown = 0;
-    AlignmentSpans first{};
-    AlignmentSpans second{};
-    editor->GetAlignmentHighlight(&shown, &first, &second);
-
-    const int stage = (g_CorrespondenceMode == 0 || (g_CorrespondenceMode == 2 && side == kKindOutput)) ? 0 : 1;
+    CaretWord word;
+    if (!WordAtCaret(-1, kMsgNoTranslationChange, &word)) return;
+    const int stage = word.stage;
+    const int32_t sentence = word.sentence;
+    const int32_t position = word.position;
+    const int16_t side = word.side;
+    const AlignmentSpans& second = word.second;
     CorrespondenceState& st = correspondence_.state(stage);
-    if (!(editor->GetSelectionType() & kSelAlignment) || shown != sentence || st.wordIndex < 0) {
-        st.wordIndex = -1;
-        correspondence_.OnShowCorrespondence();
-        editor->GetCaretEnd(&sentence, &position, &side);
-        editor->GetAlignmentHighlight(&shown, &first, &second);
-    }
-    if (st.wordIndex < 0) {
-        ShowStatusMessage(kMsgNoTranslationChange);
-        return;
-    }
     if (st.listMode < 0) {
         host_.Beep();
         ShowStatusMessage(kMsgWordNotChangeable);
         return;
     }
     const int16_t mode = editor->GetAddressMode();
-    int32_t x = 0;
-    int32_t y = 0;
-    if (editor->PositionToPoint(sentence, position, side, &x, &y) <= kNoPoint) x = y = 0;
-    y += host_.LineHeight();
-
     WordEngine* engine = host_.Engine(stage);
     if (!engine) return;
     int32_t n = 0;
@@ -196,8 +213,8 @@ void TranslationChange::OnChangeTranslation() {
 
     const uint16_t flags = static_cast<uint16_t>(editor->GetSentenceFlags(sentence));
     ChoiceDialogInput input;
-    input.x = x;
-    input.y = y;
+    input.x = word.x;
+    input.y = word.y;
     input.learn = learn != 0 ? 1 : 0;
     input.candidates = CandidateBytes(candidates, listLength);
     input.count = n;
@@ -286,6 +303,7 @@ void TranslationChange::OnChangeTranslation() {
     editor->SetCaret(sentence, position, 0, side, mode, 0);
     editor->RedrawSentenceRange(sentence, 1);
     editor->SetCaret(sentence, position, 0, side, mode, 0);
+    editor->RedrawAll();
 
     if (result.retranslate && input.sentenceNotLocked && g_TranslationDirection == 2) {
         host_.RetranslateBack(sentence);
@@ -300,29 +318,13 @@ void TranslationChange::OnChangePartOfSpeech() {
     NEdit2* editor = host_.Editor();
     if (!editor || !editor->document()) return;
     BilingualDocument& doc = *editor->document();
-    int32_t sentence = 0;
-    int32_t position = 0;
-    int16_t side = 0;
-    editor->GetCaretEnd(&sentence, &position, &side);
-    if (side != kKindJapanese && side != kKindEnglish && side != kKindOutput) return;
-    int32_t shown = 0;
-    AlignmentSpans first{};
-    editor->GetAlignmentHighlight(&shown, &first, nullptr);
+    CaretWord word;
+    if (!WordAtCaret(0, kMsgNoPosChange, &word)) return;
+    const int32_t sentence = word.sentence;
+    const int32_t position = word.position;
+    const int16_t side = word.side;
     CorrespondenceState& st = correspondence_.state(0);
-    if (!(editor->GetSelectionType() & kSelAlignment) || shown != sentence || st.wordIndex < 0) {
-        st.wordIndex = -1;
-        correspondence_.OnShowCorrespondence();
-        editor->GetCaretEnd(&sentence, &position, &side);
-    }
-    if (st.wordIndex < 0) {
-        ShowStatusMessage(kMsgNoPosChange);
-        return;
-    }
     const int16_t mode = editor->GetAddressMode();
-    int32_t x = 0;
-    int32_t y = 0;
-    if (editor->PositionToPoint(sentence, position, side, &x, &y) <= kNoPoint) x = y = 0;
-    y += host_.LineHeight();
     WordEngine* engine = host_.Engine(0);
     if (!engine) return;
     std::vector<char> list(kPosListBytes, 0);
@@ -341,8 +343,8 @@ void TranslationChange::OnChangePartOfSpeech() {
         if (lower.rfind(word, 0) == 0) learn = 0;
 
     ChoiceDialogInput input;
-    input.x = x;
-    input.y = y;
+    input.x = word.x;
+    input.y = word.y;
     input.learn = 0;
     input.candidates = CandidateBytes(list, listLength);
     input.count = n;

@@ -13,6 +13,7 @@ namespace tq {
 
 class WordCommandHost;
 class WordCorrespondence;
+struct AlignmentSpans;
 
 inline constexpr int32_t kWordAlternativesBytes = 10240;
 inline constexpr int32_t kTranslationInfoBytes = 2048;
@@ -28,6 +29,11 @@ class TranslationChange {
     bool OnUpdateChangePartOfSpeech();
 
   private:
+    struct CaretWord;
+    // The word at the caret and its correspondence, queried anew unless the highlight
+    // shows it; the stage comes from the mode and the caret side unless one is forced.
+    // False (after `noWordMessage` when the word has none) when nothing can change.
+    bool WordAtCaret(int forcedStage, unsigned noWordMessage, CaretWord* word);
     // The chosen stage's engine has retranslated the sentence: its new translation and
     // analysis go into the sentence. False after a message.
     bool StoreChange(int stage, int32_t sentence, int16_t jePass, int16_t targetKind);

@@ -73,23 +73,6 @@ int16_t IsPositionChangeable(BilingualDocument& doc, int32_t sentence, int32_t* 
     return 1;
 }
 
-int32_t CharToByte(const std::string& text, int32_t chars) {
-    size_t at = 0;
-    for (int32_t n = 0; n < chars && at < text.size(); ++n)
-        at += (platform::IsMbcsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size()) ? 2 : 1;
-    return static_cast<int32_t>(at) + std::max<int32_t>(0, chars - static_cast<int32_t>(text.size()));
-}
-
-int32_t ByteToChar(const std::string& text, int32_t bytes) {
-    int32_t chars = 0;
-    size_t at = 0;
-    while (at < text.size() && static_cast<int32_t>(at) < bytes) {
-        at += (platform::IsMbcsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size()) ? 2 : 1;
-        ++chars;
-    }
-    return chars + std::max<int32_t>(0, bytes - static_cast<int32_t>(text.size()));
-}
-
 }  // namespace
 
 // ---- the record ---------------------------------------------------------------------
@@ -131,6 +114,11 @@ AlignmentSpans EquivRecord::ToAlignmentSpans() const {
     return out;
 }
 
+bool ReadTextCaret(NEdit2& editor, int32_t* sentence, int32_t* position, int16_t* side) {
+    editor.GetCaretEnd(sentence, position, side);
+    return *side == kKindJapanese || *side == kKindEnglish || *side == kKindOutput;
+}
+
 int16_t PartOfSpeechClass(int stage, const char* text) {
     if (!text) return -1;
     const std::string pos(text);
@@ -164,8 +152,7 @@ void WordCorrespondence::OnShowCorrespondence() {
     int32_t sentence = 0;
     int32_t position = 0;
     int16_t side = 0;
-    editor->GetCaretEnd(&sentence, &position, &side);
-    if (side != kKindJapanese && side != kKindEnglish && side != kKindOutput) return;
+    if (!ReadTextCaret(*editor, &sentence, &position, &side)) return;
     const int16_t mode = editor->GetAddressMode();
     const auto flags = static_cast<uint16_t>(editor->GetSentenceFlags(sentence));
     const uint16_t status = flags & kStatusMask;
@@ -263,31 +250,16 @@ bool WordCorrespondence::Restore(int stage, int32_t sentence, int16_t mode, int1
     return true;
 }
 
-int32_t WordCorrespondence::QueryEquiv(int stage, int32_t sentence, int16_t mode, int32_t side,
-                                       int32_t position, EquivRecord* out) {
+int32_t WordCorrespondence::QueryEquiv(int stage, int32_t, int16_t, int32_t side, int32_t position,
+                                       EquivRecord* out) {
+    // The editor counts a side's visible text as the engines count the text they were
+    // given: byte by byte, both bytes of a double-byte character.
     WordEngine* engine = host_.Engine(stage);
     if (!engine) return -1;
-    BilingualDocument& doc = *host_.Editor()->document();
-    std::string texts[2] = {std::string(kPlainTextBytes, '\0'), std::string(kPlainTextBytes, '\0')};
-    for (int k = 0; k < 2; ++k) {
-        const int32_t n = doc.GetPlainText(sentence, k == 0 ? SourceKind(stage) : TargetKind(stage),
-                                           texts[k].data(), kPlainTextBytes, mode);
-        texts[k].resize(static_cast<size_t>(std::max<int32_t>(n, 0)));
-    }
-    const std::string& sideText = texts[side == 0 ? 0 : 1];
     uint8_t bytes[EquivRecord::kBytes] = {};
     int32_t length = EquivRecord::kBytes;
-    const int32_t r = engine->GetEquiv(side, position < 0 ? position : CharToByte(sideText, position), &length, bytes);
-    if (r < 0) return r;
-    EquivRecord record = EquivRecord::Parse(bytes, length);
-    for (int i = 0; i < record.sourceCount + record.targetCount; ++i) {
-        const std::string& text = texts[i < record.sourceCount ? 0 : 1];
-        const int32_t start = record.spans[i][0];
-        const int32_t end = start + std::max<int16_t>(record.spans[i][1], 0);
-        const int32_t first = ByteToChar(text, start);
-        record.spans[i] = {static_cast<int16_t>(first), static_cast<int16_t>(ByteToChar(text, end) - first)};
-    }
-    *out = record;
+    const int32_t r = engine->GetEquiv(side, position, &length, bytes);
+    if (r >= 0) *out = EquivRecord::Parse(bytes, length);
     return r;
 }
 

@@ -49,6 +49,10 @@ struct CorrespondenceState {
     int16_t listMode = 0;
 };
 
+// The caret of the editor (its end with a selection); false when it is on no text side
+// (kinds 0, 1, 12).
+bool ReadTextCaret(NEdit2& editor, int32_t* sentence, int32_t* position, int16_t* side);
+
 // The class of a part of speech (Shift-JIS text) in a stage's table; -1 none.
 int16_t PartOfSpeechClass(int stage, const char* text);
 
@@ -73,8 +77,8 @@ class WordCorrespondence {
                                 int stage, int second);
     void ShowCorrespondenceInfo(int stage, int second, CString& firstPos);
     void SelectWordAtCaret();
-    // GetEquiv of a stage at a character position of a side; the record's spans in
-    // characters. The engines count in bytes of the texts they translated.
+    // GetEquiv of a stage at a position of a side (of the sentence, in the addressing
+    // mode), the record read within its bounds.
     int32_t QueryEquiv(int stage, int32_t sentence, int16_t mode, int32_t side, int32_t position,
                        EquivRecord* out);
 

@@ -20,7 +20,6 @@ struct ScriptedWord {
     std::string source;                   // Shift-JIS
     std::vector<std::string> candidates;  // coded entries: two-character id + text; the first is chosen
     std::vector<std::string> parts;       // parts of speech (Shift-JIS)
-    std::string chosen;                   // the translation (set from the candidates)
 };
 
 class ScriptedWordEngine : public tq::WordEngine {
@@ -32,7 +31,7 @@ class ScriptedWordEngine : public tq::WordEngine {
     void Know(std::vector<ScriptedWord> words) {
         Sentence s;
         for (auto& w : words) {
-            w.chosen = w.candidates.empty() ? w.source : w.candidates.front().substr(2);
+            s.chosen.push_back(w.candidates.empty() ? w.source : w.candidates.front().substr(2));
             s.words.push_back(w);
         }
         Compose(s);
@@ -99,7 +98,7 @@ class ScriptedWordEngine : public tq::WordEngine {
         ScriptedWord& w = current_->words[static_cast<size_t>(word)];
         if (candidate < 0 || candidate >= static_cast<int32_t>(w.candidates.size())) return Refuse(-1001);
         changes.push_back({word, candidate});
-        w.chosen = w.candidates[static_cast<size_t>(candidate)].substr(2);
+        current_->chosen[static_cast<size_t>(word)] = w.candidates[static_cast<size_t>(candidate)].substr(2);
         Compose(*current_);
         return 0;
     }
@@ -143,13 +142,16 @@ class ScriptedWordEngine : public tq::WordEngine {
         std::string source;
         std::string translation;
         std::vector<ScriptedWord> words;
+        std::vector<std::string> chosen;  // each word's translation
         std::vector<Span> spans;
     };
     void Compose(Sentence& s) {
         s.source.clear();
         s.translation.clear();
         s.spans.clear();
-        for (const auto& w : s.words) {
+        for (size_t k = 0; k < s.words.size(); ++k) {
+            const ScriptedWord& w = s.words[k];
+            const std::string& chosen = s.chosen[k];
             Span span{};
             if (!s.source.empty() && !ej_) {
                 // Japanese source: no blanks.
@@ -161,8 +163,8 @@ class ScriptedWordEngine : public tq::WordEngine {
             span.srcLen = static_cast<int>(w.source.size());
             if (!s.translation.empty() && !ej_) s.translation += ' ';
             span.dstStart = static_cast<int>(s.translation.size());
-            s.translation += w.chosen;
-            span.dstLen = static_cast<int>(w.chosen.size());
+            s.translation += chosen;
+            span.dstLen = static_cast<int>(chosen.size());
             s.spans.push_back(span);
         }
     }

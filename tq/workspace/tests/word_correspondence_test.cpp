@@ -96,7 +96,7 @@ TEST_F(CorrespondenceTest, EnglishWordShowsItsJapaneseWordAndPartOfSpeech) {
     const AlignmentSpans shown = Highlight();
     EXPECT_EQ(shown.pairs[0], (std::array<int16_t, 2>{1, 1}));
     EXPECT_EQ(shown.pairs[1], (std::array<int16_t, 2>{4, 3}));  // "cat"
-    EXPECT_EQ(shown.pairs[2], (std::array<int16_t, 2>{3, 1}));  // 猫: in characters
+    EXPECT_EQ(shown.pairs[2], (std::array<int16_t, 2>{6, 2}));  // 猫: both bytes count
     EXPECT_NE(editor.GetSelectionType() & kSelAlignment, 0);
     EXPECT_EQ(words.state(0).wordIndex, 1);
     EXPECT_EQ(words.state(0).posClass, 0);
@@ -111,12 +111,12 @@ TEST_F(CorrespondenceTest, JapaneseWordInTheJEDirection) {
     je.Know({{Sj("大きい"), {"01big"}, {Sj("形容詞")}}, {Sj("猫"), {"01cat"}, {Sj("名詞")}}});
     Make(1, {{"大きい猫", "big cat"}});
     Translated(1, true, false, Sj("大きい猫"), "");
-    Caret(1, 3, 0);  // 猫
+    Caret(1, 6, 0);  // 猫
     words.OnShowCorrespondence();
     EXPECT_EQ(g_CorrespondenceMode, 1);
-    EXPECT_EQ(je.queries.back(), std::make_pair(0, 6)) << "the character position as a byte offset";
+    EXPECT_EQ(je.queries.back(), std::make_pair(0, 6));
     const AlignmentSpans shown = Highlight();
-    EXPECT_EQ(shown.pairs[1], (std::array<int16_t, 2>{3, 1}));
+    EXPECT_EQ(shown.pairs[1], (std::array<int16_t, 2>{6, 2}));
     EXPECT_EQ(shown.pairs[2], (std::array<int16_t, 2>{4, 3}));
     EXPECT_EQ(LastStatus(), "日⇔英対応を行いました。品詞は 名詞 です。");
 }
@@ -142,7 +142,7 @@ TEST_F(CorrespondenceTest, JejChainFollowsTheJapaneseWordThroughItsEnglish) {
     ej.Know({{"big", {"01" + Sj("大きい")}, {Sj("形容詞")}}, {"cat", {"01" + Sj("猫")}, {Sj("名詞")}}});
     Make(2, {{"大きい猫", "big cat", "大きい猫"}});
     Translated(1, true, true, Sj("大きい猫"), "big cat");
-    Caret(1, 3, 0);
+    Caret(1, 6, 0);
     words.OnShowCorrespondence();
     EXPECT_EQ(g_CorrespondenceMode, 2);
     ASSERT_FALSE(je.queries.empty());
@@ -150,11 +150,11 @@ TEST_F(CorrespondenceTest, JejChainFollowsTheJapaneseWordThroughItsEnglish) {
     EXPECT_EQ(ej.queries.front(), std::make_pair(0, 4)) << "stage 0 asks at the English the first found";
     AlignmentSpans second{};
     const AlignmentSpans first = Highlight(&second);
-    EXPECT_EQ(first.pairs[1], (std::array<int16_t, 2>{3, 1}));  // 猫 of the source
+    EXPECT_EQ(first.pairs[1], (std::array<int16_t, 2>{6, 2}));  // 猫 of the source
     EXPECT_EQ(first.pairs[2], (std::array<int16_t, 2>{4, 3}));  // cat
     EXPECT_EQ(second.pairs[0], (std::array<int16_t, 2>{1, 1}));
     EXPECT_EQ(second.pairs[1], (std::array<int16_t, 2>{4, 3}));
-    EXPECT_EQ(second.pairs[2], (std::array<int16_t, 2>{3, 1}));  // 猫 of the back-translation
+    EXPECT_EQ(second.pairs[2], (std::array<int16_t, 2>{6, 2}));  // 猫 of the back-translation
     EXPECT_EQ(LastStatus(), "日⇔英⇔日対応を行いました。品詞は 名詞 です。");
 }
 
@@ -177,7 +177,7 @@ TEST_F(CorrespondenceTest, JejMergeHoldsAtMostFivePairs) {
     EXPECT_EQ(second.pairs[0], (std::array<int16_t, 2>{5, 5}));
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(second.pairs[1 + i], (std::array<int16_t, 2>{static_cast<int16_t>(2 * i), 1})) << i;
-        EXPECT_EQ(second.pairs[6 + i], (std::array<int16_t, 2>{static_cast<int16_t>(i), 1})) << i;
+        EXPECT_EQ(second.pairs[6 + i], (std::array<int16_t, 2>{static_cast<int16_t>(2 * i), 2})) << i;
     }
 }
 
