@@ -41,7 +41,7 @@ pa::DispArg TextArg(const CString& sjis) {
 void CheckShape(const char* shape, const std::vector<pa::DispArg>& args) {
     if (std::strlen(shape) != args.size()) Refuse(pa::kErrorBadParamCount, "wrong number of arguments");
     for (size_t i = 0; i < args.size(); ++i) {
-        const bool text = shape[i] == 'B';
+        const bool text = shape[i] == 'B' || shape[i] == 'O';
         if (text != std::holds_alternative<pa::BstrBytes>(args[i]))
             Refuse(pa::kErrorTypeMismatch, "argument " + std::to_string(i + 1) + " has another type");
     }
@@ -58,14 +58,15 @@ const char* DocumentArguments(int32_t dispid) {
         case kDispGetVisible:
         case kDispTranClose:
         case kDispTranSetup:
-        case kDispTranVersion:
             return "";
+        case kDispTranVersion:
+            return "O";
         case kDispSetVisible:
             return "i";
         case kDispTranDict:
             return "B";
         case kDispTranGet:
-            return "irB";
+            return "irBO";
         case kDispTranOpen:
             return "iiB";
         case kDispTranHtml:
@@ -89,9 +90,9 @@ int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::Dis
     std::vector<CString> texts(args.size());
     for (size_t i = 0; i < args.size(); ++i)
         if (shape[i] == 'B') texts[i] = TextOf(args[i]);
-    // What the document only read comes back empty.
+    // What the document only read comes back empty, as does a result slot it leaves.
     for (size_t i = 0; i < args.size(); ++i)
-        if (shape[i] == 'B') args[i] = pa::Bstr({});
+        if (shape[i] == 'B' || shape[i] == 'O') args[i] = pa::Bstr({});
 
     int32_t result = 0;
     switch (dispid) {
@@ -108,7 +109,7 @@ int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::Dis
             result = document.TranSetup();
             break;
         case kDispTranVersion:
-            args.push_back(TextArg(document.TranVersion()));
+            args[0] = TextArg(document.TranVersion());
             break;
         case kDispTranDict:
             result = document.TranDict(texts[0]);
@@ -117,7 +118,7 @@ int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::Dis
             int32_t code = I4(args, 1);
             CString text = document.TranGet(I4(args, 0), &code, texts[2]);
             args[1] = pa::I4(code);
-            args.push_back(TextArg(text));
+            args[3] = TextArg(text);
             break;
         }
         case kDispTranOpen:

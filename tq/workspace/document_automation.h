@@ -4,8 +4,8 @@
 //
 // Arguments travel in the declared order: `i` an I4 by value, `r` an I4 by reference
 // (its final value comes back), `B` a BSTR the document only reads (it comes back
-// empty). A method whose result is a BSTR answers the I4 result 0 and its text as one
-// more argument after the declared ones.
+// empty). A method whose result is a BSTR takes one more argument, `O`, that the caller
+// sends empty and that comes back holding the text; its I4 result is 0.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +42,11 @@ enum DocumentDispid : int32_t {
 
 // The argument shape of a DISPID; nullptr for one the document does not have.
 const char* DocumentArguments(int32_t dispid);
-// Whether the method answers a BSTR after its arguments.
+// Whether the method answers a BSTR in its last argument.
 bool DocumentReturnsText(int32_t dispid);
 
 // Calls one method: the I4 result; by-reference arguments updated, read BSTRs emptied
-// and a text result appended. Throws DispatchFault for an unknown DISPID, a wrong
+// and a text result in the last argument. Throws DispatchFault for an unknown DISPID, a wrong
 // count or type of arguments, or text that is not UTF-16 Shift-JIS can hold.
 int32_t InvokeDocument(CWembleDoc& document, int32_t dispid,
                        std::vector<platform::automation::DispArg>& args);

@@ -46,21 +46,6 @@ constexpr ViewRequest kViewRequests[] = {
     {kCmdApplySharedMode, [](CWembleView& v, int32_t, int32_t) { v.OnApplySharedMode(); }},
 };
 
-// The decimal number at the start of a text that need not be ended: 0 when it does
-// not begin with a digit (after blanks and a sign, as atoi reads it).
-long ReadDecimal(const uint8_t* data, size_t size) {
-    size_t i = 0;
-    while (i < size && (data[i] == ' ' || data[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < size && (data[i] == '+' || data[i] == '-')) negative = data[i++] == '-';
-    long value = 0;
-    for (; i < size && data[i] >= '0' && data[i] <= '9'; ++i) {
-        value = value * 10 + (data[i] - '0');
-        if (value > 1000000) break;  // far beyond any mode; no overflow
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 bool DispatchViewRequest(CWembleView& view, uint32_t message, int32_t wparam, int32_t lparam) {
@@ -70,32 +55,6 @@ bool DispatchViewRequest(CWembleView& view, uint32_t message, int32_t wparam, in
         return true;
     }
     return false;
-}
-
-CopyDataRequest ParseCopyData(uint32_t code, const uint8_t* data, size_t size) {
-    CopyDataRequest request;
-    if (!data) size = 0;
-    switch (code) {
-        case kCopyDataNothing:
-            break;
-        case kCopyDataFileTranslationEnded:
-            request.action = CopyDataRequest::Action::ClearFileTranslationMarker;
-            break;
-        case kCopyDataSharedMode: {
-            const long mode = ReadDecimal(data, size);
-            if (mode >= 0 && mode <= 2) request.action = CopyDataRequest::Action::ApplySharedMode;
-            break;
-        }
-        default: {
-            const size_t limit = size < kCopyDataPathBytes ? size : kCopyDataPathBytes;
-            const auto* end = limit ? static_cast<const uint8_t*>(std::memchr(data, 0, limit)) : nullptr;
-            const size_t length = end ? static_cast<size_t>(end - data) : limit;
-            request.action = CopyDataRequest::Action::OpenFile;
-            if (length) request.path = CString(std::string(reinterpret_cast<const char*>(data), length));
-            break;
-        }
-    }
-    return request;
 }
 
 std::string TrimClipboardWord(const std::string& text) {

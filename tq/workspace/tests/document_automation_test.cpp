@@ -316,11 +316,11 @@ TEST_F(AutomationTest, ReturnLooksUpTheTrimmedClipboardWord) {
 
 // The calls as they arrive by DISPID: shapes, results and what comes back.
 TEST_F(AutomationTest, CallsByDispidAnswerTheirResults) {
-    EXPECT_EQ(Invoke(tq::kDispTranVersion, {}), 0);
+    EXPECT_EQ(Invoke(tq::kDispTranVersion, {pa::Bstr({})}), 0);
     ASSERT_EQ(lastArgs.size(), 1u);
     EXPECT_EQ(Utf8Of(lastArgs[0]), "トヴァル V6");
 
-    EXPECT_EQ(Invoke(tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text("")}), 0);
+    EXPECT_EQ(Invoke(tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})}), 0);
     ASSERT_EQ(lastArgs.size(), 4u);
     EXPECT_EQ(std::get<int32_t>(lastArgs[1]), -1);
 
@@ -330,7 +330,7 @@ TEST_F(AutomationTest, CallsByDispidAnswerTheirResults) {
     EXPECT_EQ(Invoke(tq::kDispTranOpen, {pa::I4(1), pa::I4(3), Text("again")}), -2);
     EXPECT_EQ(Invoke(tq::kDispTranStart, {pa::I4(0), Text("Hello there."), pa::I4(1), pa::I4(1), pa::I4(0)}), 0);
     EXPECT_EQ(windows.returnItems, std::vector<std::string>{Sjis("呼び出し元")});
-    EXPECT_EQ(Invoke(tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text("")}), 0);
+    EXPECT_EQ(Invoke(tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})}), 0);
     EXPECT_EQ(std::get<int32_t>(lastArgs[1]), 0);
     EXPECT_EQ(Utf8Of(lastArgs[3]), "Hello there.  ");
     EXPECT_EQ(Invoke(tq::kDispGetVisible, {}), 1);
@@ -354,7 +354,8 @@ TEST_F(AutomationTest, MalformedCallsAreRefusedBeforeTheyAct) {
         {0, {}, pa::kErrorUnknownMember},
         {11, {}, pa::kErrorUnknownMember},
         {tq::kDispTranOpen, {pa::I4(1), pa::I4(1)}, pa::kErrorBadParamCount},
-        {tq::kDispTranVersion, {pa::I4(1)}, pa::kErrorBadParamCount},
+        {tq::kDispTranVersion, {}, pa::kErrorBadParamCount},
+        {tq::kDispTranVersion, {pa::I4(1)}, pa::kErrorTypeMismatch},
         {tq::kDispTranOpen, {pa::I4(1), Text("x"), Text("y")}, pa::kErrorTypeMismatch},
         {tq::kDispSetVisible, {Text("1")}, pa::kErrorTypeMismatch},
         {tq::kDispTranOpen, {pa::I4(1), pa::I4(1), pa::Bstr(odd)}, pa::kErrorTypeMismatch},

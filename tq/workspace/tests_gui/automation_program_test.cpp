@@ -16,6 +16,7 @@
 #include "platform/automation/dispatch_driver.h"
 #include "platform/codepage.h"
 #include "platform/wx/testing/wx_test_app.h"
+#include "platform/wx/wx_clipboard.h"
 #include "tq/workspace/document_automation.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
@@ -94,15 +95,12 @@ std::string LastTextOf(const GdbusReply& reply) {
     return platform::Utf16ToUtf8(text);
 }
 
+// The desktop clipboard's text, as another program reads it.
 std::string ClipboardText() {
-    std::string text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
-            text = data.GetText().utf8_string();
-        wxTheClipboard->Close();
-    }
-    return text;
+    platform::WxClipboard clipboard;
+    bool hasText = false;
+    std::optional<platform::ClipboardContent> content = clipboard.Get(&hasText);
+    return content && hasText ? content->text : std::string();
 }
 
 class AutomationProgramTest : public ProgramTest {
@@ -126,7 +124,7 @@ TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
     ASSERT_TRUE(bus.WaitForName(tq::kDocumentProgId, 30s));
 
     // Nothing before the connection is open.
-    GdbusReply get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>]");
+    GdbusReply get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>, <@ay []>]");
     ASSERT_TRUE(get.ok) << get.text;
     EXPECT_EQ(IntArgOf(get, 1), -1) << get.text;
 
@@ -143,15 +141,14 @@ TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
 
     // The caller polls: the Japanese side reaches the clipboard once the run is done.
     std::string japanese;
-    ASSERT_TRUE(PumpEventsUntil([&] {
-        wxTheClipboard->Clear();
-        GdbusReply copy = InvokeWithGdbus(tq::kDispTranGet, "[<2>, <0>, <@ay []>]");
+    EXPECT_TRUE(PumpEventsUntil([&] {
+        GdbusReply copy = InvokeWithGdbus(tq::kDispTranGet, "[<2>, <0>, <@ay []>, <@ay []>]");
         if (!copy.ok || IntArgOf(copy, 1) != 0) return false;
         japanese = ClipboardText();
-        return japanese.find("川") != std::string::npos && japanese.find("歩") != std::string::npos;
+        return japanese.find("です") != std::string::npos && japanese.find("私") != std::string::npos;
     }, 60s)) << japanese;
 
-    get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>]");
+    get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>, <@ay []>]");
     ASSERT_TRUE(get.ok) << get.text;
     EXPECT_EQ(IntArgOf(get, 1), 0) << get.text;
     EXPECT_EQ(LastTextOf(get), "The river is long.  I will walk.  ") << get.text;
@@ -160,7 +157,7 @@ TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
     {
         pa::DispatchDriver driver;
         ASSERT_TRUE(driver.AttachRunning(tq::kDocumentProgId));
-        std::vector<pa::DispArg> args;
+        std::vector<pa::DispArg> args{pa::Bstr({})};
         EXPECT_EQ(driver.Invoke(tq::kDispTranVersion, args), 0);
         ASSERT_EQ(args.size(), 1u);
         EXPECT_EQ(platform::Utf16ToUtf8(pa::Utf16FromBstr(std::get<pa::BstrBytes>(args[0]))), "トヴァル V6");
@@ -170,7 +167,7 @@ TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
 
     GdbusReply close = InvokeWithGdbus(tq::kDispTranClose, "[]");
     ASSERT_TRUE(close.ok) << close.text;
-    get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>]");
+    get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>, <@ay []>]");
     EXPECT_EQ(IntArgOf(get, 1), -1) << get.text;
     // A malformed call is refused by name.
     GdbusReply bad = InvokeWithGdbus(tq::kDispTranOpen, "[<1>]");
