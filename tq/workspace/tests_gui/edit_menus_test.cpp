@@ -330,6 +330,7 @@ TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
         {tq::kAccelVirtualKey, 0x76, tq::kCmdEditSelectAll},                        // F7
         {tq::kAccelVirtualKey | tq::kAccelControl, 'T', tq::kCmdTranslateSentence},  // CTRL+T
         {tq::kAccelVirtualKey | tq::kAccelShift, 0x76, tq::kCmdEditSelectAll},      // a second key
+        {tq::kAccelVirtualKey, 0x77, tq::kCmdFileSave},                             // F8
     };
     const auto bytes = tq::WriteAcceleratorRecords(records);
     Write("program/bin/User.acl", std::string(bytes.begin(), bytes.end()));
@@ -359,6 +360,23 @@ TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(selectAllRuns, 1) << "the key runs its command once";
     EXPECT_NE(editor().GetSelectionType() & tq::kSelectionEnglish, 0);
+
+    // Save is not offered for an unchanged document: its key opens no save dialog.
+    ASSERT_FALSE(document().IsModified());
+    bool saveKeyArrived = false;
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        if (event.GetId() >= 26000) saveKeyArrived = true;
+        event.Skip();
+    });
+    const int answeredBefore = AnsweredModalDialogs();
+    AnswerNextModalDialog(wxID_CANCEL);
+    user.Key(XK_F8, true);
+    user.Key(XK_F8, false);
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return saveKeyArrived; }));
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(AnsweredModalDialogs(), answeredBefore);
+    ForgetModalAnswers();
 }
 
 }  // namespace
