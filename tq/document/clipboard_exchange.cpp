@@ -352,6 +352,8 @@ int16_t ClipboardExchange::Paste(int16_t /*first*/, int16_t useContentCode, int1
     if (result < 0) {
         Fail(kMsgPasteFailed);
     } else {
+        // The import that takes the text in leaves the document as a file open does.
+        document_->MarkModified();
         ShowStatusMessage(kMsgPasteDone);
     }
     return result;
@@ -404,6 +406,8 @@ int16_t ClipboardExchange::InsertTextAtCaret(const char* text) {
     if (result < 0) {
         Fail(kMsgPasteFailed);
     } else {
+        // The import that takes the text in leaves the document as a file open does.
+        document_->MarkModified();
         ShowStatusMessage(kMsgPasteDone);
     }
     return result;

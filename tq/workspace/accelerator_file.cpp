@@ -163,8 +163,8 @@ int WxKeyOf(const AcceleratorRecord& record) {
     return 0;
 }
 
-wxAcceleratorTable MakeAcceleratorTable(const std::vector<AcceleratorRecord>& records) {
-    std::vector<wxAcceleratorEntry> entries;
+std::vector<KeyBinding> KeyBindingsOf(const std::vector<AcceleratorRecord>& records) {
+    std::vector<KeyBinding> bindings;
     for (const AcceleratorRecord& record : records) {
         const int key = WxKeyOf(record);
         if (key == 0) continue;
@@ -173,9 +173,9 @@ wxAcceleratorTable MakeAcceleratorTable(const std::vector<AcceleratorRecord>& re
         if (record.flags & kAccelControl) flags |= wxACCEL_CTRL;
         if (record.flags & kAccelAlt) flags |= wxACCEL_ALT;
         if (!(record.flags & kAccelVirtualKey) && record.key >= 1 && record.key <= 26) flags = wxACCEL_CTRL;
-        entries.emplace_back(flags, key, MenuItemId(record.command));
+        bindings.push_back({flags, key, record.command});
     }
-    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+    return bindings;
 }
 
 namespace {
@@ -196,17 +196,17 @@ void ForEachCommandItem(wxMenuBar* bar, const std::function<void(wxMenuItem*)>& 
 
 }  // namespace
 
-wxAcceleratorTable MenuHintTable(wxMenuBar* bar) {
-    std::vector<wxAcceleratorEntry> entries;
+std::vector<KeyBinding> MenuHintBindings(wxMenuBar* bar) {
+    std::vector<KeyBinding> bindings;
     if (bar) {
         ForEachCommandItem(bar, [&](wxMenuItem* item) {
             if (wxAcceleratorEntry* accel = item->GetAccel()) {
-                entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
+                bindings.push_back({accel->GetFlags(), accel->GetKeyCode(), DesignCommandId(item->GetId())});
                 delete accel;
             }
         });
     }
-    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+    return bindings;
 }
 
 void DecorateMenuAccelerators(wxMenuBar* bar, const AcceleratorFile& file) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class wxAcceleratorTable;
 class wxMenuBar;
 
 namespace tq {
@@ -60,11 +59,19 @@ class AcceleratorFile {
 
 // The wx key code of a record's key (0 when wx has none).
 int WxKeyOf(const AcceleratorRecord& record);
-// The wx table of records (menu ids as the menus carry them).
-wxAcceleratorTable MakeAcceleratorTable(const std::vector<AcceleratorRecord>& records);
-// The shortcuts the menu's texts carry ("\tCtrl+Z"): the main window's own table,
+
+// A key as the window's accelerator table takes it: wx modifier flags and key code,
+// and tq's command.
+struct KeyBinding {
+    int flags = 0;
+    int keyCode = 0;
+    int command = 0;
+};
+// The records' keys that wx can name.
+std::vector<KeyBinding> KeyBindingsOf(const std::vector<AcceleratorRecord>& records);
+// The shortcuts the menu's texts carry ("\tCtrl+Z"): the main window's own keys,
 // taken before the texts are rewritten.
-wxAcceleratorTable MenuHintTable(wxMenuBar* bar);
+std::vector<KeyBinding> MenuHintBindings(wxMenuBar* bar);
 // Cuts every command item's text at its first tab; with a loaded table, appends a tab
 // and the key name of the command's first record.
 void DecorateMenuAccelerators(wxMenuBar* bar, const AcceleratorFile& file);

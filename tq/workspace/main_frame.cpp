@@ -85,6 +85,9 @@ wxRect InitialRect() {
 }
 
 constexpr int kIndicatorMargin = 12;  // the text's margins and the pane's borders
+// Ids of the accelerator table's keys, above the menus' and the tools' ids (up to 25599).
+constexpr int kAcceleratorKeyIdBase = 26000;
+constexpr int kAcceleratorKeyIds = 6000;
 
 }  // namespace
 
@@ -126,6 +129,8 @@ CMainFrame::CMainFrame(FrameApplication& app)
     Bind(wxEVT_SHOW, &CMainFrame::OnShowWindow, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnBackupTimer, this, kBackupTimerId);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColorChange, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnAcceleratorKey, this, kAcceleratorKeyIdBase,
+         kAcceleratorKeyIdBase + kAcceleratorKeyIds - 1);
     // Esc stops a run wherever the focus is, the editor included.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && view_->busyWord() != 0) {
@@ -240,13 +245,30 @@ void CMainFrame::BuildMenu() {
         recent->UseMenu(FileMenuOf(bar));
         recent->AddFilesToMenu();
     }
-    menuAccelerators_ = MenuHintTable(bar);
+    menuKeys_ = MenuHintBindings(bar);
     ApplyAccelerators();
 }
 
 void CMainFrame::ApplyAccelerators() {
-    SetAcceleratorTable(accelerators_.loaded() ? MakeAcceleratorTable(accelerators_.records())
-                                               : menuAccelerators_);
+    const std::vector<KeyBinding> keys =
+        accelerators_.loaded() ? KeyBindingsOf(accelerators_.records()) : menuKeys_;
+    std::vector<wxAcceleratorEntry> entries;
+    keyCommands_.clear();
+    for (const KeyBinding& key : keys) {
+        if (keyCommands_.size() >= static_cast<size_t>(kAcceleratorKeyIds)) break;
+        entries.emplace_back(key.flags, key.keyCode, kAcceleratorKeyIdBase + static_cast<int>(keyCommands_.size()));
+        keyCommands_.push_back(key.command);
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CMainFrame::OnAcceleratorKey(wxCommandEvent& event) {
+    const size_t index = static_cast<size_t>(event.GetId() - kAcceleratorKeyIdBase);
+    if (index >= keyCommands_.size()) return;
+    const int command = keyCommands_[index];
+    if (!IsCommandEnabled(command)) return;
+    wxCommandEvent menu(wxEVT_MENU, MenuItemId(command));
+    ProcessWindowEvent(menu);
 }
 
 // The toolbar is the frame's own bar and the dialog bar stays hidden: the bands'

@@ -154,8 +154,11 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void OnBackupTimer(wxTimerEvent& event);
     void ShowHelp(int command);
     void OnSysColorChange(wxSysColourChangedEvent& event);
-    // The user's table when the accelerator file was read, else the menu's own.
+    // The user's keys when the accelerator file was read, else the menu's own.
     void ApplyAccelerators();
+    // A key of the table: its command runs only when it is offered, as a greyed menu
+    // item does not run.
+    void OnAcceleratorKey(wxCommandEvent& event);
     void CreateDialogBar();
 
     FrameApplication& app_;
@@ -172,7 +175,8 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     std::unique_ptr<ViewPane> pane_;
     std::unique_ptr<EditCommands> editCommands_;
     AcceleratorFile accelerators_;
-    wxAcceleratorTable menuAccelerators_;
+    std::vector<KeyBinding> menuKeys_;
+    std::vector<int> keyCommands_;  // the command of each key of the table
     bool acceptFiles_ = false;
     RebarBands bands_{};
     wxWindow* dialogBar_ = nullptr;

@@ -316,6 +316,22 @@ TEST_F(ClipboardExchangeTest, InsertTextAtCaretAndPasteWithoutContentCode) {
     EXPECT_TRUE(Status(kMsgPasteFailed));
 }
 
+// Text pasted or dropped is an edit: the document asks to be saved afterwards.
+TEST_F(ClipboardExchangeTest, PastedAndInsertedTextMarkTheDocumentModified) {
+    auto& a = Open(kDirectionEJ, 1);
+    a.Add("", "One.");
+    ClipboardExchange x(&clipboard);
+    x.Bind(&a.doc, &a.editor);
+    a.editor.caret = {1, 0, 0, kKindEnglish};
+    a.doc.ClearModified();
+    ASSERT_EQ(x.InsertTextAtCaret("Two."), 0);
+    EXPECT_EQ(a.doc.modified(), 1);
+    a.doc.ClearModified();
+    clipboard.content = platform::ClipboardContent{"Three.", std::nullopt};
+    ASSERT_EQ(x.Paste(1, 0, 0), 0);
+    EXPECT_EQ(a.doc.modified(), 1);
+}
+
 // Both ways of pasting delete a text selection before the text goes in (here the line
 // importer makes it a sentence of its own); a selection that cannot be deleted fails
 // the paste and leaves the document as it was.

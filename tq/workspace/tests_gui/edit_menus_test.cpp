@@ -61,6 +61,21 @@ class EditMenusTest : public WindowTest {
         ASSERT_NE(field, nullptr) << id;
         field->SetValue(wxString::FromUTF8(utf8));
     }
+    // The editor focused, as a click leaves it.
+    void FocusEditor() {
+        wxWindow* editorWindow = frame_->viewWindow()->GetChildren().front();
+        frame_->Raise();
+        editorWindow->SetFocus();
+        ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editorWindow; }));
+    }
+    // The keyboard to the main window (the test display has no window manager to give it).
+    static void KeyboardToMainWindow(FakeUserInput& user) {
+        ASSERT_TRUE(user.ok());
+        XWindowAttributes attributes{};
+        const Window window = user.WindowOf(getpid(), &attributes);
+        ASSERT_NE(window, 0u);
+        user.Focus(window);
+    }
     // A new window paints some time after it is shown on a busy machine.
     static void Photograph(wxWindow* window, const std::string& file) {
         bool painted = false;
@@ -154,21 +169,14 @@ TEST_F(EditMenusTest, MenuHoldsEveryItemOfTheDesignWithItsTextsAndImages) {
 
 TEST_F(EditMenusTest, MenuOpensReadablyFromTheKeyboard) {
     OpenText("One sentence.\n");
-    wxWindow* editorWindow = frame_->viewWindow()->GetChildren().front();
-    frame_->Raise();
-    editorWindow->SetFocus();
-    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editorWindow; }));
+    FocusEditor();
     wxMenu* opened = nullptr;
     frame_->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
         if (!opened) opened = event.GetMenu();
         event.Skip();
     });
     FakeUserInput user(kDisplay);
-    ASSERT_TRUE(user.ok());
-    XWindowAttributes attributes{};
-    const Window window = user.WindowOf(getpid(), &attributes);
-    ASSERT_NE(window, 0u);
-    user.Focus(window);
+    KeyboardToMainWindow(user);
     user.Key(XK_Alt_L, true);
     user.Type("e");
     user.Key(XK_Alt_L, false);
@@ -322,6 +330,7 @@ TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
         {tq::kAccelVirtualKey, 0x76, tq::kCmdEditSelectAll},                        // F7
         {tq::kAccelVirtualKey | tq::kAccelControl, 'T', tq::kCmdTranslateSentence},  // CTRL+T
         {tq::kAccelVirtualKey | tq::kAccelShift, 0x76, tq::kCmdEditSelectAll},      // a second key
+        {tq::kAccelVirtualKey, 0x77, tq::kCmdFileSave},                             // F8
     };
     const auto bytes = tq::WriteAcceleratorRecords(records);
     Write("program/bin/User.acl", std::string(bytes.begin(), bytes.end()));
@@ -341,16 +350,9 @@ TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
         event.Skip();
     });
     view().pane()->PutCaret(1, 0, 1);
-    wxWindow* editorWindow = frame_->viewWindow()->GetChildren().front();
-    frame_->Raise();
-    editorWindow->SetFocus();
-    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editorWindow; }));
+    FocusEditor();
     FakeUserInput user(kDisplay);
-    ASSERT_TRUE(user.ok());
-    XWindowAttributes attributes{};
-    const Window window = user.WindowOf(getpid(), &attributes);
-    ASSERT_NE(window, 0u);
-    user.Focus(window);
+    KeyboardToMainWindow(user);
     user.Key(XK_F7, true);
     user.Key(XK_F7, false);
     user.Sync();
@@ -358,6 +360,23 @@ TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(selectAllRuns, 1) << "the key runs its command once";
     EXPECT_NE(editor().GetSelectionType() & tq::kSelectionEnglish, 0);
+
+    // Save is not offered for an unchanged document: its key opens no save dialog.
+    ASSERT_FALSE(document().IsModified());
+    bool saveKeyArrived = false;
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        if (event.GetId() >= 26000) saveKeyArrived = true;
+        event.Skip();
+    });
+    const int answeredBefore = AnsweredModalDialogs();
+    AnswerNextModalDialog(wxID_CANCEL);
+    user.Key(XK_F8, true);
+    user.Key(XK_F8, false);
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return saveKeyArrived; }));
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(AnsweredModalDialogs(), answeredBefore);
+    ForgetModalAnswers();
 }
 
 }  // namespace
