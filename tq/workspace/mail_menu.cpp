@@ -16,6 +16,7 @@
 #include "tq/workspace/mail_commands.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/wemble_view.h"
+#include "tq/workspace/wx_menu_ids.h"
 
 namespace tq {
 
@@ -70,8 +71,8 @@ wxMenu* FindMailPopup(CMainFrame& frame) {
 
 wxMenu* BuildMailPopup() {
     auto* popup = new wxMenu;
-    popup->Append(kCmdMailNoRecipient, U("指定しない(&M)"));
-    popup->Append(kCmdReplyMail, U("返信メール(&R)"));
+    popup->Append(MenuItemId(kCmdMailNoRecipient), U("指定しない(&M)"));
+    popup->Append(MenuItemId(kCmdReplyMail), U("返信メール(&R)"));
     return popup;
 }
 

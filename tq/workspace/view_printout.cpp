@@ -153,7 +153,14 @@ void CWembleViewPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom,
 bool CWembleViewPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (dc == nullptr) return false;
-    MapScreenSizeToPage();
+    // The layout's page (screen pixels) spread over the DC's page, as the framework's
+    // mapping of screen size does; a DC that cannot tell its size is the printer's page.
+    int dcW = 0, dcH = 0;
+    dc->GetSize(&dcW, &dcH);
+    if (dcW <= 0 || dcH <= 0) GetPageSizePixels(&dcW, &dcH);
+    if (drawing_.Width() <= 0 || drawing_.Height() <= 0 || dcW <= 0 || dcH <= 0) return false;
+    dc->SetUserScale(static_cast<double>(dcW) / drawing_.Width(), static_cast<double>(dcH) / drawing_.Height());
+    dc->SetDeviceOrigin(0, 0);
     PrintState& state = ThePrintState();
     PanePrintSource source(pane_);
     dc->SetTextForeground(*wxBLACK);
