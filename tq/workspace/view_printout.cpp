@@ -183,12 +183,9 @@ bool CWembleViewPrintout::OnPrintPage(int page) {
 
 void CWembleViewPrintout::OnEndPrinting() {
     wxPrintout::OnEndPrinting();
-    // A preview draws its pages again and again; its table goes with the next job.
-    if (IsPreview()) return;
-    MeasureDc measure;
-    DcMetrics metrics(measure.dc());
-    PanePrintSource source(pane_);
-    CPrintLayout(ThePrintState(), metrics, source).EndPrinting();
+    // The page table stays until the next job lays out: a preview ends a job after each
+    // page it draws and draws the others later from the same table.
+    ThePrintState().prepared = 0;
 }
 
 }  // namespace tq

@@ -4,6 +4,7 @@
 // Python's email package.
 #include <gmock/gmock.h>
 #include <wx/cmndata.h>
+#include <wx/print.h>
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
 #include <wx/radiobut.h>
@@ -198,7 +199,7 @@ TEST_F(PrintMailTest, BilingualDocumentPrintsToPdfWithBothColumnsHeaderAndPageCo
         printout.OnEndDocument();
         printout.OnEndPrinting();
     }
-    EXPECT_EQ(state.pageCount, 0u);  // the job's page table is gone at its end
+    EXPECT_EQ(state.prepared, 0);
 
     const std::filesystem::path text = dir / "print.txt.out";
     ASSERT_EQ(RunProgram({"pdftotext", "-layout", pdf.string(), text.string()}), 0);
@@ -216,6 +217,30 @@ TEST_F(PrintMailTest, BilingualDocumentPrintsToPdfWithBothColumnsHeaderAndPageCo
     EXPECT_EQ(printed.find("Sentence " + std::to_string(last + 1) + " tells"), std::string::npos);
     ASSERT_EQ(RunProgram({"pdftoppm", "-png", "-r", "50", pdf.string(), (BinaryDir() / "tests" / "tq-print-page").string()}),
               0);
+}
+
+TEST_F(PrintMailTest, PreviewShowsTheSelectedPages) {
+    TranslatedDocument(30);
+    AnswerNextModalDialog(1);
+    frame_->DispatchCommand(tq::kCmdFilePrintPreview);
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if ((preview = dynamic_cast<wxPreviewFrame*>(top)) && preview->IsShownOnScreen()) return true;
+        return false;
+    }));
+    EXPECT_EQ(preview->GetTitle().utf8_string(), "印刷ﾌﾟﾚﾋﾞｭｰ");
+    EXPECT_EQ(tq::ThePrintState().printKind, tq::kPrintEnglishJapanese);
+    // The preview lays the job out when it first draws a page.
+    EXPECT_TRUE(PumpEventsUntil([] { return tq::ThePrintState().pageCount >= 2; }));
+    EXPECT_TRUE(messages->boxes.empty());
+    SaveWindowScreenshot(preview, Shot("tq-print-preview.png"));
+    preview->Close(true);
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (dynamic_cast<wxPreviewFrame*>(top)) return false;
+        return true;
+    }));
 }
 
 TEST_F(PrintMailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation) {
