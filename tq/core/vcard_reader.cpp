@@ -165,12 +165,12 @@ std::string TextValue(const Property& p, bool structured) {
     std::string out;
     for (size_t i = 0; i < utf8.size(); ++i) {
         char c = utf8[i];
-        if (c == '\\' && i + 1 < utf8.size()) {
-            const char next = utf8[++i];
-            out += (next == 'n' || next == 'N') ? ' ' : next;
-            continue;
+        const bool escaped = c == '\\' && i + 1 < utf8.size();
+        if (escaped) {
+            c = utf8[++i];
+            if (c == 'n' || c == 'N') c = ' ';
         }
-        if (structured && c == ';') c = ' ';
+        if (structured && !escaped && c == ';') c = ' ';
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
         out += c;
     }

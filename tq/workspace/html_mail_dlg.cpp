@@ -21,6 +21,7 @@ CHtmlMailDlg::CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply)
     SetSizerAndFit(top);
     Centre();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (!IsModal()) return;  // the posted start after the dialog ended
         BuildBody();
         EndModal(wxID_OK);
     }, kIdStart);

@@ -17,6 +17,7 @@
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/wemble_view.h"
+#include "tq/workspace/wx_menu_ids.h"
 
 namespace tq {
 

@@ -380,11 +380,4 @@ void CPrintLayout::PrintHeader(unsigned page, const PrintRect& drawing, std::str
     for (int rx : rules) canvas.DrawLine(rx, r.top + h, rx, r.bottom - 2 * h);
 }
 
-void CPrintLayout::EndPrinting() {
-    if (!state_.prepared) return;
-    state_.pages.clear();
-    state_.pageCount = 0;
-    state_.prepared = 0;
-}
-
 }  // namespace tq

@@ -144,8 +144,6 @@ class CPrintLayout {
     // the date and time text.
     void PrintHeader(unsigned page, const PrintRect& drawing, std::string_view now,
                      PrintCanvas& canvas);
-    // Drops the page table at the end of a job.
-    void EndPrinting();
 
   private:
     std::array<int, 3> ColumnX() const;

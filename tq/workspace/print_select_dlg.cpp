@@ -87,7 +87,7 @@ CPrintSelectDlg::CPrintSelectDlg(wxWindow* parent, wxPrintData& printData, Setti
     auto* margin = new wxStaticBoxSizer(wxVERTICAL, this, U("余白(mm)"));
     wxWindow* marginBox = margin->GetStaticBox();
     auto spin = [&](int id) {
-        auto* s = new wxSpinCtrl(marginBox, id, wxString(), wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 0,
+        auto* s = new wxSpinCtrl(marginBox, id, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
                                  kMarginMax, 10);
         return s;
     };

@@ -153,7 +153,14 @@ void CWembleViewPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom,
 bool CWembleViewPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (dc == nullptr) return false;
-    MapScreenSizeToPage();
+    // The layout's page (screen pixels) spread over the DC's page, as the framework's
+    // mapping of screen size does; a DC that cannot tell its size is the printer's page.
+    int dcW = 0, dcH = 0;
+    dc->GetSize(&dcW, &dcH);
+    if (dcW <= 0 || dcH <= 0) GetPageSizePixels(&dcW, &dcH);
+    if (drawing_.Width() <= 0 || drawing_.Height() <= 0 || dcW <= 0 || dcH <= 0) return false;
+    dc->SetUserScale(static_cast<double>(dcW) / drawing_.Width(), static_cast<double>(dcH) / drawing_.Height());
+    dc->SetDeviceOrigin(0, 0);
     PrintState& state = ThePrintState();
     PanePrintSource source(pane_);
     dc->SetTextForeground(*wxBLACK);
@@ -176,12 +183,9 @@ bool CWembleViewPrintout::OnPrintPage(int page) {
 
 void CWembleViewPrintout::OnEndPrinting() {
     wxPrintout::OnEndPrinting();
-    // A preview draws its pages again and again; its table goes with the next job.
-    if (IsPreview()) return;
-    MeasureDc measure;
-    DcMetrics metrics(measure.dc());
-    PanePrintSource source(pane_);
-    CPrintLayout(ThePrintState(), metrics, source).EndPrinting();
+    // The page table stays until the next job lays out: a preview ends a job after each
+    // page it draws and draws the others later from the same table.
+    ThePrintState().prepared = 0;
 }
 
 }  // namespace tq

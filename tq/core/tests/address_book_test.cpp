@@ -82,6 +82,10 @@ TEST(VCardReader, BrokenInputGivesWhatCanBeRead) {
     cards = tq::ParseVCards("BEGIN:VCARD\r\nFN;CHARSET=UT\xba\xda" "8:Name\r\nN;CHARSET=x/../y:A;B\r\nEND:VCARD\r\n");
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].name, "Name");
+    // An escaped control character is dropped like any other.
+    cards = tq::ParseVCards(std::string_view("BEGIN:VCARD\r\nN:A\\\0B;C\r\nEND:VCARD\r\n", 33));
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].name, "C AB");
 }
 
 class AddressBookTest : public SettingsTest {

@@ -1,0 +1,286 @@
+// Printing and mail from the main window: the print selection dialog as a user sees it,
+// a bilingual document's print job drawn on cairo's PDF surface and read back with
+// poppler's tools, and a mail handed to the desktop's opener and read back with
+// Python's email package.
+#include <gmock/gmock.h>
+#include <wx/cmndata.h>
+#include <wx/print.h>
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/clipboard.h"
+#include "platform/process.h"
+#include "platform/wx/wx_clipboard.h"
+#include "tq/workspace/html_mail_dlg.h"
+#include "tq/workspace/mail_commands.h"
+#include "tq/workspace/print_commands.h"
+#include "tq/workspace/print_layout.h"
+#include "tq/workspace/print_select_model.h"
+#include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/view_printout.h"
+
+
+namespace tq_testing {
+namespace {
+
+// A PDF file as cairo draws it; cairo is in the process already, under GTK.
+class CairoPdf {
+  public:
+    CairoPdf(const std::filesystem::path& file, double widthPt, double heightPt) {
+        auto create = Fn<void* (*)(const char*, double, double)>("cairo_pdf_surface_create");
+        auto context = Fn<void* (*)(void*)>("cairo_create");
+        if (!create || !context) return;
+        surface_ = create(file.c_str(), widthPt, heightPt);
+        cr_ = context(surface_);
+    }
+    ~CairoPdf() {
+        if (cr_) Fn<void (*)(void*)>("cairo_destroy")(cr_);
+        if (surface_) {
+            Fn<void (*)(void*)>("cairo_surface_finish")(surface_);
+            Fn<void (*)(void*)>("cairo_surface_destroy")(surface_);
+        }
+    }
+    bool ok() const { return cr_ != nullptr; }
+    void* context() const { return cr_; }
+    void ShowPage() { Fn<void (*)(void*)>("cairo_show_page")(cr_); }
+
+  private:
+    template <typename F>
+    static F Fn(const char* name) {
+        return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+    }
+    void* surface_ = nullptr;
+    void* cr_ = nullptr;
+};
+
+std::string Shot(const char* name) { return (BinaryDir() / "tests" / name).string(); }
+
+// Runs a program to its end; its standard output goes to `output`.
+int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& output = {}) {
+    std::vector<std::string> command = argv;
+    if (!output.empty()) command = {"sh", "-c", "exec \"$0\" \"$@\" > \"$OUT\"", argv[0]};
+    if (!output.empty()) command.insert(command.end(), argv.begin() + 1, argv.end());
+    platform::SpawnOptions options;
+    if (!output.empty()) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("OUT=" + output.string());
+        options.environment = env;
+    }
+    auto started = platform::SpawnProcess(command, options);
+    if (!started.ok()) return -1;
+    auto waited = platform::WaitProcess(started.pid, std::chrono::seconds(120));
+    return waited.status == platform::WaitStatus::Exited ? waited.code : -1;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PrintMailTest : public WindowTest {
+  protected:
+    // A translated document of `count` sentences.
+    void TranslatedDocument(int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += "Sentence " + std::to_string(i) + " tells of the river, the old town and the market in spring.\n";
+        ASSERT_TRUE(view().OpenFileOfKind(Write("print.txt", text).c_str(), 0));
+        ASSERT_EQ(doc().GetSentenceCount(), count);
+        view().pane()->PutCaret(1, 0, 1);
+        ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    }
+    void TearDown() override {
+        tq::ThePrintData() = wxPrintData();
+        tq::ThePrintState() = tq::PrintState();
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(PrintMailTest, PrintSelectionDialogClampsTheTypedRangeAtOk) {
+    TranslatedDocument(12);
+    bool seen = false;
+    AnswerNextModalDialog(1, [&](wxDialog& dialog) {
+        seen = true;
+        ASSERT_TRUE(PumpEventsUntil([&] { return dialog.IsShownOnScreen(); }));
+        EXPECT_EQ(dialog.GetId(), 121);
+        EXPECT_EQ(dialog.GetTitle().utf8_string(), "印刷ﾌﾟﾚﾋﾞｭｰ選択");
+        auto* bilingual = dynamic_cast<wxRadioButton*>(dialog.FindWindow(tq::kIdcBilingual));
+        ASSERT_NE(bilingual, nullptr);
+        EXPECT_TRUE(bilingual->GetValue());
+        EXPECT_FALSE(dialog.FindWindow(tq::kIdcColumnsJEJ)->IsShown());
+        auto* left = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(tq::kIdcMarginLeft));
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->GetValue(), 10);
+        left->SetValue(15);
+        // Typing a range picks "対訳文番号指定"; Enter gives OK from inside the edit.
+        auto* first = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(tq::kIdcFirstSentence));
+        auto* last = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(tq::kIdcLastSentence));
+        first->SetValue("0");
+        last->SetValue("999");
+        EXPECT_TRUE(dynamic_cast<wxRadioButton*>(dialog.FindWindow(tq::kIdcRangeNumbers))->GetValue());
+        WindowTest::SaveWindowAsShown(&dialog, Shot("tq-print-select.png"));
+    });
+    EXPECT_EQ(tq::RunPrintSelectDialog(*frame_, 1), 0);
+    EXPECT_TRUE(seen);
+    const tq::PrintState& state = tq::ThePrintState();
+    EXPECT_EQ(state.printKind, tq::kPrintEnglishJapanese);
+    EXPECT_EQ(state.firstSentence, 1);
+    EXPECT_EQ(state.lastSentence, 12);
+    EXPECT_EQ(state.marginsMm[0], 15);
+    EXPECT_EQ(profileHost_.GetProfileInt("PRINT", "MARGIN_LEFT", 0), 15);
+
+    // Cancel leaves the print state as it was.
+    AnswerNextModalDialog(2);
+    EXPECT_EQ(tq::RunPrintSelectDialog(*frame_, 0), 1);
+    EXPECT_EQ(tq::ThePrintState().marginsMm[0], 15);
+}
+
+TEST_F(PrintMailTest, BilingualDocumentPrintsToPdfWithBothColumnsHeaderAndPageCount) {
+    TranslatedDocument(60);
+    document().SetTitle(CString("river-report.txt"));
+    // Find a range that fills three pages, and print its middle length.
+    tq::PrintState& state = tq::ThePrintState();
+    state.printKind = tq::kPrintEnglishJapanese;
+    state.printFont = tq::TheSettings().fonts[0];
+    std::vector<int> threePages;
+    for (int last = 10; last <= 60; ++last) {
+        state.firstSentence = 1;
+        state.lastSentence = last;
+        tq::CWembleViewPrintout probe(*view().pane(), CString("probe"));
+        probe.OnPreparePrinting();
+        if (state.pageCount == 3) threePages.push_back(last);
+    }
+    ASSERT_FALSE(threePages.empty());
+    const int last = threePages[threePages.size() / 2];
+
+    // The selection as a user makes it, for the print command's job.
+    AnswerNextModalDialog(1, [&](wxDialog& dialog) {
+        dynamic_cast<wxTextCtrl*>(dialog.FindWindow(tq::kIdcFirstSentence))->SetValue("1");
+        dynamic_cast<wxTextCtrl*>(dialog.FindWindow(tq::kIdcLastSentence))->SetValue(std::to_string(last));
+    });
+    ASSERT_EQ(tq::RunPrintSelectDialog(*frame_, 0), 0);
+    EXPECT_EQ(state.lastSentence, last);
+
+    // The job drawn on cairo's PDF surface (A4 in points), as GTK's print to a file
+    // draws it.
+    const std::filesystem::path pdf = dir / "print.pdf";
+    {
+        CairoPdf surface(pdf, 595, 842);
+        ASSERT_TRUE(surface.ok());
+        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(surface.context()));
+        tq::CWembleViewPrintout printout(*view().pane(), document().GetTitle());
+        printout.SetDC(&dc);
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(72, 72);
+        printout.SetPageSizePixels(595, 842);
+        printout.SetPaperRectPixels(wxRect(0, 0, 595, 842));
+        printout.SetPageSizeMM(210, 297);
+        printout.OnPreparePrinting();
+        int minPage = 0, maxPage = 0, from = 0, to = 0;
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        ASSERT_EQ(maxPage, 3);
+        printout.OnBeginPrinting();
+        ASSERT_TRUE(printout.OnBeginDocument(from, to));
+        for (int page = from; page <= to && printout.HasPage(page); ++page) {
+            ASSERT_TRUE(printout.OnPrintPage(page));
+            surface.ShowPage();
+        }
+        printout.OnEndDocument();
+        printout.OnEndPrinting();
+    }
+    EXPECT_EQ(state.prepared, 0);
+
+    const std::filesystem::path text = dir / "print.txt.out";
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", pdf.string(), text.string()}), 0);
+    const std::string printed = ReadText(text);
+    EXPECT_NE(printed.find("river-report.txt"), std::string::npos);
+    EXPECT_NE(printed.find("Page: 1/3"), std::string::npos);
+    EXPECT_NE(printed.find("Page: 3/3"), std::string::npos);
+    EXPECT_EQ(printed.find("Page: 4/3"), std::string::npos);
+    // Both columns: English left, the Japanese translation right, on one line.
+    const std::vector<std::string> japanese = Side(12);
+    const std::string firstWords = japanese[0].substr(0, 6);
+    EXPECT_NE(printed.find("Sentence 1 tells"), std::string::npos) << printed.substr(0, 2000);
+    EXPECT_NE(printed.find(firstWords), std::string::npos) << firstWords << "\n" << printed.substr(0, 2000);
+    EXPECT_NE(printed.find("Sentence " + std::to_string(last) + " tells"), std::string::npos);
+    EXPECT_EQ(printed.find("Sentence " + std::to_string(last + 1) + " tells"), std::string::npos);
+    ASSERT_EQ(RunProgram({"pdftoppm", "-png", "-r", "50", pdf.string(), (BinaryDir() / "tests" / "tq-print-page").string()}),
+              0);
+}
+
+TEST_F(PrintMailTest, PreviewShowsTheSelectedPages) {
+    TranslatedDocument(30);
+    AnswerNextModalDialog(1);
+    frame_->DispatchCommand(tq::kCmdFilePrintPreview);
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if ((preview = dynamic_cast<wxPreviewFrame*>(top)) && preview->IsShownOnScreen()) return true;
+        return false;
+    }));
+    EXPECT_EQ(preview->GetTitle().utf8_string(), "印刷ﾌﾟﾚﾋﾞｭｰ");
+    EXPECT_EQ(tq::ThePrintState().printKind, tq::kPrintEnglishJapanese);
+    // The preview lays the job out when it first draws a page.
+    EXPECT_TRUE(PumpEventsUntil([] { return tq::ThePrintState().pageCount >= 2; }));
+    EXPECT_TRUE(messages->boxes.empty());
+    SaveWindowScreenshot(preview, Shot("tq-print-preview.png"));
+    preview->Close(true);
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (dynamic_cast<wxPreviewFrame*>(top)) return false;
+        return true;
+    }));
+}
+
+TEST_F(PrintMailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation) {
+    TranslatedDocument(3);
+    // The desktop's opener: a stand-in that keeps the file it was handed.
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path kept = dir / "opened.eml";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\ncp \"$1\" \"" << kept.string() << ".part\" && mv \""
+                                     << kept.string() << ".part\" \"" << kept.string() << "\"\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", bin.string() + ":" + getenv("PATH"));
+
+    frame_->DispatchCommand(tq::kCmdMailNoRecipient);
+    ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(kept); }, std::chrono::seconds(30)));
+    const std::filesystem::path out = dir / "read.txt";
+    ASSERT_EQ(RunProgram({"python3", (SourceDir() / "tq/workspace/tests/data/read_eml.py").string(), kept.string(),
+                   out.string()}),
+              0);
+    const std::string read = ReadText(out);
+    std::string paragraphs;
+    for (const std::string& japanese : Side(12)) paragraphs += "P=" + japanese + "\n";
+    EXPECT_NE(read.find("Charset=iso-2022-jp\n" + paragraphs), std::string::npos) << read;
+    EXPECT_EQ(read.rfind("To=", 0), 0u);
+}
+
+TEST_F(PrintMailTest, ReplyPutsThePlainBodyOnTheClipboard) {
+    auto previous = platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
+    TranslatedDocument(2);
+    // The body dialog, answered by its own start command.
+    AnswerNextModalDialog(tq::CHtmlMailDlg::kIdStart);
+    frame_->DispatchCommand(tq::kCmdReplyMail);
+    const std::vector<std::string> japanese = Side(12);
+    auto clip = platform::GetClipboardText();
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_EQ(*clip, japanese[0] + "\r\n" + japanese[1]);
+    ASSERT_FALSE(messages->boxes.empty());
+    EXPECT_NE(platform::SjisToUtf8Lossy(messages->boxes.back().text).find("クリップボード"), std::string::npos);
+    platform::SetDesktopClipboardPort(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tq_testing
