@@ -20,6 +20,34 @@ std::string WithoutLeadingBlank(const std::string& line) {
     return at == std::string::npos ? std::string() : line.substr(at);
 }
 
+// The look-up shows a translation line as "= 1 word/V 2": the pages read the codes of a
+// word ended by "/" and the first number right after "=", as they write them.
+std::string PageTranslationLine(const std::string& line) {
+    std::string text = WithoutLeadingBlank(line);
+    if (text.empty() || text.front() != '=') return WithLeadingBlank(text);
+    std::string out = " =";
+    size_t i = text.find_first_not_of(' ', 1);
+    bool quoted = false;
+    std::string token;
+    auto flush = [&] {
+        if (token.find('/') != std::string::npos && token.back() != '/') token += '/';
+        out += token;
+        token.clear();
+    };
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            flush();
+            out += ' ';
+        } else {
+            token += c;
+        }
+    }
+    flush();
+    return out;
+}
+
 }  // namespace
 
 DicRegPages::DicRegPages(DicRegModel& model) : model_(model) {}
@@ -129,7 +157,7 @@ void DicRegPages::SetPatternLineText(const std::string& text) {
 }
 
 std::string DicRegPages::TranslationLineText() const {
-    return WithLeadingBlank(model_.translationLine);
+    return PageTranslationLine(model_.translationLine);
 }
 
 RegInflectionCodes& DicRegPages::InflectionsOf(int pos) {

@@ -14,6 +14,7 @@
 #include "lookup_engine_fixture.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/app_settings.h"
+#include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
 #include "tq/dictionary_ui/reg_panel_window.h"
@@ -183,6 +184,34 @@ TEST_F(DicRegDlgTest, AVerbWithItsObjectIsRegisteredThroughTheDetailedPages) {
         Type(shown, CDicRegDlg::kIdHeadword, "motion");
         Press(shown, CDicRegDlg::kIdLookUp);
         EXPECT_NE(Translate(*ej_, "The committee tabled the motion.").find("棚上げした"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, AJapaneseVerbWithItsCasesIsRegisteredThroughItsPage) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        Choose(*verb, 1168, 1);  // ～が～を
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "+1/が 2/を\n=1 zorp/V/ 2");
+        EXPECT_EQ(dialog.model().posCode, attr::kV);
+        EXPECT_GT(dialog.model().subCode, 0);
+        Press(shown, CDicRegDlg::kIdRegister);
+        EXPECT_NE(Translate(*je_, Sjis("犬が本をゾルプる")).find("zorp"), std::string::npos);
+        // The registered translation comes back into the verb page.
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_GE(list->GetCount(), 2u);
+        Choose(*verb, 1168, 0);
+        list->SetSelection(static_cast<int>(list->GetCount()) - 1);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 }
