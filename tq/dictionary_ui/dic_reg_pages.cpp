@@ -1,5 +1,6 @@
 #include "tq/dictionary_ui/dic_reg_pages.h"
 
+#include "tq/core/dialog_text_utils.h"
 #include "tq/dictionary_ui/detail/page_text.h"
 #include "tq/dictionary_ui/reg_english_pages.h"
 #include "tq/dictionary_ui/reg_japanese_pages.h"
@@ -46,6 +47,23 @@ std::string PageTranslationLine(const std::string& line) {
     }
     flush();
     return out;
+}
+
+// The translation of an English headword's line: after the attribute part (and the
+// headword's own features) up to the first colon of the flags, unescaped.
+std::string LineTranslation(const std::string& line) {
+    int start = detail::FindUnescapedIn(line, "):");
+    if (start < 0) return {};
+    start += 2;
+    if (line.compare(static_cast<size_t>(start), 1, "[") == 0) {
+        const int close = detail::SjFind(line, "]", start);
+        if (close >= 0) start = close + 1;
+    }
+    const int end = detail::FindUnescapedIn(line, ":", start);
+    CString text(line.substr(static_cast<size_t>(start), end < 0 ? std::string::npos
+                                                                 : static_cast<size_t>(end - start)).c_str());
+    UnescapeBackslashes(text);
+    return text.GetString();
 }
 
 }  // namespace
@@ -121,6 +139,8 @@ bool DicRegPages::LoadEntry() {
     }
     if (page->LoadFromSource()) {
         page->resetByUser = false;
+        // The page writes the line again with the translation of the edit: it is the line's.
+        if (model_.direction == 0) model_.translation = LineTranslation(model_.content);
         return true;
     }
     page->ResetPage();

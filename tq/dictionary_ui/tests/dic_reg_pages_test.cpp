@@ -28,10 +28,18 @@ TEST(DicRegPagesTest, EnglishEntriesGoThroughThePageOfTheirPartOfSpeech) {
     pages.BuildEntry();
     EXPECT_EQ(U(model.content), "table(v,*):棚上げする");
 
-    model.content = S("table(v,*):棚上げする::[ON<HUMAN>]{を}");
+    // A registered line brings its own translation along.
+    model.translation.clear();
+    model.content = S("table(v,*):棚上げ\\:する::[ON<HUMAN>]{を}");
     ASSERT_TRUE(pages.LoadEntry());
+    EXPECT_EQ(U(model.translation), "棚上げ:する");
     pages.BuildEntry();
-    EXPECT_EQ(U(model.content), "table(v,*):棚上げする::[ON<HUMAN>]{を}");
+    EXPECT_EQ(U(model.content), "table(v,*):棚上げ\\:する::[ON<HUMAN>]{を}");
+    model.currentPos = 1;
+    pages.ShowPosPage();
+    model.content = S("table(n,*):[HUMAN]机:N:[=N]{も}");
+    ASSERT_TRUE(pages.LoadEntry());
+    EXPECT_EQ(U(model.translation), "机");
 
     // A line the page cannot show stays as it is, for the user to edit.
     model.content = S("table(v,*):棚上げする:X:[ON]");
