@@ -38,21 +38,10 @@ CCaseFeaturePage::CCaseFeaturePage(RegPageHost* host)
 CCaseFeaturePage::~CCaseFeaturePage() = default;
 
 void CCaseFeaturePage::OnInitDialog() {
-    auto add = [&](int id, PageControlKind kind, const char* text, int x, int y, int w, int h) {
-        PageControl c;
-        c.id = id;
-        c.kind = kind;
-        c.text = Sj(text);
-        c.x = x;
-        c.y = y;
-        c.w = w;
-        c.h = h;
-        Add(std::move(c));
-    };
-    add(kIdFrame, PageControlKind::Group, "Prop", 0, 0, 81, 60);
-    add(kIdList, PageControlKind::List, "", 5, 11, 71, 30);
-    add(kIdAdd, PageControlKind::Button, "追加...", 5, 44, 35, 13);
-    add(kIdDeleteFeature, PageControlKind::Button, "消去", 42, 44, 35, 13);
+    AddControl(kIdFrame, PageControlKind::Group, "Prop", 0, 0, 81, 60);
+    AddControl(kIdList, PageControlKind::List, "", 5, 11, 71, 30);
+    AddControl(kIdAdd, PageControlKind::Button, "追加...", 5, 44, 35, 13);
+    AddControl(kIdDeleteFeature, PageControlKind::Button, "消去", 42, 44, 35, 13);
 }
 
 void CCaseFeaturePage::SetKind(int kind) {

@@ -197,6 +197,13 @@ void CDicRegDlg::CreatePageWindows() {
         pageWindows_.push_back(new RegPanelWindow(pagePlace_, *detail_->Page(position), changed));
     for (const auto& page : detail_->ConjugationPages())
         conjugationWindows_.push_back(new RegPanelWindow(conjugationPlace_, *page, changed));
+    auto fit = [](wxWindow* place, const std::vector<RegPanelWindow*>& windows) {
+        wxSize size = place->GetSize();
+        for (RegPanelWindow* window : windows) size.IncTo(window->GetSize());
+        place->SetMinSize(size);
+    };
+    fit(pagePlace_, pageWindows_);
+    fit(conjugationPlace_, conjugationWindows_);
     conjugationPlace_->Show(model_.direction == 1);
 }
 

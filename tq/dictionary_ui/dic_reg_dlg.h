@@ -1,9 +1,10 @@
 // The registration dialog (2150 "辞書登録"): a headword, its translation and part of
 // speech, the list of what is registered for the headword, and the entry being edited
 // in "登録内容". Tab "英日" registers English headwords, tab "日英" Japanese ones; the
-// commands go to the engine of the tab's direction. Its logic lives in DicRegModel,
-// DicRegCommands and the form functions; this class only moves texts between them and
-// the controls.
+// commands go to the engine of the tab's direction. The simple form makes the entry
+// from headword, translation and part of speech; the detailed form shows the part of
+// speech's page below the list. Its logic lives in DicRegModel, DicRegCommands, the form
+// functions and DicRegPages; this class only moves texts between them and the controls.
 #pragma once
 
 #include <wx/dialog.h>

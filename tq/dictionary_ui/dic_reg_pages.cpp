@@ -1,5 +1,6 @@
 #include "tq/dictionary_ui/dic_reg_pages.h"
 
+#include "tq/core/dialog_text_utils.h"
 #include "tq/dictionary_ui/detail/page_text.h"
 #include "tq/dictionary_ui/reg_english_pages.h"
 #include "tq/dictionary_ui/reg_japanese_pages.h"
@@ -18,6 +19,51 @@ std::string WithLeadingBlank(const std::string& line) {
 std::string WithoutLeadingBlank(const std::string& line) {
     const size_t at = line.find_first_not_of(' ');
     return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// The look-up shows a translation line as "= 1 word/V 2": the pages read the codes of a
+// word ended by "/" and the first number right after "=", as they write them.
+std::string PageTranslationLine(const std::string& line) {
+    std::string text = WithoutLeadingBlank(line);
+    if (text.empty() || text.front() != '=') return WithLeadingBlank(text);
+    std::string out = " =";
+    size_t i = text.find_first_not_of(' ', 1);
+    bool quoted = false;
+    std::string token;
+    auto flush = [&] {
+        if (token.find('/') != std::string::npos && token.back() != '/') token += '/';
+        out += token;
+        token.clear();
+    };
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            flush();
+            out += ' ';
+        } else {
+            token += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+// The translation of an English headword's line: after the attribute part (and the
+// headword's own features) up to the first colon of the flags, unescaped.
+std::string LineTranslation(const std::string& line) {
+    int start = detail::FindUnescapedIn(line, "):");
+    if (start < 0) return {};
+    start += 2;
+    if (line.compare(static_cast<size_t>(start), 1, "[") == 0) {
+        const int close = detail::SjFind(line, "]", start);
+        if (close >= 0) start = close + 1;
+    }
+    const int end = detail::FindUnescapedIn(line, ":", start);
+    CString text(line.substr(static_cast<size_t>(start), end < 0 ? std::string::npos
+                                                                 : static_cast<size_t>(end - start)).c_str());
+    UnescapeBackslashes(text);
+    return text.GetString();
 }
 
 }  // namespace
@@ -93,6 +139,8 @@ bool DicRegPages::LoadEntry() {
     }
     if (page->LoadFromSource()) {
         page->resetByUser = false;
+        // The page writes the line again with the translation of the edit: it is the line's.
+        if (model_.direction == 0) model_.translation = LineTranslation(model_.content);
         return true;
     }
     page->ResetPage();
@@ -129,7 +177,7 @@ void DicRegPages::SetPatternLineText(const std::string& text) {
 }
 
 std::string DicRegPages::TranslationLineText() const {
-    return WithLeadingBlank(model_.translationLine);
+    return PageTranslationLine(model_.translationLine);
 }
 
 RegInflectionCodes& DicRegPages::InflectionsOf(int pos) {

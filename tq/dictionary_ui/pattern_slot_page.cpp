@@ -37,18 +37,6 @@ constexpr int kStatic = -1;
 constexpr const char* kPlaceholder = "意味素性";
 constexpr size_t kParticleLimit = 63;
 
-PageControl Ctl(int id, PageControlKind kind, const char* utf8, int x, int y, int w, int h) {
-    PageControl c;
-    c.id = id;
-    c.kind = kind;
-    c.text = Sj(utf8);
-    c.x = x;
-    c.y = y;
-    c.w = w;
-    c.h = h;
-    return c;
-}
-
 const char* CaptionOf(int templateId) {
     switch (templateId) {
         case 266: return "名詞";
@@ -83,38 +71,38 @@ const char* FormLabelOf(int templateId) {
 
 void AddTemplate(RegPanelModel& page, int templateId) {
     using K = PageControlKind;
-    page.Add(Ctl(CPatternSlotPage::kIdGroup, K::Group, CaptionOf(templateId), 0, 0, 114, 73));
+    page.AddControl(CPatternSlotPage::kIdGroup, K::Group, CaptionOf(templateId), 0, 0, 114, 73);
     if (const char* label = FormLabelOf(templateId)) {
-        page.Add(Ctl(kStatic, K::Label, label, 13, 20, 96, 8));
-        page.Add(Ctl(kStatic, K::Label, "＝", 5, 40, 9, 8));
-        page.Add(Ctl(CPatternSlotPage::kIdForm, K::DropDown, "", 15, 38, 64, 30));
-        page.Add(Ctl(CPatternSlotPage::kIdParticle, K::Edit, "", 82, 38, 25, 13));
+        page.AddControl(kStatic, K::Label, label, 13, 20, 96, 8);
+        page.AddControl(kStatic, K::Label, "＝", 5, 40, 9, 8);
+        page.AddControl(CPatternSlotPage::kIdForm, K::DropDown, "", 15, 38, 64, 30);
+        page.AddControl(CPatternSlotPage::kIdParticle, K::Edit, "", 82, 38, 25, 13);
         return;
     }
     switch (templateId) {
         case 273:
-            page.Add(Ctl(CPatternSlotPage::kIdChoice, K::DropDown, "", 5, 11, 63, 30)).sorted = true;
-            page.Add(Ctl(kStatic, K::Label, "～", 71, 14, 10, 8));
-            page.Add(Ctl(kStatic, K::Label, "＝", 5, 36, 9, 8));
-            page.Add(Ctl(CPatternSlotPage::kIdFeatureList, K::List, "", 15, 27, 64, 24));
-            page.Add(Ctl(CPatternSlotPage::kIdFeatureCombo, K::DropDown, "", 15, 55, 64, 30));
-            page.Add(Ctl(CPatternSlotPage::kIdParticle, K::Edit, "", 84, 38, 25, 13));
-            page.Add(Ctl(CPatternSlotPage::kIdDelete, K::Button, "消去", 84, 55, 25, 13));
+            page.AddControl(CPatternSlotPage::kIdChoice, K::DropDown, "", 5, 11, 63, 30).sorted = true;
+            page.AddControl(kStatic, K::Label, "～", 71, 14, 10, 8);
+            page.AddControl(kStatic, K::Label, "＝", 5, 36, 9, 8);
+            page.AddControl(CPatternSlotPage::kIdFeatureList, K::List, "", 15, 27, 64, 24);
+            page.AddControl(CPatternSlotPage::kIdFeatureCombo, K::DropDown, "", 15, 55, 64, 30);
+            page.AddControl(CPatternSlotPage::kIdParticle, K::Edit, "", 84, 38, 25, 13);
+            page.AddControl(CPatternSlotPage::kIdDelete, K::Button, "消去", 84, 55, 25, 13);
             return;
         case 277:
-            page.Add(Ctl(CPatternSlotPage::kIdChoice, K::DropDown, "", 19, 32, 80, 30)).sorted = true;
+            page.AddControl(CPatternSlotPage::kIdChoice, K::DropDown, "", 19, 32, 80, 30).sorted = true;
             return;
         case 278:
-            page.Add(Ctl(kStatic, K::Label, "Wh...", 22, 28, 22, 8));
-            page.Add(Ctl(kStatic, K::Label, "how", 22, 39, 22, 8));
-            page.Add(Ctl(kStatic, K::Label, "～ （節)", 46, 34, 40, 8));
+            page.AddControl(kStatic, K::Label, "Wh...", 22, 28, 22, 8);
+            page.AddControl(kStatic, K::Label, "how", 22, 39, 22, 8);
+            page.AddControl(kStatic, K::Label, "～ （節)", 46, 34, 40, 8);
             return;
         default:  // the object templates
-            page.Add(Ctl(CPatternSlotPage::kIdFeatureList, K::List, "", 5, 11, 74, 40));
-            page.Add(Ctl(CPatternSlotPage::kIdFeatureCombo, K::DropDown, "", 5, 55, 74, 30));
-            page.Add(Ctl(CPatternSlotPage::kIdParticle, K::Edit, "", 84, 38, 24, 13))
+            page.AddControl(CPatternSlotPage::kIdFeatureList, K::List, "", 5, 11, 74, 40);
+            page.AddControl(CPatternSlotPage::kIdFeatureCombo, K::DropDown, "", 5, 55, 74, 30);
+            page.AddControl(CPatternSlotPage::kIdParticle, K::Edit, "", 84, 38, 24, 13)
                 .visible = templateId != 269 && templateId != 272;
-            page.Add(Ctl(CPatternSlotPage::kIdDelete, K::Button, "消去", 84, 55, 25, 13));
+            page.AddControl(CPatternSlotPage::kIdDelete, K::Button, "消去", 84, 55, 25, 13);
             return;
     }
 }

@@ -91,6 +91,19 @@ std::string CRegEnglishPage::InflectionCodes() {
     return codes;
 }
 
+void CRegEnglishPage::UsePatternItems(const PatternItemRow* items) {
+    patternCombo = kIdPatternCombo;
+    patternItems = items;
+    markCheck = kIdSpecialCheck;
+    ApplyPatternChoice();
+}
+
+void CRegEnglishPage::ResetPatternAndMark() {
+    SetCheck(markCheck, false);
+    choice = 1;
+    ApplyPatternChoice();
+}
+
 bool CRegEnglishPage::StartLoad(std::string& line) {
     line = host_->ContentText();
     return host_->InflectionsOf(position_).ParseDictEntryCodes(line) != 0;
@@ -112,16 +125,11 @@ void CRegNounPage::OnInitDialog() {
     }
     MakeSlot<CSlotPrepPhrasePage>(2, 0);
     MakeSlot<CSlotToInfinitivePage>(3, 0);
-    patternCombo = kIdPatternCombo;
-    patternItems = kNounItems;
-    markCheck = kIdSpecialCheck;
-    ApplyPatternChoice();
+    UsePatternItems(kNounItems);
 }
 
 void CRegNounPage::ResetPage() {
-    SetCheck(markCheck, false);
-    choice = 1;
-    ApplyPatternChoice();
+    ResetPatternAndMark();
 }
 
 int CRegNounPage::BuildSource(std::string& line1, std::string&) {
@@ -180,12 +188,7 @@ int CRegNounPage::LoadFromSource() {
     shownPages[3] = nullptr;
     shownSlots[3] = 0;
     LayoutSlotPages();
-    choice = static_cast<int16_t>(FindPatternItem());
-    if (choice < 1 || choice > PatternItemCount()) {
-        choice = 1;
-        loadOk = false;
-    }
-    Select(patternCombo, choice - 1);
+    ChooseFoundItem(true);
     return loadOk ? 1 : 0;
 }
 
@@ -209,16 +212,11 @@ void CRegVerbPage::OnInitDialog() {
     MakeSlot<CSlotAdverbPage>(15, 0);
     MakeSlot<CSlotObjectPage3>(16, 1);
     MakeSlot<CSlotObjectPage3>(17, 2);
-    patternCombo = kIdPatternCombo;
-    patternItems = kVerbItems;
-    markCheck = kIdSpecialCheck;
-    ApplyPatternChoice();
+    UsePatternItems(kVerbItems);
 }
 
 void CRegVerbPage::ResetPage() {
-    SetCheck(markCheck, false);
-    choice = 1;
-    ApplyPatternChoice();
+    ResetPatternAndMark();
 }
 
 void CRegVerbPage::ApplyPatternChoice() {
@@ -259,11 +257,7 @@ int CRegVerbPage::LoadFromSource() {
         loadOk = LoadPatternPieces(s) != 0;
         if (!loadOk) return 0;
     } else {
-        HideSlotPages();
-        for (int k = 1; k <= 3; ++k) {
-            shownPages[k] = nullptr;
-            shownSlots[k] = 0;
-        }
+        ClearPositions();
     }
     choice = static_cast<int16_t>(FindPatternItem());
     switch (choice) {
@@ -307,16 +301,11 @@ void CRegAdjectivePage::OnInitDialog() {
     MakeSlot<CSlotGerundPage>(4, 5);
     MakeSlot<CSlotThatClausePage>(5, 9);
     MakeSlot<CSlotQuestionClausePage>(6, 1);
-    patternCombo = kIdPatternCombo;
-    patternItems = kAdjectiveItems;
-    markCheck = kIdSpecialCheck;
-    ApplyPatternChoice();
+    UsePatternItems(kAdjectiveItems);
 }
 
 void CRegAdjectivePage::ResetPage() {
-    SetCheck(markCheck, false);
-    choice = 1;
-    ApplyPatternChoice();
+    ResetPatternAndMark();
 }
 
 int CRegAdjectivePage::BuildSource(std::string& line1, std::string&) {
@@ -343,18 +332,9 @@ int CRegAdjectivePage::LoadFromSource() {
         loadOk = LoadPatternPieces(s) != 0;
         if (!loadOk) return 0;
     } else {
-        HideSlotPages();
-        for (int k = 1; k <= 3; ++k) {
-            shownPages[k] = nullptr;
-            shownSlots[k] = 0;
-        }
+        ClearPositions();
     }
-    choice = static_cast<int16_t>(FindPatternItem());
-    if (choice < 1 || choice > PatternItemCount()) {
-        choice = 1;
-        loadOk = false;
-    }
-    Select(patternCombo, choice - 1);
+    ChooseFoundItem(true);
     return loadOk ? 1 : 0;
 }
 

@@ -16,6 +16,10 @@ class CRegEnglishPage : public CRegPosPage {
     // The line of the content edit read by the inflection set of the page's position;
     // false when the set cannot show it.
     bool StartLoad(std::string& line);
+    // The pattern drop-down with its items, the check box as the page's marker, item 1.
+    void UsePatternItems(const PatternItemRow* items);
+    // Back to item 1 with the marker clear.
+    void ResetPatternAndMark();
     std::string InflectionCodes();
     int markCheck = 0;
 

@@ -44,6 +44,13 @@ constexpr PatternItemRow kAdjectiveItems[] = {{{1, 0, 0}}, {{1, 2, 0}}, {{1, 3, 
 const char* const kVerbChoices[] = {"～が", "～が～を", "～が～に～を", "～が～に", "～が～と"};
 const char* const kAdjectiveChoices[] = {"～が", "～が～に", "～が～と"};
 
+template <size_t N>
+std::vector<std::string> Choices(const char* const (&texts)[N]) {
+    std::vector<std::string> out;
+    for (const char* text : texts) out.push_back(Sj(text));
+    return out;
+}
+
 std::string CodeOf(const CComboItemBinder& binder) {
     std::string code;
     return binder.GetCode(code) ? code : std::string();
@@ -72,17 +79,9 @@ CRegJapanesePage::CRegJapanesePage(int templateId, RegPageHost* host, int positi
 
 void CRegJapanesePage::AddControl(int id, PageControlKind kind, const char* text, int x, int y, int w, int h,
                                   bool shown) {
-    PageControl c;
-    c.id = id;
-    c.kind = kind;
-    c.text = Sj(text);
-    c.x = x;
-    c.y = y;
-    c.w = w;
-    c.h = h;
+    PageControl& c = RegPanelModel::AddControl(id, kind, text, x, y, w, h);
     c.visible = shown && kind != K::Place;
     c.enabled = shown;
-    Add(std::move(c));
 }
 
 CCaseFeaturePage* CRegJapanesePage::MakeCasePage(int number, int kind) {
@@ -94,6 +93,37 @@ CCaseFeaturePage* CRegJapanesePage::MakeCasePage(int number, int kind) {
     slotPages[static_cast<size_t>(number)] = std::move(page);
     Children().push_back(raw);
     return raw;
+}
+
+void CRegJapanesePage::AddPatternArea(const std::vector<std::string>& choices, int count) {
+    static constexpr int kPlaces[] = {kPlaceProp, kPlace2, kPlace3};
+    static constexpr int kSwaps[] = {kSwap12, kSwap23};
+    AddControl(-1, K::Label, "パターン", 4, 2, 31, 8);
+    AddControl(kIdPatternCombo, K::DropDown, "", 38, 0, 110, 60);
+    for (int k = 0; k < count; ++k) {
+        AddControl(kPlaces[k], K::Place, "Prop", 4 + 105 * k, 16, 81, 60);
+        places[k + 1] = kPlaces[k];
+        if (k + 1 < count) {
+            AddControl(kSwaps[k], K::Button, "←→", 88 + 105 * k, 40, 18, 12);
+            swapButtons[k] = kSwaps[k];
+        }
+    }
+    for (const std::string& text : choices) AddItem(kIdPatternCombo, text);
+    patternCombo = kIdPatternCombo;
+}
+
+bool CRegJapanesePage::OnPatternNotify(int id, PageNotify notify) {
+    if (id == kIdPatternCombo && notify == PageNotify::SelChange) {
+        choice = static_cast<int16_t>(Selection(kIdPatternCombo) + 1);
+        ApplyPatternChoice();
+    } else if ((id == kSwap12 || id == kSwap23) && notify == PageNotify::Clicked) {
+        const int first = id == kSwap12 ? 1 : 2;
+        SwapSlotPages(first, first + 1);
+        LayoutSlotPages();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CRegJapanesePage::SetEnglish(const std::string& text) {
@@ -272,22 +302,9 @@ CRegVerbDetailPage::CRegVerbDetailPage(RegPageHost* host) : CRegJapanesePage(215
 
 void CRegVerbDetailPage::OnInitDialog() {
     CRegPosPage::OnInitDialog();
-    AddControl(-1, K::Label, "パターン", 4, 2, 31, 8);
-    AddControl(kIdPatternCombo, K::DropDown, "", 38, 0, 110, 60);
-    AddControl(kPlaceProp, K::Place, "Prop", 4, 16, 81, 60);
-    AddControl(kSwap12, K::Button, "←→", 88, 40, 18, 12);
-    AddControl(kPlace2, K::Place, "Prop", 109, 16, 81, 60);
-    AddControl(kSwap23, K::Button, "←→", 193, 40, 18, 12);
-    AddControl(kPlace3, K::Place, "Prop", 214, 16, 81, 60);
+    AddPatternArea(Choices(kVerbChoices), 3);
     AddControl(1167, K::Check, "受動態に訳す", 160, 2, 80, 10, false);
-    for (const char* text : kVerbChoices) AddItem(kIdPatternCombo, Sj(text));
-    patternCombo = kIdPatternCombo;
     patternItems = kVerbItems;
-    swapButtons[0] = kSwap12;
-    swapButtons[1] = kSwap23;
-    places[1] = kPlaceProp;
-    places[2] = kPlace2;
-    places[3] = kPlace3;
     MakeCasePage(1, 1);
     MakeCasePage(2, 3);
     MakeCasePage(3, 4);
@@ -306,16 +323,7 @@ void CRegVerbDetailPage::RefreshControls() {
 }
 
 void CRegVerbDetailPage::OnNotify(int id, PageNotify notify) {
-    if (id == kIdPatternCombo && notify == PageNotify::SelChange) {
-        choice = static_cast<int16_t>(Selection(kIdPatternCombo) + 1);
-        ApplyPatternChoice();
-    } else if (id == kSwap12 && notify == PageNotify::Clicked) {
-        SwapSlotPages(1, 2);
-        LayoutSlotPages();
-    } else if (id == kSwap23 && notify == PageNotify::Clicked) {
-        SwapSlotPages(2, 3);
-        LayoutSlotPages();
-    }
+    OnPatternNotify(id, notify);
 }
 
 int CRegVerbDetailPage::BuildSource(std::string& line1, std::string& line2) {
@@ -361,9 +369,7 @@ int CRegVerbDetailPage::LoadFromSource() {
     const size_t plus = p.find('+');
     if (plus != std::string::npos) p.insert(plus + 1, " ");
     if (!LoadPatternPieces(p)) return 0;
-    choice = static_cast<int16_t>(FindPatternItem());
-    if (choice < 0 || choice > PatternItemCount()) choice = 1;
-    Select(patternCombo, choice - 1);
+    ChooseFoundItem(false);
     return loadOk ? 1 : 0;
 }
 
@@ -373,21 +379,12 @@ CRegAdjectiveDetailPage::CRegAdjectiveDetailPage(RegPageHost* host) : CRegJapane
 
 void CRegAdjectiveDetailPage::OnInitDialog() {
     CRegPosPage::OnInitDialog();
-    AddControl(-1, K::Label, "パターン", 4, 2, 31, 8);
-    AddControl(kIdPatternCombo, K::DropDown, "", 38, 0, 110, 60);
-    AddControl(kPlaceProp, K::Place, "Prop", 4, 16, 81, 60);
-    AddControl(kSwap12, K::Button, "←→", 88, 40, 18, 12);
-    AddControl(kPlace2, K::Place, "Prop", 109, 16, 81, 60);
+    AddPatternArea(Choices(kAdjectiveChoices), 2);
     AddControl(1180, K::Check, "用法", 200, 18, 40, 10, false);
     AddControl(1181, K::DropDown, "", 240, 16, 60, 40, false);
     AddControl(1182, K::Check, "修飾位置", 200, 34, 40, 10, false);
     AddControl(1183, K::DropDown, "", 240, 32, 60, 40, false);
-    for (const char* text : kAdjectiveChoices) AddItem(kIdPatternCombo, Sj(text));
-    patternCombo = kIdPatternCombo;
     patternItems = kAdjectiveItems;
-    swapButtons[0] = kSwap12;
-    places[1] = kPlaceProp;
-    places[2] = kPlace2;
     MakeCasePage(1, 1);
     MakeCasePage(2, 3);
     MakeCasePage(3, 4);
@@ -413,15 +410,8 @@ void CRegAdjectiveDetailPage::RefreshControls() {
 }
 
 void CRegAdjectiveDetailPage::OnNotify(int id, PageNotify notify) {
-    if (id == kIdPatternCombo && notify == PageNotify::SelChange) {
-        choice = static_cast<int16_t>(Selection(kIdPatternCombo) + 1);
-        ApplyPatternChoice();
-    } else if ((id == 1180 || id == 1182) && notify == PageNotify::Clicked) {
-        RefreshControls();
-    } else if (id == kSwap12 && notify == PageNotify::Clicked) {
-        SwapSlotPages(1, 2);
-        LayoutSlotPages();
-    }
+    if (OnPatternNotify(id, notify)) return;
+    if ((id == 1180 || id == 1182) && notify == PageNotify::Clicked) RefreshControls();
 }
 
 int CRegAdjectiveDetailPage::BuildSource(std::string& line1, std::string& line2) {
@@ -447,9 +437,7 @@ int CRegAdjectiveDetailPage::LoadFromSource() {
     modifierPosition_.SelectByCode(t);
     RefreshControls();
     if (!LoadPatternPieces(p)) return 0;
-    choice = static_cast<int16_t>(FindPatternItem());
-    if (choice < 0 || choice > PatternItemCount()) choice = 1;
-    Select(patternCombo, choice - 1);
+    ChooseFoundItem(false);
     return loadOk ? 1 : 0;
 }
 

@@ -26,6 +26,11 @@ class CRegJapanesePage : public CRegPosPage {
     std::string NumberedPattern(int last);
     void AddControl(int id, PageControlKind kind, const char* text, int x, int y, int w, int h, bool shown = true);
     CCaseFeaturePage* MakeCasePage(int number, int kind);
+    // The pattern drop-down with its choices, the places of `count` slot pages side by
+    // side and the swap buttons between them.
+    void AddPatternArea(const std::vector<std::string>& choices, int count);
+    // The drop-down and the swap buttons; false for other controls.
+    bool OnPatternNotify(int id, PageNotify notify);
 
   private:
     int position_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/entry_formatter.h"
 
 namespace tq {
@@ -10,6 +11,18 @@ namespace tq {
 PageControl& RegPanelModel::Add(PageControl control) {
     controls_.push_back(std::move(control));
     return controls_.back();
+}
+
+PageControl& RegPanelModel::AddControl(int id, PageControlKind kind, const char* utf8, int x, int y, int w, int h) {
+    PageControl c;
+    c.id = id;
+    c.kind = kind;
+    c.text = detail::Sj(utf8);
+    c.x = x;
+    c.y = y;
+    c.w = w;
+    c.h = h;
+    return Add(std::move(c));
 }
 
 PageControl* RegPanelModel::Find(int id) {

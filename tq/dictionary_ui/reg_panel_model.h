@@ -44,6 +44,8 @@ class RegPanelModel {
     int Height() const { return height_; }
 
     PageControl& Add(PageControl control);
+    // A control of the page's template; the text is given in UTF-8.
+    PageControl& AddControl(int id, PageControlKind kind, const char* utf8, int x, int y, int w, int h);
     PageControl* Find(int id);
     const PageControl* Find(int id) const;
     std::vector<PageControl>& Controls() { return controls_; }

@@ -47,6 +47,13 @@ RegPanelWindow::RegPanelWindow(wxWindow* parent, RegPanelModel& model, std::func
     for (PageControl& control : model.Controls()) Create(control);
     for (RegPanelModel* child : model.Children())
         children_.push_back(new RegPanelWindow(this, *child, changed_));
+    // Controls of the desktop's theme can be taller than their dialog units: the page
+    // grows to hold them.
+    wxRect bounds(GetSize());
+    for (const Item& item : items_)
+        if (item.control->visible) bounds.Union(item.window->GetRect());
+    SetSize(bounds.GetSize());
+    SetMinSize(bounds.GetSize());
     Sync();
 }
 

@@ -18,22 +18,11 @@ void CRegPosPage::OnInitDialog() {
     slotPages.clear();
     slotPages.resize(english ? 18 : 5);
     if (!english) return;
-    auto add = [&](int id, PageControlKind kind, const char* text, int x, int y, int w, int h) -> PageControl& {
-        PageControl c;
-        c.id = id;
-        c.kind = kind;
-        c.text = Sj(text);
-        c.x = x;
-        c.y = y;
-        c.w = w;
-        c.h = h;
-        return Add(std::move(c));
-    };
-    add(kIdPatternLabel, PageControlKind::Label, "パターン", 4, 2, 31, 8);
-    add(kIdPatternCombo, PageControlKind::DropDown, "", 38, 0, 138, 30);
-    add(kIdSpecialCheck, PageControlKind::Check, "否定語", 186, 2, 121, 10);
-    add(kIdPlace1, PageControlKind::Place, "Dlg1", 38, 18, 114, 74).visible = false;
-    add(kIdPlace2, PageControlKind::Place, "Dlg2", 163, 18, 114, 74).visible = false;
+    AddControl(kIdPatternLabel, PageControlKind::Label, "パターン", 4, 2, 31, 8);
+    AddControl(kIdPatternCombo, PageControlKind::DropDown, "", 38, 0, 138, 30);
+    AddControl(kIdSpecialCheck, PageControlKind::Check, "否定語", 186, 2, 121, 10);
+    AddControl(kIdPlace1, PageControlKind::Place, "Dlg1", 38, 18, 114, 74).visible = false;
+    AddControl(kIdPlace2, PageControlKind::Place, "Dlg2", 163, 18, 114, 74).visible = false;
     specialCheck = kIdSpecialCheck;
     places[1] = kIdPlace1;
     places[2] = kIdPlace2;
@@ -148,6 +137,23 @@ int CRegPosPage::LoadPatternPieces(std::string text) {
     }
     LayoutSlotPages();
     return 1;
+}
+
+void CRegPosPage::ClearPositions() {
+    HideSlotPages();
+    for (int k = 1; k <= 3; ++k) {
+        shownPages[k] = nullptr;
+        shownSlots[k] = 0;
+    }
+}
+
+void CRegPosPage::ChooseFoundItem(bool failWhenNone) {
+    choice = static_cast<int16_t>(FindPatternItem());
+    if (choice < 1 || choice > PatternItemCount()) {
+        choice = 1;
+        if (failWhenNone) loadOk = false;
+    }
+    Select(patternCombo, choice - 1);
 }
 
 int CRegPosPage::FindPatternItem() const {

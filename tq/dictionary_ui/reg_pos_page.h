@@ -45,6 +45,11 @@ class CRegPosPage : public RegPanelModel {
     virtual void ResetPage() {}
     int LoadPatternPieces(std::string text);
     int FindPatternItem() const;
+    // No slot page at any position.
+    void ClearPositions();
+    // The item of the loaded slots in the drop-down, item 1 when none has them (a failed
+    // load when `failWhenNone`).
+    void ChooseFoundItem(bool failWhenNone);
     virtual int LoadFromSource() { return 1; }
     virtual int BuildSource(std::string& line1, std::string& line2) {
         (void)line1;

@@ -14,6 +14,8 @@
 #include "lookup_engine_fixture.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/dialog_window_utils.h"
+#include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
 #include "tq/dictionary_ui/reg_panel_window.h"
@@ -187,6 +189,99 @@ TEST_F(DicRegDlgTest, AVerbWithItsObjectIsRegisteredThroughTheDetailedPages) {
     EXPECT_EQ(dialog.DoModal(), 2);
 }
 
+TEST_F(DicRegDlgTest, AJapaneseVerbWithItsCasesIsRegisteredThroughItsPage) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        Choose(*verb, 1168, 1);  // ～が～を
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "+1/が 2/を\n=1 zorp/V/ 2");
+        EXPECT_EQ(dialog.model().posCode, attr::kV);
+        EXPECT_GT(dialog.model().subCode, 0);
+        Press(shown, CDicRegDlg::kIdRegister);
+        EXPECT_NE(Translate(*je_, Sjis("犬が本をゾルプる")).find("zorp"), std::string::npos);
+        // The registered translation comes back into the verb page.
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_GE(list->GetCount(), 2u);
+        Choose(*verb, 1168, 0);
+        list->SetSelection(static_cast<int>(list->GetCount()) - 1);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, TabOnTheTabsSwitchesTheDirectionWhenBothHaveADictionary) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    auto tabKey = [](wxWindow& shown, bool shift) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_TAB;
+        key.SetShiftDown(shift);
+        key.SetEventObject(&shown);
+        shown.ProcessWindowEvent(key);
+    };
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        wxWindow* tabs = shown.FindWindow(CDicRegDlg::kIdTab);
+        tabs->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == tabs; }));
+        tabKey(shown, true);  // Shift+Tab on the first tab: no tab before it
+        EXPECT_EQ(dialog.model().direction, 0);
+        tabKey(shown, false);
+        EXPECT_EQ(dialog.model().direction, 1);
+        EXPECT_FALSE(dialog.simpleMode());
+        tabs->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == tabs; }));
+        tabKey(shown, true);
+        EXPECT_EQ(dialog.model().direction, 0);
+        EXPECT_TRUE(dialog.simpleMode());
+        TheSettings().hasWritableUserDict = {1, 0};
+        tabs->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == tabs; }));
+        tabKey(shown, false);
+        EXPECT_EQ(dialog.model().direction, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, TheDialogOpensWhereTheLastOneClosed) {
+    wxPoint closedAt;
+    {
+        CDicRegDlg first(nullptr, 0);
+        first.SetEngines(je_.get(), ej_.get());
+        tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+            shown.Move(40, 50);
+            tq_testing::PumpEventsUntil([&] { return shown.GetPosition() == wxPoint(40, 50); });
+            closedAt = shown.GetPosition();
+        });
+        first.DoModal();
+    }
+    PlacementRecord record{};
+    LoadWindowPlacement(record, "DICREG_DLG");
+    EXPECT_EQ(record, (PlacementRecord{1, closedAt.x, closedAt.y, 0, 0, 0, 0, 0}));
+    CDicRegDlg second(nullptr, 1);
+    second.SetEngines(je_.get(), ej_.get());
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_EQ(shown.GetPosition(), closedAt);
+    });
+    second.DoModal();
+    LoadWindowPlacement(record, "DICREG_DLG");
+    EXPECT_EQ(record[6], 1);  // closed in the detailed form
+    SaveWindowPlacement(PlacementRecord{1, -30, -7, 0, 0, 0, 0, 0}, "DICREG_DLG");
+    CDicRegDlg third(nullptr, 0);
+    third.SetEngines(je_.get(), ej_.get());
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_EQ(shown.GetPosition(), wxPoint(0, 0));
+    });
+    third.DoModal();
+}
+
 // Each page of each tab on screen, one picture a test (the display shows one dialog at a
 // time): every control it shows lies inside the dialog.
 struct PageShot {
@@ -195,6 +290,10 @@ struct PageShot {
     int item;  // pattern item, -1 for pages without one
     const char* content;
 };
+
+void PrintTo(const PageShot& shot, std::ostream* out) {
+    *out << (shot.direction ? "je" : "ej") << " page " << shot.pos + 1 << " item " << shot.item;
+}
 
 class DicRegPageShotTest : public DicRegDlgTest, public testing::WithParamInterface<PageShot> {};
 
@@ -237,7 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PageShot{0, 2, 1, "run(a,*):走る::[P(about)N]{}"}, PageShot{0, 3, -1, "run(adv,*):走る"},
                     PageShot{1, 0, -1, "+\n=run/N/UC/"}, PageShot{1, 1, 2, "+1/が 2/に 3/を\n=1 run/V/ 2 3"},
                     PageShot{1, 2, 1, "+1/が 2/に\n=1 be/V/ run/A/ 2"}, PageShot{1, 3, -1, "+$/M_S/\n=run/D/"},
-                    PageShot{1, 4, -1, "+1\n=run/P/ 1"}));
+                    PageShot{1, 4, -1, "+1\n=run/P/ 1"}),
+    [](const testing::TestParamInfo<PageShot>& info) {
+        return std::string(info.param.direction ? "Japanese" : "English") + "Page" + std::to_string(info.param.pos + 1);
+    });
 
 }  // namespace
 }  // namespace tq
