@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +25,10 @@ constexpr int kWriteFailed = -2004;
 // then records with the bytes that the commit replaces. Each part carries its own
 // checksum, so a journal cut short by a crash still tells what it holds.
 constexpr char kJournalMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '1', 0};
+// Version 2 keeps its file between transactions: the head carries a salt that every
+// record's checksum is mixed with, so records of an earlier transaction left further on
+// in the file never pass as this one's.
+constexpr char kJournalMagic2[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '2', 0};
 constexpr uint32_t kRecordMark = 0x4A524543;  // "CERJ"
 
 std::function<void()>& WriteHook() {
@@ -89,11 +95,12 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-std::vector<uint8_t> JournalHead(const std::vector<int64_t>& lengths) {
+std::vector<uint8_t> JournalHead(const std::vector<int64_t>& lengths, uint64_t salt) {
     platform::ByteWriter w;
-    w.Bytes(kJournalMagic, sizeof kJournalMagic);
+    w.Bytes(kJournalMagic2, sizeof kJournalMagic2);
     w.U32(static_cast<uint32_t>(lengths.size()));
     for (int64_t length : lengths) w.U64(static_cast<uint64_t>(length));
+    w.U64(salt);
     const uint64_t sum = Checksum(w.bytes().data(), w.size());
     w.U64(sum);
     return w.Take();
@@ -111,10 +118,13 @@ bool ParseJournal(const std::vector<uint8_t>& data, std::vector<int64_t>& length
                   std::vector<JournalRecord>& records) {
     platform::ByteReader r(data);
     char magic[8];
-    if (!r.Bytes(magic, 8) || std::memcmp(magic, kJournalMagic, 8) != 0) return false;
+    if (!r.Bytes(magic, 8)) return false;
+    const bool salted = std::memcmp(magic, kJournalMagic2, 8) == 0;
+    if (!salted && std::memcmp(magic, kJournalMagic, 8) != 0) return false;
     const uint32_t count = r.U32();
     if (!r.ok() || count > 16) return false;
     for (uint32_t i = 0; i < count; ++i) lengths.push_back(static_cast<int64_t>(r.U64()));
+    const uint64_t salt = salted ? r.U64() : 0;
     const size_t headSize = r.position();
     const uint64_t sum = r.U64();
     if (!r.ok() || sum != Checksum(data.data(), headSize)) return false;
@@ -133,23 +143,33 @@ bool ParseJournal(const std::vector<uint8_t>& data, std::vector<int64_t>& length
         auto bytes = r.View(size);
         const size_t end = r.position();
         const uint64_t recordSum = r.U64();
-        if (!r.ok() || recordSum != Checksum(data.data() + start, end - start)) break;
+        if (!r.ok() || recordSum != (Checksum(data.data() + start, end - start) ^ salt)) break;
         record.bytes.assign(bytes.begin(), bytes.end());
         records.push_back(std::move(record));
     }
     return true;
 }
 
-std::vector<uint8_t> JournalRecordBytes(uint32_t file, int64_t offset, const std::vector<uint8_t>& bytes) {
+std::vector<uint8_t> JournalRecordBytes(uint32_t file, int64_t offset, const std::vector<uint8_t>& bytes,
+                                        uint64_t salt) {
     platform::ByteWriter w;
     w.U32(kRecordMark);
     w.U32(file);
     w.U64(static_cast<uint64_t>(offset));
     w.U32(static_cast<uint32_t>(bytes.size()));
     w.Bytes(bytes.data(), bytes.size());
-    const uint64_t sum = Checksum(w.bytes().data(), w.size());
+    const uint64_t sum = Checksum(w.bytes().data(), w.size()) ^ salt;
     w.U64(sum);
     return w.Take();
+}
+
+uint64_t NextSalt() {
+    static std::atomic<uint64_t> counter{0};
+    static const uint64_t start = [] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }();
+    return start + 0x9E3779B97F4A7C15ULL * ++counter;
 }
 
 bool RemoveJournal(const std::string& path) {
@@ -251,6 +271,7 @@ int DictFile::WriteAt(int64_t position, const void* data, size_t count) {
 
 int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
     const bool held = journal_ != nullptr;
+    changed_ = true;
     auto bytes = static_cast<const uint8_t*>(data);
     const int64_t end = position + static_cast<int64_t>(count);
     const int64_t limit = held ? baseLength_ : 0;
@@ -286,8 +307,22 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
 
 // ---- DictJournal ----
 
+bool DictJournal::VoidJournal() {
+    // Zeros over the magic: the journal stands for no change, and the commit is durable
+    // once that is on disk.
+    static constexpr uint8_t kVoid[8] = {};
+    BeforeChange();
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && WriteAll(fd, kVoid, sizeof kVoid, 0) && SyncFile(fd);
+    if (fd >= 0) ::close(fd);
+    if (!ok) journalKept_ = false;
+    return ok;
+}
+
 DictJournal::~DictJournal() {
     if (active_) Rollback();
+    // Nothing is pending: the voided journal file goes with the dictionary.
+    if (!active_ && journalKept_) RemoveJournal(path_);
     for (DictFile* file : files_) file->journal_ = nullptr;
 }
 
@@ -317,13 +352,21 @@ void DictJournal::Begin() {
     // The head goes out before anything is appended, so that a crash never leaves
     // appended bytes without the lengths to cut them back to. A head that cannot be
     // written fails the commit, which then rolls everything back.
-    const auto head = JournalHead(lengths);
+    // The journal file stays between transactions (a commit only voids its head), so
+    // the head is written over the last one and the folder is synced only when the
+    // file is new.
+    salt_ = NextSalt();
+    const auto head = JournalHead(lengths, salt_);
     BeforeChange();
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat st {};
+    const bool existed = journalKept_ && ::stat(path_.c_str(), &st) == 0;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     bool ok = fd >= 0 && WriteAll(fd, head.data(), head.size(), 0) && SyncFile(fd);
     if (fd >= 0) ::close(fd);
-    if (ok) SyncFolderOf(path_);
+    if (ok && !existed) SyncFolderOf(path_);
     headWritten_ = ok;
+    journalKept_ = ok;
+    recordsEnd_ = static_cast<int64_t>(head.size());
 }
 
 int DictJournal::Commit() {
@@ -359,13 +402,12 @@ int DictJournal::Commit() {
     if (durable_ && !changes.empty()) {
         std::vector<uint8_t> records;
         for (const Change& c : changes) {
-            const auto bytes = JournalRecordBytes(c.index, c.offset, c.original);
+            const auto bytes = JournalRecordBytes(c.index, c.offset, c.original, salt_);
             records.insert(records.end(), bytes.begin(), bytes.end());
         }
         BeforeChange();
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        ok = fd >= 0 && ::write(fd, records.data(), records.size()) == static_cast<ssize_t>(records.size()) &&
-             SyncFile(fd);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        ok = fd >= 0 && WriteAll(fd, records.data(), records.size(), recordsEnd_) && SyncFile(fd);
         if (fd >= 0) ::close(fd);
     }
     size_t written = 0;
@@ -375,8 +417,9 @@ int DictJournal::Commit() {
         ok = WriteAll(c.file->fd_, c.now, c.original.size(), c.offset);
     }
     if (ok && durable_) {
+        // A file the transaction left alone has nothing to sync.
         for (DictFile* file : files_) {
-            if (file->writable_ && !SyncFile(file->fd_)) ok = false;
+            if (file->writable_ && file->changed_ && !SyncFile(file->fd_)) ok = false;
         }
     }
     if (!ok) {
@@ -386,10 +429,11 @@ int DictJournal::Commit() {
         Rollback();
         return kWriteFailed;
     }
-    if (durable_) RemoveJournal(path_);
+    if (durable_ && !VoidJournal()) RemoveJournal(path_);
     for (DictFile* file : files_) {
         file->held_.clear();
         file->baseLength_ = file->diskLength_;
+        file->changed_ = false;
     }
     active_ = false;
     headWritten_ = false;
@@ -445,6 +489,7 @@ void DictJournal::RollbackToSavepoint() {
 void DictJournal::Rollback() {
     for (DictFile* file : files_) {
         file->held_.clear();
+        file->changed_ = false;
         if (file->writable_ && file->diskLength_ > file->baseLength_) {
             BeforeChange();
             if (::ftruncate(file->fd_, file->baseLength_) == 0) file->diskLength_ = file->baseLength_;
@@ -456,7 +501,10 @@ void DictJournal::Rollback() {
             if (file->writable_ && !SyncFile(file->fd_)) synced = false;
         }
         // With the cut not on disk, the journal has to stay to cut again at the next open.
-        if (synced) RemoveJournal(path_);
+        if (synced) {
+            RemoveJournal(path_);
+            journalKept_ = false;
+        }
     }
     active_ = false;
     headWritten_ = false;

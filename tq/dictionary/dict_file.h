@@ -69,6 +69,7 @@ class DictFile {
     int fd_ = -1;
     std::string path_;
     bool writable_ = false;
+    bool changed_ = false;  // written since the last commit
     DictJournal* journal_ = nullptr;
     int64_t diskLength_ = 0;
     // Length when the transaction began; bytes below it are held back.
@@ -127,11 +128,16 @@ class DictJournal {
     };
     // Keeps what a write is about to replace below the top savepoint's lengths.
     void Remember(DictFile& file, int64_t position, size_t count);
+    // Marks the kept journal file as standing for no change; false when that failed.
+    bool VoidJournal();
 
     std::string path_;
     bool durable_;
     bool active_ = false;
     bool headWritten_ = false;
+    bool journalKept_ = false;  // the journal file exists and holds no pending change
+    uint64_t salt_ = 0;
+    int64_t recordsEnd_ = 0;
     std::vector<DictFile*> files_;
     std::vector<Level> savepoints_;
 };

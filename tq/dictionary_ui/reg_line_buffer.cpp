@@ -109,8 +109,12 @@ int RegLineBuffer::Store(const char* headword) {
     int32_t backupLength = static_cast<int32_t>(kCapacity);
     const int32_t read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
     if (read < 0 && read != kNotRegistered) return read;
-    const int32_t removed = detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
-    if (removed < 0 && removed != kNotRegistered) return removed;
+    // A headword not yet registered has nothing to remove: a deletion would cost the
+    // engine a commit of its own.
+    if (read != kNotRegistered) {
+        const int32_t removed = detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
+        if (removed < 0 && removed != kNotRegistered) return removed;
+    }
     const std::string text = Text();
     int32_t status = 0;
     const int32_t stored = detail::GuardedEngineCall([&] {

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/temp_dir.h"
 #include "tq/dictionary/tests/file_size_limit.h"
@@ -55,7 +58,47 @@ TEST_F(DictFileTest, WritesInPlaceWaitForTheCommitAndAppendsCanBeCutOff) {
     ASSERT_EQ(f.WriteAt(12, "!", 1), 0);  // past the end: zeros fill the gap
     ASSERT_EQ(journal.Commit(), 0);
     EXPECT_EQ(Contents(Path("a")), std::string("Z123456789\0\0!", 13));
+    // The journal file stays for the next transaction, voided: it undoes nothing.
+    std::filesystem::copy_file(Path("a-journal"), Path("kept-journal"));
+    ASSERT_EQ(DictJournal::Recover(Path("kept-journal"), Path("a"), {Path("a")}), 0);
+    EXPECT_EQ(Contents(Path("a")), std::string("Z123456789\0\0!", 13));
+}
+
+// The kept journal file is overwritten by each transaction: the records of an earlier
+// one that lie beyond the present ones never roll back what that one committed, at
+// whatever point a crash stops the present one.
+TEST_F(DictFileTest, ACrashNeverReplaysRecordsOfAnEarlierTransaction) {
+    const std::string before(1024, 'a');
+    Make("a", before);
+    std::vector<std::pair<std::string, std::string>> snapshots;  // journal, file
+    {
+        DictFile f;
+        ASSERT_EQ(f.Open(Path("a"), DictFileMode::kUpdate), 0);
+        DictJournal journal(Path("a-journal"), true);
+        journal.Attach(f);
+        // The first transaction changes both blocks, the second only the first.
+        ASSERT_EQ(f.WriteAt(0, "B", 1), 0);
+        ASSERT_EQ(f.WriteAt(600, "B", 1), 0);
+        ASSERT_EQ(journal.Commit(), 0);
+        SetDictFileWriteHook([&] { snapshots.emplace_back(Contents(Path("a-journal")), Contents(Path("a"))); });
+        ASSERT_EQ(f.WriteAt(1, "C", 1), 0);
+        ASSERT_EQ(journal.Commit(), 0);
+        SetDictFileWriteHook({});
+    }
     EXPECT_FALSE(std::filesystem::exists(Path("a-journal")));
+    std::string first = before;
+    first[0] = 'B';
+    first[600] = 'B';
+    std::string second = first;
+    second[1] = 'C';
+    ASSERT_FALSE(snapshots.empty());
+    for (size_t i = 0; i < snapshots.size(); ++i) {
+        Make("a-journal", snapshots[i].first);
+        Make("a", snapshots[i].second);
+        ASSERT_EQ(DictJournal::Recover(Path("a-journal"), Path("a"), {Path("a")}), 0) << i;
+        const std::string after = Contents(Path("a"));
+        EXPECT_TRUE(after == first || after == second) << i;
+    }
 }
 
 // A full disk lets an append write only part of its bytes: undoing the change cuts

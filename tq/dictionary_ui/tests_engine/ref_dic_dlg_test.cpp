@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -19,6 +16,7 @@
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/testing/private_settings.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
+#include "tq/dictionary_ui/tests_engine/window_screenshot.h"
 
 namespace tq {
 namespace {
@@ -27,22 +25,6 @@ void Press(wxWindow& dialog, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(dialog.FindWindow(id));
     dialog.FindWindow(id)->ProcessWindowEvent(click);
-}
-
-void SaveScreenshot(wxWindow& window, const std::string& file) {
-    window.Raise();
-    window.Refresh();
-    window.Update();
-    tq_testing::PumpEventsUntil([&] { return window.IsShownOnScreen(); });
-    tq_testing::PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
-    wxScreenDC source;
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    wxMemoryDC target(bitmap);
-    target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
-    target.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
 }
 
 class RefDicDlgTest : public ::testing::Test {
@@ -75,7 +57,7 @@ TEST_F(RefDicDlgTest, SearchesStepsAndKeepsItsHistoryInTheSet) {
     EXPECT_EQ(Word(*dialog).GetValue(), "dog");
     ASSERT_EQ(Word(*dialog).GetCount(), 2u);
     EXPECT_EQ(Word(*dialog).GetString(0), "dog");
-    SaveScreenshot(*dialog, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-refdic-ej.png").string());
+    tq_testing::SaveScreenshot(*dialog, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-refdic-ej.png").string());
 
     Press(*dialog, CRefDicDlg::kIdNextWord);
     const std::string next = Result(*dialog);
@@ -86,7 +68,7 @@ TEST_F(RefDicDlgTest, SearchesStepsAndKeepsItsHistoryInTheSet) {
 
     dialog->SearchWord(platform::Utf8ToSjis("犬"));
     EXPECT_NE(Result(*dialog).find("● 犬"), std::string::npos) << Result(*dialog);
-    SaveScreenshot(*dialog, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-refdic-je.png").string());
+    tq_testing::SaveScreenshot(*dialog, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-refdic-je.png").string());
 
     // The menu's copy is offered only over a selection.
     auto& result = *dynamic_cast<platform::CMenuEdit*>(dialog->FindWindow(CRefDicDlg::kIdResult));
