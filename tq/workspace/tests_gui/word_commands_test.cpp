@@ -5,7 +5,7 @@
 #include <wx/listbox.h>
 
 #include "tq/document/editor/layout_types.h"
-#include "tq/document/editor/nedit2.h"
+#include "tq/document/editor/nedit2_file.h"
 #include "tq/document/editor/pane_menu.h"
 #include "tq/workspace/alternatives_dlg.h"
 #include "tq/workspace/span_words.h"
