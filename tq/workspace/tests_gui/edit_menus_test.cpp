@@ -161,9 +161,9 @@ TEST_F(EditMenusTest, MenuHoldsEveryItemOfTheDesignWithItsTextsAndImages) {
         ASSERT_NE(item, nullptr) << command;
         EXPECT_TRUE(item->GetBitmap().IsOk()) << command;
     }
-    // Commands whose handlers come with other parts stay greyed.
+    // Items reach their handlers beside the view: print preview is offered.
     frame_->RefreshCommandState();
-    EXPECT_FALSE(bar->IsEnabled(tq::MenuItemId(tq::kCmdFilePrintPreview)));
+    EXPECT_TRUE(bar->IsEnabled(tq::MenuItemId(tq::kCmdFilePrintPreview)));
     EXPECT_TRUE(bar->IsEnabled(tq::MenuItemId(tq::kCmdEditSelectAll)));
 }
 
