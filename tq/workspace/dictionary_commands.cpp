@@ -6,6 +6,8 @@
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary_ui/dic_lookup_dlg.h"
 #include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/ref_dic_dlg.h"
+#include "tq/dictionary_ui/ref_dictionary_set.h"
 #include "tq/dictionary_ui/registration_engines.h"
 
 namespace tq {
@@ -66,6 +68,18 @@ std::string TrimWord(const std::string& word) {
 namespace {
 
 CDicLookupDlg* g_lookupWindow = nullptr;
+CRefDicDlg* g_referenceWindow = nullptr;
+
+// Loaded with the window's first showing and kept with its word history for later ones.
+CRefDictionarySet& ReferenceDictionaries() {
+    static CRefDictionarySet set;
+    static const bool loaded = [] {
+        set.LoadAll(TheSettings().programFolder.str() + "DIC/ref/");
+        return true;
+    }();
+    (void)loaded;
+    return set;
+}
 // The words looked up, kept from one opening of the look-up window to the next.
 std::string g_lookupWords;
 
@@ -83,6 +97,22 @@ std::string& PendingLookupWord() {
 
 wxWindow* TheLookupWindow() {
     return g_lookupWindow;
+}
+
+wxWindow* TheReferenceDictionaryWindow() {
+    return g_referenceWindow;
+}
+
+void ShowReferenceDictionaryWindow(wxWindow* parent, const std::string& word) {
+    if (!g_referenceWindow) {
+        g_referenceWindow = new CRefDicDlg(parent, ReferenceDictionaries(), [] { g_referenceWindow = nullptr; });
+        g_referenceWindow->Open(nullptr);
+    }
+    g_referenceWindow->Iconize(false);
+    g_referenceWindow->Show();
+    g_referenceWindow->SearchWord(word);
+    g_referenceWindow->Enable();
+    g_referenceWindow->Raise();
 }
 
 void RunDictionaryLookup(const DictionaryLookupContext& context) {

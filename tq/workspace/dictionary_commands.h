@@ -80,4 +80,10 @@ void RunDictionaryLookup(const DictionaryLookupContext& context);
 // The look-up window while it is open, else null.
 wxWindow* TheLookupWindow();
 
+// The reference-dictionary window (modeless, one), made on first use over the
+// installation's "DIC/ref/" dictionaries, searching a word (Shift-JIS) and brought to
+// the front.
+void ShowReferenceDictionaryWindow(wxWindow* parent, const std::string& word);
+wxWindow* TheReferenceDictionaryWindow();
+
 }  // namespace tq

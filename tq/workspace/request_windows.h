@@ -3,7 +3,6 @@
 // file-translation program. The main frame's adapter implements it; tests record.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace tq {
@@ -25,9 +24,5 @@ class RequestWindows {
     virtual bool FindTranslateFilesWindow() = 0;
     virtual void CancelTranslateFilesWindow() = 0;
 };
-
-// Where the reference-dictionary window is reached from (the window that shows it
-// connects itself here); until then such a request shows nothing.
-std::function<void(const std::string& word)>& ReferenceDictionaryHook();
 
 }  // namespace tq

@@ -20,7 +20,7 @@ class FrameRequestWindows : public RequestWindows {
     explicit FrameRequestWindows(CMainFrame& frame) : frame_(frame) {}
 
     void ShowReferenceDictionary(const std::string& word) override {
-        if (ReferenceDictionaryHook()) ReferenceDictionaryHook()(word);
+        ShowReferenceDictionaryWindow(&frame_, word);
     }
     // The view's look-up command with the word given: the window of the view's
     // direction, which the request's direction has set.
@@ -47,11 +47,6 @@ class FrameRequestWindows : public RequestWindows {
 };
 
 }  // namespace
-
-std::function<void(const std::string& word)>& ReferenceDictionaryHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
 
 std::unique_ptr<RequestWindows> MakeFrameRequestWindows(CMainFrame& frame) {
     return std::make_unique<FrameRequestWindows>(frame);
