@@ -14,11 +14,14 @@
 
 #include "lookup_engine_fixture.h"
 #include "platform/wx/menu_edit.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/dictionary_ui/registration_engines.h"
 
 namespace tq {
 namespace {
+
+using tq_testing::SaveScreenshot;
 
 void Press(wxWindow& dialog, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
@@ -26,21 +29,6 @@ void Press(wxWindow& dialog, int id) {
     dialog.FindWindow(id)->ProcessWindowEvent(click);
 }
 
-void SaveScreenshot(wxWindow& window, const std::string& file) {
-    window.Raise();
-    window.Refresh();
-    window.Update();
-    tq_testing::PumpEventsUntil([&] { return window.IsShownOnScreen(); });
-    tq_testing::PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
-    wxScreenDC source;
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    wxMemoryDC target(bitmap);
-    target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
-    target.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
-}
 
 class DicLookupDlgTest : public tq_testing::LookupEngineFixture {
   protected:

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "lookup_engine_fixture.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/dialog_window_utils.h"
@@ -23,6 +24,12 @@
 
 namespace tq {
 namespace {
+
+// At the screen's corner, so the whole dialog is on the test display.
+void SaveScreenshot(wxWindow& window, const std::string& file) {
+    window.Move(0, 0);
+    tq_testing::SaveScreenshot(window, file);
+}
 
 using testing_support::U;
 
@@ -36,22 +43,6 @@ void Type(wxWindow& dialog, int id, const char* utf8) {
     dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->SetValue(wxString::FromUTF8(utf8));
 }
 
-void SaveScreenshot(wxWindow& window, const std::string& file) {
-    window.Move(0, 0);
-    window.Raise();
-    window.Refresh();
-    window.Update();
-    tq_testing::PumpEventsUntil([&] { return window.IsShownOnScreen(); });
-    tq_testing::PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
-    wxScreenDC source;
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    wxMemoryDC target(bitmap);
-    target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
-    target.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
-}
 
 class DicRegDlgTest : public tq_testing::LookupEngineFixture {
   protected:

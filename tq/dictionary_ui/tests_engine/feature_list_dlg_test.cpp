@@ -14,7 +14,7 @@
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/testing/private_settings.h"
 #include "tq/dictionary_ui/feature_list_helper.h"
-#include "tq/dictionary_ui/tests_engine/window_screenshot.h"
+#include "platform/wx/testing/window_screenshot.h"
 
 namespace tq {
 namespace {

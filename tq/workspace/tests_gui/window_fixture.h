@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/workspace/main_toolbar.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
@@ -52,15 +53,7 @@ class WindowTest : public ::testing::Test, protected MainWindowHarness {
     }
     // The same without pumping events first (for code that runs inside a dialog's loop).
     static void SaveWindowAsShown(wxWindow* window, const std::string& file) {
-        window->Update();
-        wxScreenDC source;
-        wxRect rect = window->GetScreenRect();
-        wxBitmap bitmap(rect.GetSize());
-        wxMemoryDC target(bitmap);
-        target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
-        target.SelectObject(wxNullBitmap);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
+        tq_testing::SaveWindowAsShown(window, file);
     }
 };
 
