@@ -2,6 +2,7 @@
 
 #include "tq/core/dialog_text_utils.h"
 #include "tq/dictionary_ui/detail/page_text.h"
+#include "tq/dictionary_ui/page_feature_list.h"
 #include "tq/dictionary_ui/reg_english_pages.h"
 #include "tq/dictionary_ui/reg_japanese_pages.h"
 
@@ -73,6 +74,8 @@ DicRegPages::DicRegPages(DicRegModel& model) : model_(model) {}
 DicRegPages::~DicRegPages() = default;
 
 void DicRegPages::SetUp() {
+    // The case pages of Japanese headwords take their feature list when they are made.
+    InstallPageFeatureLists();
     pages_.clear();
     conjugation_.clear();
     if (model_.direction == 0) {
