@@ -297,6 +297,7 @@ void CDicRegDlg::SetUp() {
         chooser.ShowModal();
     });
     detail_ = std::make_unique<DicRegPages>(model_);
+    detail_->SetInflectionSources({}, je_);
     detail_->SetUp();
     CreatePageWindows();
     if (!model_.headword.empty()) {

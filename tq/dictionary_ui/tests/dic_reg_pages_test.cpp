@@ -83,6 +83,49 @@ TEST(DicRegPagesTest, JapaneseEntriesTakeTheLinesTheLookUpShows) {
     EXPECT_TRUE(messages->boxes.empty());
 }
 
+TEST(DicRegPagesTest, EnglishEntriesWriteTheIrregularFormsOfTheirWord) {
+    DicRegModel model;
+    model.translation = S("訳");
+    DicRegPages pages(model);
+    pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
+    pages.SetUp();
+    const struct {
+        int position;
+        const char* word;
+        const char* line;
+    } cases[] = {
+        {2, "go", "go(v,9900,went,gone):訳"},
+        {2, "tabled", "tabled(v,*):訳"},
+        // Rules inflect the phrase as a whole: every form of an irregular one is given.
+        {2, "give up", "give up(v,9999,gave up,given up,gives up,giving up):訳"},
+        {2, "look up", "look up(v,*):訳"},
+        {1, "goose", "goose(n,9,geese):訳"},
+        {1, "table", "table(n,*):訳"},
+        {3, "good", "good(a,99,better,best):訳"},
+        {3, "tall", "tall(a,*):訳"},
+    };
+    for (const auto& c : cases) {
+        model.headword = c.word;
+        model.currentPos = c.position;
+        pages.ShowPosPage();
+        pages.BuildEntry();
+        EXPECT_EQ(U(model.content), c.line) << c.word;
+        // The registered line comes back with its forms and is written again unchanged.
+        model.content = S(c.line);
+        EXPECT_TRUE(pages.LoadEntry()) << c.word;
+        pages.BuildEntry();
+        EXPECT_EQ(U(model.content), c.line) << c.word;
+    }
+    // A registered line's forms are written as it gives them, even against the word's own.
+    model.headword = "go";
+    model.currentPos = 2;
+    pages.ShowPosPage();
+    model.content = S("go(v,0090,g\\,oes):訳");
+    ASSERT_TRUE(pages.LoadEntry());
+    pages.BuildEntry();
+    EXPECT_EQ(U(model.content), "go(v,0090,g\\,oes):訳");
+}
+
 // The shown case page of a particle ("が", "を") on the page of the part of speech.
 CCaseFeaturePage* CasePage(CRegPosPage& page, const char* particle) {
     for (RegPanelModel* child : page.Children()) {
