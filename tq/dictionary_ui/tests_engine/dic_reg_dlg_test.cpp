@@ -219,6 +219,28 @@ TEST_F(DicRegDlgTest, AJapaneseVerbWithItsCasesIsRegisteredThroughItsPage) {
     EXPECT_EQ(dialog.DoModal(), 2);
 }
 
+TEST_F(DicRegDlgTest, AnIrregularVerbIsRegisteredWithItsFormsThroughTheDetailedPages) {
+    const CString programFolder = TheSettings().programFolder;
+    TheSettings().programFolder = TQ_INSTALL_ROOT;
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("go");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Press(shown, CDicRegDlg::kIdMode);
+        ASSERT_FALSE(dialog.simpleMode());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "ゾルプ行く");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "go(v,9900,went,gone):ゾルプ行く");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_GE(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("went"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    TheSettings().programFolder = programFolder;
+}
+
 // The shown window of that id inside `parent` (several case pages share their ids).
 wxWindow* ShownWindow(wxWindow& parent, int id) {
     for (wxWindow* child : parent.GetChildren()) {
