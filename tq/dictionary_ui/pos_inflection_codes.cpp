@@ -18,11 +18,10 @@ void PosInflectionCodes::FetchWhenWordChanged() {
     set_.FetchForms();
 }
 
-int PosInflectionCodes::ParseDictEntryCodes(const std::string& text) {
+int PosInflectionCodes::ParseDictEntryCodes(std::string& text) {
     // The line's flags mark the forms that differ from the word's own: those come first.
     FetchWhenWordChanged();
-    std::string codes = text;
-    return set_.ParseDictEntryCodes(codes);
+    return set_.ParseDictEntryCodes(text);
 }
 
 int PosInflectionCodes::BuildInflectionCodes(std::string& out) {

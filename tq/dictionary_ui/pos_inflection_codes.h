@@ -18,7 +18,7 @@ class PosInflectionCodes : public RegInflectionCodes {
     PosInflectionCodes(const PosInflectionCodes&) = delete;
     PosInflectionCodes& operator=(const PosInflectionCodes&) = delete;
 
-    int ParseDictEntryCodes(const std::string& text) override;
+    int ParseDictEntryCodes(std::string& text) override;
     int BuildInflectionCodes(std::string& out) override;
     // Forms read from a registered line go: the next use shows the word's own again.
     void Forget() { fetchedFor_.reset(); }
