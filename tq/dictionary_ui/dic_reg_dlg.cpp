@@ -18,7 +18,9 @@
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/case_feature_page.h"
 #include "tq/dictionary_ui/dic_reg_form.h"
+#include "tq/dictionary_ui/feature_list_dlg.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
 #include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_engines.h"
@@ -30,6 +32,17 @@ namespace {
 wxString FromSjis(const std::string& sjis) {
     return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis));
 }
+
+// The feature list dialog adds to the case page it was opened from.
+class CaseFeatureOwner : public FeatureListOwner {
+  public:
+    explicit CaseFeatureOwner(CCaseFeaturePage& page) : page_(page) {}
+    int AddFeature(const std::string& sjis) override { return page_.AddFeature(sjis); }
+    int FeatureCount() const override { return page_.FeatureCount(); }
+
+  private:
+    CCaseFeaturePage& page_;
+};
 
 std::string ToSjis(const wxString& text) {
     std::string sjis;
@@ -155,6 +168,7 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
 
 CDicRegDlg::~CDicRegDlg() {
     timer_.Stop();
+    SetFeatureListChooser({});
     // The page windows show models the pages own: they go first.
     for (RegPanelWindow* window : pageWindows_) window->Destroy();
     for (RegPanelWindow* window : conjugationWindows_) window->Destroy();
@@ -277,7 +291,13 @@ void CDicRegDlg::SetUp() {
     model_.selIndex = -1;
     model_.listEnabled = false;
     model_.currentPos = 1;
+    SetFeatureListChooser([this](CCaseFeaturePage& page) {
+        CaseFeatureOwner owner(page);
+        CFeatureListDlg chooser(this, owner);
+        chooser.ShowModal();
+    });
     detail_ = std::make_unique<DicRegPages>(model_);
+    detail_->SetInflectionSources({}, je_);
     detail_->SetUp();
     CreatePageWindows();
     if (!model_.headword.empty()) {

@@ -1,7 +1,9 @@
 #include "tq/dictionary_ui/dic_reg_pages.h"
 
+#include "tq/core/app_settings.h"
 #include "tq/core/dialog_text_utils.h"
 #include "tq/dictionary_ui/detail/page_text.h"
+#include "tq/dictionary_ui/page_feature_list.h"
 #include "tq/dictionary_ui/reg_english_pages.h"
 #include "tq/dictionary_ui/reg_japanese_pages.h"
 
@@ -72,9 +74,22 @@ DicRegPages::DicRegPages(DicRegModel& model) : model_(model) {}
 
 DicRegPages::~DicRegPages() = default;
 
+void DicRegPages::SetInflectionSources(std::string programFolder, Transrv* japaneseToEnglish) {
+    programFolder_ = std::move(programFolder);
+    japaneseToEnglish_ = japaneseToEnglish;
+}
+
 void DicRegPages::SetUp() {
+    // The case pages of Japanese headwords take their feature list when they are made.
+    InstallPageFeatureLists();
     pages_.clear();
     conjugation_.clear();
+    std::string folder = programFolder_.empty() ? std::string(TheSettings().programFolder.GetString()) : programFolder_;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    inflections_.clear();
+    // Adverbs share the adjective's forms, with the adverb's irregular ones behind them.
+    for (int kind : {1, 2, 3, 3})
+        inflections_.push_back(std::make_unique<PosInflectionCodes>(model_, kind, folder, japaneseToEnglish_));
     if (model_.direction == 0) {
         for (int position = 1; position <= 7; ++position) pages_.push_back(MakeEnglishPage(this, position));
         return;
@@ -101,6 +116,7 @@ CConjugationTypePage* DicRegPages::ConjugationPage(int position) const {
 
 void DicRegPages::ShowPosPage() {
     if (model_.currentPos < 1) model_.currentPos = 1;
+    for (const auto& forms : inflections_) forms->Forget();
     for (const auto& page : pages_) page->ShowPage(false);
     for (const auto& page : conjugation_) page->ShowPage(false);
     CRegPosPage* page = Current();
@@ -181,7 +197,8 @@ std::string DicRegPages::TranslationLineText() const {
 }
 
 RegInflectionCodes& DicRegPages::InflectionsOf(int pos) {
-    return model_.direction == 0 && pos >= 1 && pos <= 4 ? englishForms_ : noForms_;
+    if (pos < 1 || pos > static_cast<int>(inflections_.size())) return noForms_;
+    return *inflections_[static_cast<size_t>(pos - 1)];
 }
 
 std::string DicRegPages::PosCode() const {

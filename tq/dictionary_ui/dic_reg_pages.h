@@ -11,6 +11,7 @@
 
 #include "tq/dictionary_ui/conjugation_type_page.h"
 #include "tq/dictionary_ui/dic_reg_commands.h"
+#include "tq/dictionary_ui/pos_inflection_codes.h"
 #include "tq/dictionary_ui/reg_page_host.h"
 #include "tq/dictionary_ui/reg_pos_page.h"
 
@@ -21,6 +22,10 @@ class DicRegPages : public RegPageHost {
     explicit DicRegPages(DicRegModel& model);
     ~DicRegPages() override;
 
+    // Where the inflected forms of the English word come from: the irregular-form files
+    // under the program folder (direction 0), the Japanese-to-English engine (direction
+    // 1). Taken by the next SetUp; the folder defaults to the settings' program folder.
+    void SetInflectionSources(std::string programFolder, Transrv* japaneseToEnglish);
     // Creates the pages of the model's direction (the pages of the other one go).
     void SetUp();
     int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -67,7 +72,10 @@ class DicRegPages : public RegPageHost {
     std::array<int, 27> codeNumbers_ = RegistrationCodeNumbers();
     int subCode_ = 0;
     std::string headwordLine_;
-    RegularInflectionCodes englishForms_{",*"};
+    std::string programFolder_;
+    Transrv* japaneseToEnglish_ = nullptr;
+    // Noun, verb, adjective and adverb.
+    std::vector<std::unique_ptr<PosInflectionCodes>> inflections_;
     RegularInflectionCodes noForms_{""};
 };
 

@@ -13,7 +13,8 @@ class RegInflectionCodes {
   public:
     virtual ~RegInflectionCodes() = default;
     // Reads the codes of a line into the forms; 0 when the line's codes cannot be shown.
-    virtual int ParseDictEntryCodes(const std::string& text) = 0;
+    // A translation line (direction 1) is cut to what follows its list of forms.
+    virtual int ParseDictEntryCodes(std::string& text) = 0;
     // The codes of the forms as they stand.
     virtual int BuildInflectionCodes(std::string& out) = 0;
 };
@@ -52,7 +53,7 @@ class RegPageHost {
 class RegularInflectionCodes : public RegInflectionCodes {
   public:
     explicit RegularInflectionCodes(std::string codes) : codes_(std::move(codes)) {}
-    int ParseDictEntryCodes(const std::string&) override { return 1; }
+    int ParseDictEntryCodes(std::string&) override { return 1; }
     int BuildInflectionCodes(std::string& out) override {
         out = codes_;
         return 1;

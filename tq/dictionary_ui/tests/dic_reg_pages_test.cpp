@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/recording_message_ui.h"
+#include "tq/dictionary_ui/case_feature_page.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/tests/entry_test_support.h"
 
@@ -80,6 +81,131 @@ TEST(DicRegPagesTest, JapaneseEntriesTakeTheLinesTheLookUpShows) {
     EXPECT_EQ(model.translation, "eat up");
     EXPECT_EQ(model.translationLine, "=1 eat/V/ up 2");
     EXPECT_TRUE(messages->boxes.empty());
+}
+
+TEST(DicRegPagesTest, EnglishEntriesWriteTheIrregularFormsOfTheirWord) {
+    DicRegModel model;
+    model.translation = S("訳");
+    DicRegPages pages(model);
+    pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
+    pages.SetUp();
+    const struct {
+        int position;
+        const char* word;
+        const char* line;
+    } cases[] = {
+        {2, "go", "go(v,9900,went,gone):訳"},
+        {2, "tabled", "tabled(v,*):訳"},
+        // Rules inflect the phrase as a whole: every form of an irregular one is given.
+        {2, "give up", "give up(v,9999,gave up,given up,gives up,giving up):訳"},
+        {2, "look up", "look up(v,*):訳"},
+        {1, "goose", "goose(n,9,geese):訳"},
+        {1, "table", "table(n,*):訳"},
+        {3, "good", "good(a,99,better,best):訳"},
+        {3, "tall", "tall(a,*):訳"},
+    };
+    for (const auto& c : cases) {
+        model.headword = c.word;
+        model.currentPos = c.position;
+        pages.ShowPosPage();
+        pages.BuildEntry();
+        EXPECT_EQ(U(model.content), c.line) << c.word;
+        // The registered line comes back with its forms and is written again unchanged.
+        model.content = S(c.line);
+        EXPECT_TRUE(pages.LoadEntry()) << c.word;
+        pages.BuildEntry();
+        EXPECT_EQ(U(model.content), c.line) << c.word;
+    }
+    // A registered line's forms are written as it gives them, even against the word's own.
+    model.headword = "go";
+    model.currentPos = 2;
+    pages.ShowPosPage();
+    model.content = S("go(v,0090,g\\,oes):訳");
+    ASSERT_TRUE(pages.LoadEntry());
+    pages.BuildEntry();
+    EXPECT_EQ(U(model.content), "go(v,0090,g\\,oes):訳");
+}
+
+// The shown case page of a particle ("が", "を") on the page of the part of speech.
+CCaseFeaturePage* CasePage(CRegPosPage& page, const char* particle) {
+    for (RegPanelModel* child : page.Children()) {
+        auto* casePage = dynamic_cast<CCaseFeaturePage*>(child);
+        if (casePage && casePage->visible && casePage->title == S(particle)) return casePage;
+    }
+    return nullptr;
+}
+
+class DicRegPagesFeatureTest : public testing::Test {
+  protected:
+    DicRegPagesFeatureTest() {
+        model_.direction = 1;
+        model_.headword = S("食べる");
+        model_.lookedUp = model_.headword;
+        model_.translation = "eat";
+        pages_.SetUp();
+        model_.currentPos = 2;
+        pages_.ShowPosPage();
+        pages_.ConjugationPage(2)->Estimate();
+    }
+    ~DicRegPagesFeatureTest() override { SetFeatureListChooser({}); }
+    tq_testing::ScopedRecordingMessageUi messages_;
+    DicRegModel model_;
+    DicRegPages pages_{model_};
+};
+
+TEST_F(DicRegPagesFeatureTest, AFeatureChosenForACaseLandsInItsSlotOfTheLine) {
+    // Adds as the feature list dialog does: the tree's label, one per insert.
+    std::vector<std::string> choices{S("人間"), S("人間"), S("その他の動物")};
+    SetFeatureListChooser([&](CCaseFeaturePage& page) {
+        for (const std::string& label : choices) page.AddFeature(label);
+    });
+    CCaseFeaturePage* subject = CasePage(*pages_.Current(), "が");
+    ASSERT_NE(subject, nullptr);
+    EXPECT_TRUE(subject->IsEnabled(CCaseFeaturePage::kIdAdd));
+    EXPECT_FALSE(subject->IsEnabled(CCaseFeaturePage::kIdDeleteFeature));
+    subject->OnNotify(CCaseFeaturePage::kIdAdd, PageNotify::Clicked);
+    ASSERT_EQ(subject->Find(CCaseFeaturePage::kIdList)->items.size(), 2u);
+    EXPECT_EQ(U(subject->Find(CCaseFeaturePage::kIdList)->items[1]), "その他の動物");
+    pages_.BuildEntry();
+    EXPECT_EQ(U(model_.patternLine), "+1/HUM/XANI/が");
+
+    // A selected feature is deleted through the page's own button.
+    subject->Select(CCaseFeaturePage::kIdList, 0);
+    subject->OnNotify(CCaseFeaturePage::kIdList, PageNotify::SelChange);
+    EXPECT_TRUE(subject->IsEnabled(CCaseFeaturePage::kIdDeleteFeature));
+    subject->OnNotify(CCaseFeaturePage::kIdDeleteFeature, PageNotify::Clicked);
+    EXPECT_FALSE(subject->IsEnabled(CCaseFeaturePage::kIdDeleteFeature));
+    pages_.BuildEntry();
+    EXPECT_EQ(U(model_.patternLine), "+1/XANI/が");
+
+    // A full list refuses the add button.
+    choices = {S("鳥"), S("魚"), S("昆虫"), S("植物")};
+    subject->OnNotify(CCaseFeaturePage::kIdAdd, PageNotify::Clicked);
+    EXPECT_EQ(subject->FeatureCount(), 5);
+    EXPECT_FALSE(subject->IsEnabled(CCaseFeaturePage::kIdAdd));
+    EXPECT_TRUE(messages_->boxes.empty());
+}
+
+TEST_F(DicRegPagesFeatureTest, ALineWithFeatureCodesLoadsIntoTheCaseLists) {
+    model_.patternLine = S("+ 1/HUM/XANI/が 2/を");
+    model_.translationLine = "= 1 eat/V 2";
+    model_.headwordLine = S("*食べる/V/UL/");
+    ASSERT_TRUE(pages_.LoadEntry());
+    EXPECT_FALSE(pages_.Current()->resetByUser);
+    CCaseFeaturePage* subject = CasePage(*pages_.Current(), "が");
+    ASSERT_NE(subject, nullptr);
+    const std::vector<std::string>& items = subject->Find(CCaseFeaturePage::kIdList)->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(U(items[0]), "人間");
+    EXPECT_EQ(U(items[1]), "その他の動物");
+    pages_.BuildEntry();
+    EXPECT_EQ(U(model_.patternLine), "+1/HUM/XANI/が 2/を");
+
+    // An unknown code is left to be edited by hand.
+    model_.patternLine = S("+ 1/NOSUCH/が 2/を");
+    EXPECT_FALSE(pages_.LoadEntry());
+    pages_.BuildEntry();
+    EXPECT_EQ(U(model_.patternLine), "+ 1/NOSUCH/が 2/を");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(EnglishPagesTest, APrepositionLineWithBothGroupsIsTheVerbItem) {
 
 TEST_F(EnglishPagesTest, ALineTheInflectionsCannotShowIsRefused) {
     class Refusing : public RegInflectionCodes {
-        int ParseDictEntryCodes(const std::string&) override { return 0; }
+        int ParseDictEntryCodes(std::string&) override { return 0; }
         int BuildInflectionCodes(std::string& out) override {
             out.clear();
             return 1;

@@ -124,7 +124,7 @@ TEST_F(JapanesePagesTest, ControlsMakeTheLinesAndTheHeadwordLine) {
 
     // The countable noun writes the plural codes of its inflections; the others do not.
     struct Plural : RegInflectionCodes {
-        int ParseDictEntryCodes(const std::string&) override { return 1; }
+        int ParseDictEntryCodes(std::string&) override { return 1; }
         int BuildInflectionCodes(std::string& out) override {
             out = "PL=desks/";
             return 1;

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "lookup_engine_fixture.h"
 #include "platform/wx/testing/window_screenshot.h"
@@ -18,6 +19,7 @@
 #include "tq/core/dialog_window_utils.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
+#include "tq/dictionary_ui/feature_list_dlg.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
 #include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_entry.h"
@@ -204,6 +206,85 @@ TEST_F(DicRegDlgTest, AJapaneseVerbWithItsCasesIsRegisteredThroughItsPage) {
         dialog.RefreshState();
         EXPECT_FALSE(dialog.model().editMode);
         EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, AnIrregularVerbIsRegisteredWithItsFormsThroughTheDetailedPages) {
+    const CString programFolder = TheSettings().programFolder;
+    TheSettings().programFolder = TQ_INSTALL_ROOT;
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("go");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Press(shown, CDicRegDlg::kIdMode);
+        ASSERT_FALSE(dialog.simpleMode());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "ゾルプ行く");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "go(v,9900,went,gone):ゾルプ行く");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_GE(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("went"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    TheSettings().programFolder = programFolder;
+}
+
+// The shown window of that id inside `parent` (several case pages share their ids).
+wxWindow* ShownWindow(wxWindow& parent, int id) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (!child->IsShown()) continue;
+        if (child->GetId() == id) return child;
+        if (wxWindow* inner = ShownWindow(*child, id)) return inner;
+    }
+    return nullptr;
+}
+
+wxTreeItemId TreeItem(wxTreeCtrl& tree, const wxTreeItemId& from, const char* utf8) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(from, cookie); c.IsOk(); c = tree.GetNextChild(from, cookie)) {
+        if (tree.GetItemText(c).utf8_string() == utf8) return c;
+        if (const wxTreeItemId inner = TreeItem(tree, c, utf8); inner.IsOk()) return inner;
+    }
+    return {};
+}
+
+TEST_F(DicRegDlgTest, TheCasePageAddsAFeatureThroughTheFeatureListDialog) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        wxWindow* add = ShownWindow(*verb, 1066);
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->GetLabel().utf8_string(), "追加...");
+        ASSERT_TRUE(add->IsEnabled());
+        bool chosen = false;
+        tq_testing::AnswerNextModalDialog(CFeatureListDlg::kIdClose, [&](wxDialog& features) {
+            EXPECT_EQ(features.GetId(), 2159);
+            EXPECT_EQ(features.GetTitle().utf8_string(), "意味素性リスト");
+            auto* tree = dynamic_cast<wxTreeCtrl*>(features.FindWindow(CFeatureListDlg::kIdTree));
+            ASSERT_NE(tree, nullptr);
+            const wxTreeItemId human = TreeItem(*tree, tree->GetRootItem(), "人間");
+            ASSERT_TRUE(human.IsOk());
+            tree->SelectItem(human);
+            Press(features, CFeatureListDlg::kIdInsert);
+            chosen = true;
+        });
+        Press(*add->GetParent(), 1066);
+        EXPECT_TRUE(chosen);
+        auto* list = dynamic_cast<wxListBox*>(ShownWindow(*verb, 1065));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0).utf8_string(), "人間");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown).rfind("+1/HUM/が", 0), 0u) << Content(shown);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+#include "platform/testing/recording_message_ui.h"
+#include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary_ui/dic_reg_commands.h"
+#include "tq/dictionary_ui/dic_reg_pages.h"
 #include "tq/dictionary_ui/inflection_set.h"
 #include "tq/dictionary_ui/tests_engine/lookup_engine_fixture.h"
 
@@ -37,6 +41,33 @@ TEST_F(InflectionSetEngineTest, TranslationFormsComeFromTheServerWithIrregularFo
         for (const tq::InflectionEdit& e : edits) shown += e.text + "|";
         EXPECT_EQ(shown.substr(0, std::string(c.shown).size()), c.shown) << c.translation;
     }
+}
+
+// The Japanese verb page writes the forms of its translation only where a registered
+// line gave other ones than the server's.
+TEST_F(InflectionSetEngineTest, TheVerbPageKeepsTheFormsARegisteredTranslationGave) {
+    tq::InstallEntryQuoting();
+    ScopedRecordingMessageUi messages;
+    tq::DicRegModel model;
+    model.direction = 1;
+    model.headword = platform::Utf8ToSjis("歩く");
+    model.lookedUp = model.headword;
+    model.translation = "walk";
+    tq::DicRegPages pages(model);
+    pages.SetInflectionSources({}, je_.get());
+    pages.SetUp();
+    model.currentPos = 2;
+    pages.ShowPosPage();
+    pages.BuildEntry();
+    EXPECT_EQ(model.translationLine, "=1 walk/V/");
+
+    model.patternLine = platform::Utf8ToSjis("+ 1/が");
+    model.translationLine = "= 1 walk/V/IT=walkt,walkt,walking,walks/";
+    model.headwordLine = platform::Utf8ToSjis("*歩く/V/K5/");
+    ASSERT_TRUE(pages.LoadEntry());
+    pages.BuildEntry();
+    EXPECT_EQ(model.translationLine, "=1 walk/V/IT=walkt,walkt,walking,walks/");
+    EXPECT_TRUE(messages->boxes.empty());
 }
 
 }  // namespace

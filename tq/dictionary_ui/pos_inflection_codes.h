@@ -1,0 +1,35 @@
+// The inflection codes of the English word of an entry, as the page of one part of
+// speech asks for them: the inflection set of that part of speech over edits of its
+// own, with the forms of the word fetched again whenever the word changes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tq/dictionary_ui/inflection_set.h"
+#include "tq/dictionary_ui/reg_page_host.h"
+
+namespace tq {
+
+class PosInflectionCodes : public RegInflectionCodes {
+  public:
+    // kind: that of CInflectionSet (1 noun, 2 verb, 3 adjective and adverb).
+    PosInflectionCodes(DicRegModel& model, int kind, std::string programFolder, Transrv* japaneseToEnglish);
+    PosInflectionCodes(const PosInflectionCodes&) = delete;
+    PosInflectionCodes& operator=(const PosInflectionCodes&) = delete;
+
+    int ParseDictEntryCodes(std::string& text) override;
+    int BuildInflectionCodes(std::string& out) override;
+    // Forms read from a registered line go: the next use shows the word's own again.
+    void Forget() { fetchedFor_.reset(); }
+
+  private:
+    void FetchWhenWordChanged();
+
+    InflectionEdits edits_;
+    InflectionDialog dialog_;
+    CInflectionSet set_;
+    std::optional<std::string> fetchedFor_;
+};
+
+}  // namespace tq
