@@ -9,9 +9,12 @@
 
 namespace tq {
 
-WorkspaceScripts::WorkspaceScripts(wxWindow* frame, CWembleView& view) : frame_(frame), view_(view) {}
+WorkspaceScripts::WorkspaceScripts(wxWindow* frame, CWembleView& view)
+    : frame_(frame), view_(view) {}
 
-WorkspaceScripts::~WorkspaceScripts() { Stop(); }
+WorkspaceScripts::~WorkspaceScripts() {
+    Stop();
+}
 
 bool WorkspaceScripts::Start(const CString& install, const CString& user) {
     Stop();
