@@ -59,8 +59,7 @@
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
 #include "tq/workspace/wx_menu_ids.h"
-#include "tq/workspace/wx_script_tool_host.h"
-#include "tq/workspace/wx_script_workspace.h"
+#include "tq/workspace/workspace_scripts.h"
 
 namespace tq {
 
@@ -241,19 +240,8 @@ bool CTranslatorApp::StartUp() {
     RegisterDocumentAutomation(platform::ExecutablePath());
 
     LoadRulesTable(TheSettings().programFolder.str() + "ej/sys/rules");
-    scriptManager_ = std::make_unique<ScriptManager>();
-    const CString install = TheSettings().programFolder;
-    const CString work = TheSettings().userFolder + "work/";
-    if (scriptManager_->Init(install + "script/", install, work, TheSettings().userFolder, work, 0) < 0) {
-        scriptManager_.reset();
-    } else {
-        SetPatternFilterCancelCallback(&PumpWaitingMessages);
-        scriptWorkspace_ = std::make_unique<WxScriptWorkspace>(frame_->view());
-        scriptManager_->SetWorkspace(scriptWorkspace_.get());
-        scriptToolHost_ = std::make_unique<WxScriptToolHost>(frame_);
-        frame_->view().SetScriptToolHost(scriptToolHost_.get());
-        scriptWorkspace_->SetProgressCloser([host = scriptToolHost_.get()] { host->EndProgress(); });
-    }
+    scripts_ = std::make_unique<WorkspaceScripts>(frame_, frame_->view());
+    scripts_->Start(TheSettings().programFolder, TheSettings().userFolder);
 
     switch (commandLine_->shellCommand) {
         case CommandLineInfo::FileOpen:
@@ -263,7 +251,7 @@ bool CTranslatorApp::StartUp() {
         case CommandLineInfo::FileNew:
             // The window's first document came before the script engine: a script of
             // the command line (S=) runs on a new one.
-            if (!TheWorkspace().requests.scriptToRun.IsEmpty() && scriptManager_ &&
+            if (!TheWorkspace().requests.scriptToRun.IsEmpty() && scripts_->started() &&
                 !document_->OpenNewDocument())
                 return FailStartUp();
             break;
@@ -450,10 +438,7 @@ int CTranslatorApp::ExitInstance() {
     jeClient_.reset();
     ejClient_.reset();
     FreeRulesTable();
-    scriptManager_.reset();
-    if (frame_ && scriptToolHost_) frame_->view().SetScriptToolHost(nullptr);
-    scriptToolHost_.reset();
-    SetPatternFilterCancelCallback(nullptr);
+    scripts_.reset();
     NamePoolFree();
     if (document_) document_->SetAutomationWindows(nullptr);
     automationWindows_.reset();

@@ -1,7 +1,8 @@
 // The main window as tq builds it, in a real window: the frame with its menu, toolbar,
 // status bar and the bilingual editor, the document class, and both stand-in engine
 // servers started from their registered paths on a session bus of the harness's own.
-// Settings, registry hive, user folder and mode-sharing lock are its own too. Used by
+// Settings, registry hive, user folder and mode-sharing lock are its own too, and the
+// script engine runs over the harness's folders install/script/ and user/ (its list in user/je/). Used by
 // the window tests and the run's benchmark; wx must be running.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <wx/evtloop.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_messages.h"
+#include "tq/workspace/workspace_scripts.h"
 #include "tq/workspace/workspace_state.h"
 
 namespace tq_testing {
@@ -83,6 +86,9 @@ class MainWindowHarness : protected PrivateSettings {
         settings.ApplyStartupSettings();
         ej_->SetClientWindow(frame_->handle());
         je_->SetClientWindow(frame_->handle());
+        for (const char* sub : {"install/script", "user/je", "user/work"}) std::filesystem::create_directories(dir / sub);
+        scripts_ = std::make_unique<tq::WorkspaceScripts>(frame_, frame_->view());
+        if (!scripts_->Start((dir / "install/").c_str(), (dir / "user/").c_str())) return "script engine";
         frame_->SetSize(900, 640);
         frame_->Show();
         tq::TheWorkspace().startupComplete = 1;
@@ -90,6 +96,7 @@ class MainWindowHarness : protected PrivateSettings {
     }
 
     void Stop() {
+        scripts_.reset();
         if (frame_) {
             frame_->view().SetPane(nullptr);
             tq::TheSettings().SetUiHooks(nullptr);
@@ -150,6 +157,7 @@ class MainWindowHarness : protected PrivateSettings {
     std::unique_ptr<tq::TransrvEngine> jeEngine_;
     TestApplication app_;
     tq::CMainFrame* frame_ = nullptr;
+    std::unique_ptr<tq::WorkspaceScripts> scripts_;
 };
 
 }  // namespace tq_testing

@@ -21,20 +21,10 @@ class ScriptCommandTest : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        for (const char* sub : {"install/script", "user/je", "user/work"}) std::filesystem::create_directories(dir / sub);
-        auto folder = [this](const char* sub) { return (dir / sub).string(); };
-        ASSERT_EQ(manager_.Init(folder("install/script").c_str(), folder("install").c_str(), folder("user/work").c_str(),
-                                folder("user").c_str(), folder("user/work").c_str(), 0),
-                  0);
         std::ofstream(dir / "install/script/hello.usc", std::ios::binary)
             << "<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"hello\" TYPE=\"E\" VERS=\"1\">\r\nshowmsg(\"hi\")\r\n</SCRIPT>";
-        std::ofstream(manager_.GetListFile(), std::ios::binary) << "hello.usc\n";
+        std::ofstream(tq::g_pScriptManager->GetListFile(), std::ios::binary) << "hello.usc\n";
     }
-    void TearDown() override {
-        manager_.Unregister();
-        WindowTest::TearDown();
-    }
-    tq::ScriptManager manager_;
 };
 
 TEST_F(ScriptCommandTest, OpensTheSelectionDialogOverTheInstalledScripts) {
