@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <optional>
 
@@ -52,12 +53,14 @@ class ProcessingWindow {
     // progend.
     void End();
 
-    bool IsOpen() const { return window_ != nullptr; }
-    CPatentProcessingDlg* window() const { return window_; }
+    bool IsOpen() const { return window_.get() != nullptr; }
+    CPatentProcessingDlg* window() const { return window_.get(); }
 
   private:
-    wxWindow* main_;
-    CPatentProcessingDlg* window_ = nullptr;
+    // Weak: the main window may close (the session ends) while a script's window is up,
+    // and takes its child windows with it.
+    wxWeakRef<wxWindow> main_;
+    wxWeakRef<CPatentProcessingDlg> window_;
 };
 
 }  // namespace tq

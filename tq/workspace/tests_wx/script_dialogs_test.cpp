@@ -124,6 +124,19 @@ TEST_F(ScriptWindowTest, DialogCommandAsksInTheInputDialog) {
     EXPECT_EQ(Var(*c, "o"), "kept");
 }
 
+// The session can end while a script's window is up: the main window goes with its
+// children, and the script's end must not touch either.
+TEST(ProcessingWindowTest, MainWindowClosedUnderAnOpenWindowLeavesNothingToTouch) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    main->Show();
+    tq::ProcessingWindow processing(main);
+    ASSERT_TRUE(processing.Start("working", false));
+    main->Destroy();
+    ASSERT_TRUE(PumpEventsUntil([&] { return !processing.IsOpen(); }));
+    processing.Set("later", 10);
+    processing.End();
+}
+
 TEST_F(ScriptWindowTest, ProgStartAndProgSetDriveTheProcessingWindow) {
     tq::WxScriptToolHost host(frame_);
     WxToolView tools(host);
