@@ -20,6 +20,7 @@
 #include "platform/testing/temp_dir.h"
 #include "tq/core/testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
+#include "tq/workspace/tests_gui/marked_translations.h"
 #include "tq/workspace/tests_gui/program_start.h"
 
 // Last: it brings Xlib's macros.
@@ -136,15 +137,7 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
     tq::BilingualFileContent content;
     ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
     EXPECT_EQ(content.kind, "TovaruV5/ej");
-    const std::string mark = platform::Utf8ToSjis("【訳】");
-    std::vector<std::string> sources;
-    for (const tq::BilingualFileEntry& entry : content.entries) {
-        if (entry.source.text.find_first_not_of("\r\n ") == std::string::npos) continue;
-        sources.push_back(entry.source.text);
-        EXPECT_EQ(entry.target.text.rfind(mark, 0), 0u) << platform::SjisToUtf8Lossy(entry.target.text);
-        EXPECT_GT(entry.target.text.size(), mark.size()) << "the engine's translation follows the mark";
-    }
-    EXPECT_EQ(sources, (std::vector<std::string>{"The river runs to the sea.", "Birds sing in the morning.",
+    EXPECT_EQ(SourcesOfMarkedTranslations(content), (std::vector<std::string>{"The river runs to the sea.", "Birds sing in the morning.",
                                                  "The old man walks slowly."}));
 
     // The pairs as text: the sources and the marked translations.

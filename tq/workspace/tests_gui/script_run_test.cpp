@@ -18,6 +18,7 @@
 #include "tq/script/script_manager.h"
 #include "tq/workspace/patent_processing_dlg.h"
 #include "tq/workspace/script_select_dlg.h"
+#include "tq/workspace/tests_gui/marked_translations.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/wx_script_tool_host.h"
 
@@ -162,15 +163,7 @@ TEST_F(ScriptRunTest, JobChosenInTheSelectionDialogTranslatesFiltersAndSaves) {
     std::vector<uint8_t> bytes(edr.begin(), edr.end());
     tq::BilingualFileContent content;
     ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
-    const std::string mark = platform::Utf8ToSjis("【訳】");
-    std::vector<std::string> sources;
-    for (const tq::BilingualFileEntry& entry : content.entries) {
-        if (entry.source.text.find_first_not_of("\r\n ") == std::string::npos) continue;
-        sources.push_back(entry.source.text);
-        EXPECT_EQ(entry.target.text.rfind(mark, 0), 0u) << platform::SjisToUtf8Lossy(entry.target.text);
-        EXPECT_GT(entry.target.text.size(), mark.size()) << "the engine's translation follows the mark";
-    }
-    EXPECT_EQ(sources, (std::vector<std::string>{"The river runs to the sea.", "Birds sing in the morning.",
+    EXPECT_EQ(SourcesOfMarkedTranslations(content), (std::vector<std::string>{"The river runs to the sea.", "Birds sing in the morning.",
                                                  "The old man walks slowly."}));
     const std::string pairs = platform::SjisToUtf8Lossy(ReadFile(dir / "result.out"));
     EXPECT_NE(pairs.find("Birds sing in the morning."), std::string::npos) << pairs;
