@@ -73,8 +73,9 @@ TEST_F(SentenceCommandsTest, SidesAreTheSourceAndTheTranslationInEitherDirection
 }
 
 TEST_F(SentenceCommandsTest, JapaneseToEnglishSidesAreTheJapaneseAndTheEnglish) {
-    tq::CBilingualPane je{nullptr};
+    // The window outlives the pane, which tells it of its caret to the end.
     tq::FakeEditorWindow jeWindow;
+    tq::CBilingualPane je{nullptr};
     jeWindow.parent = {656, 480};
     ASSERT_EQ(je.Create(&jeWindow, 0, nullptr, 4, Folder("install").c_str(), Folder("user/work").c_str(), 2), 0);
     je.document()->SetTranslationDirection(1);
