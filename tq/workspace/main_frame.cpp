@@ -266,7 +266,11 @@ void CMainFrame::OnAcceleratorKey(wxCommandEvent& event) {
     const size_t index = static_cast<size_t>(event.GetId() - kAcceleratorKeyIdBase);
     if (index >= keyCommands_.size()) return;
     const int command = keyCommands_[index];
-    if (!IsCommandEnabled(command)) return;
+    // Not offered: the key goes on to the window with the focus.
+    if (!IsCommandEnabled(command)) {
+        event.Skip();
+        return;
+    }
     wxCommandEvent menu(wxEVT_MENU, MenuItemId(command));
     ProcessWindowEvent(menu);
 }
