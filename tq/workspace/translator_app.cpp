@@ -1,3 +1,4 @@
+#include "tq/workspace/wx_script_workspace.h"
 #include "tq/workspace/translator_app.h"
 
 #include <unistd.h>
@@ -83,7 +84,7 @@ std::vector<std::string> Arguments(int argc, wxChar** argv) {
 }  // namespace
 
 int PumpWaitingMessages() {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(0);
+    WaitForWindowMessage(0);
     return g_StopRequested ? 0 : 1;
 }
 

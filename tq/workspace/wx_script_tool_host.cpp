@@ -1,3 +1,4 @@
+#include "tq/workspace/wx_script_workspace.h"
 #include "tq/workspace/wx_script_tool_host.h"
 
 #include <wx/app.h>
@@ -46,7 +47,7 @@ void WxScriptToolHost::RedrawEditor() {
 platform::ClipboardStore& WxScriptToolHost::Clipboard() { return platform::DesktopClipboard(); }
 
 void WxScriptToolHost::PumpMessages() {
-    if (wxTheApp) wxTheApp->Yield(true);
+    WaitForWindowMessage(0);
 }
 
 }  // namespace tq
