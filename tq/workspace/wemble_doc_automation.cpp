@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/string_table.h"
 #include "tq/core/app_settings.h"
+#include "tq/document/bilingual_document.h"
 #include "tq/document/sentence_tables.h"
 #include "tq/workspace/automation_windows.h"
 #include "tq/workspace/dictionary_commands.h"
@@ -158,13 +159,19 @@ int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addRetu
     int32_t offset = 0;
     int16_t side = 0;
     pane->GetCaret(&sentence, &offset, &side);
+    // Inserted behind the caret's sentence, the text would leave the one empty sentence
+    // of an empty document in front of it: there it takes the document's place instead.
+    BilingualDocument* document = pane->GetDocument();
+    const bool empty = document && document->GetEntryCount() <= 1 && document->IsEmpty();
+    const int32_t at = empty ? 0 : sentence;
+    if (empty) sentence = 1;
     switch (type) {
         case 0:
-            if (!data.IsEmpty()) pane->LoadTextAt(sentence, data.str().c_str(), data.GetLength());
+            if (!data.IsEmpty()) pane->LoadTextAt(at, data.str().c_str(), data.GetLength());
             break;
         case 1:
             if (data.IsEmpty() || !FileExists(data)) return kNoFile;
-            pane->LoadTextAt(sentence, data.str().c_str(), -1);
+            pane->LoadTextAt(at, data.str().c_str(), -1);
             break;
         case 2:
             pane->PasteAtEnd(clear ? 1 : 0, 0);

@@ -73,6 +73,16 @@ class AutomationTest : public ViewTest {
         return all;
     }
 
+    // The English side of every entry, empty ones too.
+    std::vector<std::string> Entries() {
+        std::vector<std::string> all;
+        for (int32_t i = 1; i <= doc.GetEntryCount(); ++i) {
+            const char* t = doc.GetText(i, tq::kKindEnglish, 0);
+            all.push_back(t ? t : "<null>");
+        }
+        return all;
+    }
+
     RecordingAutomationWindows windows;
     platform::MemoryClipboard clipboard;
     std::vector<pa::DispArg> lastArgs;
@@ -194,6 +204,44 @@ TEST_F(AutomationTest, MissingFileAnswersMinusThreeAfterTheResetTookEffect) {
     std::ofstream(file) << "From a file.\n";
     EXPECT_EQ(document.TranStart(1, file.string().c_str(), 1, 1, 0), 0);
     EXPECT_EQ(Sources(), "From a file.|\n");
+}
+
+// A text or a file started into an empty document is all that the document holds, and
+// the run starts on its first sentence; into a document with sentences it goes in
+// behind the caret's sentence.
+TEST_F(AutomationTest, StartIntoAnEmptyDocumentHoldsOnlyTheGivenText) {
+    const std::filesystem::path file = dir / "given.txt";
+    std::ofstream(file) << "From a file. Second one.";
+    struct Case {
+        const char* what;
+        int32_t type;
+        std::string data;
+        int32_t clear;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Case> cases = {
+        {"text, new document", 0, "The first. The second.", 0, {"The first.", "The second."}},
+        {"text, emptied document", 0, "The first. The second.", 1, {"The first.", "The second."}},
+        {"file, new document", 1, file.string(), 0, {"From a file.", "Second one."}},
+        {"file, emptied document", 1, file.string(), 1, {"From a file.", "Second one."}},
+    };
+    for (const Case& c : cases) {
+        document.TranClose();
+        windows.commands.clear();
+        view.ResetDocument();
+        // The window paints an empty document with one empty sentence.
+        ASSERT_GE(doc.InsertSentence(0, "", "", "", tq::kFlagEnglishDefault, 0, 1, "", 1), 0);
+        ASSERT_EQ(Entries(), std::vector<std::string>{""}) << c.what;
+        pane.caretSentence = 1;
+        ASSERT_EQ(document.TranOpen(1, 1, "caller"), 0);
+        ASSERT_EQ(document.TranStart(c.type, c.data.c_str(), 1, c.clear, 1), 0) << c.what;
+        EXPECT_EQ(Entries(), c.entries) << c.what;
+        EXPECT_EQ(pane.caretSentence, 1) << c.what;
+        EXPECT_EQ(windows.commands, std::vector<int>{tq::kCmdTranslate}) << c.what;
+    }
+    pane.caretSentence = 1;
+    ASSERT_EQ(document.TranStart(0, "Added here.", 1, 0, 0), 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"From a file.", "Added here.", "Second one."}));
 }
 
 // The return item and the automatic return, start by start.

@@ -7,6 +7,8 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tq/workspace/automation_windows_wx.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
@@ -60,6 +62,20 @@ TEST_F(AutomationWindowTest, CloseCancelsTheProgramsModalDialog) {
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     guard.Stop();
     EXPECT_FALSE(document().automationOpen());
+}
+
+// The window shows an empty document as one empty sentence: a caller's text takes its
+// place, with or without the caller's reset.
+TEST_F(AutomationWindowTest, StartIntoTheEmptyWindowHoldsOnlyTheCallersText) {
+    ASSERT_EQ(document().TranOpen(1, 1, "x"), 0);
+    for (int32_t clear : {0, 1}) {
+        view().ResetDocument();
+        ASSERT_TRUE(PumpEventsUntil([this] { return doc().GetSentenceCount() == 1; })) << clear;
+        ASSERT_EQ(Side(1), std::vector<std::string>{""}) << clear;
+        ASSERT_EQ(document().TranStart(0, "The first. The second.", 1, clear, 0), 0) << clear;
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(Side(1), (std::vector<std::string>{"The first.", "The second."})) << clear;
+    }
 }
 
 }  // namespace
