@@ -125,6 +125,7 @@ CMainFrame::CMainFrame(FrameApplication& app)
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
     Bind(EVT_POSTED_WINDOW_MESSAGE, &CMainFrame::OnPostedMessage, this);
+    Bind(EVT_POSTED_COMMAND, &CMainFrame::OnPostedCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_SHOW, &CMainFrame::OnShowWindow, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnBackupTimer, this, kBackupTimerId);
@@ -513,6 +514,15 @@ void CMainFrame::OnPostedMessage(wxCommandEvent& event) {
     try {
         DispatchViewRequest(*view_, static_cast<uint32_t>(event.GetId()), event.GetInt(),
                             static_cast<int32_t>(event.GetExtraLong()));
+    } catch (const std::exception& e) {
+        ShowErrorText("%s", e.what());
+    }
+}
+
+// Another program's command is tq's own number as it stands: no menu id is looked for.
+void CMainFrame::OnPostedCommand(wxCommandEvent& event) {
+    try {
+        if (!DispatchPostedCommand(*view_, event.GetId())) DispatchCommand(event.GetId());
     } catch (const std::exception& e) {
         ShowErrorText("%s", e.what());
     }

@@ -149,6 +149,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void OnMenu(wxCommandEvent& event);
     void OnUpdateUi(wxUpdateUIEvent& event);
     void OnPostedMessage(wxCommandEvent& event);
+    void OnPostedCommand(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnShowWindow(wxShowEvent& event);
     void OnBackupTimer(wxTimerEvent& event);

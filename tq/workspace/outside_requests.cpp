@@ -57,6 +57,12 @@ bool DispatchViewRequest(CWembleView& view, uint32_t message, int32_t wparam, in
     return false;
 }
 
+bool DispatchPostedCommand(CWembleView& view, int command) {
+    if (command != static_cast<int>(kCmdApplySharedMode)) return false;
+    view.OnApplySharedMode();
+    return true;
+}
+
 std::string TrimClipboardWord(const std::string& text) {
     const char* blanks = " \t\r\n";
     const size_t first = text.find_first_not_of(blanks);

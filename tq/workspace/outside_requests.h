@@ -16,6 +16,10 @@ class CWembleView;
 // message that is no request of the view.
 bool DispatchViewRequest(CWembleView& view, uint32_t message, int32_t wparam, int32_t lparam);
 
+// Carries out a command another program posted (WM_COMMAND) that goes to the view
+// rather than to the menu: 105, the shared modes. False for any other command.
+bool DispatchPostedCommand(CWembleView& view, int command);
+
 // The clipboard's text as a reference-dictionary word: blanks and tabs trimmed at both
 // ends, every CR and LF removed.
 std::string TrimClipboardWord(const std::string& text);

@@ -38,12 +38,13 @@ void Route(const platform::automation::PostedMessage& message) {
         return;
     }
     // As with WM_COMMAND: the low word is the command id.
-    wxQueueEvent(it->second, new wxCommandEvent(wxEVT_MENU, message.wparam & 0xFFFF));
+    wxQueueEvent(it->second, new wxCommandEvent(EVT_POSTED_COMMAND, message.wparam & 0xFFFF));
 }
 
 }  // namespace
 
 wxDEFINE_EVENT(EVT_POSTED_WINDOW_MESSAGE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_POSTED_COMMAND, wxCommandEvent);
 
 void PostedCommandRouter::Install() {
     platform::automation::AutomationBus::Instance().SetNoticeHandler(Route);

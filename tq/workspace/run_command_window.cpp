@@ -10,6 +10,7 @@ namespace tq {
 RunCommandWindow::RunCommandWindow(std::function<void(int)> dispatch)
     : dispatch_(std::move(dispatch)), handle_(PostedCommandRouter::Register(this)) {
     Bind(wxEVT_MENU, &RunCommandWindow::OnCommand, this);
+    Bind(EVT_POSTED_COMMAND, &RunCommandWindow::OnCommand, this);
 }
 
 RunCommandWindow::~RunCommandWindow() {

@@ -74,8 +74,9 @@ inline constexpr uint32_t kMsgTaskbarSettingsDone = 1047;
 inline constexpr uint32_t kMsgOpenFileRequest = 1048;
 inline constexpr uint32_t kMsgInstanceRequest = 1049;
 inline constexpr uint32_t kMsgOpenOutputRequest = 1050;
-// Command 105: the shared translation modes changed. It reaches the view as a posted
-// message of its own (wx menu id 105 is the palette command 32873).
+// Command 105: the shared translation modes changed. Other programs post it as a
+// WM_COMMAND; copy data 1424 posts it as a message of the view's own. Neither may
+// reach the menu, whose id 105 is the palette command 32873.
 inline constexpr uint32_t kCmdApplySharedMode = 105;
 // Codes of copy-data messages; any other code carries a path to open.
 inline constexpr uint32_t kCopyDataNothing = 1124;

@@ -21,12 +21,15 @@ namespace pa = platform::automation;
 class CommandSink : public wxEvtHandler {
   public:
     CommandSink() {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ids.push_back(e.GetId()); });
+        Bind(EVT_POSTED_COMMAND, [this](wxCommandEvent& e) { ids.push_back(e.GetId()); });
+        // A posted command is never taken for a menu id.
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { menuIds.push_back(e.GetId()); });
     }
     std::vector<int> ids;
+    std::vector<int> menuIds;
 };
 
-TEST(PostedCommandRouter, ServerNoticesBecomeQueuedMenuCommandsInOrder) {
+TEST(PostedCommandRouter, ServerNoticesBecomeQueuedPostedCommandsInOrder) {
     tq_testing::PrivateHive dir;
     ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Poster.Object"));
     tq_testing::PrivateBus bus;
@@ -52,6 +55,7 @@ TEST(PostedCommandRouter, ServerNoticesBecomeQueuedMenuCommandsInOrder) {
     driver.Invoke(1, args);
     ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return sink.ids.size() >= 3; }));
     EXPECT_EQ(sink.ids, (std::vector<int>{32788, 32789, 32774}));
+    EXPECT_TRUE(sink.menuIds.empty());
     PostedCommandRouter::Unregister(handle);
     PostedCommandRouter::Uninstall();
 }
