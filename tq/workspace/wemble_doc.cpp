@@ -22,6 +22,19 @@
 
 namespace tq {
 
+namespace {
+
+// The requested script, taken before it runs: a document the script opens or creates
+// must not start it again.
+CString TakeScriptToRun() {
+    CString& script = TheWorkspace().requests.scriptToRun;
+    CString name = script;
+    script.Empty();
+    return name;
+}
+
+}  // namespace
+
 CWembleDoc::CWembleDoc(DocumentHost& host) : host_(host) {
     if (SettingsHost* app = TheSettings().Application()) {
         backupEnabled_ = app->GetProfileInt("SYSTEM", "BACKUP", 0) != 0;
@@ -74,9 +87,8 @@ bool CWembleDoc::OnNewDocument() {
     auto& script = state.requests.scriptToRun;
     if (!script.IsEmpty() && g_pScriptManager && view_) {
         if (RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
-            int16_t result = RunScript(script, view_->scriptView(), state.requests.requestFile,
+            int16_t result = RunScript(TakeScriptToRun(), view_->scriptView(), state.requests.requestFile,
                                        state.requests.requestOutput, nullptr, 1);
-            script.Empty();
             if (result < 0) return false;
         }
     }
@@ -227,15 +239,13 @@ bool CWembleDoc::RunInputScript(const CString& fileToRead, int32_t* result) {
     if (type != kScriptTypeInput && type != kScriptTypeBoth) return false;
     state.requestedFileKind = 0;
     state.lastOpenKind = 0;
-    *result = RunScript(script, view_->scriptView(), fileToRead, nullptr, nullptr, 1);
-    script.Empty();
+    *result = RunScript(TakeScriptToRun(), view_->scriptView(), fileToRead, nullptr, nullptr, 1);
     return true;
 }
 
 void CWembleDoc::RunScriptAfterImport(const CString& fileToRead) {
-    CString& script = TheWorkspace().requests.scriptToRun;
-    if (script.IsEmpty() || !g_pScriptManager) return;
-    RunScript(script, view_->scriptView(), fileToRead, nullptr, nullptr, 1);
+    if (TheWorkspace().requests.scriptToRun.IsEmpty() || !g_pScriptManager) return;
+    RunScript(TakeScriptToRun(), view_->scriptView(), fileToRead, nullptr, nullptr, 1);
 }
 
 int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CString& /*givenPath*/) {

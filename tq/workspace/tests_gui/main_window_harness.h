@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class TestApplication : public tq::FrameApplication {
     tq::TransrvEngine* ejEngine() const override { return ej_; }
     wxFileHistory* recentFiles() const override { return nullptr; }
     bool OpenDocumentFile(const CString& path) override {
+        if (beforeOpen) beforeOpen(path);
         return document_ && tq::OpenDocumentWithTranslationPath(*document_, path);
     }
     void OnOpenRecentFile(int) override {}
@@ -53,6 +55,8 @@ class TestApplication : public tq::FrameApplication {
 
     std::unique_ptr<tq::CWembleDoc> document_;
     tq::TransrvEngine* ej_ = nullptr;
+    // Called as every open begins, for a test that looks at the program's state then.
+    std::function<void(const CString& path)> beforeOpen;
 };
 
 class MainWindowHarness : protected PrivateSettings {
