@@ -16,6 +16,18 @@ namespace platform::automation {
 
 namespace {
 
+// Takes or gives back this client's hold on the attached object. Nothing waits for the
+// answer: D-Bus keeps the order of one connection's messages, so the hold is there
+// before the next call, and a server that knows no holds refuses it unheard.
+void SendHold(const std::string& target, const char* method) {
+    try {
+        g_dbus_connection_call(AutomationBus::Instance().Connection(), target.c_str(), kObjectPath,
+                               kInterface, method, nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                               nullptr, nullptr, nullptr);
+    } catch (...) {
+    }
+}
+
 GVariant* PackArgs(int32_t dispid, const std::vector<DispArg>& args) {
     return g_variant_new("(i@av)", dispid, ArgsToVariantArray(args));
 }
@@ -142,6 +154,7 @@ DispatchDriver::Attach DispatchDriver::TryAttach(const std::string& progId) {
     progId_ = progId;
     target_ = owner;
     bus.WatchServer(target_);
+    SendHold(target_, "Hold");
     return Attach::Attached;
 }
 
@@ -171,6 +184,7 @@ CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::mill
 
 void DispatchDriver::Release() {
     if (target_.empty()) return;
+    SendHold(target_, "Release");
     try {
         AutomationBus::Instance().UnwatchServer(target_);
     } catch (...) {

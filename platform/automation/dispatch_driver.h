@@ -1,6 +1,7 @@
 // The client end of an automation object in another process: attach to a running
 // object or create one, then invoke its methods by DISPID. A failed invocation raises
-// DispatchException.
+// DispatchException. An attached driver holds the object (a server may live as long as
+// someone holds it) until Release or until its process leaves the bus.
 //
 // Only the program registered for the ProgID is ever used: a bus name whose owner is
 // another program is refused (see server_identity.h). The attached server is watched:

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,7 @@ const char kIntrospection[] =
     "<method name='Invoke'><arg type='i' name='dispid' direction='in'/>"
     "<arg type='av' name='args' direction='in'/><arg type='i' name='result' direction='out'/>"
     "<arg type='av' name='args_out' direction='out'/></method>"
+    "<method name='Hold'/><method name='Release'/>"
     "<signal name='PostMessage'><arg type='i' name='window'/><arg type='u' name='message'/>"
     "<arg type='i' name='wparam'/><arg type='i' name='lparam'/></signal>"
     "</interface></node>";
@@ -37,6 +39,9 @@ struct DispatchServer::Impl {
     std::thread thread;
     mutable std::mutex mutex;
     std::set<std::string> peers;
+    // Clients that hold the object, by bus name, with the number of their holds.
+    std::map<std::string, int> holders;
+    std::function<void()> holdersGone;
     std::vector<int32_t> calls;
     size_t maxCallBytes = 0;
     std::function<bool(int32_t, const std::vector<DispArg>&)> inlineCall;
@@ -61,12 +66,19 @@ struct DispatchServer::Impl {
         g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
         if (newOwner && *newOwner) return;
         auto* self = static_cast<Impl*>(data);
+        bool peer = false;
+        bool lastHolder = false;
         {
             std::lock_guard lock(self->mutex);
-            if (!self->peers.erase(name)) return;
+            peer = self->peers.erase(name) > 0;
+            lastHolder = self->holders.erase(name) > 0 && self->holders.empty();
         }
         try {
-            if (self->peerGone) self->peerGone(name);
+            if (peer && self->peerGone) self->peerGone(name);
+        } catch (...) {
+        }
+        try {
+            if (lastHolder && self->holdersGone) self->holdersGone();
         } catch (...) {
         }
     }
@@ -81,6 +93,26 @@ struct DispatchServer::Impl {
         return {nullptr, name, std::move(message)};
     }
 
+    // A client takes or gives back one hold on the object; a release by a client that
+    // holds nothing changes nothing.
+    Answer HoldOrRelease(const std::string& sender, bool hold) {
+        bool lastHolder = false;
+        {
+            std::lock_guard lock(mutex);
+            if (hold) {
+                ++holders[sender];
+            } else if (auto it = holders.find(sender); it != holders.end() && --it->second == 0) {
+                holders.erase(it);
+                lastHolder = holders.empty();
+            }
+        }
+        try {
+            if (lastHolder && holdersGone) holdersGone();
+        } catch (...) {
+        }
+        return {g_variant_new("()"), nullptr, {}};
+    }
+
     void Serve(const std::string& sender, const char* method, GVariant* parameters,
                GDBusMethodInvocation* invocation) {
         Answer answer = Handle(sender, method, parameters);
@@ -93,6 +125,10 @@ struct DispatchServer::Impl {
     }
 
     Answer Handle(const std::string& sender, const char* method, GVariant* parameters) {
+        if (g_strcmp0(method, "Hold") == 0 || g_strcmp0(method, "Release") == 0) {
+            if (sender.empty()) return Error(kErrorUnknownMember, "a hold needs a bus name");
+            return HoldOrRelease(sender, g_strcmp0(method, "Hold") == 0);
+        }
         if (g_strcmp0(method, "Invoke") != 0) return Error(kErrorUnknownMember, "no such method");
         if (maxCallBytes != 0 && g_variant_get_size(parameters) > maxCallBytes)
             return Error(kErrorTooLarge, "arguments too large");
@@ -307,6 +343,10 @@ void DispatchServer::Quit() {
         g_main_loop_ref(impl_->loop), reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
     g_source_attach(source, impl_->context);
     g_source_unref(source);
+}
+
+void DispatchServer::SetHoldersGone(std::function<void()> gone) {
+    impl_->holdersGone = std::move(gone);
 }
 
 void DispatchServer::QuitIfUnusedAfter(std::chrono::milliseconds delay) {

@@ -51,6 +51,11 @@ class DispatchServer {
     // Gives up the bus name at once and ends Run() (or the thread); safe from any thread.
     void Quit();
 
+    // Told, on the server's loop, when the last client that holds the object (the
+    // method Hold, which DispatchDriver calls as it attaches) has released it or left
+    // the bus. A client that only calls never holds it. Set before Publish.
+    void SetHoldersGone(std::function<void()> gone);
+
     // Quits when no client has called by then (a started server nobody came for).
     void QuitIfUnusedAfter(std::chrono::milliseconds delay);
     // Quits after `delay` unless a call came meanwhile or `stillIdle` says otherwise,

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -312,6 +313,55 @@ TEST_F(DispatchTest, AnIdleServerEndsOnlyWhenItsOwnerAgrees) {
     server_.QuitIfIdleFor(std::chrono::milliseconds(1), [] { return true; });
     EXPECT_TRUE(bus.PumpNotices(std::chrono::seconds(10),
                                 [&bus] { return !bus.NameHasOwner("Test.Echo.Object"); }));
+}
+
+// Drivers hold the object while attached; the server hears when the last hold is given
+// back, be it by a release or by a holder leaving the bus.
+TEST_F(DispatchTest, TheServerHearsWhenItsLastHolderLetsGo) {
+    std::atomic<int> gone{0};
+    server_.SetHoldersGone([&gone] { ++gone; });
+    ASSERT_TRUE(server_.Publish());
+    server_.Start();
+    // Another client on a connection of its own holds the object too.
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    ASSERT_NE(address, nullptr);
+    GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    ASSERT_NE(other, nullptr);
+    GVariant* held = g_dbus_connection_call_sync(other, "Test.Echo.Object", pa::kObjectPath, pa::kInterface,
+                                                 "Hold", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                                                 nullptr, &error);
+    ASSERT_NE(held, nullptr) << error->message;
+    g_variant_unref(held);
+
+    std::vector<pa::DispArg> args = {pa::I4(1), pa::Bstr({})};
+    {
+        pa::DispatchDriver first;
+        ASSERT_TRUE(first.AttachRunning("Test.Echo.Object"));
+        pa::DispatchDriver second;
+        ASSERT_TRUE(second.AttachRunning("Test.Echo.Object"));
+        first.Release();
+        // Served after the release: the second driver of the same connection still holds.
+        EXPECT_EQ(second.Invoke(1, args), 7);
+        EXPECT_EQ(gone, 0);
+    }
+    {
+        // Served after both releases: the other client still holds.
+        pa::DispatchDriver after;
+        ASSERT_TRUE(after.AttachRunning("Test.Echo.Object"));
+        EXPECT_EQ(after.Invoke(1, args), 7);
+        EXPECT_EQ(gone, 0);
+    }
+    // The last holder leaves the bus without a release.
+    g_dbus_connection_close_sync(other, nullptr, nullptr);
+    g_object_unref(other);
+    EXPECT_TRUE(pa::AutomationBus::Instance().PumpNotices(std::chrono::seconds(10),
+                                                          [&gone] { return gone.load() == 1; }));
 }
 
 // A program that took the name before the registered server: the client never calls it.
