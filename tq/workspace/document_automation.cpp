@@ -155,4 +155,8 @@ bool DocumentAutomationServer::Publish() {
     return server_->Publish();
 }
 
+void DocumentAutomationServer::SetHoldersGone(std::function<void()> gone) {
+    server_->SetHoldersGone(std::move(gone));
+}
+
 }  // namespace tq

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ class DocumentAutomationServer {
     // Takes the ProgID's bus name; calls are then served between the events of the
     // thread that publishes. False when the bus is missing or the name is taken.
     bool Publish();
+    // Told, between the thread's events, when the last client that held the document
+    // has let it go. Set before Publish.
+    void SetHoldersGone(std::function<void()> gone);
 
   private:
     std::unique_ptr<platform::automation::DispatchServer> server_;

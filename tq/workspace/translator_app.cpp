@@ -392,8 +392,28 @@ void CTranslatorApp::ServeDocumentAutomation() {
     automationWindows_ = MakeFrameAutomationWindows(*frame_);
     document_->SetAutomationWindows(automationWindows_.get());
     automationServer_ = std::make_unique<DocumentAutomationServer>(*document_);
+    if (commandLine_->runEmbedded || commandLine_->runAutomated)
+        automationServer_->SetHoldersGone([this] { OnCallersGone(); });
     // Without the name (another tq of this user serves it) the program runs all the same.
     if (!automationServer_->Publish()) automationServer_.reset();
+}
+
+void CTranslatorApp::OnCallersGone() {
+    if (!frame_) return;
+    // Looked at after what the callers posted to the window, a translation among them.
+    frame_->CallAfter([this] {
+        if (userControl_ || !document_ || document_->IsModified() || frame_->view().busyWord() != 0)
+            return;
+        frame_->PostFrameCommand(kCmdAppExit);
+    });
+}
+
+int CTranslatorApp::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
+        type == wxEVT_MIDDLE_DOWN || type == wxEVT_MENU_OPEN)
+        userControl_ = true;
+    return Event_Skip;
 }
 
 void CTranslatorApp::WatchSessionEnd() {

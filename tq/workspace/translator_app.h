@@ -56,6 +56,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     int OnRun() override;
     // Exceptions never leave an event handler; one that got here is reported.
     bool OnExceptionInMainLoop() override;
+    // Notes the user's own hand on tq's windows: a key, a click or an opened menu.
+    int FilterEvent(wxEvent& event) override;
 
     bool InitInstance();
     int ExitInstance();
@@ -86,6 +88,9 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     void WatchSessionEnd();
     // Serves the document to other programs as TrnsTQ.Document.
     void ServeDocumentAutomation();
+    // A tq started for automation ends once no caller holds its document any more,
+    // unless there is work in it or the user has taken it over.
+    void OnCallersGone();
     void EndSession();
 
     // While an engine call waits, windows paint and the busy dialog may offer to give
@@ -114,6 +119,7 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     int grammarCheckerStarted_ = 0;
     bool exitedEarly_ = false;
     bool handedOver_ = false;
+    bool userControl_ = false;
 };
 
 

@@ -110,6 +110,13 @@ class AutomationProgramTest : public ProgramTest {
         // English to Japanese already: an open asks nothing about the file's language.
         platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
     }
+    // tq as the automation runtime starts it, for a client that found it registered.
+    pid_t StartForAutomation() {
+        EXPECT_TRUE(tq::RegisterDocumentAutomation(BinaryDir() / "bin/tq"));
+        pid_t pid = StartTq({"-Embedding"});
+        EXPECT_TRUE(pa::AutomationBus::Instance().WaitForName(tq::kDocumentProgId, 30s));
+        return pid;
+    }
     void CloseTq(pid_t pid) {
         ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
         platform::WaitResult end = platform::WaitProcess(pid, 30s);
@@ -198,6 +205,49 @@ TEST_F(AutomationProgramTest, CopyDataFromAnotherProgramOpensTheFile) {
     // Our own sender: the end of the file-translation program, answered at once.
     EXPECT_EQ(tq::InstanceChannel::SendCopyDataToRunning(tq::kCopyDataFileTranslationEnded, {}), 0);
     CloseTq(pid);
+}
+
+// A tq started for automation lives while a caller holds its document (our client holds
+// it while attached; a bare gdbus call holds nothing) and ends with the last holder.
+TEST_F(AutomationProgramTest, StartedForAutomationEndsWhenItsLastHolderLetsGo) {
+    pid_t pid = StartForAutomation();
+    EXPECT_EQ(ResultOf(InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]")), 0);
+    EXPECT_EQ(ResultOf(InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]")), -2);
+    {
+        pa::DispatchDriver driver;
+        ASSERT_TRUE(driver.AttachRunning(tq::kDocumentProgId));
+        // Another holder that leaves at once: ours still holds.
+        GdbusReply hold = Gdbus("--dest TrnsTQ.Document --object-path /Dispatch --method Orvanta.Dispatch.Hold");
+        ASSERT_TRUE(hold.ok) << hold.text;
+        std::vector<pa::DispArg> args;
+        EXPECT_EQ(driver.Invoke(tq::kDispGetVisible, args), 1);
+        EXPECT_EQ(platform::WaitProcess(pid, 0ms).status, platform::WaitStatus::TimedOut);
+    }
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
+// A translation in the document keeps a tq started for automation after its caller has
+// gone.
+TEST_F(AutomationProgramTest, StartedForAutomationStaysWithWorkInTheDocument) {
+    pid_t pid = StartForAutomation();
+    const pa::DispArg text = pa::Bstr(pa::BstrFromUtf16(platform::Utf8ToUtf16("Kept text.")));
+    {
+        pa::DispatchDriver caller;
+        ASSERT_TRUE(caller.AttachRunning(tq::kDocumentProgId));
+        std::vector<pa::DispArg> args{pa::I4(1), pa::I4(1), pa::Bstr({})};
+        ASSERT_EQ(caller.Invoke(tq::kDispTranOpen, args), 0);
+        args = {pa::I4(0), text, pa::I4(1), pa::I4(1), pa::I4(1)};
+        ASSERT_EQ(caller.Invoke(tq::kDispTranStart, args), 0);
+    }
+    // Served after the first caller's release, on the same connection.
+    pa::DispatchDriver next;
+    ASSERT_TRUE(next.AttachRunning(tq::kDocumentProgId));
+    std::vector<pa::DispArg> args{pa::I4(0), pa::I4(0), pa::Bstr({}), pa::Bstr({})};
+    ASSERT_EQ(next.Invoke(tq::kDispTranGet, args), 0);
+    EXPECT_EQ(platform::Utf16ToUtf8(pa::Utf16FromBstr(std::get<pa::BstrBytes>(args[3]))), "Kept text.  ");
+    EXPECT_EQ(platform::WaitProcess(pid, 0ms).status, platform::WaitStatus::TimedOut);
 }
 
 }  // namespace
