@@ -226,7 +226,8 @@ int32_t BilingualDocument::BreakSentenceIntoPieces(int32_t position, int32_t n, 
     if (status < 0) return status;
     SideView view = View(entry, sourceSide, 0);
     if (!view.valid()) return kErrBadArgument;
-    if (CountChars(view, visibleOnly, false) <= n) return 0;
+    int32_t restChars = CountChars(view, visibleOnly, false);
+    if (restChars <= n) return 0;
     // Marks would follow each piece and move the cuts: marked sentences break piece by
     // piece.
     if (view.alignment != nullptr && view.alignment[0] > 0) return 0;
@@ -234,11 +235,11 @@ int32_t BilingualDocument::BreakSentenceIntoPieces(int32_t position, int32_t n, 
     // The cuts that breaking the rest again and again would make, found on the rest in
     // place: the rest is never copied, so the whole break is linear in the sentence.
     std::vector<int32_t> cuts;
-    for (int32_t start = 0;;) {
-        SideView rest{view.text + start, view.words + start, view.length - start, nullptr};
-        if (CountChars(rest, visibleOnly, false) <= n) break;
+    for (int32_t start = 0; restChars > n;) {
+        const SideView rest{view.text + start, view.words + start, view.length - start, nullptr};
         const int32_t point = BreakPointOf(rest, n);
         if (point <= 0 || point >= rest.length) break;  // the rest cannot be cut further
+        restChars -= CountChars(SideView{rest.text, rest.words, point, nullptr}, visibleOnly, false);
         start += point;
         cuts.push_back(start);
     }
@@ -251,8 +252,6 @@ int32_t BilingualDocument::BreakSentenceIntoPieces(int32_t position, int32_t n, 
     const int32_t fullLength = static_cast<int32_t>(whole.text.size());
     const uint16_t flags = static_cast<uint16_t>(GetSentenceFlags(entry, 0));
     const uint16_t pieceFlags = static_cast<uint16_t>(flags & ~(kFlagEnglishDefault | kFlagLocked));
-    const char* originalText = GetOriginalText(entry, 0);
-    const std::string original = originalText ? originalText : "";
 
     int32_t after = entry;
     for (size_t k = 0; k < cuts.size(); ++k) {
@@ -260,7 +259,8 @@ int32_t BilingualDocument::BreakSentenceIntoPieces(int32_t position, int32_t n, 
         const int32_t to = k + 1 < cuts.size() ? cuts[k + 1] : fullLength;
         // The piece goes in beside the one before it, so that the two share the one copy
         // of the original text; the line break between comes after.
-        status = InsertSentence(after, "", "", "", pieceFlags, 0, 0, original.c_str(), 1);
+        const char* original = GetOriginalText(after, 0);
+        status = InsertSentence(after, "", "", "", pieceFlags, 0, 0, original ? original : "", 1);
         if (status >= 0) {
             status = InsertTextWithAttributes(after + 1, 0, sourceSide, whole.text.data() + from,
                                               whole.words.data() + from, to - from, 0, 0);
