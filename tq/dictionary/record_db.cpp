@@ -666,6 +666,8 @@ int RecordDb::Insert(const uint8_t* key, uint32_t keyLength, uint32_t dataLength
         const uint32_t n = blk_.Count();
         if (n == 0) break;
         const uint32_t keep = (n + 1) / 2;
+        // Where the caller put the cursor, as a slot of the block before the split.
+        const uint32_t slot = static_cast<uint32_t>(blk_.cursor > 0 ? blk_.cursor : blk_.below);
         std::vector<uint8_t> fresh(block_.size()), upper(block_.size());
         EmptyBlock(fresh);
         EmptyBlock(upper);
@@ -699,7 +701,17 @@ int RecordDb::Insert(const uint8_t* key, uint32_t keyLength, uint32_t dataLength
             if ((r = AddDirectoryEntry(offset, static_cast<uint32_t>(upper.size()), separator.data(),
                                        static_cast<uint32_t>(separator.size()), true)) != 0)
                 break;
-            if ((r = Find(key, keyLength)) < 0) break;
+            // The record goes to the same place among its neighbours as before the split:
+            // searching again would put it behind the first of equal keys, not where the
+            // caller stood (behind the last of them, to keep their order).
+            if (slot <= keep) {
+                --dir_.cursor;  // the lower half, still in memory
+            } else if ((r = LoadCurrentBlock()) != 0) {
+                break;
+            }
+            blk_.cursor = 0;
+            blk_.above = 0;
+            blk_.below = static_cast<int>(slot <= keep ? slot : slot - keep);
             r = InsertIntoBlock(key, keyLength, dataLength, dataOffset);
         } else {
             // A block of one long record: the new record goes into a block of its own.

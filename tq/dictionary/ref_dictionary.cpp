@@ -569,12 +569,28 @@ int CRefDictionary::WriteEntry(const RefDicResult& result) {
             GetCurrent(dataLength, dataOffset);
             if ((r = UpdateCurrent(first.data(), static_cast<uint32_t>(first.size()), dataLength, dataOffset)) != 0)
                 return status_ = r;
+            // The look-up shows the records of a headword in their order: the new one
+            // goes behind the last of them, not behind the first.
+            if ((r = MoveToLastOfKey(bytes)) != 0) return status_ = r;
         }
         bytes.push_back(static_cast<uint8_t>(count));
         if ((r = Insert(bytes.data(), static_cast<uint32_t>(bytes.size()), length, static_cast<int32_t>(offset))) != 0)
             return status_ = r;
     }
     return status_ = 0;
+}
+
+int CRefDictionary::MoveToLastOfKey(const std::vector<uint8_t>& key) {
+    for (;;) {
+        const int moved = Next();
+        if (moved < 0) return moved;
+        if (moved == 0) return 0;  // the last record of the index is of this key
+        if (ReadKey() != 0) return status_;
+        if (Compare(key.data(), static_cast<uint32_t>(key.size()), key_.data(), static_cast<uint32_t>(key_.size())) != 0) {
+            const int back = Prev();
+            return back < 0 ? back : 0;
+        }
+    }
 }
 
 int CRefDictionary::AddIndexEntry(const RefDicIndexEntry& entry) {

@@ -110,6 +110,8 @@ class CRefDictionary : public RecordDb {
     CRefDictionary(std::string indexExtension, std::string dataExtension, size_t keyBuffer, size_t recordBuffer);
     int ReadHeader();
     int WriteHeader();
+    // From the first index record of `key` to the last record that compares equal.
+    int MoveToLastOfKey(const std::vector<uint8_t>& key);
 
     std::string indexExtension_, dataExtension_;
     std::FILE* data_ = nullptr;

@@ -154,6 +154,13 @@ class BilingualDocument {
     int16_t SplitSentence(int32_t entry, int32_t byteOffset, int16_t side, int16_t lineBreak,
                           int16_t jePass);
     int16_t BreakSentence(int32_t position, int32_t n, int16_t mode, int16_t flag);
+    // Breaks a sentence of more than n characters (counted as GetCharCount counts them
+    // with `type`, line ends once) into the pieces that BreakSentence applied to the rest
+    // again and again would give, in one pass. Answers the pieces added, negative on
+    // failure, 0 when nothing was broken: the sentence is short enough, or it holds
+    // marks, which would move the cuts (break it piece by piece).
+    int32_t BreakSentenceIntoPieces(int32_t position, int32_t n, int16_t type, int16_t mode,
+                                    int16_t flag);
     int16_t BreakSentenceAtCaret(int32_t position, int32_t offset, int16_t side, int16_t mode);
     int16_t MergeSentences(int32_t first, int32_t last);
     int16_t JoinWithPrevious(int32_t position, int16_t side, int16_t mode);

@@ -164,13 +164,12 @@ int16_t BilingualDocument::SplitSentence(int32_t entry, int32_t byteOffset, int1
     return status < 0 ? status : flushed;
 }
 
-int16_t BilingualDocument::BreakSentence(int32_t position, int32_t n, int16_t mode, int16_t flag) {
-    const int16_t sourceSide = (direction_ == kDirectionEJ || flag == 0) ? 1 : 0;
-    int32_t entry = EntryOf(position, mode);
-    int16_t status = FlushEditBuffer(1);
-    if (status < 0) return status;
-    SideView side = View(entry, sourceSide, 0);
-    if (!side.valid()) return kErrBadArgument;
+namespace {
+
+// Where a break of a side into a piece of at most n visible characters falls: after the
+// last separator within the first n - 4 characters, else at n (never inside a
+// double-byte character).
+int32_t BreakPointOf(const SideView& side, int32_t n) {
     int32_t candidate = -1;
     int32_t visible = 0;
     for (int32_t i = 0; i < side.length; ++i) {
@@ -200,10 +199,86 @@ int16_t BilingualDocument::BreakSentence(int32_t position, int32_t n, int16_t mo
         }
     }
     int32_t visibleOffset = ByteToChar(side, point);
-    point = CharToByte(side, visibleOffset, kAdjustTagHead);
-    status = SplitSentence(entry, point, sourceSide, flag, 1);
+    return CharToByte(side, visibleOffset, kAdjustTagHead);
+}
+
+}  // namespace
+
+int16_t BilingualDocument::BreakSentence(int32_t position, int32_t n, int16_t mode, int16_t flag) {
+    const int16_t sourceSide = (direction_ == kDirectionEJ || flag == 0) ? 1 : 0;
+    int32_t entry = EntryOf(position, mode);
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    SideView side = View(entry, sourceSide, 0);
+    if (!side.valid()) return kErrBadArgument;
+    status = SplitSentence(entry, BreakPointOf(side, n), sourceSide, flag, 1);
     if (status < 0) return status;
     return FlushEditBuffer(1);
+}
+
+int32_t BilingualDocument::BreakSentenceIntoPieces(int32_t position, int32_t n, int16_t type,
+                                                   int16_t mode, int16_t flag) {
+    const int16_t sourceSide = (direction_ == kDirectionEJ || flag == 0) ? 1 : 0;
+    const bool visibleOnly = type == 1 || type == 3;
+    const int32_t entry = EntryOf(position, mode);
+    if (!tables_ || entry < 1 || entry > GetEntryCount()) return kErrBadArgument;
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    SideView view = View(entry, sourceSide, 0);
+    if (!view.valid()) return kErrBadArgument;
+    int32_t restChars = CountChars(view, visibleOnly, false);
+    if (restChars <= n) return 0;
+    // Marks would follow each piece and move the cuts: marked sentences break piece by
+    // piece.
+    if (view.alignment != nullptr && view.alignment[0] > 0) return 0;
+
+    // The cuts that breaking the rest again and again would make, found on the rest in
+    // place: the rest is never copied, so the whole break is linear in the sentence.
+    std::vector<int32_t> cuts;
+    for (int32_t start = 0; restChars > n;) {
+        const SideView rest{view.text + start, view.words + start, view.length - start, nullptr};
+        const int32_t point = BreakPointOf(rest, n);
+        if (point <= 0 || point >= rest.length) break;  // the rest cannot be cut further
+        restChars -= CountChars(SideView{rest.text, rest.words, point, nullptr}, visibleOnly, false);
+        start += point;
+        cuts.push_back(start);
+    }
+    if (cuts.empty()) return 0;
+
+    status = PruneAlignment(entry, 0, 0, 0);
+    if (status >= 0) status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    const SideCopy whole = CopyOf(View(entry, sourceSide, 0));
+    const int32_t fullLength = static_cast<int32_t>(whole.text.size());
+    const uint16_t flags = static_cast<uint16_t>(GetSentenceFlags(entry, 0));
+    const uint16_t pieceFlags = static_cast<uint16_t>(flags & ~(kFlagEnglishDefault | kFlagLocked));
+
+    int32_t after = entry;
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const int32_t from = cuts[k];
+        const int32_t to = k + 1 < cuts.size() ? cuts[k + 1] : fullLength;
+        // The piece goes in beside the one before it, so that the two share the one copy
+        // of the original text; the line break between comes after.
+        const char* original = GetOriginalText(after, 0);
+        status = InsertSentence(after, "", "", "", pieceFlags, 0, 0, original ? original : "", 1);
+        if (status >= 0) {
+            status = InsertTextWithAttributes(after + 1, 0, sourceSide, whole.text.data() + from,
+                                              whole.words.data() + from, to - from, 0, 0);
+        }
+        if (status >= 0) editBuffers_->SetFlags(pieceFlags, 0, 1);
+        if (status >= 0) status = FlushEditBuffer(1);
+        if (status >= 0 && flag == 1) {
+            status = InsertSentence(after, "\n", "\n", "\n", kFlagNotTarget, 0, 0, "", 1);
+            ++after;
+        }
+        if (status < 0) return status;
+        ++after;
+    }
+    const int32_t removed = DeleteRange(entry, cuts.front(), sourceSide, fullLength - cuts.front(), 0, 0);
+    if (removed < 0) return removed;
+    status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    return static_cast<int32_t>(cuts.size());
 }
 
 int16_t BilingualDocument::BreakSentenceAtCaret(int32_t position, int32_t offset, int16_t side,

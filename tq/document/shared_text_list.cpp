@@ -9,7 +9,9 @@ namespace tq {
 SharedTextList::Text SharedTextList::SameAs(int32_t i, const char* text) const {
     if (i < 1 || i > count()) return nullptr;
     const Text& candidate = texts_[static_cast<size_t>(i - 1)];
-    return *candidate == text ? candidate : nullptr;
+    // The neighbour's own copy needs no comparing: the pieces of a long sentence broken
+    // at once each name the text of the piece before, which is as long as the sentence.
+    return candidate->c_str() == text || *candidate == text ? candidate : nullptr;
 }
 
 SharedTextList::Text SharedTextList::Shared(const char* text, int32_t before, int32_t after) const {
@@ -37,7 +39,7 @@ int16_t SharedTextList::Remove(int32_t i) {
 int16_t SharedTextList::Replace(int32_t i, const char* text) {
     if (text == nullptr || i < 1 || i > count()) return kErrBadArgument;
     Text& slot = texts_[static_cast<size_t>(i - 1)];
-    if (*slot == text) return kResultOk;
+    if (slot->c_str() == text || *slot == text) return kResultOk;
     try {
         slot = Shared(text, i - 1, i + 1);
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "tq/document/result_codes.h"
@@ -135,19 +136,24 @@ int16_t TextPool::Remove(int32_t i) {
 int16_t TextPool::Replace(int32_t i, const void* string, int32_t length) {
     if (i < 1 || i > count_) return kErrBadArgument;
     if (length < 0 || (length > 0 && string == nullptr)) return kErrBadArgument;
-    // The new string may come from this pool: keep a copy across the removal.
-    std::vector<uint8_t> copy(
-        static_cast<const uint8_t*>(string),
-        static_cast<const uint8_t*>(string) + static_cast<size_t>(length) * unit_);
-    // Same layout as a removal followed by an insertion, without shifting the offsets
-    // of every later string: string i ends right at the gap and simply takes its room.
-    int16_t status = Reserve(length);
+    const auto* from = static_cast<const uint8_t*>(string);
+    const size_t bytes = static_cast<size_t>(length) * unit_;
+    // A string from inside this pool moves with the gap and the buffer: keep a copy of
+    // it (only of it) across the change.
+    std::vector<uint8_t> copy;
+    if (bytes > 0 && !data_.empty() && std::less_equal<const uint8_t*>()(data_.data(), from) &&
+        std::less<const uint8_t*>()(from, data_.data() + data_.size())) {
+        copy.assign(from, from + bytes);
+        from = copy.data();
+    }
+    // The new string takes string i's room as well as the gap's: replacing a large text
+    // needs room for the larger of the two, not for both. Growing first keeps string i
+    // whole when memory is short.
+    int16_t status = Reserve(length - Length(i));
     if (status < 0) return status;
     status = MoveGap(i);
     if (status < 0) return status;
-    if (length > 0) {
-        std::memcpy(Unit(offsets_[i - 1]), copy.data(), static_cast<size_t>(length) * unit_);
-    }
+    if (bytes > 0) std::memmove(Unit(offsets_[i - 1]), from, bytes);
     offsets_[i] = offsets_[i - 1] + length;
     return kResultOk;
 }

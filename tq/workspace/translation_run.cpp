@@ -11,6 +11,7 @@
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/sentence_index.h"
+#include "tq/import/document_importer.h"
 #include "tq/import/import_messages.h"
 #include "tq/import/template_tags.h"
 #include "tq/script/script_workspace.h"
@@ -175,6 +176,25 @@ int16_t TranslationRun::ReportEngineError(int32_t code, unsigned fallbackId) {
     }
     ReportRunError(id, severity);
     return severity;
+}
+
+int32_t TranslationRun::BreakLongSentence(BilingualDocument* doc, int16_t charType, int16_t mode,
+                                          int normal) {
+    // Breaking off one piece at a time copies the rest each time, which makes a sentence
+    // of hundreds of kilobytes take time in the square of its length; the whole sentence
+    // is broken at once instead, into the same pieces. Marks, and tags that a markup
+    // document marks again on each rest, move the cuts: those sentences break one piece
+    // a step.
+    const DocumentImporter* importer = doc->importer();
+    const bool marksTags = importer && (importer->GetKind() == imports::kImportHtml ||
+                                        importer->GetKind() == imports::kImportSgml);
+    if (!marksTags) {
+        const int32_t added = doc->BreakSentenceIntoPieces(current_, kSentenceCharLimit, charType, mode,
+                                                           static_cast<int16_t>(normal));
+        if (added != 0) return added;
+    }
+    if (doc->BreakSentence(current_, kSentenceCharLimit, mode, static_cast<int16_t>(normal)) < 0) return -1;
+    return 1;
 }
 
 int16_t TranslationRun::ClearSideText(int32_t sentence, int side) {
@@ -384,14 +404,15 @@ void TranslationRun::OnTranslateStep() {
             doc->SetSentenceFlags(current_, static_cast<uint16_t>((FlagsOf(current_) & 0xFF) | kFlagHalfLocked),
                                   mode, kNotUndoable);
         }
-        if (doc->BreakSentence(current_, kSentenceCharLimit, mode, static_cast<int16_t>(normal)) < 0) {
+        const int32_t added = BreakLongSentence(doc, charType, mode, normal);
+        if (added < 0) {
             target_.Beep();
             PassOver();
             return;
         }
-        ++last_;
-        ++brokenPieces_;
-        Pane()->ExtendSelectionEnd();
+        last_ += added;
+        brokenPieces_ += added;
+        for (int32_t k = 0; k < added; ++k) Pane()->ExtendSelectionEnd();
         Pane()->RedrawSentence(current_);
         chars = doc->GetCharCount(current_, static_cast<int16_t>(record.sourceKind), charType, kWithoutLineEnds);
     }

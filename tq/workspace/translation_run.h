@@ -127,6 +127,8 @@ class TranslationRun {
     void ReportRunError(unsigned id, int16_t severity);
     int16_t ReportEngineError(int32_t code, unsigned fallbackId);
     int16_t ClearSideText(int32_t sentence, int side);
+    // Breaks the sentence under way, too long for the engine; the pieces added.
+    int32_t BreakLongSentence(BilingualDocument* doc, int16_t charType, int16_t mode, int normal);
     // Whether the user asked for more than one sentence: the pieces a long sentence is
     // broken into are still the one sentence.
     bool MultiSentenceRun() const { return last_ - brokenPieces_ - first_ > 0; }

@@ -109,6 +109,41 @@ TEST_F(RefDictionaryTest, EntriesAreFoundUnderEachHeadword) {
     EXPECT_EQ(dic.GetCurrentHeadword(), "1run");
 }
 
+// Entries under one headword come back in the order they were written, also when they
+// fill more than one index block and blocks split under them, with entries of other
+// headwords written between. The look-up shows as many as the first record counts.
+TEST_F(RefDictionaryTest, EntriesOfOneHeadwordKeepTheirWritingOrder) {
+    constexpr int kEntries = 1300;  // more than two blocks of 512 index records
+    {
+        CRefDictionaryEJ dic;
+        ASSERT_EQ(dic.Open(Base(), 0), 0);
+        for (int i = 0; i < kEntries; ++i) {
+            RefDicResult r;
+            // "Run" and "RUN" are the same key as "run".
+            r.AddItem(10, i % 3 == 0 ? "run" : i % 3 == 1 ? "Run" : "RUN");
+            r.AddItem(20, std::to_string(i));
+            ASSERT_EQ(dic.WriteEntry(r), 0) << i;
+            RefDicResult other;
+            other.AddItem(10, (i % 2 ? "rum" : "runner") + std::to_string(i));
+            other.AddItem(20, "x");
+            ASSERT_EQ(dic.WriteEntry(other), 0) << i;
+        }
+        ASSERT_EQ(dic.Close(), 0);
+    }
+    CRefDictionaryEJ dic;
+    ASSERT_EQ(dic.OpenForReading(Base()), 0);
+    EXPECT_EQ(dic.FindHeadword("run"), 255);
+    for (int i = 0; i < kEntries; ++i) {
+        if (i > 0) ASSERT_EQ(dic.Next(), 1);
+        auto entry = dic.ReadEntry();
+        ASSERT_NE(entry, nullptr) << i;
+        ASSERT_EQ(entry->Translations().size(), 1u);
+        ASSERT_EQ(entry->Translations()[0].text, std::to_string(i)) << "entry " << i << " out of place";
+    }
+    ASSERT_EQ(dic.Next(), 1);
+    EXPECT_EQ(dic.GetCurrentHeadword().substr(1, 6), "runner");
+}
+
 TEST_F(RefDictionaryTest, AForeignDataFileAndAnUnknownKindAreRefused) {
     {
         CRefDictionaryJE dic;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,50 @@ TEST(TextPool, ReplaceInOneStringPool) {
     ASSERT_EQ(pool.Replace(1, "newer", 5), 0);
     EXPECT_EQ(pool.count(), 1);
     EXPECT_EQ(At(pool, 1), "newer");
+}
+
+// Replacing a text takes the old text's room: the buffer grows to hold the larger of
+// the two, never both, whichever string of the pool is replaced.
+TEST(TextPool, ReplaceReusesTheRoomOfTheReplacedText) {
+    struct Case {
+        int32_t oldBytes, newBytes;
+        int32_t replaced;  // 1..3: before, between or after the two short strings
+    };
+    for (const Case c : {Case{1 << 20, 1 << 20, 2}, Case{1 << 20, 1000, 1}, Case{1 << 20, 3 << 19, 3},
+                         Case{3 << 19, 1 << 20, 2}, Case{5000, 20000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.oldBytes) + " -> " + std::to_string(c.newBytes) + " at " +
+                     std::to_string(c.replaced));
+        TextPool pool;
+        ASSERT_EQ(pool.Create(1, 10, 1024), 0);
+        std::vector<std::string> model = {"short one", "short two"};
+        model.insert(model.begin() + (c.replaced - 1), std::string(static_cast<size_t>(c.oldBytes), 'o'));
+        for (size_t k = 0; k < model.size(); ++k) ASSERT_EQ(Add(pool, static_cast<int32_t>(k), model[k]), 0);
+        const int32_t before = pool.bufferUnits();
+        const std::string text(static_cast<size_t>(c.newBytes), 'n');
+        ASSERT_EQ(pool.Replace(c.replaced, text.data(), c.newBytes), 0);
+        model[static_cast<size_t>(c.replaced - 1)] = text;
+        EXPECT_EQ(All(pool), model);
+        // Room for the larger text and the short ones, and a few blocks to spare.
+        EXPECT_LE(pool.bufferUnits(), std::max(before, c.newBytes + 18 + 3 * 1024));
+        EXPECT_EQ(pool.bufferUnits() % 1024, 0);
+    }
+}
+
+// The new text may be a piece of the pool itself, also of the text it replaces.
+TEST(TextPool, ReplaceTakesTextFromThePoolItself) {
+    TextPool pool;
+    ASSERT_EQ(pool.Create(1, 10, 1024), 0);
+    const std::string big(5000, 'b');
+    ASSERT_EQ(Add(pool, 0, "left"), 0);
+    ASSERT_EQ(Add(pool, 1, big), 0);
+    ASSERT_EQ(Add(pool, 2, "right"), 0);
+    // Into a longer string: the buffer grows while the source lies in it.
+    ASSERT_EQ(pool.Replace(1, pool.Get(2), pool.Length(2)), 0);
+    EXPECT_EQ(All(pool), (std::vector<std::string>{big, big, "right"}));
+    ASSERT_EQ(pool.Replace(2, static_cast<const char*>(pool.Get(2)) + 10, 20), 0);
+    EXPECT_EQ(All(pool), (std::vector<std::string>{big, std::string(20, 'b'), "right"}));
+    ASSERT_EQ(pool.Replace(3, static_cast<const char*>(pool.Get(3)) + 1, 3), 0);
+    EXPECT_EQ(All(pool), (std::vector<std::string>{big, std::string(20, 'b'), "igh"}));
 }
 
 TEST(TextPool, LongStringGrowsByWholeBlocks) {

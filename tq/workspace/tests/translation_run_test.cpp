@@ -153,6 +153,34 @@ TEST_F(RunTest, BreakingALongSentenceKeepsMemoryProportionalToIt) {
     EXPECT_LT(peak - before, 40 * text.size()) << "peak heap " << (peak - before) / 1024 << " KB";
 }
 
+// A long sentence is broken whole when the run comes to it, not a piece a step (which
+// copied the rest of the sentence again at every step): by the first engine call every
+// piece is in place, and the pieces still hold the sentence, each sent once.
+TEST_F(RunTest, ALongSentenceIsBrokenWholeBeforeItsFirstPieceIsTranslated) {
+    std::string text;
+    while (text.size() < 24 * 1024) text += "the river runs high in spring and low in late summer, ";
+    text += "and that is all.";
+    Add(text.c_str());
+    Add("After.");
+    pane.caretSentence = 1;
+    view.OnTranslate();
+    while (ej_.sources.empty() && !host.viewCommands.empty()) Pump(1);
+    ASSERT_EQ(ej_.sources.size(), 1u);
+    const int32_t pieces = doc.GetSentenceCount() - 1;
+    EXPECT_GE(pieces, 24);
+    Pump();
+    EXPECT_EQ(doc.GetSentenceCount(), pieces + 1);
+    ASSERT_EQ(ej_.sources.size(), static_cast<size_t>(pieces + 1));
+    std::string joined;
+    for (int32_t i = 1; i <= pieces; ++i) {
+        EXPECT_LE(ej_.sources[static_cast<size_t>(i - 1)].size(), 1024u);
+        joined += Text(i, 1);
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(Sources().back(), "After.");
+    EXPECT_EQ(LastStatus(), "1 文目から " + std::to_string(pieces + 1) + " 文目まで翻訳しました。");
+}
+
 TEST_F(RunTest, BlankSentenceGetsAnEmptyTranslationAndIsPassedOver) {
     Add("   \t ");
     Add("Real.");
