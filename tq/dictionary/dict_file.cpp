@@ -426,6 +426,7 @@ void DictJournal::Attach(DictFile& file) {
     files_.push_back(&file);
     file.journal_ = this;
     file.baseLength_ = file.diskLength_;
+    headStale_ = true;
 }
 
 void DictJournal::Detach(DictFile& file) {
@@ -435,6 +436,7 @@ void DictJournal::Detach(DictFile& file) {
     files_.erase(std::remove(files_.begin(), files_.end(), &file), files_.end());
     file.journal_ = nullptr;
     file.held_.clear();
+    headStale_ = true;
     if (files_.empty()) {
         active_ = false;
         if (durable_) FinishLog();
@@ -469,7 +471,7 @@ bool DictJournal::StartLog() {
                 (BeforeChange(), ::ftruncate(logFd_, static_cast<off_t>(head.size())) == 0) && SyncFile(logFd_);
     if (!logReady_) return false;
     if (created) SyncFolderOf(path_);
-    loggedFiles_ = files_.size();
+    headStale_ = false;
     logEnd_ = static_cast<int64_t>(head.size());
     frames_ = 0;
     return true;
@@ -504,7 +506,7 @@ void DictJournal::Begin() {
     // The head has to be on disk before anything is appended, so that a crash never
     // leaves appended bytes without the lengths to cut them back to. A head that cannot
     // be written fails the commit, which then rolls everything back.
-    if (durable_ && (!logReady_ || loggedFiles_ != files_.size())) StartLog();
+    if (durable_ && (!logReady_ || headStale_)) StartLog();
 }
 
 int DictJournal::Checkpoint() {
@@ -514,8 +516,9 @@ int DictJournal::Checkpoint() {
 
 int DictJournal::Commit() {
     if (!active_) return 0;
-    // A file attached inside the transaction: the head has to name it before a frame can.
-    if (durable_ && logReady_ && loggedFiles_ != files_.size()) StartLog();
+    // A file attached or detached inside the transaction: the head has to name the files
+    // as they are before a frame can.
+    if (durable_ && logReady_ && headStale_) StartLog();
     if (durable_ && !logReady_) {
         Rollback();
         return kWriteFailed;

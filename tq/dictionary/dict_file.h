@@ -151,7 +151,7 @@ class DictJournal {
     bool active_ = false;
     int logFd_ = -1;
     bool logReady_ = false;    // the log holds a whole head naming files_
-    size_t loggedFiles_ = 0;   // how many files the head names
+    bool headStale_ = false;   // files were attached or detached since the head
     uint64_t salt_ = 0;        // of the head: frames of an earlier log never pass
     uint32_t frames_ = 0;      // frames after the head
     int64_t logEnd_ = 0;
