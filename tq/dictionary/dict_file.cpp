@@ -21,18 +21,31 @@ constexpr int kOpenFailed = -2000;
 constexpr int kCloseFailed = -2001;
 constexpr int kWriteFailed = -2004;
 
-// Journal file: a head naming the lengths the files had when the transaction began,
-// then records with the bytes that the commit replaces. Each part carries its own
-// checksum, so a journal cut short by a crash still tells what it holds.
+// Log file: a head naming the files' committed lengths, then one frame per commit with
+// the new lengths and the bytes the commit wrote, each under its own checksum mixed
+// with the head's salt, so a log cut short by a crash still tells which commits it
+// holds whole, and frames of an earlier log left further on in the file never pass.
+constexpr char kLogMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '3', 0};
+constexpr uint32_t kFrameMark = 0x4D524646;  // "FFRM"
+// Undo journals of earlier versions: a head with the lengths when a transaction began
+// and records of the bytes its commit replaced; version 2 salts its records.
 constexpr char kJournalMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '1', 0};
-// Version 2 keeps its file between transactions: the head carries a salt that every
-// record's checksum is mixed with, so records of an earlier transaction left further on
-// in the file never pass as this one's.
 constexpr char kJournalMagic2[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '2', 0};
 constexpr uint32_t kRecordMark = 0x4A524543;  // "CERJ"
+constexpr uint32_t kMaxFiles = 16;
+// Appended bytes up to this much go into the frame; more are synced in the files
+// before the frame is written (they lie past the committed lengths until then).
+constexpr int64_t kLogAppendLimit = int64_t{1} << 20;
+// A log grown past this is checkpointed after the commit.
+constexpr int64_t kCheckpointBytes = int64_t{4} << 20;
 
 std::function<void()>& WriteHook() {
     static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void(int)>& SyncHook() {
+    static std::function<void(int)> hook;
     return hook;
 }
 
@@ -82,7 +95,9 @@ int64_t ReadAll(int fd, void* out, size_t count, int64_t position) {
 
 bool SyncFile(int fd) {
     BeforeChange();
-    return !SyncEnabled() || ::fdatasync(fd) == 0;
+    if (SyncEnabled() && ::fdatasync(fd) != 0) return false;
+    if (auto& hook = SyncHook()) hook(fd);
+    return true;
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -95,9 +110,9 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-std::vector<uint8_t> JournalHead(const std::vector<int64_t>& lengths, uint64_t salt) {
+std::vector<uint8_t> LogHead(const std::vector<int64_t>& lengths, uint64_t salt) {
     platform::ByteWriter w;
-    w.Bytes(kJournalMagic2, sizeof kJournalMagic2);
+    w.Bytes(kLogMagic, sizeof kLogMagic);
     w.U32(static_cast<uint32_t>(lengths.size()));
     for (int64_t length : lengths) w.U64(static_cast<uint64_t>(length));
     w.U64(salt);
@@ -112,55 +127,89 @@ struct JournalRecord {
     std::vector<uint8_t> bytes;
 };
 
-// Parses a journal: false when even its head is not whole. Records after the first
-// damaged one are left out: they were never followed by writes in place.
-bool ParseJournal(const std::vector<uint8_t>& data, std::vector<int64_t>& lengths,
-                  std::vector<JournalRecord>& records) {
+// What a log or an old undo journal asks of the files.
+struct ParsedJournal {
+    bool redo = false;             // a log: records are new bytes, in order
+    std::vector<int64_t> lengths;  // the lengths to cut the files to
+    std::vector<JournalRecord> records;
+};
+
+bool ReadLengths(platform::ByteReader& r, std::vector<int64_t>& lengths) {
+    const uint32_t count = r.U32();
+    if (!r.ok() || count > kMaxFiles) return false;
+    lengths.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto length = static_cast<int64_t>(r.U64());
+        if (length < 0) return false;
+        lengths.push_back(length);
+    }
+    return r.ok();
+}
+
+// One record of either kind; false when it is not whole.
+bool ReadRecord(platform::ByteReader& r, uint32_t files, JournalRecord& record) {
+    record.file = r.U32();
+    record.offset = static_cast<int64_t>(r.U64());
+    const uint32_t size = r.U32();
+    if (!r.ok() || record.file >= files || record.offset < 0 || size > r.remaining()) return false;
+    auto bytes = r.View(size);
+    record.bytes.assign(bytes.begin(), bytes.end());
+    return r.ok();
+}
+
+// The frames of a log after its head, as far as they are whole and in sequence: the
+// first damaged one was never followed by writes in place.
+void ParseFrames(const std::vector<uint8_t>& data, platform::ByteReader& r, uint64_t salt, ParsedJournal& out) {
+    const auto files = static_cast<uint32_t>(out.lengths.size());
+    for (uint32_t sequence = 1; r.remaining() > 0; ++sequence) {
+        const size_t start = r.position();
+        std::vector<int64_t> lengths;
+        if (r.U32() != kFrameMark || r.U32() != sequence || !ReadLengths(r, lengths) || lengths.size() != files)
+            return;
+        const uint32_t count = r.U32();
+        if (!r.ok()) return;
+        std::vector<JournalRecord> records;
+        for (uint32_t i = 0; i < count; ++i) {
+            JournalRecord record;
+            if (!ReadRecord(r, files, record)) return;
+            records.push_back(std::move(record));
+        }
+        const size_t end = r.position();
+        const uint64_t sum = r.U64();
+        if (!r.ok() || sum != (Checksum(data.data() + start, end - start) ^ salt)) return;
+        out.lengths = std::move(lengths);
+        for (auto& record : records) out.records.push_back(std::move(record));
+    }
+}
+
+// False when even the head is not whole: the file then stood for no change.
+bool ParseJournal(const std::vector<uint8_t>& data, ParsedJournal& out) {
     platform::ByteReader r(data);
     char magic[8];
     if (!r.Bytes(magic, 8)) return false;
-    const bool salted = std::memcmp(magic, kJournalMagic2, 8) == 0;
+    const bool log = std::memcmp(magic, kLogMagic, 8) == 0;
+    const bool salted = log || std::memcmp(magic, kJournalMagic2, 8) == 0;
     if (!salted && std::memcmp(magic, kJournalMagic, 8) != 0) return false;
-    const uint32_t count = r.U32();
-    if (!r.ok() || count > 16) return false;
-    for (uint32_t i = 0; i < count; ++i) lengths.push_back(static_cast<int64_t>(r.U64()));
+    if (!ReadLengths(r, out.lengths)) return false;
     const uint64_t salt = salted ? r.U64() : 0;
     const size_t headSize = r.position();
     const uint64_t sum = r.U64();
     if (!r.ok() || sum != Checksum(data.data(), headSize)) return false;
-    for (const int64_t length : lengths) {
-        if (length < 0) return false;
+    out.redo = log;
+    if (log) {
+        ParseFrames(data, r, salt, out);
+        return true;
     }
     while (r.remaining() > 0) {
         const size_t start = r.position();
         JournalRecord record;
-        const uint32_t mark = r.U32();
-        record.file = r.U32();
-        record.offset = static_cast<int64_t>(r.U64());
-        const uint32_t size = r.U32();
-        if (!r.ok() || mark != kRecordMark || record.file >= count || record.offset < 0 || size > r.remaining())
-            break;
-        auto bytes = r.View(size);
+        if (r.U32() != kRecordMark || !ReadRecord(r, static_cast<uint32_t>(out.lengths.size()), record)) break;
         const size_t end = r.position();
         const uint64_t recordSum = r.U64();
         if (!r.ok() || recordSum != (Checksum(data.data() + start, end - start) ^ salt)) break;
-        record.bytes.assign(bytes.begin(), bytes.end());
-        records.push_back(std::move(record));
+        out.records.push_back(std::move(record));
     }
     return true;
-}
-
-std::vector<uint8_t> JournalRecordBytes(uint32_t file, int64_t offset, const std::vector<uint8_t>& bytes,
-                                        uint64_t salt) {
-    platform::ByteWriter w;
-    w.U32(kRecordMark);
-    w.U32(file);
-    w.U64(static_cast<uint64_t>(offset));
-    w.U32(static_cast<uint32_t>(bytes.size()));
-    w.Bytes(bytes.data(), bytes.size());
-    const uint64_t sum = Checksum(w.bytes().data(), w.size()) ^ salt;
-    w.U64(sum);
-    return w.Take();
 }
 
 uint64_t NextSalt() {
@@ -181,6 +230,10 @@ bool RemoveJournal(const std::string& path) {
 
 void SetDictFileWriteHook(std::function<void()> hook) {
     WriteHook() = std::move(hook);
+}
+
+void SetDictFileSyncHook(std::function<void(int fd)> hook) {
+    SyncHook() = std::move(hook);
 }
 
 void SetDictFileSyncEnabled(bool enabled) {
@@ -227,6 +280,7 @@ int DictFile::Open(const std::string& path, DictFileMode mode, bool lock) {
     fd_ = fd;
     path_ = path;
     writable_ = writable;
+    dirty_ = mode == DictFileMode::kCreate;
     diskLength_ = length;
     baseLength_ = length;
     held_.clear();
@@ -271,7 +325,6 @@ int DictFile::WriteAt(int64_t position, const void* data, size_t count) {
 
 int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
     const bool held = journal_ != nullptr;
-    changed_ = true;
     auto bytes = static_cast<const uint8_t*>(data);
     const int64_t end = position + static_cast<int64_t>(count);
     const int64_t limit = held ? baseLength_ : 0;
@@ -293,6 +346,7 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
     if (end > limit) {
         const int64_t from = std::max(position, limit);
         BeforeChange();
+        dirty_ = true;
         if (!WriteAll(fd_, bytes + (from - position), static_cast<size_t>(end - from), from)) {
             // A write cut short by a full disk may still have lengthened the file: what it
             // left is counted, so that undoing the change cuts it off again.
@@ -307,23 +361,64 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
 
 // ---- DictJournal ----
 
-bool DictJournal::VoidJournal() {
-    // Zeros over the magic: the journal stands for no change, and the commit is durable
-    // once that is on disk.
-    static constexpr uint8_t kVoid[8] = {};
-    BeforeChange();
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && WriteAll(fd, kVoid, sizeof kVoid, 0) && SyncFile(fd);
-    if (fd >= 0) ::close(fd);
-    if (!ok) journalKept_ = false;
-    return ok;
-}
+namespace {
+
+class FrameWriter {
+  public:
+    FrameWriter(uint32_t sequence, const std::vector<int64_t>& lengths) {
+        w_.U32(kFrameMark);
+        w_.U32(sequence);
+        w_.U32(static_cast<uint32_t>(lengths.size()));
+        for (int64_t length : lengths) w_.U64(static_cast<uint64_t>(length));
+        countAt_ = w_.size();
+        w_.U32(0);
+    }
+    void Add(uint32_t file, int64_t offset, const uint8_t* bytes, size_t size) {
+        w_.U32(file);
+        w_.U64(static_cast<uint64_t>(offset));
+        w_.U32(static_cast<uint32_t>(size));
+        w_.Bytes(bytes, size);
+        ++count_;
+    }
+    uint32_t count() const { return count_; }
+    std::vector<uint8_t> Take(uint64_t salt) {
+        std::vector<uint8_t> bytes = w_.Take();
+        for (int i = 0; i < 4; ++i) bytes[countAt_ + i] = static_cast<uint8_t>(count_ >> (8 * i));
+        const uint64_t sum = Checksum(bytes.data(), bytes.size()) ^ salt;
+        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+        return bytes;
+    }
+
+  private:
+    platform::ByteWriter w_;
+    size_t countAt_ = 0;
+    uint32_t count_ = 0;
+};
+
+}  // namespace
 
 DictJournal::~DictJournal() {
     if (active_) Rollback();
-    // Nothing is pending: the voided journal file goes with the dictionary.
-    if (!active_ && journalKept_) RemoveJournal(path_);
+    if (durable_) FinishLog();
+    if (logFd_ >= 0) ::close(logFd_);
     for (DictFile* file : files_) file->journal_ = nullptr;
+}
+
+void DictJournal::FinishLog() {
+    if (logFd_ < 0 && !logReady_) return;
+    bool synced = true;
+    for (DictFile* file : files_) {
+        if (!file->writable_ || !file->dirty_) continue;
+        if (SyncFile(file->fd_)) file->dirty_ = false;
+        else synced = false;
+    }
+    // With a file not on disk, the log has to stay to bring it there at the next open.
+    if (!synced) return;
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = -1;
+    RemoveJournal(path_);
+    logReady_ = false;
+    frames_ = 0;
 }
 
 void DictJournal::Attach(DictFile& file) {
@@ -331,47 +426,100 @@ void DictJournal::Attach(DictFile& file) {
     files_.push_back(&file);
     file.journal_ = this;
     file.baseLength_ = file.diskLength_;
+    headStale_ = true;
 }
 
 void DictJournal::Detach(DictFile& file) {
+    // The log stops naming the file: what it committed has to be on disk first.
+    if (durable_ && logReady_ && file.writable_ && file.dirty_ && file.fd_ >= 0 && SyncFile(file.fd_))
+        file.dirty_ = false;
     files_.erase(std::remove(files_.begin(), files_.end(), &file), files_.end());
     file.journal_ = nullptr;
     file.held_.clear();
-    if (files_.empty()) active_ = false;
+    headStale_ = true;
+    if (files_.empty()) {
+        active_ = false;
+        if (durable_) FinishLog();
+    } else if (durable_ && logReady_ && !active_) {
+        StartLog();
+    }
+}
+
+bool DictJournal::StartLog() {
+    // The head names the committed lengths, so the files must hold them on disk.
+    for (DictFile* file : files_) {
+        if (!file->writable_ || !file->dirty_) continue;
+        if (!SyncFile(file->fd_)) return false;
+        file->dirty_ = false;
+    }
+    bool created = false;
+    if (logFd_ < 0) {
+        BeforeChange();
+        struct stat st {};
+        created = ::stat(path_.c_str(), &st) != 0;
+        logFd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (logFd_ < 0) return logReady_ = false;
+    }
+    std::vector<int64_t> lengths;
+    for (DictFile* file : files_) lengths.push_back(file->baseLength_);
+    salt_ = NextSalt();
+    const auto head = LogHead(lengths, salt_);
+    // A crash between the head and the cut leaves the new head before frames of the old
+    // salt, which never pass; the files are already synced either way.
+    BeforeChange();
+    logReady_ = WriteAll(logFd_, head.data(), head.size(), 0) &&
+                (BeforeChange(), ::ftruncate(logFd_, static_cast<off_t>(head.size())) == 0) && SyncFile(logFd_);
+    if (!logReady_) return false;
+    if (created) SyncFolderOf(path_);
+    headStale_ = false;
+    logEnd_ = static_cast<int64_t>(head.size());
+    frames_ = 0;
+    return true;
+}
+
+bool DictJournal::AppendFrame(const std::vector<uint8_t>& frame) {
+    const int64_t start = logEnd_;
+    BeforeChange();
+    if (WriteAll(logFd_, frame.data(), frame.size(), start) && SyncFile(logFd_)) {
+        logEnd_ += static_cast<int64_t>(frame.size());
+        ++frames_;
+        return true;
+    }
+    SpoilFrameAt(start);
+    return false;
+}
+
+void DictJournal::SpoilFrameAt(int64_t start) {
+    // Whether the frame reached the disk is not known: with its mark spoilt the log never
+    // brings it back, and the next frame takes its place. If even that fails, the log is
+    // written anew before the next commit.
+    static constexpr uint8_t kSpoilt[4] = {};
+    BeforeChange();
+    if (!WriteAll(logFd_, kSpoilt, sizeof kSpoilt, start) || !SyncFile(logFd_)) logReady_ = false;
+    logEnd_ = start;
 }
 
 void DictJournal::Begin() {
     if (active_) return;
     active_ = true;
-    std::vector<int64_t> lengths;
-    for (DictFile* file : files_) {
-        file->baseLength_ = file->diskLength_;
-        lengths.push_back(file->diskLength_);
-    }
-    if (!durable_) return;
-    // The head goes out before anything is appended, so that a crash never leaves
-    // appended bytes without the lengths to cut them back to. A head that cannot be
-    // written fails the commit, which then rolls everything back.
-    // The journal file stays between transactions (a commit only voids its head), so
-    // the head is written over the last one and the folder is synced only when the
-    // file is new.
-    salt_ = NextSalt();
-    const auto head = JournalHead(lengths, salt_);
-    BeforeChange();
-    struct stat st {};
-    const bool existed = journalKept_ && ::stat(path_.c_str(), &st) == 0;
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && WriteAll(fd, head.data(), head.size(), 0) && SyncFile(fd);
-    if (fd >= 0) ::close(fd);
-    if (ok && !existed) SyncFolderOf(path_);
-    headWritten_ = ok;
-    journalKept_ = ok;
-    recordsEnd_ = static_cast<int64_t>(head.size());
+    for (DictFile* file : files_) file->baseLength_ = file->diskLength_;
+    // The head has to be on disk before anything is appended, so that a crash never
+    // leaves appended bytes without the lengths to cut them back to. A head that cannot
+    // be written fails the commit, which then rolls everything back.
+    if (durable_ && (!logReady_ || headStale_)) StartLog();
+}
+
+int DictJournal::Checkpoint() {
+    if (!durable_ || active_) return 0;
+    return StartLog() ? 0 : kWriteFailed;
 }
 
 int DictJournal::Commit() {
     if (!active_) return 0;
-    if (durable_ && !headWritten_) {
+    // A file attached or detached inside the transaction: the head has to name the files
+    // as they are before a frame can.
+    if (durable_ && logReady_ && headStale_) StartLog();
+    if (durable_ && !logReady_) {
         Rollback();
         return kWriteFailed;
     }
@@ -383,8 +531,10 @@ int DictJournal::Commit() {
         const uint8_t* now;
     };
     std::vector<Change> changes;
+    int64_t appended = 0;
     for (uint32_t i = 0; i < files_.size(); ++i) {
         DictFile* file = files_[i];
+        appended += file->diskLength_ - file->baseLength_;
         for (const auto& [block, content] : file->held_) {
             const int64_t start = block * DictFile::kBlock;
             const int64_t length = std::min(DictFile::kBlock, file->baseLength_ - start);
@@ -399,45 +549,58 @@ int DictJournal::Commit() {
         }
     }
     bool ok = true;
-    if (durable_ && !changes.empty()) {
-        std::vector<uint8_t> records;
-        for (const Change& c : changes) {
-            const auto bytes = JournalRecordBytes(c.index, c.offset, c.original, salt_);
-            records.insert(records.end(), bytes.begin(), bytes.end());
+    int64_t frameStart = -1;
+    if (durable_ && (!changes.empty() || appended > 0)) {
+        std::vector<int64_t> lengths;
+        for (DictFile* file : files_) lengths.push_back(file->diskLength_);
+        FrameWriter frame(frames_ + 1, lengths);
+        for (const Change& c : changes) frame.Add(c.index, c.offset, c.now, c.original.size());
+        // Appended bytes lie past the committed lengths: a lot of them are synced where
+        // they are, a little goes into the frame with the rest.
+        const bool logAppends = appended <= kLogAppendLimit;
+        std::vector<uint8_t> tail;
+        for (uint32_t i = 0; ok && i < files_.size(); ++i) {
+            DictFile* file = files_[i];
+            if (file->diskLength_ <= file->baseLength_) continue;
+            if (!logAppends) {
+                ok = SyncFile(file->fd_);
+                continue;
+            }
+            tail.resize(static_cast<size_t>(file->diskLength_ - file->baseLength_));
+            ok = ReadAll(file->fd_, tail.data(), tail.size(), file->baseLength_) == static_cast<int64_t>(tail.size());
+            if (ok) frame.Add(i, file->baseLength_, tail.data(), tail.size());
         }
-        BeforeChange();
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-        ok = fd >= 0 && WriteAll(fd, records.data(), records.size(), recordsEnd_) && SyncFile(fd);
-        if (fd >= 0) ::close(fd);
+        frameStart = logEnd_;
+        ok = ok && AppendFrame(frame.Take(salt_));
+        if (!ok) frameStart = -1;
     }
+    // The commit stands from here on: the frame brings the files to it after a crash.
     size_t written = 0;
     for (; ok && written < changes.size(); ++written) {
         const Change& c = changes[written];
         BeforeChange();
+        c.file->dirty_ = true;
         ok = WriteAll(c.file->fd_, c.now, c.original.size(), c.offset);
     }
-    if (ok && durable_) {
-        // A file the transaction left alone has nothing to sync.
-        for (DictFile* file : files_) {
-            if (file->writable_ && file->changed_ && !SyncFile(file->fd_)) ok = false;
-        }
-    }
     if (!ok) {
-        // Put back what was written in place; the journal says the same on disk.
+        // Put back what was written in place; a frame already synced is spoilt, so the
+        // log does not bring this change back either.
         for (size_t i = 0; i < written && i < changes.size(); ++i)
             WriteAll(changes[i].file->fd_, changes[i].original.data(), changes[i].original.size(), changes[i].offset);
+        if (frameStart >= 0) {
+            SpoilFrameAt(frameStart);
+            --frames_;
+        }
         Rollback();
         return kWriteFailed;
     }
-    if (durable_ && !VoidJournal()) RemoveJournal(path_);
     for (DictFile* file : files_) {
         file->held_.clear();
         file->baseLength_ = file->diskLength_;
-        file->changed_ = false;
     }
     active_ = false;
-    headWritten_ = false;
     savepoints_.clear();
+    if (durable_ && logEnd_ > kCheckpointBytes) StartLog();
     return 0;
 }
 
@@ -481,33 +644,24 @@ void DictJournal::RollbackToSavepoint() {
     for (const auto& [file, length] : level.lengths) {
         if (file->diskLength_ > length && file->writable_) {
             BeforeChange();
+            file->dirty_ = true;
             if (::ftruncate(file->fd_, length) == 0) file->diskLength_ = length;
         }
     }
 }
 
 void DictJournal::Rollback() {
+    // The log names only committed lengths: a cut that does not reach the disk before a
+    // crash is made again at the next open.
     for (DictFile* file : files_) {
         file->held_.clear();
-        file->changed_ = false;
         if (file->writable_ && file->diskLength_ > file->baseLength_) {
             BeforeChange();
+            file->dirty_ = true;
             if (::ftruncate(file->fd_, file->baseLength_) == 0) file->diskLength_ = file->baseLength_;
         }
     }
-    if (durable_ && headWritten_) {
-        bool synced = true;
-        for (DictFile* file : files_) {
-            if (file->writable_ && !SyncFile(file->fd_)) synced = false;
-        }
-        // With the cut not on disk, the journal has to stay to cut again at the next open.
-        if (synced) {
-            RemoveJournal(path_);
-            journalKept_ = false;
-        }
-    }
     active_ = false;
-    headWritten_ = false;
     savepoints_.clear();
 }
 
@@ -531,13 +685,15 @@ int DictJournal::Recover(const std::string& journalPath, const std::string& lock
         }
         ::close(jfd);
     }
-    std::vector<int64_t> lengths;
-    std::vector<JournalRecord> records;
+    ParsedJournal journal;
     int rc = 0;
-    if (ParseJournal(data, lengths, records) && lengths.size() == files.size()) {
+    // A log names the files attached when it was written, which come first in `files`.
+    const bool parsed = ParseJournal(data, journal);
+    const size_t named = journal.lengths.size();
+    if (parsed && (named == files.size() || (journal.redo && named < files.size()))) {
         std::vector<int> fds;
-        for (const auto& path : files) fds.push_back(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-        for (const auto& record : records) {
+        for (size_t i = 0; i < named; ++i) fds.push_back(::open(files[i].c_str(), O_RDWR | O_CLOEXEC));
+        for (const auto& record : journal.records) {
             const int fd = fds[record.file];
             BeforeChange();
             if (fd < 0 || !WriteAll(fd, record.bytes.data(), record.bytes.size(), record.offset)) rc = kWriteFailed;
@@ -545,9 +701,9 @@ int DictJournal::Recover(const std::string& journalPath, const std::string& lock
         for (size_t i = 0; i < fds.size(); ++i) {
             if (fds[i] < 0) continue;
             struct stat fs {};
-            if (::fstat(fds[i], &fs) == 0 && fs.st_size > lengths[i]) {
+            if (::fstat(fds[i], &fs) == 0 && fs.st_size > journal.lengths[i]) {
                 BeforeChange();
-                if (::ftruncate(fds[i], lengths[i]) != 0) rc = kWriteFailed;
+                if (::ftruncate(fds[i], journal.lengths[i]) != 0) rc = kWriteFailed;
             }
             if (!SyncFile(fds[i])) rc = kWriteFailed;
             ::close(fds[i]);
