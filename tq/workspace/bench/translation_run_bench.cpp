@@ -180,7 +180,7 @@ void EngineAlone(benchmark::State& state) {
         // The completion notices come to a window of the benchmark's own.
         wxEvtHandler notices;
         int done = 0;
-        notices.Bind(wxEVT_MENU, [&done](wxCommandEvent&) { ++done; }, tq::kCmdTranslateStepDone);
+        notices.Bind(tq::EVT_POSTED_COMMAND, [&done](wxCommandEvent&) { ++done; }, tq::kCmdTranslateStepDone);
         const int32_t handle = tq::PostedCommandRouter::Register(&notices);
         window.ej_->SetClientWindow(handle);
         tq::Transrv& ej = *window.ej_;
