@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +172,44 @@ TEST_F(UserDictionaryBusTest, AHeadwordOverTheLimitIsRefusedAtRegistration) {
     int32_t length = static_cast<int32_t>(entry.size());
     EXPECT_EQ(client->GetEntry(longest.c_str(), &length, entry.data()), 0);
     EXPECT_EQ(client->DeleteEntry(longest.c_str()), 0);
+}
+
+// Deleting a headword that is not registered (nor any, for a form of another entry)
+// answers -4016 and leaves every file of the dictionary, its journal too, as it was.
+TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
+    const std::vector<std::vector<std::string>> missing = {{"nosuch", "zorps"}, {Sjis("ないもの"), Sjis("ゾル")}};
+    for (size_t k = 0; k < sides_.size(); ++k) {
+        const Side& side = sides_[k];
+        SCOPED_TRACE(side.progId);
+        auto client = Connect(side);
+        ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+        ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+        int32_t status = -1;
+        ASSERT_GE(client->RegisterEntry(side.headword.c_str(), side.entry.data(),
+                                        static_cast<int32_t>(side.entry.size()), &status),
+                  0);
+        auto files = [&] {
+            std::map<std::string, std::string> contents;
+            for (const auto& f : std::filesystem::directory_iterator(dir_.path())) {
+                if (f.path().filename().string().rfind(std::filesystem::path(side.dictionary).filename().string() + ".",
+                                                       0) != 0)
+                    continue;
+                std::ifstream in(f.path(), std::ios::binary);
+                contents[f.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+            return contents;
+        };
+        const auto before = files();
+        ASSERT_FALSE(before.empty());
+        for (const std::string& headword : missing[k]) {
+            EXPECT_EQ(client->DeleteEntry(headword.c_str()), -4016) << Utf8(headword);
+            EXPECT_EQ(files(), before) << Utf8(headword);
+        }
+        std::vector<uint8_t> entry(48000);
+        int32_t length = static_cast<int32_t>(entry.size());
+        EXPECT_EQ(client->GetEntry(side.headword.c_str(), &length, entry.data()), 0);
+        EXPECT_EQ(client->Shutdown(), 0);
+    }
 }
 
 // Dictionaries whose files were cut short are refused by both servers when tq's client
