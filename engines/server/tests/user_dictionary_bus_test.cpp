@@ -212,6 +212,38 @@ TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
     }
 }
 
+// An irregular word is found in a sentence through the forms its registered line gives
+// and, for a line that leaves them to the rules, through the installation's
+// irregular-form files; a form of one part of speech does not take another's senses.
+TEST_F(UserDictionaryBusTest, RegisteredIrregularWordsAreFoundThroughTheirForms) {
+    const Side& side = sides_[0];
+    auto client = Connect(side);
+    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    for (const char* line : {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}) {
+        const std::string text = Sjis(line) + "\r\n";
+        const std::string headword = text.substr(0, text.find('('));
+        int32_t status = -1;
+        ASSERT_GE(client->RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                                        static_cast<int32_t>(text.size()), &status),
+                  0)
+            << line;
+    }
+    const struct {
+        const char* sentence;
+        const char* registered;
+        bool found;
+    } cases[] = {
+        {"They went.", "進行する", true},     {"It has gone.", "進行する", true},
+        {"They are going.", "進行する", true}, {"They ran.", "走行する", true},
+        {"The children sing.", "幼子様", true}, {"The cat lay there.", "作り話", false},
+    };
+    for (const auto& c : cases) {
+        const std::string translated = Utf8(Translate(*client, c.sentence));
+        EXPECT_EQ(translated.find(c.registered) != std::string::npos, c.found) << c.sentence << " -> " << translated;
+    }
+}
+
 // Dictionaries whose files were cut short are refused by both servers when tq's client
 // lists them, and nothing is registered into them.
 TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
