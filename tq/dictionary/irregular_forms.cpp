@@ -51,6 +51,15 @@ int AppendLine(IrregIndex& index, std::FILE* data, std::string& out, size_t size
     return 0;
 }
 
+// Both files for reading; 0, or kDbErrOpen with neither left open.
+int OpenIrregFiles(const std::string& indexPath, const std::string& dataPath, IrregIndex& index, File& data) {
+    if (indexPath.empty() || index.Open(indexPath, "r") != 0) return kDbErrOpen;
+    data.reset(std::fopen(dataPath.c_str(), "rb"));
+    if (data) return 0;
+    index.Close();
+    return kDbErrOpen;
+}
+
 }  // namespace
 
 int CompareIrregKeys(const unsigned char* a, size_t an, const unsigned char* b, size_t bn) {
@@ -78,12 +87,8 @@ int IrregFormDb::LookupIrreg(const char* word, const char* posLetter, char* out,
         return 1;
     }
     IrregIndex index;
-    if (indexPath_.empty() || index.Open(indexPath_, "r") != 0) return kDbErrOpen;
-    File data(std::fopen(dataPath_.c_str(), "rb"));
-    if (!data) {
-        index.Close();
-        return kDbErrOpen;
-    }
+    File data;
+    if (const int r = OpenIrregFiles(indexPath_, dataPath_, index, data)) return r;
     const char prefix = KeyPrefix(posLetter);
     if (!prefix) {
         index.Close();
@@ -126,12 +131,8 @@ int IrregFormDb::LookupIrreg(const std::string& word, const char* posLetter, std
 int IrregFormDb::ReadAllIrreg(std::vector<IrregRecord>& records) const {
     records.clear();
     IrregIndex index;
-    if (indexPath_.empty() || index.Open(indexPath_, "r") != 0) return kDbErrOpen;
-    File data(std::fopen(dataPath_.c_str(), "rb"));
-    if (!data) {
-        index.Close();
-        return kDbErrOpen;
-    }
+    File data;
+    if (const int r = OpenIrregFiles(indexPath_, dataPath_, index, data)) return r;
     int result = 0;
     for (int found = index.First(); found != 0 && result == 0; found = index.Next()) {
         if (found < 0) {

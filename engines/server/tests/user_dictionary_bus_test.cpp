@@ -54,6 +54,18 @@ class UserDictionaryBusTest : public tq_testing::EngineFixture {
         EXPECT_EQ(client->Init(Home("home").c_str(), 60000), 0);
         return client;
     }
+    // A client whose list holds the side's dictionary, named "mine", as the one it writes to.
+    std::unique_ptr<tq::Transrv> Listed(const Side& side) {
+        auto client = Connect(side);
+        EXPECT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+        EXPECT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+        return client;
+    }
+    static int32_t RegisterSideEntry(tq::Transrv& client, const Side& side) {
+        int32_t status = -1;
+        return client.RegisterEntry(side.headword.c_str(), side.entry.data(), static_cast<int32_t>(side.entry.size()),
+                                    &status);
+    }
     static std::string Translate(tq::Transrv& client, const std::string& sentence) {
         char text[2048] = {};
         int32_t length = sizeof text;
@@ -118,9 +130,7 @@ TEST_F(UserDictionaryBusTest, ARegisteredWordChangesTheTranslationAndOutlivesThe
 TEST_F(UserDictionaryBusTest, ALineWithoutHeadwordFromAnotherClientIsRefused) {
     using enum pa::WemblesvrDispid;
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     const std::string apple = "apple (n,0) :" + Sjis("りんご") + "\r\n";
     int32_t status = -1;
     ASSERT_EQ(client->RegisterEntry("apple", reinterpret_cast<const uint8_t*>(apple.data()),
@@ -155,9 +165,7 @@ TEST_F(UserDictionaryBusTest, ALineWithoutHeadwordFromAnotherClientIsRefused) {
 // refused when it is registered or checked, and the longest is registered and deleted.
 TEST_F(UserDictionaryBusTest, AHeadwordOverTheLimitIsRefusedAtRegistration) {
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     auto reg = [&](const std::string& headword) {
         const std::string line = headword + " (n,0) :" + Sjis("語") + "\r\n";
         int32_t status = -1;
@@ -181,13 +189,8 @@ TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
     for (size_t k = 0; k < sides_.size(); ++k) {
         const Side& side = sides_[k];
         SCOPED_TRACE(side.progId);
-        auto client = Connect(side);
-        ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-        ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
-        int32_t status = -1;
-        ASSERT_GE(client->RegisterEntry(side.headword.c_str(), side.entry.data(),
-                                        static_cast<int32_t>(side.entry.size()), &status),
-                  0);
+        auto client = Listed(side);
+        ASSERT_GE(RegisterSideEntry(*client, side), 0);
         auto files = [&] {
             std::map<std::string, std::string> contents;
             for (const auto& f : std::filesystem::directory_iterator(dir_.path())) {
@@ -217,9 +220,7 @@ TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
 // irregular-form files; a form of one part of speech does not take another's senses.
 TEST_F(UserDictionaryBusTest, RegisteredIrregularWordsAreFoundThroughTheirForms) {
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     for (const char* line : {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}) {
         const std::string text = Sjis(line) + "\r\n";
         const std::string headword = text.substr(0, text.find('('));
@@ -250,13 +251,8 @@ TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
     for (const Side& side : sides_) {
         SCOPED_TRACE(side.progId);
         {
-            auto client = Connect(side);
-            ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-            ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
-            int32_t status = -1;
-            ASSERT_EQ(client->RegisterEntry(side.headword.c_str(), side.entry.data(),
-                                            static_cast<int32_t>(side.entry.size()), &status),
-                      0);
+            auto client = Listed(side);
+            ASSERT_EQ(RegisterSideEntry(*client, side), 0);
             EXPECT_EQ(client->Shutdown(), 0);
         }
         ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
@@ -282,9 +278,7 @@ TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
 // the parts of speech come by their Japanese names.
 TEST_F(UserDictionaryBusTest, AlternativesCarryTheIdOfTheirDictionary) {
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     const std::string pen = "pen (n,0) :" + Sjis("万年筆") + "\r\n";
     int32_t status = -1;
     ASSERT_GE(client->RegisterEntry("pen", reinterpret_cast<const uint8_t*>(pen.data()),
