@@ -63,16 +63,19 @@ fs::path ValueFile(const std::string& base, bool ej) {
     return tq::PartInDiskCase(base, ej ? ".udc" : ".jdc", false);
 }
 
-// The translations of a value record: every one that is not a repeat, in its full form.
+// A translation of a value record in its full form, unless it is a repeat or listed.
+void AddTranslation(const tq::UserDicTables& t, const tq::TranslationItem& item, std::vector<std::string>& out) {
+    if (tq::TranslationIsRepeat(item)) return;
+    std::string full;
+    tq::ConjugationEndingAppend(t.TextAt(tq::U16At(&item[18])).c_str(), item[17], full);
+    if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
+}
+
+// The translations of a value record.
 void RecordTranslations(std::span<const uint8_t> record, std::vector<std::string>& out) {
     tq::UserDicTables t;
     if (tq::ParseValueRecord(record, t) != 0) return;
-    for (const tq::TranslationItem& item : t.translations) {
-        if (tq::TranslationIsRepeat(item)) continue;
-        std::string full;
-        tq::ConjugationEndingAppend(t.TextAt(tq::U16At(&item[18])).c_str(), item[17], full);
-        if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
-    }
+    for (const tq::TranslationItem& item : t.translations) AddTranslation(t, item, out);
 }
 
 // The translations of the blocks of a value record whose part of speech an irregular
@@ -91,13 +94,8 @@ void RecordTranslationsOf(std::span<const uint8_t> record, char posLetter, std::
     };
     for (const tq::BlockItem& b : t.blocks) {
         if (!fits(b[0])) continue;
-        for (size_t i = b[11]; i < static_cast<size_t>(b[11]) + b[10] && i < t.translations.size(); ++i) {
-            const tq::TranslationItem& item = t.translations[i];
-            if (tq::TranslationIsRepeat(item)) continue;
-            std::string full;
-            tq::ConjugationEndingAppend(t.TextAt(tq::U16At(&item[18])).c_str(), item[17], full);
-            if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
-        }
+        for (size_t i = b[11]; i < static_cast<size_t>(b[11]) + b[10] && i < t.translations.size(); ++i)
+            AddTranslation(t, t.translations[i], out);
     }
 }
 
