@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <tuple>
 #include <unordered_map>
 
+#include "engines/server/stoppable_read.h"
 #include "platform/cstring.h"
 
 namespace engines {
@@ -173,22 +172,37 @@ std::filesystem::path EdictDictionary::DefaultPath() {
     return "/usr/share/edict/edict";
 }
 
-bool EdictDictionary::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    LoadFromEucJp(buffer.str());
+bool EdictDictionary::Load(const std::filesystem::path& path, std::stop_token stop) {
+    std::string text;
+    if (!ReadWholeStoppable(path, stop, text)) {
+        Clear();
+        return false;
+    }
+    if (!LoadFromEucJp(text, stop)) return false;
     path_ = path;
     return true;
 }
 
-void EdictDictionary::LoadFromEucJp(std::string_view text) {
+void EdictDictionary::Clear() {
+    path_.clear();
+    entries_.clear();
+    byHeadword_.clear();
+    byReading_.clear();
+    byGloss_.clear();
+    kanjiUses_.clear();
+    longestKey_ = 0;
+}
+
+bool EdictDictionary::LoadFromEucJp(std::string_view text, std::stop_token stop) {
     path_.clear();
     EucToSjis converter;
     std::string line;
     size_t pos = 0;
     while (pos < text.size()) {
+        if (stop.stop_requested()) {
+            Clear();
+            return false;
+        }
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
@@ -253,7 +267,11 @@ void EdictDictionary::LoadFromEucJp(std::string_view text) {
         if (entry.glosses.empty()) continue;
         entries_.push_back(std::move(entry));
     }
-    Index();
+    if (!Index(stop)) {
+        Clear();
+        return false;
+    }
+    return true;
 }
 
 uint32_t EdictDictionary::Familiarity(std::string_view headword) const {
@@ -275,9 +293,10 @@ uint32_t EdictDictionary::Familiarity(std::string_view headword) const {
     return least;
 }
 
-void EdictDictionary::Index() {
+bool EdictDictionary::Index(const std::stop_token& stop) {
     kanjiUses_.clear();
     for (const EdictEntry& e : entries_) {
+        if (stop.stop_requested()) return false;
         std::vector<uint16_t> seen;
         for (size_t i = 0; i < e.headword.size();) {
             const auto c = static_cast<unsigned char>(e.headword[i]);
@@ -301,6 +320,7 @@ void EdictDictionary::Index() {
     byReading_.reserve(entries_.size());
     byGloss_.reserve(entries_.size() * 2);
     for (size_t i = 0; i < entries_.size(); ++i) {
+        if (stop.stop_requested()) return false;
         const auto& e = entries_[i];
         // Of several entries of one headword the first common one wins.
         auto [it, added] = byHeadword_.emplace(e.headword, i);
@@ -317,6 +337,7 @@ void EdictDictionary::Index() {
             byGloss_[key].push_back({static_cast<uint32_t>(i), static_cast<uint16_t>(g)});
         }
     }
+    return true;
 }
 
 size_t EdictDictionary::LongestMatch(std::string_view text, size_t pos, size_t* entryIndex) const {

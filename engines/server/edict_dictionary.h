@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,9 +64,12 @@ class EdictDictionary {
     // Default path: $ORVANTA_EDICT, else /usr/share/edict/edict.
     static std::filesystem::path DefaultPath();
 
-    // Reads an EDICT file; false when it cannot be read. Lines that do not convert are skipped.
-    bool Load(const std::filesystem::path& path);
-    void LoadFromEucJp(std::string_view text);
+    // Reads an EDICT file (or pipe); false when it cannot be read. Lines that do not
+    // convert are skipped. A stop request ends the reading at once: false, and the
+    // dictionary holds nothing.
+    bool Load(const std::filesystem::path& path, std::stop_token stop = {});
+    // False when stopped, the dictionary then empty.
+    bool LoadFromEucJp(std::string_view text, std::stop_token stop = {});
     // The file it was read from; empty when the text came from elsewhere.
     const std::filesystem::path& path() const { return path_; }
 
@@ -89,7 +93,8 @@ class EdictDictionary {
     bool HasGlossWritten(std::string_view text) const;
 
   private:
-    void Index();
+    bool Index(const std::stop_token& stop);
+    void Clear();
     // How familiar a headword's characters are: the fewest headwords that any of its
     // kanji is written in (UINT32_MAX for a word in kana). Glossaries mark no word
     // frequencies; words in rare characters are rare words.

@@ -245,6 +245,9 @@ EngineService::EngineService(const EdictDictionary& dictionary, bool englishToJa
     if (!systemFolder.empty()) {
         const std::filesystem::path sys = systemFolder.parent_path() / "sys";
         irregular_.SetIrregFiles((sys / "irreg.skx").string(), (sys / "irreg.skd").string());
+        // Without the files (a bare engine folder) words are found by their keys alone.
+        std::vector<tq::IrregRecord> records;
+        if (ej_ && irregular_.ReadAllIrreg(records) == 0) userDictionaries_.SetIrregularForms(records);
     }
     worker_ = std::thread([this] { WorkerLoop(); });
 }

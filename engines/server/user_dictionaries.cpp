@@ -17,6 +17,7 @@
 #include "tq/dictionary/entry_source_writer.h"
 #include "tq/dictionary/jdc_slots.h"
 #include "tq/dictionary/key_file.h"
+#include "tq/dictionary/pos_tags.h"
 #include "tq/dictionary/record_text_writer.h"
 #include "tq/dictionary/registration_merge.h"
 #include "tq/dictionary/rules_table.h"
@@ -62,15 +63,39 @@ fs::path ValueFile(const std::string& base, bool ej) {
     return tq::PartInDiskCase(base, ej ? ".udc" : ".jdc", false);
 }
 
-// The translations of a value record: every one that is not a repeat, in its full form.
+// A translation of a value record in its full form, unless it is a repeat or listed.
+void AddTranslation(const tq::UserDicTables& t, const tq::TranslationItem& item, std::vector<std::string>& out) {
+    if (tq::TranslationIsRepeat(item)) return;
+    std::string full;
+    tq::ConjugationEndingAppend(t.TextAt(tq::U16At(&item[18])).c_str(), item[17], full);
+    if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
+}
+
+// The translations of a value record.
 void RecordTranslations(std::span<const uint8_t> record, std::vector<std::string>& out) {
     tq::UserDicTables t;
     if (tq::ParseValueRecord(record, t) != 0) return;
-    for (const tq::TranslationItem& item : t.translations) {
-        if (tq::TranslationIsRepeat(item)) continue;
-        std::string full;
-        tq::ConjugationEndingAppend(t.TextAt(tq::U16At(&item[18])).c_str(), item[17], full);
-        if (!full.empty() && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
+    for (const tq::TranslationItem& item : t.translations) AddTranslation(t, item, out);
+}
+
+// The translations of the blocks of a value record whose part of speech an irregular
+// form's letter names (a verb's "went" does not take the entry's noun senses).
+void RecordTranslationsOf(std::span<const uint8_t> record, char posLetter, std::vector<std::string>& out) {
+    tq::UserDicTables t;
+    if (tq::ParseValueRecord(record, t) != 0) return;
+    auto fits = [posLetter](int type) {
+        switch (posLetter) {
+            case 'V': return type >= tq::kTypeVerb && type <= tq::kTypeTransitive;
+            case 'N': return type == tq::kTypeNoun || type == tq::kTypeUnit;
+            case 'A': return type == tq::kTypeAdjective;
+            case 'D': return type == tq::kTypeAdverb;
+            default: return false;
+        }
+    };
+    for (const tq::BlockItem& b : t.blocks) {
+        if (!fits(b[0])) continue;
+        for (size_t i = b[11]; i < static_cast<size_t>(b[11]) + b[10] && i < t.translations.size(); ++i)
+            AddTranslation(t, t.translations[i], out);
     }
 }
 
@@ -446,7 +471,33 @@ std::vector<std::string> UserDictionaries::EnglishTranslations(const std::vector
         if (tq::UserDictionaryLookUp(d->handle, word, records) != 0) continue;
         for (const auto& record : records) RecordTranslations(record, translations);
     }
+    // The keys of an entry hold the forms its line gave, or the rules' ones: an
+    // irregular form reaches the entry of its word through the irregular-form files.
+    const auto bases = irregularBases_.find(word);
+    if (bases == irregularBases_.end()) return translations;
+    for (const auto& [letter, base] : bases->second) {
+        for (const Ref& d : dictionaries) {
+            if (!d || d->handle < 0) continue;
+            std::vector<std::vector<uint8_t>> records;
+            if (tq::UserDictionaryLookUp(d->handle, base, records) != 0) continue;
+            for (const auto& record : records)
+                if (tq::RecordHeadword(record) == base) RecordTranslationsOf(record, letter, translations);
+        }
+    }
     return translations;
+}
+
+void UserDictionaries::SetIrregularForms(const std::vector<tq::IrregRecord>& records) {
+    std::lock_guard lock(mutex_);
+    irregularBases_.clear();
+    for (const tq::IrregRecord& r : records) {
+        for (const std::string& form : r.forms) {
+            if (form.empty() || form == r.word) continue;
+            auto& bases = irregularBases_[form];
+            const std::pair<char, std::string> base(r.pos, r.word);
+            if (std::find(bases.begin(), bases.end(), base) == bases.end()) bases.push_back(base);
+        }
+    }
 }
 
 size_t UserDictionaries::JapaneseMatch(const std::vector<Ref>& dictionaries, std::string_view text, size_t pos,

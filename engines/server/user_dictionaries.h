@@ -12,9 +12,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engines/server/word_translator.h"
+#include "tq/dictionary/irregular_forms.h"
 
 namespace engines {
 
@@ -62,6 +64,10 @@ class UserDictionaries {
 
     // The words of the listed dictionaries as the translator sees them.
     std::shared_ptr<const UserWords> Words(std::vector<Ref> dictionaries);
+    // Irregular English forms (of the installation's irregular-form files): an English
+    // word is also looked up as the word it is a form of ("went": the verb "go"), for
+    // entries whose lines leave their forms to the rules.
+    void SetIrregularForms(const std::vector<tq::IrregRecord>& records);
 
   private:
     friend struct Open;
@@ -72,6 +78,8 @@ class UserDictionaries {
     void Close(Open& open);
 
     bool ej_;
+    // An irregular form in lower case -> the part-of-speech letters and words it is a form of.
+    std::map<std::string, std::vector<std::pair<char, std::string>>> irregularBases_;
     std::recursive_mutex mutex_;
     std::map<std::string, std::weak_ptr<Open>> open_;
 };

@@ -133,6 +133,15 @@ void RegularPast(std::string& w) {
     }
 }
 
+// A final "e" is silent, and goes before "-ing", only when a vowel (or a "y" sounded
+// as one) comes before it: "make" and "type" lose it, "be" keeps it.
+bool SilentFinalE(const std::string& w) {
+    for (size_t i = 0; i + 1 < w.size(); ++i) {
+        if (IsVowel(w[i]) || AsciiToLower(static_cast<unsigned char>(w[i])) == 'y') return true;
+    }
+    return false;
+}
+
 void RegularPresentParticiple(std::string& w) {
     const char c = Last(w);
     if (c == 'c') {
@@ -142,7 +151,7 @@ void RegularPresentParticiple(std::string& w) {
         w += "ying";
     } else if (c == 'e' && FindByte("eoy", Last(w, 1))) {
         w += "ing";
-    } else if (c == 'e') {
+    } else if (c == 'e' && SilentFinalE(w)) {
         DropLast(w, 1);
         w += "ing";
     } else if (DoublesForPast(w, true)) {

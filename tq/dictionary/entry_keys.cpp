@@ -196,6 +196,23 @@ int ForEachKeyRecord(int handle, const std::vector<UserDicKeyItem>& items, Fn&& 
     return 0;
 }
 
+// 1 when a delete of `text` would remove an entry, 0 when none, or an error. Read
+// before the change begins, so that a delete that finds nothing leaves the files and
+// their journal untouched.
+int DeleteReachesEntry(int handle, const std::string& text, int mode) {
+    std::vector<UserDicKeyItem> items;
+    int32_t reference = 0, length = 0;
+    const int found = FindKey(handle, text, items, reference, length);
+    if (found <= 0) return found;
+    bool reaches = false;
+    const int walked = ForEachKeyRecord(handle, items, [&](int32_t, std::vector<uint8_t>&, const UserDicTables& t) {
+        if ((mode & 1) || t.Headword() == text) reaches = true;
+        return 0;
+    });
+    if (walked) return walked;
+    return reaches ? 1 : 0;
+}
+
 }  // namespace
 
 int StoreHeadwordKey(int handle, const std::string& headword, const UserDicTables& tables,
@@ -264,6 +281,7 @@ int StoreFormKeys(int handle, const std::string& headword, const UserDicTables& 
 }
 
 int UserDictionaryDeleteHeadword(int handle, const std::string& text, int mode) {
+    if (const int reaches = DeleteReachesEntry(handle, text, mode); reaches <= 0) return reaches;
     if (const int r = KeyFileBeginUpdate(handle)) return r;
     int result = 0;
     auto run = [&]() -> int {

@@ -51,6 +51,15 @@ int AppendLine(IrregIndex& index, std::FILE* data, std::string& out, size_t size
     return 0;
 }
 
+// Both files for reading; 0, or kDbErrOpen with neither left open.
+int OpenIrregFiles(const std::string& indexPath, const std::string& dataPath, IrregIndex& index, File& data) {
+    if (indexPath.empty() || index.Open(indexPath, "r") != 0) return kDbErrOpen;
+    data.reset(std::fopen(dataPath.c_str(), "rb"));
+    if (data) return 0;
+    index.Close();
+    return kDbErrOpen;
+}
+
 }  // namespace
 
 int CompareIrregKeys(const unsigned char* a, size_t an, const unsigned char* b, size_t bn) {
@@ -78,12 +87,8 @@ int IrregFormDb::LookupIrreg(const char* word, const char* posLetter, char* out,
         return 1;
     }
     IrregIndex index;
-    if (indexPath_.empty() || index.Open(indexPath_, "r") != 0) return kDbErrOpen;
-    File data(std::fopen(dataPath_.c_str(), "rb"));
-    if (!data) {
-        index.Close();
-        return kDbErrOpen;
-    }
+    File data;
+    if (const int r = OpenIrregFiles(indexPath_, dataPath_, index, data)) return r;
     const char prefix = KeyPrefix(posLetter);
     if (!prefix) {
         index.Close();
@@ -121,6 +126,42 @@ int IrregFormDb::LookupIrreg(const std::string& word, const char* posLetter, std
         p += forms.back().size() + 1;
     }
     return count;
+}
+
+int IrregFormDb::ReadAllIrreg(std::vector<IrregRecord>& records) const {
+    records.clear();
+    IrregIndex index;
+    File data;
+    if (const int r = OpenIrregFiles(indexPath_, dataPath_, index, data)) return r;
+    int result = 0;
+    for (int found = index.First(); found != 0 && result == 0; found = index.Next()) {
+        if (found < 0) {
+            result = found;
+            break;
+        }
+        if (index.IsDeleted()) continue;
+        uint8_t key[kIrregMaxWord + 2] = {};
+        uint32_t size = sizeof key;
+        if (index.GetKey(size, key) != 1 || size < 2 || size > kIrregMaxWord + 1 || !KeyPrefix(reinterpret_cast<const char*>(key))) {
+            result = kIrregErrBadLine;
+            break;
+        }
+        std::string line;
+        result = AppendLine(index, data.get(), line, kIrregLineBuffer + 1);
+        if (result != 0) break;
+        IrregRecord record;
+        record.pos = static_cast<char>(key[0]);
+        record.word.assign(reinterpret_cast<const char*>(key) + 1, size - 1);
+        for (size_t at = 0; at < line.size();) {
+            const size_t tab = line.find('\t', at);
+            record.forms.push_back(line.substr(at, tab - at));
+            at = tab + 1;
+        }
+        records.push_back(std::move(record));
+    }
+    if (index.Close() != 0 && result == 0) result = kDbErrClose;
+    if (result != 0) records.clear();
+    return result;
 }
 
 IrregFormDb& theIrregFormDb() {

@@ -21,6 +21,13 @@ constexpr int kIrregErrBadLine = -3002;
 
 int CompareIrregKeys(const unsigned char* a, size_t an, const unsigned char* b, size_t bn);
 
+// One key of the files as a builder gives it.
+struct IrregRecord {
+    char pos = 'V';  // 'N', 'V', 'A' or 'D'
+    std::string word;
+    std::vector<std::string> forms;
+};
+
 // The irregular-form database: the two paths, kept between look-ups; each look-up
 // opens both files and closes them before it returns.
 class IrregFormDb {
@@ -35,19 +42,16 @@ class IrregFormDb {
     // The same as strings: the word first.
     int LookupIrreg(const std::string& word, const char* posLetter, std::vector<std::string>& forms) const;
 
+    // Every key of the files in key order, with its forms: for finding the word an
+    // inflected form comes from. 0, or the code of the first record that fails.
+    int ReadAllIrreg(std::vector<IrregRecord>& records) const;
+
   private:
     std::string indexPath_, dataPath_;
 };
 
 // The one object of the process, made at first use.
 IrregFormDb& theIrregFormDb();
-
-// One key of the files as a builder gives it.
-struct IrregRecord {
-    char pos = 'V';  // 'N', 'V', 'A' or 'D'
-    std::string word;
-    std::vector<std::string> forms;
-};
 
 // Writes both files (replacing them). Records whose line would not fit the line buffer,
 // or whose text holds a tab, line feed or NUL, are left out; the number written, or a

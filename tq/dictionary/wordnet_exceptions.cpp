@@ -36,8 +36,6 @@ bool IsVowelPast(const std::string& past, const std::string& base) {
 std::vector<std::string> VerbForms(const std::string& base, const std::vector<std::string>& inflected) {
     std::vector<std::string> forms = {Regular(base, kTypeVerb, 1), Regular(base, kTypeVerb, 2),
                                       Regular(base, kTypeVerb, 3), Regular(base, kTypeVerb, 4)};
-    // The rules drop the final "e" before "-ing"; "be" keeps it.
-    if (base == "be") forms[3] = "being";
     std::vector<std::string> pasts;
     bool thirdSet = false, ingSet = false;
     for (const std::string& f : inflected) {

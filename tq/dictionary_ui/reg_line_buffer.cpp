@@ -109,8 +109,7 @@ int RegLineBuffer::Store(const char* headword) {
     int32_t backupLength = static_cast<int32_t>(kCapacity);
     const int32_t read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
     if (read < 0 && read != kNotRegistered) return read;
-    // A headword not yet registered has nothing to remove: a deletion would cost the
-    // engine a commit of its own.
+    // A headword not yet registered has nothing to remove: no deletion is asked for.
     if (read != kNotRegistered) {
         const int32_t removed = detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
         if (removed < 0 && removed != kNotRegistered) return removed;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -30,12 +31,14 @@ int main(int argc, char** argv) {
     }
 
     // The dictionary is read while the server already answers; calls that need it wait.
+    // A server that ends meanwhile stops the reading (which may wait on a pipe for good)
+    // instead of waiting for it; the waiting calls are let go either way.
     engines::EdictDictionary dictionary;
     const std::filesystem::path dictionaryFile = engines::EdictDictionary::DefaultPath();
     std::promise<void> loaded;
     std::shared_future<void> ready = loaded.get_future().share();
-    std::thread loader([&dictionary, &loaded, &name, &dictionaryFile] {
-        if (!dictionary.Load(dictionaryFile))
+    std::jthread loader([&dictionary, &loaded, &name, &dictionaryFile](std::stop_token stop) {
+        if (!dictionary.Load(dictionaryFile, stop) && !stop.stop_requested())
             std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n",
                          name.c_str(), dictionaryFile.c_str());
         loaded.set_value();
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), server->error().c_str());
         status = 1;
     }
+    loader.request_stop();
     loader.join();
     // The worker may still post a notice: it ends before the connection does.
     service.reset();

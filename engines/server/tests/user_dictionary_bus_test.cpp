@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,18 @@ class UserDictionaryBusTest : public tq_testing::EngineFixture {
         EXPECT_TRUE(client->IsConnected());
         EXPECT_EQ(client->Init(Home("home").c_str(), 60000), 0);
         return client;
+    }
+    // A client whose list holds the side's dictionary, named "mine", as the one it writes to.
+    std::unique_ptr<tq::Transrv> Listed(const Side& side) {
+        auto client = Connect(side);
+        EXPECT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
+        EXPECT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+        return client;
+    }
+    static int32_t RegisterSideEntry(tq::Transrv& client, const Side& side) {
+        int32_t status = -1;
+        return client.RegisterEntry(side.headword.c_str(), side.entry.data(), static_cast<int32_t>(side.entry.size()),
+                                    &status);
     }
     static std::string Translate(tq::Transrv& client, const std::string& sentence) {
         char text[2048] = {};
@@ -116,9 +130,7 @@ TEST_F(UserDictionaryBusTest, ARegisteredWordChangesTheTranslationAndOutlivesThe
 TEST_F(UserDictionaryBusTest, ALineWithoutHeadwordFromAnotherClientIsRefused) {
     using enum pa::WemblesvrDispid;
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     const std::string apple = "apple (n,0) :" + Sjis("りんご") + "\r\n";
     int32_t status = -1;
     ASSERT_EQ(client->RegisterEntry("apple", reinterpret_cast<const uint8_t*>(apple.data()),
@@ -153,9 +165,7 @@ TEST_F(UserDictionaryBusTest, ALineWithoutHeadwordFromAnotherClientIsRefused) {
 // refused when it is registered or checked, and the longest is registered and deleted.
 TEST_F(UserDictionaryBusTest, AHeadwordOverTheLimitIsRefusedAtRegistration) {
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     auto reg = [&](const std::string& headword) {
         const std::string line = headword + " (n,0) :" + Sjis("語") + "\r\n";
         int32_t status = -1;
@@ -172,19 +182,77 @@ TEST_F(UserDictionaryBusTest, AHeadwordOverTheLimitIsRefusedAtRegistration) {
     EXPECT_EQ(client->DeleteEntry(longest.c_str()), 0);
 }
 
+// Deleting a headword that is not registered (nor any, for a form of another entry)
+// answers -4016 and leaves every file of the dictionary, its journal too, as it was.
+TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
+    const std::vector<std::vector<std::string>> missing = {{"nosuch", "zorps"}, {Sjis("ないもの"), Sjis("ゾル")}};
+    for (size_t k = 0; k < sides_.size(); ++k) {
+        const Side& side = sides_[k];
+        SCOPED_TRACE(side.progId);
+        auto client = Listed(side);
+        ASSERT_GE(RegisterSideEntry(*client, side), 0);
+        auto files = [&] {
+            std::map<std::string, std::string> contents;
+            for (const auto& f : std::filesystem::directory_iterator(dir_.path())) {
+                if (f.path().filename().string().rfind(std::filesystem::path(side.dictionary).filename().string() + ".",
+                                                       0) != 0)
+                    continue;
+                std::ifstream in(f.path(), std::ios::binary);
+                contents[f.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+            return contents;
+        };
+        const auto before = files();
+        ASSERT_FALSE(before.empty());
+        for (const std::string& headword : missing[k]) {
+            EXPECT_EQ(client->DeleteEntry(headword.c_str()), -4016) << Utf8(headword);
+            EXPECT_EQ(files(), before) << Utf8(headword);
+        }
+        std::vector<uint8_t> entry(48000);
+        int32_t length = static_cast<int32_t>(entry.size());
+        EXPECT_EQ(client->GetEntry(side.headword.c_str(), &length, entry.data()), 0);
+        EXPECT_EQ(client->Shutdown(), 0);
+    }
+}
+
+// An irregular word is found in a sentence through the forms its registered line gives
+// and, for a line that leaves them to the rules, through the installation's
+// irregular-form files; a form of one part of speech does not take another's senses.
+TEST_F(UserDictionaryBusTest, RegisteredIrregularWordsAreFoundThroughTheirForms) {
+    const Side& side = sides_[0];
+    auto client = Listed(side);
+    for (const char* line : {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}) {
+        const std::string text = Sjis(line) + "\r\n";
+        const std::string headword = text.substr(0, text.find('('));
+        int32_t status = -1;
+        ASSERT_GE(client->RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                                        static_cast<int32_t>(text.size()), &status),
+                  0)
+            << line;
+    }
+    const struct {
+        const char* sentence;
+        const char* registered;
+        bool found;
+    } cases[] = {
+        {"They went.", "進行する", true},     {"It has gone.", "進行する", true},
+        {"They are going.", "進行する", true}, {"They ran.", "走行する", true},
+        {"The children sing.", "幼子様", true}, {"The cat lay there.", "作り話", false},
+    };
+    for (const auto& c : cases) {
+        const std::string translated = Utf8(Translate(*client, c.sentence));
+        EXPECT_EQ(translated.find(c.registered) != std::string::npos, c.found) << c.sentence << " -> " << translated;
+    }
+}
+
 // Dictionaries whose files were cut short are refused by both servers when tq's client
 // lists them, and nothing is registered into them.
 TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
     for (const Side& side : sides_) {
         SCOPED_TRACE(side.progId);
         {
-            auto client = Connect(side);
-            ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-            ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
-            int32_t status = -1;
-            ASSERT_EQ(client->RegisterEntry(side.headword.c_str(), side.entry.data(),
-                                            static_cast<int32_t>(side.entry.size()), &status),
-                      0);
+            auto client = Listed(side);
+            ASSERT_EQ(RegisterSideEntry(*client, side), 0);
             EXPECT_EQ(client->Shutdown(), 0);
         }
         ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
@@ -210,9 +278,7 @@ TEST_F(UserDictionaryBusTest, DictionariesCutShortAreRefusedWhenListed) {
 // the parts of speech come by their Japanese names.
 TEST_F(UserDictionaryBusTest, AlternativesCarryTheIdOfTheirDictionary) {
     const Side& side = sides_[0];
-    auto client = Connect(side);
-    ASSERT_EQ(client->WriteDictName(side.dictionary.c_str(), "mine"), 0);
-    ASSERT_EQ(client->SetDictName(List(side).c_str(), 0), 0);
+    auto client = Listed(side);
     const std::string pen = "pen (n,0) :" + Sjis("万年筆") + "\r\n";
     int32_t status = -1;
     ASSERT_GE(client->RegisterEntry("pen", reinterpret_cast<const uint8_t*>(pen.data()),

@@ -1,9 +1,11 @@
 // libFuzzer target over the irregular-form files: the index or the data file damaged,
-// then words looked up under each letter into a small and a large buffer. Built by run.sh.
+// then words looked up under each letter into a small and a large buffer, and every
+// record read at once. Built by run.sh.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tq/dictionary/fuzz/fuzz_files.h"
 #include "tq/dictionary/irregular_forms.h"
@@ -48,5 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
+    // Whole records or none; a word of a record is never longer than the look-ups take.
+    std::vector<tq::IrregRecord> records;
+    const int all = db.ReadAllIrreg(records);
+    if (all != 0 && !records.empty()) __builtin_trap();
+    for (const tq::IrregRecord& r : records)
+        if (r.word.empty() || r.word.size() > tq::kIrregMaxWord) __builtin_trap();
     return 0;
 }

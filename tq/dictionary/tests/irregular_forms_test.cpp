@@ -101,6 +101,35 @@ TEST_F(IrregularFormsTest, RefusesLinesLongerThanTheLineBufferOrPastTheData) {
     }
 }
 
+// Every record written is read back whole, with its letter, in key order.
+TEST_F(IrregularFormsTest, AllRecordsReadBackInKeyOrder) {
+    const std::vector<IrregRecord> records = {{'V', "go", {"went", "gone", "goes", "going"}},
+                                              {'N', "child", {"children"}},
+                                              {'A', "good", {"better", "best"}},
+                                              {'V', "be", {"was", "been", "is", "being"}}};
+    Write(records);
+    std::vector<IrregRecord> read;
+    ASSERT_EQ(db_.ReadAllIrreg(read), 0);
+    auto text = [](const std::vector<IrregRecord>& list) {
+        std::map<std::string, std::string> out;
+        for (const IrregRecord& r : list) {
+            std::string forms;
+            for (const std::string& f : r.forms) forms += f + "|";
+            out[std::string(1, r.pos) + r.word] = forms;
+        }
+        return out;
+    };
+    EXPECT_EQ(text(read), text(records));
+    ASSERT_EQ(read.size(), records.size());
+    EXPECT_EQ(read.front().pos, 'A');
+    EXPECT_EQ(read.back().word, "go");
+
+    IrregFormDb missing;
+    ASSERT_EQ(missing.SetIrregFiles((dir_ / "none.skx").string(), (dir_ / "none.skd").string()), 1);
+    EXPECT_LT(missing.ReadAllIrreg(read), 0);
+    EXPECT_TRUE(read.empty());
+}
+
 TEST_F(IrregularFormsTest, WriterLeavesOutLinesThatWouldNotFit) {
     Write({{'N', "long", {std::string(63, 'x')}}, {'N', "fits", {std::string(62, 'x')}}, {'N', "tab", {"a\tb"}}});
     EXPECT_EQ(written_, 1);

@@ -127,6 +127,7 @@ TEST(EnglishInflectionTest, RegularForms) {
         {"cry", kTypeVerb, 2, "cried"},     {"refer", kTypeVerb, 1, "referred"}, {"visit", kTypeVerb, 1, "visited"},
         {"play", kTypeVerb, 1, "played"},   {"love", kTypeVerb, 1, "loved"},   {"die", kTypeVerb, 4, "dying"},
         {"see", kTypeVerb, 4, "seeing"},    {"make", kTypeVerb, 4, "making"},  {"stop", kTypeVerb, 4, "stopping"},
+        {"be", kTypeVerb, 4, "being"},      {"type", kTypeVerb, 4, "typing"},  {"rhyme", kTypeVerb, 4, "rhyming"},
         {"go", kTypeVerb, 3, "goes"},       {"fly", kTypeVerb, 3, "flies"},    {"watch", kTypeVerb, 3, "watches"},
         {"big", kTypeAdjective, 1, "bigger"}, {"big", kTypeAdjective, 2, "biggest"},
         {"happy", kTypeAdjective, 1, "happier"}, {"nice", kTypeAdjective, 2, "nicest"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tq/dictionary/entry_keys.h"
 #include "tq/dictionary/tests/user_dictionary_fixture.h"
@@ -67,6 +69,36 @@ TEST_F(UserDictionaryTest, DeletingAWordRemovesItsFormsButKeepsOtherEntriesOnThe
     EXPECT_EQ(Describe(h, "saws"), "");
     EXPECT_EQ(UserDictionaryDeleteKey(h, "see"), 0);
     EXPECT_EQ(Describe(h, "saw"), "");
+    EXPECT_EQ(Describe(h, "seeing"), "");
+}
+
+// A delete that removes nothing (no such key, or only another entry's form) answers 0
+// and changes no byte of the dictionary or of its journal: no commit is made for it.
+TEST_F(UserDictionaryTest, DeletingAMissingHeadwordLeavesTheFilesUntouched) {
+    const int h = Open(0);
+    ASSERT_EQ(Add(h, "see (v,9999,saw,seen,sees,seeing) :見る"), 0);
+    auto files = [&] {
+        std::vector<std::string> contents;
+        for (const char* ext : {".udc", ".key", ".dir", ".udc-journal"}) {
+            std::ifstream in(Base() + ext, std::ios::binary);
+            contents.push_back(in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>");
+        }
+        return contents;
+    };
+    const auto before = files();
+    ASSERT_NE(before[3], "<none>");
+    const struct {
+        const char* text;
+        int mode;
+    } cases[] = {{"absent", 0}, {"absent", 1}, {"saw", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " mode " << c.mode);
+        EXPECT_EQ(UserDictionaryDeleteHeadword(h, c.text, c.mode), 0);
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_EQ(Describe(h, "saw"), "see: 見る");
+    EXPECT_EQ(UserDictionaryDeleteHeadword(h, "saw", 1), 1);
+    EXPECT_NE(files(), before);
     EXPECT_EQ(Describe(h, "seeing"), "");
 }
 
