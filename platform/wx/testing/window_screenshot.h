@@ -1,8 +1,9 @@
-// A window of a test as the screen shows it, saved as a PNG to look at.
+// A window of a test as the screen shows it: its pixels to check, or a PNG to look at.
 #pragma once
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -13,27 +14,21 @@
 
 namespace tq_testing {
 
+// What the display shows in `rect` (screen coordinates) now, read from the X server
+// itself; parts off the screen are black. Invalid when the display cannot be read.
+wxImage CaptureScreen(const wxRect& rect);
+
+// The window as the screen shows it now, without handling events first.
+wxImage CaptureWindowAsShown(wxWindow* window);
+
 // Without handling events first (for code that runs inside a dialog's own loop).
-inline void SaveWindowAsShown(wxWindow* window, const std::string& file) {
-    window->Update();
-    wxScreenDC source;
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    wxMemoryDC target(bitmap);
-    target.Blit(0, 0, rect.width, rect.height, &source, rect.x, rect.y);
-    target.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
-}
+void SaveWindowAsShown(wxWindow* window, const std::string& file);
+
+// Brings the window up and waits until it has painted and the screen has settled;
+// false when that did not happen in time.
+bool WaitUntilShownAndPainted(wxWindow& window);
 
 // Once the window shows and has painted.
-inline void SaveScreenshot(wxWindow& window, const std::string& file) {
-    window.Raise();
-    window.Refresh();
-    window.Update();
-    PumpEventsUntil([&] { return window.IsShownOnScreen(); });
-    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
-    SaveWindowAsShown(&window, file);
-}
+void SaveScreenshot(wxWindow& window, const std::string& file);
 
 }  // namespace tq_testing

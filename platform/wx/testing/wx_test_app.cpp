@@ -93,6 +93,19 @@ class WxTestEnvironment : public testing::Environment {
 [[maybe_unused]] testing::Environment* const g_environment =
     testing::AddGlobalTestEnvironment(new WxTestEnvironment);
 
+// Each test starts with no answers and no dialogs answered, so that what a test counts
+// and which dialog an answer meets do not depend on the tests run before it in the
+// same program.
+class ModalAnswersPerTest : public testing::EmptyTestEventListener {
+  public:
+    void OnTestStart(const testing::TestInfo&) override { ForgetModalAnswers(); }
+};
+
+struct ListenerRegistration {
+    ListenerRegistration() { testing::UnitTest::GetInstance()->listeners().Append(new ModalAnswersPerTest); }
+};
+[[maybe_unused]] const ListenerRegistration g_listenerRegistration;
+
 }  // namespace
 
 bool PumpEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -21,7 +21,8 @@ bool PumpEventsUntil(const std::function<bool()>& done,
 // answers one dialog, in order.
 void AnswerNextModalDialog(int buttonId, std::function<void(wxDialog&)> inspect = {});
 
-// Dialogs answered so far, and answers still waiting for their dialog.
+// Dialogs answered so far in the running test, and answers still waiting for their
+// dialog; each test starts with none of either.
 int AnsweredModalDialogs();
 int PendingModalAnswers();
 void ForgetModalAnswers();

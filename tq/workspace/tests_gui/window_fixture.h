@@ -46,10 +46,7 @@ class WindowTest : public ::testing::Test, protected MainWindowHarness {
     void SaveScreenshot(const std::string& file) { SaveWindowScreenshot(frame_, file); }
     // Any top-level window as the screen shows it, saved as a PNG.
     static void SaveWindowScreenshot(wxWindow* window, const std::string& file) {
-        window->Raise();
-        window->Update();
-        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
-        SaveWindowAsShown(window, file);
+        tq_testing::SaveScreenshot(*window, file);
     }
     // The same without pumping events first (for code that runs inside a dialog's loop).
     static void SaveWindowAsShown(wxWindow* window, const std::string& file) {

@@ -4,8 +4,6 @@
 // and the editor that checks and saves one. Screenshots go to the build tree's tests/.
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -16,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/clipboard.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/workspace/script_edit_dlg.h"
 #include "tq/workspace/script_input_dlg.h"
@@ -33,19 +32,7 @@ std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
 // What the window shows on screen, as tests/<name>.png of the build tree.
 void Shot(wxWindow& window, const std::string& name) {
-    window.Raise();
-    window.Refresh();
-    window.Update();
-    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
-    wxScreenDC screen;
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    wxMemoryDC target(bitmap);
-    target.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    target.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.ConvertToImage().SaveFile(wxString::FromUTF8((BinaryDir() / "tests" / (name + ".png")).string()),
-                                     wxBITMAP_TYPE_PNG);
+    SaveScreenshot(window, (BinaryDir() / "tests" / (name + ".png")).string());
 }
 
 // Scripts run on a view that hands every command to the real host.

@@ -5,8 +5,6 @@
 #include "tq/document/editor/wx/nedit2_window.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -18,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/layout_strategy1.h"
@@ -83,15 +82,8 @@ class EditorWindowTest : public ::testing::Test {
     // cannot be read.
     wxImage Screen() {
         wxSize size = window_->GetClientSize();
-        wxBitmap shot(size, 24);
-        {
-            wxMemoryDC memory(shot);
-            wxScreenDC screen;
-            wxPoint origin = window_->ClientToScreen(wxPoint(0, 0));
-            memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, origin.x, origin.y);
-        }
-        wxImage image = shot.ConvertToImage();
-        if (Dark(image, wxRect(wxPoint(0, 0), size)) == 0)
+        wxImage image = tq_testing::CaptureScreen(wxRect(window_->ClientToScreen(wxPoint(0, 0)), size));
+        if (!image.IsOk() || Dark(image, wxRect(wxPoint(0, 0), size)) == 0)
             image = window_->backing().ConvertToImage();
         return image;
     }
