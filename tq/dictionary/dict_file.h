@@ -93,7 +93,7 @@ class DictJournal {
     DictJournal& operator=(const DictJournal&) = delete;
 
     // The files take part in this journal's transactions, in this order (the order the
-    // journal file names them by).
+    // log names them by).
     void Attach(DictFile& file);
     void Detach(DictFile& file);
     const std::string& path() const { return path_; }
