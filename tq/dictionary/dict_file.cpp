@@ -146,12 +146,15 @@ bool ReadLengths(platform::ByteReader& r, std::vector<int64_t>& lengths) {
     return r.ok();
 }
 
-// One record of either kind; false when it is not whole.
-bool ReadRecord(platform::ByteReader& r, uint32_t files, JournalRecord& record) {
+// One record of either kind; false when it is not whole or reaches past the length its
+// file has (every write of a commit, and every byte it replaced, lies within it).
+bool ReadRecord(platform::ByteReader& r, const std::vector<int64_t>& lengths, JournalRecord& record) {
     record.file = r.U32();
     record.offset = static_cast<int64_t>(r.U64());
     const uint32_t size = r.U32();
-    if (!r.ok() || record.file >= files || record.offset < 0 || size > r.remaining()) return false;
+    if (!r.ok() || record.file >= lengths.size() || record.offset < 0 || size > r.remaining() ||
+        record.offset > lengths[record.file] - static_cast<int64_t>(size))
+        return false;
     auto bytes = r.View(size);
     record.bytes.assign(bytes.begin(), bytes.end());
     return r.ok();
@@ -160,7 +163,7 @@ bool ReadRecord(platform::ByteReader& r, uint32_t files, JournalRecord& record) 
 // The frames of a log after its head, as far as they are whole and in sequence: the
 // first damaged one was never followed by writes in place.
 void ParseFrames(const std::vector<uint8_t>& data, platform::ByteReader& r, uint64_t salt, ParsedJournal& out) {
-    const auto files = static_cast<uint32_t>(out.lengths.size());
+    const size_t files = out.lengths.size();
     for (uint32_t sequence = 1; r.remaining() > 0; ++sequence) {
         const size_t start = r.position();
         std::vector<int64_t> lengths;
@@ -171,7 +174,7 @@ void ParseFrames(const std::vector<uint8_t>& data, platform::ByteReader& r, uint
         std::vector<JournalRecord> records;
         for (uint32_t i = 0; i < count; ++i) {
             JournalRecord record;
-            if (!ReadRecord(r, files, record)) return;
+            if (!ReadRecord(r, lengths, record)) return;
             records.push_back(std::move(record));
         }
         const size_t end = r.position();
@@ -203,7 +206,7 @@ bool ParseJournal(const std::vector<uint8_t>& data, ParsedJournal& out) {
     while (r.remaining() > 0) {
         const size_t start = r.position();
         JournalRecord record;
-        if (r.U32() != kRecordMark || !ReadRecord(r, static_cast<uint32_t>(out.lengths.size()), record)) break;
+        if (r.U32() != kRecordMark || !ReadRecord(r, out.lengths, record)) break;
         const size_t end = r.position();
         const uint64_t recordSum = r.U64();
         if (!r.ok() || recordSum != (Checksum(data.data() + start, end - start) ^ salt)) break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,38 +295,76 @@ TEST_F(DictFileTest, AJournalLeftBehindIsRolledBackAndABrokenOneForgotten) {
     EXPECT_FALSE(std::filesystem::exists(Path("a-journal")));
 }
 
+// Journal bytes as the writer lays them out, for logs made by hand.
+void PutLe(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+uint64_t Fnv(const std::string& s) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+std::string JournalHead(const char (&magic)[9], int64_t length, uint64_t salt) {
+    std::string head(magic, 8);
+    PutLe(head, 1, 4);
+    PutLe(head, static_cast<uint64_t>(length), 8);
+    PutLe(head, salt, 8);
+    PutLe(head, Fnv(head), 8);
+    return head;
+}
+
 // A crash under an earlier version leaves an undo journal: the bytes its commit was
 // replacing and the lengths to cut back to. It is still rolled back.
 TEST_F(DictFileTest, AnUndoJournalOfAnEarlierVersionIsRolledBack) {
     Make("a", "new content and more");
-    auto le = [](std::string& out, uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    auto sum = [](const std::string& s) {
-        uint64_t h = 1469598103934665603ULL;
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ULL;
-        }
-        return h;
-    };
     const uint64_t salt = 0x1234;
-    std::string journal("TQJRNL2\0", 8);
-    le(journal, 1, 4);
-    le(journal, 11, 8);  // "new content" was "old content"
-    le(journal, salt, 8);
-    le(journal, sum(journal), 8);
     std::string record;
-    le(record, 0x4A524543, 4);
-    le(record, 0, 4);
-    le(record, 0, 8);
-    le(record, 3, 4);
+    PutLe(record, 0x4A524543, 4);
+    PutLe(record, 0, 4);
+    PutLe(record, 0, 8);
+    PutLe(record, 3, 4);
     record += "old";
-    le(record, sum(record) ^ salt, 8);
-    Make("a-journal", journal + record);
+    PutLe(record, Fnv(record) ^ salt, 8);
+    // "new content" was "old content".
+    Make("a-journal", JournalHead("TQJRNL2\0", 11, salt) + record);
     ASSERT_EQ(DictJournal::Recover(Path("a-journal"), Path("a"), {Path("a")}), 0);
     EXPECT_EQ(Contents(Path("a")), "old content");
     EXPECT_FALSE(std::filesystem::exists(Path("a-journal")));
+}
+
+// A frame whose bytes would land past the length it gives its file is no commit of
+// this writer's: it is not replayed, and neither is anything after it.
+TEST_F(DictFileTest, AFrameReachingPastItsFileIsNotReplayed) {
+    struct Case {
+        int64_t offset;
+        const char* bytes;
+        const char* after;
+    };
+    for (const Case& c : {Case{0, "NEW", "NEW content"}, Case{9, "XXXXX", "old content"},
+                          Case{int64_t{1} << 62, "X", "old content"}}) {
+        Make("a", "old content");
+        const uint64_t salt = 0x5678;
+        std::string frame;
+        PutLe(frame, 0x4D524646, 4);
+        PutLe(frame, 1, 4);  // sequence
+        PutLe(frame, 1, 4);  // files
+        PutLe(frame, 11, 8);
+        PutLe(frame, 1, 4);  // records
+        PutLe(frame, 0, 4);
+        PutLe(frame, static_cast<uint64_t>(c.offset), 8);
+        PutLe(frame, std::strlen(c.bytes), 4);
+        frame += c.bytes;
+        PutLe(frame, Fnv(frame) ^ salt, 8);
+        Make("a-journal", JournalHead("TQJRNL3\0", 11, salt) + frame);
+        ASSERT_EQ(DictJournal::Recover(Path("a-journal"), Path("a"), {Path("a")}), 0) << c.offset;
+        EXPECT_EQ(Contents(Path("a")), c.after) << c.offset;
+        EXPECT_FALSE(std::filesystem::exists(Path("a-journal")));
+    }
 }
 
 TEST_F(DictFileTest, OneWriterAtATime) {
