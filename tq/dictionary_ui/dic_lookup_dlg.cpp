@@ -15,8 +15,10 @@
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/detail/wx_sjis.h"
 #include "tq/dictionary_ui/dict_lookup_result.h"
 #include "tq/dictionary_ui/registration_engines.h"
+#include "tq/dictionary_ui/word_result_controls.h"
 
 namespace tq {
 
@@ -24,15 +26,8 @@ namespace {
 
 constexpr const char* kRectKey = "DVIEW";
 
-wxString FromSjis(const std::string& sjis) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis));
-}
-
-std::string ToSjis(const wxString& text) {
-    std::string sjis;
-    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
-    return sjis;
-}
+using detail::FromSjis;
+using detail::ToSjis;
 
 // One look-up result object serves every Japanese look-up of the program.
 DictLookupResult& JapaneseLookup() {
@@ -60,28 +55,13 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
     tabBar_->AddPage(new wxPanel(tabBar_), wxString::FromUTF8("日英"));
 
     // The word row: label, combo and the four buttons (dialog units of the design).
-    word_ = new wxComboBox(this, kIdWord, wxString(), wxDefaultPosition, ConvertDialogToPixels(wxSize(110, -1)), 0,
-                           nullptr, wxCB_DROPDOWN);
     // The field counts characters; the look-up cuts the bytes to the same limit.
-    word_->SetMaxLength(static_cast<unsigned long>(kLookupWordBytes));
-    const wxSize button = ConvertDialogToPixels(wxSize(40, 14));
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("見出し語(&J) :")), 0,
-             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(word_, 1, wxALIGN_CENTER_VERTICAL);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto addButton = [&](int id, const char* text) {
-        auto* b = new wxButton(this, id, wxString::FromUTF8(text), wxDefaultPosition, button);
-        buttons->Add(b, 0, wxRIGHT, 3);
-        return b;
-    };
-    addButton(kIdLookUp, "参照(&R)")->SetDefault();
-    addButton(kIdRegister, "登録(&W)");
-    addButton(kIdSettings, "辞書設定(&S)");
-    addButton(kIdHelp, "ヘルプ(&H)");
-
-    result_ = new platform::CMenuEdit(this, kIdResult, wxTE_MULTILINE | wxTE_READONLY);
-    result_->SetMinSize(ConvertDialogToPixels(wxSize(206, 80)));
+    const WordResultControls controls = MakeWordResultControls(
+        *this, kIdWord, static_cast<unsigned long>(kLookupWordBytes), 40,
+        {{kIdLookUp, "参照(&R)"}, {kIdRegister, "登録(&W)"}, {kIdSettings, "辞書設定(&S)"}, {kIdHelp, "ヘルプ(&H)"}},
+        kIdResult);
+    word_ = controls.word;
+    result_ = controls.result;
     result_->SetMenu({{kIdCopy, "ｺﾋﾟｰ(&C)"}, {kIdLookUpSelection, "参照(&R)"}, {kIdRegisterSelection, "登録(&W)"}},
                      [this](int id) {
                          long from = 0, to = 0;
@@ -90,8 +70,8 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
                      });
 
     auto* body = new wxBoxSizer(wxVERTICAL);
-    body->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
-    body->Add(buttons, 0, wxALIGN_RIGHT | wxBOTTOM, 4);
+    body->Add(controls.row, 0, wxEXPAND | wxBOTTOM, 4);
+    body->Add(controls.buttons, 0, wxALIGN_RIGHT | wxBOTTOM, 4);
     body->Add(result_, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(tabBar_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);

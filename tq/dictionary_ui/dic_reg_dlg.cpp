@@ -24,14 +24,14 @@
 #include "tq/dictionary_ui/reg_line_buffer.h"
 #include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_engines.h"
+#include "tq/dictionary_ui/detail/wx_sjis.h"
 
 namespace tq {
 
 namespace {
 
-wxString FromSjis(const std::string& sjis) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis));
-}
+using detail::FromSjis;
+using detail::ToSjis;
 
 // The feature list dialog adds to the case page it was opened from.
 class CaseFeatureOwner : public FeatureListOwner {
@@ -43,12 +43,6 @@ class CaseFeatureOwner : public FeatureListOwner {
   private:
     CCaseFeaturePage& page_;
 };
-
-std::string ToSjis(const wxString& text) {
-    std::string sjis;
-    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
-    return sjis;
-}
 
 // The first registration dialog of the session opens in the middle of the desktop.
 bool firstOpen = true;

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "tq/dictionary_ui/feature_hierarchy.h"
+#include "tq/dictionary_ui/detail/wx_sjis.h"
 
 namespace tq {
 namespace {
@@ -24,7 +25,7 @@ struct ItemIndex : wxTreeItemData {
     size_t index;
 };
 
-wxString FromSjis(const std::string& sjis) { return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis)); }
+using detail::FromSjis;
 
 }  // namespace
 

@@ -13,8 +13,10 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/dictionary_ui/detail/wx_sjis.h"
 #include "tq/dictionary_ui/ref_dic_window_model.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
+#include "tq/dictionary_ui/word_result_controls.h"
 
 namespace tq {
 
@@ -22,13 +24,8 @@ namespace {
 
 constexpr const char* kRectKey = "ZUVIR";
 
-wxString FromSjis(const std::string& sjis) { return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis)); }
-
-std::string ToSjis(const wxString& text) {
-    std::string sjis;
-    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
-    return sjis;
-}
+using detail::FromSjis;
+using detail::ToSjis;
 
 }  // namespace
 
@@ -37,27 +34,12 @@ CRefDicDlg::CRefDicDlg(wxWindow* parent, CRefDictionarySet& set, std::function<v
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX),
       set_(set),
       destroyed_(std::move(destroyed)) {
-    word_ = new wxComboBox(this, kIdWord, wxString(), wxDefaultPosition, ConvertDialogToPixels(wxSize(110, -1)), 0,
-                           nullptr, wxCB_DROPDOWN);
-    word_->SetMaxLength(100);
-    const wxSize button = ConvertDialogToPixels(wxSize(44, 14));
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("見出し語(&J) :")), 0,
-             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(word_, 1, wxALIGN_CENTER_VERTICAL);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto addButton = [&](int id, const char* text) {
-        auto* b = new wxButton(this, id, wxString::FromUTF8(text), wxDefaultPosition, button);
-        buttons->Add(b, 0, wxRIGHT, 3);
-        return b;
-    };
-    addButton(kIdSearch, "検索(&S)")->SetDefault();
-    addButton(kIdPrevWord, "←前単語(&P)");
-    addButton(kIdNextWord, "次単語(&N) →");
-    addButton(kIdHelp, "ヘルプ(&H)");
-
-    result_ = new platform::CMenuEdit(this, kIdResult, wxTE_MULTILINE | wxTE_READONLY);
-    result_->SetMinSize(ConvertDialogToPixels(wxSize(206, 80)));
+    const WordResultControls controls = MakeWordResultControls(
+        *this, kIdWord, 100, 44,
+        {{kIdSearch, "検索(&S)"}, {kIdPrevWord, "←前単語(&P)"}, {kIdNextWord, "次単語(&N) →"}, {kIdHelp, "ヘルプ(&H)"}},
+        kIdResult);
+    word_ = controls.word;
+    result_ = controls.result;
     // Menu 148.
     result_->SetMenu({{kIdCopy, "ｺﾋﾟｰ(&C)"}, {kIdSearch, "検索(&S)"}, {kIdPrevWord, "前単語(&P)"},
                       {kIdNextWord, "次単語(&N)"}},
@@ -68,8 +50,8 @@ CRefDicDlg::CRefDicDlg(wxWindow* parent, CRefDictionarySet& set, std::function<v
                      });
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+    top->Add(controls.row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    top->Add(controls.buttons, 0, wxALIGN_RIGHT | wxALL, 6);
     top->Add(result_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     SetSizerAndFit(top);
     SetMinSize(GetSize());

@@ -11,16 +11,13 @@
 
 #include "platform/codepage.h"
 #include "platform/wx/wx_text.h"
+#include "tq/dictionary_ui/detail/wx_sjis.h"
 
 namespace tq {
 
 namespace {
 
-std::string ToSjis(const wxString& text) {
-    std::string sjis;
-    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
-    return sjis;
-}
+using detail::ToSjis;
 
 bool SameItems(const wxItemContainerImmutable& box, const std::vector<std::string>& items) {
     if (box.GetCount() != items.size()) return false;
