@@ -255,4 +255,49 @@ TEST_F(ComClientTest, EngineByIdOutlivesItsFactoryAndTranslatesAfterACancel) {
     EXPECT_EQ(canUnload_(), S_OK);
 }
 
+// A Cancel is heard between sentences: the cancelled translation of a long text ends
+// with the sentences it had, and the next translation does not wait for the rest.
+TEST_F(ComClientTest, ACancelledLongTranslationStopsBetweenSentences) {
+    {
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
+        Ref<IEngineFactory> factory;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory,
+                                   reinterpret_cast<void**>(factory.put())),
+                  S_OK);
+        Text id(u"TrnSrvEJ.Document.tq6");
+        VARIANT which;
+        which.vt = VT_BSTR;
+        which.bstrVal = id.b;
+        Ref<IEngine> engine;
+        ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+        ASSERT_EQ(Wait(factory.p), ccCompleted);
+
+        constexpr int32_t kSentences = 3000;
+        std::u16string many;
+        for (int i = 0; i < kSentences; ++i) many += u"The big cat reads a book. ";
+        Text longText(many.c_str());
+        Ref<ITranslateResult> cancelled;
+        ASSERT_EQ(engine->Translate(longText.b, 0, cancelled.put()), S_OK);
+        ASSERT_EQ(engine->Cancel(), S_OK);
+
+        Text original(u"This is a pen.");
+        Ref<ITranslateResult> next;
+        ASSERT_EQ(engine->Translate(original.b, 0, next.put()), S_OK);
+        ThreadStatus status = ccPending;
+        ASSERT_EQ(engine->WaitForCompletion(60000, &status), S_OK);
+        ASSERT_EQ(status, ccCompleted);
+        Text translation;
+        ASSERT_EQ(next->get_Translation(&translation.b), S_OK);
+        EXPECT_NE(translation.str().find(u"ペン"), std::u16string::npos);
+
+        Ref<ISentences> sentences;
+        ASSERT_EQ(cancelled->get_Sentences(sentences.put()), S_OK);
+        int32_t count = -1;
+        ASSERT_EQ(sentences->get_Count(&count), S_OK);
+        EXPECT_LT(count, kSentences);
+    }
+    EXPECT_EQ(canUnload_(), S_OK);
+}
+
 }  // namespace
