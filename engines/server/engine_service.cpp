@@ -224,6 +224,8 @@ struct EngineService::Client {
     // Choices learned while the list names no learning dictionary: for this session.
     LearnedWords learned;
     std::shared_ptr<LearningDictionary> learning;
+    // The word whose candidates were listed last (as learned choices are keyed).
+    std::string listedWord;
     std::shared_ptr<Job> job;
     bool fetched = false;
     BstrBytes resultMarks{0, 0};
@@ -688,6 +690,10 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
                 return kErrBadArgument;
             const WordPiece& p = t->pieces[word];
+            if (dispid == kGetWordAlternatives) {
+                const std::string listed = t->source.substr(static_cast<size_t>(p.srcStart), static_cast<size_t>(p.srcLen));
+                client->listedWord = ej_ ? LowerAscii(listed) : listed;
+            }
             const std::vector<Alternative> list = dispid == kGetWordAlternatives
                                                       ? WordAlternatives(*client, *t, p)
                                                       : PartsOfSpeech(p);
@@ -752,6 +758,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
             if (ej_) text = LowerAscii(text);
+            // A client that names no word (tq's Japanese-to-English change names none)
+            // means the word whose candidates it shows: the others stay learned.
+            if (text.empty()) text = std::exchange(client->listedWord, std::string());
             if (text.empty()) {
                 client->learned.clear();
             } else {
