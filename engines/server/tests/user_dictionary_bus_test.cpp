@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -76,6 +77,18 @@ class UserDictionaryBusTest : public tq_testing::EngineFixture {
         return std::string(text, static_cast<size_t>(std::max(length, 0)));
     }
     static std::string List(const Side& side) { return "\tS01\tW0A" + side.dictionary; }
+    // Registers English entry lines written in UTF-8, each under the headword before its "(".
+    void RegisterLines(tq::Transrv& client, std::initializer_list<const char*> lines) {
+        for (const char* line : lines) {
+            const std::string text = Sjis(line) + "\r\n";
+            const std::string headword = text.substr(0, text.find('('));
+            int32_t status = -1;
+            ASSERT_EQ(client.RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                                           static_cast<int32_t>(text.size()), &status),
+                      0)
+                << line;
+        }
+    }
 
     std::vector<Side> sides_;
 };
@@ -223,15 +236,8 @@ TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
 TEST_F(UserDictionaryBusTest, RegisteredIrregularWordsAreFoundThroughTheirForms) {
     const Side& side = sides_[0];
     auto client = Listed(side);
-    for (const char* line : {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}) {
-        const std::string text = Sjis(line) + "\r\n";
-        const std::string headword = text.substr(0, text.find('('));
-        int32_t status = -1;
-        ASSERT_GE(client->RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
-                                        static_cast<int32_t>(text.size()), &status),
-                  0)
-            << line;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        RegisterLines(*client, {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}));
     const struct {
         const char* sentence;
         const char* registered;
@@ -379,19 +385,11 @@ TEST_F(UserDictionaryBusTest, ALearnedChoiceOutlivesTheServers) {
 // A system dictionary of the test's own that knows the names: マリア, パリ and ロンドン.
 class ProperNameBusTest : public UserDictionaryBusTest {
   protected:
-    static std::string EdictFile(const std::filesystem::path& folder) {
-        const char* lines =
-            "　？？？ /names of the test/\n"
-            "マリア /(n) Mary/(P)/\n"
-            "パリ /(n) Paris/(P)/\n"
-            "ロンドン /(n) London/(P)/\n";
-        std::string euc;
-        EXPECT_TRUE(platform::TryConvert("UTF-8", "EUC-JP", lines, euc));
-        const std::filesystem::path file = folder / "names.euc";
-        std::ofstream(file, std::ios::binary) << euc;
-        return file.string();
-    }
-    tq_testing::ScopedEnv edict_{"ORVANTA_EDICT", EdictFile(dir_.path())};
+    tq_testing::ScopedEnv edict_{"ORVANTA_EDICT", tq_testing::WriteEdict(dir_.path(),
+                                                                       "　？？？ /names of the test/\n"
+                                                                       "マリア /(n) Mary/(P)/\n"
+                                                                       "パリ /(n) Paris/(P)/\n"
+                                                                       "ロンドン /(n) London/(P)/\n")};
 };
 
 // Names registered with their capitals win over the system dictionary wherever a
@@ -400,15 +398,7 @@ class ProperNameBusTest : public UserDictionaryBusTest {
 TEST_F(ProperNameBusTest, RegisteredNamesWinInEveryCaseASentenceWritesThem) {
     const Side& side = sides_[0];
     auto client = Listed(side);
-    for (const char* line : {"Mary(n):メアリー", "Paris(n):巴里", "London(n):倫敦", "US(n):米国"}) {
-        const std::string text = Sjis(line) + "\r\n";
-        const std::string headword = text.substr(0, text.find('('));
-        int32_t status = -1;
-        ASSERT_EQ(client->RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
-                                        static_cast<int32_t>(text.size()), &status),
-                  0)
-            << line;
-    }
+    ASSERT_NO_FATAL_FAILURE(RegisterLines(*client, {"Mary(n):メアリー", "Paris(n):巴里", "London(n):倫敦", "US(n):米国"}));
     const struct {
         const char* sentence;
         std::vector<const char*> registered;

@@ -60,6 +60,23 @@ class ComClientTest : public ::testing::Test {
     HRESULT (*canUnload_)() = nullptr;
 };
 
+// The factory as a program creates it, by its ProgID.
+void CreateFactory(Ref<IEngineFactory>& factory) {
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory, reinterpret_cast<void**>(factory.put())),
+              S_OK);
+}
+
+// An engine by its id: the factory's request finds its detail.
+void EngineById(IEngineFactory* factory, const char16_t* eid, Ref<IEngine>& engine) {
+    Text id(eid);
+    VARIANT which;
+    which.vt = VT_BSTR;
+    which.bstrVal = id.b;
+    ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+}
+
 ThreadStatus Wait(IClientThread* owner) {
     ThreadStatus status = ccPending;
     EXPECT_EQ(owner->WaitForCompletion(-1, &status), S_OK);
@@ -68,11 +85,8 @@ ThreadStatus Wait(IClientThread* owner) {
 
 TEST_F(ComClientTest, TranslatesAndLooksUpThroughTheObjectModel) {
     {
-        CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
         Ref<IEngineFactory> factory;
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory, reinterpret_cast<void**>(factory.put())),
-                  S_OK);
+        ASSERT_NO_FATAL_FAILURE(CreateFactory(factory));
         Text implementation;
         ASSERT_EQ(factory->get_Implementation(&implementation.b), S_OK);
         EXPECT_EQ(implementation.str(), u"Wemble");
@@ -186,11 +200,7 @@ TEST_F(ComClientTest, TranslatesAndLooksUpThroughTheObjectModel) {
 
         // An engine by its id: its detail comes with the factory's request.
         Ref<IEngine> byId;
-        Text je(u"tq6je");
-        VARIANT id2;
-        id2.vt = VT_BSTR;
-        id2.bstrVal = je.b;
-        ASSERT_EQ(factory->GetEngine(id2, byId.put()), S_OK);
+        ASSERT_NO_FATAL_FAILURE(EngineById(factory.p, u"tq6je", byId));
         ASSERT_EQ(Wait(factory.p), ccCompleted);
         Ref<IEngineDetail> detail;
         ASSERT_EQ(byId->get_Detail(detail.put()), S_OK);
@@ -215,17 +225,9 @@ TEST_F(ComClientTest, EngineByIdOutlivesItsFactoryAndTranslatesAfterACancel) {
     {
         Ref<IEngine> engine;
         {
-            CLSID clsid{};
-            ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
             Ref<IEngineFactory> factory;
-            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory,
-                                       reinterpret_cast<void**>(factory.put())),
-                      S_OK);
-            Text id(u"TrnSrvEJ.Document.tq6");
-            VARIANT which;
-            which.vt = VT_BSTR;
-            which.bstrVal = id.b;
-            ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+            ASSERT_NO_FATAL_FAILURE(CreateFactory(factory));
+            ASSERT_NO_FATAL_FAILURE(EngineById(factory.p, u"TrnSrvEJ.Document.tq6", engine));
         }
         Ref<IEngineDetail> detail;
         ASSERT_EQ(engine->get_Detail(detail.put()), S_OK);
@@ -259,18 +261,10 @@ TEST_F(ComClientTest, EngineByIdOutlivesItsFactoryAndTranslatesAfterACancel) {
 // with the sentences it had, and the next translation does not wait for the rest.
 TEST_F(ComClientTest, ACancelledLongTranslationStopsBetweenSentences) {
     {
-        CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
         Ref<IEngineFactory> factory;
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory,
-                                   reinterpret_cast<void**>(factory.put())),
-                  S_OK);
-        Text id(u"TrnSrvEJ.Document.tq6");
-        VARIANT which;
-        which.vt = VT_BSTR;
-        which.bstrVal = id.b;
+        ASSERT_NO_FATAL_FAILURE(CreateFactory(factory));
         Ref<IEngine> engine;
-        ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+        ASSERT_NO_FATAL_FAILURE(EngineById(factory.p, u"TrnSrvEJ.Document.tq6", engine));
         ASSERT_EQ(Wait(factory.p), ccCompleted);
 
         constexpr int32_t kSentences = 3000;

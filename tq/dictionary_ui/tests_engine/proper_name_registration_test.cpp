@@ -4,11 +4,8 @@
 // capitals.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/testing/recording_message_ui.h"
 #include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary_ui/dic_reg_commands.h"
@@ -18,19 +15,6 @@
 
 namespace tq_testing {
 namespace {
-
-std::string NamesEdict(const std::filesystem::path& folder) {
-    const char* lines =
-        "　？？？ /names of the test/\n"
-        "マリア /(n) Mary/(P)/\n"
-        "パリ /(n) Paris/(P)/\n"
-        "ロンドン /(n) London/(P)/\n";
-    std::string euc;
-    EXPECT_TRUE(platform::TryConvert("UTF-8", "EUC-JP", lines, euc));
-    const std::filesystem::path file = folder / "names.euc";
-    std::ofstream(file, std::ios::binary) << euc;
-    return file.string();
-}
 
 class ProperNameRegistrationTest : public LookupEngineFixture {
   protected:
@@ -46,7 +30,11 @@ class ProperNameRegistrationTest : public LookupEngineFixture {
     }
 
     // Set before the fixture starts the servers.
-    ScopedEnv edict_{"ORVANTA_EDICT", NamesEdict(dir_.path())};
+    ScopedEnv edict_{"ORVANTA_EDICT", WriteEdict(dir_.path(),
+                                                 "　？？？ /names of the test/\n"
+                                                 "マリア /(n) Mary/(P)/\n"
+                                                 "パリ /(n) Paris/(P)/\n"
+                                                 "ロンドン /(n) London/(P)/\n")};
 };
 
 TEST_F(ProperNameRegistrationTest, RegisteredNamesHaveNoPluralAndWinOverTheSystemDictionary) {
