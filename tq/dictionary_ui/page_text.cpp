@@ -1,6 +1,5 @@
 #include "tq/dictionary_ui/detail/page_text.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "platform/cstring.h"
@@ -27,8 +26,7 @@ size_t SjBoundaryAtOrAfter(std::string_view text, size_t start) {
     return at;
 }
 
-// Both searches walk the text once: entry lines may be long, and the pages search them
-// many times.
+// Each search walks the text once, from its start: entry lines may be long.
 int SjFind(const std::string& text, const char* what, int start) {
     const std::string_view line = LineOf(text);
     if (start >= static_cast<int>(line.size())) return -1;
