@@ -24,7 +24,12 @@ HRESULT ClientThread::WaitForCompletion(int32_t timeout, ThreadStatus* status) {
 }
 
 HRESULT ClientThread::Cancel() {
-    if (worker_ && worker_->IsBusy() && !cancelled_) cancelled_ = true;
+    if (worker_ && worker_->IsBusy() && !cancelled_) {
+        cancelled_ = true;
+        // A translation stops between its parts: the next request need not wait for the
+        // rest of the text.
+        worker_->RequestStop();
+    }
     return S_OK;
 }
 

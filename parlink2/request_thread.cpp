@@ -62,7 +62,6 @@ void CRequestThread::Loop() {
         if (current_ == nullptr) break;
         IRequestJob* request = current_;
         lock.unlock();
-        stopRequest_.store(false);
         HRESULT hr = request->Run(this);
         request->Release();
         lock.lock();
@@ -84,6 +83,9 @@ bool CRequestThread::Post(IRequestJob* request) {
     // Once stopped, nothing would take it.
     if (work_ || stop_) return false;
     request->AddRef();
+    // Cleared as the request is handed over, not as it starts: a Cancel that comes
+    // before the thread takes it is not lost.
+    stopRequest_.store(false);
     current_ = request;
     posted_ = true;
     done_ = false;

@@ -60,7 +60,7 @@ class CRequestThread {
     // runs first (one that runs longer keeps the thread busy; it then ends on its own
     // after it).
     void Stop();
-    // Read by a request between its steps; cleared before each request.
+    // Read by a request between its steps; cleared before each request, set by a Cancel.
     bool StopRequested() const { return stopRequest_.load(); }
     void RequestStop() { stopRequest_.store(true); }
 

@@ -34,7 +34,8 @@ struct _PLK_ClientData {
 
     HRESULT GetEngineCount(const PLK_EngineDetail& request, uint32_t* count);
     HRESULT GetEngineDetails(const PLK_EngineDetail& request, uint32_t capacity, PLK_EngineDetail* out);
-    HRESULT Translate(BSTR text, uint32_t flags, int32_t* count, PLK_Sentence** sentences);
+    // A part of the text's sentences; `resume` goes on with the text of the last call.
+    HRESULT Translate(BSTR text, uint32_t flags, bool resume, int32_t* count, PLK_Sentence** sentences);
     HRESULT TranslateHtml(const char* charset, const char* targetName, const char* baseUrl, bool displayBoth,
                           const PLK_UrlRewrite* rewrites, uint32_t rewriteCount, const void* html,
                           uint32_t htmlLength, char** text, int32_t* length);

@@ -54,7 +54,7 @@ typedef struct _PLK_ClientData* PLK_CLIENT;
 #define PLK_E_CLASS_NOT_REGISTERED PLATFORM_HRESULT(0x800400F3u)
 #define PLK_E_DICTIONARY_KIND PLATFORM_HRESULT(0x800400F4u)
 #define PLK_E_WORD_NOT_FOUND PLATFORM_HRESULT(0x80040401u)
-/* Part of the incremental translation protocol; this library never answers it. */
+/* PLK_Translate: more sentences of the text follow (call again with mode 1). */
 #define PLK_S_MORE_SENTENCES PLATFORM_HRESULT(0x00040400u)
 
 /* Last-error codes. */
@@ -143,7 +143,10 @@ PLK_API HRESULT PLK_GetEngineList(PLK_CLIENT client, const PLK_EngineDetail* req
 PLK_API HRESULT PLK_LookupFormatted(PLK_CLIENT client, BSTR word, BSTR* entry);
 PLK_API HRESULT PLK_GetProperties(PLK_CLIENT client, int32_t* count, PLK_Property** properties);
 PLK_API HRESULT PLK_SetProperties(PLK_CLIENT client, int32_t count, const PLK_Property* properties);
-/* mode 0 and 1 translate the whole text; mode 2 ends a cancelled sequence (S_OK at once). */
+/* Mode 0 starts translating the text, mode 1 goes on with the text of the call before
+ * (the same BSTR); each call translates a part of the sentences and answers
+ * PLK_S_MORE_SENTENCES while some remain. Mode 2 ends a cancelled sequence (S_OK at
+ * once, no argument looked at). */
 PLK_API HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32_t flags,
                               int32_t* count, PLK_Sentence** sentences);
 /* charset "unicode" or "utf-16": html is zero-terminated UTF-16; "utf-8": zero-terminated

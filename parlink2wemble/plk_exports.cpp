@@ -300,7 +300,8 @@ PLK_API HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32
             *sentences = nullptr;
             return S_OK;
         }
-        HRESULT hr = client->Translate(text, masked, count, sentences);
+        // Mode 1 goes on with the text of the call before; the caller stops between parts.
+        HRESULT hr = client->Translate(text, masked, mode == 1, count, sentences);
         if (SUCCEEDED(hr) && *sentences) {
             for (int32_t i = 0; i < *count; ++i) {
                 PLK_Sentence& s = (*sentences)[i];

@@ -71,6 +71,7 @@ void Transvr::EndSession() {
     clientId_ = -1;
     engineId_.clear();
     threadId_.reset();
+    pending_.reset();
 }
 
 HRESULT Transvr::Start(const char* engineId) {

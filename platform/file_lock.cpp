@@ -31,9 +31,13 @@ fs::path PrivateLockFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         if (IsPrivateFolder(runtime)) return runtime;
     }
-    // /tmp is shared by every user: use a folder that only this user owns, and refuse
-    // one that someone else prepared.
-    fs::path folder = "/tmp/orvanta-" + std::to_string(geteuid());
+    return PrivateFolderIn("/tmp");
+}
+
+fs::path PrivateFolderIn(const fs::path& shared) {
+    // Every user may write there: use a folder that only this user owns, and refuse one
+    // that someone else prepared.
+    fs::path folder = shared / ("orvanta-" + std::to_string(geteuid()));
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fs::path();
     return IsPrivateFolder(folder) ? folder : fs::path();
 }

@@ -16,9 +16,13 @@
 namespace platform {
 
 // $XDG_RUNTIME_DIR when it is this user's alone (owned, no access for others, not a
-// symbolic link), else /tmp/orvanta-<uid>, created for the user alone and checked before
-// each use; an empty path when neither is usable.
+// symbolic link), else /tmp/orvanta-<uid> (PrivateFolderIn("/tmp")); an empty path when
+// neither is usable.
 std::filesystem::path PrivateLockFolder();
+// The folder "orvanta-<uid>" of a folder every user may write to (/tmp): created for the
+// user alone and checked before each use, an empty path when it is not the user's alone
+// (another user's, a link, open to others).
+std::filesystem::path PrivateFolderIn(const std::filesystem::path& shared);
 // Opens (creating when needed, mode 0600) a lock file: -1 (errno set) when it is a
 // symbolic link, not a regular file, or another user's.
 int OpenPrivateLockFile(const std::filesystem::path& file);

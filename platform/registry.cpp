@@ -185,6 +185,10 @@ struct Registry::Impl {
 
     bool Open(const std::filesystem::path& file) {
         path = file;
+        if (path.empty()) {
+            lastError = "no folder of this user's alone for the hive (HOME is not set)";
+            return FailWithNotice("設定ファイルを置くフォルダがありません。設定は保存されません。(" + lastError + ")");
+        }
         if (!CreatePrivateFolders(Folder())) {
             lastError = "cannot create the folder " + Folder().string();
             return FailWithNotice(CannotOpenNotice());
@@ -604,7 +608,12 @@ std::filesystem::path Registry::DefaultHivePath() {
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         config = std::filesystem::path(home) / ".config";
     } else {
-        config = std::filesystem::temp_directory_path();
+        // Without a home, the temporary folder: every user may write there, so only a
+        // folder of this user's alone holds the hive (none: no hive).
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        const std::filesystem::path folder = ec ? std::filesystem::path() : PrivateFolderIn(temp);
+        return folder.empty() ? folder : folder / "registry.sqlite";
     }
     return config / "orvanta" / "registry.sqlite";
 }

@@ -221,7 +221,11 @@ struct EngineService::Client {
     std::string dictList;
     int32_t dictKind = 0;
     bool learn = false;
+    // Choices learned while the list names no learning dictionary: for this session.
     LearnedWords learned;
+    std::shared_ptr<LearningDictionary> learning;
+    // The word whose candidates were listed last (as learned choices are keyed).
+    std::string listedWord;
     std::shared_ptr<Job> job;
     bool fetched = false;
     BstrBytes resultMarks{0, 0};
@@ -319,7 +323,7 @@ int32_t EngineService::TranslateFetched(Client& client, const std::string& text,
     job = std::make_shared<Job>();
     job->clientId = client.id;
     job->source = text;
-    translator_.Translate(text, client.learned, job->translation, nullptr, client.words.get());
+    translator_.Translate(text, Learned(client), job->translation, nullptr, client.words.get());
     job->done = true;
     if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
     client.job = job;
@@ -359,6 +363,10 @@ int32_t EngineService::Restore(Client& client, const std::string& source,
     client.job = job;
     client.fetched = true;
     return 0;
+}
+
+LearnedWords EngineService::Learned(const Client& client) const {
+    return client.learning ? client.learning->Words() : client.learned;
 }
 
 Translation* EngineService::Current(Client& client) {
@@ -439,11 +447,9 @@ bool EngineService::IsQuick(int32_t dispid, const Args& args) {
         case kGetTranInfo:
         case kGetWordAlternatives:
         case kGetPosAlternatives:
-        case kChangeWordTranslation:
         case kChangeWordPos:
         case kGetLearnState:
         case kSetLearn:
-        case kResetLearning:
         case kSelectInterpretation:
         case kSetMode:
         case kApplySettings:
@@ -582,7 +588,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             auto job = std::make_shared<Job>();
             job->clientId = client->id;
             job->source = text;
-            job->learned = client->learned;
+            job->learned = Learned(*client);
             job->command = I(args, 8);
             job->words = client->words;
             job->phraseMarks = marks;
@@ -684,6 +690,10 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
                 return kErrBadArgument;
             const WordPiece& p = t->pieces[word];
+            if (dispid == kGetWordAlternatives) {
+                const std::string listed = t->source.substr(static_cast<size_t>(p.srcStart), static_cast<size_t>(p.srcLen));
+                client->listedWord = ej_ ? LowerAscii(listed) : listed;
+            }
             const std::vector<Alternative> list = dispid == kGetWordAlternatives
                                                       ? WordAlternatives(*client, *t, p)
                                                       : PartsOfSpeech(p);
@@ -711,7 +721,15 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             }
             if (client->learn) {
                 std::string key = t->source.substr(p.srcStart, p.srcLen);
-                client->learned[ej_ ? LowerAscii(key) : key] = p.translation;
+                if (ej_) key = LowerAscii(key);
+                if (!client->learning) {
+                    client->learned[key] = p.translation;
+                } else if (!client->learning->Learn(key, p.translation)) {
+                    // Not learned unless it is kept: the choice is not made either.
+                    p.translation = previous;
+                    translator_.Compose(*t);
+                    return kErrWrite;
+                }
             }
             return 0;
         }
@@ -739,11 +757,16 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kResetLearning:
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
+            if (ej_) text = LowerAscii(text);
+            // A client that names no word (tq's Japanese-to-English change names none)
+            // means the word whose candidates it shows: the others stay learned.
+            if (text.empty()) text = std::exchange(client->listedWord, std::string());
             if (text.empty()) {
                 client->learned.clear();
             } else {
-                client->learned.erase(ej_ ? LowerAscii(text) : text);
+                client->learned.erase(text);
             }
+            if (client->learning && !client->learning->Forget(text)) return kErrWrite;
             return 0;
         case kGetInterpretations: {
             int32_t maximum = I(args, 1);
@@ -802,10 +825,12 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             std::vector<std::string> ids;
             std::string basicId = "00";
             UserDictionaries::Ref writable;
+            std::shared_ptr<LearningDictionary> learning;
             for (size_t k = 0; k < items->size(); ++k) {
                 const DictListItem& item = (*items)[k];
                 if (!CanOpenDictListItem(item, LocalPath(item.path), ej_)) return DictOpenError(k);
                 if (item.letter == 'S') basicId = item.id;
+                if (item.letter == 'L') learning = learningDictionaries_.Acquire(LocalPath(item.path));
                 if (item.letter != 'W' && item.letter != 'U' && item.letter != 'O') continue;
                 // User dictionaries are read through the dictionary code: a file it
                 // cannot open is an item that cannot be opened.
@@ -819,6 +844,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             client->dictionaries = std::move(opened);
             client->writable = std::move(writable);
             client->words = client->dictionaries.empty() ? nullptr : userDictionaries_.Words(client->dictionaries);
+            client->learning = std::move(learning);
             client->dictionaryIds = std::move(ids);
             client->basicId = basicId;
             client->dictList = text;
@@ -961,7 +987,7 @@ std::vector<Alternative> EngineService::WordAlternatives(Client& client, const T
         std::vector<std::string> found;
         const auto words = userDictionaries_.Words({ref});
         if (ej_) {
-            found = words->English(key);
+            found = words->English(word);
         } else if (words->Japanese(t.source, static_cast<size_t>(p.srcStart), found) != static_cast<size_t>(p.srcLen)) {
             found.clear();
         }
@@ -974,8 +1000,9 @@ std::vector<Alternative> EngineService::WordAlternatives(Client& client, const T
         return client.basicId;
     };
     std::vector<Alternative> list;
-    const auto learned = client.learned.find(key);
-    const bool learnedChoice = learned != client.learned.end() && learned->second == p.translation;
+    const LearnedWords learnedWords = Learned(client);
+    const auto learned = learnedWords.find(key);
+    const bool learnedChoice = learned != learnedWords.end() && learned->second == p.translation;
     if (learnedChoice) list.push_back({"02", p.translation});
     for (const std::string& candidate : p.candidates) {
         if (learnedChoice && candidate == p.translation) continue;

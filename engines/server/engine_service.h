@@ -18,6 +18,7 @@
 #include "tq/dictionary/irregular_forms.h"
 
 #include "engines/server/edict_dictionary.h"
+#include "engines/server/learning_dictionary.h"
 #include "engines/server/user_dictionaries.h"
 #include "engines/server/word_translator.h"
 #include "platform/automation/dispatch_server.h"
@@ -88,6 +89,9 @@ class EngineService {
                     int32_t recordLength, const platform::automation::BstrBytes& record,
                     std::unique_lock<std::mutex>& lock);
     Translation* Current(Client& client);
+    // The choices learned for a client: those of its list's learning dictionary, or of
+    // this session when the list names none.
+    LearnedWords Learned(const Client& client) const;
     // The translations a word may take, in the order the client numbers them: the
     // learned one first when no dictionary gives it, then the word's candidates.
     std::vector<Alternative> WordAlternatives(Client& client, const Translation& t, const WordPiece& p);
@@ -107,6 +111,7 @@ class EngineService {
     UserDictionaries userDictionaries_;
     // Irregular English forms in sys/ of the installation above the engine's folder.
     tq::IrregFormDb irregular_;
+    LearningDictionaries learningDictionaries_;
 
     std::mutex mutex_;
     std::condition_variable queued_;

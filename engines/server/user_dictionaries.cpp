@@ -133,6 +133,21 @@ int32_t CheckLineHeadword(const std::string& line) {
     return 0;
 }
 
+// The spellings a user headword of an English word may have, the word's own first: the
+// word, then with its capitals after the first lowered, then all lowered. A sentence
+// capitalises a word at its start or in a heading; it never writes a capitalised
+// headword ("US", "May") in small letters.
+std::vector<std::string> HeadwordSpellings(const std::string& word) {
+    std::vector<std::string> spellings{word};
+    auto add = [&](std::string spelling) {
+        if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
+            spellings.push_back(std::move(spelling));
+    };
+    if (!word.empty()) add(word.substr(0, 1) + LowerAscii(std::string_view(word).substr(1)));
+    add(LowerAscii(word));
+    return spellings;
+}
+
 // The bytes the ending rules let a stem leave out of a headword, at most.
 size_t LongestEnding() {
     int characters = 0;
@@ -465,15 +480,18 @@ std::vector<std::string> UserDictionaries::EnglishTranslations(const std::vector
                                                                const std::string& word) {
     std::lock_guard lock(mutex_);
     std::vector<std::string> translations;
-    for (const Ref& d : dictionaries) {
-        if (!d || d->handle < 0) continue;
-        std::vector<std::vector<uint8_t>> records;
-        if (tq::UserDictionaryLookUp(d->handle, word, records) != 0) continue;
-        for (const auto& record : records) RecordTranslations(record, translations);
+    // Keys keep the headword's letter case: "Mary" is found as "Mary", not as "mary".
+    for (const std::string& spelling : HeadwordSpellings(word)) {
+        for (const Ref& d : dictionaries) {
+            if (!d || d->handle < 0) continue;
+            std::vector<std::vector<uint8_t>> records;
+            if (tq::UserDictionaryLookUp(d->handle, spelling, records) != 0) continue;
+            for (const auto& record : records) RecordTranslations(record, translations);
+        }
     }
     // The keys of an entry hold the forms its line gave, or the rules' ones: an
     // irregular form reaches the entry of its word through the irregular-form files.
-    const auto bases = irregularBases_.find(word);
+    const auto bases = irregularBases_.find(LowerAscii(word));
     if (bases == irregularBases_.end()) return translations;
     for (const auto& [letter, base] : bases->second) {
         for (const Ref& d : dictionaries) {

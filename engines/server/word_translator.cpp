@@ -177,7 +177,7 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
         const std::string key = LowerAscii(word);
         if (gloss.word && user) {
             // The user's own words come first.
-            piece.candidates = user->English(key);
+            piece.candidates = user->English(word);
             piece.known = !piece.candidates.empty();
         }
         const bool userWord = piece.known;

@@ -45,8 +45,10 @@ using LearnedWords = std::map<std::string, std::string>;
 class UserWords {
   public:
     virtual ~UserWords() = default;
-    // The translations of an English word (any form of it), preferred first; none when
-    // no user dictionary has it.
+    // The translations of an English word as the sentence writes it (any form of it),
+    // preferred first; none when no user dictionary has it. A headword is found in the
+    // word's own letter case and with the word's capitals lowered ("MARY" and "Mary"
+    // find "Mary"), never with a capital the word does not have ("us" is not "US").
     virtual std::vector<std::string> English(const std::string& word) const = 0;
     // The longest user headword that starts at `pos`: its length in bytes (0 for none)
     // and its translations.

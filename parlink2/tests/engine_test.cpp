@@ -260,6 +260,31 @@ TEST_F(EngineTest, StopRequestEndsTheBatchesWithModeTwo) {
     EXPECT_EQ(translation.str(), u"ab");
 }
 
+// A Cancel stops the translation at the end of the library's part under way: the rest
+// of the text is never asked for, and the sequence is ended with mode 2.
+TEST_F(EngineTest, CancelStopsATranslationBetweenItsParts) {
+    control_->batches = {{Sentence(u"ab", 0, 2)}, {Sentence(u"cd", 3, 2)}, {Sentence(u"ef", 6, 2)}};
+    auto engine = FirstEngine(factory_.Get());
+    control_->hold = true;
+    Text original(u"ab cd ef");
+    ComPtr<ITranslateResult> cancelled;
+    ASSERT_EQ(engine->Translate(original.b, 0, cancelled.Put()), S_OK);
+    ASSERT_TRUE(control_->WaitForHeld(1));
+    EXPECT_EQ(engine->Cancel(), S_OK);
+    control_->Open();
+    ComPtr<ITranslateResult> next;
+    ASSERT_EQ(engine->Translate(original.b, 0, next.Put()), S_OK);
+    EXPECT_EQ(Wait(engine.Get()), ccCompleted);
+    ASSERT_GE(control_->translateModes.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>(control_->translateModes.begin(), control_->translateModes.begin() + 2),
+              (std::vector<int32_t>{0, 2}));
+    Text part, whole;
+    ASSERT_EQ(cancelled->get_Translation(&part.b), S_OK);
+    EXPECT_EQ(part.str(), u"ab");
+    ASSERT_EQ(next->get_Translation(&whole.b), S_OK);
+    EXPECT_EQ(whole.str(), u"abcdef");
+}
+
 TEST_F(EngineTest, OneRequestAtATimeAndCancelMovesToAClone) {
     control_->batches = {{Sentence(u"x", 0, 1)}};
     auto engine = FirstEngine(factory_.Get());

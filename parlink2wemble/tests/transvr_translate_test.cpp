@@ -1,4 +1,6 @@
 // Sentence translation and correspondences: the byte-to-character arithmetic above all.
+#include <chrono>
+
 #include "parlink2wemble/sentence_text.h"
 #include "parlink2wemble/tests/plk_fixture.h"
 
@@ -107,6 +109,38 @@ TEST_F(TranslateTest, FailedSentenceEndsWithEarlierSentencesComplete) {
     EXPECT_EQ(s.Translation(0), u"[First one.]");
     EXPECT_EQ(s.items[1].Translation, nullptr);
     EXPECT_EQ(s.items[2].Translation, nullptr);
+    EXPECT_EQ(engine_.CallsOf(kUnlock).size(), engine_.CallsOf(kLock).size());
+}
+
+// A text translated in parts, one sentence a call when no time is to spare: each part
+// goes on where the last left off, with offsets from the start of the whole text; a call
+// that does not go on, or one with other characters, starts the text again.
+TEST_F(TranslateTest, ATextInPartsGoesOnWhereTheLastPartLeftOff) {
+    auto driver = StartedDriver("tq6je");
+    driver->SetTranslationSlice(std::chrono::milliseconds(0));
+    const std::u16string text = platform::Utf8ToUtf16("これはペンです。大きい猫を持つ。本を読む。");
+    std::vector<uint32_t> starts;
+    HRESULT hr = PLK_S_MORE_SENTENCES;
+    for (bool resume = false; hr == PLK_S_MORE_SENTENCES && starts.size() < 5; resume = true) {
+        Sentences s;
+        hr = driver->TranslatePart(text, 0, resume, &s.count, &s.items);
+        ASSERT_EQ(s.count, 1);
+        starts.push_back(s.items[0].OriginalStart);
+    }
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0, 8, 16}));
+
+    Sentences first, again;
+    ASSERT_EQ(driver->TranslatePart(text, 0, false, &first.count, &first.items), PLK_S_MORE_SENTENCES);
+    const std::u16string copy = text;
+    ASSERT_EQ(driver->TranslatePart(copy, 0, true, &again.count, &again.items), PLK_S_MORE_SENTENCES);
+    ASSERT_EQ(again.count, 1);
+    EXPECT_EQ(again.items[0].OriginalStart, 0u);
+
+    driver->SetTranslationSlice(std::chrono::hours(1));
+    Sentences whole;
+    ASSERT_EQ(driver->TranslatePart(text, 0, false, &whole.count, &whole.items), S_OK);
+    EXPECT_EQ(whole.count, 3);
     EXPECT_EQ(engine_.CallsOf(kUnlock).size(), engine_.CallsOf(kLock).size());
 }
 

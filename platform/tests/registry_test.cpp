@@ -1,10 +1,13 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +213,56 @@ TEST(RegistryDefaultTest, HivePathFollowsTheEnvironment) {
                   dir / "home" / ".config" / "orvanta" / "registry.sqlite");
     }
     Registry::ResetDefault();
+}
+
+// Without a home the hive lies in the temporary folder, which every user may write to:
+// only in a folder of this user's alone, never in one another user prepared.
+TEST(RegistryDefaultTest, WithoutAHomeTheHiveIsInAFolderOfTheUsersAlone) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    ScopedEnv hive("ORVANTA_REGISTRY", "");
+    ScopedEnv xdg("XDG_CONFIG_HOME", "");
+    ScopedEnv home("HOME", "");
+    ScopedEnv tmp("TMPDIR", dir.path().string());
+    const fs::path own = dir / ("orvanta-" + std::to_string(geteuid()));
+    ASSERT_EQ(Registry::DefaultHivePath(), own / "registry.sqlite");
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    {
+        Registry reg(Registry::DefaultHivePath());
+        EXPECT_TRUE(reg.SetDword(kHkcu, "Software", "v", 1));
+    }
+
+    // Planted folders: open to others, a link to another folder, another user's.
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } planted[] = {
+        {"open to others", [&] { return fs::create_directory(own) && chmod(own.c_str(), 0777) == 0; }},
+        {"a link",
+         [&] {
+             fs::create_directory(dir / "elsewhere");
+             chmod((dir / "elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(dir / "elsewhere", own);
+             return true;
+         }},
+        {"another user's", [&] { return fs::create_directory(own) && chmod(own.c_str(), 0700) == 0 && chown(own.c_str(), 65534, 65534) == 0; }},
+    };
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.what);
+        fs::remove_all(own);
+        if (!p.plant()) {
+            ASSERT_NE(geteuid(), 0u);  // only root gives a folder away
+            continue;
+        }
+        std::ofstream(own / "registry.sqlite") << "";
+        EXPECT_EQ(Registry::DefaultHivePath(), fs::path());
+        Registry reg(Registry::DefaultHivePath());
+        EXPECT_FALSE(reg.IsOpen());
+        EXPECT_FALSE(reg.SetDword(kHkcu, "Software", "v", 2));
+        EXPECT_EQ(reg.TakeNotices().size(), 1u);
+        EXPECT_EQ(fs::file_size(own / "registry.sqlite"), 0u);
+    }
+    fs::remove_all(own);
 }
 
 TEST(RegistryDefaultTest, AForkedChildOpensItsOwnConnection) {

@@ -1,5 +1,6 @@
 #include "tq/dictionary_ui/inflection_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -103,6 +104,13 @@ size_t ScanTo(const std::string& text, size_t pos, const char* stops) {
 }
 
 bool Contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+
+// A capital followed by small letters names one person, place or thing ("Mary",
+// "New York"): it has no plural of its own. Words in capitals alone ("CD") have one.
+bool IsProperName(const std::string& word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return false;
+    return std::any_of(word.begin() + 1, word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
 
 }  // namespace
 
@@ -265,6 +273,12 @@ int CInflectionSet::FetchFromEngine() {
 int CInflectionSet::FetchRegularAndIrregular() {
     std::string word = GetEnglishWord(*dialog_.model);
     if (word.empty()) return 0;
+    if (kind_ == 1 && IsProperName(word)) {
+        // No plural is offered, so none is stored: the user may still type one.
+        forms_ = {};
+        ShowForms(forms_);
+        return 1;
+    }
     const int position = dialog_.model->currentPos;
     std::vector<char> buffer(kRegularBuffer, 0);
     int c = RegularForms(position, word.c_str(), buffer.size(), buffer.data());

@@ -1,5 +1,8 @@
 #include "tq/dictionary_ui/reg_pos_page.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "tq/dictionary_ui/detail/page_text.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/reg_page_host.h"
@@ -179,19 +182,30 @@ int CRegPosPage::FindPatternItem() const {
 
 int CRegPosPage::CountColonCodes(const std::string& text) const {
     if (host_->Direction() != 0) return 0;
+    // One walk over the line: after each unescaped colon (past the attribute part) count
+    // the letters of its code; the character that ends them is passed over, and the
+    // backslashes that escape the next colon are counted from after it.
+    const std::string_view line(text.c_str());
     int p = detail::SjFind(text, "):");
     p = p < 0 ? 0 : p + 1;
     int count = 0;
-    while (true) {
-        const int c = detail::FindUnescapedIn(text, ":", p + 1);
-        if (c < 0) break;
-        p = c + 1;
-        while (p < static_cast<int>(text.size())) {
-            const char ch = text[static_cast<size_t>(p)];
-            if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) break;
-            ++count;
-            ++p;
+    size_t backslashes = 0;
+    for (size_t at = detail::SjBoundaryAtOrAfter(line, static_cast<size_t>(p) + 1); at < line.size();) {
+        const size_t length = detail::SjCharLength(line, at);
+        if (length == 1 && line[at] == ':' && backslashes % 2 == 0) {
+            size_t after = at + 1;
+            while (after < line.size() && std::isalpha(static_cast<unsigned char>(line[after])) &&
+                   static_cast<unsigned char>(line[after]) < 0x80) {
+                ++count;
+                ++after;
+            }
+            if (after >= line.size()) break;
+            at = after + detail::SjCharLength(line, after);
+            backslashes = 0;
+            continue;
         }
+        backslashes = length == 1 && line[at] == '\\' ? backslashes + 1 : 0;
+        at += length;
     }
     return count;
 }

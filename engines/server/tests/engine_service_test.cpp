@@ -755,6 +755,36 @@ TEST_F(EngineServiceTest, DictionaryListsAnswerTheFirstItemThatCannotBeOpened) {
     }
 }
 
+// Choices learned with a learning dictionary in the list go into its file; a reset that
+// names no word (as tq's Japanese-to-English change makes it) forgets the word whose
+// candidates were listed last, and the others stay learned.
+TEST_F(EngineServiceTest, AResetWithoutAWordForgetsOnlyTheWordListedLast) {
+    Start(false);
+    const int32_t id = Init();
+    Args list = {pa::I4(id), T("\tL02" + (home_ / "learn").string() + "\tS01"), pa::I4(0)};
+    ASSERT_EQ(Call(kSetDictName, list), 0);
+    const std::string sentence = platform::Utf8ToSjis("筆を持つ");
+    ASSERT_EQ(Translate(id, sentence), "writing brush hold");
+    auto listWord = [&](int32_t word) {
+        Args args = {pa::I4(id), pa::I4(word), pa::I4(0), pa::I4(10240), Out(), pa::I4(0)};
+        return Call(kGetWordAlternatives, args);
+    };
+    Args learn = {pa::I4(id), pa::I4(1)};
+    ASSERT_EQ(Call(kSetLearn, learn), 0);
+    for (int32_t word : {0, 2}) {
+        ASSERT_GE(listWord(word), 2);
+        Args change = {pa::I4(id), pa::I4(word), pa::I4(1)};
+        ASSERT_EQ(Call(kChangeWordTranslation, change), 0);
+    }
+    ASSERT_EQ(Translate(id, sentence), "pen carry");
+    ASSERT_GE(listWord(0), 2);
+    Args reset = {pa::I4(id), pa::Bstr({})};
+    ASSERT_EQ(Call(kResetLearning, reset), 0);
+    EXPECT_EQ(Translate(id, sentence), "writing brush carry");
+    EXPECT_EQ(LearningDictionary(home_ / "learn.ldc").Words(),
+              (LearnedWords{{platform::Utf8ToSjis("持つ"), "carry"}}));
+}
+
 TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
     const std::string h = home_.path().string() + "/";
     std::ofstream(h + "user.udc") << "x";

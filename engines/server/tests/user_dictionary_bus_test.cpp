@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/other_connection.h"
 #include "platform/automation/wemblesvr_dispids.h"
+#include "platform/codepage.h"
 #include "tq/core/tests_engine/engine_fixture.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/entry_image.h"
@@ -74,6 +77,18 @@ class UserDictionaryBusTest : public tq_testing::EngineFixture {
         return std::string(text, static_cast<size_t>(std::max(length, 0)));
     }
     static std::string List(const Side& side) { return "\tS01\tW0A" + side.dictionary; }
+    // Registers English entry lines written in UTF-8, each under the headword before its "(".
+    void RegisterLines(tq::Transrv& client, std::initializer_list<const char*> lines) {
+        for (const char* line : lines) {
+            const std::string text = Sjis(line) + "\r\n";
+            const std::string headword = text.substr(0, text.find('('));
+            int32_t status = -1;
+            ASSERT_EQ(client.RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                                           static_cast<int32_t>(text.size()), &status),
+                      0)
+                << line;
+        }
+    }
 
     std::vector<Side> sides_;
 };
@@ -221,15 +236,8 @@ TEST_F(UserDictionaryBusTest, DeletingAMissingHeadwordWritesNothing) {
 TEST_F(UserDictionaryBusTest, RegisteredIrregularWordsAreFoundThroughTheirForms) {
     const Side& side = sides_[0];
     auto client = Listed(side);
-    for (const char* line : {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}) {
-        const std::string text = Sjis(line) + "\r\n";
-        const std::string headword = text.substr(0, text.find('('));
-        int32_t status = -1;
-        ASSERT_GE(client->RegisterEntry(headword.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
-                                        static_cast<int32_t>(text.size()), &status),
-                  0)
-            << line;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        RegisterLines(*client, {"go(v,9900,went,gone):進行する", "run(v):走行する", "child(n):幼子様", "lie(n):作り話"}));
     const struct {
         const char* sentence;
         const char* registered;
@@ -315,6 +323,102 @@ TEST_F(UserDictionaryBusTest, AlternativesCarryTheIdOfTheirDictionary) {
     length = sizeof list;
     ASSERT_GE(client->GetPosAlternatives(1, &length, list), 1);
     EXPECT_EQ(entries(list, length)[0], std::make_pair(std::string("00"), std::string("名詞")));
+}
+
+// A translation chosen with learning on goes into the learning dictionary of the list,
+// for the user alone, and new server processes choose it again; a word unlearned is
+// gone for them too.
+TEST_F(UserDictionaryBusTest, ALearnedChoiceOutlivesTheServers) {
+    const struct {
+        const char* progId;
+        int direction;
+        const char* folder;
+        std::string sentence;
+        int32_t word;  // its number in the sentence
+        std::string text;
+    } cases[] = {{"TrnSrvEJ.Document.tq6", 1, "ej", "a pen", 1, "pen"},
+                 {"TrnSrvJE.Document.tq6", 0, "je", Sjis("筆"), 0, Sjis("筆")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progId);
+        std::filesystem::create_directories(dir_.path() / c.folder);
+        const std::string dictionaries = "\tL02" + (dir_.path() / c.folder).string() + "/" + Sjis("学習") + "\tS01";
+        auto start = [&] {
+            auto client = std::make_unique<tq::Transrv>(c.direction);
+            EXPECT_EQ(client->Init(Home("home").c_str(), 60000), 0);
+            EXPECT_EQ(client->SetDictName(dictionaries.c_str(), 0), 0);
+            return client;
+        };
+        auto restart = [&](std::unique_ptr<tq::Transrv>& client) {
+            EXPECT_EQ(client->Shutdown(), 0);
+            client.reset();
+            ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(
+                10s, [&] { return !pa::AutomationBus::Instance().NameHasOwner(c.progId); }));
+            client = start();
+        };
+        auto client = start();
+        const std::string first = Translate(*client, c.sentence);
+        char list[10240];
+        int32_t length = sizeof list;
+        const int32_t n = client->GetWordAlternatives(c.word, &length, list, 0);
+        ASSERT_GE(n, 2);
+        // The second candidate: the entry's next sense.
+        const std::string chosen = list + 2 + std::strlen(list + 2) + 1 + 2;
+        ASSERT_EQ(first.find(chosen), std::string::npos) << Utf8(first);
+        ASSERT_EQ(client->SetLearn(1), 0);
+        ASSERT_EQ(client->ChangeWordTranslation(c.word, 1), 0);
+
+        restart(client);
+        EXPECT_NE(Translate(*client, c.sentence).find(chosen), std::string::npos) << Utf8(chosen);
+        const std::filesystem::path file = dir_.path() / c.folder / "学習.ldc";
+        ASSERT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+        ASSERT_EQ(client->ResetLearning(c.text.c_str()), 0);
+        EXPECT_EQ(Translate(*client, c.sentence), first);
+        restart(client);
+        EXPECT_EQ(Translate(*client, c.sentence), first);
+        EXPECT_EQ(client->Shutdown(), 0);
+    }
+}
+
+// A system dictionary of the test's own that knows the names: マリア, パリ and ロンドン.
+class ProperNameBusTest : public UserDictionaryBusTest {
+  protected:
+    tq_testing::ScopedEnv edict_{"ORVANTA_EDICT", tq_testing::WriteEdict(dir_.path(),
+                                                                       "　？？？ /names of the test/\n"
+                                                                       "マリア /(n) Mary/(P)/\n"
+                                                                       "パリ /(n) Paris/(P)/\n"
+                                                                       "ロンドン /(n) London/(P)/\n")};
+};
+
+// Names registered with their capitals win over the system dictionary wherever a
+// sentence writes them with capitals, with the mode "大文字を小文字にして訳す" (C) on or
+// off; a word in small letters does not take a headword with capitals ("us" is not "US").
+TEST_F(ProperNameBusTest, RegisteredNamesWinInEveryCaseASentenceWritesThem) {
+    const Side& side = sides_[0];
+    auto client = Listed(side);
+    ASSERT_NO_FATAL_FAILURE(RegisterLines(*client, {"Mary(n):メアリー", "Paris(n):巴里", "London(n):倫敦", "US(n):米国"}));
+    const struct {
+        const char* sentence;
+        std::vector<const char*> registered;
+        std::vector<const char*> system;
+    } cases[] = {
+        {"Mary lives in London.", {"メアリー", "倫敦"}, {"マリア", "ロンドン"}},
+        {"MARY WENT TO PARIS.", {"メアリー", "巴里"}, {"マリア", "パリ"}},
+        {"From London, Mary saw Paris.", {"倫敦", "メアリー", "巴里"}, {"ロンドン", "マリア", "パリ"}},
+        {"They saw us.", {}, {"米国"}},
+    };
+    for (const char* mode : {"WPCDK", "WPDK"}) {
+        ASSERT_EQ(client->SetMode(mode), 0);
+        for (const auto& c : cases) {
+            const std::string translated = Utf8(Translate(*client, c.sentence));
+            for (const char* word : c.registered)
+                EXPECT_NE(translated.find(word), std::string::npos) << mode << ": " << c.sentence << " -> " << translated;
+            for (const char* word : c.system)
+                EXPECT_EQ(translated.find(word), std::string::npos) << mode << ": " << c.sentence << " -> " << translated;
+        }
+    }
 }
 
 }  // namespace

@@ -60,6 +60,23 @@ class ComClientTest : public ::testing::Test {
     HRESULT (*canUnload_)() = nullptr;
 };
 
+// The factory as a program creates it, by its ProgID.
+void CreateFactory(Ref<IEngineFactory>& factory) {
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory, reinterpret_cast<void**>(factory.put())),
+              S_OK);
+}
+
+// An engine by its id: the factory's request finds its detail.
+void EngineById(IEngineFactory* factory, const char16_t* eid, Ref<IEngine>& engine) {
+    Text id(eid);
+    VARIANT which;
+    which.vt = VT_BSTR;
+    which.bstrVal = id.b;
+    ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+}
+
 ThreadStatus Wait(IClientThread* owner) {
     ThreadStatus status = ccPending;
     EXPECT_EQ(owner->WaitForCompletion(-1, &status), S_OK);
@@ -68,11 +85,8 @@ ThreadStatus Wait(IClientThread* owner) {
 
 TEST_F(ComClientTest, TranslatesAndLooksUpThroughTheObjectModel) {
     {
-        CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
         Ref<IEngineFactory> factory;
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory, reinterpret_cast<void**>(factory.put())),
-                  S_OK);
+        ASSERT_NO_FATAL_FAILURE(CreateFactory(factory));
         Text implementation;
         ASSERT_EQ(factory->get_Implementation(&implementation.b), S_OK);
         EXPECT_EQ(implementation.str(), u"Wemble");
@@ -186,11 +200,7 @@ TEST_F(ComClientTest, TranslatesAndLooksUpThroughTheObjectModel) {
 
         // An engine by its id: its detail comes with the factory's request.
         Ref<IEngine> byId;
-        Text je(u"tq6je");
-        VARIANT id2;
-        id2.vt = VT_BSTR;
-        id2.bstrVal = je.b;
-        ASSERT_EQ(factory->GetEngine(id2, byId.put()), S_OK);
+        ASSERT_NO_FATAL_FAILURE(EngineById(factory.p, u"tq6je", byId));
         ASSERT_EQ(Wait(factory.p), ccCompleted);
         Ref<IEngineDetail> detail;
         ASSERT_EQ(byId->get_Detail(detail.put()), S_OK);
@@ -215,17 +225,9 @@ TEST_F(ComClientTest, EngineByIdOutlivesItsFactoryAndTranslatesAfterACancel) {
     {
         Ref<IEngine> engine;
         {
-            CLSID clsid{};
-            ASSERT_EQ(CLSIDFromProgID(u"Parlink2.EngineFactory", &clsid), S_OK);
             Ref<IEngineFactory> factory;
-            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IEngineFactory,
-                                       reinterpret_cast<void**>(factory.put())),
-                      S_OK);
-            Text id(u"TrnSrvEJ.Document.tq6");
-            VARIANT which;
-            which.vt = VT_BSTR;
-            which.bstrVal = id.b;
-            ASSERT_EQ(factory->GetEngine(which, engine.put()), S_OK);
+            ASSERT_NO_FATAL_FAILURE(CreateFactory(factory));
+            ASSERT_NO_FATAL_FAILURE(EngineById(factory.p, u"TrnSrvEJ.Document.tq6", engine));
         }
         Ref<IEngineDetail> detail;
         ASSERT_EQ(engine->get_Detail(detail.put()), S_OK);
@@ -251,6 +253,43 @@ TEST_F(ComClientTest, EngineByIdOutlivesItsFactoryAndTranslatesAfterACancel) {
             ASSERT_EQ(result->get_Translation(&translation.b), S_OK);
             EXPECT_NE(translation.str().find(u"ペン"), std::u16string::npos) << "round " << round;
         }
+    }
+    EXPECT_EQ(canUnload_(), S_OK);
+}
+
+// A Cancel is heard between sentences: the cancelled translation of a long text ends
+// with the sentences it had, and the next translation does not wait for the rest.
+TEST_F(ComClientTest, ACancelledLongTranslationStopsBetweenSentences) {
+    {
+        Ref<IEngineFactory> factory;
+        ASSERT_NO_FATAL_FAILURE(CreateFactory(factory));
+        Ref<IEngine> engine;
+        ASSERT_NO_FATAL_FAILURE(EngineById(factory.p, u"TrnSrvEJ.Document.tq6", engine));
+        ASSERT_EQ(Wait(factory.p), ccCompleted);
+
+        constexpr int32_t kSentences = 3000;
+        std::u16string many;
+        for (int i = 0; i < kSentences; ++i) many += u"The big cat reads a book. ";
+        Text longText(many.c_str());
+        Ref<ITranslateResult> cancelled;
+        ASSERT_EQ(engine->Translate(longText.b, 0, cancelled.put()), S_OK);
+        ASSERT_EQ(engine->Cancel(), S_OK);
+
+        Text original(u"This is a pen.");
+        Ref<ITranslateResult> next;
+        ASSERT_EQ(engine->Translate(original.b, 0, next.put()), S_OK);
+        ThreadStatus status = ccPending;
+        ASSERT_EQ(engine->WaitForCompletion(60000, &status), S_OK);
+        ASSERT_EQ(status, ccCompleted);
+        Text translation;
+        ASSERT_EQ(next->get_Translation(&translation.b), S_OK);
+        EXPECT_NE(translation.str().find(u"ペン"), std::u16string::npos);
+
+        Ref<ISentences> sentences;
+        ASSERT_EQ(cancelled->get_Sentences(sentences.put()), S_OK);
+        int32_t count = -1;
+        ASSERT_EQ(sentences->get_Count(&count), S_OK);
+        EXPECT_LT(count, kSentences);
     }
     EXPECT_EQ(canUnload_(), S_OK);
 }

@@ -206,18 +206,22 @@ int main(int argc, char** argv) {
     char id[32];
     CHECK(PLK_GetEngine(client, id, sizeof id) == S_OK && strcmp(id, "tq6ej") == 0);
 
-    /* An English text of two sentences, with correspondences. */
+    /* An English text of two sentences, with correspondences, in the parts the library
+     * hands out: mode 0 starts, mode 1 goes on while more sentences follow. */
     const char* english = "This is a pen. The big cat reads a book.";
     BSTR text = Bstr(english);
-    int32_t sentenceCount = 0;
-    PLK_Sentence* sentences = NULL;
-    CHECK(PLK_Translate(client, 0, text, PLK_TRANSLATE_EQUIVS, &sentenceCount, &sentences) == S_OK);
-    CHECK(sentenceCount == 2);
-    if (sentenceCount == 2) {
-        CHECK(sentences[0].OriginalStart == 0 && sentences[0].OriginalLength == 14);
-        CHECK(sentences[1].OriginalStart == 15 && sentences[1].OriginalLength == 25);
-        for (int32_t s = 0; s < sentenceCount; ++s) {
+    const uint32_t starts[2] = {0, 15}, lengths[2] = {14, 25};
+    int32_t total = 0;
+    HRESULT hr = S_OK;
+    int32_t mode = 0;
+    do {
+        int32_t sentenceCount = 0;
+        PLK_Sentence* sentences = NULL;
+        hr = PLK_Translate(client, mode, text, PLK_TRANSLATE_EQUIVS, &sentenceCount, &sentences);
+        CHECK(hr == S_OK || hr == PLK_S_MORE_SENTENCES);
+        for (int32_t s = 0; s < sentenceCount && total + s < 2; ++s) {
             PLK_Sentence* sentence = &sentences[s];
+            CHECK(sentence->OriginalStart == starts[total + s] && sentence->OriginalLength == lengths[total + s]);
             CHECK(sentence->Translation != NULL && sentence->TranslationLength == SysStringLen(sentence->Translation));
             CHECK(sentence->TranslationLength > 0 && sentence->EquivCount > 0);
             for (uint32_t e = 0; e < sentence->EquivCount; ++e) {
@@ -227,8 +231,11 @@ int main(int argc, char** argv) {
                 if (e > 0) CHECK(sentence->Equivs[e - 1].dwGroup <= q->dwGroup);
             }
         }
-    }
-    PLK_FreeSentences((uint32_t)sentenceCount, sentences);
+        total += sentenceCount;
+        PLK_FreeSentences((uint32_t)sentenceCount, sentences);
+        mode = 1;
+    } while (hr == PLK_S_MORE_SENTENCES && total < 2);
+    CHECK(hr == S_OK && total == 2);
     SysFreeString(text);
 
     BSTR word = Bstr("cat");

@@ -1,10 +1,20 @@
 #include "tq/core/testing/private_settings.h"
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/codepage.h"
 #include "tq/core/engine_servers.h"
 
 namespace tq_testing {
+
+std::string WriteEdict(const std::filesystem::path& folder, const char* utf8Lines) {
+    std::string euc;
+    if (!platform::TryConvert("UTF-8", "EUC-JP", utf8Lines, euc)) return {};
+    const std::filesystem::path file = folder / "names.euc";
+    std::ofstream(file, std::ios::binary) << euc;
+    return file.string();
+}
 
 PrivateSettings::PrivateSettings()
     : home_("HOME", (dir / "home").string()),

@@ -4,9 +4,17 @@
 // dictionary.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "platform/testing/private_hive.h"
 
 namespace tq_testing {
+
+// A system dictionary of a test's own for the engine servers: EDICT lines given in UTF-8
+// (the first line is EDICT's header), written in EUC-JP as "names.euc" in `folder`; its
+// path, for ORVANTA_EDICT.
+std::string WriteEdict(const std::filesystem::path& folder, const char* utf8Lines);
 
 class PrivateSettings {
   public:

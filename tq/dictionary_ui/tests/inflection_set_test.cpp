@@ -65,6 +65,33 @@ TEST_F(InflectionSetTest, IrregularPluralIsShownAndStoredOnlyAsTyped) {
     EXPECT_EQ(Codes(), ",*");
 }
 
+// A name (a capital, then small letters) gets no plural unless the user types one;
+// words in capitals alone and other nouns keep theirs.
+TEST_F(InflectionSetTest, ProperNamesGetNoPlural) {
+    const struct {
+        const char* word;
+        const char* plural;
+        const char* codes;
+    } cases[] = {
+        {"Mary", "", ""},     {"Paris", "", ""},      {"New York", "", ""},
+        {"CD", "CDs", ",*"}, {"city", "cities", ",*"}, {"iPhone", "iPhones", ",*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Fetch(1, 1, c.word);
+        EXPECT_EQ(edits_[0].text, c.plural);
+        EXPECT_EQ(Codes(), c.codes);
+    }
+    Fetch(1, 1, "Monday");
+    edits_[0].text = "Mondays";
+    EXPECT_EQ(Codes(), ",9,Mondays");
+    // A line stored with the rules' plural reads back without it.
+    std::string line = "Mary(n,*):" + std::string("\x83\x81\x83\x41\x83\x8A\x81\x5B");  // メアリー
+    ASSERT_EQ(set_->ParseDictEntryCodes(line), 1);
+    EXPECT_EQ(Shown(), "||||");
+    EXPECT_EQ(Codes(), "");
+}
+
 TEST_F(InflectionSetTest, IrregularVerbAndVerbWithParticle) {
     Fetch(2, 2, "go");
     EXPECT_EQ(Shown(), "went|gone|goes|going|");

@@ -174,5 +174,34 @@ TEST_F(EnglishPagesTest, ALineTheInflectionsCannotShowIsRefused) {
     EXPECT_EQ(page->LoadFromSource(), 0);
 }
 
+// Lines far longer than a dialog's are read whole: places past 32 KB are found, colons
+// behind a backslash stay escaped, and a double-byte character whose second byte is a
+// backslash's escapes nothing. (How the time grows with the length: the benchmark.)
+TEST_F(EnglishPagesTest, LongLinesAreReadWhole) {
+    const std::string filler(40000, 'x');
+    host_.english = "take";
+    host_.japanese = S("取る") + filler;
+    CRegEnglishPage& noun = Page(1);
+    host_.content = S("take(n,*):取る") + filler + S(":N:[=N]{も}");
+    ASSERT_EQ(noun.LoadFromSource(), 1);
+    EXPECT_TRUE(noun.Checked(CRegPosPage::kIdSpecialCheck));
+    EXPECT_EQ(S(Build().c_str()), host_.content);
+
+    std::string escaped;
+    for (int i = 0; i < 20000; ++i) escaped += "\\:[";
+    host_.japanese = S("取る") + escaped;
+    CRegEnglishPage& adverb = Page(4);
+    host_.content = S("take(adv,*):取る") + escaped + ":N";
+    ASSERT_EQ(adverb.LoadFromSource(), 1);
+    EXPECT_TRUE(adverb.Checked(CRegPosPage::kIdSpecialCheck));
+
+    // ソ ends in the byte of a backslash: the colon after it is a colon.
+    host_.japanese = S("ウソ");
+    CRegEnglishPage& again = Page(1);
+    host_.content = S("lie(n,*):ウソ:N:[=N]{も}");
+    ASSERT_EQ(again.LoadFromSource(), 1);
+    EXPECT_TRUE(again.Checked(CRegPosPage::kIdSpecialCheck));
+}
+
 }  // namespace
 }  // namespace tq
