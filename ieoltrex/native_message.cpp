@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace ieoltrex {
 namespace {
+
+// A message body is read in pieces of this size: the declared length is only a promise,
+// so memory grows with the bytes that really arrive.
+constexpr size_t kReadChunk = 64u << 10;
 
 // Reads n bytes; answers how many came before the end of input.
 size_t ReadFully(int fd, char* out, size_t n) {
@@ -27,8 +32,18 @@ ReadStatus ReadNativeMessage(int fd, std::string& message) {
     const size_t got = ReadFully(fd, reinterpret_cast<char*>(&length), sizeof length);
     if (got == 0) return ReadStatus::kEnd;
     if (got < sizeof length || length > kMaxIncomingMessage) return ReadStatus::kBroken;
-    message.resize(length);
-    return ReadFully(fd, message.data(), length) == length ? ReadStatus::kMessage : ReadStatus::kBroken;
+    message.clear();
+    while (message.size() < length) {
+        const size_t at = message.size();
+        const size_t chunk = std::min<size_t>(length - at, kReadChunk);
+        message.resize(at + chunk);
+        const size_t got = ReadFully(fd, message.data() + at, chunk);
+        if (got < chunk) {
+            message.clear();
+            return ReadStatus::kBroken;
+        }
+    }
+    return ReadStatus::kMessage;
 }
 
 bool WriteNativeMessage(int fd, const std::string& message) {
