@@ -210,8 +210,56 @@ TEST_F(TranslateCtrlTest, TranslateUrlOfAnotherSchemeIsRefused) {
     }
     EXPECT_TRUE(browser_->navigations.empty());
     EXPECT_EQ(ctrl.PendingCountForTesting(), 0u);
+    // Each refusal says why.
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>(3, Text(20034)));
     // An incomplete form is an ordinary address.
     EXPECT_FALSE(ctrl.OnBeforeNavigate("http://eid=EJ/?http://a/", browser_));
+}
+
+// A page whose document cannot be read is not left as it was without a word.
+TEST_F(TranslateCtrlTest, UnreadablePageIsReported) {
+    browser_->document->window.reset();
+    CIEOTranslateCtrl ctrl(browser_);
+    try {
+        ctrl.TranslatePage("EJ", "both");
+        FAIL();
+    } catch (const CIEOException& e) {
+        EXPECT_EQ(e.GetCode(), IEO_COM_MSHTML);
+    }
+    ASSERT_TRUE(ctrl.OnBeforeNavigate("http://eid=EJ,style=both/?http://127.0.0.1/", browser_));
+    ctrl.OnNavigateComplete(browser_);
+    ctrl.OnDocumentComplete(browser_);
+    EXPECT_THROW(ctrl.FinishUrlTranslation(browser_), CIEOException);
+    EXPECT_FALSE(ctrl.IsTranslating());
+}
+
+// The add-in's own library gone: the page says so rather than nothing.
+TEST_F(TranslateCtrlTest, MissingLibraryIsReported) {
+    CIEOTranslateCtrl ctrl(browser_);
+    CIEORegistrySettings().SetString("Implementation", "");
+    UnloadImplementationLibrary();
+    try {
+        ctrl.TranslatePage("EJ", "both");
+        FAIL();
+    } catch (const CIEOException& e) {
+        EXPECT_EQ(e.GetMessageId(), 20029u);
+    }
+}
+
+// A page whose translations are all its own text is not written, and the user is told.
+TEST_F(TranslateCtrlTest, PageGivenBackAsItWasIsNotWritten) {
+    // The scripted library hands the page back: a page that already holds a translation
+    // span comes back with it unchanged.
+    browser_->document->bodyHtml = "<body><p>This is a pen.<span class=\"OVHTML_TXN\">This is a pen.</span></p></body>";
+    CIEOTranslateCtrl ctrl(browser_);
+    try {
+        ctrl.TranslatePage("EJ", "both");
+        FAIL();
+    } catch (const CIEOException& e) {
+        EXPECT_EQ(e.GetCode(), IEO_PAGE_UNCHANGED);
+        EXPECT_EQ(e.GetMessageId(), 20031u);
+    }
+    EXPECT_FALSE(browser_->document->writtenBody);
 }
 
 TEST_F(TranslateCtrlTest, NewDocumentInAWindowDropsItsKeptResults) {

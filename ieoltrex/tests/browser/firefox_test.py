@@ -112,12 +112,16 @@ class Browser:
         self.call("browsingContext.navigate", context=context, url=url, wait="complete")
         return context
 
-    def page(self, url_part):
-        def find():
-            for c in self.call("browsingContext.getTree")["contexts"]:
-                if url_part in c["url"]:
+    def page(self, url_part, frames=False):
+        def find(contexts):
+            for c in contexts:
+                if url_part in c["url"] and (frames or c.get("parent") is None):
                     return c["context"]
-        return wait(find, "a tab on " + url_part)
+                if frames and c.get("children"):
+                    found = find(c["children"])
+                    if found:
+                        return found
+        return wait(lambda: find(self.call("browsingContext.getTree")["contexts"]), "a context on " + url_part)
 
 
 class FirefoxTest(AddinCases, unittest.TestCase):
@@ -150,6 +154,12 @@ class FirefoxTest(AddinCases, unittest.TestCase):
 
     def page(self, url_part):
         return self.browser.page(url_part)
+
+    def frame(self, url_part):
+        return self.browser.page(url_part, frames=True)
+
+    def extension_page(self, name):
+        return "moz-extension://%s/%s" % (UUID, name)
 
     def evaluate(self, context, expression):
         return self.browser.evaluate(context, expression)
