@@ -72,6 +72,45 @@ ReadStatus TakeNativeMessage(std::string& buffer, std::string& message) {
     return ReadStatus::kMessage;
 }
 
+std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
+    auto unit = [&](size_t at) -> int {
+        if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u') return -1;
+        int value = 0;
+        for (size_t i = at + 2; i < at + 6; ++i) {
+            const char c = json[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    auto high = [](int u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto low = [](int u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::string out;
+    out.reserve(json.size());
+    for (size_t i = 0; i < json.size();) {
+        if (json[i] != '\\' || i + 1 >= json.size()) {
+            out += json[i++];
+            continue;
+        }
+        const int u = unit(i);
+        if (u < 0) {
+            out.append(json, i, 2);  // any other escape, kept whole
+            i += 2;
+        } else if (high(u) && low(unit(i + 6))) {
+            out.append(json, i, 12);
+            i += 12;
+        } else {
+            out.append(high(u) || low(u) ? "\\ufffd" : json.substr(i, 6));
+            i += 6;
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload) {
     std::vector<std::string> parts;
     size_t at = 0;

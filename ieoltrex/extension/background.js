@@ -7,8 +7,11 @@ const HOST = "com.orvanta.ieoltrex";
 const PART = 128 * 1024;  // characters of one part; escaped, well under the limit
 const ports = new Map();  // tab id -> { port, partial }
 
+// Text that is not well formed (a lone half of a surrogate pair, as scripts of a page may
+// leave) goes as U+FFFD, as the browser itself writes it in a whole message: escaped in a
+// part, the host could not read it.
 function send(port, message) {
-  const text = JSON.stringify(message);
+  const text = JSON.stringify(message, (key, value) => (typeof value === "string" ? value.toWellFormed() : value));
   if (text.length <= 4 * PART) {
     port.postMessage(message);
     return;

@@ -85,6 +85,18 @@ TEST(NativeMessageTest, DeclaredLengthIsNotAllocatedBeforeTheBytesArrive) {
     close(fds[0]);
 }
 
+TEST(NativeMessageTest, LoneSurrogateEscapesBecomeReplacementCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"a":"x\ud83dy"})", R"({"a":"x\ufffdy"})"},            // a high half alone
+        {R"({"a":"\udc00"})", R"({"a":"\ufffd"})"},                 // a low half alone
+        {R"({"a":"\ud83d\ude00"})", R"({"a":"\ud83d\ude00"})"},    // a pair stays
+        {R"({"a":"\\ud83d"})", R"({"a":"\\ud83d"})"},             // an escaped backslash
+        {R"({"a":"\u00e9\n\ud83d\u0041"})", R"({"a":"\u00e9\n\ufffd\u0041"})"},
+        {R"({"a":"\ud83d)", R"({"a":"\ufffd)"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ReplaceLoneSurrogateEscapes(in), out) << in;
+}
+
 TEST(NativeMessageTest, PartsNeverSplitACharacter) {
     const std::string text = "ab日本語cd";
     for (size_t payload = 1; payload <= text.size(); ++payload) {

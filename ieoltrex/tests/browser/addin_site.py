@@ -151,6 +151,8 @@ class Site:
         self.build = build
         self.source = source
         body = "".join("<p>This is a pen number %d. The big cat reads a book.</p>\n" % i for i in range(4000))
+        # Its script leaves half a surrogate pair in its text, as broken pages do.
+        body += '<p id="half">A lone half.</p><script>document.getElementById("half").append("\\ud83d")</script>\n'
         self.write("big.html", PAGE.replace("<h1>The pen</h1>", body))
         handler = lambda *a: Quiet(*a, directory=self.root)
         self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)

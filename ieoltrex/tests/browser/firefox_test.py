@@ -113,15 +113,15 @@ class Browser:
         return context
 
     def page(self, url_part, frames=False):
-        def find(contexts):
+        """A tab on the URL, or with frames a frame in a tab."""
+        def find(contexts, depth):
             for c in contexts:
-                if url_part in c["url"] and (frames or c.get("parent") is None):
+                if url_part in c["url"] and frames == (depth > 0):
                     return c["context"]
-                if frames and c.get("children"):
-                    found = find(c["children"])
-                    if found:
-                        return found
-        return wait(lambda: find(self.call("browsingContext.getTree")["contexts"]), "a context on " + url_part)
+                found = find(c.get("children") or [], depth + 1)
+                if found:
+                    return found
+        return wait(lambda: find(self.call("browsingContext.getTree")["contexts"], 0), "a context on " + url_part)
 
 
 class FirefoxTest(AddinCases, unittest.TestCase):

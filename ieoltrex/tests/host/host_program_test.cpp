@@ -62,7 +62,11 @@ class HostFixture : public ::testing::Test {
                 if ((*m)["what"] == "document") reply["document"] = page;
                 if ((*m)["what"] == "location") reply["url"] = page["url"];
                 if ((*m)["what"] == "language") reply["language"] = pageLanguage_;
-                host_->Send(reply);
+                if (replyText_) {
+                    host_->SendInParts(replyText_(reply.dump()), 4096);
+                } else {
+                    host_->Send(reply);
+                }
                 if ((*m)["what"] == "document" && served) served();
                 continue;
             }
@@ -100,6 +104,8 @@ class HostFixture : public ::testing::Test {
     tq_testing::PrivateBus bus_;
     std::unique_ptr<ieoltrex_testing::HostProcess> host_;
     json pageLanguage_ = {{"lang", "en"}, {"japanese", 0}, {"latin", 40}};
+    // When set, replies go as the extension's script sends long ones: this text in parts.
+    std::function<std::string(std::string)> replyText_;
 };
 
 // Everything registered, the add-in set to translate in place with the English-to-Japanese
@@ -362,6 +368,21 @@ TEST_F(HostProgramTest, ServerProgramsMissingThenBack) {
     EXPECT_TRUE(Messages().empty()) << Messages()[0];
     ASSERT_EQ(Seen("set-body").size(), 1u);
     EXPECT_NE(Seen("set-body")[0]["html"].get<std::string>().find("ペン"), std::string::npos);
+}
+
+// A page whose script left half a surrogate pair in its text: the extension's script
+// writes it as an escape no JSON reader takes. The page's document still arrives, joined
+// from its parts, and is translated.
+TEST_F(HostProgramTest, DocumentInPartsWithHalfASurrogatePairArrives) {
+    replyText_ = [](std::string text) {
+        const size_t at = text.find("@@");
+        return at == std::string::npos ? text : text.replace(at, 2, "\\ud83d");
+    };
+    host_->Send({{"type", "command"}, {"id", 10001}});
+    ASSERT_TRUE(ServePageUntil("bar", Page("<p>This is a pen.@@</p>")));
+    ASSERT_EQ(Seen("set-body").size(), 1u) << (Messages().empty() ? "" : Messages()[0]);
+    const std::string html = Seen("set-body")[0]["html"];
+    EXPECT_NE(html.find("ペン"), std::string::npos) << html;
 }
 
 // A choice the bar never offered is no choice: nothing of it is stored or sent back.
