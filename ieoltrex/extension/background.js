@@ -52,7 +52,15 @@ function portOf(tabId, create) {
 
 function toHost(tabId, message, create = false) {
   const entry = portOf(tabId, create);
-  if (entry) send(entry.port, message);
+  if (!entry) return;
+  try {
+    send(entry.port, message);
+  } catch (e) {
+    // The host has ended and the browser has not said so yet: the message is not lost,
+    // a new host takes it.
+    if (ports.get(tabId) === entry) ports.delete(tabId);
+    if (create) send(portOf(tabId, true).port, message);
+  }
 }
 
 async function childFrames(tabId, frameId) {

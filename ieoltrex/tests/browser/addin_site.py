@@ -141,7 +141,7 @@ class Site:
         os.makedirs(self.root)
         self.write("page.html", PAGE)
         self.write("page2.html", PAGE.replace("A pen", "Second"))
-        for name in ("again.html", "fresh.html", "missing.html"):
+        for name in ("again.html", "fresh.html", "missing.html", "xlatn.html"):
             self.write(name, PAGE)
         self.write("frame.html", FRAME)
         self.write("inner.html", INNER)
@@ -215,6 +215,25 @@ class AddinCases:
         self.assertEqual(self.evaluate(page, copies + ".filter(a => a.hasAttribute('onclick') || a.id).length"), 0)
         wait(lambda: "ペン" in self.evaluate(page, "document.title"), "translated title")
         self.shot(page, "in-place")
+
+    def test_translation_only_keeps_the_pages_elements(self):
+        # Translation only: the sentence's link and picture move into the translation,
+        # the same elements, not copies.
+        set_hive_string(self.site.hive, "Software\\Orvanta\\IEOltrex", "DisplayStyleId", "xlatn")
+        try:
+            page = self.open_tab(self.site.base + "xlatn.html")
+            wait(lambda: self.evaluate(page, "window.imageLoads") == 1, "the picture's load")
+            self.evaluate(page, "document.getElementById('next').mark = 'own'")
+            self.press_translate("xlatn.html")
+            self.wait_translated(page)
+        finally:
+            set_hive_string(self.site.hive, "Software\\Orvanta\\IEOltrex", "DisplayStyleId", "")
+        self.assertEqual(self.evaluate(page, "document.getElementById('next').mark"), "own")
+        self.assertTrue(self.evaluate(page, "!!document.getElementById('next').closest('span.OVHTML_TXN')"))
+        wait(lambda: self.evaluate(page, "[...document.images].every(i => i.complete)"), "the pictures")
+        self.assertEqual(self.evaluate(page, "window.imageLoads"), 1)
+        self.assertFalse("This is a pen" in self.evaluate(page, "document.body.innerText"))
+        self.shot(page, "translation-only")
 
     def test_translating_again_writes_the_same_page(self):
         page = self.open_tab(self.site.base + "again.html")
