@@ -8,6 +8,7 @@ function toHost(message) {
 
 function fillCombo(select, combo) {
   select.replaceChildren();
+  select.disabled = combo.items.length === 0;
   for (const item of combo.items) {
     const option = document.createElement("option");
     option.textContent = item.text;
