@@ -141,8 +141,10 @@ class Site:
         os.makedirs(self.root)
         self.write("page.html", PAGE)
         self.write("page2.html", PAGE.replace("A pen", "Second"))
-        for name in ("again.html", "fresh.html", "missing.html", "xlatn.html"):
+        for name in ("again.html", "fresh.html", "missing.html", "xlatn.html", "window.html"):
             self.write(name, PAGE)
+        self.write("links.html", PAGE.replace("page2.html", "next.html"))
+        self.write("next.html", PAGE.replace("A pen", "Next"))
         self.write("frame.html", FRAME)
         self.write("inner.html", INNER)
         with open(os.path.join(self.root, "dot.png"), "wb") as f:
@@ -234,6 +236,29 @@ class AddinCases:
         self.assertEqual(self.evaluate(page, "window.imageLoads"), 1)
         self.assertFalse("This is a pen" in self.evaluate(page, "document.body.innerText"))
         self.shot(page, "translation-only")
+
+    def test_link_of_a_translated_page_translates_the_next_page(self):
+        page = self.open_tab(self.site.base + "links.html")
+        self.press_translate("links.html")
+        self.wait_translated(page)
+        self.evaluate(page, "document.getElementById('next').click()")
+        wait(lambda: self.evaluate(page, "location.href") == self.site.base + "next.html", "the next page")
+        self.wait_translated(page)
+
+    def test_translates_in_a_new_window(self):
+        set_hive_string(self.site.hive, "Software\\Orvanta\\IEOltrex", "DisplayWindow", "new")
+        try:
+            self.open_tab(self.site.base + "window.html")
+            self.press_translate("window.html")
+            def translated():
+                for page in self.pages("window.html"):
+                    if "ペン" in (self.evaluate(page, "document.body.innerHTML") or ""):
+                        return page
+            page = wait(translated, "the page translated in a window of its own")
+        finally:
+            set_hive_string(self.site.hive, "Software\\Orvanta\\IEOltrex", "DisplayWindow", "main")
+        self.assertEqual(len(self.pages("window.html")), 2)
+        self.shot(page, "new-window")
 
     def test_translating_again_writes_the_same_page(self):
         page = self.open_tab(self.site.base + "again.html")

@@ -117,6 +117,16 @@ class ChromiumTest(AddinCases, unittest.TestCase):
     def page(self, url_part):
         return self.browser.page(url_part)
 
+    def pages(self, url_part):
+        sessions = self.__dict__.setdefault("sessions", {})  # one per target, however often asked
+        found = []
+        for t in self.browser.call("Target.getTargets")["targetInfos"]:
+            if t["type"] == "page" and url_part in t["url"]:
+                if t["targetId"] not in sessions:
+                    sessions[t["targetId"]] = self.browser.attach(t["targetId"])
+                found.append(sessions[t["targetId"]])
+        return found
+
     def frame(self, url_part):
         # A frame of the extension in a web page runs in a process of its own.
         return self.browser.page(url_part, "iframe")

@@ -155,6 +155,9 @@ class FirefoxTest(AddinCases, unittest.TestCase):
     def page(self, url_part):
         return self.browser.page(url_part)
 
+    def pages(self, url_part):
+        return [c["context"] for c in self.browser.call("browsingContext.getTree")["contexts"] if url_part in c["url"]]
+
     def frame(self, url_part):
         return self.browser.page(url_part, frames=True)
 
