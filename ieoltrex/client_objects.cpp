@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ieoltrex/engine_list.h"
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/registry_settings.h"
 #include "ieoltrex/satellite_strings.h"
@@ -103,11 +104,24 @@ std::vector<PLK_EngineDetail> CIEOClient::GetEngineList(const PLK_EngineDetail& 
     return out;
 }
 
-void CIEOClient::TranslateHtml(const char* charset, const std::string& baseUrl, bool displayBoth,
-                               const std::vector<PLK_UrlRewrite>& rewrites, const void* html, uint32_t length,
-                               std::vector<char>& out) {
-    parlink::CParlinkWrapper wrapper(library_, client_);
-    wrapper.TranslateHtml(charset, "", baseUrl.c_str(), displayBoth, rewrites, html, length, out);
+HRESULT CIEOClient::TranslateHtml(const char* charset, const std::string& baseUrl, bool displayBoth,
+                                  const std::vector<PLK_UrlRewrite>& rewrites, const void* html, uint32_t length,
+                                  std::vector<char>& out) {
+    out.clear();
+    const parlink::ParlinkFunctions& f = library_->Functions();
+    if (!f.PLK_TranslateHtml) return E_NOTIMPL;
+    char* text = nullptr;
+    int32_t size = 0;
+    const HRESULT hr = f.PLK_TranslateHtml(client_, charset, "", baseUrl.c_str(), displayBoth ? 1 : 0,
+                                           rewrites.empty() ? nullptr : rewrites.data(),
+                                           static_cast<uint32_t>(rewrites.size()), html, length, &text, &size);
+    try {
+        if (text && size > 0) out.assign(text, text + size);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+    }
+    f.PLK_FreeMemory(text);
+    return hr;
 }
 
 bool CIEOClient::HasSettingsDialog() const { return library_->Functions().PLK_CallSettingsDialog != nullptr; }
@@ -129,19 +143,30 @@ std::unique_ptr<CIEOClient> CreateClient() {
 }
 
 bool IsEngineAvailable(const std::string& engineId) {
-    bool available = false;
+    HRESULT hr = E_FAIL;
     try {
-        available = CreateClient()->SetEngine(engineId, true) == 0;
+        hr = CreateClient()->SetEngine(engineId, true);
     } catch (...) {
-        available = false;
+        hr = E_FAIL;
     }
-    if (!available) {
-        std::string text = LoadStringToStdString(IDS_ENGINE_UNAVAILABLE);
-        std::string sjis;
-        platform::GetMessageUi().ShowMessageBox(platform::TryUtf8ToSjis(text, sjis) ? sjis : text, "Error",
-                                                platform::MessageIcon::Information, platform::MessageButtons::Ok);
+    if (hr == 0) return true;
+    // An engine of the list whose server cannot be started or reached is no wrong choice:
+    // the user is told what happened, not to choose another engine.
+    const bool unreachable = hr == PLK_E_SERVER_MISSING || hr == PLK_E_ENGINE_UNAVAILABLE ||
+                             hr == PLK_E_CLASS_NOT_REGISTERED || hr == PLK_E_SESSION_REFUSED;
+    if (unreachable && CIEOEngineListCache::Instance().Holds(engineId)) {
+        try {
+            ShowMessageBox(IDS_ERR_SERVER_CONNECT, platform::MessageIcon::Error);
+        } catch (...) {
+            ReportCurrentException("IsEngineAvailable");
+        }
+        return false;
     }
-    return available;
+    std::string text = LoadStringToStdString(IDS_ENGINE_UNAVAILABLE);
+    std::string sjis;
+    platform::GetMessageUi().ShowMessageBox(platform::TryUtf8ToSjis(text, sjis) ? sjis : text, "Error",
+                                            platform::MessageIcon::Information, platform::MessageButtons::Ok);
+    return false;
 }
 
 CIEOTranslationSettings::CIEOTranslationSettings() {

@@ -36,9 +36,11 @@ class CIEOClient {
     // Translates plain text (mode 0, flags 0): the translations of the sentences in order.
     std::vector<std::u16string> Translate(const std::u16string& text);
     std::vector<PLK_EngineDetail> GetEngineList(const PLK_EngineDetail& request);
-    void TranslateHtml(const char* charset, const std::string& baseUrl, bool displayBoth,
-                       const std::vector<PLK_UrlRewrite>& rewrites, const void* html, uint32_t length,
-                       std::vector<char>& out);
+    // The raw result of PLK_TranslateHtml (E_NOTIMPL without it); out holds the page the
+    // library handed back, after a failure during the page the part translated so far.
+    HRESULT TranslateHtml(const char* charset, const std::string& baseUrl, bool displayBoth,
+                          const std::vector<PLK_UrlRewrite>& rewrites, const void* html, uint32_t length,
+                          std::vector<char>& out);
     bool HasSettingsDialog() const;
     HRESULT CallSettingsDialog();
 
@@ -50,8 +52,9 @@ class CIEOClient {
 // A client on the process's library with the display language; the caller owns it.
 std::unique_ptr<CIEOClient> CreateClient();
 
-// Whether the engine can be used (PLK_SetEngine with validation); otherwise shows message
-// 20030 (caption "Error", information icon) and answers false.
+// Whether the engine can be used (PLK_SetEngine with validation); otherwise shows why and
+// answers false: message 20010 when an engine of the list cannot be reached or started,
+// else 20030 (caption "Error", information icon).
 bool IsEngineAvailable(const std::string& engineId);
 
 // The engine's own settings dialog.

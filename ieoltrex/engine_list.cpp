@@ -1,5 +1,6 @@
 #include "ieoltrex/engine_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,7 @@ void CIEOEngineListTask::Run() {
             entry.displayName = Utf16Field(d.DisplayName, std::size(d.DisplayName));
             entry.productShort = Utf16Field(d.ProductNameShort, std::size(d.ProductNameShort));
             entry.flags = d.Flags;
+            entry.fromLang.assign(d.FromLang, strnlen(d.FromLang, sizeof d.FromLang));
             entries.push_back(std::move(entry));
         }
         settingsDialog = client->HasSettingsDialog();
@@ -112,6 +114,11 @@ uint32_t CIEOEngineListCache::GetEngineFlags(const std::string& engineId) {
     return 0;
 }
 
+bool CIEOEngineListCache::Holds(const std::string& engineId) {
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const CIEOEngineEntry& e) { return e.engineId == engineId; });
+}
+
 bool CIEOEngineListCache::Cancelled() {
     std::lock_guard lock(mutex_);
     return cancelled_;
@@ -148,11 +155,13 @@ bool CIEOEngineListCache::ReadCacheFile() {
         std::vector<std::string> fields;
         if (!ReadCsvLine(file.get(), fields)) return std::feof(file.get()) && fields.empty();
         if (fields.size() < 2) return false;
-        CIEOEngineEntry entry{fields[0], fields[1], "", 0};
+        CIEOEngineEntry entry{fields[0], fields[1], "", 0, ""};
         if (fields.size() >= 4) {
             entry.productShort = fields[2];
             entry.flags = static_cast<uint32_t>(std::strtoul(fields[3].c_str(), nullptr, 0));
         }
+        // The source language follows, in files written since it is kept.
+        if (fields.size() >= 5) entry.fromLang = fields[4];
         entries_.push_back(std::move(entry));
     }
 }
@@ -166,7 +175,7 @@ void CIEOEngineListCache::WriteCacheFile() {
             for (const CIEOEngineEntry& e : entries_) {
                 char flags[16];
                 std::snprintf(flags, sizeof flags, "0x%08X", e.flags);
-                if (!WriteCsvLine(file.get(), {e.engineId, e.displayName, e.productShort, flags})) return;
+                if (!WriteCsvLine(file.get(), {e.engineId, e.displayName, e.productShort, flags, e.fromLang})) return;
             }
             if (std::fflush(file.get()) != 0) return;
         }

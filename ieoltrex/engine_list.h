@@ -18,6 +18,7 @@ struct CIEOEngineEntry {
     std::string displayName;
     std::string productShort;
     uint32_t flags = 0;
+    std::string fromLang;  // the source language ("en", "ja"); "" when not known
 };
 
 // The engines that may translate: the Translate capability and a direct or matching kind.
@@ -41,6 +42,8 @@ class CIEOEngineListCache {
     bool HasSeveralProducts();
     bool IsSettingsAvailable();
     uint32_t GetEngineFlags(const std::string& engineId);
+    // Whether the list in memory names the engine; never fetches.
+    bool Holds(const std::string& engineId);
     bool Cancelled();
     void Reset();
     void OpenEngineSettings(const std::string& engineId);

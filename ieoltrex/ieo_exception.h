@@ -26,6 +26,7 @@ enum IEOErrorCode : uint32_t {
     IEO_SERVER_PROPERTY = 0x502,
     IEO_SERVER_ACTION = 0x503,
     IEO_SERVER_ERROR = 0x505,  // a failing client-library call; not in the table
+    IEO_PAGE_UNCHANGED = 0x506,  // the engine gave the page back as it was; not in the table
     IEO_SYSTEM_INSTANCE = 0x601,
     IEO_SYSTEM_LDLIB = 0x602,
     IEO_SYSTEM_MEMORY = 0x603,
@@ -47,6 +48,10 @@ enum IEOMessageId : uint32_t {
     IDS_ERR_TRANSLATE = 20014,
     IDS_ERR_OTHER_PRODUCT = 20024,
     IDS_ERR_PRODUCT_UNAVAILABLE = 20029,
+    IDS_ERR_PAGE_UNCHANGED = 20031,
+    IDS_ADDIN_UNREGISTERED = 20032,
+    IDS_ENGINES_UNREGISTERED = 20033,
+    IDS_ERR_URL_REFUSED = 20034,
 };
 
 class CIEOException {

@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace ieoltrex {
 namespace {
+
+// A message body is read in pieces of this size: the declared length is only a promise,
+// so memory grows with the bytes that really arrive.
+constexpr size_t kReadChunk = 64u << 10;
 
 // Reads n bytes; answers how many came before the end of input.
 size_t ReadFully(int fd, char* out, size_t n) {
@@ -27,8 +32,18 @@ ReadStatus ReadNativeMessage(int fd, std::string& message) {
     const size_t got = ReadFully(fd, reinterpret_cast<char*>(&length), sizeof length);
     if (got == 0) return ReadStatus::kEnd;
     if (got < sizeof length || length > kMaxIncomingMessage) return ReadStatus::kBroken;
-    message.resize(length);
-    return ReadFully(fd, message.data(), length) == length ? ReadStatus::kMessage : ReadStatus::kBroken;
+    message.clear();
+    while (message.size() < length) {
+        const size_t at = message.size();
+        const size_t chunk = std::min<size_t>(length - at, kReadChunk);
+        message.resize(at + chunk);
+        const size_t got = ReadFully(fd, message.data() + at, chunk);
+        if (got < chunk) {
+            message.clear();
+            return ReadStatus::kBroken;
+        }
+    }
+    return ReadStatus::kMessage;
 }
 
 bool WriteNativeMessage(int fd, const std::string& message) {
@@ -55,6 +70,45 @@ ReadStatus TakeNativeMessage(std::string& buffer, std::string& message) {
     message.assign(buffer, sizeof length, length);
     buffer.erase(0, sizeof length + length);
     return ReadStatus::kMessage;
+}
+
+std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
+    auto unit = [&](size_t at) -> int {
+        if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u') return -1;
+        int value = 0;
+        for (size_t i = at + 2; i < at + 6; ++i) {
+            const char c = json[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    auto high = [](int u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto low = [](int u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::string out;
+    out.reserve(json.size());
+    for (size_t i = 0; i < json.size();) {
+        if (json[i] != '\\' || i + 1 >= json.size()) {
+            out += json[i++];
+            continue;
+        }
+        const int u = unit(i);
+        if (u < 0) {
+            out.append(json, i, 2);  // any other escape, kept whole
+            i += 2;
+        } else if (high(u) && low(unit(i + 6))) {
+            out.append(json, i, 12);
+            i += 12;
+        } else {
+            out.append(high(u) || low(u) ? "\\ufffd" : json.substr(i, 6));
+            i += 6;
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload) {

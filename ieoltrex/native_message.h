@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ieoltrex {
@@ -29,6 +30,11 @@ bool WriteNativeMessage(int fd, const std::string& message);
 // The framing over bytes in memory, for tests and the fuzzer: consumes one message from
 // the front of buffer.
 ReadStatus TakeNativeMessage(std::string& buffer, std::string& message);
+
+// JSON text with each \u escape of a lone UTF-16 surrogate made U+FFFD: what a browser
+// script's JSON.stringify writes for text that is not well formed, and a JSON reader
+// refuses.
+std::string ReplaceLoneSurrogateEscapes(std::string_view json);
 
 // Cuts text (UTF-8) into pieces of at most kPartPayload bytes without splitting a
 // character.

@@ -5,12 +5,11 @@
 #include "ieoltrex/client_objects.h"
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/registry_settings.h"
+#include "ieoltrex/translated_page.h"
 #include "platform/codepage.h"
 
 namespace ieoltrex {
 namespace {
-
-using WrapperException = parlink::CParlinkWrapper::Exception;
 
 // The only URL-rewrite flag the add-in uses: links of the page take the template.
 constexpr uint32_t kRewriteLinks = 0x200;
@@ -62,6 +61,7 @@ void CIEOHtmlTask::SetEngine(const EngineStyle& request) {
 
 void CIEOHtmlTask::Clear() {
     result_.clear();
+    partial_ = false;
     ClearRun();
 }
 
@@ -71,20 +71,25 @@ void CIEOHtmlTask::Run() {
         result_ = source_;
         return;
     }
+    partial_ = false;
     RunKeepingCode([this] {
         std::unique_ptr<CIEOClient> client = ClientOnEngine(request_.engineId);
         const std::vector<PLK_UrlRewrite> rewrites{{kRewriteLinks, urlTemplate_.c_str()}};
         const bool both = IsBothStyle(request_.style);
         std::vector<char> out;
-        try {
-            // The page arrives as UTF-8; handing it on as such spares two conversions.
-            client->TranslateHtml("utf-8", pageUrl_, both, rewrites, source_.c_str(),
-                                  static_cast<uint32_t>(source_.size() + 1), out);
-        } catch (const WrapperException& e) {
-            throw CIEOServerException(e.hr);
-        }
+        // The page arrives as UTF-8; handing it on as such spares two conversions.
+        const HRESULT hr = client->TranslateHtml("utf-8", pageUrl_, both, rewrites, source_.c_str(),
+                                                 static_cast<uint32_t>(source_.size() + 1), out);
         const size_t length = std::find(out.begin(), out.end(), '\0') - out.begin();
         result_.assign(out.data(), length);
+        if (FAILED(hr)) {
+            partial_ = !result_.empty();
+            // The engine refused a sentence: the translation failed; anything else is the
+            // server not answering as it should.
+            if (hr == E_FAIL) throw CIEOException(IEO_SERVER_ACTION);
+            throw CIEOServerException(hr);
+        }
+        if (PageCameBackUnchanged(source_, result_)) throw CIEOException(IEO_PAGE_UNCHANGED);
     }, IEO_INTERNAL_OTHER);
 }
 
@@ -165,14 +170,16 @@ bool CIEODocument::IsSameWindow(IEOHtmlDocument& other) const {
 void CIEODocument::Apply() {
     if (kind_ != kNothing) {
         if (titleTask_ && titleTask_->done) document_->SetTitle(titleTask_->Result());
-        if (kind_ == kBody && htmlTask_ && htmlTask_->done) document_->SetBodyInnerHtml(htmlTask_->Result());
+        if (kind_ == kBody && htmlTask_ && (htmlTask_->done || htmlTask_->HasPartialResult())) {
+            document_->SetBodyInnerHtml(htmlTask_->Result());
+        }
         ApplyStyleSheet();
     }
     applied_ = true;
 }
 
 void CIEODocument::ApplyStyleSheet() {
-    if (!htmlTask_ || !htmlTask_->done) return;
+    if (!htmlTask_ || !(htmlTask_->done || htmlTask_->HasPartialResult())) return;
     if (styleSheet_ && !styleSheet_->SetCssText("")) styleSheet_.reset();
     const std::string text = request_.style == "both" ? CIEORegistrySettings().BuildTranslationCss() : "";
     if (!styleSheet_) styleSheet_ = document_->CreateStyleSheet();

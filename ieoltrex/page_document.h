@@ -36,11 +36,15 @@ class CIEOTitleTask : public CIEOTask {
 class CIEOHtmlTask : public CIEOTask {
   public:
     CIEOHtmlTask(const EngineStyle& request, std::string html, std::string pageUrl);
+    // A page the engine gave back as it was ends with IEO_PAGE_UNCHANGED; a failed engine
+    // call during the page with its server code and the page as far as it was translated.
     void Run() override;
     void Clear();
     void SetEngine(const EngineStyle& request);
     const std::string& Result() const { return result_; }
     const std::string& UrlTemplate() const { return urlTemplate_; }
+    // The run failed, but part of the page was translated before.
+    bool HasPartialResult() const { return partial_; }
 
   private:
     EngineStyle request_;
@@ -48,6 +52,7 @@ class CIEOHtmlTask : public CIEOTask {
     std::string result_;
     std::string urlTemplate_;
     std::string pageUrl_;
+    bool partial_ = false;
 };
 
 class CIEODocument {
@@ -62,6 +67,8 @@ class CIEODocument {
     void SubmitTasks(CIEOWorkerPool& pool);
     uint32_t GetErrorCode() const;
     bool HasResults() const;
+    // The body failed part of the way through: what was translated can be written.
+    bool HasPartialResult() const { return htmlTask_ && htmlTask_->HasPartialResult(); }
     void ResetTasks();
     void SetEngine(const EngineStyle& request);
     // IEO_COM_MSHTML when a window cannot be read.

@@ -35,7 +35,7 @@ void CIEOCombo::Fill(const std::string& value) {
             selected = true;
         }
     }
-    if (!selected && !sorted_.empty()) shown_ = sorted_.front().text;
+    if (!selected && !sorted_.empty()) shown_ = DefaultItem().text;
 }
 
 std::string CIEOCombo::GetSelectedValue() const {
@@ -46,6 +46,9 @@ std::string CIEOCombo::GetSelectedValue() const {
 }
 
 void CIEOCombo::OnSelChange(const std::string& text) {
+    const bool isItem =
+        std::any_of(items_.begin(), items_.end(), [&](const ComboItem& item) { return item.text == text; });
+    if (!isItem) return;
     try {
         shown_ = text;
         CIEORegistrySettings().SetString(GetSettingName(), GetSelectedValue());
@@ -75,8 +78,33 @@ CIEOEngineCombo::CIEOEngineCombo() {
 
 void CIEOEngineCombo::FillItems() {
     CIEOEngineListCache& cache = CIEOEngineListCache::Instance();
-    items_ = EngineComboItems(cache.GetList(), cache.HasSeveralProducts());
+    entries_ = cache.GetList();
+    items_ = EngineComboItems(entries_, cache.HasSeveralProducts());
     implementation_ = CIEORegistrySettings().GetString("Implementation", "__unknown");
+}
+
+const ComboItem& CIEOEngineCombo::DefaultItem() const {
+    const std::vector<ComboItem>& sorted = SortedItems();
+    for (const std::string& language : {pageLanguage_, std::string("en")}) {
+        if (language.empty()) continue;
+        for (const ComboItem& item : sorted) {
+            for (const CIEOEngineEntry& e : entries_) {
+                if (e.engineId == item.value && Lower(e.fromLang) == language) return item;
+            }
+        }
+    }
+    return sorted.front();
+}
+
+void CIEOEngineCombo::SelectForLanguage(const std::string& language) {
+    pageLanguage_ = Lower(language);
+    Refill();
+}
+
+bool CIEOEngineCombo::HasStoredChoice() const {
+    const std::string stored = Lower(CIEORegistrySettings().GetString(GetSettingName(), ""));
+    return !stored.empty() &&
+           std::any_of(items_.begin(), items_.end(), [&](const ComboItem& item) { return Lower(item.value) == stored; });
 }
 
 void CIEOEngineCombo::Reload() {
@@ -97,16 +125,64 @@ bool CIEOEngineCombo::IsImplementationCurrent() const {
     return CIEORegistrySettings().GetString("Implementation", "") == implementation_;
 }
 
-CIEOBar::CIEOBar(CIEOTranslateCtrl* control) : control_(control) {
+std::string PageSourceLanguage(const std::string& declared, size_t japanese, size_t latin) {
+    std::string primary = Lower(declared.substr(0, declared.find_first_of("-_")));
+    primary.erase(0, primary.find_first_not_of(" \t"));
+    primary.erase(primary.find_last_not_of(" \t") + 1);
+    if (!primary.empty()) return primary;
+    // Japanese says as much in fewer characters: a third of the Latin letters is enough.
+    if (japanese > 0 && japanese * 3 >= latin) return "ja";
+    if (latin > 0) return "en";
+    return "";
+}
+
+CIEOBar::CIEOBar(CIEOTranslateCtrl* control) : control_(control) { LoadEngines(); }
+
+void CIEOBar::LoadEngines() {
     try {
+        EnsureEngineList();
         engineCombo_ = std::make_unique<CIEOEngineCombo>();
+        availability_ = engineCombo_->SortedItems().empty() ? BarAvailability::kNoEngines : BarAvailability::kReady;
+    } catch (const CIEOException& e) {
+        engineCombo_.reset();
+        availability_ = BarAvailability::kNoAddin;
+        if (e.GetCode() != IEO_SYSTEM_LDLIB) ReportCurrentException("CIEOBar::OnCreate");
     } catch (...) {
+        engineCombo_.reset();
+        availability_ = BarAvailability::kNoAddin;
         ReportCurrentException("CIEOBar::OnCreate");
     }
 }
 
+void CIEOBar::RetryEngines() {
+    // An empty list in memory is fetched again.
+    if (availability_ != BarAvailability::kReady) LoadEngines();
+}
+
+std::string CIEOBar::MissingNotice() const {
+    switch (availability_) {
+        case BarAvailability::kReady: return "";
+        case BarAvailability::kNoAddin: return LoadStringToStdString(IDS_ADDIN_UNREGISTERED);
+        case BarAvailability::kNoEngines: return LoadStringToStdString(IDS_ENGINES_UNREGISTERED);
+    }
+    return "";
+}
+
+ButtonState CIEOBar::TranslateButton() const {
+    return availability_ == BarAvailability::kReady ? ButtonState::kEnabled : ButtonState::kDisabled;
+}
+
+void CIEOBar::SetPageLanguage(const std::string& language) {
+    if (engineCombo_) engineCombo_->SelectForLanguage(language);
+}
+
 void CIEOBar::OnBnClickedTrans() {
     try {
+        if (availability_ != BarAvailability::kReady) {
+            ShowMessageBox(availability_ == BarAvailability::kNoAddin ? IDS_ADDIN_UNREGISTERED : IDS_ENGINES_UNREGISTERED,
+                           platform::MessageIcon::Information);
+            return;
+        }
         if (!control_ || !engineCombo_) throw CIEOException(IEO_INTERNAL_OTHER);
         LoadImplementationLibrary();
         const std::string engineId = engineCombo_->GetSelectedValue();
@@ -155,14 +231,18 @@ void CIEOBar::OnStyleSelChange(const std::string& text) {
 
 void CIEOBar::OnReloadEngines() {
     if (!engineCombo_) {
-        try {
-            engineCombo_ = std::make_unique<CIEOEngineCombo>();
-        } catch (...) {
-            ReportCurrentException("CIEOBar::OnReloadEngines");
+        LoadEngines();
+        if (!engineCombo_) {
+            try {
+                ShowMessageBox(IDS_ADDIN_UNREGISTERED, platform::MessageIcon::Information);
+            } catch (...) {
+                ReportCurrentException("CIEOBar::OnReloadEngines");
+            }
             return;
         }
     }
     engineCombo_->OnReload();
+    availability_ = engineCombo_->SortedItems().empty() ? BarAvailability::kNoEngines : BarAvailability::kReady;
 }
 
 void CIEOBar::RefreshAfterNavigation() {
@@ -172,6 +252,7 @@ void CIEOBar::RefreshAfterNavigation() {
 }
 
 ButtonState CIEOBar::XlatSettingsButton() {
+    if (availability_ != BarAvailability::kReady) return ButtonState::kHidden;
     try {
         CIEOEngineListCache& cache = CIEOEngineListCache::Instance();
         if (!cache.IsSettingsAvailable()) return ButtonState::kHidden;

@@ -27,7 +27,8 @@ class CIEOCombo {
     void Fill(const std::string& value);
     // The value of the first item whose text is the shown text exactly; "" when none.
     std::string GetSelectedValue() const;
-    // The user chose the item with this text: it shows and is stored.
+    // The user chose the item with this text: it shows and is stored. A text that is no
+    // item's is no choice: the selection stays as it was.
     void OnSelChange(const std::string& text);
     void OnReload();
 
@@ -35,6 +36,9 @@ class CIEOCombo {
     const std::string& ShownText() const { return shown_; }
 
   protected:
+    // The item shown when the value matches none; the first by default.
+    virtual const ComboItem& DefaultItem() const { return sorted_.front(); }
+
     std::vector<ComboItem> items_;
 
   private:
@@ -54,13 +58,32 @@ class CIEOEngineCombo : public CIEOCombo {
     std::string GetSettingName() const override { return "EngineId"; }
     void Reload() override;
     bool IsImplementationCurrent() const;
+    // Until the user has chosen an engine, the one shown is the engine that translates
+    // from the page's language ("en", "ja"; "" when not known), else the English to
+    // Japanese one, else the first.
+    void SelectForLanguage(const std::string& language);
+    // Whether the stored choice names one of the engines.
+    bool HasStoredChoice() const;
+
+  protected:
+    const ComboItem& DefaultItem() const override;
 
   private:
     void FillItems();
     std::string implementation_;
+    std::vector<CIEOEngineEntry> entries_;
+    std::string pageLanguage_;
 };
 
 enum class ButtonState { kEnabled, kDisabled, kHidden };
+
+// What the bar can do: translate with the engines, or why not.
+enum class BarAvailability { kReady, kNoAddin, kNoEngines };
+
+// The source language of a page: its declared language (primary subtag, lower case),
+// else "ja" or "en" from the counts of its Japanese characters and Latin letters; ""
+// when neither tells.
+std::string PageSourceLanguage(const std::string& declared, size_t japanese, size_t latin);
 
 class CIEOBar {
   public:
@@ -68,8 +91,18 @@ class CIEOBar {
     explicit CIEOBar(CIEOTranslateCtrl* control);
 
     void SetTranslateCtrl(CIEOTranslateCtrl* control) { control_ = control; }
-    CIEOEngineCombo& engineCombo() { return *engineCombo_; }
+    // Null while the add-in cannot list engines.
+    CIEOEngineCombo* engineCombo() { return engineCombo_.get(); }
     CIEOStyleCombo& styleCombo() { return styleCombo_; }
+
+    // Looks for the engines again when the last look found none: the add-in or its
+    // engines may have been registered since. Nothing is reported; see Availability.
+    void RetryEngines();
+    BarAvailability Availability() const { return availability_; }
+    // What is missing, in the user's language; "" when the bar is ready.
+    std::string MissingNotice() const;
+    ButtonState TranslateButton() const;
+    void SetPageLanguage(const std::string& language);
 
     // Each action reports its own errors.
     void OnBnClickedTrans();
@@ -85,9 +118,12 @@ class CIEOBar {
     ButtonState XlatSettingsButton();
 
   private:
+    void LoadEngines();
+
     CIEOTranslateCtrl* control_;
     std::unique_ptr<CIEOEngineCombo> engineCombo_;
     CIEOStyleCombo styleCombo_;
+    BarAvailability availability_ = BarAvailability::kNoAddin;
 };
 
 }  // namespace ieoltrex

@@ -47,6 +47,8 @@ void CIEOTranslateCtrl::ThrowForCode(uint32_t code) {
         case IEO_SERVER_ERROR: throw CIEOException(code, IDS_ERR_SERVER_CONNECT);
         case IEO_SERVER_PROPERTY:
         case IEO_SERVER_ACTION: throw CIEOException(code, IDS_ERR_TRANSLATE);
+        case IEO_SYSTEM_LDLIB: throw CIEOException(code, IDS_ERR_PRODUCT_UNAVAILABLE);
+        case IEO_PAGE_UNCHANGED: throw CIEOException(code, IDS_ERR_PAGE_UNCHANGED);
         default: throw CIEOException(code, IDS_ERR_FATAL);
     }
 }
@@ -61,12 +63,16 @@ void CIEOTranslateCtrl::TranslatePage(const std::string& engineId, const std::st
     if (translating_) return;
     const EngineStyle request{engineId, style};
     uint32_t code = 0;
+    createFailure_ = 0;
     try {
         ShowProgress();
         std::vector<std::unique_ptr<CIEODocument>> fresh;
         if (std::unique_ptr<CIEODocument> top = CreateDocument(browser_, request)) {
             fresh.push_back(std::move(top));
             fresh.front()->AddFrames(fresh);
+        } else {
+            // Without the page itself there is nothing to translate: the user is told.
+            code = createFailure_ ? createFailure_ : IEO_COM_MSHTML;
         }
         // A document of a cancelled translation may still be in its task.
         translationPool_.WaitIdle();
@@ -94,10 +100,16 @@ void CIEOTranslateCtrl::TranslatePage(const std::string& engineId, const std::st
 void CIEOTranslateCtrl::WaitAndApply(uint32_t code) {
     translationPool_.WaitIdle();
     const bool cancelled = progressDialog_.Cancelled();
+    bool unchanged = false;
     for (const std::unique_ptr<CIEODocument>& doc : documents_) {
         try {
-            if (const uint32_t error = doc->GetErrorCode(); error != 0) {
+            if (const uint32_t error = doc->GetErrorCode(); error == IEO_PAGE_UNCHANGED) {
+                // Nothing to write: the page would only show its own text twice.
+                unchanged = true;
+            } else if (error != 0) {
                 code = MoreSevereCode(code, error);
+                // The sentences translated before the failure stay.
+                if (!cancelled && !doc->applied() && doc->HasPartialResult()) doc->Apply();
             } else if (!cancelled && !doc->applied()) {
                 doc->Apply();
             }
@@ -112,7 +124,7 @@ void CIEOTranslateCtrl::WaitAndApply(uint32_t code) {
     progressDialog_.RequestClose();
     dialogPool_.WaitIdle();
     translating_ = false;
-    ThrowForCode(code);
+    ThrowForCode(code == 0 && unchanged ? IEO_PAGE_UNCHANGED : code);
 }
 
 void CIEOTranslateCtrl::TranslateInNewWindow(const std::string& engineId, const std::string& style) {
@@ -128,7 +140,14 @@ bool CIEOTranslateCtrl::OnBeforeNavigate(const std::string& url, const std::shar
     // A link of the translate form names the page to load: only a web page is loaded,
     // never a script or a local file. The navigation to the translate URL itself is
     // cancelled either way.
-    if (!IsWebPageUrl(parsed->pageUrl)) return true;
+    if (!IsWebPageUrl(parsed->pageUrl)) {
+        try {
+            ShowMessageBox(IDS_ERR_URL_REFUSED, platform::MessageIcon::Information);
+        } catch (...) {
+            ReportCurrentException("CIEOTranslateCtrl::OnBeforeNavigate");
+        }
+        return true;
+    }
     pending_.push_back({navigating, {parsed->engineId, parsed->style}});
     try {
         navigating->Navigate(parsed->pageUrl, false);
@@ -146,6 +165,7 @@ void CIEOTranslateCtrl::OnNavigateComplete(const std::shared_ptr<IEOBrowser>& b)
     pending_.erase(it);
     urlBrowser_ = b;
     translating_ = true;
+    createFailure_ = 0;
     ShowProgress();
 }
 
@@ -173,7 +193,9 @@ void CIEOTranslateCtrl::FinishUrlTranslation(const std::shared_ptr<IEOBrowser>& 
         }
     }
     pending_.clear();
-    WaitAndApply(0);
+    uint32_t code = 0;
+    if (documents_.empty()) code = createFailure_ ? createFailure_ : IEO_COM_MSHTML;
+    WaitAndApply(code);
 }
 
 void CIEOTranslateCtrl::ResetResults() {
@@ -187,6 +209,11 @@ std::unique_ptr<CIEODocument> CIEOTranslateCtrl::CreateDocument(const std::share
         std::shared_ptr<IEOHtmlDocument> document = b->Document();
         if (!document) return nullptr;
         return std::make_unique<CIEODocument>(document, request);
+    } catch (const CIEOException& e) {
+        // A document that cannot be read is left out; a failure of the add-in is kept to
+        // be told, or the page would stay as it was without a word.
+        if (e.GetCode() != IEO_COM_MSHTML && createFailure_ == 0) createFailure_ = e.GetCode();
+        return nullptr;
     } catch (...) {
         return nullptr;
     }

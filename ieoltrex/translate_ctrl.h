@@ -25,7 +25,8 @@ class CIEOTranslateCtrl {
     void TranslatePage(const std::string& engineId, const std::string& style);
     // IEO_COM_BROWSER when the navigation cannot be started.
     void TranslateInNewWindow(const std::string& engineId, const std::string& style);
-    // True: the navigation is to be cancelled.
+    // True: the navigation is to be cancelled. A translate URL naming anything but a web
+    // page is refused with a message.
     bool OnBeforeNavigate(const std::string& url, const std::shared_ptr<IEOBrowser>& navigating);
     void OnNavigateComplete(const std::shared_ptr<IEOBrowser>& b);
     void OnDocumentComplete(const std::shared_ptr<IEOBrowser>& b);
@@ -60,6 +61,9 @@ class CIEOTranslateCtrl {
     std::shared_ptr<IEOBrowser> urlBrowser_;
     EngineStyle request_;
     bool translating_ = false;
+    // Why a document of the translation under way could not be made, when it was not the
+    // document itself (the add-in's library, say); 0 when nothing failed so.
+    uint32_t createFailure_ = 0;
     // Declared before the pools: a pool's end waits for its worker, which may still use
     // the dialog or a document's task.
     CIEOProgressDlg progressDialog_;

@@ -151,7 +151,13 @@ PLK_API HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32
                               int32_t* count, PLK_Sentence** sentences);
 /* charset "unicode" or "utf-16": html is zero-terminated UTF-16; "utf-8": zero-terminated
  * UTF-8; anything else: zero-terminated Shift-JIS (code page 932). The result is
- * zero-terminated UTF-8; *length counts its bytes with the terminator. */
+ * zero-terminated UTF-8; *length counts its bytes with the terminator. A rewrite entry
+ * with flag 0x200 gives the page's links to other web pages its address, "{url}" standing
+ * for the link's absolute address (relative ones resolved against baseUrl). A sentence the
+ * engine refuses stays as the page has it and the call answers E_FAIL; an engine server
+ * that cannot be reached ends the page with PLK_E_ENGINE_UNAVAILABLE. Either way *text,
+ * when not null, holds the page with the sentences translated before (freed with
+ * PLK_FreeMemory like any result). */
 PLK_API HRESULT PLK_TranslateHtml(PLK_CLIENT client, const char* charset, const char* targetName,
                                   const char* baseUrl, uint8_t displayBoth,
                                   const PLK_UrlRewrite* rewrites, uint32_t rewriteCount,

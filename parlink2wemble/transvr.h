@@ -72,13 +72,16 @@ class Transvr {
     // word in code page 932; entry in UTF-16 (empty when the headword is not found).
     HRESULT GetDictReference(std::string_view word, std::u16string& entry);
 
-    // HTML page translation as PLK_TranslateHtml asks for it (the target name, base URL,
-    // URL rewrites and HTML length are not used); the result is zero-terminated UTF-8
-    // from the library's heap.
+    // HTML page translation as PLK_TranslateHtml asks for it (the target name and HTML
+    // length are not used; the links get the URL-rewrite entries, relative ones resolved
+    // against the base URL); the result is zero-terminated UTF-8 from the library's heap.
+    // A failed engine call answers its failure with the page as far as it was translated.
     HRESULT TranslateHtml(const char* charset, const char* targetName, const char* baseUrl, bool displayBoth,
                           const PLK_UrlRewrite* rewrites, uint32_t rewriteCount, const void* html,
                           uint32_t htmlLength, char** outText, int32_t* outLength);
-    // The same on a page in code page 932, with the page in code page 932 as result.
+    // The same on a page in code page 932, with the page in code page 932 as result. A
+    // sentence the engine refuses stays as the page has it (E_FAIL); an engine that cannot
+    // be reached ends the page there (PLK_E_ENGINE_UNAVAILABLE).
     HRESULT TranslatePage(std::string page, bool displayBoth, std::string& out);
 
     // The dictionary list sent to the engine at start.

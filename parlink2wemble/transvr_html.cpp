@@ -6,6 +6,7 @@
 #include "parlink2wemble/pat_manager.h"
 #include "parlink2wemble/text_functions.h"
 #include "parlink2wemble/transvr.h"
+#include "parlink2wemble/url_rewrite.h"
 #include "parlink2wemble/wemble_app.h"
 #include "parlink2wemble/work_folder.h"
 #include "platform/codepage.h"
@@ -70,6 +71,12 @@ HRESULT Transvr::TranslatePage(std::string page, bool displayBoth, std::string& 
 
     const TagTablePair tables(html.paths.tagTable.c_str(), html.paths.ignoreTable.c_str());
     std::vector<std::string> sources, translations;
+    std::vector<bool> refused;
+    // An engine that cannot be reached ends the page: what was translated stays, the rest
+    // stays as the page has it. A sentence the engine refuses stays as the page has it too,
+    // and the page goes on. Neither is ever passed off as its own translation; the call
+    // answers the failure.
+    HRESULT result = S_OK;
     Lock();
     for (size_t i = 0; i < html.segments.size(); ++i) {
         const HtmlSegment& segment = html.segments[i];
@@ -79,18 +86,30 @@ HRESULT Transvr::TranslatePage(std::string page, bool displayBoth, std::string& 
         LiftInlineTags(sentence, pairs, displayBoth, tables);
         std::string translation;
         bool translated = false;
+        bool failed = false;
         if (segment.kind != 4 && !IsBlankSentence(sentence)) {
             int32_t hint = japaneseSource ? 0 : segment.kind;
             if (carryTags) NormaliseTagPairs(sentence, pairs);
-            translated = translateSimple(hint, sentence, translation, carryTags ? &pairs : nullptr,
-                                         japaneseSource) == 0 &&
-                         !translation.empty();
+            const int32_t answer =
+                translateSimple(hint, sentence, translation, carryTags ? &pairs : nullptr, japaneseSource);
+            if (answer == WemblesvrDriver::kAutomationError) {
+                TraceLog(2, "Transvr::TranslateHtml() engine lost at sentence %zu", translations.size());
+                result = PLK_E_ENGINE_UNAVAILABLE;
+                break;
+            }
+            if (answer != 0) {
+                TraceLog(2, "Transvr::TranslateHtml() sentence %zu refused: %d", translations.size(), answer);
+                result = E_FAIL;
+                failed = true;
+            }
+            translated = !failed && !translation.empty();
         }
-        // An untranslated sentence stands for itself; carried tags go back to their places.
+        // A sentence with no translation stands for itself; carried tags go back to their places.
         if (!translated) translation = sentence;
         if (carryTags && !pairs.empty()) ApplyTagInsertions(translation, pairs);
         sources.emplace_back(html.SegmentText(i));
         translations.push_back(std::move(translation));
+        refused.push_back(failed);
     }
     Unlock();
 
@@ -103,8 +122,13 @@ HRESULT Transvr::TranslatePage(std::string page, bool displayBoth, std::string& 
     out.reserve(html.text.size() * 2);
     size_t k = 0;
     for (size_t i = 0; i < html.segments.size(); ++i) {
-        if (html.segments[i].kind == -1) {
+        if (html.segments[i].kind == -1 || k == translations.size()) {
             out.append(html.SegmentText(i));
+            continue;
+        }
+        if (refused[k]) {
+            out.append(html.SegmentText(i));
+            ++k;
             continue;
         }
         if (displayBoth) out.append(sources[k]);
@@ -119,12 +143,12 @@ HRESULT Transvr::TranslatePage(std::string page, bool displayBoth, std::string& 
         RemoveTagEscapes(out);
         patterns.Unload();
     }
-    return S_OK;
+    return result;
 }
 
-HRESULT Transvr::TranslateHtml(const char* charset, const char*, const char*, bool displayBoth,
-                               const PLK_UrlRewrite*, uint32_t, const void* html, uint32_t, char** outText,
-                               int32_t* outLength) {
+HRESULT Transvr::TranslateHtml(const char* charset, const char*, const char* baseUrl, bool displayBoth,
+                               const PLK_UrlRewrite* rewrites, uint32_t rewriteCount, const void* html, uint32_t,
+                               char** outText, int32_t* outLength) {
     std::string page;
     std::string code = charset ? charset : "";
     if (EqualsNoCase(code, "unicode") || EqualsNoCase(code, "utf-16")) {
@@ -144,16 +168,18 @@ HRESULT Transvr::TranslateHtml(const char* charset, const char*, const char*, bo
         page = ReplaceLoneLeadBytes(static_cast<const char*>(html));
     }
     std::string translated;
-    HRESULT hr = TranslatePage(std::move(page), displayBoth, translated);
-    if (FAILED(hr)) return hr;
+    const HRESULT hr = TranslatePage(std::move(page), displayBoth, translated);
+    // A page cut short by a failed engine call is handed out all the same.
+    if (FAILED(hr) && translated.empty()) return hr;
     std::string utf8 = Cp932ToUtf8(translated);
+    ApplyUrlRewrites(utf8, baseUrl ? baseUrl : "", rewrites, rewriteCount);
     auto* block = static_cast<char*>(std::malloc(utf8.size() + 1));
     if (!block) return E_OUTOFMEMORY;
     std::memcpy(block, utf8.data(), utf8.size());
     block[utf8.size()] = '\0';
     *outText = block;
     *outLength = static_cast<int32_t>(utf8.size() + 1);
-    return S_OK;
+    return hr;
 }
 
 }  // namespace plk

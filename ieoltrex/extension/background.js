@@ -7,8 +7,11 @@ const HOST = "com.orvanta.ieoltrex";
 const PART = 128 * 1024;  // characters of one part; escaped, well under the limit
 const ports = new Map();  // tab id -> { port, partial }
 
+// Text that is not well formed (a lone half of a surrogate pair, as scripts of a page may
+// leave) goes as U+FFFD, as the browser itself writes it in a whole message: escaped in a
+// part, the host could not read it.
 function send(port, message) {
-  const text = JSON.stringify(message);
+  const text = JSON.stringify(message, (key, value) => (typeof value === "string" ? value.toWellFormed() : value));
   if (text.length <= 4 * PART) {
     port.postMessage(message);
     return;
@@ -49,7 +52,15 @@ function portOf(tabId, create) {
 
 function toHost(tabId, message, create = false) {
   const entry = portOf(tabId, create);
-  if (entry) send(entry.port, message);
+  if (!entry) return;
+  try {
+    send(entry.port, message);
+  } catch (e) {
+    // The host has ended and the browser has not said so yet: the message is not lost,
+    // a new host takes it.
+    if (ports.get(tabId) === entry) ports.delete(tabId);
+    if (create) send(portOf(tabId, true).port, message);
+  }
 }
 
 async function childFrames(tabId, frameId) {
@@ -92,7 +103,7 @@ async function fromHost(tabId, entry, message) {
       break;
     case "navigate":
       if (message.newWindow) {
-        await chrome.windows.create({ url: message.url });
+        await chrome.windows.create({ url: isTranslateUrl(message.url) ? OWN_TRANSLATE_PAGE + "#" + message.url : message.url });
       } else if (message.frameId === 0) {
         await chrome.tabs.update(tabId, { url: message.url });
       } else {
@@ -109,13 +120,33 @@ async function fromHost(tabId, entry, message) {
   }
 }
 
-// The popup speaks to its tab's host through here.
+// The add-in's own pages, by the addresses they may have: the extension's own, and in
+// Chromium the session's address of the pages web pages may reach.
+const OWN_ORIGINS = new Set([location.origin, new URL(chrome.runtime.getURL("")).origin]);
+
+function isOwnPage(sender, name) {
+  if (sender.id !== chrome.runtime.id || typeof sender.url !== "string") return false;
+  try {
+    const url = new URL(sender.url);
+    return OWN_ORIGINS.has(url.origin) && url.pathname === "/" + name;
+  } catch (e) {
+    return false;
+  }
+}
+
+// The popup speaks to its tab's host through here. A translate URL is heard only from the
+// add-in's own page standing in for it as the top document of its tab: a web page or a
+// frame in it that loads that page drives nothing, and starts no host.
 chrome.runtime.onMessage.addListener((message, sender, reply) => {
-  if (message.type === "to-host") {
+  if (message.type === "to-host" && isOwnPage(sender, "popup.html")) {
     toHost(message.tabId, message.message, true);
-  } else if (message.type === "translate-url" && sender.tab) {
-    // The page that stands in for a translate URL: the host decides what it loads.
-    toHost(sender.tab.id, { type: "event", event: "before-navigate", frameId: 0, url: message.url }, true);
+  } else if (message.type === "translate-url") {
+    const accepted = isOwnPage(sender, "translate.html") && sender.frameId === 0 && !!sender.tab && sender.tab.id >= 0;
+    if (accepted) {
+      const url = decodeURI(new URL(sender.url).hash.slice(1));
+      toHost(sender.tab.id, { type: "event", event: "before-navigate", frameId: 0, url }, true);
+    }
+    reply({ accepted });
   }
   return false;
 });
@@ -135,7 +166,29 @@ chrome.tabs.onRemoved.addListener((tabId) => {
 });
 
 // A translate URL ("http://eid=<engine>,style=<style>/?<page>") is never fetched: it is
-// turned into the add-in's own page, which hands it to the host.
+// turned into the add-in's own page, which hands it to the host. Web pages reach that page
+// only through the redirect (in Chromium by an address of the session's own); where the
+// redirect cannot take a navigation (an address typed in, a window the add-in opens), the
+// add-in opens its page itself.
+const OWN_TRANSLATE_PAGE = location.origin + "/translate.html";
+const reopened = new Map();  // tab id -> the translate URL its page was opened for
+
+function isTranslateUrl(url) {
+  return /^http:\/\/eid=/i.test(url);
+}
+
+chrome.webNavigation.onErrorOccurred.addListener((details) => {
+  if (details.frameId !== 0) return;
+  const hash = details.url.indexOf("#");
+  const url = /^[a-z-]+-extension:/.test(details.url) && hash >= 0 ? details.url.slice(hash + 1) : details.url;
+  if (!isTranslateUrl(url) || reopened.get(details.tabId) === url) return;
+  reopened.set(details.tabId, url);
+  chrome.tabs.update(details.tabId, { url: OWN_TRANSLATE_PAGE + "#" + url }).catch(() => {});
+});
+chrome.webNavigation.onCommitted.addListener((details) => {
+  if (details.frameId === 0) reopened.delete(details.tabId);
+});
+
 async function installTranslateUrlRule() {
   const target = chrome.runtime.getURL("translate.html");
   await chrome.declarativeNetRequest.updateDynamicRules({

@@ -8,6 +8,7 @@ function toHost(message) {
 
 function fillCombo(select, combo) {
   select.replaceChildren();
+  select.disabled = combo.items.length === 0;
   for (const item of combo.items) {
     const option = document.createElement("option");
     option.textContent = item.text;
@@ -19,6 +20,9 @@ function fillCombo(select, combo) {
 
 function showBar(state) {
   document.title = state.title || "IEOltrex";
+  // What the add-in lacks, and the last message of the tab.
+  document.getElementById("notice").textContent = state.notice || "";
+  if (state.message) document.getElementById("message").textContent = state.message;
   fillCombo(document.getElementById("engine"), state.engine);
   fillCombo(document.getElementById("style"), state.style);
   for (const button of state.buttons) {

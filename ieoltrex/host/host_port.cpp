@@ -98,6 +98,7 @@ void HostPort::Read() {
 bool HostPort::TakeMessage(const std::string& text) {
     {
         json message = json::parse(text, nullptr, false);
+        if (message.is_discarded()) message = json::parse(ReplaceLoneSurrogateEscapes(text), nullptr, false);
         if (!message.is_object()) {
             std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
             return true;
@@ -111,8 +112,15 @@ bool HostPort::TakeMessage(const std::string& text) {
             }
             if (message.value("more", false)) return true;
             message = json::parse(partial_, nullptr, false);
+            // The browser's script may write text that is not well formed as escapes no
+            // JSON reader takes: the message is read with U+FFFD there, never dropped.
+            if (message.is_discarded()) message = json::parse(ReplaceLoneSurrogateEscapes(partial_), nullptr, false);
+            const size_t size = partial_.size();
             partial_.clear();
-            if (!message.is_object()) return true;
+            if (!message.is_object()) {
+                std::fprintf(stderr, "ieoltrex-host: message of %zu bytes in parts unreadable, ignored\n", size);
+                return true;
+            }
         }
         Deliver(std::move(message));
     }

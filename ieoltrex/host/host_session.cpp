@@ -1,5 +1,7 @@
 #include "ieoltrex/host/host_session.h"
 
+#include <chrono>
+
 #include "ieoltrex/engine_list.h"
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/satellite_strings.h"
@@ -35,13 +37,22 @@ const char* ButtonStateName(ButtonState state) {
     return "hidden";
 }
 
+// How long the bar waits for the page to say its language.
+constexpr auto kLanguageWait = std::chrono::seconds(5);
+
 class HostMessageUi : public platform::MessageUi {
   public:
-    explicit HostMessageUi(HostPort& port) : port_(port) {}
+    HostMessageUi(HostPort& port, std::shared_ptr<HostSession::LastMessage> last)
+        : port_(port), last_(std::move(last)) {}
     platform::MessageAnswer ShowMessageBox(std::string_view text, std::string_view caption, platform::MessageIcon icon,
                                            platform::MessageButtons buttons) override {
+        const std::string utf8 = platform::SjisToUtf8Lossy(text);
+        if (last_) {
+            std::lock_guard lock(last_->mutex);
+            last_->text = utf8;
+        }
         port_.Send({{"type", "message"},
-                    {"text", platform::SjisToUtf8Lossy(text)},
+                    {"text", utf8},
                     {"caption", platform::SjisToUtf8Lossy(caption)},
                     {"icon", icon == platform::MessageIcon::Error ? "error" : "information"}});
         return platform::UnattendedAnswer(buttons);
@@ -51,20 +62,20 @@ class HostMessageUi : public platform::MessageUi {
 
   private:
     HostPort& port_;
+    std::shared_ptr<HostSession::LastMessage> last_;
 };
 
 }  // namespace
 
-void InstallHostMessageUi(HostPort& port) { platform::SetMessageUi(std::make_unique<HostMessageUi>(port)); }
+void InstallHostMessageUi(HostPort& port, std::shared_ptr<HostSession::LastMessage> last) {
+    platform::SetMessageUi(std::make_unique<HostMessageUi>(port, std::move(last)));
+}
 
 HostSession::HostSession(HostPort& port, ConfigDialogOpener configDialog)
     : port_(port), tab_(port), configDialog_(configDialog) {
-    // As the band is made: an implementation chosen and its engines known.
-    try {
-        EnsureEngineList();
-    } catch (...) {
-        ReportCurrentException("CIEOBand::CIEOBand");
-    }
+    InstallHostMessageUi(port_, lastMessage_);
+    // As the band is made: an implementation chosen and its engines known. What is
+    // missing the bar says when it is shown.
     control_ = std::make_unique<CIEOTranslateCtrl>(tab_.Browser(0));
     bar_ = std::make_unique<CIEOBar>(control_.get());
 }
@@ -87,25 +98,51 @@ void HostSession::Run() {
 }
 
 json HostSession::BarState() {
+    std::string last;
+    {
+        std::lock_guard lock(lastMessage_->mutex);
+        last = lastMessage_->text;
+    }
     json state = {{"type", "bar"},
                   {"title", LoadStringToStdString(IDS_BAND_TITLE)},
                   {"style", ComboState(bar_->styleCombo())},
                   {"translating", control_->IsTranslating()},
+                  {"notice", bar_->MissingNotice()},
+                  {"message", last},
                   {"buttons",
-                   {{{"id", ID_TRANSLATE}, {"tip", LoadStringToStdString(IDS_TIP_TRANSLATE)}, {"state", "enabled"}},
+                   {{{"id", ID_TRANSLATE},
+                     {"tip", LoadStringToStdString(IDS_TIP_TRANSLATE)},
+                     {"state", ButtonStateName(bar_->TranslateButton())}},
                     {{"id", ID_CONFIG},
                      {"tip", LoadStringToStdString(IDS_TIP_CONFIG)},
                      {"state", configDialog_ ? "enabled" : "hidden"}},
                     {{"id", ID_XLAT_SETTINGS},
                      {"tip", LoadStringToStdString(IDS_TIP_XLAT_SETTINGS)},
                      {"state", ButtonStateName(bar_->XlatSettingsButton())}}}}};
-    state["engine"] = ComboState(bar_->engineCombo());
+    state["engine"] = bar_->engineCombo() ? ComboState(*bar_->engineCombo())
+                                          : json{{"items", json::array()}, {"selected", ""}};
     return state;
+}
+
+void HostSession::ChooseEngineForPage() {
+    CIEOEngineCombo* combo = bar_->engineCombo();
+    if (!combo || combo->HasStoredChoice()) return;
+    std::string language;
+    if (std::optional<json> answer = port_.Request({{"what", "language"}, {"frameId", 0}}, kLanguageWait)) {
+        const json page = answer->value("language", json::object());
+        if (page.is_object()) {
+            language = PageSourceLanguage(page.value("lang", ""), page.value("japanese", size_t{0}),
+                                          page.value("latin", size_t{0}));
+        }
+    }
+    bar_->SetPageLanguage(language);
 }
 
 void HostSession::Handle(const json& message) {
     const std::string type = message.value("type", "");
     if (type == "bar") {
+        bar_->RetryEngines();
+        ChooseEngineForPage();
         port_.Send(BarState());
     } else if (type == "select") {
         const std::string text = message.value("text", "");
@@ -117,7 +154,13 @@ void HostSession::Handle(const json& message) {
         port_.Send(BarState());
     } else if (type == "command") {
         const int id = message.value("id", 0);
+        {
+            std::lock_guard lock(lastMessage_->mutex);
+            lastMessage_->text.clear();
+        }
         if (id == ID_TRANSLATE) {
+            bar_->RetryEngines();
+            ChooseEngineForPage();
             bar_->OnBnClickedTrans();
         } else if (id == ID_XLAT_SETTINGS) {
             bar_->OnBnClickedXlatSettings();

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -28,8 +30,16 @@ class HostSession {
     void Run();
     void Handle(const nlohmann::json& message);
 
+    // The text of the last message box, shown by the bar until the next command.
+    struct LastMessage {
+        std::mutex mutex;
+        std::string text;
+    };
+
   private:
     nlohmann::json BarState();
+    // Until the user has chosen an engine, the bar offers the one for the page's language.
+    void ChooseEngineForPage();
     void OnEvent(const nlohmann::json& message);
 
     HostPort& port_;
@@ -37,9 +47,11 @@ class HostSession {
     std::unique_ptr<CIEOTranslateCtrl> control_;
     std::unique_ptr<CIEOBar> bar_;
     ConfigDialogOpener configDialog_;
+    std::shared_ptr<LastMessage> lastMessage_ = std::make_shared<LastMessage>();
 };
 
-// Message boxes of the add-in go to the extension, which shows them in the page's tab.
-void InstallHostMessageUi(HostPort& port);
+// Message boxes of the add-in go to the extension, which shows them in the page's tab;
+// with `last`, their text is kept there too.
+void InstallHostMessageUi(HostPort& port, std::shared_ptr<HostSession::LastMessage> last = nullptr);
 
 }  // namespace ieoltrex

@@ -25,9 +25,11 @@ using platform::RegRoot;
 inline std::string FakeFolder() { return (tq_testing::BinaryDir() / "tests" / "fake_plk").string() + "/"; }
 inline std::filesystem::path StringsFolder() { return tq_testing::SourceDir() / "ieoltrex" / "data"; }
 
-inline PLK_EngineDetail Engine(const char* eid, const char16_t* name, const char16_t* product, uint32_t flags) {
+inline PLK_EngineDetail Engine(const char* eid, const char16_t* name, const char16_t* product, uint32_t flags,
+                               const char* from = "") {
     PLK_EngineDetail d{};
     std::snprintf(d.Eid, sizeof d.Eid, "%s", eid);
+    std::snprintf(d.FromLang, sizeof d.FromLang, "%s", from);
     d.Flags = flags;
     std::u16string n = name, p = product;
     std::copy(n.begin(), n.end(), d.DisplayName);

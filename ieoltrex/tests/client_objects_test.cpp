@@ -44,6 +44,21 @@ TEST_F(ClientObjectsTest, UnavailableEngineShowsItsMessage) {
     EXPECT_EQ(control_->liveClients, 0);
 }
 
+// An engine of the list whose server cannot be started or reached: the user is told so,
+// not to choose another engine.
+TEST_F(ClientObjectsTest, UnreachableEngineOfTheListShowsTheServerMessage) {
+    LoadImplementationLibrary();
+    ASSERT_EQ(CIEOEngineListCache::Instance().GetList().size(), 1u);
+    for (HRESULT hr : {PLK_E_SERVER_MISSING, PLK_E_ENGINE_UNAVAILABLE, PLK_E_CLASS_NOT_REGISTERED}) {
+        control_->setEngineResult = hr;
+        EXPECT_FALSE(IsEngineAvailable("EJ"));
+        EXPECT_EQ(ShownTexts().back(), Text(20010));
+        EXPECT_EQ(ui_->boxes.back().icon, platform::MessageIcon::Error);
+    }
+    EXPECT_FALSE(IsEngineAvailable("XX"));  // no engine of the list
+    EXPECT_EQ(ShownTexts().back(), Text(20030));
+}
+
 TEST_F(ClientObjectsTest, SettingsDialogMissingFromTheLibraryIsReportedAsFatal) {
     CIEOTranslationSettings settings;
     EXPECT_FALSE(settings.isSettingsDialogAvailable());

@@ -34,20 +34,22 @@ class EngineListTest : public ieoltrex_testing::AddinFixture {
 };
 
 TEST_F(EngineListTest, FetchedListIsCachedAndReadAtTheNextStart) {
-    control_->engines = {Engine("EJ", u"English, to Japanese", u"tq", 0xC01), Engine("JE", u"日英", u"tq", 0x30C01)};
+    control_->engines = {Engine("EJ", u"English, to Japanese", u"tq", 0xC01, "en"),
+                         Engine("JE", u"日英", u"tq", 0x30C01, "ja")};
     std::vector<CIEOEngineEntry> list = CIEOEngineListCache::Instance().GetList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].displayName, "English, to Japanese");
     EXPECT_EQ(control_->lastRequest.Flags, kEngineListRequestFlags);
     const std::string path = EngineListCachePath();
     EXPECT_EQ(CIEORegistrySettings().GetString("EngineListCache", ""), path);
-    EXPECT_EQ(ReadFile(path), "EJ,\"English, to Japanese\",tq,0x00000C01\nJE,日英,tq,0x00030C01\n");
+    EXPECT_EQ(ReadFile(path), "EJ,\"English, to Japanese\",tq,0x00000C01,en\nJE,日英,tq,0x00030C01,ja\n");
 
     control_->engines.clear();  // a fetch now would find nothing
     list = ListOfANewStart();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].displayName, "English, to Japanese");
     EXPECT_EQ(list[1].flags, 0x30C01u);
+    EXPECT_EQ(list[1].fromLang, "ja");
     EXPECT_EQ(CIEOEngineListCache::Instance().GetEngineFlags("JE"), 0x30C01u);
     EXPECT_EQ(CIEOEngineListCache::Instance().GetEngineFlags("XX"), 0u);
     // The fake library offers no settings dialog.
@@ -66,9 +68,11 @@ TEST_F(EngineListTest, FailedFetchIsNeverCached) {
 }
 
 TEST_F(EngineListTest, CacheLinesOfTwoThreeAndFourFields) {
-    WriteCache("A,Alpha\nB,Beta,ignored\nC,Gamma,p,0x30000\nD,Delta,p,010\n");
+    WriteCache("A,Alpha\nB,Beta,ignored\nC,Gamma,p,0x30000\nD,Delta,p,010\nE,Epsilon,p,1,ja\n");
     std::vector<CIEOEngineEntry> list = ListOfANewStart();
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[3].fromLang, "");
+    EXPECT_EQ(list[4].fromLang, "ja");
     EXPECT_EQ(list[0].productShort, "");
     EXPECT_EQ(list[0].flags, 0u);
     EXPECT_EQ(list[1].productShort, "");

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <malloc.h>
+#include <sys/ioctl.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace ieoltrex {
 namespace {
@@ -51,6 +56,45 @@ TEST(NativeMessageTest, WrittenMessagesReadBackOverAPipe) {
     EXPECT_EQ(message, "翻訳");
     EXPECT_EQ(ReadNativeMessage(fds[0], message), ReadStatus::kEnd);
     close(fds[0]);
+}
+
+// A header that promises 64 MiB costs no more than the bytes that came: the reader is
+// looked at while it waits for the rest.
+TEST(NativeMessageTest, DeclaredLengthIsNotAllocatedBeforeTheBytesArrive) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    ReadStatus status = ReadStatus::kMessage;
+    std::string message;
+    std::thread reader([&] { status = ReadNativeMessage(fds[0], message); });
+    const std::string head = Frame(std::string(1000, 'x'), kMaxIncomingMessage);
+    ASSERT_EQ(write(fds[1], head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    // Wait until the reader has taken everything written and waits for more.
+    int unread = 1;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         unread > 0 && std::chrono::steady_clock::now() < end;) {
+        ASSERT_EQ(ioctl(fds[0], FIONREAD, &unread), 0);
+        if (unread > 0) std::this_thread::yield();
+    }
+    EXPECT_EQ(unread, 0);
+    const size_t mapped = mallinfo2().hblkhd;
+    EXPECT_LT(mapped - std::min(mappedBefore, mapped), size_t{8} << 20);
+    close(fds[1]);
+    reader.join();
+    EXPECT_EQ(status, ReadStatus::kBroken);
+    close(fds[0]);
+}
+
+TEST(NativeMessageTest, LoneSurrogateEscapesBecomeReplacementCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"a":"x\ud83dy"})", R"({"a":"x\ufffdy"})"},            // a high half alone
+        {R"({"a":"\udc00"})", R"({"a":"\ufffd"})"},                 // a low half alone
+        {R"({"a":"\ud83d\ude00"})", R"({"a":"\ud83d\ude00"})"},    // a pair stays
+        {R"({"a":"\\ud83d"})", R"({"a":"\\ud83d"})"},             // an escaped backslash
+        {R"({"a":"\u00e9\n\ud83d\u0041"})", R"({"a":"\u00e9\n\ufffd\u0041"})"},
+        {R"({"a":"\ud83d)", R"({"a":"\ufffd)"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ReplaceLoneSurrogateEscapes(in), out) << in;
 }
 
 TEST(NativeMessageTest, PartsNeverSplitACharacter) {

@@ -30,12 +30,81 @@ TEST_F(ToolbarModelTest, StyleComboMatchesStoredValuesWithoutRegardToCase) {
     }
 }
 
-TEST_F(ToolbarModelTest, ChoiceIsStoredByTheExactText) {
+TEST_F(ToolbarModelTest, ChoiceIsStoredByTheExactTextAndOthersAreRefused) {
     CIEOStyleCombo combo;
     combo.OnSelChange(Text(10009));
     EXPECT_EQ(CIEORegistrySettings().GetString("DisplayStyleId", ""), "xlatn");
-    combo.OnSelChange("訳文のみ ");
-    EXPECT_EQ(CIEORegistrySettings().GetString("DisplayStyleId", "x"), "");
+    // A text that is no item's changes nothing, and is not shown back.
+    for (const std::string text : {std::string("訳文のみ "), std::string(1 << 20, 'x')}) {
+        combo.OnSelChange(text);
+        EXPECT_EQ(CIEORegistrySettings().GetString("DisplayStyleId", ""), "xlatn");
+        EXPECT_EQ(combo.ShownText(), Text(10009));
+    }
+}
+
+TEST_F(ToolbarModelTest, PageSourceLanguageFromItsDeclarationElseItsCharacters) {
+    struct Case {
+        const char* declared;
+        size_t japanese, latin;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"en-US", 900, 0, "en"}, {" JA ", 0, 900, "ja"}, {"de_AT", 0, 0, "de"}, {"", 0, 300, "en"},
+        {"", 100, 300, "ja"},    {"", 10, 300, "en"},    {"", 5, 0, "ja"},      {"", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PageSourceLanguage(c.declared, c.japanese, c.latin), c.language)
+            << c.declared << " " << c.japanese << " " << c.latin;
+    }
+}
+
+// Until the user has chosen, the engine shown is the one for the page's language, else
+// the English-to-Japanese one: sorted by its text, the Japanese-to-English one comes first.
+TEST_F(ToolbarModelTest, EngineForThePagesLanguageUntilTheUserChooses) {
+    control_->engines = {Engine("EJ", u"英日翻訳", u"tq", 0xC01, "en"), Engine("JE", u"日英翻訳", u"tq", 0xC01, "ja")};
+    CIEOEngineCombo combo;
+    EXPECT_EQ(combo.SortedItems()[0].value, "JE");
+    EXPECT_FALSE(combo.HasStoredChoice());
+    EXPECT_EQ(combo.GetSelectedValue(), "EJ");
+    combo.SelectForLanguage("ja");
+    EXPECT_EQ(combo.GetSelectedValue(), "JE");
+    combo.SelectForLanguage("de");
+    EXPECT_EQ(combo.GetSelectedValue(), "EJ");
+    combo.OnSelChange("日英翻訳");
+    EXPECT_TRUE(combo.HasStoredChoice());
+    combo.SelectForLanguage("en");
+    EXPECT_EQ(combo.GetSelectedValue(), "JE");
+}
+
+TEST_F(ToolbarModelTest, BarWithoutTheAddinSaysSoAndOffersNoTranslation) {
+    platform::Registry::Default().DeleteValue(platform::RegRoot::CurrentUser, kSettingsKey, "Implementation");
+    platform::Registry::Default().DeleteTree(platform::RegRoot::LocalMachine, "Software\\Orvanta\\Parlink2");
+    UnloadImplementationLibrary();
+    auto browser = std::make_shared<ieoltrex_testing::ScriptedBrowser>();
+    CIEOTranslateCtrl ctrl(browser);
+    CIEOBar bar(&ctrl);
+    EXPECT_EQ(bar.Availability(), BarAvailability::kNoAddin);
+    EXPECT_EQ(bar.engineCombo(), nullptr);
+    EXPECT_EQ(bar.MissingNotice(), Text(20032));
+    EXPECT_EQ(bar.TranslateButton(), ButtonState::kDisabled);
+    EXPECT_EQ(bar.XlatSettingsButton(), ButtonState::kHidden);
+    EXPECT_TRUE(ui_->boxes.empty());  // the bar says it; no box
+    bar.OnBnClickedTrans();
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{Text(20032)});
+    EXPECT_TRUE(browser->navigations.empty());
+    // Installed again, but its engines not.
+    platform::Registry::Default().CreateKey(platform::RegRoot::LocalMachine, "Software\\Orvanta\\Parlink2\\Fake");
+    control_->engines.clear();
+    bar.RetryEngines();
+    EXPECT_EQ(bar.Availability(), BarAvailability::kNoEngines);
+    EXPECT_EQ(bar.MissingNotice(), Text(20033));
+    EXPECT_EQ(bar.TranslateButton(), ButtonState::kDisabled);
+    // And the engines.
+    control_->engines = {Engine("EJ", u"English to Japanese", u"tq", 0xC01, "en")};
+    bar.RetryEngines();
+    EXPECT_EQ(bar.Availability(), BarAvailability::kReady);
+    EXPECT_EQ(bar.MissingNotice(), "");
+    EXPECT_EQ(bar.TranslateButton(), ButtonState::kEnabled);
 }
 
 TEST_F(ToolbarModelTest, EngineComboAndTheImplementationItWasFilledFor) {

@@ -17,6 +17,17 @@ class TranslateCtrlTest : public ieoltrex_testing::AddinFixture {
     TranslateCtrlTest() {
         control_->batches = {{{u"これはペンです。", 0, 5, 0, {}}}};
     }
+    // What a translation that must fail throws.
+    static CIEOException Failure(CIEOTranslateCtrl& ctrl, const char* style = "both") {
+        try {
+            ctrl.TranslatePage("EJ", style);
+        } catch (const CIEOException& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the translation did not fail";
+        return CIEOException(0);
+    }
+
     std::shared_ptr<ScriptedBrowser> browser_ = std::make_shared<ScriptedBrowser>();
 };
 
@@ -111,26 +122,18 @@ TEST_F(TranslateCtrlTest, FramesAreTranslatedDepthFirstAndRefusedOnesSkipped) {
 TEST_F(TranslateCtrlTest, FailedDocumentIsNotWrittenAndTheWorstErrorIsThrown) {
     control_->setEngineResult = PLK_E_ENGINE_UNAVAILABLE;
     CIEOTranslateCtrl ctrl(browser_);
-    try {
-        ctrl.TranslatePage("EJ", "both");
-        FAIL();
-    } catch (const CIEOException& e) {
-        EXPECT_EQ(e.GetCode(), IEO_SERVER_ERROR);
-        EXPECT_EQ(e.GetMessageId(), 20010u);
-    }
+    const CIEOException e = Failure(ctrl);
+    EXPECT_EQ(e.GetCode(), IEO_SERVER_ERROR);
+    EXPECT_EQ(e.GetMessageId(), 20010u);
     EXPECT_FALSE(browser_->document->writtenTitle);
     EXPECT_FALSE(browser_->document->writtenBody);
 }
 
 TEST_F(TranslateCtrlTest, UnknownStyleFailsTheBody) {
     CIEOTranslateCtrl ctrl(browser_);
-    try {
-        ctrl.TranslatePage("EJ", "odd");
-        FAIL();
-    } catch (const CIEOException& e) {
-        EXPECT_EQ(e.GetCode(), IEO_UNKNOWN);  // 0x103 ranks with the fatal ones
-        EXPECT_EQ(e.GetMessageId(), 20012u);
-    }
+    const CIEOException e = Failure(ctrl, "odd");
+    EXPECT_EQ(e.GetCode(), IEO_UNKNOWN);  // 0x103 ranks with the fatal ones
+    EXPECT_EQ(e.GetMessageId(), 20012u);
 }
 
 TEST_F(TranslateCtrlTest, CancelWritesNothingAndTheNextTranslationStillWorks) {
@@ -210,8 +213,42 @@ TEST_F(TranslateCtrlTest, TranslateUrlOfAnotherSchemeIsRefused) {
     }
     EXPECT_TRUE(browser_->navigations.empty());
     EXPECT_EQ(ctrl.PendingCountForTesting(), 0u);
+    // Each refusal says why.
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>(3, Text(20034)));
     // An incomplete form is an ordinary address.
     EXPECT_FALSE(ctrl.OnBeforeNavigate("http://eid=EJ/?http://a/", browser_));
+}
+
+// A page whose document cannot be read is not left as it was without a word.
+TEST_F(TranslateCtrlTest, UnreadablePageIsReported) {
+    browser_->document->window.reset();
+    CIEOTranslateCtrl ctrl(browser_);
+    EXPECT_EQ(Failure(ctrl).GetCode(), IEO_COM_MSHTML);
+    ASSERT_TRUE(ctrl.OnBeforeNavigate("http://eid=EJ,style=both/?http://127.0.0.1/", browser_));
+    ctrl.OnNavigateComplete(browser_);
+    ctrl.OnDocumentComplete(browser_);
+    EXPECT_THROW(ctrl.FinishUrlTranslation(browser_), CIEOException);
+    EXPECT_FALSE(ctrl.IsTranslating());
+}
+
+// The add-in's own library gone: the page says so rather than nothing.
+TEST_F(TranslateCtrlTest, MissingLibraryIsReported) {
+    CIEOTranslateCtrl ctrl(browser_);
+    CIEORegistrySettings().SetString("Implementation", "");
+    UnloadImplementationLibrary();
+    EXPECT_EQ(Failure(ctrl).GetMessageId(), 20029u);
+}
+
+// A page whose translations are all its own text is not written, and the user is told.
+TEST_F(TranslateCtrlTest, PageGivenBackAsItWasIsNotWritten) {
+    // The scripted library hands the page back: a page that already holds a translation
+    // span comes back with it unchanged.
+    browser_->document->bodyHtml = "<body><p>This is a pen.<span class=\"OVHTML_TXN\">This is a pen.</span></p></body>";
+    CIEOTranslateCtrl ctrl(browser_);
+    const CIEOException e = Failure(ctrl);
+    EXPECT_EQ(e.GetCode(), IEO_PAGE_UNCHANGED);
+    EXPECT_EQ(e.GetMessageId(), 20031u);
+    EXPECT_FALSE(browser_->document->writtenBody);
 }
 
 TEST_F(TranslateCtrlTest, NewDocumentInAWindowDropsItsKeptResults) {

@@ -1,5 +1,6 @@
 // libFuzzer target over HTML page translation: the input is a page (its first byte
-// chooses the mode, the source language and whether tags travel through the engine).
+// chooses the mode, the source language, whether tags travel through the engine and
+// whether the links are rewritten).
 // The translated page is translated once more, as a user's page could come back.
 // Built by run.sh, never by the normal build.
 #include <cstdint>
@@ -27,13 +28,19 @@ std::string Config(bool carry) {
     return text;
 }
 
-std::string TranslateOnce(plk::Transvr& driver, const std::string& page, bool displayBoth) {
+// With rewrite, the page's links take a translate-URL template, relative ones resolved
+// against the page's address.
+std::string TranslateOnce(plk::Transvr& driver, const std::string& page, bool displayBoth, bool rewrite) {
+    const PLK_UrlRewrite links = {0x200, "http://eid=EJ,style=both/?{url}"};
     char* out = nullptr;
     int32_t length = 0;
     std::string text;
-    if (driver.TranslateHtml("", "", "", displayBoth, nullptr, 0, page.c_str(), 1, &out, &length) == S_OK) {
+    const HRESULT hr = driver.TranslateHtml("", "", "http://example.org/a/b.html?q#f", displayBoth,
+                                            rewrite ? &links : nullptr, rewrite ? 1 : 0, page.c_str(), 1, &out, &length);
+    // A failed engine call hands out the page as far as it came: it is a page all the same.
+    if (out) {
         if (static_cast<size_t>(length) != std::char_traits<char>::length(out) + 1) std::abort();
-        text = out;
+        if (hr == S_OK) text = out;
     }
     std::free(out);
     return text;
@@ -45,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     auto& setup = plk_fuzz::Setup();
     const uint8_t mode = data[0];
-    const bool displayBoth = mode & 1, japanese = mode & 2, carry = mode & 4;
+    const bool displayBoth = mode & 1, japanese = mode & 2, carry = mode & 4, rewrite = mode & 8;
     // Zero-terminated page bytes, as the interface takes them.
     std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
     page.resize(std::char_traits<char>::length(page.c_str()));
@@ -62,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (driver->Start(japanese ? "TrnSrvJE.Document.tq6" : "TrnSrvEJ.Document.tq6") != S_OK) std::abort();
     }
     engine.calls.clear();
-    std::string once = TranslateOnce(*driver, page, displayBoth);
-    if (!once.empty()) TranslateOnce(*driver, once, !displayBoth);
+    std::string once = TranslateOnce(*driver, page, displayBoth, rewrite);
+    if (!once.empty()) TranslateOnce(*driver, once, !displayBoth, rewrite);
     return 0;
 }

@@ -18,6 +18,12 @@ done
 for y in textscan/*.y; do
   [ "$gen/$(basename "${y%.y}")_parse.cpp" -nt "$y" ] || bison -o "$gen/$(basename "${y%.y}")_parse.cpp" "$y"
 done
+for scanner in line_marker english japanese; do
+  generated="$gen/${scanner}_re2c.cpp"
+  if [ ! "$generated" -nt "textscan/$scanner.re" ] || [ ! "$generated" -nt textscan/scan_defs.re ]; then
+    re2c --conditions -W --no-generation-date --no-version -I textscan -o "$generated" "textscan/$scanner.re"
+  fi
+done
 cp parlink2wemble/data/{html.cat,htmltran.tbl,htmlignr.tbl,htmlrmv.tbl} textscan/data/{non_end_abbrev.tbl,gen_abbrev.tbl} "$out/data/"
 cp textscan/data/html.dtd "$out/data/cl_html.dtd"
 

@@ -46,6 +46,8 @@ class FakeEngine {
     int32_t initAnswer = 0;
     std::map<std::string, std::string> translations;  // Shift-JIS source -> translation
     std::set<std::string> failingSentences;            // answered -1003
+    std::set<std::string> goneAtSentences;             // the server is gone from here on
+    bool gone = false;                                 // set at such a sentence
     std::vector<FakeWord> words;                       // correspondences of every sentence
     std::optional<std::string> tagAnswer;              // info2 after a translation; else the echo
     std::map<std::string, std::string> entries;        // look-up: headword -> entry
@@ -82,6 +84,8 @@ class FakeEngine {
                 return initAnswer;
             case kTranslateSimple: {
                 std::string source = TextArg(args, 2);
+                gone = gone || goneAtSentences.count(source) > 0;
+                if (gone) throw pa::DispatchException(pa::kErrorFault, "server gone");
                 if (failingSentences.count(source)) return -1003;
                 auto it = translations.find(source);
                 std::string result = it != translations.end() ? it->second : "[" + source + "]";

@@ -244,11 +244,10 @@ TEST_F(HtmlPageTest, SentenceWithManyTagsKeepsThemAll) {
     EXPECT_EQ(std::get<pa::BstrBytes>(sent.back()->args[6])[0], 0);
 }
 
-TEST_F(HtmlPageTest, FailedSentenceKeepsItsOwnTextWithItsTags) {
+TEST_F(HtmlPageTest, RefusedSentenceStaysAsThePageHasItWithItsTags) {
     auto driver = StartedDriver("tq6ej");
     engine_.failingSentences.insert("A big cat.");
-    std::string out = Page(*driver, "<p>A <b>big</b> cat.</p>", false);
-    EXPECT_NE(out.find("lang=\"ja\">A <b>big</b> cat.</span>"), std::string::npos) << out;
+    EXPECT_EQ(Page(*driver, "<p>A <b>big</b> cat.</p>", false, E_FAIL), "<p>A <b>big</b> cat.</p>");
 }
 
 TEST_F(HtmlPageTest, SourceLanguageWithoutSegmenterFails) {
@@ -334,12 +333,15 @@ TEST_F(HtmlPageTest, PagesComeBackWithTheirMarkupWhole) {
     engine_.failingSentences = {"abc\x82", "abc&#65533;", "\x82", "&#65533;"};
     for (const Case& c : cases) {
         const PageMarkup in = Markup(c.page);
+        // The engine refuses the sentences of a lone lead byte: the page comes back whole,
+        // and the refusal is answered.
+        const HRESULT expected = c.keptWhole == "</p><p>" && std::string(c.charset) == "shift_jis" ? E_FAIL : S_OK;
         for (bool displayBoth : {false, true}) {
             char* text = nullptr;
             int32_t length = 0;
             ASSERT_EQ(driver->TranslateHtml(c.charset, "", "", displayBoth, nullptr, 0, c.page.c_str(),
                                             static_cast<uint32_t>(c.page.size()), &text, &length),
-                      S_OK);
+                      expected);
             const std::string out(text);
             std::free(text);
             const PageMarkup back = Markup(out);
@@ -349,6 +351,63 @@ TEST_F(HtmlPageTest, PagesComeBackWithTheirMarkupWhole) {
             EXPECT_EQ(back.lineBreaks, displayBoth ? 2 * back.spans : 0u) << out;
             EXPECT_NE(out.find(c.keptWhole), std::string::npos) << out;
         }
+    }
+}
+
+// A failed engine call is never passed off as a translation: a sentence the engine refuses
+// stays as the page has it and the page goes on; an engine that is gone ends the page
+// there. The sentences translated before stay, and the failure is answered.
+TEST_F(HtmlPageTest, FailedEngineCallsLeaveTheirSentencesAsThePageHasThem) {
+    const std::string page = "<p>One.</p><p>Two.</p><p>Three.</p><p>Four.</p>";
+    struct Case {
+        const char* name;
+        std::set<std::string> refused, goneAt;
+        HRESULT result;
+        std::vector<std::string> translated;  // the sentences wrapped as translations
+        std::string asThePageHasIt;
+    };
+    const Case cases[] = {
+        {"refused", {"Two."}, {}, E_FAIL, {"[One.]", "[Three.]", "[Four.]"}, "<p>Two.</p>"},
+        {"gone", {}, {"Three."}, PLK_E_ENGINE_UNAVAILABLE, {"[One.]", "[Two.]"}, "<p>Three.</p><p>Four.</p>"},
+    };
+    for (const Case& c : cases) {
+        for (bool displayBoth : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (displayBoth ? " both" : ""));
+            auto driver = StartedDriver("tq6ej");
+            engine_.failingSentences = c.refused;
+            engine_.goneAtSentences = c.goneAt;
+            engine_.gone = false;
+            const std::string out = Page(*driver, page, displayBoth, c.result);
+            std::vector<std::string> wrapped;
+            const std::string open = "lang=\"ja\">";
+            for (size_t at = out.find(open); at != std::string::npos; at = out.find(open, at + 1)) {
+                wrapped.push_back(out.substr(at + open.size(), out.find("</span>", at) - at - open.size()));
+            }
+            EXPECT_EQ(wrapped, c.translated) << out;
+            EXPECT_NE(out.find(c.asThePageHasIt), std::string::npos) << out;
+        }
+    }
+}
+
+// The links of the page, in its markup and in its sentences, take the caller's address
+// for them.
+TEST_F(HtmlPageTest, LinksTakeTheRewriteEntrysAddress) {
+    auto driver = StartedDriver("tq6ej");
+    const std::string page = "<div><a href=\"up.html\"><img src=\"i.png\"></a></div><p>See <a href=\"next.html\">this</a>.</p>";
+    const PLK_UrlRewrite rewrites[] = {{0x200, "http://eid=EJ,style=xlatn/?{url}"}};
+    for (bool displayBoth : {false, true}) {
+        char* text = nullptr;
+        int32_t length = 0;
+        ASSERT_EQ(driver->TranslateHtml("utf-8", "", "http://127.0.0.1/a/page.html", displayBoth, rewrites, 1,
+                                        page.c_str(), 1, &text, &length),
+                  S_OK);
+        const std::string out(text);
+        std::free(text);
+        EXPECT_NE(out.find("<a href=\"http://eid=EJ,style=xlatn/?http://127.0.0.1/a/up.html\"><img src=\"i.png\">"),
+                  std::string::npos) << out;
+        EXPECT_NE(out.find("<a href=\"http://eid=EJ,style=xlatn/?http://127.0.0.1/a/next.html\">"), std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("\"next.html\""), std::string::npos) << out;
     }
 }
 

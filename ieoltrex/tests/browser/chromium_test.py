@@ -14,6 +14,8 @@ import websocket
 from addin_site import DEADLINE, AddinCases, Site, wait
 
 SOURCE, BUILD = sys.argv[1], sys.argv[2]
+# Follows from the fixed key in the extension's manifest.
+EXTENSION_ID = "edjbkoohnbnnlikbdbojmfjchhflggje"
 
 
 class Browser:
@@ -77,12 +79,12 @@ class Browser:
                     return t["targetId"]
         return self.attach(wait(find, "the extension's service worker"))
 
-    def page(self, url_part):
+    def page(self, url_part, kind="page"):
         def find():
             for t in self.call("Target.getTargets")["targetInfos"]:
-                if t["type"] == "page" and url_part in t["url"]:
+                if t["type"] == kind and url_part in t["url"]:
                     return t["targetId"]
-        return self.attach(wait(find, "a tab on " + url_part))
+        return self.attach(wait(find, "a %s on %s" % (kind, url_part)))
 
 
 class ChromiumTest(AddinCases, unittest.TestCase):
@@ -115,6 +117,23 @@ class ChromiumTest(AddinCases, unittest.TestCase):
     def page(self, url_part):
         return self.browser.page(url_part)
 
+    def pages(self, url_part):
+        sessions = self.__dict__.setdefault("sessions", {})  # one per target, however often asked
+        found = []
+        for t in self.browser.call("Target.getTargets")["targetInfos"]:
+            if t["type"] == "page" and url_part in t["url"]:
+                if t["targetId"] not in sessions:
+                    sessions[t["targetId"]] = self.browser.attach(t["targetId"])
+                found.append(sessions[t["targetId"]])
+        return found
+
+    def frame(self, url_part):
+        # A frame of the extension in a web page runs in a process of its own.
+        return self.browser.page(url_part, "iframe")
+
+    def extension_page(self, name):
+        return "chrome-extension://%s/%s" % (EXTENSION_ID, name)
+
     def evaluate(self, session, expression):
         return self.browser.evaluate(session, expression)
 
@@ -125,6 +144,8 @@ class ChromiumTest(AddinCases, unittest.TestCase):
         self.browser.evaluate(self.sw, "toHost(%d, %s, true)" % (tab, json.dumps(message)))
 
     def screenshot(self, session, name):
+        # Only the tab in front is drawn.
+        self.browser.call("Page.bringToFront", session)
         data = self.browser.call("Page.captureScreenshot", session)["data"]
         with open(os.path.join(self.site.shots, name + ".png"), "wb") as f:
             f.write(base64.b64decode(data))

@@ -112,12 +112,16 @@ class Browser:
         self.call("browsingContext.navigate", context=context, url=url, wait="complete")
         return context
 
-    def page(self, url_part):
-        def find():
-            for c in self.call("browsingContext.getTree")["contexts"]:
-                if url_part in c["url"]:
+    def page(self, url_part, frames=False):
+        """A tab on the URL, or with frames a frame in a tab."""
+        def find(contexts, depth):
+            for c in contexts:
+                if url_part in c["url"] and frames == (depth > 0):
                     return c["context"]
-        return wait(find, "a tab on " + url_part)
+                found = find(c.get("children") or [], depth + 1)
+                if found:
+                    return found
+        return wait(lambda: find(self.call("browsingContext.getTree")["contexts"], 0), "a context on " + url_part)
 
 
 class FirefoxTest(AddinCases, unittest.TestCase):
@@ -150,6 +154,15 @@ class FirefoxTest(AddinCases, unittest.TestCase):
 
     def page(self, url_part):
         return self.browser.page(url_part)
+
+    def pages(self, url_part):
+        return [c["context"] for c in self.browser.call("browsingContext.getTree")["contexts"] if url_part in c["url"]]
+
+    def frame(self, url_part):
+        return self.browser.page(url_part, frames=True)
+
+    def extension_page(self, name):
+        return "moz-extension://%s/%s" % (UUID, name)
 
     def evaluate(self, context, expression):
         return self.browser.evaluate(context, expression)

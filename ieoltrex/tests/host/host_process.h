@@ -57,6 +57,16 @@ class HostProcess {
     bool Send(const nlohmann::json& message) {
         return ieoltrex::WriteNativeMessage(toHost_, message.dump());
     }
+    // JSON text as the extension's script sends a long message: in parts of `payload`
+    // characters.
+    bool SendInParts(const std::string& text, size_t payload) {
+        for (size_t at = 0; at < text.size(); at += payload) {
+            const nlohmann::json part = {
+                {"type", "part"}, {"data", text.substr(at, payload)}, {"more", at + payload < text.size()}};
+            if (!ieoltrex::WriteNativeMessage(toHost_, part.dump())) return false;
+        }
+        return true;
+    }
     // Closing the port, as the browser does when the tab goes.
     void Close() {
         if (toHost_ >= 0) close(toHost_);
