@@ -76,6 +76,20 @@ class EditMenusTest : public WindowTest {
         ASSERT_NE(window, 0u);
         user.Focus(window);
     }
+    // Alt with a letter, as the keyboard sends them.
+    static void PressAlt(FakeUserInput& user, const char* letter) {
+        user.Key(XK_Alt_L, true);
+        user.Type(letter);
+        user.Key(XK_Alt_L, false);
+        user.Sync();
+    }
+    static void PressEscape(FakeUserInput& user, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            user.Key(XK_Escape, true);
+            user.Key(XK_Escape, false);
+        }
+        user.Sync();
+    }
     // A new window paints some time after it is shown on a busy machine.
     static void Photograph(wxWindow* window, const std::string& file) {
         bool painted = false;
@@ -177,17 +191,12 @@ TEST_F(EditMenusTest, MenuOpensReadablyFromTheKeyboard) {
     });
     FakeUserInput user(kDisplay);
     KeyboardToMainWindow(user);
-    user.Key(XK_Alt_L, true);
-    user.Type("e");
-    user.Key(XK_Alt_L, false);
-    user.Sync();
+    PressAlt(user, "e");
     ASSERT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
     EXPECT_EQ(opened, frame_->GetMenuBar()->GetMenu(1));
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
     SaveWindowAsShown(frame_, Shot("tq-edit-menu.png"));
-    user.Key(XK_Escape, true);
-    user.Key(XK_Escape, false);
-    user.Sync();
+    PressEscape(user);
 }
 
 // The English-only phrase kinds leave the menu on the Japanese side and come back on
@@ -223,21 +232,14 @@ TEST_F(EditMenusTest, PhraseKindsComeBackWithTheirHotKeys) {
     });
     FakeUserInput user(kDisplay);
     KeyboardToMainWindow(user);
-    user.Key(XK_Alt_L, true);
-    user.Type("p");
-    user.Key(XK_Alt_L, false);
-    user.Sync();
+    PressAlt(user, "p");
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
     user.Type("g");
     user.Sync();
     ASSERT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
     SaveWindowAsShown(frame_, Shot("tq-phrase-kind-menu.png"));
-    for (int i = 0; i < 2; ++i) {
-        user.Key(XK_Escape, true);
-        user.Key(XK_Escape, false);
-    }
-    user.Sync();
+    PressEscape(user, 2);
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
     frame_->DispatchCommand(tq::kCmdDirectionEJ);
 }
