@@ -23,6 +23,28 @@ wxString ToWxText(std::string_view sjis) {
     return Utf8ToWxText(SjisToUtf8Lossy(sjis));
 }
 
+wxString Utf8ToWxMenuText(std::string_view utf8) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == 0x1E) {
+            text += '&';
+        } else if (c == 0x1F) {
+            // The character after it, with its continuation bytes.
+            if (i + 1 < utf8.size()) ++i;
+            while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return Utf8ToWxText(text);
+}
+
+wxString ToWxMenuText(std::string_view sjis) {
+    return Utf8ToWxMenuText(SjisToUtf8Lossy(sjis));
+}
+
 std::string FromWxText(const wxString& text) {
     std::string sjis;
     if (TryUtf8ToSjis(text.utf8_string(), sjis)) return sjis;

@@ -14,6 +14,11 @@ namespace platform {
 wxString ToWxText(std::string_view sjis);
 // The same for text that is already UTF-8.
 wxString Utf8ToWxText(std::string_view utf8);
+// A menu item's text as wx takes it. The resources write an item's hot key as the
+// byte 0x1E before its letter, which wx writes "&"; a 0x1F and the kana key after it
+// (the key on a kana keyboard) are not shown.
+wxString Utf8ToWxMenuText(std::string_view utf8);
+wxString ToWxMenuText(std::string_view sjis);
 // What a control holds, as the program's Shift-JIS; a character Shift-JIS lacks
 // becomes '?'.
 std::string FromWxText(const wxString& text);

@@ -93,6 +93,15 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdRegisterSelection);
     tabBar_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicLookupDlg::OnTabChanged, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, wxID_CANCEL);
+    // Escape closes the window as it closes every dialog; it has no cancel button for
+    // the dialog's own handling to press.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+            OnClose();
+            return;
+        }
+        event.Skip();
+    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
 }
 

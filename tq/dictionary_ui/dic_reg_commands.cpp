@@ -15,6 +15,7 @@
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/detail/engine_call.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
+#include "tq/dictionary_ui/dic_reg_form.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/dict_lookup_result.h"
 #include "tq/dictionary_ui/entry_formatter.h"
@@ -33,6 +34,8 @@ using detail::kTableHeadword;
 namespace {
 
 constexpr int kMaxHeadwordBytes = 100;
+// Text 15 of table 20510: the headword is too long to be registered.
+constexpr int kTooLongHeadword = 15;
 constexpr size_t kMaxLineBytes = 1024;
 constexpr int kNotRegistered = -4016;
 constexpr int kNoRoom = -1002;
@@ -84,7 +87,11 @@ void SetApplyListsHook(ApplyListsHook hook) {
 }
 
 std::string LineHeadword(const std::string& line) {
-    return line.substr(0, line.find('('));
+    // The engine writes a blank between the headword and its "(".
+    const int open = FindUnescaped(CString(line.c_str()), "(", 0);
+    std::string headword = open < 0 ? line : line.substr(0, static_cast<size_t>(open));
+    while (!headword.empty() && (headword.back() == ' ' || headword.back() == '\t')) headword.pop_back();
+    return headword;
 }
 
 DicRegCommands::DicRegCommands(DicRegModel& model, Transrv* englishToJapanese, Transrv* japaneseToEnglish)
@@ -169,9 +176,11 @@ int DicRegCommands::PrepareLookup() {
             return 1;
         }
         std::string word = Trimmed(model_.headword);
-        if (word.size() > static_cast<size_t>(kMaxHeadwordBytes)) {
-            CutSjisText(word, kMaxHeadwordBytes);
-            ShowBuiltinMessage(0, kTableDialog, 7);
+        // A headword too long to be registered is refused whole, never cut; the one
+        // looked up before comes back.
+        if (!HeadwordFits(1, word)) {
+            ShowBuiltinMessage(0, kTableDialog, kTooLongHeadword);
+            word = model_.current;
         }
         if (HasHalfWidthKana(word)) {
             ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(8), word.size() > 32 ? "MO_JI_RE_TU" : word.c_str());
@@ -179,10 +188,11 @@ int DicRegCommands::PrepareLookup() {
             const int length = HalfToFullKanaString(full.data(), word.c_str(), static_cast<int>(word.size()));
             full.resize(static_cast<size_t>(std::max(length, 0)));
             word = full.c_str();
-            if (word.size() > static_cast<size_t>(kMaxHeadwordBytes)) {
-                CutSjisText(word, kMaxHeadwordBytes);
-                ShowBuiltinMessage(0, kTableDialog, 7);
-            }
+        }
+        if (word.empty()) {
+            model_.headword.clear();
+            model_.lookedUp.clear();
+            return 1;
         }
         model_.headword = word;
         model_.lookedUp = word;
@@ -210,12 +220,15 @@ int DicRegCommands::PrepareLookup() {
         return 1;
     }
 
-    std::string word = model_.headword.substr(0, kMaxHeadwordBytes);
+    std::string word = model_.headword;
     model_.lookedUp = word;
     RegLineBuffer& lines = TheRegLineBuffer();
     lines.SetEngine(ej_);
     bool refused = false;
-    if (!word.empty()) {
+    if (!HeadwordFits(0, Collapsed(word))) {
+        ShowBuiltinMessage(0, kTableDialog, kTooLongHeadword);
+        refused = true;
+    } else if (!word.empty()) {
         word = Collapsed(word);
         const char* named = word.size() <= 32 ? word.c_str() : Sj("文字列");
         if (HasHalfWidthKana(word)) {
@@ -271,7 +284,9 @@ int DicRegCommands::CheckInflectedForm(std::string& base, const std::string& hea
     CString typed(headword.c_str());
     EscapeBackslashes(typed, "\\:([{<,|");
     if (registered != typed.GetString()) {
-        base = registered;
+        CString plain(registered.c_str());
+        UnescapeBackslashes(plain);
+        base = plain.GetString();
         return 0;
     }
     return 1;

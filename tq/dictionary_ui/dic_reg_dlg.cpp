@@ -324,17 +324,23 @@ void CDicRegDlg::ReadControls() {
     }
 }
 
-void CDicRegDlg::ShowList() {
-    list_->Clear();
-    for (const std::string& row : model_.listRows) list_->Append(FromSjis(row));
-    list_->Enable(model_.listEnabled);
+void CDicRegDlg::ShowList(bool always) {
+    // The refresh rewrites the list only when its rows change, so that a selection stays.
+    std::vector<std::string> rows = ShownListRows(model_);
+    const bool enabled = model_.listEnabled && !rows.empty();
+    if (always || rows != shownRows_) {
+        list_->Clear();
+        for (const std::string& row : rows) list_->Append(FromSjis(row));
+        shownRows_ = std::move(rows);
+    }
+    if (list_->IsEnabled() != enabled) list_->Enable(enabled);
 }
 
 void CDicRegDlg::ShowModel() {
     SetIfDifferent(headword_, model_.headword);
     SetIfDifferent(translation_, model_.translation);
     if (model_.currentPos - 1 < static_cast<int>(pos_->GetCount())) pos_->SetSelection(model_.currentPos - 1);
-    ShowList();
+    ShowList(true);
 }
 
 void CDicRegDlg::RefreshState() {
@@ -342,6 +348,9 @@ void CDicRegDlg::RefreshState() {
     refreshing_ = true;
     const int previous = model_.selIndex;
     ReadControls();
+    // Another headword typed in: the list no longer shows the entries of the last one.
+    ShowList(false);
+    if (!list_->IsEnabled()) model_.selIndex = -1;
     if (model_.selIndex > 0 && model_.selIndex != previous) {
         commands_->ShowListItem(model_.selIndex);
         if (model_.direction == 0) shownContent_ = model_.content;
@@ -391,11 +400,6 @@ void CDicRegDlg::OnTimer(wxTimerEvent&) {
 
 void CDicRegDlg::OnLookUp(wxCommandEvent&) {
     ReadControls();
-    std::string headword = model_.headword;
-    if (CutHeadword(headword)) {
-        ShowBuiltinMessage(0, detail::kTableDialog, 7);
-        model_.headword = headword;
-    }
     commands_->LookUp();
     ShowModel();
     headword_->SetFocus();

@@ -73,7 +73,7 @@ class CDicRegDlg : public wxDialog {
     void SetUp();
     void ReadControls();
     void ShowModel();
-    void ShowList();
+    void ShowList(bool always);
     void OnLookUp(wxCommandEvent&);
     void OnRegister(wxCommandEvent&);
     void OnReplace(wxCommandEvent&);
@@ -103,6 +103,7 @@ class CDicRegDlg : public wxDialog {
     int posIndex_ = 0;
     bool refreshing_ = false;
     std::string shownContent_;
+    std::vector<std::string> shownRows_;
     wxTimer timer_;
 
     wxNotebook* tabs_ = nullptr;

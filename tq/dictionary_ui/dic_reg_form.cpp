@@ -115,4 +115,22 @@ bool CutHeadword(std::string& headword) {
     return true;
 }
 
+bool HeadwordFits(int direction, const std::string& headword) {
+    constexpr size_t kEnglishBytes = 100;
+    constexpr int kJapaneseCharacters = 50;
+    if (direction == 0) return headword.size() <= kEnglishBytes;
+    // A lead byte 0x80-0x9F or 0xE0-0xFF and its trail byte count as one character.
+    int characters = 0;
+    for (size_t i = 0; i < headword.size(); ++i, ++characters) {
+        const auto c = static_cast<unsigned char>(headword[i]);
+        if ((c >= 0x80 && c <= 0x9F) || c >= 0xE0) ++i;
+    }
+    return characters <= kJapaneseCharacters;
+}
+
+std::vector<std::string> ShownListRows(const DicRegModel& model) {
+    if (model.headword != model.lookedUp) return {};
+    return model.listRows;
+}
+
 }  // namespace tq

@@ -39,4 +39,12 @@ DicRegEnables ComputeEnables(const DicRegModel& model);
 // character); true when it had to be cut.
 bool CutHeadword(std::string& headword);
 
+// True when a headword can be registered in the direction: 100 bytes English to
+// Japanese, 50 characters Japanese to English.
+bool HeadwordFits(int direction, const std::string& headword);
+
+// The rows the list shows: those of the headword looked up, none while the headword
+// typed is another one (until it is looked up).
+std::vector<std::string> ShownListRows(const DicRegModel& model);
+
 }  // namespace tq

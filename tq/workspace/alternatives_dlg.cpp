@@ -23,6 +23,15 @@ wxString Ui(const std::string& sjis) {
     return platform::ToWxText(sjis);
 }
 
+// The width a window's caption takes for its title, in the bold face window managers
+// give titles, with the close box (a square of the caption's height) and the margins.
+int CaptionWidth(const wxWindow& window, const wxString& title) {
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    int width = 0, height = 0;
+    window.GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+    return width + 2 * (height + 12) + 24;
+}
+
 }  // namespace
 
 CTranslationChoiceDlg::CTranslationChoiceDlg(wxWindow* parent, const ChoiceDialogInput& input,
@@ -73,6 +82,11 @@ CTranslationChoiceDlg::CTranslationChoiceDlg(wxWindow* parent, const ChoiceDialo
     if (rows > 0) list_->SetSelection(0);
     Layout();
     Fit();
+    // The caption shows the whole word: no narrower than its title and close box.
+    if (const int wide = CaptionWidth(*this, GetTitle()); GetSize().x < wide) {
+        SetSize(wide, GetSize().y);
+        Layout();
+    }
 
     list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
         if (model_.RetranslateEnabled()) retranslate_->Enable(model_.RetranslateEnabledFor(list_->GetSelection()));

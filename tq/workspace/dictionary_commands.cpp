@@ -6,6 +6,7 @@
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary_ui/dic_lookup_dlg.h"
 #include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/dic_reg_form.h"
 #include "tq/dictionary_ui/ref_dic_dlg.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
 #include "tq/dictionary_ui/registration_engines.h"
@@ -18,8 +19,6 @@ constexpr int kDirectionEJ = 0;
 constexpr int kDirectionJEJ = 2;
 constexpr int kMsgNoWritableDictionary = 40862;
 constexpr int kTooLongHeadword = 15;
-constexpr size_t kEnglishHeadwordBytes = 100;
-constexpr int kJapaneseHeadwordCharacters = 50;
 
 }  // namespace
 
@@ -40,16 +39,6 @@ int16_t RegisterSide(int translationDirection, int16_t caretSide, bool shiftHeld
 
 int16_t LookupSide(int translationDirection, int16_t caretSide) {
     return translationDirection == kDirectionEJ || caretSide == kSideTranslation ? kSideEnglish : kSideJapanese;
-}
-
-bool RegisterWordFits(int direction, const std::string& word) {
-    if (direction == 0) return word.size() <= kEnglishHeadwordBytes;
-    int characters = 0;
-    for (size_t i = 0; i < word.size(); ++i, ++characters) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        if ((c >= 0x80 && c <= 0x9F) || c >= 0xE0) ++i;
-    }
-    return characters <= kJapaneseHeadwordCharacters;
 }
 
 int InitialPosPage(int direction, int posClass) {
@@ -158,7 +147,7 @@ void RunDictionaryRegister(const DictionaryRegisterContext& context) {
     const int16_t side = RegisterSide(g_TranslationDirection, context.caretSide, context.shiftHeld);
     const std::string word =
         TrimWord(request.active ? request.word : context.selectedText ? context.selectedText(side) : std::string());
-    if (!RegisterWordFits(direction, word)) {
+    if (!HeadwordFits(direction, word)) {
         SelectBuiltinMessageVariant(direction);
         ShowBuiltinMessage(0, kBuiltinTableDialog, kTooLongHeadword);
         return;

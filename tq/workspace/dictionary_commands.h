@@ -27,9 +27,6 @@ int16_t RegisterSide(int translationDirection, int16_t caretSide, bool shiftHeld
 // The side of a look-up: English when the translation runs English to Japanese or the
 // caret is on the back-translation, else Japanese.
 int16_t LookupSide(int translationDirection, int16_t caretSide);
-// True when the headword fits: 100 bytes English to Japanese, 50 characters Japanese
-// to English.
-bool RegisterWordFits(int direction, const std::string& word);
 // The page the registration dialog opens on for a word class of the correspondence
 // (-1 when none was shown).
 int InitialPosPage(int direction, int posClass);

@@ -10,9 +10,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "platform/codepage.h"
 #include "platform/wx/wx_text.h"
+#include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2.h"
+#include "tq/document/sentence_tables.h"
 
 namespace tq {
 
@@ -52,6 +56,33 @@ class ModelessDialog : public wxDialog {
     virtual void OnCancel() = 0;
 };
 
+wxString SearchedSideLine(int16_t direction, int16_t addressMode, int16_t caretSide) {
+    return Text(("検索する側: " + SearchedSideText(direction, addressMode, caretSide)).c_str());
+}
+
+// The line under the options that names the side the search looks at, kept to the side
+// of the owner's caret.
+wxStaticText* SearchedSideLabel(wxWindow* parent, NEdit2* owner) {
+    auto* label = new wxStaticText(parent, kIdSearchedSide, wxString());
+    // As wide as its longest text, so that no side's name is ever cut.
+    int widest = 0;
+    for (int16_t direction : {kDirectionEJ, kDirectionJEJ})
+        for (int16_t side : {kKindJapanese, kKindEnglish, kKindOutput})
+            for (int16_t mode : {0, 1})
+                widest = std::max(widest, label->GetTextExtent(SearchedSideLine(direction, mode, side)).x);
+    label->SetMinSize(wxSize(widest, -1));
+    auto refresh = [label, owner](wxUpdateUIEvent&) {
+        BilingualDocument* document = owner ? owner->document() : nullptr;
+        if (!document) return;
+        const wxString text = SearchedSideLine(document->direction(), owner->GetAddressMode(), owner->GetCaretSide());
+        if (label->GetLabel() != text) label->SetLabel(text);
+    };
+    label->Bind(wxEVT_UPDATE_UI, refresh);
+    wxUpdateUIEvent first(label->GetId());
+    refresh(first);
+    return label;
+}
+
 wxSizer* Buttons(std::initializer_list<wxButton*> buttons) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     for (wxButton* button : buttons) column->Add(button, 0, wxEXPAND | wxBOTTOM, 5);
@@ -59,6 +90,13 @@ wxSizer* Buttons(std::initializer_list<wxButton*> buttons) {
 }
 
 }  // namespace
+
+std::string SearchedSideText(int16_t direction, int16_t addressMode, int16_t caretSide) {
+    if (addressMode == 0) return "各文の表示されている側";
+    if (caretSide == kKindOutput) return direction == kDirectionJEJ ? "再翻訳（日本語）" : "訳文（日本語）";
+    if (caretSide == kKindEnglish) return direction == kDirectionEJ ? "原文（英語）" : "訳文（英語）";
+    return "原文（日本語）";
+}
 
 // ---- find ---------------------------------------------------------------------------
 
@@ -93,6 +131,7 @@ class FindDialogWindow : public ModelessDialog {
         left->Add(patternRow, 0, wxEXPAND | wxBOTTOM, 8);
         left->Add(lower, 0, wxEXPAND);
         left->Add(regex_, 0);
+        left->Add(SearchedSideLabel(this, model.owner_), 0, wxTOP, 8);
         auto* top = new wxBoxSizer(wxHORIZONTAL);
         top->Add(left, 1, wxALL, 10);
         top->Add(Buttons({findNext_, cancel}), 0, wxTOP | wxRIGHT, 10);
@@ -209,6 +248,7 @@ class ReplaceDialogWindow : public ModelessDialog {
         left->Add(fields, 0, wxEXPAND | wxBOTTOM, 10);
         left->Add(matchCase_, 0);
         left->Add(regex_, 0);
+        left->Add(SearchedSideLabel(this, model.owner_), 0, wxTOP, 8);
         auto* top = new wxBoxSizer(wxHORIZONTAL);
         top->Add(left, 1, wxALL, 10);
         top->Add(Buttons({findNext_, replace_, replaceAll_, cancel}), 0, wxTOP | wxRIGHT, 10);

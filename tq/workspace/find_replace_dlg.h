@@ -4,11 +4,21 @@
 // (closed) to the editor that owns them, which reads them back and searches.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "tq/document/editor/editor_workspace.h"
 
 class wxWindow;
 
 namespace tq {
+
+// The text and the side a search runs through, in the dialogs' words (UTF-8): searches
+// look at the one side the caret is on, or at each sentence's own side in entry
+// addressing (mode 0).
+std::string SearchedSideText(int16_t direction, int16_t addressMode, int16_t caretSide);
+// The label of that line of the dialogs.
+inline constexpr int kIdSearchedSide = 1126;
 
 class FindDialogWindow;
 class ReplaceDialogWindow;

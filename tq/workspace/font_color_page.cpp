@@ -201,7 +201,9 @@ void CFontColorPage::ChooseFont(const LogFont& chosen) {
 }
 
 void CFontColorPage::OnColourButton(FontPageColour colour) {
+    // The chooser opens at the colour the page holds, not at black.
     wxColourData data;
+    data.SetColour(ToWxColour(model_.colours[colour]));
     wxColourDialog dialog(this, &data);
     if (dialog.ShowModal() != wxID_OK) return;
     ChooseColour(colour, ToColorRef(dialog.GetColourData().GetColour()));

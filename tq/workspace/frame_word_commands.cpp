@@ -40,7 +40,7 @@ class WxPhrasePopup : public PhrasePopup {
         return -1;
     }
     void Append(int command) override {
-        menu_->Append(MenuItemId(command), platform::ToWxText(PaneMenuText(command)));
+        menu_->Append(MenuItemId(command), platform::ToWxMenuText(PaneMenuText(command)));
     }
     void AppendSeparator() override { menu_->AppendSeparator(); }
 

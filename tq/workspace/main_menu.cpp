@@ -94,13 +94,8 @@ std::vector<MainMenuEntry> MakeResource() {
     };
 }
 
-// wx takes "&" for the mnemonic the resource writes after U+001E.
 wxString MenuText(const std::string& utf8) {
-    std::string text = utf8;
-    for (char& c : text) {
-        if (c == '\x1e') c = '&';
-    }
-    return platform::Utf8ToWxText(text);
+    return platform::Utf8ToWxMenuText(utf8);
 }
 
 // The image of an item: its own, else the small image of the toolbar button with its

@@ -20,20 +20,22 @@ namespace tq {
 
 const std::array<ToolbarCustomizeModel::Button, kToolbarButtonCount + 1>& ToolbarCustomizeModel::Buttons() {
     static const std::array<Button, kToolbarButtonCount + 1> kButtons = {{
-        {0, "区切り", true},     {1, "新規", true},      {2, "開く", true},      {3, "保存", true},
-        {4, "切り取り", true},   {5, "コピー", true},    {6, "貼り付け", false}, {7, "モード変更", true},
-        {8, "印刷", true},       {9, "翻訳", true},      {10, "中止", false},    {11, "主語補", false},
-        {12, "受け身", false},   {13, "主語略", false},  {14, "対訳DB", true},   {15, "フレーズ", true},
-        {16, "解除", true},      {17, "辞書", true},     {18, "登録", false},    {19, "ｼｰｿﾗｽ", false},
-        {20, "パレット", false}, {21, "スクリプト", false}, {22, "連翻", true},  {23, "チェック", true},
-        {24, "設定", true},      {25, "ﾒｰﾙ送信", true},  {26, "バージョン", true}, {27, "英日", true},
-        {28, "日英", true},      {29, "日英日", false},
+        {0, "区切り"},     {1, "新規"},      {2, "開く"},       {3, "保存"},      {4, "切り取り"},
+        {5, "コピー"},     {6, "貼り付け"},  {7, "モード変更"}, {8, "印刷"},      {9, "翻訳"},
+        {10, "中止"},      {11, "主語補"},   {12, "受け身"},    {13, "主語略"},   {14, "対訳DB"},
+        {15, "フレーズ"},  {16, "解除"},     {17, "辞書"},      {18, "登録"},     {19, "ｼｰｿﾗｽ"},
+        {20, "パレット"},  {21, "スクリプト"}, {22, "連翻"},    {23, "チェック"}, {24, "設定"},
+        {25, "ﾒｰﾙ送信"},   {26, "バージョン"}, {27, "英日"},    {28, "日英"},     {29, "日英日"},
     }};
     return kButtons;
 }
 
 bool ToolbarCustomizeModel::Offered(int id) {
-    return id >= 0 && id <= kToolbarButtonCount && Buttons()[static_cast<size_t>(id)].offered;
+    // Exactly the buttons the bar can show: a button listed here but not on the bar
+    // would be added to nothing, and one the bar shows but not listed here would leave
+    // the bar at the next OK.
+    if (id == kSeparator) return true;
+    return id >= 1 && id <= kToolbarButtonCount && ToolbarButtons()[static_cast<size_t>(id - 1)].offered;
 }
 
 void ToolbarCustomizeModel::Init(const std::array<int, kToolbarButtonCount>& inUseTable,

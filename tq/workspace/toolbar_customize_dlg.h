@@ -25,10 +25,10 @@ struct ToolbarCustomizeModel {
     struct Button {
         int id;
         const char* text;  // UTF-8
-        bool offered;
     };
     // Buttons 0 (the separator) to 29.
     static const std::array<Button, kToolbarButtonCount + 1>& Buttons();
+    // The separator and the buttons the main toolbar offers.
     static bool Offered(int id);
 
     int showText = 0;

@@ -131,6 +131,27 @@ TEST_F(WxMessageUiTest, LineEndsReachTheBoxAsLineFeeds) {
     EXPECT_EQ(seen.title, "題\n");
 }
 
+// A menu resource writes an item's hot key as 0x1E before its letter (and, on buttons, a
+// 0x1F before the key of a kana keyboard): wx shows the letter as the mnemonic and
+// neither byte as a character.
+TEST(WxMenuTextTest, HotKeyBytesBecomeTheMnemonic) {
+    struct Case {
+        const char* in;  // UTF-8
+        const char* out;
+    };
+    const Case cases[] = {
+        {"後置形容詞句(\x1e" "A)", "後置形容詞句(&A)"},
+        {"節(\x1eT)", "節(&T)"},
+        {"参照(\x1eR\x1fｻ)", "参照(&R)"},
+        {"ﾌﾚｰｽﾞ解除(&H)", "ﾌﾚｰｽﾞ解除(&H)"},
+        {"\x1f", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToWxMenuText(c.in).utf8_string(), c.out) << c.out;
+        EXPECT_EQ(ToWxMenuText(Utf8ToSjis(c.in)).utf8_string(), c.out) << c.out;
+    }
+}
+
 // Restores the environment's language when a test changed it.
 class ScopedLanguage {
   public:

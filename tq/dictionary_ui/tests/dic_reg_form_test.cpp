@@ -97,5 +97,40 @@ TEST(DicRegFormTest, HeadwordsAreCutAtTheLimitNotAboveIt) {
     EXPECT_EQ(word.size(), 99u);
 }
 
+// The list belongs to the headword looked up: another word typed in shows none of it
+// until it is looked up, and the word typed back shows it again.
+TEST(DicRegFormTest, TheListShowsOnlyTheEntriesOfTheHeadwordInTheField) {
+    struct Case {
+        const char* headword;
+        const char* lookedUp;
+        bool shown;
+    };
+    const Case cases[] = {{"apple", "apple", true}, {"pear", "apple", false}, {"", "apple", false},
+                          {"appl", "apple", false}, {"", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headword);
+        DicRegModel m;
+        m.headword = c.headword;
+        m.lookedUp = c.lookedUp;
+        m.listRows = {"apple (n):x"};
+        EXPECT_EQ(ShownListRows(m), c.shown ? m.listRows : std::vector<std::string>{});
+    }
+}
+
+TEST(DicRegFormTest, HeadwordLimitsByDirection) {
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += S("語");
+    struct Case {
+        int direction;
+        std::string headword;
+        bool fits;
+    };
+    const Case cases[] = {{0, std::string(100, 'a'), true}, {0, std::string(101, 'a'), false},
+                          {0, std::string(50, 'a') + S("語語"), true},
+                          {1, fifty, true},          {1, fifty + "a", false},
+                          {1, std::string(50, 'a'), true}, {1, std::string(51, 'a'), false}};
+    for (const Case& c : cases) EXPECT_EQ(HeadwordFits(c.direction, c.headword), c.fits) << c.headword.size();
+}
+
 }  // namespace
 }  // namespace tq

@@ -170,6 +170,107 @@ TEST_F(DicRegCommandsTest, AnEnglishWordIsWrittenWhenTheDialogClosesAndDeletedAt
     EXPECT_EQ(Translate(*ej_, sentence), before);
 }
 
+// The engine writes "headword (pos...):..." with a blank before the "(": the registered
+// word itself is not an inflected form of anything.
+TEST(InflectedFormTest, OnlyAnotherHeadwordMakesTheTypedWordAnInflectedForm) {
+    struct Case {
+        const char* line;  // the first registered line, as the engine writes it
+        const char* typed;
+        int answer;        // 1 the word itself, 0 an inflected form of `base`
+        const char* base;
+    };
+    const Case cases[] = {
+        {"apple (n):x", "apple", 1, ""},
+        {"apple(n,*):x", "apple", 1, ""},
+        {"look after (v):x", "look after", 1, ""},
+        {"a\\:b (n):x", "a:b", 1, ""},
+        {"a\\(b (n):x", "a(b", 1, ""},
+        {"go (v,9900,went,gone):x", "went", 0, "go"},
+        {"a\\:b (n):x", "ab", 0, "a:b"},
+    };
+    DicRegModel model;
+    DicRegCommands commands(model, nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(TheRegLineBuffer().Split(std::string(c.line) + "\n"), 1);
+        std::string base;
+        EXPECT_EQ(commands.CheckInflectedForm(base, c.typed), c.answer);
+        EXPECT_EQ(base, c.base);
+    }
+    TheRegLineBuffer().Clear();
+}
+
+TEST_F(DicRegCommandsTest, ARegisteredWordOpensOnItsOwnEntryAndCanBeDeleted) {
+    DicRegModel model;
+    model.headword = "zorp";
+    DicRegCommands commands(model, ej_.get(), je_.get());
+    ASSERT_EQ(commands.LookUp(), 0);
+    model.content = "zorp(n,*):" + Sjis("謎");
+    ASSERT_EQ(commands.RegisterTranslation(1), 1);
+    ASSERT_EQ(commands.CommitPending(), 1);
+
+    // The next registration of the word, as the dialog opens on it.
+    DicRegModel next;
+    next.headword = "zorp";
+    DicRegCommands again(next, ej_.get(), je_.get());
+    messages_->boxes.clear();
+    EXPECT_EQ(again.LookUp(), 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "no question whether it is an inflected form";
+    EXPECT_FALSE(next.inflectedLookup);
+    EXPECT_EQ(next.headword, "zorp");
+    ASSERT_EQ(Rows(next).size(), 1u);
+    EXPECT_NE(Rows(next)[0].find("謎"), std::string::npos) << Rows(next)[0];
+    EXPECT_TRUE(next.listEnabled);
+    again.ShowListItem(1);
+    EXPECT_EQ(U(next.content).rfind("zorp", 0), 0u);
+    messages_->ScriptAnswers({MessageAnswer::Yes});
+    ASSERT_EQ(again.DeleteRegistered(4), 1);
+    std::vector<uint8_t> entry(48000);
+    int32_t length = 48000;
+    EXPECT_EQ(ej_->GetEntry("zorp", &length, entry.data()), -4016);
+}
+
+// A headword too long to be registered is refused with its message and never cut: the
+// word looked up before stays.
+TEST_F(DicRegCommandsTest, AHeadwordTooLongIsRefusedNotCut) {
+    struct Case {
+        int direction;
+        std::string before;
+        std::string tooLong;
+        std::string longest;  // still looked up, as `lookedUp`
+        std::string lookedUp;
+        const char* message;
+    };
+    std::string kanji51, kanji50;
+    for (int i = 0; i < 50; ++i) kanji50 += Sjis("語");
+    kanji51 = kanji50 + Sjis("語");
+    const Case cases[] = {
+        // Blanks at the ends are not part of the headword.
+        {0, "zorp", std::string(300, 'a'), " " + std::string(100, 'a') + "  ", std::string(100, 'a'),
+         "100文字を超える見出し語は登録できません"},
+        {1, Sjis("ゾルプ"), kanji51, kanji50, kanji50, "50文字を超える見出し語は登録できません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        DicRegModel model;
+        model.direction = c.direction;
+        model.headword = c.before;
+        DicRegCommands commands(model, ej_.get(), je_.get());
+        commands.LookUp();
+        messages_->boxes.clear();
+        model.headword = c.tooLong;
+        commands.LookUp();
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
+        EXPECT_EQ(model.headword, c.before);
+        EXPECT_EQ(model.lookedUp, c.before);
+        messages_->boxes.clear();
+        model.headword = c.longest;
+        commands.LookUp();
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+        EXPECT_EQ(model.lookedUp, c.lookedUp);
+    }
+}
+
 TEST_F(DicRegCommandsTest, OptionsFilesGetASafeNameInTheirFolder) {
     DicRegModel model;
     DicRegCommands commands(model, ej_.get(), je_.get());

@@ -96,6 +96,46 @@ TEST_F(DicRegDlgTest, AWordTypedInIsLookedUpAndRegisteredThroughTheButtons) {
     EXPECT_EQ(dialog.DoModal(), 2);
 }
 
+// The list shows what is registered for the word in the headword field: another word
+// typed in leaves it empty until it is looked up, the first word typed back shows its
+// entries again.
+TEST_F(DicRegDlgTest, TheListFollowsTheHeadwordTypedIn) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_NE(list, nullptr);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        Press(shown, CDicRegDlg::kIdRegister);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("棚上げした"), std::string::npos);
+
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        dialog.RefreshState();
+        EXPECT_EQ(list->GetCount(), 0u) << list->GetString(0).utf8_string();
+        EXPECT_FALSE(list->IsEnabled());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdDeleteTranslation)->IsEnabled());
+        SaveScreenshot(shown, shots + "/tq-dicreg-another-word.png");
+
+        Type(shown, CDicRegDlg::kIdHeadword, "tabled");
+        dialog.RefreshState();
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("棚上げした"), std::string::npos);
+        EXPECT_TRUE(list->IsEnabled());
+
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        dialog.RefreshState();
+        Press(shown, CDicRegDlg::kIdLookUp);
+        dialog.RefreshState();
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0).utf8_string(), "見出し語 motion はユーザ辞書に登録されていません");
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
 TEST_F(DicRegDlgTest, AJapaneseWordIsRegisteredOnTheOtherTab) {
     CDicRegDlg dialog(nullptr, 1);
     dialog.SetEngines(je_.get(), ej_.get());

@@ -464,7 +464,12 @@ void LinePainter::DrawHeader() {
         } else {
             bitmap = i == active ? i + 3 : i;
         }
-        surface_->DrawBitmap(kBitmapResources[static_cast<size_t>(bitmap)], right - 20, top + 4);
+        int32_t resource = kBitmapResources[static_cast<size_t>(bitmap)];
+        // The back-translation is Japanese as the source is: a second "Jp" would not say
+        // which column is which.
+        if (direction == kDirectionJEJ && i == 2)
+            resource = bitmap == 5 ? kBitmapBackLabelHighlighted : kBitmapBackLabel;
+        surface_->DrawBitmap(resource, right - 20, top + 4);
     }
     int icon = direction == kDirectionEJ ? 8 : direction == kDirectionJE ? 7 : 6;
     int32_t iconWidth = bitmapSizes_[static_cast<size_t>(icon)].width;

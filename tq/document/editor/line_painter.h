@@ -30,6 +30,10 @@ inline constexpr int32_t kBitmapIconJEJ = 251;
 inline constexpr int32_t kBitmapIconEJ = 252;
 inline constexpr int32_t kBitmapIconJE = 253;
 inline constexpr int32_t kBitmapDirectionList = 261;
+// The back-translation column of the JEJ direction: a label of its own, so that it is
+// told apart from the source column (both are Japanese).
+inline constexpr int32_t kBitmapBackLabel = 262;
+inline constexpr int32_t kBitmapBackLabelHighlighted = 263;
 
 // Pens of the palette (width 0).
 enum PainterPen : int16_t {

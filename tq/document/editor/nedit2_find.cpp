@@ -2,6 +2,7 @@
 // dialog editor takes before they are dispatched.
 #include <cstring>
 
+#include "platform/string_table.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/layout_strategy3.h"
 #include "tq/document/editor/nedit2.h"
@@ -13,6 +14,18 @@ namespace {
 constexpr int32_t kMsgFound = 40028;
 constexpr int32_t kMsgNotFoundUpwards = 40029;
 constexpr int32_t kMsgNotFoundDownwards = 40032;
+
+constexpr platform::StringTableEntry kFindTexts[] = {
+    {kMsgFound, "見つかりました。"},
+    {kMsgNotFoundUpwards, "先頭まで検索しました。"},
+    {kMsgNotFoundDownwards, "最後まで検索しました。"},
+};
+
+// Checked on every search: tests may put a fresh table in place of the process's.
+void EnsureFindMessageTexts() {
+    platform::StringTable& table = platform::GetProcessStringTable();
+    if (!table.Contains(kMsgNotFoundDownwards)) table.Register(kFindTexts);
+}
 
 }  // namespace
 
@@ -101,6 +114,7 @@ int32_t NEdit2::FindString(int16_t options, const char* pattern, const char* rep
     int16_t side = at.side;
     int16_t kind = mode == 0 ? -1 : side;
     int32_t result = document_->FindText(&position, &offset, kind, mode, kept, options);
+    EnsureFindMessageTexts();
     if (result == 0) {
         ClearSelection(1);
         ShowStatusMessage((options & kSearchDown) ? kMsgNotFoundDownwards : kMsgNotFoundUpwards);

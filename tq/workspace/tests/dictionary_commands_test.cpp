@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "tq/dictionary_ui/dic_reg_form.h"
 
 namespace tq {
 namespace {
@@ -41,13 +42,13 @@ TEST(DictionaryCommandsTest, RegistrationDirectionAndSide) {
 }
 
 TEST(DictionaryCommandsTest, HeadwordLimitsByDirection) {
-    EXPECT_TRUE(RegisterWordFits(0, std::string(100, 'a')));
-    EXPECT_FALSE(RegisterWordFits(0, std::string(101, 'a')));
+    EXPECT_TRUE(HeadwordFits(0, std::string(100, 'a')));
+    EXPECT_FALSE(HeadwordFits(0, std::string(101, 'a')));
     std::string fifty, fiftyOne;
     for (int i = 0; i < 50; ++i) fifty += platform::Utf8ToSjis("語");
     fiftyOne = fifty + platform::Utf8ToSjis("語");
-    EXPECT_TRUE(RegisterWordFits(1, fifty));
-    EXPECT_FALSE(RegisterWordFits(1, fiftyOne));
+    EXPECT_TRUE(HeadwordFits(1, fifty));
+    EXPECT_FALSE(HeadwordFits(1, fiftyOne));
     EXPECT_EQ(TrimWord(" \tword \t"), "word");
     EXPECT_EQ(TrimWord("  "), "");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tq/workspace/edit_commands.h"
+#include "tq/workspace/find_replace_dlg.h"
 #include "tq/workspace/tests/view_fixture.h"
 
 namespace tq_testing {
@@ -202,6 +203,23 @@ TEST_F(EditCommandsTest, JumpClampsPutsTheCaretOnItsSideAndRemembersTheTarget) {
     cancelled.Dispatch(tq::kCmdEditJump);
     EXPECT_EQ(editing.caretSentence, 2);
     EXPECT_EQ(tq::TheWorkspace().jumpTarget, 5);
+}
+
+// The find and replace dialogs name the one side a search looks at: the caret's.
+TEST(SearchedSideTest, TheDialogsNameTheSideOfTheCaret) {
+    struct Case {
+        int16_t direction;
+        int16_t mode;
+        int16_t side;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, 1, "原文（英語）"},    {0, 1, 12, "訳文（日本語）"},    {1, 1, 0, "原文（日本語）"},
+        {1, 1, 1, "訳文（英語）"},    {2, 1, 0, "原文（日本語）"},     {2, 1, 1, "訳文（英語）"},
+        {2, 1, 12, "再翻訳（日本語）"}, {0, 0, 1, "各文の表示されている側"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tq::SearchedSideText(c.direction, c.mode, c.side), c.text) << c.direction << " " << c.side;
 }
 
 }  // namespace

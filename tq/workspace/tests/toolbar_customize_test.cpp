@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tq/core/display_settings.h"
+#include "tq/workspace/toolbar_buttons.h"
 #include "tq/workspace/toolbar_customize_dlg.h"
 
 namespace tq {
@@ -24,14 +25,38 @@ std::array<int, kToolbarButtonCount> InUse(std::initializer_list<int> ids) {
 
 TEST(ToolbarCustomizeTest, ButtonsNotOfferedLeaveTheOrderAndTheAvailableList) {
     ToolbarCustomizeModel m;
-    m.Init(InUse({9, 10, 24}), Order({9, 10, 0, 24}));
-    EXPECT_EQ(m.current, (std::vector<int>{9, 0, 24}));  // 中止 is not offered
+    m.Init(InUse({9, 7, 24}), Order({9, 7, 0, 24}));
+    EXPECT_EQ(m.current, (std::vector<int>{9, 0, 24}));  // the bar shows no モード変更
     EXPECT_EQ(m.available.front(), 0);
     EXPECT_EQ(std::count(m.available.begin(), m.available.end(), 9), 0);
-    EXPECT_EQ(std::count(m.available.begin(), m.available.end(), 6), 0);  // 貼り付け
+    EXPECT_EQ(std::count(m.available.begin(), m.available.end(), 7), 0);
     EXPECT_EQ(std::count(m.available.begin(), m.available.end(), 1), 1);
     ASSERT_TRUE(m.Accept());
     EXPECT_EQ(m.order, Order({9, 0, 24}));
+}
+
+// The dialog offers what the bar shows: every button of the bar stays through OK
+// unless the user removed it, and every button the bar can show can be added.
+TEST(ToolbarCustomizeTest, OkKeepsEveryButtonTheBarShows) {
+    std::array<int, kToolbarButtonCount> inUse{};
+    std::copy(kDefaultToolbarFlags, kDefaultToolbarFlags + kToolbarButtonCount, inUse.begin());
+    std::array<int, kToolbarSequenceCount> order{};
+    std::copy(kDefaultToolbarSequence, kDefaultToolbarSequence + kToolbarSequenceCount, order.begin());
+    ToolbarCustomizeModel m;
+    m.Init(inUse, order);
+    const std::vector<int> bar(order.begin(), std::find(order.begin(), order.end(), -1));
+    EXPECT_EQ(m.current, bar);
+    m.availableSelected = 1;
+    m.currentSelected = -1;
+    const int added = m.available[1];
+    ASSERT_TRUE(m.OnAdd());
+    ASSERT_TRUE(m.Accept());
+    std::vector<int> expected = bar;
+    expected.push_back(added);
+    EXPECT_EQ(std::vector<int>(m.order.begin(), m.order.begin() + static_cast<long>(expected.size())), expected);
+    for (int id : {10, 18, 29}) EXPECT_TRUE(ToolbarCustomizeModel::Offered(id)) << id;  // 中止, 登録, 日英日
+    for (const ToolbarButton& button : ToolbarButtons())
+        EXPECT_EQ(ToolbarCustomizeModel::Offered(button.number), button.offered) << button.number;
 }
 
 TEST(ToolbarCustomizeTest, TheSeparatorCanBeAddedAgainAndAgain) {

@@ -3,14 +3,21 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+
 #include "tq/dictionary_ui/dic_lookup_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/pane_menu.h"
 #include "tq/workspace/dictionary_commands.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
 
 namespace tq_testing {
 namespace {
+
+// Read before a test's private bus takes DISPLAY from the environment.
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 
 TEST_F(WindowTest, TheWordAtTheCaretIsLookedUpInOneReusedWindow) {
     const std::string text = Write("cat.txt", "The cat sat.\r\n");
@@ -38,6 +45,36 @@ TEST_F(WindowTest, TheWordAtTheCaretIsLookedUpInOneReusedWindow) {
     window->Close();
     PumpEventsUntil([] { return tq::TheLookupWindow() == nullptr; });
     EXPECT_EQ(tq::TheLookupWindow(), nullptr);
+    tq::TheRegistrationEngines() = {};
+}
+
+// Escape from the keyboard closes the look-up window as it closes every dialog.
+TEST_F(WindowTest, EscapeClosesTheLookupWindow) {
+    const std::string text = Write("cat.txt", "The cat sat.\r\n");
+    ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
+    tq::TheRegistrationEngines() = {ej_.get(), je_.get()};
+    view().pane()->PutCaret(1, 5, 1);
+    ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdDictionaryLookup));
+    wxWindow* window = tq::TheLookupWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntilShownAndPainted(*window));
+    SaveWindowScreenshot(window, (BinaryDir() / "tests/tq-lookup-window.png").string());
+
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    const Window shown = user.WindowNamed("辞書参照");
+    ASSERT_NE(shown, 0u);
+    user.Focus(shown);
+    user.Sync();
+    wxWindow* word = window->FindWindow(tq::CDicLookupDlg::kIdWord);
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == word || word->IsDescendant(focus));
+    }));
+    user.Key(XK_Escape, true);
+    user.Key(XK_Escape, false);
+    user.Sync();
+    EXPECT_TRUE(PumpEventsUntil([] { return tq::TheLookupWindow() == nullptr; }));
     tq::TheRegistrationEngines() = {};
 }
 

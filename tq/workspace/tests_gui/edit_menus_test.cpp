@@ -76,6 +76,20 @@ class EditMenusTest : public WindowTest {
         ASSERT_NE(window, 0u);
         user.Focus(window);
     }
+    // Alt with a letter, as the keyboard sends them.
+    static void PressAlt(FakeUserInput& user, const char* letter) {
+        user.Key(XK_Alt_L, true);
+        user.Type(letter);
+        user.Key(XK_Alt_L, false);
+        user.Sync();
+    }
+    static void PressEscape(FakeUserInput& user, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            user.Key(XK_Escape, true);
+            user.Key(XK_Escape, false);
+        }
+        user.Sync();
+    }
     // A new window paints some time after it is shown on a busy machine.
     static void Photograph(wxWindow* window, const std::string& file) {
         bool painted = false;
@@ -177,17 +191,57 @@ TEST_F(EditMenusTest, MenuOpensReadablyFromTheKeyboard) {
     });
     FakeUserInput user(kDisplay);
     KeyboardToMainWindow(user);
-    user.Key(XK_Alt_L, true);
-    user.Type("e");
-    user.Key(XK_Alt_L, false);
-    user.Sync();
+    PressAlt(user, "e");
     ASSERT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
     EXPECT_EQ(opened, frame_->GetMenuBar()->GetMenu(1));
     PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
     SaveWindowAsShown(frame_, Shot("tq-edit-menu.png"));
-    user.Key(XK_Escape, true);
-    user.Key(XK_Escape, false);
+    PressEscape(user);
+}
+
+// The English-only phrase kinds leave the menu on the Japanese side and come back on
+// the English side with their hot keys, as the menu's resource has them (the byte
+// 0x1E before the letter is the mnemonic, never a character of the text).
+TEST_F(EditMenusTest, PhraseKindsComeBackWithTheirHotKeys) {
+    frame_->DispatchCommand(tq::kCmdDirectionJE);
+    OpenText("猫がいる。\n");
+    ASSERT_GE(doc().GetSentenceCount(), 1);
+    wxMenuBar* bar = frame_->GetMenuBar();
+    view().pane()->PutCaret(1, 0, 0);
+    frame_->RefreshCommandState();
+    EXPECT_EQ(bar->FindItem(tq::MenuItemId(tq::kCmdPhrasePostAdjective)), nullptr) << "the Japanese side";
+    view().pane()->PutCaret(1, 0, 1);
+    frame_->RefreshCommandState();
+    const std::pair<int, const char*> items[] = {
+        {tq::kCmdPhrasePostAdjective, "後置形容詞句(&A)"}, {tq::kCmdPhrasePreposition, "前置詞句(&Z)"},
+        {tq::kCmdPhraseClause, "節(&T)"},                 {tq::kCmdChangePostAdjective, "後置形容詞句(&A)"},
+        {tq::kCmdChangePreposition, "前置詞句(&Z)"},      {tq::kCmdChangeClause, "節(&T)"},
+        {tq::kCmdChangeAuto, "自動判別(&S)"}};
+    for (const auto& [command, label] : items) {
+        wxMenuItem* item = bar->FindItem(tq::MenuItemId(command));
+        ASSERT_NE(item, nullptr) << label;
+        EXPECT_EQ(item->GetItemLabel().utf8_string(), label);
+    }
+    // The phrase-kind popup as the keyboard opens it.
+    FocusEditor();
+    wxMenu* opened = nullptr;
+    frame_->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        if (event.GetMenu() == bar->GetMenu(tq::kPhraseMenuPosition)->FindItemByPosition(2)->GetSubMenu())
+            opened = event.GetMenu();
+        event.Skip();
+    });
+    FakeUserInput user(kDisplay);
+    KeyboardToMainWindow(user);
+    PressAlt(user, "p");
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+    user.Type("g");
     user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return opened != nullptr; }));
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(800));
+    SaveWindowAsShown(frame_, Shot("tq-phrase-kind-menu.png"));
+    PressEscape(user, 2);
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    frame_->DispatchCommand(tq::kCmdDirectionEJ);
 }
 
 TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
@@ -207,13 +261,22 @@ TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
     Photograph(window, Shot("tq-replace-dialog.png"));
     Contents c = ContentsOf(*window);
     EXPECT_THAT(c.buttons, ElementsAre("次を検索(F)", "置換して次に(R)", "全て置換(A)", "ｷｬﾝｾﾙ"));
-    EXPECT_THAT(c.labels, ElementsAre("検索する文字列(&N)", "置換する文字列(&P)"));
+    EXPECT_THAT(c.labels, ElementsAre("検索する文字列(&N)", "置換する文字列(&P)", "検索する側: 原文（英語）"));
     EXPECT_THAT(c.faults, IsEmpty());
+    // The dialog names the side the search looks at: the caret's.
+    auto sideShown = [&] { return window->FindWindow(tq::kIdSearchedSide)->GetLabel().utf8_string(); };
+    EXPECT_EQ(sideShown(), "検索する側: 原文（英語）");
     Press(window, tq::WxReplaceDlg::kIdReplaceAll);
     ASSERT_TRUE(PumpEventsUntil([&] { return Side(1)[3] == "The last lynx left."; }));
     EXPECT_THAT(Side(1), ElementsAre("The lynx sat.", "A dog and a lynx met.", "No animal here.",
                                      "The last lynx left."));
     EXPECT_TRUE(document().IsModified());
+    // The run ends at the end of the text, and the message bar says so in words.
+    ASSERT_FALSE(messages->statusTexts.empty());
+    EXPECT_EQ(platform::SjisToUtf8Lossy(messages->statusTexts.back()), "最後まで検索しました。");
+    view().pane()->PutCaret(2, 0, 12);
+    ASSERT_TRUE(PumpEventsUntil([&] { return sideShown() == "検索する側: 訳文（日本語）"; })) << sideShown();
+    Photograph(window, Shot("tq-replace-dialog-side.png"));
 
     // The find dialog replaces the replace dialog and starts with the pattern.
     view().pane()->PutCaret(1, 0, 1);
@@ -268,7 +331,7 @@ TEST_F(EditMenusTest, FindDialogOpensWithTheSelectedWord) {
     EXPECT_FALSE(window->FindWindow(tq::WxFindDlg::kIdRegex)->IsShown());
     Contents f = ContentsOf(*window);
     EXPECT_THAT(f.buttons, ElementsAre("次を検索(F)", "ｷｬﾝｾﾙ"));
-    EXPECT_THAT(f.labels, ElementsAre("検索する文字列(&N)"));
+    EXPECT_THAT(f.labels, ElementsAre("検索する文字列(&N)", "検索する側: 原文（英語）"));
     EXPECT_THAT(f.faults, IsEmpty());
     // Asking again shows the same dialog.
     frame_->DispatchCommand(tq::kCmdEditFind);

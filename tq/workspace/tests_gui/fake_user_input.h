@@ -55,6 +55,30 @@ class FakeUserInput {
         if (children) XFree(children);
         return best;
     }
+    // The top-level window on screen whose title (_NET_WM_NAME, UTF-8) is `title`.
+    Window WindowNamed(const std::string& title) {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+        const Atom nameAtom = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8Atom = XInternAtom(display_, "UTF8_STRING", False);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[i], nameAtom, 0, 256, False, utf8Atom, &type, &format,
+                                   &items, &after, &data) != Success)
+                continue;
+            XWindowAttributes attributes;
+            if (data && std::string(reinterpret_cast<char*>(data), items) == title &&
+                XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+                found = children[i];
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+        return found;
+    }
     void ClickAt(int x, int y) {
         motion_(display_, -1, x, y, CurrentTime);
         button_(display_, 1, True, CurrentTime);

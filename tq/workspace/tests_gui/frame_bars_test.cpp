@@ -1,10 +1,14 @@
 // The main window's bar layout in the profile and text dropped on the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tq/core/app_settings.h"
 #include "tq/workspace/bar_layout.h"
 #include "tq/workspace/file_drop_target.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/toolbar_button_list.h"
+#include "tq/workspace/toolbar_customize_dlg.h"
 
 namespace tq_testing {
 namespace {
@@ -12,7 +16,55 @@ namespace {
 class FrameBarsTest : public WindowTest {
   protected:
     int Rebar(const char* key) { return tq::TheSettings().Application()->GetProfileInt("REBAR", key, -99); }
+    // The labels of the toolbar's buttons in order, separators as "|".
+    std::vector<std::string> ToolbarLabels() {
+        std::vector<std::string> labels;
+        tq::CMainToolBar* bar = frame_->toolbar();
+        for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+            const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+            labels.push_back(tool->IsSeparator() ? "|" : tool->GetShortHelp().utf8_string());
+        }
+        return labels;
+    }
 };
+
+// OK in the customising dialog changes only what the user changed: the buttons the bar
+// had stay on it, into the next session.
+TEST_F(FrameBarsTest, ToolbarKeepsItsButtonsThroughCustomisingAndARestart) {
+    const std::vector<std::string> before = ToolbarLabels();
+    for (const char* label : {"中止", "登録", "日英日"})
+        ASSERT_NE(std::find(before.begin(), before.end(), label), before.end()) << label;
+    std::string added;
+    AnswerNextModalDialog(wxID_OK, [&](wxDialog& dialog) {
+        ASSERT_TRUE(WaitUntilShownAndPainted(dialog));
+        auto& custom = dynamic_cast<tq::CToolbarCustomizeDlg&>(dialog);
+        std::vector<std::string> listed;
+        for (int i = 0; i < custom.currentList()->GetItemCount(); ++i)
+            listed.push_back(custom.currentList()->GetItemText(i).utf8_string());
+        EXPECT_EQ(listed, before) << "the dialog lists every button of the bar";
+        added = custom.availableList()->GetItemText(1).utf8_string();
+        custom.availableList()->SelectRow(1);
+        wxCommandEvent click(wxEVT_BUTTON, tq::CToolbarCustomizeDlg::kIdAdd);
+        dialog.FindWindow(tq::CToolbarCustomizeDlg::kIdAdd)->GetEventHandler()->ProcessEvent(click);
+        custom.currentList()->EnsureVisible(custom.currentList()->GetItemCount() - 1);
+        PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+        SaveWindowAsShown(&dialog, (BinaryDir() / "tests/tq-toolbar-customize-all.png").string());
+    });
+    ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdToolbarCustomize));
+    ASSERT_FALSE(added.empty());
+    std::vector<std::string> expected = before;
+    expected.push_back(added);
+    EXPECT_EQ(ToolbarLabels(), expected);
+    // The bar repaints its new buttons some time after the dialog closes.
+    frame_->toolbar()->Refresh();
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+    SaveScreenshot((BinaryDir() / "tests/tq-toolbar-after-ok.png").string());
+
+    ASSERT_EQ(Restart(), "");
+    ASSERT_TRUE(PumpEventsUntil([this] { return frame_->IsShownOnScreen(); }));
+    EXPECT_EQ(ToolbarLabels(), expected) << "the next session";
+    SaveScreenshot((BinaryDir() / "tests/tq-toolbar-after-restart.png").string());
+}
 
 TEST_F(FrameBarsTest, ClosingKeepsTheBandsAndTheDialogBarChoiceAndTheyComeBack) {
     EXPECT_EQ(Rebar("TOOLSIZE"), -99) << "a first start has no keys";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ class TestApplication : public tq::FrameApplication {
 
 class MainWindowHarness : protected PrivateSettings {
   public:
-    MainWindowHarness() : profileHost_(FreshProfile()) {}
+    MainWindowHarness() : profileHost_(std::in_place, FreshProfile()) {}
     ~MainWindowHarness() { Stop(); }
 
     // Empty when the window is up with both engines; else what failed.
@@ -72,7 +73,7 @@ class MainWindowHarness : protected PrivateSettings {
         bus_ = std::make_unique<PrivateBus>();
         if (!RegisterEngineServers()) return "engine registration";
         auto& settings = tq::TheSettings();
-        if (settings.LoadSystem(&profileHost_) != 1) return "settings";
+        if (settings.LoadSystem(&*profileHost_) != 1) return "settings";
         tq::g_TranslationDirection = 0;
         tq::PostedCommandRouter::Install();
         ej_ = std::make_unique<tq::Transrv>(1);
@@ -132,6 +133,14 @@ class MainWindowHarness : protected PrivateSettings {
         platform::Registry::ResetDefault();
     }
 
+    // Ends the window as the program ends and starts it again on the same hive and
+    // folders, as the next session does.
+    std::string Restart() {
+        Stop();
+        profileHost_.emplace(FreshProfile());
+        return Start();
+    }
+
     static platform::AppProfile& FreshProfile() {
         platform::Registry::ResetDefault();
         platform::AppProfile::Reset();
@@ -152,7 +161,7 @@ class MainWindowHarness : protected PrivateSettings {
     }
 
     using PrivateSettings::dir;
-    tq::ProfileSettingsHost profileHost_;
+    std::optional<tq::ProfileSettingsHost> profileHost_;
     ScopedRecordingMessageUi messages;
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<tq::Transrv> ej_;

@@ -4,9 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "tq/document/editor/layout_strategy1.h"
+#include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/view_pane.h"
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"
 
@@ -78,6 +82,38 @@ TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
     EXPECT_TRUE(frame_->IsMenuChecked(tq::kCmdDirectionJE));
     wxMenu* translate = frame_->GetMenuBar()->GetMenu(3);
     EXPECT_EQ(translate->FindItemByPosition(3)->GetItemLabel().utf8_string(), "日⇔英対応(&P)");
+    frame_->DispatchCommand(tq::kCmdDirectionEJ);
+}
+
+// In JEJ the back-translation column carries a label of its own: the header does not
+// show the source column's "Jp" twice.
+TEST_F(WindowTest, JejColumnsCarryLabelsOfTheirOwn) {
+    frame_->DispatchCommand(tq::kCmdDirectionJEJ);
+    std::string path = Write("a.txt", "猫がいる。\n");
+    ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
+    // The caret on the English side: neither Japanese column is highlighted.
+    view().pane()->PutCaret(1, 0, 1);
+    wxWindow* pane = frame_->paneWindow();
+    ASSERT_NE(pane, nullptr);
+    pane->Refresh();
+    ASSERT_TRUE(WaitUntilShownAndPainted(*frame_));
+    tq::NEdit2& editor = *view().pane()->Editor();
+    const tq::LayoutStrategy1* table = editor.sentenceTable();
+    ASSERT_NE(table, nullptr);
+    // Each label stands 20 pixels left of its column's right edge, 4 below the top.
+    auto label = [&](int column) {
+        const int left = table->markWidth() + table->numberWidth() + column * table->textColumnWidth() + 1;
+        const int right = column == 2 ? editor.textWidth() : left + table->textColumnWidth();
+        return CaptureScreen(wxRect(pane->ClientToScreen(wxPoint(right - 20, 4)), wxSize(15, 15)));
+    };
+    const wxImage source = label(0), english = label(1), back = label(2);
+    ASSERT_TRUE(source.IsOk() && back.IsOk());
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+    };
+    EXPECT_FALSE(same(source, back)) << "the back-translation column shows the source column's label";
+    EXPECT_FALSE(same(source, english));
+    SaveScreenshot((BinaryDir() / "tests/tq-jej-columns.png").string());
     frame_->DispatchCommand(tq::kCmdDirectionEJ);
 }
 

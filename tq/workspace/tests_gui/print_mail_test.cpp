@@ -138,7 +138,7 @@ TEST_F(PrintMailTest, PrintSelectionDialogClampsTheTypedRangeAtOk) {
     EXPECT_EQ(state.firstSentence, 1);
     EXPECT_EQ(state.lastSentence, 12);
     EXPECT_EQ(state.marginsMm[0], 15);
-    EXPECT_EQ(profileHost_.GetProfileInt("PRINT", "MARGIN_LEFT", 0), 15);
+    EXPECT_EQ(profileHost_->GetProfileInt("PRINT", "MARGIN_LEFT", 0), 15);
 
     // Cancel leaves the print state as it was.
     AnswerNextModalDialog(2);

@@ -162,7 +162,7 @@ TEST_F(SettingsDialogsTest, ToolbarCustomisingChangesTheBarOnlyOnOk) {
         SaveWindowScreenshot(&dialog, Shot("tq-toolbar-customize.png"));
     });
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdToolbarCustomize));
-    // Buttons the dialog does not offer have left the bar.
+    // The bar shows what the dialog's list held.
     EXPECT_EQ(bar->GetToolsCount(), shown);
     EXPECT_EQ(bar->GetToolShortHelp(bar->GetToolByPos(0)->GetId()).utf8_string(), added);
     // Written: read back from the profile.

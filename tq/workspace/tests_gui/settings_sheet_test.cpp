@@ -5,6 +5,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
@@ -266,6 +267,38 @@ TEST_F(SettingsSheetTest, FontAndColourReachTheEditor) {
     settings.LoadFontsColors(tq::kSettingsDirectionEJ);
     EXPECT_EQ(settings.colours[0].background1, 0x3366CCu);
     EXPECT_STREQ(settings.fonts[0].faceName, "IPAGothic");
+}
+
+// A colour button opens the chooser at the colour its swatch shows, not at black.
+TEST_F(SettingsSheetTest, TheColourChooserOpensAtTheColourShown) {
+    tq::TheSettings().setupSheetPage = tq::CSetupSheet::kPageFont;
+    wxColour started;
+    AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+        WaitShown(dialog);
+        tq::CFontColorPage& page = Sheet(dialog).font();
+        page.ChooseColour(tq::kColourLevel2, 0x3366CC);
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& chooser) {
+            auto* colours = dynamic_cast<wxColourDialog*>(&chooser);
+            ASSERT_NE(colours, nullptr);
+            started = colours->GetColourData().GetColour();
+            // The chooser in front, for the picture (there is no window manager to raise it).
+            chooser.Raise();
+            PumpEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+            // The whole screen: the system dialog does not tell wx where it is.
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+            CaptureScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize())).SaveFile(Shot("tq-colour-chooser.png"),
+                                                                             wxBITMAP_TYPE_PNG);
+        });
+        wxWindow* button = page.FindWindow(1100);  // 色選択(&2): level 2
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, 1100);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(dynamic_cast<tq::ColorWin1*>(page.FindWindow(1112))->colour(), 0x3366CCu) << "cancelled";
+    });
+    ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdSettings));
+    EXPECT_EQ(AnsweredModalDialogs(), 2);
+    EXPECT_EQ(started, wxColour(0xCC, 0x66, 0x33));
 }
 
 // Each page as the sheet opens on it: its texts readable and nothing cut off. One

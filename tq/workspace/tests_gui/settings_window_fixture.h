@@ -27,15 +27,15 @@ class SettingsWindowTest : public WindowTest {
         if (HasFatalFailure()) return;
         ejSettings_ = std::make_unique<tq::TransrvSettingsEngine>(*ej_);
         jeSettings_ = std::make_unique<tq::TransrvSettingsEngine>(*je_);
-        profileHost_.SetEngineClient(0, ejSettings_.get());
-        profileHost_.SetEngineClient(1, jeSettings_.get());
+        profileHost_->SetEngineClient(0, ejSettings_.get());
+        profileHost_->SetEngineClient(1, jeSettings_.get());
         names_.SetParent(frame_);
         tq::TheSettings().SetDictNameServices(&names_);
     }
     void TearDown() override {
         tq::TheSettings().SetDictNameServices(nullptr);
-        profileHost_.SetEngineClient(0, nullptr);
-        profileHost_.SetEngineClient(1, nullptr);
+        profileHost_->SetEngineClient(0, nullptr);
+        profileHost_->SetEngineClient(1, nullptr);
         WindowTest::TearDown();
         jeSettings_.reset();
         ejSettings_.reset();

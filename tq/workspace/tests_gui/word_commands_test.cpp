@@ -3,6 +3,7 @@
 // chosen in the alternatives dialog, and a phrase mark sent with the sentence.
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/settings.h>
 
 #include "tq/document/editor/layout_types.h"
 #include "tq/document/editor/nedit2_file.h"
@@ -96,6 +97,33 @@ TEST_F(WordCommandsWindowTest, CorrespondenceThenAnotherTranslationFromTheDialog
     Editor().GetAlignmentHighlight(&sentence, &shown, nullptr);
     EXPECT_EQ(Chars(12, shown.pairs[2]), candidate);
 
+}
+
+// The popup is as wide as its caption needs: a long word in the title is not cut to the
+// width of a short candidate.
+TEST_F(WordCommandsWindowTest, TheAlternativesPopupFitsItsTitle) {
+    tq::ChoiceDialogInput input;
+    input.stage = 0;
+    input.title = CString("International Monetary Fund");
+    input.candidates = std::string("01") + platform::Utf8ToSjis("国") + '\0';
+    input.count = 1;
+    input.x = 40;
+    input.y = 40;
+    AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& shown) {
+        ASSERT_TRUE(WaitUntilShownAndPainted(shown));
+        const wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+        int width = 0, height = 0;
+        shown.GetTextExtent(shown.GetTitle(), &width, &height, nullptr, nullptr, &bold);
+        // The title and a close box of the caption's height beside it.
+        EXPECT_GE(shown.GetSize().x, width + 2 * height) << "title " << width;
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(tq::kChoiceListId));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetSize().x, shown.GetClientSize().x) << "the list fills the popup";
+        SaveWindowAsShown(&shown, (BinaryDir() / "tests/tq-alternatives-long-title.png").string());
+    });
+    tq::ChoiceDialogResult result;
+    EXPECT_FALSE(tq::RunTranslationChoiceDialog(frame_, input, wxNullFont, &result));
+    EXPECT_EQ(AnsweredModalDialogs(), 1);
 }
 
 TEST_F(WordCommandsWindowTest, APhraseMarkTravelsWithTheSentence) {

@@ -49,6 +49,15 @@ TEST_F(SentenceTableTest, JejHasThreeColumnsAndTheThirdTakesTheRest) {
     EXPECT_EQ(table().textColumnWidth(), 117);
     EXPECT_EQ(table().ColumnLeft(2), 52 + 234);
     EXPECT_EQ(table().ColumnRight(2), 405);
+    // Each column has a label of its own: the back-translation is no second "Jp".
+    std::vector<int32_t> labels;
+    for (const auto& [id, at] : window.surface.bitmaps)
+        if (id != kBitmapIconJEJ) labels.push_back(id);
+    std::sort(labels.begin(), labels.end());
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end()) << labels[0] << " " << labels[1];
+    EXPECT_TRUE(std::find(labels.begin(), labels.end(), kBitmapBackLabel) != labels.end() ||
+                std::find(labels.begin(), labels.end(), kBitmapBackLabelHighlighted) != labels.end());
 }
 
 // The translation run breaks a long sentence into pieces and puts the caret on each in

@@ -11,18 +11,18 @@ namespace tq {
 
 namespace {
 
-wxBitmap Label(const char* text, bool highlighted) {
-    wxBitmap bitmap(15, 15, 24);
+wxBitmap Label(const char* text, bool highlighted, int width = 15) {
+    wxBitmap bitmap(width, 15, 24);
     wxMemoryDC dc(bitmap);
     wxColour face = highlighted ? *wxBLACK : *wxWHITE;
     wxColour ink = highlighted ? *wxWHITE : *wxBLACK;
     dc.SetBrush(wxBrush(face));
     dc.SetPen(wxPen(ink));
-    dc.DrawRectangle(0, 0, 15, 15);
+    dc.DrawRectangle(0, 0, width, 15);
     dc.SetFont(wxFontInfo(wxSize(0, 9)).Family(wxFONTFAMILY_SWISS));
     dc.SetTextForeground(ink);
     wxSize extent = dc.GetTextExtent(text);
-    dc.DrawText(text, (15 - extent.GetWidth()) / 2, (15 - extent.GetHeight()) / 2);
+    dc.DrawText(text, (width - extent.GetWidth()) / 2, (15 - extent.GetHeight()) / 2);
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }
@@ -94,6 +94,12 @@ const wxBitmap& EditorBitmap(int32_t resourceId) {
             break;
         case kBitmapEnLabelHighlighted:
             made = Label("En", true);
+            break;
+        case kBitmapBackLabel:
+            made = Label("JEJ", false, 19);
+            break;
+        case kBitmapBackLabelHighlighted:
+            made = Label("JEJ", true, 19);
             break;
         case kBitmapIconJEJ:
             made = Icons({"JEJ"});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/mail_history.h"
 #include "tq/document/editor/wx/editor_bitmaps.h"
@@ -17,13 +18,8 @@ namespace {
 
 constexpr int32_t kHighIds = 0x8000;
 
-// Menu text of wx: the resource's letter marker U+001E becomes the mnemonic "&".
 wxString MenuText(const std::string& sjis) {
-    std::string utf8 = platform::SjisToUtf8Lossy(sjis);
-    for (char& c : utf8) {
-        if (c == '\x1e') c = '&';
-    }
-    return wxString::FromUTF8(utf8.c_str());
+    return platform::ToWxMenuText(sjis);
 }
 
 wxBitmap ItemBitmap(const PaneMenuItem& item) {
