@@ -1,6 +1,8 @@
 #include "tq/dictionary/key_file.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstring>
 
 #include "tq/dictionary/sjis_routines.h"
@@ -722,10 +724,11 @@ int LoadDirectory(KeyFile& k) {
 }
 
 // Checks the files of an existing key file against its own header and the sizes of the
-// files, as they are opened: every leaf page the index names must be walkable, and
-// every live entry's reference and value must lie inside the reference and value files.
-// A file cut short (or a part of the set lost) would otherwise open as a smaller
-// dictionary and take new values over the old ones. 0, or -2002.
+// files, as they are opened: every leaf page the index names must be walkable, its keys
+// in order, every live entry's reference and value must lie inside the reference and
+// value files, and every reference entry must count the keys that point at it. A file
+// cut short (or a part of the set lost, or damaged) would otherwise open as a smaller
+// dictionary, answer with wrong values, or take new values over the old ones. 0, or -2002.
 int CheckFiles(KeyFile& k) {
     const bool twoFiles = (k.flags & kKeyFileTwoFiles) != 0;
     const int64_t valueLength = k.valueFile.Length();
@@ -771,13 +774,52 @@ int CheckFiles(KeyFile& k) {
         offset = Get32(entry + 4);
         return true;
     };
+    // Keys stand in order: the separators of the index, the keys of each page, and each
+    // page's keys from its separator up to the next page's.
+    const bool unique = (k.flags & kKeyFileUnique) != 0;
+    auto inOrder = [&](const uint8_t* before, size_t beforeLength, const uint8_t* after, size_t afterLength,
+                       bool strict) {
+        const int c = k.compare(after, afterLength, before, beforeLength);
+        return strict ? c > 0 : c >= 0;
+    };
+    auto storedKey = [&](const uint8_t* key, size_t available, std::vector<uint8_t>& out) {
+        const int32_t length = k.keyLength(key, available);
+        out.assign(key, key + std::max(length, 0));
+        return length > 0;
+    };
+    // Keys sharing a value are counted in its reference entry.
+    std::map<int32_t, int32_t> keysOfReference;
+    std::vector<uint8_t> previous, separator, nextSeparator, key;
     int result = 0;
     for (int i = 0; i < IndexCount(k) && result == 0; ++i) {
+        size_t available = 0;
+        const uint8_t* heapKey = HeapKey(k, i, available);
+        if (!storedKey(heapKey, available, separator) ||
+            (i > 0 && !inOrder(nextSeparator.data(), nextSeparator.size(), separator.data(), separator.size(), unique))) {
+            result = kKeyErrRead;
+            break;
+        }
+        nextSeparator = separator;
         if (ReadPage(k, i) != 0) {
             result = kKeyErrRead;
             break;
         }
-        for (int e = 0; e < PageCount(k); ++e) {
+        std::vector<uint8_t> following;
+        if (i + 1 < IndexCount(k)) {
+            const uint8_t* nextKey = HeapKey(k, i + 1, available);
+            storedKey(nextKey, available, following);
+        }
+        for (int e = 0; e < PageCount(k) && result == 0; ++e) {
+            const uint8_t* stored = PageKey(k, e, available);
+            const bool first = e == 0;
+            if (!storedKey(stored, available, key) ||
+                (first ? !inOrder(separator.data(), separator.size(), key.data(), key.size(), false)
+                       : !inOrder(previous.data(), previous.size(), key.data(), key.size(), unique)) ||
+                (!following.empty() && !inOrder(key.data(), key.size(), following.data(), following.size(), unique))) {
+                result = kKeyErrRead;
+                break;
+            }
+            previous = key;
             const uint8_t* entry = PageEntry(k, e);
             const int32_t reference = Get32(entry), length = Get32(entry + 4);
             if (reference < 0) continue;  // removed
@@ -787,7 +829,17 @@ int CheckFiles(KeyFile& k) {
                 result = kKeyErrRead;
                 break;
             }
+            if (refs) ++keysOfReference[reference];
         }
+    }
+    // A reference entry counts at least the keys that point at it, and no two name the
+    // same value (every new value gets an entry of its own).
+    std::set<int32_t> values;
+    for (const auto& [reference, keys] : keysOfReference) {
+        if (result != 0) break;
+        const uint8_t* entry = refsInMemory ? &k.refTable[static_cast<size_t>(reference - kRefHead)]
+                                            : &refFile[static_cast<size_t>(reference)];
+        if (Get32(entry) < keys || !values.insert(Get32(entry + 4)).second) result = kKeyErrRead;
     }
     // No page stays current: the walk only read.
     k.currentPageOffset = 0;
@@ -864,34 +916,34 @@ void FreeHandle(int handle) {
 
 int OpenFiles(KeyFile& k) {
     const uint32_t f = k.flags;
-    auto modeOf = [&](bool readOnly) {
-        if (readOnly) return DictFileMode::kRead;
-        if (f & kKeyFileCreate) return DictFileMode::kCreate;
-        return DictFileMode::kUpdateOrCreate;
-    };
+    const bool readOnly = (f & kKeyFileReadOnly) != 0;
+    // A file set made anew is emptied once a log left behind has been dealt with.
+    auto modeOf = [&](bool readOnlyFile) { return readOnlyFile ? DictFileMode::kRead : DictFileMode::kUpdateOrCreate; };
     const bool twoFiles = (f & kKeyFileTwoFiles) != 0;
-    std::vector<std::string> files = {k.valuePath};
-    if (twoFiles) files.push_back(k.pagePath);
-    if (f & kKeyFileRefs) files.push_back(k.refPath);
-    const std::string journal = k.valuePath + "-journal";
-    DictJournal::Recover(journal, k.valuePath, files);
     if (k.valueFile.Open(k.valuePath, modeOf((f & (kKeyFileReadOnly | kKeyFileValuesReadOnly)) != 0)) != 0)
         return kKeyErrOpen;
     k.pageFile = &k.valueFile;
+    std::vector<DictFile*> files = {&k.valueFile};
     if (twoFiles) {
-        if (k.pageFileOwn.Open(k.pagePath, modeOf((f & kKeyFileReadOnly) != 0), false) != 0) return kKeyErrOpen;
+        if (k.pageFileOwn.Open(k.pagePath, modeOf(readOnly), false) != 0) return kKeyErrOpen;
         k.pageFile = &k.pageFileOwn;
+        files.push_back(&k.pageFileOwn);
     }
     if (f & kKeyFileRefs) {
-        if (k.refFile.Open(k.refPath, modeOf((f & kKeyFileReadOnly) != 0), false) != 0) return kKeyErrOpen;
+        if (k.refFile.Open(k.refPath, modeOf(readOnly), false) != 0) return kKeyErrOpen;
+        files.push_back(&k.refFile);
     }
-    if (!(f & kKeyFileReadOnly)) {
-        k.journal = std::make_unique<DictJournal>(journal, (f & kKeyFileWriteThrough) != 0);
-        k.journal->Attach(k.valueFile);
-        if (twoFiles) k.journal->Attach(k.pageFileOwn);
-        if (f & kKeyFileRefs) k.journal->Attach(k.refFile);
+    const std::string journal = k.valuePath + "-journal";
+    if (readOnly) return DictJournal::Share(journal, files);
+    k.journal = std::make_unique<DictJournal>(journal, (f & kKeyFileWriteThrough) != 0);
+    for (DictFile* file : files) k.journal->Attach(*file);
+    int r = k.journal->Recover();
+    if (f & kKeyFileCreate) {
+        // What a damaged log held is given up with the rest.
+        if (r == kDictErrNotRestored) r = 0;
+        if (r == 0) r = k.journal->Empty();
     }
-    return 0;
+    return r;
 }
 
 // Reads the value of the entry under the cursor for enumeration; 1, or a code.
