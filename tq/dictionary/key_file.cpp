@@ -1,8 +1,6 @@
 #include "tq/dictionary/key_file.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <cstring>
 
 #include "tq/dictionary/sjis_routines.h"
@@ -774,73 +772,77 @@ int CheckFiles(KeyFile& k) {
         offset = Get32(entry + 4);
         return true;
     };
-    // Keys stand in order: the separators of the index, the keys of each page, and each
-    // page's keys from its separator up to the next page's.
+    // Keys stand in order: the separators of the index, and the keys of the pages from
+    // each page's separator on and below the next page's. Removed entries keep their keys.
     const bool unique = (k.flags & kKeyFileUnique) != 0;
-    auto inOrder = [&](const uint8_t* before, size_t beforeLength, const uint8_t* after, size_t afterLength,
-                       bool strict) {
-        const int c = k.compare(after, afterLength, before, beforeLength);
-        return strict ? c > 0 : c >= 0;
+    auto after = [&](const uint8_t* key, size_t length, const uint8_t* before, size_t beforeLength) {
+        const int c = k.compare(key, length, before, beforeLength);
+        return unique ? c > 0 : c >= 0;
     };
-    auto storedKey = [&](const uint8_t* key, size_t available, std::vector<uint8_t>& out) {
-        const int32_t length = k.keyLength(key, available);
-        out.assign(key, key + std::max(length, 0));
-        return length > 0;
+    auto measure = [&](const uint8_t* key, size_t available, size_t& length) {
+        const int32_t n = available ? k.keyLength(key, available) : 0;
+        length = static_cast<size_t>(std::max(n, 0));
+        return n > 0;
     };
-    // Keys sharing a value are counted in its reference entry.
-    std::map<int32_t, int32_t> keysOfReference;
-    std::vector<uint8_t> previous, separator, nextSeparator, key;
+    // The keys pointing at each reference entry.
+    std::vector<int32_t> keysOfEntry;
+    if (refs)
+        keysOfEntry.assign(refsInMemory ? k.refTable.size() / kRefEntry
+                                        : (refFile.size() - kRefHead) / kRefEntry,
+                           0);
+    std::vector<uint8_t> lastOfPage;
+    const uint8_t* separator = nullptr;
+    size_t separatorLength = 0;
     int result = 0;
     for (int i = 0; i < IndexCount(k) && result == 0; ++i) {
-        size_t available = 0;
+        size_t available = 0, length = 0;
         const uint8_t* heapKey = HeapKey(k, i, available);
-        if (!storedKey(heapKey, available, separator) ||
-            (i > 0 && !inOrder(nextSeparator.data(), nextSeparator.size(), separator.data(), separator.size(), unique))) {
+        if (!measure(heapKey, available, length) ||
+            (separator && !after(heapKey, length, separator, separatorLength)) ||
+            (!lastOfPage.empty() && !after(heapKey, length, lastOfPage.data(), lastOfPage.size())) ||
+            ReadPage(k, i) != 0) {
             result = kKeyErrRead;
             break;
         }
-        nextSeparator = separator;
-        if (ReadPage(k, i) != 0) {
-            result = kKeyErrRead;
-            break;
-        }
-        std::vector<uint8_t> following;
-        if (i + 1 < IndexCount(k)) {
-            const uint8_t* nextKey = HeapKey(k, i + 1, available);
-            storedKey(nextKey, available, following);
-        }
+        separator = heapKey;
+        separatorLength = length;
+        const uint8_t* previous = nullptr;
+        size_t previousLength = 0;
         for (int e = 0; e < PageCount(k) && result == 0; ++e) {
-            const uint8_t* stored = PageKey(k, e, available);
-            const bool first = e == 0;
-            if (!storedKey(stored, available, key) ||
-                (first ? !inOrder(separator.data(), separator.size(), key.data(), key.size(), false)
-                       : !inOrder(previous.data(), previous.size(), key.data(), key.size(), unique)) ||
-                (!following.empty() && !inOrder(key.data(), key.size(), following.data(), following.size(), unique))) {
+            const uint8_t* key = PageKey(k, e, available);
+            if (!measure(key, available, length) ||
+                (previous ? !after(key, length, previous, previousLength)
+                          : k.compare(key, length, separator, separatorLength) < 0)) {
                 result = kKeyErrRead;
                 break;
             }
             previous = key;
+            previousLength = length;
             const uint8_t* entry = PageEntry(k, e);
-            const int32_t reference = Get32(entry), length = Get32(entry + 4);
+            const int32_t reference = Get32(entry), valueSize = Get32(entry + 4);
             if (reference < 0) continue;  // removed
             int32_t offset = 0;
             if (!valueOffset(reference, offset) || offset < 0 ||
-                static_cast<int64_t>(offset) + length > valueLength) {
+                static_cast<int64_t>(offset) + valueSize > valueLength) {
                 result = kKeyErrRead;
                 break;
             }
-            if (refs) ++keysOfReference[reference];
+            if (refs) ++keysOfEntry[static_cast<size_t>((reference - kRefHead) / kRefEntry)];
         }
+        if (previous) lastOfPage.assign(previous, previous + previousLength);
     }
     // A reference entry counts at least the keys that point at it, and no two name the
     // same value (every new value gets an entry of its own).
-    std::set<int32_t> values;
-    for (const auto& [reference, keys] : keysOfReference) {
-        if (result != 0) break;
-        const uint8_t* entry = refsInMemory ? &k.refTable[static_cast<size_t>(reference - kRefHead)]
-                                            : &refFile[static_cast<size_t>(reference)];
-        if (Get32(entry) < keys || !values.insert(Get32(entry + 4)).second) result = kKeyErrRead;
+    std::vector<int32_t> values;
+    for (size_t n = 0; n < keysOfEntry.size() && result == 0; ++n) {
+        if (keysOfEntry[n] == 0) continue;
+        const uint8_t* entry = refsInMemory ? &k.refTable[n * kRefEntry] : &refFile[kRefHead + n * kRefEntry];
+        if (Get32(entry) < keysOfEntry[n]) result = kKeyErrRead;
+        values.push_back(Get32(entry + 4));
     }
+    // Entries are made as values are appended, so their values mostly come in order.
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
+    if (std::adjacent_find(values.begin(), values.end()) != values.end()) result = kKeyErrRead;
     // No page stays current: the walk only read.
     k.currentPageOffset = 0;
     k.indexCursor = k.entryCursor = -1;

@@ -310,6 +310,29 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
     EXPECT_FALSE(fs::exists(base + ".udc-journal"));
 }
 
+// tq's dictionary information opens dictionaries through the dictionary-file objects:
+// the open reports a log it could not use, once; the next open finds the files as they
+// were.
+TEST_F(CommitLogTest, TheDictionaryToolsReportALogThatCouldNotBeUsed) {
+    {
+        const int h = Open(0);
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(Add(h, "dog (n,0) :犬"), 0);
+        ASSERT_EQ(UserDictionaryClose(h), 0);
+    }
+    PutFileBytes(Base() + ".udc-journal", "no log of ours");
+    CUserDicModule module((tq_testing::SourceDir() / "tq/dictionary/data").string(), dir_.path().string());
+    DicFileRef ref = module.Open(Base() + ".udc", 2);
+    EXPECT_EQ(ref.object, nullptr);
+    EXPECT_EQ(ref.error, kDicErrOther);
+    EXPECT_EQ(LogsSetAside(Base() + ".udc-journal").size(), 1u);
+    ref = module.Open(Base() + ".udc", 2);
+    ASSERT_NE(ref.object, nullptr);
+    EXPECT_EQ(ref.object->CountEntries(), 0);
+    EXPECT_EQ(ref.object->GetEntryCount(), 1);
+    module.Close(ref);
+}
+
 // Files of user dictionaries and their logs are for the user alone, as the settings are.
 TEST_F(CommitLogTest, DictionaryFilesAndTheirLogsAreForTheUserAlone) {
     const mode_t previous = ::umask(022);

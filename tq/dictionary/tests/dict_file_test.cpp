@@ -36,6 +36,18 @@ std::string ReadBack(DictFile& f, int64_t at, size_t n) {
     return s;
 }
 
+// Two files a writer commits to together through one log (the first holds the lock).
+struct CommittedPair {
+    CommittedPair(const std::string& a, const std::string& b, const std::string& log) : journal(log, true) {
+        EXPECT_EQ(fa.Open(a, DictFileMode::kUpdate), 0);
+        EXPECT_EQ(fb.Open(b, DictFileMode::kUpdate, false), 0);
+        journal.Attach(fa);
+        journal.Attach(fb);
+    }
+    DictFile fa, fb;
+    DictJournal journal;
+};
+
 class DictFileTest : public ::testing::Test {
   protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -146,12 +158,9 @@ TEST_F(DictFileTest, AStopAtAnyPointLeavesTheLastCommitOrTheOneUnderWay) {
         points.push_back(std::move(point));
     });
     {
-        DictFile fa, fb;
-        ASSERT_EQ(fa.Open(a, DictFileMode::kUpdate), 0);
-        ASSERT_EQ(fb.Open(b, DictFileMode::kUpdate, false), 0);
-        DictJournal journal(log, true);
-        journal.Attach(fa);
-        journal.Attach(fb);
+        CommittedPair pair(a, b, log);
+        DictFile &fa = pair.fa, &fb = pair.fb;
+        DictJournal& journal = pair.journal;
         auto commit = [&](const std::function<void()>& edit) {
             underWay = true;
             edit();
@@ -363,12 +372,9 @@ TEST_F(DictFileTest, ADamagedLogLeavesTheFilesAsTheyWereFound) {
     Make("b", std::string(100, 'b'));
     std::string foundLog, foundA, foundB;
     {
-        DictFile fa, fb;
-        ASSERT_EQ(fa.Open(a, DictFileMode::kUpdate), 0);
-        ASSERT_EQ(fb.Open(b, DictFileMode::kUpdate, false), 0);
-        DictJournal journal(log, true);
-        journal.Attach(fa);
-        journal.Attach(fb);
+        CommittedPair pair(a, b, log);
+        DictFile &fa = pair.fa, &fb = pair.fb;
+        DictJournal& journal = pair.journal;
         for (int i = 0; i < 5; ++i) {
             const std::string text = "commit " + std::to_string(i);
             ASSERT_EQ(fa.WriteAt(i * 300, text.data(), text.size()), 0);
@@ -481,12 +487,9 @@ TEST_F(DictFileTest, AReaderKeepsTheCommitItOpenedWithWhileAWriterGoesOn) {
     };
     DictFile first, firstB;
     {
-        DictFile wa, wb;
-        ASSERT_EQ(wa.Open(a, DictFileMode::kUpdate), 0);
-        ASSERT_EQ(wb.Open(b, DictFileMode::kUpdate, false), 0);
-        DictJournal journal(log, true);
-        journal.Attach(wa);
-        journal.Attach(wb);
+        CommittedPair writer(a, b, log);
+        DictFile &wa = writer.fa, &wb = writer.fb;
+        DictJournal& journal = writer.journal;
         commit(journal, wa, wb, "111");
         share(first, firstB);
         commit(journal, wa, wb, "222");
@@ -509,12 +512,9 @@ TEST_F(DictFileTest, AReaderKeepsTheCommitItOpenedWithWhileAWriterGoesOn) {
     EXPECT_TRUE(std::filesystem::exists(log));
     EXPECT_EQ(Contents(a).substr(0, 3), "111");
     {
-        DictFile wa, wb;
-        ASSERT_EQ(wa.Open(a, DictFileMode::kUpdate), 0);
-        ASSERT_EQ(wb.Open(b, DictFileMode::kUpdate, false), 0);
-        DictJournal journal(log, true);
-        journal.Attach(wa);
-        journal.Attach(wb);
+        CommittedPair writer(a, b, log);
+        DictFile &wa = writer.fa, &wb = writer.fb;
+        DictJournal& journal = writer.journal;
         ASSERT_EQ(journal.Recover(), 0);
         EXPECT_EQ(read(wa), "333");
         EXPECT_EQ(ReadBack(wb, 0, 10), "0123");
