@@ -1,6 +1,7 @@
 #include "engines/server/engine_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <climits>
@@ -932,9 +933,10 @@ TEST_F(EngineServiceTest, DictionariesCutShortAreRefusedWhenListed) {
     }
 }
 
-// A dictionary whose commit log cannot be used (here bytes that are no log at all): the
-// list is taken and in force, the client is told once that the dictionary could not be
-// restored, the log is moved aside, and the dictionary serves as it was found.
+// A dictionary whose commit log cannot be used (bytes that are no log at all; a FIFO,
+// which must not hold the server up): the list is taken and in force, the client is told
+// once that the dictionary could not be restored, the log is moved aside, and the
+// dictionary serves as it was found.
 TEST_F(EngineServiceTest, ADictionaryWithADamagedLogIsToldOnceAndServesAsItWasFound) {
     namespace fs = std::filesystem;
     using tq::testing_support::S;
@@ -971,7 +973,11 @@ TEST_F(EngineServiceTest, ADictionaryWithADamagedLogIsToldOnceAndServesAsItWasFo
         ASSERT_EQ(use(id), 0);
         ASSERT_EQ(reg(id, first), 0);
         Start(ej);
-        std::ofstream(log, std::ios::binary) << "no log of this server's";
+        if (ej) {
+            std::ofstream(log, std::ios::binary) << "no log of this server's";
+        } else {
+            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+        }
         id = Init();
         EXPECT_EQ(use(id), -30011);
         EXPECT_FALSE(fs::exists(log));
