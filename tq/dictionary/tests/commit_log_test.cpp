@@ -99,8 +99,9 @@ const char* const kCommitted[] = {"apple (n,0) :林檎",   "bread (n,0) :パン"
 
 // A real log (a writer killed after eight registrations, each a commit), damaged in
 // every way: the open says the dictionary could not be restored, moves the log aside,
-// leaves no file smaller than it was, and the dictionary then opens with every word
-// committed, and takes new ones. The whole log opens without a word.
+// leaves every file as long as it was (none cut, none grown far past its end), and the
+// dictionary then opens with every word committed, and takes new ones. The whole log
+// opens without a word.
 TEST_F(CommitLogTest, ADamagedLogOfARealDictionaryIsSetAsideAndNoCommittedWordIsLost) {
     const fs::path seed = dir_ / "seed";
     fs::create_directories(seed);
@@ -154,8 +155,8 @@ TEST_F(CommitLogTest, ADamagedLogOfARealDictionaryIsSetAsideAndNoCommittedWordIs
             const auto aside = LogsSetAside(base + ".udc-journal");
             ASSERT_EQ(aside.size(), 1u);
             EXPECT_EQ(FileBytes(aside[0]), damaged);
-            const auto after = SizesIn(work);
-            for (const auto& [name, size] : before) EXPECT_GE(after.at(name), size) << name;
+            // Nothing was cut, nor written far past a file's end.
+            EXPECT_EQ(SizesIn(work), before);
             const int h = UserDictionaryOpen(kind, base.c_str());
             ASSERT_GE(h, 0);
             everyWordIsThere(h);
@@ -202,7 +203,7 @@ TEST_F(CompiledCommitLogTest, ADamagedLogIsSetAsideAndTheStoreOpensAsItWasFound)
             const auto before = SizesIn(work);
             EXPECT_EQ(JdcSlotOpen(base.c_str(), letters, 1, true), kDictErrNotRestored) << letters;
             EXPECT_EQ(LogsSetAside(base + ".jdc-journal").size(), 1u);
-            for (const auto& [name, size] : SizesIn(work)) EXPECT_GE(size, before.at(name)) << name;
+            EXPECT_EQ(SizesIn(work), before);
             const int slot = JdcSlotOpen(base.c_str(), letters, 1, true);
             ASSERT_GE(slot, 0) << letters;
             for (const auto& [word, entry] : words) EXPECT_EQ(Read(slot, word), entry) << word;
