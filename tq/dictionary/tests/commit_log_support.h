@@ -1,6 +1,7 @@
 // Commit logs of dictionary files as tests see them: where the head and each frame of a
 // log end (to cut or damage it at every boundary), frames made by hand, the copies a
-// damaged log is kept under, and work run in a child process that may hang.
+// damaged log is kept under, work run in a child process that may hang, and fixtures
+// for writers killed on purpose.
 #pragma once
 
 #include <signal.h>
@@ -19,7 +20,18 @@
 #include <tuple>
 #include <vector>
 
+#include "tq/dictionary/dict_file.h"
+
 namespace tq::testing_support {
+
+// Tests whose crashes are killed processes (which keep what reached the kernel) need no
+// disk syncs: the fixture `Base` with syncing off while it lives.
+template <class Base>
+class WithoutSyncs : public Base {
+  protected:
+    WithoutSyncs() { SetDictFileSyncEnabled(false); }
+    ~WithoutSyncs() override { SetDictFileSyncEnabled(true); }
+};
 
 inline void PutLe(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));

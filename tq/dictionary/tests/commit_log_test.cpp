@@ -85,12 +85,7 @@ std::vector<std::pair<std::string, std::string>> DamagedLogs(const std::string& 
     return out;
 }
 
-class CommitLogTest : public UserDictionaryTest {
-  protected:
-    // Killed processes keep what reached the kernel: no disk syncs needed here.
-    CommitLogTest() { SetDictFileSyncEnabled(false); }
-    ~CommitLogTest() override { SetDictFileSyncEnabled(true); }
-};
+using CommitLogTest = WithoutSyncs<UserDictionaryTest>;
 
 const char* const kSeedLines[] = {"dog (n,0) :犬", "see (v,9999,saw,seen,sees,seeing) :見る"};
 const char* const kCommitted[] = {"apple (n,0) :林檎",   "bread (n,0) :パン", "cheese (n,0) :チーズ",
@@ -170,11 +165,7 @@ TEST_F(CommitLogTest, ADamagedLogOfARealDictionaryIsSetAsideAndNoCommittedWordIs
 }
 
 // The compiled dictionary's open answers a damaged log too, and then opens as it was found.
-class CompiledCommitLogTest : public JdcTest {
-  protected:
-    CompiledCommitLogTest() { SetDictFileSyncEnabled(false); }
-    ~CompiledCommitLogTest() override { SetDictFileSyncEnabled(true); }
-};
+using CompiledCommitLogTest = WithoutSyncs<JdcTest>;
 
 TEST_F(CompiledCommitLogTest, ADamagedLogIsSetAsideAndTheStoreOpensAsItWasFound) {
     const fs::path seed = dir_ / "seed";

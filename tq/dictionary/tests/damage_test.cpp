@@ -80,12 +80,7 @@ void Damage(const fs::path& seed, const fs::path& work, const std::vector<std::s
     }
 }
 
-// Killed processes keep what reached the kernel: these tests need no disk syncs.
-class UserDictionaryDamageTest : public UserDictionaryTest {
-  protected:
-    UserDictionaryDamageTest() { SetDictFileSyncEnabled(false); }
-    ~UserDictionaryDamageTest() override { SetDictFileSyncEnabled(true); }
-};
+using UserDictionaryDamageTest = WithoutSyncs<UserDictionaryTest>;
 
 TEST_F(UserDictionaryDamageTest, DamagedUserDictionariesFailCleanly) {
     const fs::path seed = dir_ / "seed";
@@ -239,11 +234,7 @@ TEST_F(UserDictionaryDamageTest, DamageInsideRecordsIsReportedNotPassedOver) {
     }
 }
 
-class CompiledDamageTest : public JdcTest {
-  protected:
-    CompiledDamageTest() { SetDictFileSyncEnabled(false); }
-    ~CompiledDamageTest() override { SetDictFileSyncEnabled(true); }
-};
+using CompiledDamageTest = WithoutSyncs<JdcTest>;
 
 TEST_F(CompiledDamageTest, DamagedCompiledDictionariesFailCleanly) {
     const fs::path seed = dir_ / "seed";
