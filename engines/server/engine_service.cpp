@@ -826,6 +826,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             std::string basicId = "00";
             UserDictionaries::Ref writable;
             std::shared_ptr<LearningDictionary> learning;
+            // A dictionary whose commit log could not be used opens as it was found; the
+            // list is in force, and the client is told.
+            int32_t notice = 0;
             for (size_t k = 0; k < items->size(); ++k) {
                 const DictListItem& item = (*items)[k];
                 if (!CanOpenDictListItem(item, LocalPath(item.path), ej_)) return DictOpenError(k);
@@ -834,7 +837,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 if (item.letter != 'W' && item.letter != 'U' && item.letter != 'O') continue;
                 // User dictionaries are read through the dictionary code: a file it
                 // cannot open is an item that cannot be opened.
-                auto ref = userDictionaries_.Acquire(LocalPath(item.path), item.letter == 'W');
+                auto ref = userDictionaries_.Acquire(LocalPath(item.path), item.letter == 'W', &notice);
                 if (!ref) return DictOpenError(k);
                 if (item.letter == 'W' && !writable) writable = ref;
                 opened.push_back(std::move(ref));
@@ -849,7 +852,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             client->basicId = basicId;
             client->dictList = text;
             client->dictKind = I(args, 2);
-            return 0;
+            return notice;
         }
         case kCheckDictFile: {
             if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;

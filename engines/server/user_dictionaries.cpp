@@ -9,6 +9,7 @@
 #include "engines/server/dictionary_files.h"
 #include "platform/cstring.h"
 #include "tq/dictionary/code_adapters.h"
+#include "tq/dictionary/dict_file.h"
 #include "tq/dictionary/dictionary_store.h"
 #include "tq/dictionary/disk_case.h"
 #include "tq/dictionary/ending_rules.h"
@@ -234,7 +235,7 @@ void UserDictionaries::Close(Open& open) {
     if (it != open_.end() && it->second.expired()) open_.erase(it);
 }
 
-UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writable) {
+UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writable, int32_t* notice) {
     std::lock_guard lock(mutex_);
     const std::string base = BaseOf(path, ej_);
     const fs::path file = ValueFile(base, ej_);
@@ -254,10 +255,16 @@ UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writa
     open->key = key;
     open->base = base;
     open->writable = writable;
-    if (ej_) {
-        open->handle = tq::UserDictionaryOpen(writable ? 1 : 2, file.string().c_str());
-    } else {
-        open->handle = tq::JdcSlotOpen(file.string().c_str(), writable ? "u" : "r", 1, true);
+    auto openFiles = [&] {
+        return ej_ ? tq::UserDictionaryOpen(writable ? 1 : 2, file.string().c_str())
+                   : tq::JdcSlotOpen(file.string().c_str(), writable ? "u" : "r", 1, true);
+    };
+    open->handle = openFiles();
+    if (open->handle == tq::kDictErrNotRestored) {
+        if (notice) *notice = tq::kDictErrNotRestored;
+        open->handle = openFiles();
+    }
+    if (!ej_) {
         if (open->handle >= 0 && tq::JdcGetMode(file.string().c_str()) != 1) {
             tq::JdcSlotClose(open->handle);
             open->handle = -1;
@@ -289,6 +296,7 @@ int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
     }
     if (handle < 0) {
         handle = tq::UserDictionaryOpen(2, file.string().c_str());
+        if (handle == tq::kDictErrNotRestored) return handle;
         own = true;
     }
     // A file of another layout holds no name.
@@ -331,6 +339,7 @@ int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& nam
         if (own) {
             // Only a dictionary of this layout is written to; other bytes stay as they are.
             const int probe = tq::UserDictionaryOpen(2, file.string().c_str());
+            if (probe == tq::kDictErrNotRestored) return probe;
             if (probe < 0) return kErrFormat;
             tq::UserDictionaryClose(probe);
             handle = tq::UserDictionaryOpen(1, file.string().c_str());

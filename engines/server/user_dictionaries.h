@@ -39,8 +39,10 @@ class UserDictionaries {
     using Ref = std::shared_ptr<Open>;
 
     // The dictionary of a list path (without extension), shared with every other user;
-    // null when it cannot be opened (the writable one for writing).
-    Ref Acquire(const std::filesystem::path& base, bool writable);
+    // null when it cannot be opened (the writable one for writing). A commit log the
+    // dictionary code could not use is moved aside and the files open as they were
+    // found: `notice` then receives tq::kDictErrNotRestored, for the client to be told.
+    Ref Acquire(const std::filesystem::path& base, bool writable, int32_t* notice = nullptr);
 
     // The display name of a dictionary: its description (English to Japanese) or its title.
     int32_t ReadName(const std::filesystem::path& file, std::string& name);

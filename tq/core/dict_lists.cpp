@@ -366,13 +366,20 @@ int CAppSettings::ApplyDictLists(int explicitFlag, int modeWord, int direction) 
         SaveDictLists(1, direction);
         SaveDictLists(0, direction);
     }
-    for (int round = 1;; ++round) {
+    bool dropped = false, told = false;
+    for (;;) {
         CString list;
         BuildDictListString(list, withLearning, explicitFlag, direction);
         SelectDirection(direction);
         int32_t result = currentEngine->SetDictName(list, modeWord);
+        if (result == kDictNotRestored && !told) {
+            // Said once; the engine has the list, and takes it again as it stands.
+            ShowEngineError(result);
+            told = true;
+            continue;
+        }
         if (result == 0) {
-            if (round > 1) {
+            if (dropped) {
                 if (application_) application_->ShowMessageId(40402, CString());
                 SaveDictLists(1, direction);
             }
@@ -391,6 +398,7 @@ int CAppSettings::ApplyDictLists(int explicitFlag, int modeWord, int direction) 
             if (withLearning && item == 0) {
                 if (application_) application_->ShowMessageId(40401, learningDict[d]);
                 withLearning = 0;
+                dropped = true;
                 continue;
             }
             int index = withLearning ? item - 1 : item;
@@ -407,6 +415,7 @@ int CAppSettings::ApplyDictLists(int explicitFlag, int modeWord, int direction) 
             }
             if (application_) application_->ShowMessageId(40401, entry.path);
             used.erase(used.begin() + index);
+            dropped = true;
             continue;
         }
         ShowEngineError(result);

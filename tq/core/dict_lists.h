@@ -19,5 +19,8 @@ inline const char* DictListFileName(int dirIndex) {
 // Item numbers of the engine's "cannot open dictionary n" results.
 inline constexpr int kDictOpenErrorFirst = -4020;
 inline constexpr int kDictOpenErrorLast = -4039;
+// The engine opened the list, but a dictionary's commit log could not be used (it was
+// moved aside and the dictionary opened as it was found).
+inline constexpr int kDictNotRestored = -30011;
 
 }  // namespace tq

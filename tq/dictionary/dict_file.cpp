@@ -7,11 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <random>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <random>
+#include <thread>
 
 #include "platform/le_bytes.h"
+#include "platform/regular_file.h"
 
 namespace tq {
 
@@ -19,13 +25,16 @@ namespace {
 
 constexpr int kOpenFailed = -2000;
 constexpr int kCloseFailed = -2001;
+constexpr int kReadFailed = -2002;
 constexpr int kWriteFailed = -2004;
 
-// Log file: a head naming the files' committed lengths, then one frame per commit with
-// the new lengths and the bytes the commit wrote, each under its own checksum mixed
-// with the head's salt, so a log cut short by a crash still tells which commits it
-// holds whole, and frames of an earlier log left further on in the file never pass.
-constexpr char kLogMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '3', 0};
+// Log file: a head naming the files' committed lengths and the number of frames
+// committed after it, then one frame per commit with the new lengths and the bytes the
+// commit wrote, each under its own checksum mixed with the head's salt, so a log cut
+// short by a crash still tells which commits it holds whole, and frames of an earlier
+// log left further on in the file never pass. Version 3 heads count no frames.
+constexpr char kLogMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '4', 0};
+constexpr char kLogMagic3[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '3', 0};
 constexpr uint32_t kFrameMark = 0x4D524646;  // "FFRM"
 // Undo journals of earlier versions: a head with the lengths when a transaction began
 // and records of the bytes its commit replaced; version 2 salts its records.
@@ -38,6 +47,22 @@ constexpr uint32_t kMaxFiles = 16;
 constexpr int64_t kLogAppendLimit = int64_t{1} << 20;
 // A log grown past this is checkpointed after the commit.
 constexpr int64_t kCheckpointBytes = int64_t{4} << 20;
+// Logs are read whole; none of a writer's comes near this.
+constexpr int64_t kMaxLogBytes = int64_t{1} << 31;
+
+// The byte of the first file that stands for the committed content of the set: readers
+// share it, in-place writes take it alone. Far past any data, and apart from the flock
+// that keeps writers out.
+constexpr off_t kPlaceLockByte = off_t{1} << 62;
+// Readers wait this long for a writer's in-place writes, in steps.
+constexpr int kPlaceWaitSteps = 5000;
+// A reader finding a log it cannot use tries again as often, a step apart: a writer
+// may be writing the log anew.
+constexpr int kShareRetries = 20;
+constexpr auto kStep = std::chrono::milliseconds(1);
+// A writer's open waits out another process that holds the flock for a moment.
+constexpr int kWriterLockSteps = 10;
+constexpr auto kWriterLockStep = std::chrono::milliseconds(5);
 
 std::function<void()>& WriteHook() {
     static std::function<void()> hook;
@@ -110,12 +135,50 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-std::vector<uint8_t> LogHead(const std::vector<int64_t>& lengths, uint64_t salt) {
+int64_t SizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+// The place lock. A file system without open-file-description locks takes any lock.
+bool PlaceLock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kPlaceLockByte;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    return errno != EAGAIN && errno != EACCES;
+}
+
+void PlaceUnlock(int fd) {
+    PlaceLock(fd, F_UNLCK);
+}
+
+// Readers: the shared lock, once a writer's in-place writes are done.
+bool WaitPlaceShared(int fd) {
+    for (int step = 0; step < kPlaceWaitSteps; ++step) {
+        if (PlaceLock(fd, F_RDLCK)) return true;
+        std::this_thread::sleep_for(kStep);
+    }
+    return false;
+}
+
+bool LockWriter(int fd) {
+    for (int step = 0;; ++step) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK || step == kWriterLockSteps) return false;
+        std::this_thread::sleep_for(kWriterLockStep);
+    }
+}
+
+std::vector<uint8_t> LogHead(const std::vector<int64_t>& lengths, uint64_t salt, uint32_t frames) {
     platform::ByteWriter w;
     w.Bytes(kLogMagic, sizeof kLogMagic);
     w.U32(static_cast<uint32_t>(lengths.size()));
     for (int64_t length : lengths) w.U64(static_cast<uint64_t>(length));
     w.U64(salt);
+    w.U32(frames);
     const uint64_t sum = Checksum(w.bytes().data(), w.size());
     w.U64(sum);
     return w.Take();
@@ -127,11 +190,17 @@ struct JournalRecord {
     std::vector<uint8_t> bytes;
 };
 
-// What a log or an old undo journal asks of the files.
-struct ParsedJournal {
-    bool redo = false;             // a log: records are new bytes, in order
-    std::vector<int64_t> lengths;  // the lengths to cut the files to
+// What a log (or an old undo journal) asks of the files, and whether it can be used.
+struct ParsedLog {
+    enum Kind { kEmpty, kUsable, kDamaged } kind = kEmpty;
+    int version = 0;
+    bool redo = false;               // a log: records are new bytes, in order
+    std::vector<int64_t> head;       // the head's lengths
+    std::vector<int64_t> lengths;    // the lengths to cut the files to
     std::vector<JournalRecord> records;
+    uint64_t salt = 0;
+    uint32_t frames = 0;             // whole frames
+    int64_t end = 0;                 // where the next frame goes
 };
 
 bool ReadLengths(platform::ByteReader& r, std::vector<int64_t>& lengths) {
@@ -146,9 +215,9 @@ bool ReadLengths(platform::ByteReader& r, std::vector<int64_t>& lengths) {
     return r.ok();
 }
 
-// One record of either kind; false when it is not whole or reaches past the length its
-// file has (every write of a commit, and every byte it replaced, lies within it).
-bool ReadRecord(platform::ByteReader& r, const std::vector<int64_t>& lengths, JournalRecord& record) {
+// One record of an undo journal; false when it is not whole or reaches past the length
+// its file had (every byte a commit replaced lies within it).
+bool ReadUndoRecord(platform::ByteReader& r, const std::vector<int64_t>& lengths, JournalRecord& record) {
     record.file = r.U32();
     record.offset = static_cast<int64_t>(r.U64());
     const uint32_t size = r.U32();
@@ -160,59 +229,129 @@ bool ReadRecord(platform::ByteReader& r, const std::vector<int64_t>& lengths, Jo
     return r.ok();
 }
 
+// Whether a whole, checked frame keeps to its files' bounds: the files only grow; every
+// record is either a block below the length its file had before the frame, or the
+// bytes appended to it, from that length to the new one; a file grown without its
+// appended bytes in the frame had them synced before, so it is at least that long on
+// disk. (`disk` may name fewer files than the frame; the others' lengths are unknown.)
+bool FrameKeepsBounds(const std::vector<int64_t>& before, const std::vector<int64_t>& after,
+                      const std::vector<JournalRecord>& records, const std::vector<int64_t>& disk) {
+    std::vector<bool> appended(after.size(), false);
+    for (size_t f = 0; f < after.size(); ++f)
+        if (after[f] < before[f]) return false;
+    for (const JournalRecord& record : records) {
+        if (record.file >= after.size() || record.offset < 0) return false;
+        const int64_t size = static_cast<int64_t>(record.bytes.size());
+        const int64_t start = before[record.file];
+        if (record.offset <= start - size) continue;  // a block in place
+        if (record.offset != start || start + size != after[record.file] || appended[record.file]) return false;
+        appended[record.file] = true;
+    }
+    for (size_t f = 0; f < after.size(); ++f) {
+        if (after[f] > before[f] && !appended[f] && f < disk.size() && disk[f] < after[f]) return false;
+    }
+    return true;
+}
+
 // The frames of a log after its head, as far as they are whole and in sequence: the
-// first damaged one was never followed by writes in place.
-void ParseFrames(const std::vector<uint8_t>& data, platform::ByteReader& r, uint64_t salt, ParsedJournal& out) {
+// first that is not was never followed by writes in place. False when a whole frame
+// breaks its files' bounds.
+bool ParseFrames(const std::vector<uint8_t>& data, platform::ByteReader& r, const std::vector<int64_t>& disk,
+                 ParsedLog& out) {
     const size_t files = out.lengths.size();
     for (uint32_t sequence = 1; r.remaining() > 0; ++sequence) {
         const size_t start = r.position();
         std::vector<int64_t> lengths;
         if (r.U32() != kFrameMark || r.U32() != sequence || !ReadLengths(r, lengths) || lengths.size() != files)
-            return;
+            return true;
         const uint32_t count = r.U32();
-        if (!r.ok()) return;
+        if (!r.ok()) return true;
         std::vector<JournalRecord> records;
         for (uint32_t i = 0; i < count; ++i) {
             JournalRecord record;
-            if (!ReadRecord(r, lengths, record)) return;
+            record.file = r.U32();
+            const uint64_t offset = r.U64();
+            const uint32_t size = r.U32();
+            if (!r.ok() || size > r.remaining()) return true;
+            record.offset = offset > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 2
+                                ? -1
+                                : static_cast<int64_t>(offset);
+            auto bytes = r.View(size);
+            record.bytes.assign(bytes.begin(), bytes.end());
             records.push_back(std::move(record));
         }
         const size_t end = r.position();
         const uint64_t sum = r.U64();
-        if (!r.ok() || sum != (Checksum(data.data() + start, end - start) ^ salt)) return;
+        if (!r.ok() || sum != (Checksum(data.data() + start, end - start) ^ out.salt)) return true;
+        if (!FrameKeepsBounds(out.lengths, lengths, records, disk)) return false;
         out.lengths = std::move(lengths);
         for (auto& record : records) out.records.push_back(std::move(record));
-    }
-}
-
-// False when even the head is not whole: the file then stood for no change.
-bool ParseJournal(const std::vector<uint8_t>& data, ParsedJournal& out) {
-    platform::ByteReader r(data);
-    char magic[8];
-    if (!r.Bytes(magic, 8)) return false;
-    const bool log = std::memcmp(magic, kLogMagic, 8) == 0;
-    const bool salted = log || std::memcmp(magic, kJournalMagic2, 8) == 0;
-    if (!salted && std::memcmp(magic, kJournalMagic, 8) != 0) return false;
-    if (!ReadLengths(r, out.lengths)) return false;
-    const uint64_t salt = salted ? r.U64() : 0;
-    const size_t headSize = r.position();
-    const uint64_t sum = r.U64();
-    if (!r.ok() || sum != Checksum(data.data(), headSize)) return false;
-    out.redo = log;
-    if (log) {
-        ParseFrames(data, r, salt, out);
-        return true;
-    }
-    while (r.remaining() > 0) {
-        const size_t start = r.position();
-        JournalRecord record;
-        if (r.U32() != kRecordMark || !ReadRecord(r, out.lengths, record)) break;
-        const size_t end = r.position();
-        const uint64_t recordSum = r.U64();
-        if (!r.ok() || recordSum != (Checksum(data.data() + start, end - start) ^ salt)) break;
-        out.records.push_back(std::move(record));
+        out.frames = sequence;
+        out.end = static_cast<int64_t>(r.position());
     }
     return true;
+}
+
+// Reads what a log asks of files whose lengths on disk are `disk` (journal order).
+ParsedLog ParseLog(const std::vector<uint8_t>& data, const std::vector<int64_t>& disk) {
+    ParsedLog out;
+    if (data.empty()) return out;
+    out.kind = ParsedLog::kDamaged;
+    platform::ByteReader r(data);
+    char magic[8];
+    if (!r.Bytes(magic, 8)) return out;
+    if (std::memcmp(magic, kLogMagic, 8) == 0) out.version = 4;
+    else if (std::memcmp(magic, kLogMagic3, 8) == 0) out.version = 3;
+    else if (std::memcmp(magic, kJournalMagic2, 8) == 0) out.version = 2;
+    else if (std::memcmp(magic, kJournalMagic, 8) == 0) out.version = 1;
+    else return out;
+    out.redo = out.version >= 3;
+    if (!ReadLengths(r, out.head)) return out;
+    out.salt = out.version >= 2 ? r.U64() : 0;
+    const uint32_t counted = out.version == 4 ? r.U32() : 0;
+    const size_t headSize = r.position();
+    const uint64_t sum = r.U64();
+    if (!r.ok() || sum != Checksum(data.data(), headSize)) return out;
+    // The files were synced as the head names them before it was written.
+    for (size_t f = 0; f < out.head.size() && f < disk.size(); ++f)
+        if (disk[f] < out.head[f]) return out;
+    out.lengths = out.head;
+    out.end = static_cast<int64_t>(r.position());
+    if (out.redo) {
+        if (!ParseFrames(data, r, disk, out) || out.frames < counted) return out;
+    } else {
+        while (r.remaining() > 0) {
+            const size_t start = r.position();
+            JournalRecord record;
+            if (r.U32() != kRecordMark || !ReadUndoRecord(r, out.head, record)) break;
+            const size_t end = r.position();
+            const uint64_t recordSum = r.U64();
+            if (!r.ok() || recordSum != (Checksum(data.data() + start, end - start) ^ out.salt)) break;
+            out.records.push_back(std::move(record));
+        }
+    }
+    out.kind = ParsedLog::kUsable;
+    return out;
+}
+
+// The log at `path` as it is: none, usable or damaged (also when it is no regular file
+// or cannot be read).
+ParsedLog ReadLog(const std::string& path, const std::vector<int64_t>& disk) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    ParsedLog damaged;
+    damaged.kind = ParsedLog::kDamaged;
+    const int fd = platform::OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return ::stat(path.c_str(), &st) != 0 ? ParsedLog{} : damaged;
+    std::vector<uint8_t> data;
+    const int64_t size = SizeOf(fd);
+    bool ok = size >= 0 && size < kMaxLogBytes;
+    if (ok) {
+        data.resize(static_cast<size_t>(size));
+        ok = ReadAll(fd, data.data(), data.size(), 0) == size;
+    }
+    ::close(fd);
+    return ok ? ParseLog(data, disk) : damaged;
 }
 
 uint64_t NextSalt() {
@@ -228,6 +367,51 @@ bool RemoveJournal(const std::string& path) {
     BeforeChange();
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
+
+// Moves a log that cannot be used aside under a dated name, where it stays for whoever
+// wants to look into it.
+void SetAside(const std::string& path) {
+    char stamp[32];
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    BeforeChange();
+    if (::rename(path.c_str(), aside.c_str()) == 0) SyncFolderOf(path);
+}
+
+class FrameWriter {
+  public:
+    FrameWriter(uint32_t sequence, const std::vector<int64_t>& lengths) {
+        w_.U32(kFrameMark);
+        w_.U32(sequence);
+        w_.U32(static_cast<uint32_t>(lengths.size()));
+        for (int64_t length : lengths) w_.U64(static_cast<uint64_t>(length));
+        countAt_ = w_.size();
+        w_.U32(0);
+    }
+    void Add(uint32_t file, int64_t offset, const uint8_t* bytes, size_t size) {
+        w_.U32(file);
+        w_.U64(static_cast<uint64_t>(offset));
+        w_.U32(static_cast<uint32_t>(size));
+        w_.Bytes(bytes, size);
+        ++count_;
+    }
+    std::vector<uint8_t> Take(uint64_t salt) {
+        std::vector<uint8_t> bytes = w_.Take();
+        for (int i = 0; i < 4; ++i) bytes[countAt_ + i] = static_cast<uint8_t>(count_ >> (8 * i));
+        const uint64_t sum = Checksum(bytes.data(), bytes.size()) ^ salt;
+        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+        return bytes;
+    }
+
+  private:
+    platform::ByteWriter w_;
+    size_t countAt_ = 0;
+    uint32_t count_ = 0;
+};
 
 }  // namespace
 
@@ -251,27 +435,27 @@ DictFile::~DictFile() {
 
 int DictFile::Open(const std::string& path, DictFileMode mode, bool lock) {
     Close();
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (mode) {
-        case DictFileMode::kRead: flags |= O_RDONLY; break;
-        case DictFileMode::kUpdate: flags |= O_RDWR; break;
+        case DictFileMode::kRead: flags = O_RDONLY; break;
+        case DictFileMode::kUpdate: flags = O_RDWR; break;
         case DictFileMode::kCreate:
-        case DictFileMode::kUpdateOrCreate: flags |= O_RDWR | O_CREAT; break;
+        case DictFileMode::kUpdateOrCreate: flags = O_RDWR | O_CREAT; break;
     }
-    const int fd = ::open(path.c_str(), flags, 0666);
+    // A FIFO or a device in a dictionary's place would block the open or the reads.
+    const int fd = platform::OpenRegularFile(path, flags, false, 0600);
     if (fd < 0) return kOpenFailed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kOpenFailed;
-    }
     const bool writable = mode != DictFileMode::kRead;
     // Another writer keeps the file: it stays as that writer leaves it.
-    if (writable && lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (writable && lock && !LockWriter(fd)) {
         ::close(fd);
         return kOpenFailed;
     }
-    int64_t length = st.st_size;
+    int64_t length = SizeOf(fd);
+    if (length < 0) {
+        ::close(fd);
+        return kOpenFailed;
+    }
     if (mode == DictFileMode::kCreate && length > 0) {
         BeforeChange();
         if (::ftruncate(fd, 0) != 0) {
@@ -287,6 +471,7 @@ int DictFile::Open(const std::string& path, DictFileMode mode, bool lock) {
     diskLength_ = length;
     baseLength_ = length;
     held_.clear();
+    patches_.clear();
     position_ = 0;
     return 0;
 }
@@ -295,19 +480,62 @@ int DictFile::Close() {
     if (journal_) journal_->Detach(*this);
     if (fd_ < 0) return 0;
     held_.clear();
+    patches_.clear();
     const int rc = ::close(fd_);
     fd_ = -1;
     writable_ = false;
     return rc == 0 ? 0 : kCloseFailed;
 }
 
+bool DictFile::ReadCommitted(int64_t position, uint8_t* out, size_t count) {
+    const int64_t got = ReadAll(fd_, out, count, position);
+    if (got < 0) return false;
+    std::memset(out + got, 0, count - static_cast<size_t>(got));
+    if (patches_.empty()) return true;
+    const int64_t end = position + static_cast<int64_t>(count);
+    for (auto it = patches_.lower_bound(position / kBlock); it != patches_.end() && it->first * kBlock < end; ++it) {
+        const int64_t blockStart = it->first * kBlock;
+        const int64_t from = std::max(position, blockStart);
+        const int64_t to = std::min(end, blockStart + it->second.end);
+        if (from < to)
+            std::memcpy(out + (from - position), it->second.bytes.data() + (from - blockStart),
+                        static_cast<size_t>(to - from));
+    }
+    return true;
+}
+
+bool DictFile::LayPatch(int64_t position, const uint8_t* bytes, size_t count) {
+    const int64_t end = position + static_cast<int64_t>(count);
+    for (int64_t at = position; at < end;) {
+        const int64_t block = at / kBlock;
+        const int64_t blockStart = block * kBlock;
+        const int64_t to = std::min(end, blockStart + kBlock);
+        auto it = patches_.find(block);
+        if (it == patches_.end()) it = patches_.emplace(block, Patch{}).first;
+        Patch& patch = it->second;
+        // What lies between the patch and the new bytes is as the disk has it.
+        const int64_t gapFrom = blockStart + patch.end, gapTo = at;
+        if (gapFrom < gapTo) {
+            const int64_t got = ReadAll(fd_, patch.bytes.data() + patch.end, static_cast<size_t>(gapTo - gapFrom), gapFrom);
+            if (got < 0) return false;
+            std::memset(patch.bytes.data() + patch.end + got, 0, static_cast<size_t>(gapTo - gapFrom - got));
+        }
+        std::memcpy(patch.bytes.data() + (at - blockStart), bytes + (at - position), static_cast<size_t>(to - at));
+        patch.end = std::max<int32_t>(patch.end, static_cast<int32_t>(to - blockStart));
+        at = to;
+    }
+    return true;
+}
+
 int64_t DictFile::ReadAt(int64_t position, void* out, size_t count) {
     if (fd_ < 0 || position < 0) return -1;
-    const int64_t n = ReadAll(fd_, out, count, position);
-    if (n < 0 || held_.empty()) return n;
-    // Held-back writes lie below the base length, which the file on disk reaches.
-    const int64_t end = position + n;
+    if (position >= diskLength_) return 0;
+    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), diskLength_ - position));
     auto bytes = static_cast<uint8_t*>(out);
+    if (!ReadCommitted(position, bytes, n)) return -1;
+    if (held_.empty()) return static_cast<int64_t>(n);
+    // Held-back writes lie below the base length.
+    const int64_t end = position + static_cast<int64_t>(n);
     for (auto it = held_.lower_bound(position / kBlock); it != held_.end() && it->first * kBlock < end; ++it) {
         const int64_t blockStart = it->first * kBlock;
         const int64_t from = std::max(position, blockStart);
@@ -315,7 +543,7 @@ int64_t DictFile::ReadAt(int64_t position, void* out, size_t count) {
         if (from < to)
             std::memcpy(bytes + (from - position), it->second.data() + (from - blockStart), static_cast<size_t>(to - from));
     }
-    return n;
+    return static_cast<int64_t>(n);
 }
 
 int DictFile::WriteAt(int64_t position, const void* data, size_t count) {
@@ -339,7 +567,7 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
         if (it == held_.end()) {
             Block original{};
             const int64_t valid = std::min(kBlock, baseLength_ - blockStart);
-            if (ReadAll(fd_, original.data(), static_cast<size_t>(valid), blockStart) != valid) return kWriteFailed;
+            if (!ReadCommitted(blockStart, original.data(), static_cast<size_t>(valid))) return kWriteFailed;
             it = held_.emplace(block, original).first;
         }
         const int64_t to = std::min({end, blockStart + kBlock, limit});
@@ -353,8 +581,7 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
         if (!WriteAll(fd_, bytes + (from - position), static_cast<size_t>(end - from), from)) {
             // A write cut short by a full disk may still have lengthened the file: what it
             // left is counted, so that undoing the change cuts it off again.
-            struct stat st {};
-            if (::fstat(fd_, &st) == 0) diskLength_ = std::max<int64_t>(diskLength_, st.st_size);
+            diskLength_ = std::max(diskLength_, SizeOf(fd_));
             return kWriteFailed;
         }
         diskLength_ = std::max(diskLength_, end);
@@ -364,63 +591,55 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
 
 // ---- DictJournal ----
 
-namespace {
-
-class FrameWriter {
-  public:
-    FrameWriter(uint32_t sequence, const std::vector<int64_t>& lengths) {
-        w_.U32(kFrameMark);
-        w_.U32(sequence);
-        w_.U32(static_cast<uint32_t>(lengths.size()));
-        for (int64_t length : lengths) w_.U64(static_cast<uint64_t>(length));
-        countAt_ = w_.size();
-        w_.U32(0);
-    }
-    void Add(uint32_t file, int64_t offset, const uint8_t* bytes, size_t size) {
-        w_.U32(file);
-        w_.U64(static_cast<uint64_t>(offset));
-        w_.U32(static_cast<uint32_t>(size));
-        w_.Bytes(bytes, size);
-        ++count_;
-    }
-    uint32_t count() const { return count_; }
-    std::vector<uint8_t> Take(uint64_t salt) {
-        std::vector<uint8_t> bytes = w_.Take();
-        for (int i = 0; i < 4; ++i) bytes[countAt_ + i] = static_cast<uint8_t>(count_ >> (8 * i));
-        const uint64_t sum = Checksum(bytes.data(), bytes.size()) ^ salt;
-        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));
-        return bytes;
-    }
-
-  private:
-    platform::ByteWriter w_;
-    size_t countAt_ = 0;
-    uint32_t count_ = 0;
-};
-
-}  // namespace
-
 DictJournal::~DictJournal() {
     if (active_) Rollback();
     if (durable_) FinishLog();
+    else PlacePatches();
     if (logFd_ >= 0) ::close(logFd_);
     for (DictFile* file : files_) file->journal_ = nullptr;
 }
 
+std::vector<uint8_t> DictJournal::Head() const {
+    return LogHead(headLengths_, salt_, frames_);
+}
+
+bool DictJournal::HasPatches() const {
+    return std::any_of(files_.begin(), files_.end(), [](const DictFile* f) { return !f->patches_.empty(); });
+}
+
+bool DictJournal::PlacePatches() {
+    if (!HasPatches()) return true;
+    // Without a log nothing would keep them: they go in place whoever reads.
+    const bool locked = durable_ && PlaceLock(files_.front()->fd_, F_WRLCK);
+    if (durable_ && !locked) return false;
+    for (DictFile* file : files_) {
+        for (auto it = file->patches_.begin(); it != file->patches_.end();) {
+            BeforeChange();
+            file->dirty_ = true;
+            if (!WriteAll(file->fd_, it->second.bytes.data(), static_cast<size_t>(it->second.end),
+                          it->first * DictFile::kBlock))
+                break;
+            it = file->patches_.erase(it);
+        }
+    }
+    if (locked) PlaceUnlock(files_.front()->fd_);
+    return !HasPatches();
+}
+
 void DictJournal::FinishLog() {
     if (logFd_ < 0 && !logReady_) return;
-    bool synced = true;
+    bool kept = keepLog_ || !PlacePatches();
     for (DictFile* file : files_) {
-        if (!file->writable_ || !file->dirty_) continue;
+        if (kept || !file->writable_ || !file->dirty_) continue;
         if (SyncFile(file->fd_)) file->dirty_ = false;
-        else synced = false;
+        else kept = true;
     }
-    // With a file not on disk, the log has to stay to bring it there at the next open.
-    if (!synced) return;
+    // With commits not on disk, the log stays to bring them there at the next open.
     if (logFd_ >= 0) ::close(logFd_);
     logFd_ = -1;
-    RemoveJournal(path_);
     logReady_ = false;
+    if (kept) return;
+    RemoveJournal(path_);
     frames_ = 0;
 }
 
@@ -433,12 +652,16 @@ void DictJournal::Attach(DictFile& file) {
 }
 
 void DictJournal::Detach(DictFile& file) {
-    // The log stops naming the file: what it committed has to be on disk first.
-    if (durable_ && logReady_ && file.writable_ && file.dirty_ && file.fd_ >= 0 && SyncFile(file.fd_))
+    // The log stops naming the file: what it committed has to be on disk first, or the
+    // log has to stay as it is.
+    if (durable_ && !file.patches_.empty() && !PlacePatches()) keepLog_ = true;
+    if (durable_ && logReady_ && file.writable_ && file.dirty_ && file.fd_ >= 0 && file.patches_.empty() &&
+        SyncFile(file.fd_))
         file.dirty_ = false;
     files_.erase(std::remove(files_.begin(), files_.end(), &file), files_.end());
     file.journal_ = nullptr;
     file.held_.clear();
+    file.patches_.clear();
     headStale_ = true;
     if (files_.empty()) {
         active_ = false;
@@ -449,6 +672,9 @@ void DictJournal::Detach(DictFile& file) {
 }
 
 bool DictJournal::StartLog() {
+    if (keepLog_) return logReady_ = false;
+    // Committed blocks that readers keep from their place stay in the log that holds them.
+    if (!PlacePatches()) return logReady_ && !headStale_;
     // The head names the committed lengths, so the files must hold them on disk.
     for (DictFile* file : files_) {
         if (!file->writable_ || !file->dirty_) continue;
@@ -460,23 +686,23 @@ bool DictJournal::StartLog() {
         BeforeChange();
         struct stat st {};
         created = ::stat(path_.c_str(), &st) != 0;
-        logFd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        logFd_ = platform::OpenRegularFile(path_, O_RDWR | O_CREAT, false, 0600);
         if (logFd_ < 0) return logReady_ = false;
     }
-    std::vector<int64_t> lengths;
-    for (DictFile* file : files_) lengths.push_back(file->baseLength_);
+    headLengths_.clear();
+    for (DictFile* file : files_) headLengths_.push_back(file->baseLength_);
     salt_ = NextSalt();
-    const auto head = LogHead(lengths, salt_);
-    // A crash between the head and the cut leaves the new head before frames of the old
-    // salt, which never pass; the files are already synced either way.
+    frames_ = 0;
+    const auto head = Head();
+    // Cut first: a crash before the head is whole leaves an empty log, which stands for
+    // no change (the files are synced as the head names them).
     BeforeChange();
-    logReady_ = WriteAll(logFd_, head.data(), head.size(), 0) &&
-                (BeforeChange(), ::ftruncate(logFd_, static_cast<off_t>(head.size())) == 0) && SyncFile(logFd_);
+    logReady_ = ::ftruncate(logFd_, 0) == 0 && (BeforeChange(), WriteAll(logFd_, head.data(), head.size(), 0)) &&
+                SyncFile(logFd_);
     if (!logReady_) return false;
     if (created) SyncFolderOf(path_);
     headStale_ = false;
     logEnd_ = static_cast<int64_t>(head.size());
-    frames_ = 0;
     return true;
 }
 
@@ -486,6 +712,12 @@ bool DictJournal::AppendFrame(const std::vector<uint8_t>& frame) {
     if (WriteAll(logFd_, frame.data(), frame.size(), start) && SyncFile(logFd_)) {
         logEnd_ += static_cast<int64_t>(frame.size());
         ++frames_;
+        // The head counts the frame once it is on disk (the count itself reaches the disk
+        // with the next sync): a log holding fewer whole frames than its head counts was
+        // cut or damaged after the fact.
+        const auto head = Head();
+        BeforeChange();
+        WriteAll(logFd_, head.data(), head.size(), 0);
         return true;
     }
     SpoilFrameAt(start);
@@ -522,7 +754,7 @@ int DictJournal::Commit() {
     // A file attached or detached inside the transaction: the head has to name the files
     // as they are before a frame can.
     if (durable_ && logReady_ && headStale_) StartLog();
-    if (durable_ && !logReady_) {
+    if (durable_ && (!logReady_ || headStale_)) {
         Rollback();
         return kWriteFailed;
     }
@@ -530,11 +762,12 @@ int DictJournal::Commit() {
         DictFile* file;
         uint32_t index;
         int64_t offset;
-        std::vector<uint8_t> original;
+        size_t length;
         const uint8_t* now;
     };
     std::vector<Change> changes;
     int64_t appended = 0;
+    std::vector<uint8_t> original(DictFile::kBlock);
     for (uint32_t i = 0; i < files_.size(); ++i) {
         DictFile* file = files_[i];
         appended += file->diskLength_ - file->baseLength_;
@@ -542,22 +775,20 @@ int DictJournal::Commit() {
             const int64_t start = block * DictFile::kBlock;
             const int64_t length = std::min(DictFile::kBlock, file->baseLength_ - start);
             if (length <= 0) continue;
-            std::vector<uint8_t> original(static_cast<size_t>(length));
-            if (ReadAll(file->fd_, original.data(), original.size(), start) != length) {
+            if (!file->ReadCommitted(start, original.data(), static_cast<size_t>(length))) {
                 Rollback();
                 return kWriteFailed;
             }
-            if (std::memcmp(original.data(), content.data(), original.size()) == 0) continue;
-            changes.push_back({file, i, start, std::move(original), content.data()});
+            if (std::memcmp(original.data(), content.data(), static_cast<size_t>(length)) == 0) continue;
+            changes.push_back({file, i, start, static_cast<size_t>(length), content.data()});
         }
     }
     bool ok = true;
-    int64_t frameStart = -1;
     if (durable_ && (!changes.empty() || appended > 0)) {
         std::vector<int64_t> lengths;
         for (DictFile* file : files_) lengths.push_back(file->diskLength_);
         FrameWriter frame(frames_ + 1, lengths);
-        for (const Change& c : changes) frame.Add(c.index, c.offset, c.now, c.original.size());
+        for (const Change& c : changes) frame.Add(c.index, c.offset, c.now, c.length);
         // Appended bytes lie past the committed lengths: a lot of them are synced where
         // they are, a little goes into the frame with the rest.
         const bool logAppends = appended <= kLogAppendLimit;
@@ -573,36 +804,23 @@ int DictJournal::Commit() {
             ok = ReadAll(file->fd_, tail.data(), tail.size(), file->baseLength_) == static_cast<int64_t>(tail.size());
             if (ok) frame.Add(i, file->baseLength_, tail.data(), tail.size());
         }
-        frameStart = logEnd_;
         ok = ok && AppendFrame(frame.Take(salt_));
-        if (!ok) frameStart = -1;
-    }
-    // The commit stands from here on: the frame brings the files to it after a crash.
-    size_t written = 0;
-    for (; ok && written < changes.size(); ++written) {
-        const Change& c = changes[written];
-        BeforeChange();
-        c.file->dirty_ = true;
-        ok = WriteAll(c.file->fd_, c.now, c.original.size(), c.offset);
     }
     if (!ok) {
-        // Put back what was written in place; a frame already synced is spoilt, so the
-        // log does not bring this change back either.
-        for (size_t i = 0; i < written && i < changes.size(); ++i)
-            WriteAll(changes[i].file->fd_, changes[i].original.data(), changes[i].original.size(), changes[i].offset);
-        if (frameStart >= 0) {
-            SpoilFrameAt(frameStart);
-            --frames_;
-        }
         Rollback();
         return kWriteFailed;
     }
+    // The commit stands from here on (the frame brings the files to it after a crash):
+    // its blocks go in place now, or once the readers that hold the files let go.
+    for (const Change& c : changes) c.file->LayPatch(c.offset, c.now, c.length);
     for (DictFile* file : files_) {
         file->held_.clear();
         file->baseLength_ = file->diskLength_;
     }
     active_ = false;
     savepoints_.clear();
+    const bool placed = PlacePatches();
+    if (!durable_ && !placed) return kWriteFailed;
     if (durable_ && logEnd_ > kCheckpointBytes) StartLog();
     return 0;
 }
@@ -655,7 +873,7 @@ void DictJournal::RollbackToSavepoint() {
 
 void DictJournal::Rollback() {
     // The log names only committed lengths: a cut that does not reach the disk before a
-    // crash is made again at the next open.
+    // crash is made again at the next open. Readers never look past them either.
     for (DictFile* file : files_) {
         file->held_.clear();
         if (file->writable_ && file->diskLength_ > file->baseLength_) {
@@ -668,54 +886,177 @@ void DictJournal::Rollback() {
     savepoints_.clear();
 }
 
+int DictJournal::Recover() {
+    if (files_.empty()) return 0;
+    std::vector<int64_t> disk;
+    for (const DictFile* file : files_) disk.push_back(file->diskLength_);
+    ParsedLog log = ReadLog(path_, disk);
+    const size_t named = log.head.size();
+    if (log.kind == ParsedLog::kUsable && (named > files_.size() || (!log.redo && named != files_.size())))
+        log.kind = ParsedLog::kDamaged;
+    if (log.kind == ParsedLog::kEmpty) {
+        // Nothing, or a log whose head never reached the disk: it stood for no change.
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) == 0) RemoveJournal(path_);
+        return 0;
+    }
+    if (log.kind == ParsedLog::kDamaged) {
+        // Replaying part of it could undo later commits already in place, and cutting to
+        // its lengths could take bytes they use: the files stay as they are.
+        SetAside(path_);
+        return kDictErrNotRestored;
+    }
+    for (size_t i = 0; i < named; ++i)
+        if (!files_[i]->writable_) return kWriteFailed;
+    int rc = 0;
+    // What a transaction that never committed appended lies past every reader's view.
+    for (size_t i = 0; i < named; ++i) {
+        DictFile& file = *files_[i];
+        if (file.diskLength_ <= log.lengths[i]) continue;
+        BeforeChange();
+        file.dirty_ = true;
+        if (::ftruncate(file.fd_, log.lengths[i]) != 0) rc = kWriteFailed;
+        file.diskLength_ = file.baseLength_ = std::max<int64_t>(SizeOf(file.fd_), log.lengths[i]);
+    }
+    const bool place = log.records.empty() || PlaceLock(files_.front()->fd_, F_WRLCK);
+    if (!place) {
+        // Readers hold the files as they are: the log's commits stay in memory and in the
+        // log, which goes on as this journal's own.
+        if (!durable_ || log.version != 4 || named != files_.size()) return kOpenFailed;
+        for (const JournalRecord& record : log.records)
+            if (!files_[record.file]->LayPatch(record.offset, record.bytes.data(), record.bytes.size()))
+                rc = kReadFailed;
+        for (size_t i = 0; i < named; ++i) files_[i]->diskLength_ = files_[i]->baseLength_ = log.lengths[i];
+        logFd_ = platform::OpenRegularFile(path_, O_RDWR);
+        if (rc != 0 || logFd_ < 0) {
+            for (DictFile* file : files_) file->patches_.clear();
+            return rc != 0 ? rc : kOpenFailed;
+        }
+        salt_ = log.salt;
+        frames_ = log.frames;
+        logEnd_ = log.end;
+        headLengths_ = log.head;
+        logReady_ = true;
+        headStale_ = false;
+        return 0;
+    }
+    for (const JournalRecord& record : log.records) {
+        DictFile& file = *files_[record.file];
+        BeforeChange();
+        file.dirty_ = true;
+        if (!WriteAll(file.fd_, record.bytes.data(), record.bytes.size(), record.offset)) rc = kWriteFailed;
+    }
+    if (!log.records.empty()) PlaceUnlock(files_.front()->fd_);
+    for (size_t i = 0; i < named; ++i) {
+        DictFile& file = *files_[i];
+        file.diskLength_ = file.baseLength_ = std::max<int64_t>(SizeOf(file.fd_), 0);
+        if (file.dirty_) {
+            if (!SyncFile(file.fd_)) rc = kWriteFailed;
+            else file.dirty_ = false;
+        }
+    }
+    if (rc == 0) RemoveJournal(path_);
+    return rc;
+}
+
+int DictJournal::Empty() {
+    if (files_.empty()) return 0;
+    if (HasPatches() || !PlaceLock(files_.front()->fd_, F_WRLCK)) return kOpenFailed;
+    int rc = 0;
+    for (DictFile* file : files_) {
+        if (!file->writable_) continue;
+        file->held_.clear();
+        if (file->diskLength_ == 0) continue;
+        BeforeChange();
+        file->dirty_ = true;
+        if (::ftruncate(file->fd_, 0) != 0) {
+            rc = kWriteFailed;
+            continue;
+        }
+        file->diskLength_ = file->baseLength_ = 0;
+    }
+    PlaceUnlock(files_.front()->fd_);
+    headStale_ = true;
+    return rc;
+}
+
 int DictJournal::Recover(const std::string& journalPath, const std::string& lockPath,
                          const std::vector<std::string>& files) {
     struct stat st {};
     if (::stat(journalPath.c_str(), &st) != 0) return 0;
     // A live writer is in the middle of a commit: leave its journal alone.
-    const int lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int lockFd = platform::OpenRegularFile(lockPath, O_RDONLY);
     if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd);
         return 0;
     }
-    std::vector<uint8_t> data;
-    const int jfd = ::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (jfd >= 0) {
-        struct stat js {};
-        if (::fstat(jfd, &js) == 0 && js.st_size > 0 && js.st_size < (int64_t{1} << 31)) {
-            data.resize(static_cast<size_t>(js.st_size));
-            if (ReadAll(jfd, data.data(), data.size(), 0) != js.st_size) data.clear();
-        }
-        ::close(jfd);
-    }
-    ParsedJournal journal;
     int rc = 0;
-    // A log names the files attached when it was written, which come first in `files`.
-    const bool parsed = ParseJournal(data, journal);
-    const size_t named = journal.lengths.size();
-    if (parsed && (named == files.size() || (journal.redo && named < files.size()))) {
-        std::vector<int> fds;
-        for (size_t i = 0; i < named; ++i) fds.push_back(::open(files[i].c_str(), O_RDWR | O_CLOEXEC));
-        for (const auto& record : journal.records) {
-            const int fd = fds[record.file];
-            BeforeChange();
-            if (fd < 0 || !WriteAll(fd, record.bytes.data(), record.bytes.size(), record.offset)) rc = kWriteFailed;
-        }
-        for (size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i] < 0) continue;
-            struct stat fs {};
-            if (::fstat(fds[i], &fs) == 0 && fs.st_size > journal.lengths[i]) {
-                BeforeChange();
-                if (::ftruncate(fds[i], journal.lengths[i]) != 0) rc = kWriteFailed;
+    {
+        std::vector<std::unique_ptr<DictFile>> opened;
+        DictJournal journal(journalPath, true);
+        for (const std::string& path : files) {
+            opened.push_back(std::make_unique<DictFile>());
+            if (opened.back()->Open(path, DictFileMode::kUpdate, false) != 0) {
+                rc = kWriteFailed;
+                break;
             }
-            if (!SyncFile(fds[i])) rc = kWriteFailed;
-            ::close(fds[i]);
+            journal.Attach(*opened.back());
         }
+        if (rc == 0) rc = journal.Recover();
     }
-    // A journal whose head never reached the disk whole stood for no change at all.
-    if (rc == 0) RemoveJournal(journalPath);
     if (lockFd >= 0) ::close(lockFd);
     return rc;
+}
+
+int DictJournal::Share(const std::string& journalPath, const std::vector<DictFile*>& files) {
+    if (files.empty() || !files.front()->IsOpen()) return kOpenFailed;
+    const int lockFd = files.front()->fd_;
+    if (!WaitPlaceShared(lockFd)) return kOpenFailed;
+    auto lengthsOnDisk = [&] {
+        std::vector<int64_t> lengths;
+        for (const DictFile* file : files) lengths.push_back(std::max<int64_t>(SizeOf(file->fd_), 0));
+        return lengths;
+    };
+    for (int attempt = 0;; ++attempt) {
+        const std::vector<int64_t> disk = lengthsOnDisk();
+        const ParsedLog log = ReadLog(journalPath, disk);
+        if (log.kind == ParsedLog::kEmpty) {
+            // No writer has appended anything without a log naming the lengths before it.
+            if (disk != lengthsOnDisk() && attempt < kShareRetries) {
+                std::this_thread::sleep_for(kStep);
+                continue;
+            }
+            for (size_t i = 0; i < files.size(); ++i) {
+                files[i]->patches_.clear();
+                files[i]->diskLength_ = files[i]->baseLength_ = disk[i];
+            }
+            return 0;
+        }
+        if (log.kind == ParsedLog::kUsable) {
+            for (size_t i = 0; i < files.size(); ++i) {
+                files[i]->patches_.clear();
+                files[i]->diskLength_ = files[i]->baseLength_ = i < log.lengths.size() ? log.lengths[i] : disk[i];
+            }
+            for (const JournalRecord& record : log.records) {
+                if (record.file >= files.size()) continue;
+                if (!files[record.file]->LayPatch(record.offset, record.bytes.data(), record.bytes.size()))
+                    return kReadFailed;
+            }
+            return 0;
+        }
+        // Without a writer, the log stays as it is: it is moved aside for the next open
+        // to find the files as they are.
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            const bool damaged = ReadLog(journalPath, lengthsOnDisk()).kind == ParsedLog::kDamaged;
+            if (damaged) SetAside(journalPath);
+            ::flock(lockFd, LOCK_UN);
+            if (damaged || attempt == kShareRetries) return kDictErrNotRestored;
+            continue;
+        }
+        // A live writer writes its log's head anew in a moment.
+        if (attempt == kShareRetries) return kDictErrNotRestored;
+        std::this_thread::sleep_for(kStep);
+    }
 }
 
 }  // namespace tq

@@ -14,8 +14,18 @@
 // or a machine stopped at any point leaves the state of the last commit that reported
 // success, or of the one under way.
 //
+// The log's head names the frames committed so far. A log that is damaged (a frame
+// missing or failing its checksum before the last one the head names, a frame whose
+// lengths or offsets leave its files' bounds, an unreadable head, something that is no
+// regular file) is never replayed: the files stay as they are, the log is moved aside
+// ("<log>.damaged-<date>") and the open answers kDictErrNotRestored.
+//
 // A file open for writing is locked against other writers (an exclusive flock on the
-// file, which the kernel drops when the process dies); read-only opens share freely.
+// file, which the kernel drops when the process dies). Readers see the files as the
+// last commit before they opened left them, for as long as they keep them open: they
+// hold a shared lock that the writer's in-place writes need exclusively, and read the
+// log's frames into memory. While readers hold it, a writer keeps its committed blocks
+// in memory and in the log, and writes them in place once the readers are gone.
 #pragma once
 
 #include <array>
@@ -26,6 +36,10 @@
 #include <vector>
 
 namespace tq {
+
+// An open found a commit log it could not use: the files are as they were found and
+// the log was moved aside (or, held by a live writer, left where it is).
+constexpr int kDictErrNotRestored = -30011;
 
 enum class DictFileMode {
     kRead,            // existing file, read only
@@ -43,8 +57,9 @@ class DictFile {
     DictFile(const DictFile&) = delete;
     DictFile& operator=(const DictFile&) = delete;
 
-    // 0, or -2000 when the file cannot be opened or another process holds it for
-    // writing (writable modes only, and only with `lock`).
+    // 0, or -2000 when the file cannot be opened (or is no regular file) or another
+    // process holds it for writing (writable modes only, and only with `lock`). New
+    // files are for the user alone.
     int Open(const std::string& path, DictFileMode mode, bool lock = true);
     // Drops held-back writes that were not committed; 0, or -2001.
     int Close();
@@ -52,7 +67,7 @@ class DictFile {
     bool IsWritable() const { return writable_; }
     const std::string& path() const { return path_; }
 
-    // Length with every write of the transaction included.
+    // Length with every write of the transaction included (for a reader: as committed).
     int64_t Length() const { return diskLength_; }
     // Bytes read (fewer at the end of the file), or -1 on an error.
     int64_t ReadAt(int64_t position, void* out, size_t count);
@@ -67,8 +82,17 @@ class DictFile {
   private:
     friend class DictJournal;
     static constexpr int64_t kBlock = 512;
-    int WriteNow(int64_t position, const void* data, size_t count);
     using Block = std::array<uint8_t, kBlock>;
+    // Committed bytes the file on disk does not hold (yet): bytes [0, end) of a block.
+    struct Patch {
+        Block bytes{};
+        int32_t end = 0;
+    };
+    int WriteNow(int64_t position, const void* data, size_t count);
+    // The committed content: the disk with the patches over it, zeros past the disk.
+    bool ReadCommitted(int64_t position, uint8_t* out, size_t count);
+    // Lays committed bytes into the patches (the rest of a block as committed so far).
+    bool LayPatch(int64_t position, const uint8_t* bytes, size_t count);
 
     int fd_ = -1;
     std::string path_;
@@ -78,7 +102,8 @@ class DictFile {
     int64_t diskLength_ = 0;
     // Length when the transaction began; bytes below it are held back.
     int64_t baseLength_ = 0;
-    std::map<int64_t, Block> held_;  // by block number
+    std::map<int64_t, Block> held_;     // by block number
+    std::map<int64_t, Patch> patches_;  // by block number
     int64_t position_ = 0;
 };
 
@@ -93,20 +118,32 @@ class DictJournal {
     DictJournal& operator=(const DictJournal&) = delete;
 
     // The files take part in this journal's transactions, in this order (the order the
-    // log names them by).
+    // log names them by). The first one's lock stands for the set.
     void Attach(DictFile& file);
     void Detach(DictFile& file);
     const std::string& path() const { return path_; }
 
+    // Once every file is attached, before anything is read: brings the files to the last
+    // commit of a log a writer left behind (earlier versions' undo journals are rolled
+    // back). While readers hold the files, the log's commits are kept in memory and the
+    // log goes on as this journal's own. 0, kDictErrNotRestored for a damaged log, -2004
+    // when the files could not be written, -2000 when readers keep a journal without a
+    // log from taking over.
+    int Recover();
+    // Makes the attached files empty (a dictionary made anew): 0, or -2000 while
+    // readers hold them.
+    int Empty();
+
     // Writes begin a transaction by themselves; this only marks the start explicitly.
     void Begin();
     bool InTransaction() const { return active_; }
-    // 0, or -2004 when a write failed (the transaction is then rolled back).
+    // 0, or -2004 when the log could not be written (the transaction is then rolled back).
     int Commit();
     // Forgets the held-back writes and cuts off what the transaction appended.
     void Rollback();
     // Syncs the files and empties the log (a durable journal's log then names only the
-    // committed lengths). Commits do this by themselves when the log grows. 0, or -2004.
+    // committed lengths). Commits do this by themselves when the log grows; while
+    // readers hold the files it waits. 0, or -2004.
     int Checkpoint();
 
     // Savepoints inside a transaction: a later rollback to one undoes every write made
@@ -116,12 +153,16 @@ class DictJournal {
     void RollbackToSavepoint();
     bool HasSavepoint() const { return !savepoints_.empty(); }
 
-    // Before a dictionary is opened: brings the files to the last commit of a log that a
-    // writer left behind (earlier versions' undo journals are rolled back), unless a live
-    // process holds `lockPath` for writing. `files` in journal order. 0, or -2004 when
-    // the files could not be written.
+    // Recovery of files no one has open, as a writer's open does it (tests, tools):
+    // nothing is done while a live process holds `lockPath` for writing. `files` in
+    // journal order.
     static int Recover(const std::string& journalPath, const std::string& lockPath,
                        const std::vector<std::string>& files);
+    // Read-only opens: `files` (opened kRead, in journal order, the first holding the
+    // lock) show the last commit, through the log when a writer's commits are not in
+    // place. 0, kDictErrNotRestored for a damaged log (moved aside when no writer has
+    // the files), or -2000 when a writer's in-place writes never let go.
+    static int Share(const std::string& journalPath, const std::vector<DictFile*>& files);
 
   private:
     friend class DictFile;
@@ -137,14 +178,21 @@ class DictJournal {
     // Keeps what a write is about to replace below the top savepoint's lengths.
     void Remember(DictFile& file, int64_t position, size_t count);
     // Syncs the changed files, then writes the log anew: a head naming the committed
-    // lengths of the attached files and no frame. False when that failed.
+    // lengths of the attached files and no frame. False when that failed; true without
+    // a new head when readers keep committed blocks from their place and the log holds them.
     bool StartLog();
-    // Appends one commit's frame to the log and syncs it; false when that failed.
+    // Appends one commit's frame to the log, syncs it and counts it in the head; false
+    // when that failed.
     bool AppendFrame(const std::vector<uint8_t>& frame);
     // Makes the frame at `start` stand for nothing; the next frame goes there.
     void SpoilFrameAt(int64_t start);
+    // Writes the committed blocks in place unless readers hold the files: true when
+    // none is left over.
+    bool PlacePatches();
+    bool HasPatches() const;
     // Syncs the files and removes the log (nothing is pending).
     void FinishLog();
+    std::vector<uint8_t> Head() const;
 
     std::string path_;
     bool durable_;
@@ -152,9 +200,11 @@ class DictJournal {
     int logFd_ = -1;
     bool logReady_ = false;    // the log holds a whole head naming files_
     bool headStale_ = false;   // files were attached or detached since the head
+    bool keepLog_ = false;     // the log holds commits of a detached file not in place
     uint64_t salt_ = 0;        // of the head: frames of an earlier log never pass
     uint32_t frames_ = 0;      // frames after the head
     int64_t logEnd_ = 0;
+    std::vector<int64_t> headLengths_;
     std::vector<DictFile*> files_;
     std::vector<Level> savepoints_;
 };

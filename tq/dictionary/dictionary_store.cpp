@@ -618,6 +618,7 @@ int CheckStoreFiles(DictionaryStore& s) {
 
 DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePath, const char* modeLetters,
                                      int32_t slot, int32_t mode, bool writeThrough) {
+    store.openError = 0;
     if (!basePath || std::strlen(basePath) > 255) return nullptr;
     DictionaryStoreClose(store);
     auto& pools = StorePools::Instance();
@@ -639,8 +640,6 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
 
     const std::string valuePath = paths.value;
     const std::string journalPath = valuePath + "-journal";
-    DictJournal::Recover(journalPath, valuePath, {valuePath, paths.index});
-
     const char* letters = modeLetters && *modeLetters ? modeLetters : "r";
     char opened = 0;
     for (const char* p = letters; *p && !opened; ++p) {
@@ -651,22 +650,41 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
                 fileMode = DictFileMode::kRead;
                 break;
             case 'u': fileMode = DictFileMode::kUpdate; break;
-            case 'w': fileMode = DictFileMode::kCreate; break;
+            // Emptied once a log left behind has been dealt with.
+            case 'w': fileMode = DictFileMode::kUpdateOrCreate; break;
             default: continue;
         }
         if (store.file.Open(valuePath, fileMode) == 0) opened = *p;
     }
     if (!opened) return nullptr;
     store.readOnly = opened == 'r';
-    auto fail = [&]() -> DictionaryStore* {
-        HashIndexClose(store.index);
+    bool indexStarted = false;
+    auto fail = [&](int error) -> DictionaryStore* {
+        store.openError = error;
+        if (indexStarted) HashIndexClose(store.index);
+        store.index.stream.Close();
         store.journal.reset();
         store.file.Close();
         return nullptr;
     };
-    if (!store.readOnly) {
+    // The value file's lock keeps other writers out of the pair.
+    const DictFileMode indexMode = opened == 'r'   ? DictFileMode::kRead
+                                   : opened == 'u' ? DictFileMode::kUpdate
+                                                   : DictFileMode::kUpdateOrCreate;
+    if (store.index.stream.Open(paths.index, indexMode, false) != 0) return fail(-1);
+    if (store.readOnly) {
+        if (const int rc = DictJournal::Share(journalPath, {&store.file, &store.index.stream})) return fail(rc);
+    } else {
         store.journal = std::make_unique<DictJournal>(journalPath, writeThrough);
         store.journal->Attach(store.file);
+        store.journal->Attach(store.index.stream);
+        int rc = store.journal->Recover();
+        if (opened == 'w') {
+            // What a damaged log held is given up with the rest.
+            if (rc == kDictErrNotRestored) rc = 0;
+            if (rc == 0) rc = store.journal->Empty();
+        }
+        if (rc != 0) return fail(rc);
     }
 
     if (opened == 'w') {
@@ -679,27 +697,23 @@ DictionaryStore* DictionaryStoreOpen(DictionaryStore& store, const char* basePat
         StoreHeaderPut(store.header, 84, 1, static_cast<uint32_t>(store.flag84));
         StoreHeaderPut(store.header, 85, 4, 0);
         StoreHeaderPut(store.header, 89, 1, static_cast<uint32_t>(mode));
-        if (StoreHeaderWrite(store.file, store.header) != 0) return fail();
+        if (StoreHeaderWrite(store.file, store.header) != 0) return fail(-1);
         const uint8_t gap[4] = {};
-        if (store.file.WriteAt(1024, gap, 4) != 0) return fail();
+        if (store.file.WriteAt(1024, gap, 4) != 0) return fail(-1);
         GiveInitialLocalCodes(store);
-        if (WriteValueNames(store) != 0) return fail();
+        if (WriteValueNames(store) != 0) return fail(-1);
     } else {
         if (StoreHeaderRead(store.file, store.header) != 0 || !StoreHeaderIsValue(store.header) ||
             store.header[6] > 1)
-            return fail();
+            return fail(-1);
         LoadHeaderFields(store);
-        if (store.dataStart < 1024 || store.dataStart > (1 << 30) || store.valueNamePageOffset < 0) return fail();
-        if (LoadValueNames(store) != 0) return fail();
+        if (store.dataStart < 1024 || store.dataStart > (1 << 30) || store.valueNamePageOffset < 0) return fail(-1);
+        if (LoadValueNames(store) != 0) return fail(-1);
     }
-    const char letter[2] = {opened, 0};
-    if (HashIndexOpen(store.index, base.c_str(), letter, 0, true, writeThrough, paths.indexExtension.c_str()) != 0)
-        return fail();
-    if (opened != 'w' && CheckStoreFiles(store) != 0) return fail();
-    if (store.journal) {
-        store.journal->Attach(store.index.stream);
-        if (Checkpoint(store) != 0) return fail();
-    }
+    if (HashIndexOpenOn(store.index, base.c_str(), opened, 0, true, writeThrough) != 0) return fail(-1);
+    indexStarted = true;
+    if (opened != 'w' && CheckStoreFiles(store) != 0) return fail(-1);
+    if (store.journal && Checkpoint(store) != 0) return fail(-1);
     store.slot = slot;
     return &store;
 }
@@ -723,15 +737,22 @@ int DictionaryStoreReadHeader(const char* path, StoreHeader& buffer) {
     if (!path) return -1;
     DictFile file;
     if (file.Open(path, DictFileMode::kRead) != 0) return -1;
+    // As the last commit left it, also while a writer's blocks wait for their place.
+    if (DictJournal::Share(std::string(path) + "-journal", {&file}) != 0) return -1;
     return StoreHeaderRead(file, buffer);
 }
 
 int DictionaryStoreWriteHeader(const char* path, const StoreHeader& buffer) {
     if (!path) return -1;
-    DictFile file;
+    // The log of the pair names the index too: a log left behind is dealt with for both.
+    const JdcPaths paths = JdcFilePaths(path);
+    DictFile file, index;
     if (file.Open(path, DictFileMode::kUpdate) != 0) return -1;
+    const bool withIndex = index.Open(paths.index, DictFileMode::kUpdate, false) == 0;
     DictJournal journal(std::string(path) + "-journal", true);
     journal.Attach(file);
+    if (withIndex) journal.Attach(index);
+    if (journal.Recover() != 0) return -1;
     if (StoreHeaderWrite(file, buffer) != 0) {
         journal.Rollback();
         return -1;

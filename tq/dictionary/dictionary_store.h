@@ -80,6 +80,9 @@ struct DictionaryStore {
     StoreHeader header{};
 
     bool readOnly = false;
+    // Why the last open failed: a code of the files (kDictErrNotRestored, -2004, -2000),
+    // or -1.
+    int openError = 0;
     std::unique_ptr<DictJournal> journal;
     int32_t updateDepth = 0;
     bool Aligned() const { return header[6] == 1; }

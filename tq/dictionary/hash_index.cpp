@@ -212,10 +212,9 @@ int32_t HashIndexTableSize(int32_t expectedKeys) {
     }
 }
 
-int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetters, int32_t expectedKeys,
-                  bool keepInMemory, bool writeThrough, const char* extension) {
-    if (!basePath || std::strlen(basePath) >= 256) return -1;
-    index.stream.Close();
+namespace {
+
+void ResetIndex(HashIndex& index, const char* basePath, int32_t expectedKeys, bool keepInMemory, bool writeThrough) {
     index.readOnly = false;
     index.table.clear();
     index.tableDirty = false;
@@ -235,7 +234,36 @@ int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetter
     std::memcpy(index.header.data(), "TRIDX", 6);
     StoreHeaderPut(index.header, 8, 4, kHashIndexHeaderSize);
     StoreHeaderPut(index.header, 89, 4, static_cast<uint32_t>(index.size));
+}
 
+// The index of the open stream, opened as `letter` says.
+int StartIndex(HashIndex& index, char letter) {
+    index.readOnly = letter == 'r';
+    if (letter == 'w') {
+        if (StoreHeaderWrite(index.stream, index.header) != 0) {
+            index.stream.Close();
+            return -1;
+        }
+        index.entryCount = 0;
+        if (index.keepInMemory) index.table.assign(static_cast<size_t>(index.size), 0);
+        // A new table reaches the file whole at the first flush.
+        index.tableDirty = index.keepInMemory;
+        return 0;
+    }
+    if (LoadHeaderAndTable(index) != 0) {
+        index.stream.Close();
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetters, int32_t expectedKeys,
+                  bool keepInMemory, bool writeThrough, const char* extension) {
+    if (!basePath || std::strlen(basePath) >= 256) return -1;
+    index.stream.Close();
+    ResetIndex(index, basePath, expectedKeys, keepInMemory, writeThrough);
     const std::string file = index.path + (extension ? extension : ".idx");
     const char* letters = modeLetters && *modeLetters ? modeLetters : "r";
     char opened = 0;
@@ -251,23 +279,14 @@ int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetter
         if (index.stream.Open(file, mode, false) == 0) opened = *p;
     }
     if (!opened) return -1;
-    index.readOnly = opened == 'r';
-    if (opened == 'w') {
-        if (StoreHeaderWrite(index.stream, index.header) != 0) {
-            index.stream.Close();
-            return -1;
-        }
-        index.entryCount = 0;
-        if (keepInMemory) index.table.assign(static_cast<size_t>(index.size), 0);
-        // A new table reaches the file whole at the first flush.
-        index.tableDirty = keepInMemory;
-        return 0;
-    }
-    if (LoadHeaderAndTable(index) != 0) {
-        index.stream.Close();
-        return -1;
-    }
-    return 0;
+    return StartIndex(index, opened);
+}
+
+int HashIndexOpenOn(HashIndex& index, const char* basePath, char letter, int32_t expectedKeys, bool keepInMemory,
+                    bool writeThrough) {
+    if (!basePath || std::strlen(basePath) >= 256 || !index.stream.IsOpen()) return -1;
+    ResetIndex(index, basePath, expectedKeys, keepInMemory, writeThrough);
+    return StartIndex(index, letter);
 }
 
 int HashIndexReload(HashIndex& index) {

@@ -59,6 +59,9 @@ struct HashIndex {
 // 0, or -1 (long path, no file, a foreign or damaged header, an unreadable table).
 int HashIndexOpen(HashIndex& index, const char* basePath, const char* modeLetters, int32_t expectedKeys,
                   bool keepInMemory, bool writeThrough, const char* extension = ".idx");
+// As HashIndexOpen, on the stream the caller opened as `letter` says ('w': emptied).
+int HashIndexOpenOn(HashIndex& index, const char* basePath, char letter, int32_t expectedKeys, bool keepInMemory,
+                    bool writeThrough);
 // Writes the table back; 0 or -1.
 int HashIndexClose(HashIndex& index);
 // Writes the changed parts of the table in memory and the header (the entry count);

@@ -431,7 +431,8 @@ int JdcSlotOpen(const char* basePath, const char* modeLetters, int32_t mode, boo
     if (slot < 0) return -1;
     auto& st = JdcState::Instance();
     DictionaryStore& store = st.contexts[static_cast<size_t>(slot)];
-    if (!DictionaryStoreOpen(store, basePath, modeLetters, slot, mode, writeThrough)) return -1;
+    if (!DictionaryStoreOpen(store, basePath, modeLetters, slot, mode, writeThrough))
+        return store.openError < 0 ? store.openError : -1;
     st.slots[static_cast<size_t>(slot)] = &store;
     return slot;
 }

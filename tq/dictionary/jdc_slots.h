@@ -43,7 +43,8 @@ struct JdcState {
 
 // kindLetter 's' store mode 0, 'o' mode 2, anything else mode 1; without write-through.
 int JdcOpen(const char* basePath, const char* modeLetters, char kindLetter);
-// The slot, or -1 when all ten are taken or the store does not open.
+// The slot, or -1 when all ten are taken or the store does not open (kDictErrNotRestored
+// when it found a damaged commit log, which it moved aside).
 int JdcSlotOpen(const char* basePath, const char* modeLetters, int32_t mode, bool writeThrough);
 int JdcFindFreeSlot();
 // 0, or the store's close result; a free slot is left alone.

@@ -722,10 +722,11 @@ int LoadDirectory(KeyFile& k) {
 }
 
 // Checks the files of an existing key file against its own header and the sizes of the
-// files, as they are opened: every leaf page the index names must be walkable, and
-// every live entry's reference and value must lie inside the reference and value files.
-// A file cut short (or a part of the set lost) would otherwise open as a smaller
-// dictionary and take new values over the old ones. 0, or -2002.
+// files, as they are opened: every leaf page the index names must be walkable, its keys
+// in order, every live entry's reference and value must lie inside the reference and
+// value files, and every reference entry must count the keys that point at it. A file
+// cut short (or a part of the set lost, or damaged) would otherwise open as a smaller
+// dictionary, answer with wrong values, or take new values over the old ones. 0, or -2002.
 int CheckFiles(KeyFile& k) {
     const bool twoFiles = (k.flags & kKeyFileTwoFiles) != 0;
     const int64_t valueLength = k.valueFile.Length();
@@ -771,24 +772,77 @@ int CheckFiles(KeyFile& k) {
         offset = Get32(entry + 4);
         return true;
     };
+    // Keys stand in order: the separators of the index, and the keys of the pages from
+    // each page's separator on and below the next page's. Removed entries keep their keys.
+    const bool unique = (k.flags & kKeyFileUnique) != 0;
+    auto after = [&](const uint8_t* key, size_t length, const uint8_t* before, size_t beforeLength) {
+        const int c = k.compare(key, length, before, beforeLength);
+        return unique ? c > 0 : c >= 0;
+    };
+    auto measure = [&](const uint8_t* key, size_t available, size_t& length) {
+        const int32_t n = available ? k.keyLength(key, available) : 0;
+        length = static_cast<size_t>(std::max(n, 0));
+        return n > 0;
+    };
+    // The keys pointing at each reference entry.
+    std::vector<int32_t> keysOfEntry;
+    if (refs)
+        keysOfEntry.assign(refsInMemory ? k.refTable.size() / kRefEntry
+                                        : (refFile.size() - kRefHead) / kRefEntry,
+                           0);
+    std::vector<uint8_t> lastOfPage;
+    const uint8_t* separator = nullptr;
+    size_t separatorLength = 0;
     int result = 0;
     for (int i = 0; i < IndexCount(k) && result == 0; ++i) {
-        if (ReadPage(k, i) != 0) {
+        size_t available = 0, length = 0;
+        const uint8_t* heapKey = HeapKey(k, i, available);
+        if (!measure(heapKey, available, length) ||
+            (separator && !after(heapKey, length, separator, separatorLength)) ||
+            (!lastOfPage.empty() && !after(heapKey, length, lastOfPage.data(), lastOfPage.size())) ||
+            ReadPage(k, i) != 0) {
             result = kKeyErrRead;
             break;
         }
-        for (int e = 0; e < PageCount(k); ++e) {
-            const uint8_t* entry = PageEntry(k, e);
-            const int32_t reference = Get32(entry), length = Get32(entry + 4);
-            if (reference < 0) continue;  // removed
-            int32_t offset = 0;
-            if (!valueOffset(reference, offset) || offset < 0 ||
-                static_cast<int64_t>(offset) + length > valueLength) {
+        separator = heapKey;
+        separatorLength = length;
+        const uint8_t* previous = nullptr;
+        size_t previousLength = 0;
+        for (int e = 0; e < PageCount(k) && result == 0; ++e) {
+            const uint8_t* key = PageKey(k, e, available);
+            if (!measure(key, available, length) ||
+                (previous ? !after(key, length, previous, previousLength)
+                          : k.compare(key, length, separator, separatorLength) < 0)) {
                 result = kKeyErrRead;
                 break;
             }
+            previous = key;
+            previousLength = length;
+            const uint8_t* entry = PageEntry(k, e);
+            const int32_t reference = Get32(entry), valueSize = Get32(entry + 4);
+            if (reference < 0) continue;  // removed
+            int32_t offset = 0;
+            if (!valueOffset(reference, offset) || offset < 0 ||
+                static_cast<int64_t>(offset) + valueSize > valueLength) {
+                result = kKeyErrRead;
+                break;
+            }
+            if (refs) ++keysOfEntry[static_cast<size_t>((reference - kRefHead) / kRefEntry)];
         }
+        if (previous) lastOfPage.assign(previous, previous + previousLength);
     }
+    // A reference entry counts at least the keys that point at it, and no two name the
+    // same value (every new value gets an entry of its own).
+    std::vector<int32_t> values;
+    for (size_t n = 0; n < keysOfEntry.size() && result == 0; ++n) {
+        if (keysOfEntry[n] == 0) continue;
+        const uint8_t* entry = refsInMemory ? &k.refTable[n * kRefEntry] : &refFile[kRefHead + n * kRefEntry];
+        if (Get32(entry) < keysOfEntry[n]) result = kKeyErrRead;
+        values.push_back(Get32(entry + 4));
+    }
+    // Entries are made as values are appended, so their values mostly come in order.
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
+    if (std::adjacent_find(values.begin(), values.end()) != values.end()) result = kKeyErrRead;
     // No page stays current: the walk only read.
     k.currentPageOffset = 0;
     k.indexCursor = k.entryCursor = -1;
@@ -864,34 +918,34 @@ void FreeHandle(int handle) {
 
 int OpenFiles(KeyFile& k) {
     const uint32_t f = k.flags;
-    auto modeOf = [&](bool readOnly) {
-        if (readOnly) return DictFileMode::kRead;
-        if (f & kKeyFileCreate) return DictFileMode::kCreate;
-        return DictFileMode::kUpdateOrCreate;
-    };
+    const bool readOnly = (f & kKeyFileReadOnly) != 0;
+    // A file set made anew is emptied once a log left behind has been dealt with.
+    auto modeOf = [&](bool readOnlyFile) { return readOnlyFile ? DictFileMode::kRead : DictFileMode::kUpdateOrCreate; };
     const bool twoFiles = (f & kKeyFileTwoFiles) != 0;
-    std::vector<std::string> files = {k.valuePath};
-    if (twoFiles) files.push_back(k.pagePath);
-    if (f & kKeyFileRefs) files.push_back(k.refPath);
-    const std::string journal = k.valuePath + "-journal";
-    DictJournal::Recover(journal, k.valuePath, files);
     if (k.valueFile.Open(k.valuePath, modeOf((f & (kKeyFileReadOnly | kKeyFileValuesReadOnly)) != 0)) != 0)
         return kKeyErrOpen;
     k.pageFile = &k.valueFile;
+    std::vector<DictFile*> files = {&k.valueFile};
     if (twoFiles) {
-        if (k.pageFileOwn.Open(k.pagePath, modeOf((f & kKeyFileReadOnly) != 0), false) != 0) return kKeyErrOpen;
+        if (k.pageFileOwn.Open(k.pagePath, modeOf(readOnly), false) != 0) return kKeyErrOpen;
         k.pageFile = &k.pageFileOwn;
+        files.push_back(&k.pageFileOwn);
     }
     if (f & kKeyFileRefs) {
-        if (k.refFile.Open(k.refPath, modeOf((f & kKeyFileReadOnly) != 0), false) != 0) return kKeyErrOpen;
+        if (k.refFile.Open(k.refPath, modeOf(readOnly), false) != 0) return kKeyErrOpen;
+        files.push_back(&k.refFile);
     }
-    if (!(f & kKeyFileReadOnly)) {
-        k.journal = std::make_unique<DictJournal>(journal, (f & kKeyFileWriteThrough) != 0);
-        k.journal->Attach(k.valueFile);
-        if (twoFiles) k.journal->Attach(k.pageFileOwn);
-        if (f & kKeyFileRefs) k.journal->Attach(k.refFile);
+    const std::string journal = k.valuePath + "-journal";
+    if (readOnly) return DictJournal::Share(journal, files);
+    k.journal = std::make_unique<DictJournal>(journal, (f & kKeyFileWriteThrough) != 0);
+    for (DictFile* file : files) k.journal->Attach(*file);
+    int r = k.journal->Recover();
+    if (f & kKeyFileCreate) {
+        // What a damaged log held is given up with the rest.
+        if (r == kDictErrNotRestored) r = 0;
+        if (r == 0) r = k.journal->Empty();
     }
-    return 0;
+    return r;
 }
 
 // Reads the value of the entry under the cursor for enumeration; 1, or a code.

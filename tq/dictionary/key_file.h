@@ -100,9 +100,12 @@ struct KeyFileTable {
     static KeyFileTable& Instance();
 };
 
-// An existing file set is checked as it opens: every page the index names is read, and
-// every live entry's reference and value must lie inside their files. A set cut short,
-// or whose page file is gone while values remain, is refused with -2002.
+// An existing file set is checked as it opens: every page the index names is read, the
+// keys must stand in order, every live entry's reference and value must lie inside their
+// files, and every reference entry must count the keys that point at it. A set cut
+// short, damaged, or whose page file is gone while values remain, is refused with -2002.
+// A commit log left behind that cannot be used is moved aside: kDictErrNotRestored
+// (dict_file.h), the files as they were found. Read-only opens see the last commit.
 int KeyFileOpen(uint32_t flags, const char* valuePath, const char* pagePath, int32_t pageSize,
                 KeyLengthFunction keyLength, KeyCompareFunction compare, int32_t indexCapacity, int32_t heapCapacity,
                 int32_t refCapacity);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tq/core/sjis_chars.h"
+#include "tq/dictionary/dict_file.h"
 #include "tq/dictionary/dict_text_utils.h"
 #include "tq/dictionary/key_file.h"
 #include "tq/dictionary/registration_merge.h"
@@ -16,8 +17,10 @@ namespace tq {
 
 namespace {
 
-constexpr size_t kKeyBuffer = 8192;
 constexpr int kMaxOldNames = 1200;
+// KindOnDisk's answer for a dictionary whose commit log could not be used (moved aside):
+// a user dictionary, whose open reports it once.
+constexpr int kKindNotRestored = -1;
 
 struct ModuleState {
     int liveModules = 0;
@@ -233,22 +236,15 @@ void CUserDicFile::GetDescription(SmallString& out) {
 
 int CUserDicFile::ReadNextEntry(EntryBuffer& record) {
     if (handle_ < 0) return kDicErrMemory;
-    record.resize(kValueRecordMax);
-    record[0] = record[1] = 0;
-    std::fill(record.begin() + 10, record.begin() + 14, 0);
-    std::vector<uint8_t> key(kKeyBuffer, 0);
-    for (;;) {
-        int32_t length = static_cast<int32_t>(record.size()), reference = 0;
-        const int r = firstRead_ ? KeyFileFirst(handle_, key.data(), key.size(), length, record.data(), reference)
-                                 : KeyFileNext(handle_, key.data(), key.size(), length, record.data(), reference);
-        firstRead_ = false;
-        if (r <= 0) return Mapped(r);
-        std::vector<UserDicKeyItem> items;
-        std::string text;
-        if (!ParseUserDicKey(key.data(), key.size(), items, text)) continue;
-        if (RecordHeadword(std::span<const uint8_t>(record.data(), static_cast<size_t>(length))) != text) continue;
-        return 1;
-    }
+    if (firstRead_ || !walk_) walk_ = std::make_unique<UserDictionaryEntryWalk>(handle_);
+    firstRead_ = false;
+    std::string key;
+    std::vector<uint8_t> found;
+    const int r = walk_->Next(key, found);
+    record.assign(kValueRecordMax, 0);
+    if (r <= 0) return Mapped(r);
+    std::copy(found.begin(), found.end(), record.begin());
+    return 1;
 }
 
 int CUserDicFile::WriteEntry(const EntryBuffer& record, int32_t& translations) {
@@ -325,6 +321,8 @@ int CUserDicModule::KindOnDisk(const std::string& path) {
     if (ext == "ldc") return kDicKindLearning;
     if (!ext.empty() && ext != "udc" && ext != "key" && ext != "dir") return kDicKindOther;
     const int handle = UserDictionaryOpen(2, path.c_str());
+    // A commit log it could not use was moved aside: the open that follows says so.
+    if (handle == kDictErrNotRestored) return kKindNotRestored;
     if (handle < 0) return kDicKindOther;
     std::string version;
     const int r = UserDictionaryGetVersion(handle, version);
@@ -338,7 +336,8 @@ int CUserDicModule::Kind(const std::string& path) {
         object->GetName(name);
         if (name.str() == path) return object->GetKind();
     }
-    return KindOnDisk(path);
+    const int kind = KindOnDisk(path);
+    return kind == kKindNotRestored ? kDicKindUser : kind;
 }
 
 DicFileRef CUserDicModule::Open(const std::string& path, int mode) {
@@ -349,6 +348,7 @@ DicFileRef CUserDicModule::Open(const std::string& path, int mode) {
     }
     if (mode < 0 || mode > 2) return {nullptr, kDicErrOther};
     const int kind = KindOnDisk(path);
+    if (kind == kKindNotRestored) return {nullptr, Mapped(kDictErrNotRestored)};
     if (kind == kDicKindNotHandled) return {nullptr, kDicErrKind0};
     if (kind == kDicKindLearning) return {nullptr, kDicErrLearning};
     if (kind == kDicKindOther && mode != 0) return {nullptr, kDicErrOtherKind};

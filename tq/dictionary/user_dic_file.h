@@ -11,6 +11,7 @@
 
 #include "tq/dictionary/dic_file_objects.h"
 #include "tq/dictionary/user_dic_codec.h"
+#include "tq/dictionary/user_dictionary.h"
 
 namespace tq {
 
@@ -58,6 +59,7 @@ class CUserDicFile : public DicFileObject {
     int32_t entryCount_ = -1;
     int32_t translationCount_ = -1;
     bool firstRead_ = true;
+    std::unique_ptr<UserDictionaryEntryWalk> walk_;
     UserDicValueCodec codec_;
 };
 

@@ -1,12 +1,15 @@
 #include "tq/dictionary/user_dictionary.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/disk_case.h"
 #include "tq/dictionary/entry_keys.h"
@@ -20,6 +23,7 @@ namespace tq {
 namespace {
 
 constexpr int kNoRoom = -1002;
+constexpr int kDamaged = -2002;
 constexpr int kBadKind = -1001;
 constexpr size_t kValueBuffer = 32768;
 constexpr size_t kKeyBuffer = 8192;
@@ -80,9 +84,10 @@ int CopyPath(const char* path, std::string& out) {
 
 int FileExists(const char* path) {
     if (!path) return 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    std::fclose(f);
+    // Only a regular file is a dictionary's: the open of a FIFO would wait for a writer.
+    const int fd = platform::OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return 0;
+    ::close(fd);
     return 1;
 }
 
@@ -176,29 +181,50 @@ int UserDictionaryDeleteKey(int handle, const char* key) {
     return r < 0 ? r : 0;
 }
 
+int UserDictionaryEntryWalk::Next(std::string& key, std::vector<uint8_t>& record) {
+    std::vector<uint8_t> keyBuffer(kKeyBuffer, 0);
+    for (;;) {
+        record.resize(kValueBuffer);
+        int32_t length = static_cast<int32_t>(record.size()), reference = 0;
+        const int r = first_ ? KeyFileFirst(handle_, keyBuffer.data(), keyBuffer.size(), length, record.data(), reference)
+                             : KeyFileNext(handle_, keyBuffer.data(), keyBuffer.size(), length, record.data(), reference);
+        first_ = false;
+        if (r == kNoRoom) return kDamaged;  // no value record is that long
+        if (r < 0) return r;
+        if (r == 0) {
+            // Every key of inflected forms leads to an entry that has its own key.
+            for (const std::string& headword : headwordsOfForms_)
+                if (!keys_.count(headword)) return kDamaged;
+            return 0;
+        }
+        std::vector<UserDicKeyItem> items;
+        if (!ParseUserDicKey(keyBuffer.data(), keyBuffer.size(), items, key)) return kDamaged;
+        record.resize(static_cast<size_t>(length));
+        UserDicTables t;
+        if (ParseValueRecord(record, t) != 0 || kValueRecordHead + U16At(record.data()) != record.size())
+            return kDamaged;
+        keys_.insert(key);
+        if (t.Headword() == key) return 1;
+        headwordsOfForms_.insert(t.Headword());
+    }
+}
+
 int UserDictionaryCountEntries(int handle, int32_t& entries, int32_t& translations) {
     entries = translations = 0;
     if (handle < 0) return 0;
-    std::vector<uint8_t> key(kKeyBuffer, 0), value(kValueBuffer);
-    int32_t length = static_cast<int32_t>(value.size()), reference = 0;
-    for (int r = KeyFileFirst(handle, key.data(), key.size(), length, value.data(), reference); r != 0;
-         r = KeyFileNext(handle, key.data(), key.size(), length, value.data(), reference)) {
-        if (r < 0 && r != kNoRoom) return r;
-        const int32_t valueLength = length;
-        length = static_cast<int32_t>(value.size());
-        if (r != 1) continue;
-        std::vector<UserDicKeyItem> items;
-        std::string text;
-        if (!ParseUserDicKey(key.data(), key.size(), items, text)) continue;
+    UserDictionaryEntryWalk walk(handle);
+    std::string key;
+    std::vector<uint8_t> record;
+    int r = 0;
+    while ((r = walk.Next(key, record)) == 1) {
+        if (!IsEntryKey(key.c_str())) continue;
         UserDicTables t;
-        if (ParseValueRecord(std::span<const uint8_t>(value.data(), static_cast<size_t>(valueLength)), t) != 0)
-            continue;
-        if (t.Headword() != text || !IsEntryKey(text.c_str())) continue;
+        ParseValueRecord(record, t);
         ++entries;
         for (const TranslationItem& item : t.translations)
             if (U32At(&item[8]) != 1) ++translations;
     }
-    return 0;
+    return r;
 }
 
 int UserDictionaryGetValue(int handle, const char* key, size_t size, std::string& out) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -38,6 +40,7 @@ int UserDictionaryReopen(int handle);
 // part or malformed, and the codes of the line parser and the registration).
 int UserDictionaryAddRecord(int handle, const char* line);
 int UserDictionaryDeleteKey(int handle, const char* key);
+// 0, or -2002 when the walk of the entries (UserDictionaryEntryWalk) finds damage.
 int UserDictionaryCountEntries(int handle, int32_t& entries, int32_t& translations);
 int UserDictionaryGetValue(int handle, const char* key, size_t size, std::string& out);
 // Replaces the value of a reserved record as one change.
@@ -50,6 +53,25 @@ int UserDictionaryWriteTopRecord(int handle);
 int IsEntryKey(const char* key);
 int FileExists(const char* path);
 int CopyPath(const char* path, std::string& out);
+
+// Walks the entries of a dictionary in key order, as listings read them, passing over
+// the keys of inflected forms. What the files' structure can tell is checked as they are
+// read: a key or record that does not parse, a record whose length is not the one its
+// key names, and (told when the walk ends) a key of inflected forms whose entry's
+// headword has no key of its own are damage, answered -2002 rather than passed over.
+class UserDictionaryEntryWalk {
+  public:
+    explicit UserDictionaryEntryWalk(int handle) : handle_(handle) {}
+    // 1 with the next entry (its key text, and its record resized to its length), 0 at
+    // the end, or a negative code.
+    int Next(std::string& key, std::vector<uint8_t>& record);
+
+  private:
+    int handle_;
+    bool first_ = true;
+    std::set<std::string> keys_;
+    std::set<std::string> headwordsOfForms_;
+};
 
 // The base of a path: the path without its extension (after the last '.' that is not
 // inside a double-byte character and follows the last '/' or '\').

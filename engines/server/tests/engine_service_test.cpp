@@ -1,6 +1,7 @@
 #include "engines/server/engine_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <climits>
@@ -959,6 +960,65 @@ TEST_F(EngineServiceTest, DictionariesCutShortAreRefusedWhenListed) {
         EXPECT_EQ(reg(id, kWords), -2000);
         std::ifstream again(value, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    }
+}
+
+// A dictionary whose commit log cannot be used (bytes that are no log at all; a FIFO,
+// which must not hold the server up): the list is taken and in force, the client is told
+// once that the dictionary could not be restored, the log is moved aside, and the
+// dictionary serves as it was found.
+TEST_F(EngineServiceTest, ADictionaryWithADamagedLogIsToldOnceAndServesAsItWasFound) {
+    namespace fs = std::filesystem;
+    using tq::testing_support::S;
+    const std::string h = home_.path().string() + "/";
+    for (bool ej : {true, false}) {
+        SCOPED_TRACE(ej ? "EJ" : "JE");
+        const std::string dictionary = h + (ej ? "logged" : "loggedj");
+        const std::string log = dictionary + (ej ? ".UDC-journal" : ".JDC-journal");
+        const std::string list = "\tS01\tW0A" + dictionary;
+        auto use = [&](int32_t client) {
+            Args args = {pa::I4(client), T(list), pa::I4(0)};
+            return Call(kSetDictName, args);
+        };
+        auto reg = [&](int32_t client, const std::string& word) {
+            std::vector<uint8_t> entry;
+            if (ej) {
+                const std::string line = word + " (n,0) :" + S("訳語") + "\r\n";
+                entry.assign(line.begin(), line.end());
+            } else {
+                entry = tq::DictEntrySaveImage(*tq::testing_support::EntryOf("*" + word + "/N/\n+ \n= word/N\n"));
+            }
+            Args args = {pa::I4(client), T(word), pa::Bstr(entry), pa::I4(-1)};
+            return Call(kRegisterEntry, args);
+        };
+        auto get = [&](int32_t client, const std::string& word) {
+            Args args = {pa::I4(client), T(word), pa::I4(48000), Out()};
+            return Call(kGetEntry, args);
+        };
+        const std::string first = ej ? "first" : "一", second = ej ? "second" : "二";
+        Start(ej);
+        int32_t id = Init();
+        Args write = {pa::I4(id), T(dictionary), T("logged")};
+        ASSERT_EQ(Call(kWriteDictName, write), 0);
+        ASSERT_EQ(use(id), 0);
+        ASSERT_EQ(reg(id, first), 0);
+        Start(ej);
+        if (ej) {
+            std::ofstream(log, std::ios::binary) << "no log of this server's";
+        } else {
+            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+        }
+        id = Init();
+        EXPECT_EQ(use(id), -30011);
+        EXPECT_FALSE(fs::exists(log));
+        EXPECT_EQ(get(id, first), 0);
+        EXPECT_EQ(reg(id, second), 0);
+        EXPECT_EQ(get(id, second), 0);
+        EXPECT_EQ(use(id), 0);
+        size_t aside = 0;
+        for (const auto& e : fs::directory_iterator(home_.path()))
+            aside += e.path().filename().string().rfind(fs::path(log).filename().string() + ".damaged-", 0) == 0;
+        EXPECT_EQ(aside, 1u);
     }
 }
 

@@ -162,6 +162,31 @@ TEST_F(DictListTest, ApplyDropsBrokenDictionaryAndRetries) {
     EXPECT_FALSE(HasValue("DICTUSED_EJ", "KIND2"));
 }
 
+// An engine that had to set a dictionary's damaged commit log aside opened the list
+// anyway and says so: the user is told once, the list goes to the engine again as it
+// stands, and no dictionary is dropped from it.
+TEST_F(DictListTest, ApplyTellsOfADictionaryNotRestoredAndKeepsTheList) {
+    Touch(User("ej/a.UDC"));
+    auto& used = settings->UsedList(0);
+    used = {DictListEntry(User("ej/a").c_str(), tq::kDictWritable, "a", -1, 0),
+            DictListEntry(tq::BasicDictText(), tq::kDictBasic, tq::BasicDictText(), 1, 0)};
+    settings->useLearn[0] = 0;
+    ej.dictNameResults = {-30011, 0};
+    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kSettingsDirectionEJ), 1);
+    ASSERT_EQ(ej.dictNameCalls.size(), 2u);
+    EXPECT_EQ(ej.dictNameCalls[0].first, ej.dictNameCalls[1].first);
+    EXPECT_EQ(used.size(), 2u);
+    EXPECT_TRUE(host.Shown(30011));
+    EXPECT_FALSE(host.Shown(40401));
+    EXPECT_FALSE(host.Shown(40402));
+    EXPECT_EQ(settings->hasWritableUserDict[0], 1);
+    // Told once: an engine that answers it again is not asked for ever.
+    ej.dictNameCalls.clear();
+    ej.dictNameResults = {-30011, -30011, 0};
+    EXPECT_EQ(settings->ApplyDictLists(0, 0, tq::kSettingsDirectionEJ), 0);
+    EXPECT_EQ(ej.dictNameCalls.size(), 2u);
+}
+
 TEST_F(DictListTest, ApplyNeverDropsBasicAndChecksItemNumbers) {
     auto& used = settings->UsedList(0);
     used = {DictListEntry(tq::BasicDictText(), tq::kDictBasic, tq::BasicDictText(), 1, 0)};

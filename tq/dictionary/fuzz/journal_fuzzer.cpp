@@ -1,7 +1,9 @@
 // libFuzzer target over the commit log of dictionary files: a log of several commits,
-// damaged, recovered onto the files it names, which are then written through a journal
-// again and recovered once more. Built by run.sh.
+// damaged, read by a reader and recovered onto the files it names (a log found damaged
+// must leave them exactly as they were, and none may grow far), which are then written
+// through a journal again and recovered once more. Built by run.sh.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -55,8 +57,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto seed = fuzz::Folder() / "seed";
     const auto work = fuzz::FreshWork();
     std::filesystem::remove(work / "live");
-    fuzz::Save(work / "log", fuzz::Damaged(fuzz::Load(seed / "log"), data, size, 1));
+    const auto damaged = fuzz::Damaged(fuzz::Load(seed / "log"), data, size, 1);
+    fuzz::Save(work / "log", damaged);
     const std::string log = (work / "log").string(), a = (work / "a").string(), b = (work / "b").string();
+    const auto beforeA = fuzz::Load(work / "a"), beforeB = fuzz::Load(work / "b");
+    const int rc = tq::DictJournal::Recover(log, (work / "lock").string(), {a, b});
+    if (rc == tq::kDictErrNotRestored && (fuzz::Load(work / "a") != beforeA || fuzz::Load(work / "b") != beforeB))
+        std::abort();  // a damaged log changed the files
+    if (rc == 0 && std::filesystem::exists(work / "log")) std::abort();
+    if (std::filesystem::file_size(work / "a") > (1 << 20) || std::filesystem::file_size(work / "b") > (1 << 20))
+        std::abort();  // a frame wrote far past its file
+    // A reader of the same log as it was found.
+    fuzz::Save(work / "a", beforeA);
+    fuzz::Save(work / "b", beforeB);
+    fuzz::Save(work / "log", damaged);
+    {
+        tq::DictFile ra, rb;
+        if (ra.Open(a, tq::DictFileMode::kRead) == 0 && rb.Open(b, tq::DictFileMode::kRead) == 0 &&
+            tq::DictJournal::Share(log, {&ra, &rb}) == 0) {
+            std::vector<uint8_t> bytes(4096);
+            ra.ReadAt(0, bytes.data(), bytes.size());
+            rb.ReadAt(ra.Length() % 300, bytes.data(), bytes.size());
+        }
+    }
     tq::DictJournal::Recover(log, (work / "lock").string(), {a, b});
     Edit(work, data[0]);
     tq::DictJournal::Recover(log, (work / "lock").string(), {a, b});

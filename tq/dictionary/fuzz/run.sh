@@ -14,7 +14,8 @@ mkdir -p "$out"
 targets=(entry_image_fuzzer source_parser_fuzzer value_record_fuzzer user_dictionary_fuzzer
          compiled_dictionary_fuzzer record_db_fuzzer irregular_forms_fuzzer journal_fuzzer)
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -I. -w)
-sources=(tq/dictionary/*.cpp tq/core/sjis_chars.cpp tq/core/dialog_text_utils.cpp platform/codepage.cpp platform/cstring.cpp)
+sources=(tq/dictionary/*.cpp tq/core/sjis_chars.cpp tq/core/dialog_text_utils.cpp platform/codepage.cpp platform/cstring.cpp
+         platform/regular_file.cpp)
 for target in "${targets[@]}"; do
   clang++ "${flags[@]}" -o "$out/$target" "tq/dictionary/fuzz/$target.cpp" "${sources[@]}"
 done

@@ -12,6 +12,7 @@
 
 #include "tq/dictionary/dict_file.h"
 #include "tq/dictionary/entry_keys.h"
+#include "tq/dictionary/tests/commit_log_support.h"
 #include "tq/dictionary/tests/jdc_test_support.h"
 #include "tq/dictionary/tests/user_dictionary_fixture.h"
 
@@ -41,12 +42,7 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-// A killed process keeps what reached the kernel: no disk syncs needed here.
-class CrashSafetyTest : public UserDictionaryTest {
-  protected:
-    CrashSafetyTest() { SetDictFileSyncEnabled(false); }
-    ~CrashSafetyTest() override { SetDictFileSyncEnabled(true); }
-};
+using CrashSafetyTest = WithoutSyncs<UserDictionaryTest>;
 
 TEST_F(CrashSafetyTest, AKilledRegistrationLeavesTheOldEntryOrTheNew) {
     const auto seed = dir_ / "seed";
@@ -145,11 +141,7 @@ TEST_F(CrashSafetyTest, AKilledDeletionOrRenameLeavesTheOldStateOrTheNew) {
     EXPECT_GT(renamed, 0);
 }
 
-class CompiledCrashSafetyTest : public JdcTest {
-  protected:
-    CompiledCrashSafetyTest() { SetDictFileSyncEnabled(false); }
-    ~CompiledCrashSafetyTest() override { SetDictFileSyncEnabled(true); }
-};
+using CompiledCrashSafetyTest = WithoutSyncs<JdcTest>;
 
 TEST_F(CompiledCrashSafetyTest, AKilledWriteLeavesTheOldEntryOrTheNew) {
     const auto seed = dir_ / "seed";

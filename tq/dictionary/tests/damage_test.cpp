@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <set>
@@ -15,6 +16,7 @@
 #include "tq/dictionary/jdc_file.h"
 #include "tq/dictionary/record_db.h"
 #include "tq/dictionary/ref_dictionary.h"
+#include "tq/dictionary/tests/commit_log_support.h"
 #include "tq/dictionary/tests/jdc_test_support.h"
 #include "tq/dictionary/tests/user_dictionary_fixture.h"
 #include "tq/dictionary/user_dic_file.h"
@@ -78,12 +80,7 @@ void Damage(const fs::path& seed, const fs::path& work, const std::vector<std::s
     }
 }
 
-// Killed processes keep what reached the kernel: these tests need no disk syncs.
-class UserDictionaryDamageTest : public UserDictionaryTest {
-  protected:
-    UserDictionaryDamageTest() { SetDictFileSyncEnabled(false); }
-    ~UserDictionaryDamageTest() override { SetDictFileSyncEnabled(true); }
-};
+using UserDictionaryDamageTest = WithoutSyncs<UserDictionaryTest>;
 
 TEST_F(UserDictionaryDamageTest, DamagedUserDictionariesFailCleanly) {
     const fs::path seed = dir_ / "seed";
@@ -125,11 +122,119 @@ TEST_F(UserDictionaryDamageTest, DamagedUserDictionariesFailCleanly) {
     });
 }
 
-class CompiledDamageTest : public JdcTest {
-  protected:
-    CompiledDamageTest() { SetDictFileSyncEnabled(false); }
-    ~CompiledDamageTest() override { SetDictFileSyncEnabled(true); }
-};
+// Where the files' structure can tell, damage inside a user dictionary is reported: the
+// open refuses it, or the listing of its entries answers an error. None of these opens
+// and lists as a smaller or different dictionary without a word.
+TEST_F(UserDictionaryDamageTest, DamageInsideRecordsIsReportedNotPassedOver) {
+    const fs::path seed = dir_ / "seed";
+    fs::create_directories(seed);
+    constexpr int kWords = 300;
+    auto word = [](int i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "w%03d", i);
+        return std::string(text);
+    };
+    {
+        const int h = UserDictionaryOpen(0, (seed / "user").string().c_str());
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(KeyFileBeginUpdate(h), 0);
+        for (int i = 0; i < kWords; ++i) ASSERT_EQ(Add(h, (word(i) + " (n,0) :語").c_str()), 0);
+        ASSERT_EQ(KeyFileEndUpdate(h, true), 0);
+        ASSERT_EQ(UserDictionaryClose(h), 0);
+    }
+    auto le32 = [](const std::string& bytes, size_t at) { return static_cast<int32_t>(GetLe(bytes, at, 4)); };
+    auto put32 = [](std::string& bytes, size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    const std::string key = FileBytes(seed / "user.key"), dir = FileBytes(seed / "user.dir"),
+                      udc = FileBytes(seed / "user.udc");
+    // The page file: the index after the header, its entries {page, length, heap key}, the heap.
+    const int32_t indexAt = le32(key, 0);
+    const int32_t pages = le32(key, indexAt + 8);
+    ASSERT_GE(pages, 2);
+    const size_t heapAt = static_cast<size_t>(indexAt) + 12 * (pages + 1);
+    const int32_t page = le32(key, indexAt + 12);
+    auto entryAt = [&](int e) { return static_cast<size_t>(page) + 16 + 12 * e; };
+    auto keyTextAt = [&](int e) {
+        const size_t record = static_cast<size_t>(page) + le32(key, entryAt(e) + 8);
+        return record + static_cast<uint16_t>(GetLe(key, record, 2));
+    };
+    // The entry of a headword in the first page, its reference and its record.
+    int headword = -1;
+    for (int e = 0; e < le32(key, page + 8) && headword < 0; ++e)
+        if (key.compare(keyTextAt(e), 5, std::string("w005") + '\0') == 0) headword = e;
+    ASSERT_GE(headword, 0);
+    const int32_t reference = le32(key, entryAt(headword));
+    const size_t record = static_cast<size_t>(le32(dir, static_cast<size_t>(reference) + 4));
+    ASSERT_EQ(udc.compare(record + 16 + static_cast<uint16_t>(GetLe(udc, record + 8, 2)), 4, "w005"), 0);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(std::string&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"two keys of a page swapped", "user.key",
+         [&](std::string& b) {
+             const int32_t first = le32(b, entryAt(headword) + 8), second = le32(b, entryAt(headword + 2) + 8);
+             put32(b, entryAt(headword) + 8, second);
+             put32(b, entryAt(headword + 2) + 8, first);
+         }},
+        {"a headword's key changed", "user.key", [&](std::string& b) { b[keyTextAt(headword) + 3] = '9'; }},
+        {"a separator of the index changed", "user.key",
+         [&](std::string& b) {
+             const size_t separator = heapAt + le32(b, static_cast<size_t>(indexAt) + 12 + 12 + 8);
+             b[separator + static_cast<uint16_t>(GetLe(b, separator, 2))] = 'a';
+         }},
+        {"a value length grown", "user.key",
+         [&](std::string& b) { put32(b, entryAt(headword) + 4, le32(b, entryAt(headword) + 4) + 4); }},
+        {"a value length cut", "user.key",
+         [&](std::string& b) { put32(b, entryAt(headword) + 4, le32(b, entryAt(headword) + 4) - 4); }},
+        {"a key pointing at another entry's value", "user.key",
+         [&](std::string& b) { put32(b, entryAt(headword), reference + 8); }},
+        {"a reference counting no key", "user.dir", [&](std::string& b) { put32(b, static_cast<size_t>(reference), 0); }},
+        {"a reference pointing at another value", "user.dir",
+         [&](std::string& b) { put32(b, static_cast<size_t>(reference) + 4, le32(dir, static_cast<size_t>(reference) + 12)); }},
+        {"a record's body length changed", "user.udc", [&](std::string& b) { b[record] = static_cast<char>(b[record] + 4); }},
+        {"a record's block count changed", "user.udc", [&](std::string& b) { b[record + 13] = 2; }},
+        {"a record's headword changed", "user.udc",
+         [&](std::string& b) { b[record + 16 + static_cast<uint16_t>(GetLe(b, record + 8, 2))] = 'x'; }},
+    };
+    const fs::path work = dir_ / "work";
+    const std::string base = (work / "user").string();
+    auto listing = [&](int h) {
+        int32_t entries = 0, translations = 0;
+        const int counted = UserDictionaryCountEntries(h, entries, translations);
+        return counted < 0 ? counted : entries;
+    };
+    {
+        fs::remove_all(work);
+        fs::copy(seed, work, fs::copy_options::recursive);
+        const int h = UserDictionaryOpen(2, base.c_str());
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(listing(h), kWords);
+        UserDictionaryClose(h);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work);
+        fs::copy(seed, work, fs::copy_options::recursive);
+        std::string bytes = FileBytes(work / c.file);
+        c.damage(bytes);
+        PutFileBytes(work / c.file, bytes);
+        const int h = UserDictionaryOpen(2, base.c_str());
+        if (h < 0) continue;  // refused
+        EXPECT_LT(listing(h), 0) << "listed as " << listing(h) << " entries";
+        UserDictionaryClose(h);
+        std::unique_ptr<CUserDicFile> file;
+        ASSERT_EQ(CUserDicFile::Make(base + ".udc", 2, file), 0);
+        EntryBuffer entry;
+        int r = 0, read = 0;
+        while ((r = file->ReadNextEntry(entry)) == 1) ++read;
+        EXPECT_LT(r, 0) << "read " << read << " entries";
+    }
+}
+
+using CompiledDamageTest = WithoutSyncs<JdcTest>;
 
 TEST_F(CompiledDamageTest, DamagedCompiledDictionariesFailCleanly) {
     const fs::path seed = dir_ / "seed";
