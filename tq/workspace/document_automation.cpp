@@ -6,6 +6,7 @@
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/codepage.h"
+#include "tq/workspace/caller_messages.h"
 #include "tq/workspace/wemble_doc.h"
 
 namespace tq {
@@ -51,6 +52,22 @@ int32_t I4(const std::vector<pa::DispArg>& args, size_t i) {
     return std::get<int32_t>(args[i]);
 }
 
+// The methods that act on the connection or on what it holds; only the caller that
+// opened it may call them while it is open.
+bool ActsOnConnection(int32_t dispid) {
+    switch (dispid) {
+        case kDispSetVisible:
+        case kDispTranClose:
+        case kDispTranSetup:
+        case kDispTranDict:
+        case kDispTranGet:
+        case kDispTranStart:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 const char* DocumentArguments(int32_t dispid) {
@@ -82,7 +99,8 @@ bool DocumentReturnsText(int32_t dispid) {
     return dispid == kDispTranVersion || dispid == kDispTranGet;
 }
 
-int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::DispArg>& args) {
+int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::DispArg>& args,
+                       const std::string& caller) {
     const char* shape = DocumentArguments(dispid);
     if (!shape) Refuse(pa::kErrorUnknownMember, "no member " + std::to_string(dispid));
     CheckShape(shape, args);
@@ -94,6 +112,11 @@ int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::Dis
     for (size_t i = 0; i < args.size(); ++i)
         if (shape[i] == 'B' || shape[i] == 'O') args[i] = pa::Bstr({});
 
+    if (document.automationOpen() && caller != document.callerName() && ActsOnConnection(dispid)) {
+        if (dispid == kDispTranGet) args[1] = pa::I4(kCallerAlreadyOpen);
+        return kCallerAlreadyOpen;
+    }
+    CallerMessages messages;
     int32_t result = 0;
     switch (dispid) {
         case kDispGetVisible:
@@ -117,12 +140,13 @@ int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::Dis
         case kDispTranGet: {
             int32_t code = I4(args, 1);
             CString text = document.TranGet(I4(args, 0), &code, texts[2]);
-            args[1] = pa::I4(code);
+            args[1] = pa::I4(messages.Answer(code));
             args[3] = TextArg(text);
             break;
         }
         case kDispTranOpen:
             result = document.TranOpen(I4(args, 0), I4(args, 1), texts[2]);
+            if (result == kCallerDone) document.SetCallerName(caller);
             break;
         case kDispTranHtml:
             result = document.TranHtml(texts[0], texts[1], texts[2], I4(args, 3), I4(args, 4));
@@ -133,7 +157,11 @@ int32_t InvokeDocument(CWembleDoc& document, int32_t dispid, std::vector<pa::Dis
         default:
             break;
     }
-    return result;
+    return messages.Answer(result);
+}
+
+void DocumentCallerGone(CWembleDoc& document, const std::string& caller) {
+    if (document.automationOpen() && caller == document.callerName()) document.TranClose();
 }
 
 bool RegisterDocumentAutomation(const std::filesystem::path& program) {
@@ -142,9 +170,11 @@ bool RegisterDocumentAutomation(const std::filesystem::path& program) {
 
 DocumentAutomationServer::DocumentAutomationServer(CWembleDoc& document)
     : server_(std::make_unique<pa::DispatchServer>(
-          kDocumentProgId, [&document](const pa::CallInfo&, int32_t dispid, std::vector<pa::DispArg>& args) {
-              return InvokeDocument(document, dispid, args);
-          })) {
+          kDocumentProgId,
+          [&document](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
+              return InvokeDocument(document, dispid, args, call.sender);
+          },
+          [&document](const std::string& sender) { DocumentCallerGone(document, sender); })) {
     server_->SetMaxCallBytes(kMaxCallBytes);
     server_->ServeOnPublishingThread();
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/automation/dispatch_types.h"
@@ -41,16 +42,32 @@ enum DocumentDispid : int32_t {
     kDispTranStart = 10,
 };
 
+// Results of the methods.
+inline constexpr int32_t kCallerDone = 0;
+inline constexpr int32_t kCallerNotOpen = -1;
+inline constexpr int32_t kCallerAlreadyOpen = -2;  // also another caller's connection
+inline constexpr int32_t kCallerNoFile = -3;
+inline constexpr int32_t kCallerUserDocument = -4;  // the user's document has changes
+inline constexpr int32_t kCallerUnknownType = -5;
+inline constexpr int32_t kCallerNoView = -6;
+
 // The argument shape of a DISPID; nullptr for one the document does not have.
 const char* DocumentArguments(int32_t dispid);
 // Whether the method answers a BSTR in its last argument.
 bool DocumentReturnsText(int32_t dispid);
 
-// Calls one method: the I4 result; by-reference arguments updated, read BSTRs emptied
-// and a text result in the last argument. Throws DispatchFault for an unknown DISPID, a wrong
-// count or type of arguments, or text that is not UTF-16 Shift-JIS can hold.
+// Calls one method for `caller` (its unique bus name): the I4 result; by-reference
+// arguments updated, read BSTRs emptied and a text result in the last argument. While
+// one caller holds the connection, the methods that act on it answer any other caller
+// the open's refusal (-2) and do nothing. No box is shown meanwhile: one the call would
+// raise becomes its code. Throws DispatchFault for an unknown DISPID, a wrong count or
+// type of arguments, or text that is not UTF-16 Shift-JIS can hold.
 int32_t InvokeDocument(CWembleDoc& document, int32_t dispid,
-                       std::vector<platform::automation::DispArg>& args);
+                       std::vector<platform::automation::DispArg>& args,
+                       const std::string& caller = {});
+
+// A caller has left the bus: the connection it held is closed.
+void DocumentCallerGone(CWembleDoc& document, const std::string& caller);
 
 // Registers the ProgID and class id with this program as its local server.
 bool RegisterDocumentAutomation(const std::filesystem::path& program);

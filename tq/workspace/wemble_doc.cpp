@@ -82,6 +82,7 @@ bool CWembleDoc::SaveModified() {
 bool CWembleDoc::OnNewDocument() {
     pathName_.Empty();
     modified_ = false;
+    callerContent_ = false;
     needsName_ = true;
     auto& state = TheWorkspace();
     auto& script = state.requests.scriptToRun;
@@ -110,6 +111,7 @@ bool CWembleDoc::OnOpenDocument(const CString& path) {
     auto& state = TheWorkspace();
     bool result = false;
     forgetNameOnFailure_ = false;
+    callerContent_ = false;
     // The view is emptied before the file is read: a failure that raises is said, never
     // left as an empty view without a word.
     try {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/cstring.h"
 
@@ -103,12 +104,19 @@ class CWembleDoc {
     int32_t TranHtml(const CString&, const CString&, const CString&, int32_t, int32_t) { return 0; }
     int32_t TranStart(int32_t type, const CString& data, int32_t addReturnItem, int32_t clear,
                       int32_t start);
+    // Makes the document one that a caller's text may go into: the user's file, or the
+    // user's unsaved work, is never the target. False (nothing changed) while the user's
+    // document has changes; a user's unchanged file gives way to a new untitled document.
+    bool TakeDocumentForCaller();
     // Command 32860: looks the clipboard's text up and steps aside for the caller.
     void OnReturnToCaller();
     void CancelThreadDialogs();
     // Deletes every occurrence of the characters of `set` from `text`, in place.
     static void RemoveChars(char* text, const char* set);
     bool automationOpen() const { return automationOpen_; }
+    // The unique bus name of the caller that opened the connection.
+    const std::string& callerName() const { return callerName_; }
+    void SetCallerName(const std::string& name) { callerName_ = name; }
     bool returnItemShown() const { return returnItemShown_; }
 
     const CString& jdrPath() const { return jdrPath_; }
@@ -149,8 +157,12 @@ class CWembleDoc {
     bool automationOpen_ = false;
     int32_t callerValue_ = 0;
     CString callerTitle_;
+    std::string callerName_;
     bool returnItemShown_ = false;
     bool redrawSuspended_ = false;  // the pane's redraw, held for a caller
+    // The document holds what callers put in, not the user's work: it was started
+    // for a caller and neither opened nor made new by the user since.
+    bool callerContent_ = false;
 };
 
 // The application's opening of a file (CTranslatorApp::OpenDocumentFile): the save

@@ -13,6 +13,7 @@
 #include "tq/document/sentence_tables.h"
 #include "tq/workspace/automation_windows.h"
 #include "tq/workspace/dictionary_commands.h"
+#include "tq/workspace/document_automation.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_doc.h"
@@ -25,12 +26,13 @@ namespace tq {
 
 namespace {
 
-constexpr int32_t kDone = 0;
-constexpr int32_t kNotOpen = -1;
-constexpr int32_t kAlreadyOpen = -2;
-constexpr int32_t kNoFile = -3;
-constexpr int32_t kUnknownType = -5;
-constexpr int32_t kNoView = -6;
+constexpr int32_t kDone = kCallerDone;
+constexpr int32_t kNotOpen = kCallerNotOpen;
+constexpr int32_t kAlreadyOpen = kCallerAlreadyOpen;
+constexpr int32_t kNoFile = kCallerNoFile;
+constexpr int32_t kUserDocument = kCallerUserDocument;
+constexpr int32_t kUnknownType = kCallerUnknownType;
+constexpr int32_t kNoView = kCallerNoView;
 
 // The clipboard text a return looks up: at most 1,023 bytes, never half a double-byte
 // character.
@@ -76,6 +78,7 @@ void CWembleDoc::TranClose() {
     CancelThreadDialogs();
     callerTitle_.Empty();
     callerValue_ = 0;
+    callerName_.clear();
     automationOpen_ = false;
 }
 
@@ -117,10 +120,14 @@ CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) 
                 // The default side of every sentence.
                 pane->ExportText(path, static_cast<int16_t>(0x8000), 0, -1);
                 break;
-            case 2:
+            case 2: {
                 // English to Japanese keeps its Japanese translation as the output side.
-                pane->CopyAllOfKind(g_TranslationDirection == 0 ? kKindOutput : kKindJapanese);
+                // The caller gets the Japanese itself too, not only on the clipboard.
+                const int16_t japanese = g_TranslationDirection == 0 ? kKindOutput : kKindJapanese;
+                pane->CopyAllOfKind(japanese);
+                text = pane->FormatAllText(japanese);
                 break;
+            }
             default:
                 code = kUnknownType;
                 break;
@@ -130,11 +137,29 @@ CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) 
     return text;
 }
 
+bool CWembleDoc::TakeDocumentForCaller() {
+    const bool usersFile = !pathName_.IsEmpty() || !jdrPath_.IsEmpty() || !edrPath_.IsEmpty();
+    if (callerContent_ && !usersFile) return true;
+    if (modified_) return false;
+    if (usersFile) {
+        // The file stays as it is on disk; the caller's text goes into a document that
+        // a save cannot put over it.
+        if (view_) view_->ResetDocument();
+        OpenNewDocument();
+        jdrPath_.Empty();
+        edrPath_.Empty();
+    }
+    callerContent_ = true;
+    return true;
+}
+
 int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addReturnItem,
                               int32_t clear, int32_t start) {
     if (!automationOpen_) return kNotOpen;
     ViewPane* pane = view_ ? view_->pane() : nullptr;
     if (!pane) return kNoView;
+    const bool changesContent = clear || (type >= 0 && type <= 2);
+    if (changesContent && !TakeDocumentForCaller()) return kUserDocument;
     if (returnItemShown_ && windows_) windows_->RemoveReturnItem();
     returnItemShown_ = false;
     auto& state = TheWorkspace();

@@ -4,12 +4,16 @@
 // clipboard word.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/automation/dispatch_types.h"
+#include "tq/core/error_codes.h"
 #include "tq/workspace/automation_windows.h"
+#include "tq/workspace/caller_messages.h"
 #include "tq/workspace/dictionary_commands.h"
 #include "tq/workspace/document_automation.h"
 #include "tq/workspace/tests/view_fixture.h"
@@ -60,9 +64,9 @@ class AutomationTest : public ViewTest {
     static std::string Utf8Of(const pa::DispArg& arg) {
         return platform::Utf16ToUtf8(pa::Utf16FromBstr(std::get<pa::BstrBytes>(arg)));
     }
-    int32_t Invoke(int32_t dispid, std::vector<pa::DispArg> args) {
+    int32_t Invoke(int32_t dispid, std::vector<pa::DispArg> args, const std::string& caller = {}) {
         lastArgs = std::move(args);
-        return tq::InvokeDocument(document, dispid, lastArgs);
+        return tq::InvokeDocument(document, dispid, lastArgs, caller);
     }
     std::string Sources() {
         std::string all;
@@ -159,7 +163,8 @@ TEST_F(AutomationTest, HandedTextIsTranslatedAndReadBack) {
     int32_t result = 9;
     EXPECT_EQ(document.TranGet(0, &result, "").str(), "The first.  The second.  ");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(document.TranGet(2, &result, "").str(), "");
+    // The Japanese comes back to the caller, and also goes to the clipboard.
+    EXPECT_EQ(document.TranGet(2, &result, "").str(), "<The first.><The second.>");
     EXPECT_EQ(result, 0);
     ASSERT_TRUE(pane.clipboard.content);
     EXPECT_EQ(pane.clipboard.content->text, "<The first.><The second.>");
@@ -186,7 +191,8 @@ TEST_F(JapaneseToEnglishAutomationTest, BothSidesAreReadBack) {
     Pump();
     int32_t result = 9;
     EXPECT_EQ(Utf8(document.TranGet(0, &result, "").str()), "<川は長い。>");
-    document.TranGet(2, &result, "");
+    EXPECT_EQ(Utf8(document.TranGet(2, &result, "").str()), "川は長い。");
+    EXPECT_EQ(result, 0);
     ASSERT_TRUE(pane.clipboard.content);
     EXPECT_EQ(Utf8(pane.clipboard.content->text), "川は長い。");
 }
@@ -275,6 +281,130 @@ TEST_F(AutomationTest, ReturnItemAndAutomaticReturn) {
     document.TranClose();
     EXPECT_FALSE(document.returnItemShown());
     EXPECT_EQ(pane.suspendDepth, 0);
+}
+
+// Two callers on the bus: while one holds the connection, whatever another does to it
+// is refused as its open is, and changes nothing; the holder's leaving frees it.
+TEST_F(AutomationTest, OnlyTheCallerThatOpenedActsOnTheConnection) {
+    ASSERT_EQ(Invoke(tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("A")}, ":1.10"), 0);
+    ASSERT_EQ(Invoke(tq::kDispTranStart, {pa::I4(0), Text("From A."), pa::I4(1), pa::I4(1), pa::I4(0)}, ":1.10"), 0);
+    windows.commands.clear();
+    struct Case {
+        const char* what;
+        int32_t dispid;
+        std::vector<pa::DispArg> args;
+    };
+    const Case refused[] = {
+        {"TranOpen", tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("B")}},
+        {"TranStart", tq::kDispTranStart, {pa::I4(0), Text("From B."), pa::I4(1), pa::I4(1), pa::I4(1)}},
+        {"TranGet", tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})}},
+        {"TranSetup", tq::kDispTranSetup, {}},
+        {"TranDict", tq::kDispTranDict, {Text("word")}},
+        {"SetVisible", tq::kDispSetVisible, {pa::I4(0)}},
+        {"TranClose", tq::kDispTranClose, {}},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(Invoke(c.dispid, c.args, ":1.11"), tq::kCallerAlreadyOpen) << c.what;
+        if (c.dispid == tq::kDispTranGet) {
+            EXPECT_EQ(std::get<int32_t>(lastArgs[1]), tq::kCallerAlreadyOpen);
+            EXPECT_TRUE(std::get<pa::BstrBytes>(lastArgs[3]).empty());
+        }
+    }
+    EXPECT_TRUE(document.automationOpen());
+    EXPECT_EQ(Sources(), "From A.");
+    EXPECT_TRUE(windows.commands.empty());
+    EXPECT_TRUE(windows.visible);
+    EXPECT_EQ(windows.cancels, 0);
+    // What needs no connection is anyone's.
+    EXPECT_EQ(Invoke(tq::kDispGetVisible, {}, ":1.11"), 1);
+    EXPECT_EQ(Invoke(tq::kDispTranVersion, {pa::Bstr({})}, ":1.11"), 0);
+
+    EXPECT_EQ(Invoke(tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})}, ":1.10"), 0);
+    EXPECT_EQ(std::get<int32_t>(lastArgs[1]), 0);
+    EXPECT_EQ(Utf8Of(lastArgs[3]), "From A.  ");
+    tq::DocumentCallerGone(document, ":1.11");
+    EXPECT_TRUE(document.automationOpen());
+    tq::DocumentCallerGone(document, ":1.10");
+    EXPECT_FALSE(document.automationOpen());
+    EXPECT_EQ(Invoke(tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("B")}, ":1.11"), 0);
+    EXPECT_EQ(document.callerName(), ":1.11");
+}
+
+// No call waits on a box: what the call would have shown is its code, and the message
+// bar says it.
+TEST_F(AutomationTest, BoxesACallWouldRaiseBecomeItsCode) {
+    ASSERT_EQ(Invoke(tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}), 0);
+    std::string many;
+    for (int i = 1; i <= 10000; ++i) many += "Line " + std::to_string(i) + ". ";
+    EXPECT_EQ(Invoke(tq::kDispTranStart, {pa::I4(0), Text(many.c_str()), pa::I4(1), pa::I4(1), pa::I4(0)}),
+              tq::kErrSentenceLimit);
+    EXPECT_EQ(doc.GetSentenceCount(), 9999);
+    EXPECT_TRUE(StatusShows("最大処理行数を超えています"));
+
+    // A question (a long text into a long document) is answered as nobody there would.
+    ASSERT_EQ(Invoke(tq::kDispTranStart, {pa::I4(0), Text(""), pa::I4(1), pa::I4(1), pa::I4(0)}), 0);
+    std::string long1, long2;
+    for (int i = 1; i <= 2100; ++i) long1 += "First " + std::to_string(i) + ". ";
+    for (int i = 1; i <= 2100; ++i) long2 += "Second " + std::to_string(i) + ". ";
+    ASSERT_EQ(Invoke(tq::kDispTranStart, {pa::I4(0), Text(long1.c_str()), pa::I4(1), pa::I4(0), pa::I4(0)}), 0);
+    EXPECT_EQ(Invoke(tq::kDispTranStart, {pa::I4(0), Text(long2.c_str()), pa::I4(1), pa::I4(0), pa::I4(0)}),
+              tq::kCallerOtherError);
+    EXPECT_EQ(doc.GetSentenceCount(), 2100);
+    // The method's own codes stay as they are.
+    EXPECT_EQ(Invoke(tq::kDispTranStart, {pa::I4(1), Text((dir / "none.txt").c_str()), pa::I4(1), pa::I4(0), pa::I4(0)}),
+              tq::kCallerNoFile);
+    EXPECT_TRUE(messages->boxes.empty());
+}
+
+// A caller's text never goes into the user's file or over the user's unsaved work.
+TEST_F(AutomationTest, CallersTextNeverTakesTheUsersDocument) {
+    const std::filesystem::path usersFile = dir / "users.EDR";
+    std::ofstream(usersFile) << "the user's file";
+    struct Case {
+        const char* what;
+        bool named;      // the user's file is open
+        bool modified;   // the user has changes
+        int32_t clear;
+        int32_t result;
+        std::string sources;  // afterwards
+    };
+    const Case cases[] = {
+        {"changed file, clear", true, true, 1, tq::kCallerUserDocument, "Users text."},
+        {"changed file, insert", true, true, 0, tq::kCallerUserDocument, "Users text."},
+        {"changed untitled work", false, true, 1, tq::kCallerUserDocument, "Users text."},
+        {"unchanged file, clear", true, false, 1, 0, "From the caller."},
+        {"unchanged file, insert", true, false, 0, 0, "From the caller."},
+    };
+    for (const Case& c : cases) {
+        document.TranClose();
+        document.OpenNewDocument();
+        view.ResetDocument();
+        Add("Users text.");
+        if (c.named) document.SetPathName(usersFile.c_str(), false);
+        document.SetModifiedFlag(c.modified);
+        windows = RecordingAutomationWindows();
+        ASSERT_EQ(document.TranOpen(1, 1, "caller"), 0) << c.what;
+        EXPECT_EQ(document.TranStart(0, "From the caller.", 1, c.clear, 1), c.result) << c.what;
+        EXPECT_EQ(Sources(), c.sources) << c.what;
+        if (c.result < 0) {
+            // Refused before anything took effect.
+            EXPECT_EQ(document.GetPathName().str(), c.named ? usersFile.string() : "") << c.what;
+            EXPECT_TRUE(windows.returnItems.empty()) << c.what;
+            EXPECT_TRUE(windows.commands.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(document.GetPathName().str(), "") << c.what;
+        EXPECT_EQ(Utf8(document.GetTitle().str()), "無題") << c.what;
+        // The caller's own document takes its next texts, changed as it is.
+        document.SetModifiedFlag(true);
+        EXPECT_EQ(document.TranStart(0, "Again.", 1, 1, 0), 0) << c.what;
+        EXPECT_EQ(Sources(), "Again.") << c.what;
+        // A save asks for a name; the user's file is never written.
+        EXPECT_FALSE(document.DoFileSave()) << c.what;
+    }
+    std::ifstream in(usersFile);
+    std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, "the user's file");
 }
 
 TEST_F(AutomationTest, SuspendedPaneIsGivenBackByClose) {

@@ -1,6 +1,7 @@
 // The running tq as other programs drive it: TrnsTQ.Document through the stock
-// `gdbus call` command line and through our own automation client, and copy data that
-// names a file to open, all on the test's own session bus and display.
+// `gdbus call` command line, through our own automation client and through callers on
+// bus connections of their own, and copy data that names a file to open, all on the
+// test's own session bus and display.
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +24,10 @@
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
 #include "tq/workspace/workspace_ids.h"
+#include "platform/automation/testing/other_connection.h"
+#include "tq/workspace/tests_gui/x_screen.h"
+// Last: Xlib's macros clash with other headers.
+#include "tq/workspace/tests_gui/fake_user_input.h"
 
 namespace tq_testing {
 namespace {
@@ -51,22 +58,6 @@ GdbusReply InvokeWithGdbus(int dispid, const std::string& args) {
                  std::to_string(dispid) + " \"" + args + "\"");
 }
 
-// A BSTR argument in GVariant text form: the UTF-16LE bytes of the text.
-std::string BstrText(const std::string& utf8) {
-    std::string out = "<@ay [";
-    const std::u16string text = platform::Utf8ToUtf16(utf8);
-    bool first = true;
-    for (char16_t c : text) {
-        for (unsigned byte : {static_cast<unsigned>(c & 0xFF), static_cast<unsigned>(c >> 8)}) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%s0x%02x", first ? "" : ", ", byte);
-            out += hex;
-            first = false;
-        }
-    }
-    return out + "]>";
-}
-
 // The I4 result of a reply "(result, [args])".
 int ResultOf(const GdbusReply& reply) {
     std::smatch m;
@@ -81,26 +72,62 @@ int IntArgOf(const GdbusReply& reply, size_t index) {
         values.push_back(std::stoi((*it)[1]));
     return index < values.size() ? values[index] : 9999;
 }
-// The text of the reply's last argument (a BSTR of UTF-16LE bytes).
-std::string LastTextOf(const GdbusReply& reply) {
-    const size_t start = reply.text.rfind('<');
-    if (start == std::string::npos) return "";
-    std::string last = reply.text.substr(start);
-    std::u16string text;
-    std::vector<unsigned> bytes;
-    const std::regex hex(R"(0x([0-9a-f]{2}))");
-    for (auto it = std::sregex_iterator(last.begin(), last.end(), hex); it != std::sregex_iterator(); ++it)
-        bytes.push_back(static_cast<unsigned>(std::stoul((*it)[1], nullptr, 16)));
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
-    return platform::Utf16ToUtf8(text);
-}
-
 // The desktop clipboard's text, as another program reads it.
 std::string ClipboardText() {
     platform::WxClipboard clipboard;
     bool hasText = false;
     std::optional<platform::ClipboardContent> content = clipboard.Get(&hasText);
     return content && hasText ? content->text : std::string();
+}
+
+// A caller's reply: the I4 result and the final arguments.
+struct Reply {
+    int32_t result = 9999;
+    std::vector<pa::DispArg> args;
+    // TranGet's code, its second argument.
+    int32_t Code() const { return args.size() > 1 ? std::get<int32_t>(args[1]) : 9999; }
+    std::string Text(size_t index) const {
+        return platform::Utf16ToUtf8(pa::Utf16FromBstr(std::get<pa::BstrBytes>(args.at(index))));
+    }
+};
+
+Reply Call(OtherConnection& caller, int32_t dispid, std::vector<pa::DispArg> args) {
+    Reply reply;
+    reply.args = std::move(args);
+    try {
+        reply.result = caller.Invoke(tq::kDocumentProgId, dispid, reply.args);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "dispid " << dispid << ": " << e.what();
+    }
+    return reply;
+}
+
+pa::DispArg Text(const std::string& utf8) {
+    return pa::Bstr(pa::BstrFromUtf16(platform::Utf8ToUtf16(utf8)));
+}
+
+// The title of a program's main window (_NET_WM_NAME, UTF-8), as the desktop shows it.
+std::string WindowTitleOf(pid_t pid) {
+    FakeUserInput screen(kDisplay);
+    XWindowAttributes attributes;
+    const Window window = screen.WindowOf(pid, &attributes);
+    if (!window) return "";
+    Display* display = XOpenDisplay(kDisplay.c_str());
+    if (!display) return "";
+    std::string title;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<const char*>(data), items);
+    }
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return title;
 }
 
 class AutomationProgramTest : public ProgramTest {
@@ -125,7 +152,9 @@ class AutomationProgramTest : public ProgramTest {
     }
 };
 
-TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
+// The stock `gdbus call` command line is a caller too; each call is a caller of its own
+// that leaves the bus at once, and its connection with it.
+TEST_F(AutomationProgramTest, GdbusCallsAreServedAndALeavingCallerFreesTheConnection) {
     pid_t pid = StartTq({"/EJ"});
     auto& bus = pa::AutomationBus::Instance();
     ASSERT_TRUE(bus.WaitForName(tq::kDocumentProgId, 30s));
@@ -138,27 +167,10 @@ TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
     GdbusReply open = InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]");
     ASSERT_TRUE(open.ok) << open.text;
     EXPECT_EQ(ResultOf(open), 0) << open.text;
-    EXPECT_EQ(ResultOf(InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]")), -2);
-
-    const std::string english = "The river is long. I will walk.";
-    GdbusReply start =
-        InvokeWithGdbus(tq::kDispTranStart, "[<0>, " + BstrText(english) + ", <1>, <1>, <1>]");
-    ASSERT_TRUE(start.ok) << start.text;
-    EXPECT_EQ(ResultOf(start), 0) << start.text;
-
-    // The caller polls: the Japanese side reaches the clipboard once the run is done.
-    std::string japanese;
-    EXPECT_TRUE(PumpEventsUntil([&] {
-        GdbusReply copy = InvokeWithGdbus(tq::kDispTranGet, "[<2>, <0>, <@ay []>, <@ay []>]");
-        if (!copy.ok || IntArgOf(copy, 1) != 0) return false;
-        japanese = ClipboardText();
-        return japanese.find("です") != std::string::npos && japanese.find("私") != std::string::npos;
-    }, 60s)) << japanese;
-
-    get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>, <@ay []>]");
-    ASSERT_TRUE(get.ok) << get.text;
-    EXPECT_EQ(IntArgOf(get, 1), 0) << get.text;
-    EXPECT_EQ(LastTextOf(get), "The river is long.  I will walk.  ") << get.text;
+    // The caller that opened has gone: the next one may open.
+    EXPECT_TRUE(PumpEventsUntil([] {
+        return ResultOf(InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]")) == 0;
+    }, 30s));
 
     // Our own client finds the registered program's object and reads its version.
     {
@@ -172,16 +184,124 @@ TEST_F(AutomationProgramTest, GdbusOpensTranslatesReadsBackAndCloses) {
         EXPECT_EQ(driver.Invoke(tq::kDispGetVisible, args), 1);
     }
 
-    GdbusReply close = InvokeWithGdbus(tq::kDispTranClose, "[]");
-    ASSERT_TRUE(close.ok) << close.text;
-    get = InvokeWithGdbus(tq::kDispTranGet, "[<0>, <0>, <@ay []>, <@ay []>]");
-    EXPECT_EQ(IntArgOf(get, 1), -1) << get.text;
     // A malformed call is refused by name.
     GdbusReply bad = InvokeWithGdbus(tq::kDispTranOpen, "[<1>]");
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(bad.text.find("BadParamCount"), std::string::npos) << bad.text;
 
     CloseTq(pid);
+}
+
+// A caller on a connection of its own opens, hands a text over, lets tq translate it
+// and reads both sides back: the English as text, the Japanese as text and on the
+// clipboard.
+TEST_F(AutomationProgramTest, CallerReadsBothSidesOfItsTranslationBack) {
+    pid_t pid = StartTq({"/EJ"});
+    ASSERT_TRUE(pa::AutomationBus::Instance().WaitForName(tq::kDocumentProgId, 30s));
+    OtherConnection caller;
+    ASSERT_EQ(Call(caller, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, 0);
+    ASSERT_EQ(Call(caller, tq::kDispTranStart,
+                   {pa::I4(0), Text("The river is long. I will walk."), pa::I4(1), pa::I4(1), pa::I4(1)})
+                  .result,
+              0);
+
+    // The caller polls until the run is done.
+    std::string japanese;
+    EXPECT_TRUE(PumpEventsUntil([&] {
+        Reply get = Call(caller, tq::kDispTranGet, {pa::I4(2), pa::I4(0), Text(""), pa::Bstr({})});
+        if (get.Code() != 0) return false;
+        japanese = get.Text(3);
+        return japanese.find("です") != std::string::npos && japanese.find("私") != std::string::npos;
+    }, 60s)) << japanese;
+    EXPECT_EQ(ClipboardText(), platform::Utf8ToSjis(japanese));
+
+    Reply get = Call(caller, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(get.Code(), 0);
+    EXPECT_EQ(get.Text(3), "The river is long.  I will walk.  ");
+
+    Call(caller, tq::kDispTranClose, {});
+    EXPECT_EQ(Call(caller, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})}).Code(), -1);
+    CloseTq(pid);
+}
+
+// Two callers on connections of their own: the one refused cannot act on the other's
+// connection; once the holder leaves the bus, the other may open.
+TEST_F(AutomationProgramTest, RefusedCallerCannotActOnTheHoldersConnection) {
+    StartTq({"/EJ"});
+    ASSERT_TRUE(pa::AutomationBus::Instance().WaitForName(tq::kDocumentProgId, 30s));
+    auto holder = std::make_unique<OtherConnection>();
+    OtherConnection other;
+    ASSERT_EQ(Call(*holder, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, 0);
+    ASSERT_EQ(Call(*holder, tq::kDispTranStart, {pa::I4(0), Text("Text of the holder."), pa::I4(1), pa::I4(1), pa::I4(0)})
+                  .result,
+              0);
+
+    EXPECT_EQ(Call(other, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, -2);
+    EXPECT_EQ(Call(other, tq::kDispTranStart, {pa::I4(0), Text("Text of the other."), pa::I4(1), pa::I4(1), pa::I4(1)})
+                  .result,
+              -2);
+    Reply stolen = Call(other, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(stolen.Code(), -2);
+    EXPECT_EQ(stolen.Text(3), "");
+    Call(other, tq::kDispTranClose, {});
+
+    Reply mine = Call(*holder, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(mine.Code(), 0);
+    EXPECT_EQ(mine.Text(3), "Text of the holder.  ");
+
+    holder.reset();
+    EXPECT_TRUE(PumpEventsUntil([&] {
+        return Call(other, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result == 0;
+    }, 30s));
+}
+
+// A text over the sentence limit is answered at once with the limit's code; no box
+// waits on the display for someone to click it.
+TEST_F(AutomationProgramTest, TextOverTheSentenceLimitIsAnsweredAtOnce) {
+    StartTq({"/EJ"});
+    ASSERT_TRUE(pa::AutomationBus::Instance().WaitForName(tq::kDocumentProgId, 30s));
+    OtherConnection caller;
+    ASSERT_EQ(Call(caller, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, 0);
+    std::string many;
+    for (int i = 1; i <= 10000; ++i) many += "Line " + std::to_string(i) + ". ";
+    // The call fails by its timeout should a box hold it.
+    EXPECT_EQ(Call(caller, tq::kDispTranStart, {pa::I4(0), Text(many), pa::I4(1), pa::I4(1), pa::I4(0)}).result,
+              -5000);
+    Reply get = Call(caller, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(get.Code(), 0);
+    EXPECT_NE(get.Text(3).find("Line 9999.  "), std::string::npos);
+    EXPECT_EQ(get.Text(3).find("Line 10000."), std::string::npos);
+    SaveScreenArea(0, 0, 1280, 1024, (dir / "sentence_limit.png").string());
+}
+
+// The user's file is open: a caller's clear gives the caller a new untitled document,
+// and the user's file is left as it is.
+TEST_F(AutomationProgramTest, CallersClearLeavesTheUsersFile) {
+    const std::filesystem::path usersFile = dir / "users.txt";
+    std::ofstream(usersFile) << "The user wrote this.\n";
+    pid_t pid = StartTq({"/EJ", usersFile.string()});
+    ASSERT_TRUE(pa::AutomationBus::Instance().WaitForName(tq::kDocumentProgId, 30s));
+    std::string title;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        title = WindowTitleOf(pid);
+        return title.rfind("users.", 0) == 0;
+    }, 30s)) << title;
+
+    OtherConnection caller;
+    ASSERT_EQ(Call(caller, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, 0);
+    ASSERT_EQ(Call(caller, tq::kDispTranStart, {pa::I4(0), Text("From the caller."), pa::I4(1), pa::I4(1), pa::I4(1)})
+                  .result,
+              0);
+    EXPECT_TRUE(PumpEventsUntil([&] {
+        title = WindowTitleOf(pid);
+        return title.rfind("無題", 0) == 0;
+    }, 30s)) << title;
+    Reply get = Call(caller, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(get.Text(3), "From the caller.  ");
+    std::ifstream in(usersFile);
+    std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, "The user wrote this.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "users.EDR"));
 }
 
 TEST_F(AutomationProgramTest, CopyDataFromAnotherProgramOpensTheFile) {
@@ -212,7 +332,6 @@ TEST_F(AutomationProgramTest, CopyDataFromAnotherProgramOpensTheFile) {
 TEST_F(AutomationProgramTest, StartedForAutomationEndsWhenItsLastHolderLetsGo) {
     pid_t pid = StartForAutomation();
     EXPECT_EQ(ResultOf(InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]")), 0);
-    EXPECT_EQ(ResultOf(InvokeWithGdbus(tq::kDispTranOpen, "[<1>, <1>, <@ay []>]")), -2);
     {
         pa::DispatchDriver driver;
         ASSERT_TRUE(driver.AttachRunning(tq::kDocumentProgId));
