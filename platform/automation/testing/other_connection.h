@@ -44,15 +44,16 @@ class OtherConnection {
     GDBusConnection* connection() const { return connection_; }
 
     // Invokes a method of the object that owns `busName`; answers its result and puts
-    // the final argument values into `args`. Throws when the call fails.
+    // the final argument values into `args`. Throws when the call fails or has no answer
+    // within `timeoutMs`.
     int32_t Invoke(const std::string& busName, int32_t dispid,
-                   std::vector<platform::automation::DispArg>& args) {
+                   std::vector<platform::automation::DispArg>& args, int timeoutMs = 10000) {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(
             connection_, busName.c_str(), platform::automation::kObjectPath,
             platform::automation::kInterface, "Invoke",
             g_variant_new("(i@av)", dispid, platform::automation::ArgsToVariantArray(args)),
-            G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, &error);
+            G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
         if (!reply) {
             std::string message = error->message;
             g_error_free(error);

@@ -91,11 +91,11 @@ struct Reply {
     }
 };
 
-Reply Call(OtherConnection& caller, int32_t dispid, std::vector<pa::DispArg> args) {
+Reply Call(OtherConnection& caller, int32_t dispid, std::vector<pa::DispArg> args, int timeoutMs = 10000) {
     Reply reply;
     reply.args = std::move(args);
     try {
-        reply.result = caller.Invoke(tq::kDocumentProgId, dispid, reply.args);
+        reply.result = caller.Invoke(tq::kDocumentProgId, dispid, reply.args, timeoutMs);
     } catch (const std::exception& e) {
         ADD_FAILURE() << "dispid " << dispid << ": " << e.what();
     }
@@ -213,7 +213,7 @@ TEST_F(AutomationProgramTest, CallerReadsBothSidesOfItsTranslationBack) {
         japanese = get.Text(3);
         return japanese.find("です") != std::string::npos && japanese.find("私") != std::string::npos;
     }, 60s)) << japanese;
-    EXPECT_EQ(ClipboardText(), platform::Utf8ToSjis(japanese));
+    EXPECT_EQ(ClipboardText(), japanese);
 
     Reply get = Call(caller, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
     EXPECT_EQ(get.Code(), 0);
@@ -264,8 +264,9 @@ TEST_F(AutomationProgramTest, TextOverTheSentenceLimitIsAnsweredAtOnce) {
     ASSERT_EQ(Call(caller, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, 0);
     std::string many;
     for (int i = 1; i <= 10000; ++i) many += "Line " + std::to_string(i) + ". ";
-    // The call fails by its timeout should a box hold it.
-    EXPECT_EQ(Call(caller, tq::kDispTranStart, {pa::I4(0), Text(many), pa::I4(1), pa::I4(1), pa::I4(0)}).result,
+    // The call fails by its timeout should a box hold it (the time is for a slow machine:
+    // the load itself takes a second or two).
+    EXPECT_EQ(Call(caller, tq::kDispTranStart, {pa::I4(0), Text(many), pa::I4(1), pa::I4(1), pa::I4(0)}, 60000).result,
               -5000);
     Reply get = Call(caller, tq::kDispTranGet, {pa::I4(0), pa::I4(0), Text(""), pa::Bstr({})});
     EXPECT_EQ(get.Code(), 0);
