@@ -26,14 +26,6 @@ namespace tq {
 
 namespace {
 
-constexpr int32_t kDone = kCallerDone;
-constexpr int32_t kNotOpen = kCallerNotOpen;
-constexpr int32_t kAlreadyOpen = kCallerAlreadyOpen;
-constexpr int32_t kNoFile = kCallerNoFile;
-constexpr int32_t kUserDocument = kCallerUserDocument;
-constexpr int32_t kUnknownType = kCallerUnknownType;
-constexpr int32_t kNoView = kCallerNoView;
-
 // The clipboard text a return looks up: at most 1,023 bytes, never half a double-byte
 // character.
 constexpr size_t kLookupBufferBytes = 1024;
@@ -61,12 +53,12 @@ void CWembleDoc::SetVisible(int32_t show) {
 }
 
 int32_t CWembleDoc::TranOpen(int32_t mode, int32_t value, const CString& title) {
-    if (automationOpen_) return kAlreadyOpen;
-    if (mode != 1) return kUnknownType;
+    if (automationOpen_) return kCallerAlreadyOpen;
+    if (mode != 1) return kCallerUnknownType;
     callerValue_ = value;
     callerTitle_ = title;
     automationOpen_ = true;
-    return kDone;
+    return kCallerDone;
 }
 
 void CWembleDoc::TranClose() {
@@ -83,10 +75,10 @@ void CWembleDoc::TranClose() {
 }
 
 int32_t CWembleDoc::TranSetup() {
-    if (!automationOpen_) return kNotOpen;
+    if (!automationOpen_) return kCallerNotOpen;
     TheSettings().setupSheetPage = g_TranslationDirection == 0 ? 0 : 1;
     if (windows_) windows_->PostFrameCommand(kCmdSettings);
-    return kDone;
+    return kCallerDone;
 }
 
 CString CWembleDoc::TranVersion() {
@@ -97,20 +89,20 @@ CString CWembleDoc::TranVersion() {
 }
 
 int32_t CWembleDoc::TranDict(const CString& word) {
-    if (!automationOpen_) return kNotOpen;
+    if (!automationOpen_) return kCallerNotOpen;
     PendingLookupWord() = word.str();
     if (windows_) windows_->PostFrameCommand(kCmdDictionaryLookup);
-    return kDone;
+    return kCallerDone;
 }
 
 CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) {
-    int32_t code = kDone;
+    int32_t code = kCallerDone;
     CString text;
     ViewPane* pane = view_ ? view_->pane() : nullptr;
     if (!pane) {
-        code = kNoView;
+        code = kCallerNoView;
     } else if (!automationOpen_) {
-        code = kNotOpen;
+        code = kCallerNotOpen;
     } else {
         switch (type) {
             case 0:
@@ -129,7 +121,7 @@ CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) 
                 break;
             }
             default:
-                code = kUnknownType;
+                code = kCallerUnknownType;
                 break;
         }
     }
@@ -155,11 +147,11 @@ bool CWembleDoc::TakeDocumentForCaller() {
 
 int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addReturnItem,
                               int32_t clear, int32_t start) {
-    if (!automationOpen_) return kNotOpen;
+    if (!automationOpen_) return kCallerNotOpen;
     ViewPane* pane = view_ ? view_->pane() : nullptr;
-    if (!pane) return kNoView;
+    if (!pane) return kCallerNoView;
     const bool changesContent = clear || (type >= 0 && type <= 2);
-    if (changesContent && !TakeDocumentForCaller()) return kUserDocument;
+    if (changesContent && !TakeDocumentForCaller()) return kCallerUserDocument;
     if (returnItemShown_ && windows_) windows_->RemoveReturnItem();
     returnItemShown_ = false;
     auto& state = TheWorkspace();
@@ -195,20 +187,20 @@ int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addRetu
             if (!data.IsEmpty()) pane->LoadTextAt(at, data.str().c_str(), data.GetLength());
             break;
         case 1:
-            if (data.IsEmpty() || !FileExists(data)) return kNoFile;
+            if (data.IsEmpty() || !FileExists(data)) return kCallerNoFile;
             pane->LoadTextAt(at, data.str().c_str(), -1);
             break;
         case 2:
             pane->PasteAtEnd(clear ? 1 : 0, 0);
             break;
         default:
-            return kUnknownType;
+            return kCallerUnknownType;
     }
     if (start) {
         pane->PutCaret(sentence, 0, kKindJapanese);
         if (windows_) windows_->PostFrameCommand(kCmdTranslate);
     }
-    return kDone;
+    return kCallerDone;
 }
 
 void CWembleDoc::OnReturnToCaller() {
