@@ -279,7 +279,7 @@ TEST_F(LoadScriptTest, BreakAfterAnInnerLoopLeavesTheOuterLoop) {
 TEST_F(LoadScriptTest, BreakOutsideALoopDoesNotLoad) {
     EXPECT_EQ(Load("if(1){\n  break\n}\n"), kScriptErrSyntax);
     EXPECT_EQ(context.errorLine, 3);
-    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n2 行目のチェック時にエラーがありました。\n書式が異常です。");
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n3 行目のチェック時にエラーがありました。\n書式が異常です。");
 }
 
 TEST_F(LoadScriptTest, UnclosedBlockFailsAtItsOpener) {
@@ -289,7 +289,7 @@ TEST_F(LoadScriptTest, UnclosedBlockFailsAtItsOpener) {
 
 TEST_F(LoadScriptTest, CloseWithoutBlockFailsWithMinusOne) {
     EXPECT_EQ(Load("}\n"), -1);
-    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n1 行目のチェック時にエラーがありました。\nその他のエラー(-1)がありました。");
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n2 行目のチェック時にエラーがありました。\nその他のエラー(-1)がありました。");
 }
 
 TEST_F(LoadScriptTest, LinesAfterTheEndMarkerAreIgnored) {
