@@ -48,6 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"$r = kanaconv(\"ｱｲｳﾀﾞ\", $o)", "1", "アイウダ"},
         TextCase{"$r = kanaconv(\"abc\", $o)", "0", nullptr}));
 
+// kanaconv tells a conversion by what it wrote, not by its length: every class of
+// half-width kana, whether it grows (ｱ to ア) or keeps its length (ｶﾞ to ガ).
+INSTANTIATE_TEST_SUITE_P(
+    KanaClasses, TextFunctionTest,
+    ::testing::Values(
+        TextCase{"$r = kanaconv(\"ｱｶﾝ\", $o)", "1", "アカン"},
+        TextCase{"$r = kanaconv(\"ｧｨｩｪｫｬｭｮｯ\", $o)", "1", "ァィゥェォャュョッ"},
+        TextCase{"$r = kanaconv(\"ｶﾞｷﾞ\", $o)", "1", "ガギ"},
+        TextCase{"$r = kanaconv(\"ｻﾞﾀﾞﾊﾞ\", $o)", "1", "ザダバ"},
+        TextCase{"$r = kanaconv(\"ﾊﾟﾋﾟﾎﾟ\", $o)", "1", "パピポ"},
+        TextCase{"$r = kanaconv(\"ｳﾞ\", $o)", "1", "ヴ"},
+        TextCase{"$r = kanaconv(\"ﾞﾟ\", $o)", "1", "゛゜"},
+        TextCase{"$r = kanaconv(\"ｱﾞ\", $o)", "1", "ア゛"},
+        TextCase{"$r = kanaconv(\"｡｢｣､･ｰ\", $o)", "1", "。「」、・ー"},
+        TextCase{"$r = kanaconv(\"xｶﾞ\", $o)", "1", "xガ"},
+        TextCase{"$r = kanaconv(\"ガギ\", $o)", "0", nullptr},
+        TextCase{"$r = kanaconv(\"\", $o)", "0", nullptr}));
+
 TEST_F(ToolCommandTest, KanaConvNeedsAViewWithItsPane) {
     toolView.hasPane = false;
     WriteScript("t.usc", "$r = kanaconv(\"ｱ\", $o)\n</SCRIPT>");
