@@ -118,9 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"１２３ＡＢｚ\n", true, 1, -7, "123ABz\n"},
         FilterCase{"「引用」、（注）：＄１００％\n", true, 3, 1, "[],():$100%\n"},
         FilterCase{"ok\n漢x\nend\n", true, 3, 2, "ok\nx\nend\n"},
-        FilterCase{"\xA9 2024\xB1\r\nnext\r\n", false, 1, -7, "(C) 2024+/-\nnext\n"},
-        FilterCase{"\xD1\xA4\xDF", false, 1, -7, " -- Sectionfl"},
-        FilterCase{"", false, 1, -7, ""}));
+        FilterCase{"", false, 1, -7, ""},
+        // Half-width katakana have no ASCII form: they stay as they are, and the result
+        // names the last line that holds one.
+        FilterCase{"ok\nｶﾀｶﾅ 2024\r\nnext\r\n", true, 3, 2, "ok\n\xB6\xC0\xB6\xC5 2024\nnext\n"},
+        FilterCase{"\xA0\xA1\xDF\xDE\n\x82\x50\n", false, 3, 1, "\xA0\xA1\xDF\xDE\n1\n"},
+        FilterCase{"ｱ\nｲ\n", true, 3, 2, "\xB1\n\xB2\n"},
+        FilterCase{"（ﾃｽﾄ）\n", true, 3, 1, "(\xC3\xBD\xC4)\n"}));
 
 TEST_F(AsciiFilterTest, TableReplacesCharactersBeforeTheConversion) {
     const std::string table = Sjis("# names\n\n日\tNichi\n本\tHon\t(comment)\nno tab here\n語\tGo\n");
@@ -155,10 +159,11 @@ TEST_F(AsciiFilterTest, LinesThatGrowPastTheirBuffersEndTheConversion) {
     Outcome replacedTooLong = Filter("ok\n" + nichi + "\n", Sjis("日\t") + "ABCDEFGHI\n");
     EXPECT_EQ(replacedTooLong.result, tq::kAsciiFilterFailed);
     EXPECT_EQ(replacedTooLong.line, 2);
-    // 2,040 half-width bytes spelled with seven letters each pass 8,192 bytes.
-    Outcome convertedTooLong = Filter(nichi + "\n", Sjis("日\t") + std::string(8, '\xA4') + "\n");
-    EXPECT_EQ(convertedTooLong.result, tq::kAsciiFilterFailed);
-    EXPECT_EQ(convertedTooLong.line, 1);
+    // Half-width bytes a replacement brings are kept as they are: the line does not grow.
+    Outcome halfWidth = Filter(nichi + "\n", Sjis("日\t") + std::string(8, '\xA4') + "\n");
+    EXPECT_EQ(halfWidth.result, tq::kAsciiFilterIncomplete);
+    EXPECT_EQ(halfWidth.line, 1);
+    EXPECT_EQ(halfWidth.text, std::string(255 * 8, '\xA4') + "\n");
 }
 
 TEST_F(AsciiFilterTest, FilesThatDoNotOpenGiveZero) {
