@@ -15,7 +15,7 @@ struct CodeText {
 constexpr CodeText kCodeTexts[] = {
     {kScriptErrInit, "初期化時のエラーです。", ""},
     {kScriptErrRunning, "既にスクリプトが実行中です。", ""},
-    {kScriptErrLineTooLong, "１行の文字数が多すぎます。", ""},
+    {kScriptErrLineTooLong, "１行の文字数が多すぎます。（1,024バイトまで）", ""},
     {kScriptErrNoMemory, "メモリ確保に失敗しました。", ""},
     {kScriptErrMemory, "メモリ関連のエラーです。", ""},
     {kScriptErrFileNotFound, "ファイルが見つかりません。", ""},

@@ -35,7 +35,7 @@ int AskStopScript(ScriptContext& context, const std::string& name, int code, int
     return AskYesNoText(format.c_str(), name, line, group, message) ? 1 : 0;
 }
 
-int16_t ExecuteScript(ScriptContext& context) {
+int32_t ExecuteScript(ScriptContext& context) {
     context.current = 0;
     const int maxNesting =
         static_cast<int>(platform::AppProfile::Current().GetProfileInt("SCRIPT", "MAX_REC_NUM", 3));
