@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "b" + std::string(119999, 'a') + "\n"},
         WholeLineCase{"ExpansionAtTheEndOfALongLine", "s/b/" + std::string(2000, 'y') + "/\n",
                       std::string(101000, 'x') + "b\n", std::string(101000, 'x') + std::string(2000, 'y') + "\n"},
-        WholeLineCase{"AnchorsSeeTheWholeLine", "s/^/</\ns/$/>/\n", std::string(300000, 'x') + "\nend\n",
+        WholeLineCase{"AnchorsSeeTheWholeLine", "s/^./<&/\ns/.$/&>/\n", std::string(300000, 'x') + "\nend\n",
                       "<" + std::string(300000, 'x') + ">\n<end>\n"},
         WholeLineCase{"LastLineWithoutLineBreak", "$s/x$/E/\n", "a\n" + std::string(150000, 'x'),
                       "a\n" + std::string(149999, 'x') + "E\n"},
