@@ -590,7 +590,8 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
             switch (c.kind) {
                 case kSubstitute:
                 case kSubstituteAll:
-                    if (!Substitute(c) && !tooLong_ && matchStatus_ == RegExecuteStatus::kCompleted) {
+                    if (!Substitute(c) && !tooLong_ &&
+                        matchStatus_ == RegExecuteStatus::kCompleted) {
                         matchStatus_ = RegExecuteStatus::kFailed;  // the expansion failed
                     }
                     if (tooLong_ || matchEnded(c)) lineDone = true;

@@ -231,8 +231,7 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
             }
             statementText = &compiled;
         }
-        if (int16_t rc = context.AddStatement(cls.type, cls.level, line, statementText);
-            rc < 0) {
+        if (int16_t rc = context.AddStatement(cls.type, cls.level, line, statementText); rc < 0) {
             fail(rc, line);
             break;
         }

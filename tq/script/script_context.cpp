@@ -113,7 +113,8 @@ int32_t ScriptContext::NewVariable(std::string_view name, ScriptValue** value) {
 }
 
 int32_t ScriptContext::FindVariable(std::string_view name) {
-    if (auto it = variableSlots_.find(std::string(name)); it != variableSlots_.end()) return it->second;
+    if (auto it = variableSlots_.find(std::string(name)); it != variableSlots_.end())
+        return it->second;
     ScriptValue* value = nullptr;
     return NewVariable(name, &value);
 }
@@ -134,7 +135,8 @@ int32_t ScriptContext::AddTextConstant(std::string_view literal) {
     if (!bare.empty() && bare.back() == '"') bare.remove_suffix(1);
     // Constants are looked up by their stored text: an escape literal ("\n") never
     // equals its own value, so each of its uses takes a slot of its own.
-    if (auto it = textConstants_.find(std::string(bare)); it != textConstants_.end()) return it->second;
+    if (auto it = textConstants_.find(std::string(bare)); it != textConstants_.end())
+        return it->second;
     ScriptValue* value = nullptr;
     const int32_t slot = NewVariable("_" + std::to_string(constantCount_), &value);
     ++constantCount_;

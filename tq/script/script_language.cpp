@@ -158,7 +158,9 @@ int16_t ClassifyScriptLine(std::string_view s, int* level, ScriptLineClass* resu
 
 int16_t TokenizeScriptStatement(std::string_view s, std::vector<ScriptToken>* tokens) {
     tokens->clear();
-    auto push = [&](std::string_view text, int16_t op) { tokens->push_back(ScriptToken{text, op, kOperandEmpty}); };
+    auto push = [&](std::string_view text, int16_t op) {
+        tokens->push_back(ScriptToken{text, op, kOperandEmpty});
+    };
     bool inLiteral = false;
     bool literalClosed = false;  // an operand that is a complete literal
     bool inParen = false;

@@ -252,7 +252,9 @@ int16_t RunScript(const char* file, ScriptView* view, const char* infile, const 
     } else {
         // Where a long script stopped does not fit the 16-bit result: any end is 0 or
         // more, exit0 -1.
-        result = run == 1 ? static_cast<int16_t>(std::min<int32_t>(ExecuteScript(*context), INT16_MAX)) : 0;
+        result = run == 1
+                     ? static_cast<int16_t>(std::min<int32_t>(ExecuteScript(*context), INT16_MAX))
+                     : 0;
     }
     context.reset();
     manager->running_ = nullptr;

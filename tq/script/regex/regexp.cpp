@@ -955,7 +955,8 @@ int RegSubstitute(const RegProgram* program, const char* replacement, char* dest
 
 int RegSubstituteAppend(const RegProgram* program, const char* replacement, std::string* out) {
     try {
-        if (program == nullptr || replacement == nullptr || out == nullptr) Fail("NULL parm to regsub");
+        if (program == nullptr || replacement == nullptr || out == nullptr)
+            Fail("NULL parm to regsub");
         Expand(program, replacement, [&](char c) { out->push_back(c); });
         return 0;
     } catch (const RegFailure&) {
