@@ -1,5 +1,8 @@
 #include "tq/script/script_manager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/atomic_file.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"
@@ -247,7 +250,11 @@ int16_t RunScript(const char* file, ScriptView* view, const char* infile, const 
     if (result < 0) {
         manager->lastErrorLine_ = context->errorLine;
     } else {
-        result = run == 1 ? ExecuteScript(*context) : 0;
+        // Where a long script stopped does not fit the 16-bit result: any end is 0 or
+        // more, exit0 -1.
+        result = run == 1
+                     ? static_cast<int16_t>(std::min<int32_t>(ExecuteScript(*context), INT16_MAX))
+                     : 0;
     }
     context.reset();
     manager->running_ = nullptr;
