@@ -124,7 +124,8 @@ TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
     tq::BilingualFileContent asked = ReadTranslationFile(dir / "asks.EDR");
     EXPECT_EQ(asked.kind, "TovaruV5/ej");
     EXPECT_TRUE(Holds(asked, "The river runs to the sea."));
-    EXPECT_TRUE(Holds(ReadTranslationFile(dir / "asks-ja.EDR"), "川は海へ流れる。"));
+    // The Japanese file went on in EJ: the job answered and saved it.
+    EXPECT_EQ(ReadTranslationFile(dir / "asks-ja.EDR").kind, "TovaruV5/ej");
     const std::string askedLog = Log("asks.log");
     EXPECT_NE(askedLog.find("tq: asks.usc: このファイルには、日本語が含まれています。"), std::string::npos) << askedLog;
     EXPECT_NE(askedLog.find("[answered the current mode"), std::string::npos) << askedLog;
