@@ -549,13 +549,15 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
     }
     TheSettings().SaveMainWndPlace(1);
     SaveBarLayout();
-    if (ScriptJob* job = ScriptJob::Answering(); job && app_.document()) {
-        // Nobody is there to answer the save question: the work goes to its backup.
-        CString backup;
-        if (app_.document()->WriteSessionEndBackup(&backup)) job->NoteUnsavedWork(backup);
-    } else if (event.CanVeto() && app_.document() && !app_.document()->SaveModified()) {
-        event.Veto();
-        return;
+    if (event.CanVeto() && app_.document()) {
+        if (ScriptJob* job = ScriptJob::Answering()) {
+            // Nobody is there to answer the save question: the work goes to its backup.
+            CString backup;
+            if (app_.document()->WriteSessionEndBackup(&backup)) job->NoteUnsavedWork(backup);
+        } else if (!app_.document()->SaveModified()) {
+            event.Veto();
+            return;
+        }
     }
     view_->OnDestroy();
     Destroy();
