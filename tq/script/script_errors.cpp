@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "tq/core/message_display.h"
+#include "tq/script/script_manager.h"
 
 namespace tq {
 namespace {
@@ -55,6 +56,7 @@ void ScriptErrorText(std::string* message, std::string* group, int code) {
 }
 
 void ShowScriptError(int kind, const std::string& name, int code, int line) {
+    if (CurrentScriptWorkspace().ReportScriptError(kind, name, code, line)) return;
     std::string message;
     ScriptErrorText(&message, nullptr, code);
     switch (kind) {

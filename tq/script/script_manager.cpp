@@ -110,6 +110,10 @@ ScriptManager::~ScriptManager() {
     if (g_pScriptManager == this) g_pScriptManager = nullptr;
 }
 
+void ScriptManager::StopRunning() {
+    if (running_) running_->stop = 1;
+}
+
 int16_t ScriptManager::Init(const char* scripts, const char* system, const char* temp,
                             const char* user, const char* work, int listKind) {
     if (g_pScriptManager != nullptr) return -1;

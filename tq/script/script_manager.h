@@ -78,6 +78,8 @@ class ScriptManager {
     int GetCapacity() const { return capacity_; }
     ScriptListEntry* GetEntry(int n);
     int32_t GetLastErrorLine() const { return lastErrorLine_; }
+    // The script of RunScript stops after its current statement (the session ends).
+    void StopRunning();
     int16_t GetUsage() const { return usage_; }
 
     // The workspace's services; a null one until the workspace installs its own.

@@ -27,18 +27,22 @@
 #include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/edit_commands.h"
-#include "tq/workspace/file_drop_target.h"
-#include "tq/workspace/jump_dlg.h"
-#include "tq/workspace/mode_preview_dlg.h"
 #include "tq/workspace/editor_pane.h"
-#include "tq/workspace/frame_word_commands.h"
+#include "tq/workspace/file_drop_target.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/frame_grammar_ui.h"
+#include "tq/workspace/frame_word_commands.h"
+#include "tq/workspace/jump_dlg.h"
+#include "tq/workspace/mail_menu.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/modal_dialogs.h"
+#include "tq/workspace/mode_preview_dlg.h"
 #include "tq/workspace/outside_requests.h"
 #include "tq/workspace/posted_command_router.h"
+#include "tq/workspace/print_commands.h"
 #include "tq/workspace/run_command_window.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/script_select_command.h"
 #include "tq/workspace/settings_command.h"
 #include "tq/workspace/view_pane.h"
@@ -46,8 +50,6 @@
 #include "tq/workspace/word_commands.h"
 #include "tq/workspace/workspace_bitmaps.h"
 #include "tq/workspace/workspace_dialogs.h"
-#include "tq/workspace/mail_menu.h"
-#include "tq/workspace/print_commands.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
@@ -530,7 +532,9 @@ void CMainFrame::OnPostedCommand(wxCommandEvent& event) {
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
     const auto& state = TheWorkspace();
-    if (event.CanVeto() && (state.ocrRunning || state.requests.reference || !IsEnabled())) {
+    // The reference-dictionary request does not hold the window: the program can always
+    // be closed, with the save question where there is work.
+    if (event.CanVeto() && (state.ocrRunning || !IsEnabled())) {
         event.Veto();
         return;
     }
@@ -545,9 +549,15 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
     }
     TheSettings().SaveMainWndPlace(1);
     SaveBarLayout();
-    if (event.CanVeto() && app_.document() && !app_.document()->SaveModified()) {
-        event.Veto();
-        return;
+    if (event.CanVeto() && app_.document()) {
+        if (ScriptJob* job = ScriptJob::Answering()) {
+            // Nobody is there to answer the save question: the work goes to its backup.
+            CString backup;
+            if (app_.document()->WriteSessionEndBackup(&backup)) job->NoteUnsavedWork(backup);
+        } else if (!app_.document()->SaveModified()) {
+            event.Veto();
+            return;
+        }
     }
     view_->OnDestroy();
     Destroy();
@@ -733,6 +743,7 @@ bool CMainFrame::RunProgramAndWait(const std::vector<std::string>& argv) {
     platform::SpawnResult started = platform::SpawnProcess(native);
     if (!started.ok()) return false;
     // The windows keep painting while the program runs.
+    ScopedNestedDispatch nested;
     while (platform::WaitProcess(started.pid, std::chrono::milliseconds(100)).status ==
            platform::WaitStatus::TimedOut) {
         wxTheApp->Yield(true);
@@ -755,6 +766,7 @@ void CMainFrame::GetFramePosition(int* x, int* y) {
 // ---- DocumentHost -------------------------------------------------------------------
 
 int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode, const CString& fileText) {
+    if (ScriptJob* job = ScriptJob::Answering()) return job->AnswerOpenMode(message, proposedMode);
     CModePreviewDlg dialog(this);
     dialog.message = message;
     dialog.newModeCaption = proposedMode;

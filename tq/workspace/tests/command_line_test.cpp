@@ -152,6 +152,9 @@ TEST(StartupRequests, FirstMatchingRowOfTheStartTable) {
         {"clip", with([](auto& r) { r.clip = 1; r.dictionary = 1; }), true, kCmdTranslate},
         {"translate", with([](auto& r) { r.translate = 1; }), true, kCmdTranslate},
         {"lookup", with([](auto& r) { r.dictionary = 1; }), true, kCmdReturnToCaller},
+        // The shown program opens the reference window as the task-bar program's does.
+        {"reference", with([](auto& r) { r.reference = 1; r.direction = 0; }), false, 1036},
+        {"browser reference", with([](auto& r) { r.browser = r.reference = 1; }), false, 1036},
         {"file", with([](auto& r) { r.fileKind = 6; r.requestFile = "a"; r.direction = 0; }), false,
          static_cast<int>(kMsgInstanceRequest)},
         {"direction", with([](auto& r) { r.direction = 0; }), false,
