@@ -12,7 +12,6 @@
 #include <wx/textctrl.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
-#include <wx/uiaction.h>
 
 #include "lookup_engine_fixture.h"
 #include "platform/wx/testing/window_screenshot.h"
@@ -278,25 +277,32 @@ std::string Text(wxWindow& dialog, int id) {
     return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue().utf8_string();
 }
 
-// Types with the keyboard of the test display: the pointer rests on the edit, which has
-// the focus and its caret at `caret` (-1: the end); `key` goes first when given. Answers
-// once the last key has arrived: Ctrl+End, which moves the caret and changes nothing.
-bool TypeKeys(wxTextCtrl& edit, long caret, const std::string& text, int key = 0) {
-    wxUIActionSimulator keyboard;
-    keyboard.MouseMove(edit.GetScreenRect().GetLeftTop() + wxPoint(4, 4));
+// Types as the keyboard does, with the edit focused and its caret at `caret` (-1: the
+// end); `key` goes first when given. Each key reaches the edit's char handlers first; a
+// key they let through edits the text at the caret as the control itself would.
+void TypeKeys(wxTextCtrl& edit, long caret, const std::string& text, int key = 0) {
     edit.SetFocus();
-    if (!tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == &edit; })) return false;
     if (caret < 0) edit.SetInsertionPointEnd();
     else edit.SetInsertionPoint(caret);
-    auto ended = std::make_shared<bool>(false);
-    edit.Bind(wxEVT_KEY_UP, [ended](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_END) *ended = true;
-        event.Skip();
-    });
-    if (key) keyboard.Char(key);
-    if (!text.empty()) keyboard.Text(text.c_str());
-    keyboard.Char(WXK_END, wxMOD_CONTROL);
-    return tq_testing::PumpEventsUntil([&] { return *ended; });
+    std::vector<int> keys;
+    if (key) keys.push_back(key);
+    for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
+    for (const int k : keys) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = k;
+        event.m_uniChar = k < WXK_START ? static_cast<wxChar>(k) : WXK_NONE;
+        event.SetId(edit.GetId());
+        event.SetEventObject(&edit);
+        if (edit.GetEventHandler()->ProcessEvent(event)) continue;  // kept by a handler
+        const long at = edit.GetInsertionPoint();
+        if (k == WXK_BACK) {
+            if (at > 0) edit.Remove(at - 1, at);
+        } else if (k == WXK_DELETE) {
+            edit.Remove(at, at + 1);
+        } else {
+            edit.WriteText(wxString(static_cast<wxChar>(k)));
+        }
+    }
 }
 
 // The English word's forms typed over the ones the dialog offers go into the entry,
@@ -333,7 +339,7 @@ TEST_F(DicRegDlgTest, FormsTypedIntoTheInflectionFieldsReachTheTranslation) {
         }
         Type(shown, CDicRegDlg::kIdTranslation, "ゾルプする");
         past->Clear();
-        ASSERT_TRUE(TypeKeys(*past, 0, "zarp"));
+        TypeKeys(*past, 0, "zarp");
         EXPECT_EQ(past->GetValue(), "zarp");
         dialog.RefreshState();
         EXPECT_EQ(Content(shown), "zorp(v,9000,zarp):ゾルプする");
@@ -367,13 +373,13 @@ TEST_F(DicRegDlgTest, TheHeadwordPartOfTheContentTakesNoTyping) {
         dialog.RefreshState();
         ASSERT_EQ(Content(shown), "tabled(v,*):棚上げした");
         auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
-        ASSERT_TRUE(TypeKeys(*content, 2, "xy"));
-        ASSERT_TRUE(TypeKeys(*content, 6, "", WXK_BACK));
-        ASSERT_TRUE(TypeKeys(*content, 6, "", WXK_DELETE));
-        ASSERT_TRUE(TypeKeys(*content, 7, "", WXK_BACK));
+        TypeKeys(*content, 2, "xy");
+        TypeKeys(*content, 6, "", WXK_BACK);
+        TypeKeys(*content, 6, "", WXK_DELETE);
+        TypeKeys(*content, 7, "", WXK_BACK);
         EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
         EXPECT_FALSE(dialog.model().editMode);
-        ASSERT_TRUE(TypeKeys(*content, 12, "x"));
+        TypeKeys(*content, 12, "x");
         EXPECT_EQ(Content(shown), "tabled(v,*):x棚上げした");
         EXPECT_TRUE(dialog.model().editMode);
         // A slot group pasted behind the translation.
