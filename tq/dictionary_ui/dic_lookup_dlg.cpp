@@ -54,7 +54,8 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
     tabBar_->AddPage(page, wxString::FromUTF8("英日"));
     tabBar_->AddPage(new wxPanel(tabBar_), wxString::FromUTF8("日英"));
 
-    // The word row: label, combo and the four buttons (dialog units of the design).
+    // The word row: label, combo and the four buttons, 40 dialog units wide so that
+    // they grow with the font.
     // The field counts characters; the look-up cuts the bytes to the same limit.
     const WordResultControls controls = MakeWordResultControls(
         *this, kIdWord, static_cast<unsigned long>(kLookupWordBytes), 40,

@@ -302,7 +302,7 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     }
     // No exception may leave an event handler.
     try {
-        if (!DispatchCommand(DesignCommandId(id))) event.Skip();
+        if (!DispatchCommand(CommandOfMenuId(id))) event.Skip();
     } catch (const std::exception& e) {
         ShowErrorText("%s", e.what());
     }
@@ -495,7 +495,7 @@ bool CMainFrame::IsCommandEnabled(int command) {
 }
 
 void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
-    const int command = DesignCommandId(event.GetId());
+    const int command = CommandOfMenuId(event.GetId());
     if (wxFileHistory* recent = app_.recentFiles()) {
         const int base = recent->GetBaseId();
         if (event.GetId() >= base && event.GetId() < base + 10) {

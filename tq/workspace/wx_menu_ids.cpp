@@ -11,11 +11,11 @@ bool IsCarried(int id) {
 }
 }  // namespace
 
-int MenuItemId(int designId) {
-    return designId >= kHighIds ? designId - kHighIds : designId;
+int MenuItemId(int command) {
+    return command >= kHighIds ? command - kHighIds : command;
 }
 
-int DesignCommandId(int id) {
+int CommandOfMenuId(int id) {
     return IsCarried(id) ? id + kHighIds : id;
 }
 

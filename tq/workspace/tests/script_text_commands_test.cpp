@@ -16,7 +16,7 @@ struct TextCase {
 
 class TextFunctionTest : public ToolCommandTest, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(TextFunctionTest, GivesTheDesignedResultAndOutput) {
+TEST_P(TextFunctionTest, GivesTheExpectedResultAndOutput) {
     const TextCase& c = GetParam();
     RunBody(std::string("$o = \"unset\"\n") + c.statement);
     EXPECT_EQ(Var("r"), c.result) << c.statement;

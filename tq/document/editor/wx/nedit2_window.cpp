@@ -654,7 +654,7 @@ ImageListBox* NEdit2Window::CreateDirectionList(int32_t imageListResource, int32
 int32_t NEdit2Window::ShowPopupMenu(const PaneMenu& menu, int32_t x, int32_t y) {
     std::unique_ptr<wxMenu> popup = MakeWxMenu(menu);
     int chosen = GetPopupMenuSelectionFromUser(*popup, wxPoint(x, y));
-    return chosen == wxID_NONE ? 0 : DesignMenuId(menu, chosen);
+    return chosen == wxID_NONE ? 0 : CommandOfWxMenuId(menu, chosen);
 }
 
 }  // namespace tq
