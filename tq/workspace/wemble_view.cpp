@@ -135,6 +135,11 @@ void CWembleView::FinishOutsideRequest(int type) {
 void CWembleView::OnRequestOpenAndTranslate() {
     auto& state = TheWorkspace();
     ReadTaskBarBlock(&state.requests.requestFile, &state.requests.requestOutput);
+    // The caller hears which view serves it: once for the request, once for its open.
+    if (const CallerWindow& caller = state.requests.callerWindow) {
+        host_.PostCallerMessage(caller, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
+        host_.PostCallerMessage(caller, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
+    }
     const CString input = state.requests.requestFile;
     if (!input.IsEmpty()) {
         SettingsHost* app = TheSettings().Application();

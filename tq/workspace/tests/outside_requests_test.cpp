@@ -144,6 +144,13 @@ TEST_F(RequestTest, LookupFollowsTheRequestDirection) {
     EXPECT_EQ(messages->boxes.size(), 1u);
 }
 
+TEST_F(RequestTest, FileRequestNamesTheViewForTheRequestAndItsOpenThenTranslates) {
+    ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgTaskbarTranslateFile, 0, 0));
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeStarted, 1, kView},
+                                               {kCaller, tq::kMsgNoticeStarted, 1, kView}}));
+    EXPECT_EQ(host.viewCommands.back(), tq::kCmdTranslate);
+}
+
 // The caller learns the view's window from the first notice, and hears the view go.
 TEST_F(RequestTest, ViewCreationNamesTheViewAndItsEndIsTold) {
     view.OnCreate();

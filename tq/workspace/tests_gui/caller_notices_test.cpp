@@ -117,28 +117,43 @@ TEST_F(CallerNoticesTest, FileRequestTellsTheViewEachSentenceTheEndAndTheViewsEn
     EXPECT_TRUE(std::filesystem::file_size(output) > 0);
 }
 
-// The requests that leave the program running, then settings, which ends it.
-TEST_F(CallerNoticesTest, DictionaryLookupStopAndSettingsRequestsAnswerInOrder) {
-    const pid_t pid = StartAsCaller({"/BROWSER", "/EJ", "/R"});
-    // The view's creation, and the reference-dictionary request of the start.
+// Requests that leave the program running: the look-up of the start, stop and the
+// reference dictionary posted by the caller; then close, which ends it.
+TEST_F(CallerNoticesTest, LookupStopReferenceAndCloseAnswerInOrder) {
+    const pid_t pid = StartAsCaller({"/BROWSER", "/EJ", "/D"});
+    // The view's creation, then the look-up in the request's direction (EJ: wParam 0).
     std::vector<Notice> notices = WaitForNotices(3);
     ASSERT_EQ(notices.size(), 3u);
     const int32_t view = notices[0].lparam;
     EXPECT_NE(view, 0);
-    EXPECT_EQ(notices, std::vector<Notice>(3, Notice{tq::kMsgNoticeStarted, 1, view}));
+    EXPECT_EQ(notices, (std::vector<Notice>{{tq::kMsgNoticeStarted, 1, view},
+                                            {tq::kMsgNoticeStarted, 1, view},
+                                            {tq::kMsgNoticeStarted, 0, view}}));
 
-    // The look-up in the request's direction (EJ: wParam 0 the second time).
-    Post(tq::kMsgTaskbarLookup);
+    // Stop is answered by nothing; the reference dictionary names the view twice.
+    Post(tq::kMsgTaskbarStop);
+    Post(tq::kMsgTaskbarDictionary);
     notices = WaitForNotices(5);
     EXPECT_EQ(std::vector<Notice>(notices.begin() + 3, notices.end()),
-              (std::vector<Notice>{{tq::kMsgNoticeStarted, 1, view}, {tq::kMsgNoticeStarted, 0, view}}));
+              std::vector<Notice>(2, Notice{tq::kMsgNoticeStarted, 1, view}));
 
-    // Stop is answered by nothing; settings opens the sheet, tells of it, and ends.
-    Post(tq::kMsgTaskbarStop);
-    Post(tq::kMsgTaskbarSettings);
+    Post(tq::kMsgCloseRequest);
     notices = WaitForNotices(6);
     ASSERT_EQ(notices.size(), 6u);
-    EXPECT_EQ(notices[5], (Notice{tq::kMsgNoticeStarted, 0, view}));
+    EXPECT_EQ(notices[5], (Notice{tq::kMsgNoticeEnded, 1, 0}));
+    const platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
+// The settings request of the start opens the sheet; once it closes the caller hears
+// that the settings may have changed, and the program ends.
+TEST_F(CallerNoticesTest, SettingsRequestTellsOfTheSheetAndEnds) {
+    const pid_t pid = StartAsCaller({"/BROWSER", "/EJ", "/P"});
+    std::vector<Notice> notices = WaitForNotices(2);
+    ASSERT_EQ(notices.size(), 2u);
+    const int32_t view = notices[0].lparam;
+    EXPECT_EQ(notices, (std::vector<Notice>{{tq::kMsgNoticeStarted, 1, view}, {tq::kMsgNoticeStarted, 0, view}}));
 
     FakeUserInput user(kDisplay);
     ASSERT_TRUE(user.ok());
@@ -149,8 +164,8 @@ TEST_F(CallerNoticesTest, DictionaryLookupStopAndSettingsRequestsAnswerInOrder) 
     user.Key(XK_Escape, false);
     user.Sync();
 
-    notices = WaitForNotices(8);
-    EXPECT_EQ(std::vector<Notice>(notices.begin() + 6, notices.end()),
+    notices = WaitForNotices(4);
+    EXPECT_EQ(std::vector<Notice>(notices.begin() + 2, notices.end()),
               (std::vector<Notice>{{tq::kMsgTaskbarSettingsDone, 1, 0}, {tq::kMsgNoticeEnded, 1, 0}}));
     const platform::WaitResult end = platform::WaitProcess(pid, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);

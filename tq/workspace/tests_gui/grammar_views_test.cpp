@@ -2,6 +2,7 @@
 // sentence's parts of speech and the rule's state, over the real grammar library; a rule
 // switched off there is not reported again, now or after the library starts afresh.
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/fontdlg.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,7 +71,10 @@ TEST_F(SettingsFontDialogTest, OpensOnTheGivenFontAndGivesBackFamilyAndSizeOnly)
     LogFont chosen;
     ASSERT_TRUE(RunSettingsFontDialog(nullptr, Gothic(-16), &chosen));
     EXPECT_NE(opened.find("IPAGothic"), std::string::npos) << opened;
-    EXPECT_NE(opened.find(" 12"), std::string::npos) << opened << ": 16 pixels are 12 points";
+    // 16 pixels: 12 points at 96 dots an inch, 11 on the test display's.
+    const int points = std::atoi(opened.substr(opened.rfind(' ') + 1).c_str());
+    EXPECT_GE(points, 11) << opened;
+    EXPECT_LE(points, 12) << opened;
     EXPECT_EQ(level, kLevelFamilyAndSize) << "the chooser offers styles";
     EXPECT_STREQ(chosen.faceName, "IPAGothic");
     EXPECT_EQ(chosen.weight, 400);

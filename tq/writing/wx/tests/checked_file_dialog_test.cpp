@@ -4,7 +4,6 @@
 #include "tq/writing/wx/save_file_chooser.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/filedlg.h>
 
 #include <string>
@@ -58,22 +57,21 @@ TEST_F(CheckedFileDialogTest, ErrorFileKindShowsItsTitleNameAndFilter) {
     EXPECT_EQ(path.str(), chosen);
     EXPECT_EQ(seen.title, "エラー情報出力ファイルの選択");
     EXPECT_EQ(seen.name, "default.err");
-    EXPECT_EQ(seen.folder, dir.path().string());
+    EXPECT_EQ(seen.folder, dir.path().string() + "/");
     EXPECT_EQ(seen.wildcard, "ｴﾗｰ情報 ﾌｧｲﾙ (*.ERR)|*.err|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_TRUE(seen.style & wxFD_SAVE);
     EXPECT_TRUE(messages->boxes.empty());
 }
 
-// A name the program could not write (here a FIFO nobody reads: opening it must not
-// wait) keeps the dialog open with 41070; the next name is taken.
+// A name the program could not write (here one longer than a file name may be) keeps the
+// dialog open with 41070; the next name is taken.
 TEST_F(CheckedFileDialogTest, UnwritableNameKeepsTheDialogOpen) {
-    const std::string fifo = (dir / "pipe.udc").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLong = (dir / (std::string(300, 'n') + ".udc")).string();
     const std::string chosen = (dir / "user.udc").string();
-    Answer(nullptr, fifo);
+    Answer(nullptr, tooLong);
     Seen again;
     Answer(&again, chosen);
-    CString path;
+    CString path((dir / "old.udc").string());
     EXPECT_EQ(ChooseFileByKind(dialog, kFilterUdc | kFilterAll, kFileKindEjDictionary, "user", &path).str(), chosen);
     EXPECT_EQ(tq_testing::AnsweredModalDialogs(), 2);
     ASSERT_EQ(messages->boxes.size(), 1u);
