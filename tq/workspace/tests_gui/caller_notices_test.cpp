@@ -117,25 +117,24 @@ TEST_F(CallerNoticesTest, FileRequestTellsTheViewEachSentenceTheEndAndTheViewsEn
     EXPECT_TRUE(std::filesystem::file_size(output) > 0);
 }
 
-// Requests that leave the program running: the look-up of the start, stop and the
-// reference dictionary posted by the caller; then close, which ends it.
-TEST_F(CallerNoticesTest, LookupStopReferenceAndCloseAnswerInOrder) {
-    const pid_t pid = StartAsCaller({"/BROWSER", "/EJ", "/D"});
-    // The view's creation, then the look-up in the request's direction (EJ: wParam 0).
+// Requests that leave the program running: the reference dictionary of the start, then
+// the caller's look-up and stop; then close, which ends it without a question.
+TEST_F(CallerNoticesTest, ReferenceLookupStopAndCloseAnswerInOrder) {
+    const pid_t pid = StartAsCaller({"/BROWSER", "/EJ", "/R"});
+    // The view's creation, and the reference-dictionary request of the start.
     std::vector<Notice> notices = WaitForNotices(3);
     ASSERT_EQ(notices.size(), 3u);
     const int32_t view = notices[0].lparam;
     EXPECT_NE(view, 0);
-    EXPECT_EQ(notices, (std::vector<Notice>{{tq::kMsgNoticeStarted, 1, view},
-                                            {tq::kMsgNoticeStarted, 1, view},
-                                            {tq::kMsgNoticeStarted, 0, view}}));
+    EXPECT_EQ(notices, std::vector<Notice>(3, Notice{tq::kMsgNoticeStarted, 1, view}));
 
-    // Stop is answered by nothing; the reference dictionary names the view twice.
+    // The look-up in the request's direction (EJ: wParam 0 the second time); stop is
+    // answered by nothing.
+    Post(tq::kMsgTaskbarLookup);
     Post(tq::kMsgTaskbarStop);
-    Post(tq::kMsgTaskbarDictionary);
     notices = WaitForNotices(5);
     EXPECT_EQ(std::vector<Notice>(notices.begin() + 3, notices.end()),
-              std::vector<Notice>(2, Notice{tq::kMsgNoticeStarted, 1, view}));
+              (std::vector<Notice>{{tq::kMsgNoticeStarted, 1, view}, {tq::kMsgNoticeStarted, 0, view}}));
 
     Post(tq::kMsgCloseRequest);
     notices = WaitForNotices(6);
@@ -167,18 +166,6 @@ TEST_F(CallerNoticesTest, SettingsRequestTellsOfTheSheetAndEnds) {
     notices = WaitForNotices(4);
     EXPECT_EQ(std::vector<Notice>(notices.begin() + 2, notices.end()),
               (std::vector<Notice>{{tq::kMsgTaskbarSettingsDone, 1, 0}, {tq::kMsgNoticeEnded, 1, 0}}));
-    const platform::WaitResult end = platform::WaitProcess(pid, 30s);
-    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
-    EXPECT_EQ(end.code, 0);
-}
-
-TEST_F(CallerNoticesTest, CloseRequestEndsWithoutAQuestionAndTellsTheViewsEnd) {
-    const pid_t pid = StartAsCaller({"/BROWSER", "/JE", "/R"});
-    ASSERT_EQ(WaitForNotices(3).size(), 3u);
-    Post(tq::kMsgCloseRequest);
-    const std::vector<Notice> notices = WaitForNotices(4);
-    ASSERT_EQ(notices.size(), 4u);
-    EXPECT_EQ(notices[3], (Notice{tq::kMsgNoticeEnded, 1, 0}));
     const platform::WaitResult end = platform::WaitProcess(pid, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);

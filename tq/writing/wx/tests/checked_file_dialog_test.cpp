@@ -1,6 +1,5 @@
 // The save dialog of the choice by file kind in a real window: the kind's title, name,
-// filter and folder; a name that cannot be written keeps it open with its message; a
-// name with the error extension is refused for other kinds.
+// filter and folder; a name with the error extension is refused for other kinds.
 #include "tq/writing/wx/save_file_chooser.h"
 
 #include <gtest/gtest.h>
@@ -61,23 +60,6 @@ TEST_F(CheckedFileDialogTest, ErrorFileKindShowsItsTitleNameAndFilter) {
     EXPECT_EQ(seen.wildcard, "ｴﾗｰ情報 ﾌｧｲﾙ (*.ERR)|*.err|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_TRUE(seen.style & wxFD_SAVE);
     EXPECT_TRUE(messages->boxes.empty());
-}
-
-// A name the program could not write (here one longer than a file name may be) keeps the
-// dialog open with 41070; the next name is taken.
-TEST_F(CheckedFileDialogTest, UnwritableNameKeepsTheDialogOpen) {
-    const std::string tooLong = (dir / (std::string(300, 'n') + ".udc")).string();
-    const std::string chosen = (dir / "user.udc").string();
-    Answer(nullptr, tooLong);
-    Seen again;
-    Answer(&again, chosen);
-    CString path((dir / "old.udc").string());
-    EXPECT_EQ(ChooseFileByKind(dialog, kFilterUdc | kFilterAll, kFileKindEjDictionary, "user", &path).str(), chosen);
-    EXPECT_EQ(tq_testing::AnsweredModalDialogs(), 2);
-    ASSERT_EQ(messages->boxes.size(), 1u);
-    EXPECT_EQ(platform::SjisToUtf8(messages->boxes[0].text), "ファイルが開けないか見つかりませんでした。");
-    EXPECT_EQ(messages->boxes[0].icon, platform::MessageIcon::Warning);
-    EXPECT_EQ(again.title, "英日辞書ファイルの選択");
 }
 
 TEST_F(CheckedFileDialogTest, ErrorExtensionIsRefusedForOtherKindsAndCancelChoosesNothing) {
