@@ -404,7 +404,7 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdSettings:
             RunSettingsSheet(*this);
             // The task-bar program hears that the settings may have changed.
-            if (const int32_t caller = TheWorkspace().requests.callerWindow) {
+            if (const CallerWindow& caller = TheWorkspace().requests.callerWindow) {
                 PostCallerMessage(caller, kMsgTaskbarSettingsDone, 0, 0);
                 PostCallerMessage(caller, kMsgTaskbarSettingsDone, 1, 0);
             }
@@ -646,8 +646,9 @@ void CMainFrame::PostViewMessage(uint32_t message, int32_t wparam, int32_t lpara
     wxQueueEvent(this, event);
 }
 
-void CMainFrame::PostCallerMessage(int32_t, uint32_t, int32_t, int32_t) {
-    // The task-bar program that names a caller window does not exist here.
+void CMainFrame::PostCallerMessage(const CallerWindow& caller, uint32_t message, int32_t wparam,
+                                   int32_t lparam) {
+    callerNotices_.Post(caller, message, wparam, lparam);
 }
 
 void CMainFrame::RefreshCommandState() {

@@ -16,6 +16,7 @@
 #include "tq/core/settings_host.h"
 #include "tq/workspace/accelerator_file.h"
 #include "tq/workspace/bar_layout.h"
+#include "tq/workspace/caller_notices.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/wemble_doc.h"
 
@@ -100,7 +101,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     std::unique_ptr<RunCommandQueue> CreateRunQueue(std::function<void(int)> dispatch) override;
     void SendFrameCommand(int command) override;
     void PostFrameCommand(int command) override;
-    void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override;
+    void PostCallerMessage(const CallerWindow& caller, uint32_t message, int32_t wparam, int32_t lparam) override;
     int32_t ViewWindowHandle() override { return handle_; }
     void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override;
     void RefreshCommandState() override;
@@ -173,6 +174,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     bool firstShowDone_ = false;
     wxTimer backupTimer_;
     std::unique_ptr<wxHtmlHelpController> help_;
+    CallerNotices callerNotices_;
     std::unique_ptr<ViewPane> pane_;
     std::unique_ptr<EditCommands> editCommands_;
     AcceleratorFile accelerators_;

@@ -96,14 +96,14 @@ void CWembleView::OnRequestTranslateWithProgress() {
 void CWembleView::OnRequestDictionaryWindow() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     ShowDictionaryWindow();
 }
 
 void CWembleView::ShowDictionaryWindow() {
     const auto& requests = TheWorkspace().requests;
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     CString text;
     GetClipboardText(&text);
@@ -113,7 +113,7 @@ void CWembleView::ShowDictionaryWindow() {
 void CWembleView::OnRequestDictionaryLookup() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     ShowDictionaryLookupDialog();
 }
@@ -122,7 +122,7 @@ void CWembleView::ShowDictionaryLookupDialog() {
     auto& requests = TheWorkspace().requests;
     requests.dictionary = 1;
     if (requests.direction == -1) return;
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, requests.direction == 0 ? 0 : 1,
                                 host_.ViewWindowHandle());
     CString text;
@@ -142,11 +142,11 @@ void CWembleView::OnRequestSettings() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
     const bool ej = g_TranslationDirection == 0;
-    const int32_t caller = requests.callerWindow;
-    if (caller != 0) host_.PostCallerMessage(caller, kMsgNoticeStarted, ej ? 0 : 1, host_.ViewWindowHandle());
+    const CallerWindow& caller = requests.callerWindow;
+    if (caller) host_.PostCallerMessage(caller, kMsgNoticeStarted, ej ? 0 : 1, host_.ViewWindowHandle());
     TheSettings().setupSheetPage = ej ? 0 : 1;
     if (requestWindows_) requestWindows_->RunSettingsSheet(ej ? 0 : 1);
-    if (caller != 0) host_.PostCallerMessage(caller, kMsgTaskbarSettingsDone, ej ? 1 : 0, 0);
+    if (caller) host_.PostCallerMessage(caller, kMsgTaskbarSettingsDone, ej ? 1 : 0, 0);
     host_.PostFrameCommand(kCmdAppExit);
 }
 

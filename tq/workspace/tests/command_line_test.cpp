@@ -46,12 +46,30 @@ TEST(CommandLine, PathsScriptsAndCallerWindow) {
     auto p = Parse({"/FI\"\"/tmp/a \"b\".txt\"", "/FO/tmp/out.txt", "/FHabc", "/s=pre.usc"});
     EXPECT_EQ(p->requests.requestFile.str(), "/tmp/a \"b\".txt");
     EXPECT_EQ(p->requests.requestOutput.str(), "/tmp/out.txt");
-    EXPECT_EQ(p->requests.callerWindow, 0);
+    EXPECT_FALSE(p->requests.callerWindow);
     EXPECT_EQ(p->requests.scriptToRun.str(), "pre.usc");
-    EXPECT_EQ(Parse({"/FH1234"})->requests.callerWindow, 1234);
     // The letter S alone is no switch of the program.
     auto s = Parse({"/S"});
     EXPECT_TRUE(s->requests.scriptToRun.IsEmpty());
+}
+
+// The caller is named by its bus name, and the window of it the notices are for.
+TEST(CommandLine, CallerWindowIsABusNameWithAnOptionalWindow) {
+    const struct {
+        const char* value;
+        tq::CallerWindow caller;
+    } cases[] = {
+        {"/FH:1.42", {":1.42", 0}},
+        {"/FHorg.example.TaskBar", {"org.example.TaskBar", 0}},
+        {"/FH:1.42,65537", {":1.42", 65537}},
+        {"/FH1234", {}},  // a bare window handle says nothing about whose window it is
+        {"/FHabc", {}},
+        {"/FH", {}},
+        {"/FH:1.42,", {}},
+        {"/FH:1.42,12x", {}},
+        {"/FHorg..x", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parse({c.value})->requests.callerWindow, c.caller) << c.value;
 }
 
 TEST(CommandLine, PrintSwitchPIsTheProgramsFlag) {

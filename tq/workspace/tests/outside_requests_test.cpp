@@ -64,7 +64,7 @@ class RequestTest : public ViewTest {
         view.SetRequestWindows(&windows);
         previous_ = platform::SetDesktopClipboardPort(std::make_unique<MemoryDesktopClipboard>(&clipboardText));
         // No task-bar block of this test's user: the paths stay.
-        tq::TheWorkspace().requests.callerWindow = 4242;
+        tq::TheWorkspace().requests.callerWindow = {":1.42", 4242};
     }
     ~RequestTest() override { platform::SetDesktopClipboardPort(std::move(previous_)); }
 
@@ -144,11 +144,29 @@ TEST_F(RequestTest, LookupFollowsTheRequestDirection) {
     EXPECT_EQ(messages->boxes.size(), 1u);
 }
 
+TEST_F(RequestTest, FileRequestNamesTheViewForTheRequestAndItsOpenThenTranslates) {
+    ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgTaskbarTranslateFile, 0, 0));
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeStarted, 1, kView},
+                                               {kCaller, tq::kMsgNoticeStarted, 1, kView}}));
+    EXPECT_EQ(host.viewCommands.back(), tq::kCmdTranslate);
+}
+
+// The caller learns the view's window from the first notice, and hears the view go.
+TEST_F(RequestTest, ViewCreationNamesTheViewAndItsEndIsTold) {
+    view.OnCreate();
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeStarted, 1, kView}}));
+    host.callerMessages.clear();
+    view.OnDestroy();
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeEnded, 1, 0}}));
+}
+
 TEST_F(RequestTest, WithoutACallerWindowNoNoticeIsPosted) {
-    tq::TheWorkspace().requests.callerWindow = 0;
+    tq::TheWorkspace().requests.callerWindow = {};
     tq::TheWorkspace().requests.direction = 0;
     for (uint32_t request : {tq::kMsgTaskbarDictionary, tq::kMsgTaskbarLookup, tq::kMsgTaskbarSettings})
         ASSERT_TRUE(tq::DispatchViewRequest(view, request, 0, 0));
+    view.OnCreate();
+    view.OnDestroy();
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(windows.lookups.size(), 1u);
     EXPECT_EQ(windows.settingsSheets.size(), 1u);

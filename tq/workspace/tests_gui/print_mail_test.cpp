@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/wx/wx_clipboard.h"
 #include "tq/workspace/html_mail_dlg.h"
+#include "tq/workspace/text_progress_ctrl.h"
 #include "tq/workspace/mail_commands.h"
 #include "tq/workspace/print_commands.h"
 #include "tq/workspace/print_layout.h"
@@ -270,9 +271,17 @@ TEST_F(PrintMailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation)
 TEST_F(PrintMailTest, ReplyPutsThePlainBodyOnTheClipboard) {
     auto previous = platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
     TranslatedDocument(2);
-    // The body dialog, answered by its own start command.
-    AnswerNextModalDialog(tq::CHtmlMailDlg::kIdStart);
+    // The body dialog, answered by its own start command; its bar is the processing
+    // dialog's progress control, shown empty as the work starts.
+    bool progressShown = false;
+    AnswerNextModalDialog(tq::CHtmlMailDlg::kIdStart, [&](wxDialog& dialog) {
+        auto* bar = dynamic_cast<tq::CTextProgressCtrl*>(dialog.FindWindow(tq::CHtmlMailDlg::kIdProgress));
+        ASSERT_NE(bar, nullptr);
+        progressShown = bar->IsShownOnScreen() && bar->GetRange() == 100 && bar->GetValue() == 0 &&
+                        bar->GetSize().x >= 240;
+    });
     frame_->DispatchCommand(tq::kCmdReplyMail);
+    EXPECT_TRUE(progressShown);
     const std::vector<std::string> japanese = Side(12);
     auto clip = platform::GetClipboardText();
     ASSERT_TRUE(clip.has_value());
