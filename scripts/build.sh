@@ -11,6 +11,7 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+# Configured once: the build files configure again by themselves when a CMake file changes.
+[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}"
 echo "$dir"
