@@ -9,7 +9,8 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 cores=${TQ_CORES:-0,1}
 dir=${1:-$(mktemp -d -t tq-two-cores.XXXXXX)}
 [ -e "$dir/.git" ] && { echo "$dir already holds a clone" >&2; exit 2; }
-git clone -q "$src" "$dir"
+branch=$(git -C "$src" symbolic-ref -q --short HEAD || true)
+git clone -q ${branch:+--branch "$branch"} "$src" "$dir"
 cd "$dir"
 log=$dir/two-cores.log
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER TQ_JOBS
