@@ -13,7 +13,15 @@
 # thousands of expanded test macros whose optimisation costs more than the tests gain
 # from it; the code under test keeps the build type's flags.
 
-option(TQ_PCH "Precompile the heavy shared headers" ON)
+# ccache declines to cache a compile that takes a precompiled header (unless its
+# sloppiness allows it), so behind ccache the headers are compiled as they come: the
+# cache saves more there, and the build without a cache (CI) takes them.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(_tq_pch_default OFF)
+else()
+  set(_tq_pch_default ON)
+endif()
+option(TQ_PCH "Precompile the heavy shared headers" ${_tq_pch_default})
 option(TQ_FAST_TEST_CODE "Compile the test programs' own sources with -Og in RelWithDebInfo" ON)
 
 # LLVM's linker links the test programs, with their debug information, several times
