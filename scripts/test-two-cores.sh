@@ -25,5 +25,26 @@ tests_start=$(date -d "$(sed -n 's/^Start testing: //p' build/Testing/Temporary/
   echo "two cores ($cores), fresh clone of $(git rev-parse --short HEAD): exit $rc"
   echo "total $(( (end - start) / 60 )) min $(( (end - start) % 60 )) s," \
        "build $(( (tests_start - start) / 60 )) min, tests $(( (end - tests_start) / 60 )) min"
+  # The ten slowest compile steps and tests, for the next round of trimming.
+  python3 - build <<'PY' || true
+import re, sys
+build = sys.argv[1]
+steps = {}
+for line in open(build + "/.ninja_log"):
+    if not line.startswith("#"):
+        start, end, _, out, _ = line.rstrip("\n").split("\t")
+        steps.setdefault((start, end), out)
+print("slowest build steps:")
+for (start, end), out in sorted(steps.items(), key=lambda x: int(x[0][0]) - int(x[0][1]))[:10]:
+    print(f"  {(int(end) - int(start)) / 1000:7.1f} s  {out}")
+try:
+    text = open(build + "/Testing/Temporary/LastTest.log", errors="replace").read()
+except OSError:
+    sys.exit(0)
+tests = re.findall(r"\n\d+/\d+ Test: (\S+)\n.*?Test time =\s*([\d.]+) sec", text, re.S)
+print("slowest tests:")
+for name, secs in sorted(tests, key=lambda t: -float(t[1]))[:10]:
+    print(f"  {float(secs):7.1f} s  {name}")
+PY
 } | tee -a "$log"
 exit $rc
