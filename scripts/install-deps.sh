@@ -10,7 +10,7 @@ packages=(
   flex bison re2c
   opensp w3c-sgml-lib
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   edict wordnet-base
   libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en
   libmythes-dev mythes-en-us
