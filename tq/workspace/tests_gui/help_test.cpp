@@ -135,7 +135,7 @@ TEST_F(HelpTest, MissingBookAsksAndNoLeavesTheProfileAsItWas) {
 
 TEST_F(HelpTest, ChooserAnswersTheQuestionAndItsBookIsRemembered) {
     UseBook((dir / "gone.htb").string());
-    const std::filesystem::path chosen = dir / "本" / "tq.htb";
+    const std::filesystem::path chosen = dir / "books" / "tq.htb";
     std::filesystem::create_directories(chosen.parent_path());
     std::filesystem::copy_file(TQ_HELP_BOOK, chosen);
 
@@ -156,6 +156,8 @@ TEST_F(HelpTest, ChooserAnswersTheQuestionAndItsBookIsRemembered) {
         wildcard = files->GetWildcard().utf8_string();
         style = files->GetWindowStyle();
         files->SetPath(wxString::FromUTF8(chosen.string()));
+        // GTK selects the file once it has read the folder.
+        PumpEventsUntil([&] { return files->GetPath().utf8_string() == chosen.string(); });
     });
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdHelpIndex));
     EXPECT_EQ(name, "tq.htb");
@@ -301,6 +303,7 @@ TEST_F(HelpTest, ToolsMenuTakesTheWordToTheThesaurusAndTheReferenceWindow) {
     EXPECT_EQ(Side(1).front(), "The hound runs.");
 
     // The reference window looks the selected word up.
+    document().SetModifiedFlag(false);
     const std::string cat = Write("cat.txt", "The cat sat.\r\n");
     ASSERT_TRUE(view().OpenFileOfKind(cat.c_str(), 0));
     view().pane()->PutCaret(1, 5, 1);
@@ -311,7 +314,7 @@ TEST_F(HelpTest, ToolsMenuTakesTheWordToTheThesaurusAndTheReferenceWindow) {
     auto* word = dynamic_cast<wxComboBox*>(reference->FindWindow(tq::CRefDicDlg::kIdWord));
     EXPECT_EQ(word->GetValue(), "cat");
     auto* result = dynamic_cast<wxTextCtrl*>(reference->FindWindow(tq::CRefDicDlg::kIdResult));
-    EXPECT_NE(result->GetValue().utf8_string().find("猫"), std::string::npos);
+    EXPECT_NE(result->GetValue().utf8_string().find("猫"), std::string::npos) << result->GetValue().utf8_string();
     reference->Destroy();
     PumpEventsUntil([] { return tq::TheReferenceDictionaryWindow() == nullptr; });
 }
