@@ -23,6 +23,11 @@ namespace platform {
 
 namespace {
 
+// wx reads a book's project file as Latin-1, so the book's own title stays ASCII and out
+// of sight: the contents show the book's pages at the top, the caption the page's title.
+constexpr long kStyle = wxHF_DEFAULT_STYLE | wxHF_MERGE_BOOKS;
+const wxString kTitleFormat = wxString::FromUTF8("%s - トヴァル ヘルプ");
+
 bool CanRead(const std::string& path) {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
@@ -87,7 +92,8 @@ void HelpBook::SetLocator(Locator locator) {
 wxHtmlHelpController* HelpBook::Controller(const std::string& path) {
     if (controller_ && loadedPath_ == path) return controller_.get();
     Close();
-    auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+    auto controller = std::make_unique<wxHtmlHelpController>(kStyle);
+    controller->SetTitleFormat(kTitleFormat);
     if (!controller->AddBook(BookUrl(path))) return nullptr;
     controller_ = std::move(controller);
     loadedPath_ = path;
@@ -130,7 +136,8 @@ bool HelpBook::ShowPage(const std::string& page, wxWindow* asker) {
     }
     if (wxDialog* modal = ModalDialogOf(asker)) {
         // Windows other than the modal dialog's own take no input while it runs.
-        wxHtmlHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, modal);
+        wxHtmlHelpController help(kStyle | wxHF_DIALOG | wxHF_MODAL, modal);
+        help.SetTitleFormat(kTitleFormat);
         if (!help.AddBook(BookUrl(path))) return false;
         return help.Display(wxString::FromUTF8(page));
     }
