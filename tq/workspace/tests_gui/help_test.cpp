@@ -259,7 +259,8 @@ TEST_F(HelpTest, F1InTheThesaurusAndTheRegistrationDialogOpensTheirPages) {
         AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& help) {
             PumpEventsUntil([&] { return !PageOf(&help).empty(); });
             page = PageOf(&help);
-            help.SetSize(820, 600);
+            // At the size the user gets it.
+            WaitUntilShownAndPainted(help);
             SaveWindowAsShown(&help, shots + "/tq-help-" + std::string(c.page) + ".png");
         });
         ASSERT_TRUE(frame_->DispatchCommand(c.command)) << c.page;
