@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/menu_edit.h"
 #include "platform/wx/wx_placed_window.h"
 #include "platform/wx/wx_text.h"
@@ -86,9 +87,7 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
         if (hooks_.openSettings) hooks_.openSettings(tabs_.tab);
         word_->SetFocus();
     }, kIdSettings);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-        ShowInfoText(detail::Sj("見出し語を入力して「参照」を押すと、翻訳辞書の内容を表示します。"));
-    }, kIdHelp);
+    platform::BindHelpPage(*this, "dlg_lookup.htm", kIdHelp);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { result_->Copy(); }, kIdCopy);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdLookUpSelection);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdRegisterSelection);

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/dialog_text_utils.h"
 #include "tq/core/dialog_window_utils.h"
@@ -159,6 +160,7 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     Bind(wxEVT_TIMER, &CDicRegDlg::OnTimer, this, kRefreshTimer);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleMode(); }, kIdMode);
     Bind(wxEVT_CHAR_HOOK, &CDicRegDlg::OnCharHook, this);
+    platform::BindHelpKey(*this, "dlg_register.htm");
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDicRegDlg::OnTabChanging, this);
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicRegDlg::OnTabChanged, this);
     headword_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnHeadwordLeft, this);

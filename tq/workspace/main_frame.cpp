@@ -6,7 +6,6 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
-#include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -19,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/process.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
@@ -45,6 +45,7 @@
 #include "tq/workspace/script_job.h"
 #include "tq/workspace/script_select_command.h"
 #include "tq/workspace/settings_command.h"
+#include "tq/workspace/tool_window_commands.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/word_commands.h"
@@ -88,6 +89,11 @@ wxRect InitialRect() {
 
 constexpr int kIndicatorMargin = 12;  // the text's margins and the pane's borders
 // Ids of the accelerator table's keys, above the menus' and the tools' ids (up to 25599).
+// The help book as wx reads it: a zipped HTML help project in the program folder.
+constexpr const char* kDefaultHelpFile = "tq.htb";
+constexpr const char* kHelpFileFilter = "Help Books (*.htb)|*.htb";
+constexpr const char* kMainWindowHelpPage = "main_window.htm";
+constexpr const char* kDefaultHelpPage = "index.htm";
 constexpr int kAcceleratorKeyIdBase = 26000;
 constexpr int kAcceleratorKeyIds = 6000;
 
@@ -161,6 +167,13 @@ CMainFrame::CMainFrame(FrameApplication& app)
                                           CallAfter([this, paths] { OnDropFiles(paths); });
                                       }));
     LoadAcceleratorFile(TheSettings().programFolder);
+    // The dialogs' help buttons and F1 find the book the way the Help menu does.
+    platform::HelpBook::Instance().SetLocator([this](std::string* path) {
+        CString file;
+        const bool found = GetHelpFilePath(&file);
+        *path = platform::SjisToUtf8Lossy(file.str());
+        return found;
+    });
 }
 
 void CMainFrame::LoadAcceleratorFile(const CString& programFolder) {
@@ -196,6 +209,8 @@ void CMainFrame::OnDropFiles(const std::vector<CString>& paths) {
 }
 
 CMainFrame::~CMainFrame() {
+    platform::HelpBook::Instance().SetLocator({});
+    platform::HelpBook::Instance().Close();
     backupTimer_.Stop();
     tq::GrammarCheckEnd();
     view_->SetGrammarUi(nullptr);
@@ -421,7 +436,16 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
+        case kCmdHelp:
+        case kCmdDefaultHelp:
             ShowHelp(command);
+            return true;
+        case kCmdThesaurus:
+        case kCmdThesaurusButton:
+            RunThesaurusCommand(*this);
+            return true;
+        case kCmdReferenceWindow:
+            ShowReferenceWindowCommand(*this);
             return true;
         default:
             return DispatchPrintCommand(*this, command) || DispatchMailCommand(*this, command);
@@ -441,7 +465,13 @@ bool CMainFrame::IsCommandEnabled(int command) {
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
+        case kCmdHelp:
+        case kCmdDefaultHelp:
             return true;
+        case kCmdThesaurus:
+        case kCmdThesaurusButton:
+        case kCmdReferenceWindow:
+            return pane && v.IsIdle();
         case kCmdFileOpen:
         case kCmdTextOutput:
             return pane && v.IsIdle();
@@ -587,36 +617,39 @@ void CMainFrame::OnBackupTimer(wxTimerEvent&) {
 // ---- help ---------------------------------------------------------------------------
 
 bool CMainFrame::GetHelpFilePath(CString* path) {
-    CString file = Profile() ? Profile()->GetProfileString("SYSTEM", "HelpFilePath", "tq.htb")
-                             : CString("tq.htb");
-    if (IsReadableFile(file)) {
-        *path = file;
-        return true;
-    }
-    if (!AskYesNo(kMsgHelpFileMissing)) return false;
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "tq.htb",
-                        "Help Books (*.htb;*.zip;*.hhp)|*.htb;*.zip;*.hhp",
+    *path = Profile() ? Profile()->GetProfileString("SYSTEM", "HelpFilePath", kDefaultHelpFile)
+                      : CString(kDefaultHelpFile);
+    if (IsReadableFile(*path)) return true;
+    if (platform::GetMessageUi().ShowMessageBox(LoadMessageText(kMsgHelpFileMissing).str(), "",
+                                                platform::MessageIcon::Warning,
+                                                platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+        return false;
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, kDefaultHelpFile, kHelpFileFilter,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return false;
     *path = platform::Utf8ToSjis(dialog.GetPath().utf8_string());
     if (Profile()) Profile()->WriteProfileString("SYSTEM", "HelpFilePath", *path);
     return true;
 }
 
 void CMainFrame::ShowHelp(int command) {
-    CString path;
-    if (!GetHelpFilePath(&path)) return;
-    if (!help_) help_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
-    if (!help_->AddBook(platform::ToWxText(path.str()))) return;
+    using View = platform::HelpBook::View;
+    platform::HelpBook& book = platform::HelpBook::Instance();
     switch (command) {
         case kCmdHelpIndex:
-            help_->DisplayIndex();
+            book.Show(View::kIndex);
             break;
         case kCmdHelpSearch:
-            help_->KeywordSearch(wxEmptyString);
+            book.Show(View::kSearch);
+            break;
+        case kCmdHelp:
+            book.ShowPage(kMainWindowHelpPage, this);
+            break;
+        case kCmdDefaultHelp:
+            book.ShowPage(kDefaultHelpPage, this);
             break;
         default:
-            help_->DisplayContents();
+            book.Show(View::kContents);
             break;
     }
 }

@@ -23,7 +23,6 @@
 class wxChoice;
 class wxFileHistory;
 class wxSysColourChangedEvent;
-class wxHtmlHelpController;
 
 namespace tq {
 
@@ -81,6 +80,9 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void BuildMenu();
     void LoadBarLayout();
     void SaveBarLayout();
+    // The help book's path (Shift-JIS) from the profile; when it cannot be read, the
+    // user is asked for it and the chosen file is remembered. The path is set even when
+    // the answer is false.
     bool GetHelpFilePath(CString* path);
     // Text dropped on the window, to the view's pane at the caret: 0 without a view,
     // else the view's result.
@@ -173,7 +175,6 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     int waitCursorDepth_ = 0;
     bool firstShowDone_ = false;
     wxTimer backupTimer_;
-    std::unique_ptr<wxHtmlHelpController> help_;
     CallerNotices callerNotices_;
     std::unique_ptr<ViewPane> pane_;
     std::unique_ptr<EditCommands> editCommands_;

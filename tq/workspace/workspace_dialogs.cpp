@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/message_ui.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
@@ -122,8 +123,10 @@ int RunAlternativeInterpretationDialog(wxWindow* parent, const std::vector<CStri
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(&dialog, wxID_OK, Ui("採用")), 0, wxALL, 4);
     buttons->Add(new wxButton(&dialog, wxID_CANCEL, Ui("ｷｬﾝｾﾙ")), 0, wxALL, 4);
+    buttons->Add(new wxButton(&dialog, wxID_HELP, Ui("ﾍﾙﾌﾟ(&H)")), 0, wxALL, 4);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
     dialog.SetSizerAndFit(sizer);
+    platform::BindHelpPage(dialog, "dlg_alternative.htm", wxID_HELP);
     const int count = static_cast<int>(texts.size());
     auto showPosition = [&] {
         position->SetLabel(wxString::Format("%d / %d", list->GetSelection() + 1, count));
