@@ -77,7 +77,8 @@ TEST(MailText, TemplateLinesAndQuotedPrintableBody) {
     for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest = rest.substr(at + 2))
         lines.push_back(rest.substr(0, at));
     EXPECT_EQ(rest, " ");
-    ASSERT_EQ(lines.size(), 36u);
+    // The template's lines and one more: the plain part's text after its blank line.
+    ASSERT_EQ(lines.size(), 37u);
     EXPECT_EQ(lines[0], "From: me@example.org");
     EXPECT_EQ(lines[1], "To: \"a@b.example\"Bcc: evil@x");
     EXPECT_EQ(lines[2], "Subject: NotesX-Evil: 1");
@@ -86,11 +87,13 @@ TEST(MailText, TemplateLinesAndQuotedPrintableBody) {
     EXPECT_EQ(lines[14], "------=_NextPart_000_0010_01C39AB0.BDCD5D20 ");
     EXPECT_EQ(lines[16], "\tcharset=\"iso-2022-jp\" ");
     EXPECT_EQ(lines[17], "Content-Transfer-Encoding: 8bit");
+    EXPECT_EQ(lines[18], "");
     EXPECT_EQ(lines[19], "x=y");
-    EXPECT_EQ(lines[22], "Content-Transfer-Encoding: quoted-printable");
-    EXPECT_EQ(lines[27], "charset=3Diso-2022-jp\"> ");
-    EXPECT_EQ(lines[33], "x=3Dy </BODY></HTML> ");
-    EXPECT_EQ(lines[35], "------=_NextPart_000_0010_01C39AB0.BDCD5D20-- ");
+    EXPECT_EQ(lines[20], "------=_NextPart_000_0010_01C39AB0.BDCD5D20 ");
+    EXPECT_EQ(lines[23], "Content-Transfer-Encoding: quoted-printable");
+    EXPECT_EQ(lines[28], "charset=3Diso-2022-jp\"> ");
+    EXPECT_EQ(lines[34], "x=3Dy </BODY></HTML> ");
+    EXPECT_EQ(lines[36], "------=_NextPart_000_0010_01C39AB0.BDCD5D20-- ");
 
     // Without a sender the From line is left out rather than left empty.
     headers.from.clear();
