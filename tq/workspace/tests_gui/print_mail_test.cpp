@@ -10,6 +10,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stdpaths.h>
+#include <wx/gtk/print.h>
 #include <wx/textctrl.h>
 
 #include <dlfcn.h>
@@ -221,20 +222,32 @@ TEST_F(PrintMailTest, BilingualDocumentPrintsToPdfWithBothColumnsHeaderAndPageCo
               0);
 }
 
-// GTK's print to a file writes where the settings say; without them it would write
-// output.pdf into the program's folder.
-TEST_F(PrintMailTest, PrintToFileGoesBesideTheDocumentUnderItsName) {
+// GTK's print to a file offers the file its settings name; without it the dialog offers
+// output.pdf in the program's folder.
+TEST_F(PrintMailTest, PrintToFileOffersTheDocumentsFolderAndName) {
     TranslatedDocument(2);
     ASSERT_EQ(tq::PrintFileFor(&document()), dir / "print.pdf");
-    tq::ThePrintData().SetPrinterName("Print to File");
-    AnswerNextModalDialog(1);
-    frame_->DispatchCommand(tq::kCmdFilePrint);
-    const std::filesystem::path pdf = dir / "print.pdf";
-    ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; },
-                                std::chrono::seconds(30)));
-    const std::filesystem::path text = dir / "print.pdf.txt";
-    ASSERT_EQ(RunProgram({"pdftotext", "-layout", pdf.string(), text.string()}), 0);
-    EXPECT_NE(ReadText(text).find("Sentence 2 tells"), std::string::npos);
+    wxPrintData data;
+    ASSERT_TRUE(tq::OfferPrintFile(data, tq::PrintFileFor(&document())));
+    // Read back as GTK's file printer reads it.
+    auto* native = wxDynamicCast(data.GetNativeData(), wxGtkPrintNativeData);
+    ASSERT_NE(native, nullptr);
+    auto get = reinterpret_cast<const char* (*)(GtkPrintSettings*, const char*)>(dlsym(RTLD_DEFAULT, "gtk_print_settings_get"));
+    auto toPath = reinterpret_cast<char* (*)(const char*, char**, void**)>(dlsym(RTLD_DEFAULT, "g_filename_from_uri"));
+    ASSERT_TRUE(get && toPath);
+    const char* uri = get(native->GetPrintConfig(), "output-uri");
+    ASSERT_NE(uri, nullptr);
+    char* path = toPath(uri, nullptr, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::filesystem::path(path), dir / "print.pdf");
+    free(path);
+
+    // A name outside Shift-JIS comes through whole.
+    ASSERT_TRUE(tq::OfferPrintFile(data, dir / "naïve 😀.pdf"));
+    path = toPath(get(native->GetPrintConfig(), "output-uri"), nullptr, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::filesystem::path(path), dir / "naïve 😀.pdf");
+    free(path);
 
     // A document without a file: the user's documents folder, under its title.
     document().OpenNewDocument();
