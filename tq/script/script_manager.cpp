@@ -125,8 +125,7 @@ int16_t ScriptManager::Init(const char* scripts, const char* system, const char*
     if (temp != nullptr) {
         tempFolder_ = WithSlash(temp);
     } else {
-        if (auto folder = platform::NativeToSjisPath(platform::TempFolder()))
-            tempFolder_ = WithSlash(folder->c_str());
+        tempFolder_ = WithSlash(platform::NativeToSjisPath(platform::TempFolder()).c_str());
     }
     const std::string systemList = scriptsFolder_ + "usclist.tbl";
     if (!userFolder_.empty()) {

@@ -20,7 +20,7 @@ void MakeAbsolute(CString& path, const std::filesystem::path& folder) {
     if (path.IsEmpty()) return;
     const std::filesystem::path native = platform::SjisToNativePath(path.str());
     if (native.is_absolute()) return;
-    path = platform::NativeToSjisPath((folder / native).lexically_normal()).value_or(path.str());
+    path = platform::NativeToSjisPath((folder / native).lexically_normal());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/message_ui.h"
 #include "platform/process.h"
 #include "platform/wx/help_book.h"
+#include "platform/paths.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
@@ -171,7 +172,7 @@ CMainFrame::CMainFrame(FrameApplication& app)
     platform::HelpBook::Instance().SetLocator([this](std::string* path) {
         CString file;
         const bool found = GetHelpFilePath(&file);
-        *path = platform::SjisToUtf8Lossy(file.str());
+        *path = platform::SjisToNativePath(file.str()).string();
         return found;
     });
 }
@@ -627,7 +628,7 @@ bool CMainFrame::GetHelpFilePath(CString* path) {
     wxFileDialog dialog(this, wxEmptyString, wxEmptyString, kDefaultHelpFile, kHelpFileFilter,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return false;
-    *path = platform::Utf8ToSjis(dialog.GetPath().utf8_string());
+    *path = platform::FromWxPath(dialog.GetPath());
     if (Profile()) Profile()->WriteProfileString("SYSTEM", "HelpFilePath", *path);
     return true;
 }
@@ -734,7 +735,7 @@ void CMainFrame::BringToFront() {
 }
 
 CString CMainFrame::GetFrameTitle() {
-    return platform::Utf8ToSjis(GetTitle().utf8_string());
+    return platform::FromWxText(GetTitle());
 }
 
 void CMainFrame::SetFrameTitle(const CString& title) {
@@ -767,13 +768,14 @@ bool CMainFrame::OpenDocumentFile(const CString& path) {
 
 bool CMainFrame::StartProgram(const std::vector<std::string>& argv) {
     std::vector<std::string> native;
-    for (const auto& a : argv) native.push_back(platform::SjisToUtf8Lossy(a));
-    return platform::SpawnProcess(native).ok();
+    // Arguments are mostly paths: each as the file system names it.
+    for (const auto& a : argv) native.push_back(platform::SjisToNativePath(a).native());
+    return platform::SpawnDetached(native).ok();
 }
 
 bool CMainFrame::RunProgramAndWait(const std::vector<std::string>& argv) {
     std::vector<std::string> native;
-    for (const auto& a : argv) native.push_back(platform::SjisToUtf8Lossy(a));
+    for (const auto& a : argv) native.push_back(platform::SjisToNativePath(a).native());
     platform::SpawnResult started = platform::SpawnProcess(native);
     if (!started.ok()) return false;
     // The windows keep painting while the program runs.
@@ -834,7 +836,8 @@ void CMainFrame::DocumentChanged() {
     if (!document) return;
     CString title = document->GetTitle();
     if (title.IsEmpty()) title = SjisText("無題");
-    SetTitle(platform::ToWxText((title + " - " + LoadMessageText(kMsgAppTitle)).str()));
+    // The title is the file's name: shown as the desktop names the file.
+    SetTitle(platform::ToWxPath(title.str()) + platform::ToWxText((CString(" - ") + LoadMessageText(kMsgAppTitle)).str()));
 }
 
 // ---- SettingsUiHooks ----------------------------------------------------------------

@@ -151,7 +151,7 @@ void CWembleView::OnRequestSettings() {
 }
 
 void CWembleView::OnRequestOpenFile() {
-    if (copyDataPath_[0]) host_.OpenDocumentFile(CString(copyDataPath_));
+    if (!copyDataPath_.IsEmpty()) host_.OpenDocumentFile(copyDataPath_);
 }
 
 int32_t CWembleView::OnCopyData(uint32_t code, const uint8_t* data, size_t size) {
@@ -166,14 +166,13 @@ int32_t CWembleView::OnCopyData(uint32_t code, const uint8_t* data, size_t size)
             // As a message of the view's own: the menu id 105 stands for another command.
             host_.PostViewMessage(kCmdApplySharedMode, 0, 0);
             break;
-        case CopyDataRequest::Action::OpenFile: {
-            const std::string& path = request.path.str();
-            const size_t n = std::min(path.size(), sizeof copyDataPath_ - 1);
-            std::memcpy(copyDataPath_, path.data(), n);
-            copyDataPath_[n] = 0;
+        case CopyDataRequest::Action::OpenFile:
+            copyDataPath_ = request.path;
             host_.PostViewMessage(kMsgOpenFileRequest, 0, 0);
             break;
-        }
+        case CopyDataRequest::Action::RefusedPath:
+            // The sender learns that nothing will open; the path held stays as it was.
+            return -1;
     }
     return 0;
 }

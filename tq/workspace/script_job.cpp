@@ -195,9 +195,7 @@ CString ResolveScriptName(const CString& name, const std::filesystem::path& scri
     std::error_code error;
     if (std::filesystem::is_regular_file(scriptsFolder / native, error)) return name;
     const std::filesystem::path here = (startFolder / native).lexically_normal();
-    if (std::filesystem::is_regular_file(here, error)) {
-        if (auto sjis = platform::NativeToSjisPath(here)) return CString(*sjis);
-    }
+    if (std::filesystem::is_regular_file(here, error)) return CString(platform::NativeToSjisPath(here));
     return name;
 }
 

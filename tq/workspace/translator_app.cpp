@@ -77,10 +77,9 @@ constexpr int kFailedStartExitCode = 20000;
 std::vector<std::string> Arguments(int argc, wxChar** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        // Parameters reach the program as the desktop's UTF-8; tq holds Shift-JIS.
-        std::string utf8 = wxString(argv[i]).utf8_string();
-        std::string sjis;
-        args.push_back(platform::TryUtf8ToSjis(utf8, sjis) ? sjis : utf8);
+        // Parameters reach the program as the desktop's UTF-8; tq holds Shift-JIS. A
+        // parameter may be a file name Shift-JIS cannot write: it is kept as a path.
+        args.push_back(platform::FromWxPath(wxString(argv[i])));
     }
     return args;
 }
@@ -383,7 +382,7 @@ void CTranslatorApp::RunEngineLaunchers() {
         if (!platform::automation::ClsidFromProgId(l.progId)) continue;
         if (bus.NameHasOwner(l.progId)) continue;
         if (!std::filesystem::exists(l.program)) continue;
-        platform::SpawnProcess({(std::filesystem::current_path() / l.program).string(), l.argument});
+        platform::SpawnDetached({(std::filesystem::current_path() / l.program).string(), l.argument});
     }
 }
 
@@ -581,7 +580,7 @@ bool CTranslatorApp::OpenDocumentFile(const CString& path) {
 void CTranslatorApp::OnOpenRecentFile(int command) {
     const size_t index = static_cast<size_t>(command - kCmdRecentFirst);
     if (!recent_ || index >= recent_->GetCount()) return;
-    CString path = platform::Utf8ToSjis(recent_->GetHistoryFile(index).utf8_string());
+    CString path(platform::FromWxPath(recent_->GetHistoryFile(index)));
     if (!FileExists(path)) {
         recent_->RemoveFileFromHistory(index);
         SaveRecentFileList();
@@ -592,7 +591,7 @@ void CTranslatorApp::OnOpenRecentFile(int command) {
 
 void CTranslatorApp::AddToRecentFileList(const CString& path) {
     if (!recent_) return;
-    recent_->AddFileToHistory(platform::ToWxText(path.str()));
+    recent_->AddFileToHistory(platform::ToWxPath(path.str()));
     SaveRecentFileList();
 }
 
@@ -601,7 +600,7 @@ void CTranslatorApp::LoadRecentFileList() {
         CString key;
         key.Format("File%d", i);
         CString path = profileHost_->GetProfileString(kRecentSection, key, "");
-        if (!path.IsEmpty()) recent_->AddFileToHistory(platform::ToWxText(path.str()));
+        if (!path.IsEmpty()) recent_->AddFileToHistory(platform::ToWxPath(path.str()));
     }
 }
 
@@ -611,7 +610,7 @@ void CTranslatorApp::SaveRecentFileList() {
         CString key;
         key.Format("File%d", i + 1);
         CString path = i < static_cast<int>(recent_->GetCount())
-                           ? CString(platform::Utf8ToSjis(recent_->GetHistoryFile(i).utf8_string()))
+                           ? CString(platform::FromWxPath(recent_->GetHistoryFile(i)))
                            : CString();
         profileHost_->WriteProfileString(kRecentSection, key, path);
     }

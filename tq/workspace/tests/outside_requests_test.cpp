@@ -238,7 +238,12 @@ TEST(CopyData, CodesAreReadIntoTheirRequests) {
         {1424, "99999999999999999999", Action::None, ""},
         {0, "/home/u/a.txt", Action::OpenFile, "/home/u/a.txt"},
         {77, std::string("/a.txt\0/b.txt", 13), Action::OpenFile, "/a.txt"},
-        {77, std::string(300, 'p'), Action::OpenFile, std::string(260, 'p')},
+        // Linux paths up to PATH_MAX; a longer one is refused, never cut.
+        {77, std::string(300, 'p'), Action::OpenFile, std::string(300, 'p')},
+        {77, std::string(tq::kCopyDataPathBytes, 'p'), Action::OpenFile, std::string(tq::kCopyDataPathBytes, 'p')},
+        {77, std::string(tq::kCopyDataPathBytes, 'p') + std::string(1, '\0'), Action::OpenFile,
+         std::string(tq::kCopyDataPathBytes, 'p')},
+        {77, std::string(tq::kCopyDataPathBytes + 1, 'p'), Action::RefusedPath, ""},
         {77, "", Action::OpenFile, ""},
     };
     for (const Case& c : cases) {
@@ -265,10 +270,24 @@ TEST_F(RequestTest, CopyDataPathIsKeptAndOpenedByThePostedRequest) {
     ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgOpenFileRequest, 0, 0));
     EXPECT_EQ(opened, std::vector<std::string>{path});
 
-    // A longer path is cut at the field's 260 bytes.
-    const std::string longPath(400, 'q');
-    view.OnCopyData(9, reinterpret_cast<const uint8_t*>(longPath.data()), longPath.size());
-    EXPECT_EQ(std::string(view.copyDataPath()), std::string(260, 'q'));
+    // A path longer than the old 260-byte field opens whole; cut, it would name the
+    // shorter file that exists beside it.
+    const std::filesystem::path deep = dir / std::string(200, 'd') / std::string(100, 'f');
+    std::filesystem::create_directories(deep.parent_path());
+    std::ofstream(deep) << "A deep sentence.\n";
+    const std::string cut = deep.string().substr(0, 260);
+    std::ofstream(cut) << "Another file.\n";
+    host.viewMessages.clear();
+    EXPECT_EQ(view.OnCopyData(9, reinterpret_cast<const uint8_t*>(deep.c_str()), deep.string().size()), 0);
+    ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgOpenFileRequest, 0, 0));
+    EXPECT_EQ(opened.back(), deep.string());
+
+    // Beyond PATH_MAX it is refused: nothing is posted and the sender hears -1.
+    host.viewMessages.clear();
+    const std::string tooLong(PATH_MAX, 'q');
+    EXPECT_EQ(view.OnCopyData(9, reinterpret_cast<const uint8_t*>(tooLong.data()), tooLong.size()), -1);
+    EXPECT_TRUE(host.viewMessages.empty());
+    EXPECT_EQ(std::string(view.copyDataPath()), deep.string());
 
     host.viewMessages.clear();
     EXPECT_EQ(view.OnCopyData(1424, reinterpret_cast<const uint8_t*>("1"), 1), 0);
