@@ -82,7 +82,8 @@ void FillWords(GcsUser* user, const gcs::SentenceCheck& check, bool partOfSpeech
         GcsWord& word = user->words[slot++];
         word.start = static_cast<int32_t>(token.start);
         word.length = static_cast<int32_t>(token.length);
-        std::strncpy(word.text, token.text.c_str(), kGcsWordText - 1);
+        // The table is zeroed before each sentence, so a copy of the bytes is ended already.
+        std::memcpy(word.text, token.text.data(), std::min<size_t>(token.text.size(), kGcsWordText - 1));
         if (!partOfSpeech) continue;
         std::string subscript;
         for (const gcs::ParsedWord& parsed : check.parse.words) {

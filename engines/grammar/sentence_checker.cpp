@@ -17,10 +17,12 @@ bool Overlaps(const Finding& a, const Finding& b) {
     return a.start < bEnd && b.start < aEnd;
 }
 
+// ASCII words without digits; one pass, as it runs for every word.
 bool IsSpellable(const Token& token) {
-    if (!token.isWord || !IsAsciiWord(token.text)) return false;
-    return std::none_of(token.text.begin(), token.text.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (!token.isWord) return false;
+    return std::none_of(token.text.begin(), token.text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9');
+    });
 }
 
 std::vector<Finding> CheckSpelling(const std::vector<Token>& tokens, const Spelling& spelling) {

@@ -18,13 +18,21 @@ bool IsWordByte(char c) {
 }
 
 // Abbreviations whose full stop does not end a sentence.
+// Compared without a lowered copy: every full stop of every sentence asks.
 bool IsAbbreviation(std::string_view word) {
     static const std::array<std::string_view, 16> kAbbreviations = {
         "mr", "mrs", "ms", "dr", "prof", "st", "vs", "etc", "e.g", "i.e", "no", "fig",
         "jr", "sr", "inc", "ltd"};
-    std::string lower = Lower(word);
-    return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) !=
-           kAbbreviations.end();
+    auto lowerEquals = [word](std::string_view abbreviation) {
+        if (abbreviation.size() != word.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            char c = word[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != abbreviation[i]) return false;
+        }
+        return true;
+    };
+    return std::any_of(kAbbreviations.begin(), kAbbreviations.end(), lowerEquals);
 }
 
 }  // namespace
@@ -81,6 +89,9 @@ SentenceExtent NextSentence(std::string_view text) {
 
 std::vector<Token> Tokenize(std::string_view sentence) {
     std::vector<Token> tokens;
+    // Roughly a token per four bytes of English: one allocation instead of a run of
+    // growing copies for every sentence.
+    tokens.reserve(sentence.size() / 4 + 4);
     size_t i = 0;
     while (i < sentence.size()) {
         if (IsBlank(sentence[i])) {
@@ -106,9 +117,9 @@ std::vector<Token> Tokenize(std::string_view sentence) {
         } else {
             token.length = 1;
         }
-        token.text = std::string(sentence.substr(i, token.length));
+        token.text.assign(sentence.data() + i, token.length);
+        i += token.length;
         tokens.push_back(std::move(token));
-        i += tokens.back().length;
     }
     return tokens;
 }
