@@ -83,10 +83,11 @@ bool Touches(const std::string& sentence, const Finding& a, const Finding& b) {
 
 }  // namespace
 
-SentenceCheck CheckSentence(const std::string& sentence, const Spelling& spelling,
-                            LinkParser* parser, const RuleFilter& reports) {
-    SentenceCheck check;
-    check.tokens = Tokenize(sentence);
+void CheckSentence(const std::string& sentence, const Spelling& spelling, LinkParser* parser,
+                   const RuleFilter& reports, SentenceCheck* out) {
+    SentenceCheck& check = *out;
+    Tokenize(sentence, &check.tokens);
+    check.parse = ParseResult();
     std::vector<Finding> found = CheckSpelling(check.tokens, spelling);
     if (parser) {
         check.parse = parser->Parse(sentence);
@@ -114,7 +115,6 @@ SentenceCheck CheckSentence(const std::string& sentence, const Spelling& spellin
     std::stable_sort(found.begin(), found.end(),
                      [](const Finding& a, const Finding& b) { return a.start < b.start; });
     check.findings = std::move(found);
-    return check;
 }
 
 }  // namespace gcs

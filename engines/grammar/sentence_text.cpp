@@ -58,6 +58,9 @@ SentenceExtent NextSentence(std::string_view text) {
     while (first < text.size() && IsBlank(text[first])) ++first;
     for (size_t i = first; i < text.size(); ++i) {
         char c = text[i];
+        // Letters and bytes past ASCII are above '?', and everything that can end a
+        // sentence is at or below it: most bytes leave here.
+        if (static_cast<unsigned char>(c) > '?') continue;
         if (c == '\n' || c == '\r') {
             end = i;
             break;
@@ -89,8 +92,17 @@ SentenceExtent NextSentence(std::string_view text) {
 
 std::vector<Token> Tokenize(std::string_view sentence) {
     std::vector<Token> tokens;
+    Tokenize(sentence, &tokens);
+    return tokens;
+}
+
+void Tokenize(std::string_view sentence, std::vector<Token>* out) {
+    // Tokens already in out are written over in place, so a sentence after the first
+    // allocates nothing; the extra ones are dropped at the end.
+    std::vector<Token>& tokens = *out;
+    size_t count = 0;
     // Roughly a token per four bytes of English: one allocation instead of a run of
-    // growing copies for every sentence.
+    // growing copies.
     tokens.reserve(sentence.size() / 4 + 4);
     size_t i = 0;
     while (i < sentence.size()) {
@@ -98,7 +110,8 @@ std::vector<Token> Tokenize(std::string_view sentence) {
             ++i;
             continue;
         }
-        Token token;
+        if (count == tokens.size()) tokens.emplace_back();
+        Token& token = tokens[count++];
         token.start = i;
         if (IsWordByte(sentence[i])) {
             size_t j = i + 1;
@@ -116,12 +129,12 @@ std::vector<Token> Tokenize(std::string_view sentence) {
             token.isWord = true;
         } else {
             token.length = 1;
+            token.isWord = false;
         }
         token.text.assign(sentence.data() + i, token.length);
         i += token.length;
-        tokens.push_back(std::move(token));
     }
-    return tokens;
+    tokens.resize(count);
 }
 
 }  // namespace gcs
