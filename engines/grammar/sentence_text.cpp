@@ -2,19 +2,34 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace gcs {
 
 namespace {
 
+// Byte classes looked up in a table: every byte of every sentence is classed at least
+// twice, once to find the sentence's end and once to cut it into words.
+enum : uint8_t { kBlank = 1, kWordByte = 2 };
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (int u = 0; u < 256; ++u) {
+        if (u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\f') classes[u] = kBlank;
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u >= 0x80)
+            classes[u] = kWordByte;
+    }
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    return kByteClasses[static_cast<unsigned char>(c)] == kBlank;
 }
 
 bool IsWordByte(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u >= 0x80;
+    return kByteClasses[static_cast<unsigned char>(c)] == kWordByte;
 }
 
 // Abbreviations whose full stop does not end a sentence.
