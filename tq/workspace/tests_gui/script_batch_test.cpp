@@ -17,6 +17,7 @@
 
 #include "platform/automation/automation_bus.h"
 #include "platform/codepage.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/workspace/instance_channel.h"
@@ -28,18 +29,8 @@
 namespace tq_testing {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 tq::BilingualFileContent ReadTranslationFile(const std::filesystem::path& path) {
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadFileBytes(path);
     tq::BilingualFileContent content;
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
     EXPECT_EQ(tq::ParseBilingualFile(data, &content), 0) << path;
@@ -57,7 +48,7 @@ class ScriptBatchTest : public ProgramTest {
   protected:
     // Writes a script (UTF-8 source, stored as Shift-JIS) into the test's folder.
     void Script(const std::string& name, const std::string& body) {
-        WriteFile(dir / name, platform::Utf8ToSjis("<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"" + name +
+        WriteFileBytes(dir / name, platform::Utf8ToSjis("<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"" + name +
                                                    "\" TYPE=\"E\" VERS=\"1\">\n" + body));
     }
     // tq in the test's folder with its standard error in `log`, as a shell starts it
@@ -84,7 +75,7 @@ class ScriptBatchTest : public ProgramTest {
         if (error == 0) started_.push_back(pid);
         return pid;
     }
-    std::string Log(const std::string& log) { return ReadFile(dir / log); }
+    std::string Log(const std::string& log) { return ReadFileBytes(dir / log); }
 
     // Loads $INFILE, translates it, saves it as `saved`.txt (so `saved`.EDR) and ends tq.
     std::string TranslatingBody(const std::string& saved) {
@@ -96,8 +87,8 @@ class ScriptBatchTest : public ProgramTest {
 };
 
 TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
-    WriteFile(dir / "english.txt", "The river runs to the sea.\nBirds sing in the morning.\n");
-    WriteFile(dir / "japanese.txt", platform::Utf8ToSjis("川は海へ流れる。\n"));
+    WriteFileBytes(dir / "english.txt", "The river runs to the sea.\nBirds sing in the morning.\n");
+    WriteFileBytes(dir / "japanese.txt", platform::Utf8ToSjis("川は海へ流れる。\n"));
     const std::string english = (dir / "english.txt").string();
 
     // 1. A good job: named relative to the folder it is started in.
@@ -160,7 +151,7 @@ TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
     EXPECT_EQ(platform::WaitProcess(users, 30s).status, platform::WaitStatus::Exited);
 
     // 5. SIGTERM while the job's script works: the edits go to the backup, status 143.
-    WriteFile(dir / "long.txt", "The old man walks slowly.\nIt is late.\n");
+    WriteFileBytes(dir / "long.txt", "The old man walks slowly.\nIt is late.\n");
     Script("wait.usc", "load($INFILE, \"TEXT\")\n"
                        "translate()\n"
                        "sentset(1, 1, \"zqzq\")\n"
@@ -184,7 +175,7 @@ TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
 // the question is cancelled and tq ends normally, with no window freed under it.
 TEST_F(ScriptBatchTest, TerminationWhileAQuestionIsOpenEndsNormally) {
     platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
-    WriteFile(dir / "japanese.txt", platform::Utf8ToSjis("川は海へ流れる。\n"));
+    WriteFileBytes(dir / "japanese.txt", platform::Utf8ToSjis("川は海へ流れる。\n"));
     const pid_t pid = StartTq({(dir / "japanese.txt").string()});
     FakeUserInput user(kDisplay);
     ASSERT_TRUE(user.ok());
