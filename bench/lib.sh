@@ -30,7 +30,7 @@ PY
 }
 
 # gbv <program> <benchmark> <field>: one benchmark's field alone.
-gbv() { gb "$1" "^$2\$" "$3" | awk 'NR == 1 { print $2 }'; }
+gbv() { gb "$1" "^$2(/|\$)" "$3" | awk 'NR == 1 { print $2 }'; }
 
 # ratio a b: a / b, or nothing when either side is missing.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "" && b + 0 > 0) printf "%.4f\n", a / b }'; }
@@ -42,4 +42,19 @@ proc() {
   /usr/bin/time -o "$t" -f "%e %U %S %M" "$@" >/dev/null 2>&1 || true
   awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$t" | tail -1
   rm -f "$t"
+}
+
+# wall_ms <command>...: one whole-process run's wall time in milliseconds.
+wall_ms() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
+}
+
+# The JDR of tq_document_files_bench (9,999 sentences), kept as $ROW_TMP/bench.JDR.
+keep_jdr() {
+  TQ_BENCH_KEEP_JDR=$ROW_TMP/bench.JDR "$BUILD/bench/tq_document_files_bench" \
+    --benchmark_filter='^BM_CatBilingualFileBytes$' --benchmark_min_time=0.01s >/dev/null 2>&1
 }

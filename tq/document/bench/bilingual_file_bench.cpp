@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 #include <string>
@@ -88,6 +89,9 @@ void BM_CatBilingualFileBytes(benchmark::State& state) {
     const std::string path = (source.dir.path() / "bench.JDR").string();
     tq::BilingualFile(&source.doc, &source.palette, nullptr, nullptr)
         .WriteBilingualFile(path, 1, -1);
+    // bench/run.sh times `cat` and `dd` as whole processes on a copy of these bytes.
+    if (const char* keep = std::getenv("TQ_BENCH_KEEP_JDR"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
     std::vector<char> block(128 << 10);
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
