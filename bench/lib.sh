@@ -10,7 +10,8 @@ gb() {
   local prog=$BUILD/bench/$1 filter=$2 out
   shift 2
   out=$(mktemp)
-  "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json \
+  # A benchmark that hangs costs its round, not the table.
+  timeout "${TQ_BENCH_TIMEOUT:-300}" "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json \
     >/dev/null 2>&1 || true
   python3 - "$out" "$@" <<'PY'
 import json, sys
@@ -56,5 +57,5 @@ wall_ms() {
 # The JDR of tq_document_files_bench (9,999 sentences), kept as $ROW_TMP/bench.JDR.
 keep_jdr() {
   TQ_BENCH_KEEP_JDR=$ROW_TMP/bench.JDR "$BUILD/bench/tq_document_files_bench" \
-    --benchmark_filter='^BM_CatBilingualFileBytes$' --benchmark_min_time=0.01s >/dev/null 2>&1
+    --benchmark_filter='^BM_CatBilingualFileBytes$' --benchmark_min_time=0.01 >/dev/null 2>&1
 }

@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
     *) sed -n '7,8p' "$0" >&2; exit 2 ;;
   esac
 done
+build_dir=$(realpath -m "$build_dir")
 [ "$rounds" -ge 1 ] 2>/dev/null || { echo "--rounds needs a positive number" >&2; exit 2; }
 
 rows=()
@@ -64,6 +65,7 @@ for f in "${rows[@]}"; do
     export BUILD=$build_dir ROOT=$root ROUNDS=$rounds
     ROW_TMP=$(mktemp -d)
     trap 'rm -rf "$ROW_TMP"' EXIT
+    cd "$ROW_TMP"
     source "$root/bench/lib.sh"
     source "$f"
     if [ -n "${NONE:-}" ]; then

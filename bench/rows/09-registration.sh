@@ -9,6 +9,6 @@ round() {
          END {
            en = t["BM_RegisterEntryBare/0/iterations:1000"]; ja = t["BM_RegisterEntryBare/1/iterations:1000"]
            a = t["BM_RegisterEnglishWords/iterations:1000"]; b = t["BM_RegisterJapaneseWords/iterations:1000"]
-           if (en > 0 && ja > 0 && a != "" && b != "") { r1 = a / en; r2 = b / ja; printf "%.4f\n", r1 > r2 ? r1 : r2 }
+           if (en > 0 && ja > 0 && a != "" && b != "") { r1 = a / en; r2 = b / ja; printf "%.4f\n", (r1 > r2 ? r1 : r2) }
          }'
 }
