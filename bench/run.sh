@@ -94,7 +94,7 @@ for f in "${rows[@]}"; do
 done
 load_end=$(uptime)
 
-echo "load at start: ${load_start#*load average: }  ($(nproc) processors)"
+echo "load at start: ${load_start#*load average: }  ($(nproc) of $(nproc --all) processors)"
 echo
 python3 - "$table" <<'PY'
 import sys
