@@ -1,4 +1,4 @@
-WORK="engine small call, worst of 12 kinds"
+WORK="engine small call, worst of the 13 small kinds"
 REF="D-Bus ping through the bus daemon, in turns in the same loop"
 UNIT="x time"
 GOAL="<= 0.6"
