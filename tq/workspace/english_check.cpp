@@ -8,6 +8,7 @@
 #include "platform/message_ui.h"
 #include "platform/paths.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/settings_host.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/writing/grammar_check.h"
@@ -19,6 +20,7 @@ namespace tq {
 namespace {
 
 constexpr int16_t kEnglishSide = 1;
+constexpr int kMsgSpellDictionaryMissing = 40610;
 constexpr int kCheckTextBytes = 2049;
 
 bool HasLeadByte(const char* text) {
@@ -36,7 +38,7 @@ platform::MessageAnswer Ask(const char* utf8, const char* captionUtf8, platform:
 }  // namespace
 
 bool CWembleView::OnUpdateEnglishCheck() {
-    if (!pane_ || !TheGrammarEngine().started || !IsIdle()) return false;
+    if (!pane_ || !TheGrammarEngine().started || TheGrammarEngine().loading || !IsIdle()) return false;
     int32_t sentence = 0, position = 0;
     int16_t side = 0;
     pane_->GetCaret(&sentence, &position, &side);
@@ -44,9 +46,26 @@ bool CWembleView::OnUpdateEnglishCheck() {
 }
 
 void CWembleView::OnEnglishCheck() {
-    if (!pane_) return;
-    GrammarCheckShared& shared = TheGrammarShared();
+    if (!pane_ || TheGrammarEngine().loading) return;
+    // The check's library and dictionaries are read by the first check, not at start:
+    // off the GUI thread when it takes long, the view busy meanwhile.
     englishCheckBusy_ = 1;
+    WhenGrammarEngineLoaded([this](bool ready) {
+        if (ready) {
+            RunEnglishCheck();
+            return;
+        }
+        englishCheckBusy_ = 0;
+        if (SettingsHost* app = TheSettings().Application()) app->ShowMessageId(kMsgSpellDictionaryMissing, CString());
+    });
+}
+
+void CWembleView::RunEnglishCheck() {
+    if (!pane_) {
+        englishCheckBusy_ = 0;
+        return;
+    }
+    GrammarCheckShared& shared = TheGrammarShared();
     if (shared.replaceCommand == 0) {
         shared.replaceCommand = kGrammarReplaceCommand;
         shared.selectCommand = kGrammarSelectCommand;

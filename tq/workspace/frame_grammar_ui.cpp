@@ -24,6 +24,10 @@ void FrameGrammarUi::EndWait() {
     wxEndBusyCursor();
 }
 
+void FrameGrammarUi::Post(std::function<void()> work) {
+    owner_->CallAfter(std::move(work));
+}
+
 void FrameGrammarUi::PumpOneMessage() {
     ScopedNestedDispatch nested;
     if (wxTheApp && wxTheApp->Pending()) wxTheApp->Dispatch();

@@ -17,6 +17,8 @@ class FrameGrammarUi : public GrammarUi {
     void ShowErrorBox(const std::string& sjisText, const std::string& sjisCaption) override;
     void BeginWait() override;
     void EndWait() override;
+    bool TakesWorkBack() const override { return true; }
+    void Post(std::function<void()> work) override;
     void PumpOneMessage() override;
     void SendSelect() override;
     void SendReplace() override;

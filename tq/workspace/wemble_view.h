@@ -157,6 +157,7 @@ class CWembleView : private TranslationTarget {
 
   private:
     void FinishOutsideRequest(int type);
+    void RunEnglishCheck();
 
     // TranslationTarget: the run's view of the pane, the document and the windows.
     SentencePane* Pane() override { return pane_; }

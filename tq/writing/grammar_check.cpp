@@ -202,6 +202,9 @@ int GrammarErrorContext::ApplySentenceEdit(const std::string& dialogText) {
 int GrammarCheckText(int32_t instance, GrammarUi* view, const char* text, int length, int start,
                      int end, int spell) {
     GrammarEngine& engine = TheGrammarEngine();
+    // A check with no load before it (a script's) loads the library here, at once.
+    if (engine.loading || (engine.started && !engine.loaded && !LoadGrammarEngineNow()))
+        return kGrammarCheckNoMemory;
     if (engine.user) engine.user->instance = instance;
     return CheckTextRange(view, text, length, start, end, spell ? GCS_MODE_GRAMMAR : GCS_MODE_SPELLING);
 }

@@ -3,6 +3,7 @@
 // workspace implements it over its real windows; tests script it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tq {
@@ -16,6 +17,10 @@ class GrammarUi {
     virtual void ShowErrorBox(const std::string& sjisText, const std::string& sjisCaption) = 0;
     virtual void BeginWait() {}
     virtual void EndWait() {}
+    // Whether Post hands work from any thread back to the GUI thread, to run after the
+    // events already waiting.
+    virtual bool TakesWorkBack() const { return false; }
+    virtual void Post(std::function<void()> /*work*/) {}
     // Dispatches at most one waiting window message.
     virtual void PumpOneMessage() {}
     // The view's Select command (the shared span, 0..0 clears the selection), its

@@ -4,10 +4,14 @@
 // the launch before left behind (user dictionaries, settings, backups), once that
 // launch's engine servers have gone. The engines read the system dictionary a user has
 // (Debian's edict) where it is installed. Each launch is closed as other programs close
-// it. Needs a display (xvfb-run) and a session bus (dbus-run-session).
+// it. Each first launch takes turns with the reference, a bare wxGTK frame started and
+// timed the same way; the counters give the ratio. Needs a display (xvfb-run) and a
+// session bus (dbus-run-session).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -92,6 +96,25 @@ double LaunchSeconds() {
     return seconds;
 }
 
+// The reference: starts the bare frame, waits for the bus name it takes once its frame
+// is built, as tq's, and answers that time; ends it. Negative when it did not come up.
+double FrameSeconds() {
+    const std::string name = "Orvanta.Bench.MinimalFrame";
+    const auto start = std::chrono::steady_clock::now();
+    platform::SpawnResult started = platform::SpawnProcess(
+        {(tq_testing::BinaryDir() / "bench/tq_bench_minimal_frame").string(), name},
+        tq_testing::ProgramSpawnOptions(kDisplay));
+    if (!started.ok()) return -1;
+    auto& bus = platform::automation::AutomationBus::Instance();
+    const bool up = bus.WaitForName(name, 60s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    platform::KillProcess(started.pid, SIGTERM);
+    platform::WaitProcess(started.pid);
+    // Its name goes with it; the next round waits for a name nobody holds.
+    bus.PumpNotices(10s, [&] { return !bus.NameHasOwner(name); });
+    return up ? seconds : -1;
+}
+
 void Report(benchmark::State& state, double seconds) {
     if (seconds < 0) {
         state.SkipWithError("tq did not come up or did not end");
@@ -111,6 +134,40 @@ void FirstLaunch(benchmark::State& state) {
     }
 }
 BENCHMARK(FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// tq's first launch and the bare frame in turns, on the same bus and display: the time
+// is tq's; "frame_ms" the reference's median, "ratio" the median of the rounds' ratios
+// with its lowest and highest.
+void FirstLaunchBesideFrame(benchmark::State& state) {
+    std::vector<double> frames, ratios;
+    for (auto _ : state) {
+        Profile profile;
+        if (!profile.registered) {
+            state.SkipWithError("engine registration");
+            break;
+        }
+        const double frame = FrameSeconds();
+        const double ours = LaunchSeconds();
+        if (frame <= 0) {
+            state.SkipWithError("the bare frame did not come up");
+            break;
+        }
+        Report(state, ours);
+        if (ours < 0) break;
+        frames.push_back(frame);
+        ratios.push_back(ours / frame);
+    }
+    if (ratios.empty()) return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["frame_ms"] = median(frames) * 1000;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+BENCHMARK(FirstLaunchBesideFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 void Relaunch(benchmark::State& state) {
     Profile profile;

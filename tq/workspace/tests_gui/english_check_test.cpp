@@ -90,7 +90,19 @@ TEST_F(EnglishCheckTest, ThreePlantedErrorsAreReplacedIgnoredAndSkipped) {
         Shot(&d, shots + "/tq-english-check-skip.png");
         shown.push_back(Read(d));
     });
+    // The library and its dictionaries wait for the first check, and the check reads
+    // them off the window's thread: the command returns at once, the check not offered
+    // again meanwhile.
+    const tq::GrammarEngine& engine = tq::TheGrammarEngine();
+    EXPECT_FALSE(engine.loaded);
+    EXPECT_EQ(engine.library, nullptr);
+    const size_t boxes = messages->boxes.size();
     frame_->DispatchCommand(tq::kCmdEnglishCheck);
+    EXPECT_TRUE(engine.loading);
+    EXPECT_FALSE(view().OnUpdateEnglishCheck());
+    ASSERT_TRUE(PumpEventsUntil([&] { return messages->boxes.size() > boxes; }, std::chrono::seconds(120)));
+    EXPECT_TRUE(engine.loaded);
+    EXPECT_NE(engine.library, nullptr);
     EXPECT_EQ(PendingModalAnswers(), 0);
     ForgetModalAnswers();
 
@@ -111,6 +123,7 @@ TEST_F(EnglishCheckTest, ThreePlantedErrorsAreReplacedIgnoredAndSkipped) {
     ASSERT_FALSE(messages->boxes.empty());
     EXPECT_EQ(platform::SjisToUtf8Lossy(messages->boxes.back().text), "チェックは正常に終了しました。");
     Shot(frame_, shots + "/tq-english-check-done.png");
+    EXPECT_TRUE(view().OnUpdateEnglishCheck());
 }
 
 TEST_F(EnglishCheckTest, ThesaurusListsMeaningsAndSynonymsOfTranslate) {

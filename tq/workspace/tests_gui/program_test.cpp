@@ -64,6 +64,20 @@ TEST_F(ProgramTest, TaskBarRequestTranslatesTheFileSavesItAndEnds) {
     EXPECT_NE(listing.find("1  A Walk Along the River\n"), std::string::npos) << listing;
 }
 
+// Start-up reads none of the writing aids: the grammar library, Link Grammar and
+// Hunspell wait for the first English check.
+TEST_F(ProgramTest, MainWindowComesUpWithoutTheWritingAids) {
+    pid_t pid = StartTq({"/EJ"});
+    ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s));
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    ASSERT_NE(mapped.find("/bin/tq"), std::string::npos);
+    for (const char* library : {"GCDLLWNT.so", "liblink-grammar", "libhunspell"})
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    EXPECT_EQ(platform::WaitProcess(pid, 60s).status, platform::WaitStatus::Exited);
+}
+
 TEST_F(ProgramTest, SecondStartHandsItsFileToTheRunningProgramAndEnds) {
     const std::string input = CopySample();
     pid_t first = StartTq({"/EJ"});

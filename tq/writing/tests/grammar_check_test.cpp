@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
@@ -87,6 +91,107 @@ TEST_F(GrammarCheckTest, StartNeedsBothDataFilesAndShowsNoBox) {
     EXPECT_EQ(Start(view), kGrammarStarted);
     EXPECT_EQ(TheGrammarEngine().ginit->strictness, 2);
     EXPECT_EQ(TheGrammarEngine().user->tableSize, 128);
+}
+
+// Start-up sets the check up and reads nothing: the library starts at the first check,
+// which then sets the level, and only once.
+TEST_F(GrammarCheckTest, TheFirstCheckLoadsTheLibraryStartDoesNot) {
+    FakeView view("One. Two.");
+    ASSERT_EQ(Start(view), kGrammarStarted);
+    EXPECT_TRUE(TheGrammarEngine().started);
+    EXPECT_FALSE(TheGrammarEngine().loaded);
+    EXPECT_TRUE(gcs.ginitCommands.empty());
+    EXPECT_EQ(GrammarCheckSetLevel(0), 1);  // kept for the load
+    EXPECT_TRUE(gcs.ginitCommands.empty());
+
+    EXPECT_EQ(Check(view), 0);
+    EXPECT_TRUE(TheGrammarEngine().loaded);
+    EXPECT_EQ(gcs.ginitCommands, (std::vector<uint8_t>{GINIT_START, GINIT_RESTART}));
+    EXPECT_EQ(gcs.ginitStrictness.back(), StrictnessOfLevel(0));
+    EXPECT_EQ(gcs.sentences, std::vector<std::string>{"One. Two."});
+    EXPECT_EQ(Check(view), 0);
+    EXPECT_EQ(gcs.ginitCommands.size(), 2u);
+    EXPECT_TRUE(view.boxes.empty());
+}
+
+// A view that takes work back to its own thread, as the main window does: the load runs
+// on a thread of its own and answers through the posted work.
+class PostingView : public FakeView {
+  public:
+    PostingView() : FakeView("") {}
+    void BeginWait() override { ++waits; }
+    void EndWait() override { --waits; }
+    bool TakesWorkBack() const override { return true; }
+    void Post(std::function<void()> work) override {
+        std::lock_guard lock(mutex);
+        posted = std::move(work);
+        arrived.notify_all();
+    }
+    // Runs the posted work on this thread once it has come.
+    bool RunPosted() {
+        std::function<void()> work;
+        {
+            std::unique_lock lock(mutex);
+            if (!arrived.wait_for(lock, std::chrono::seconds(30), [this] { return bool(posted); })) return false;
+            work = std::move(posted);
+            posted = nullptr;
+        }
+        work();
+        return true;
+    }
+    int waits = 0;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::function<void()> posted;
+};
+
+TEST_F(GrammarCheckTest, LoadOffTheUiThreadAnswersOnIt) {
+    PostingView view;
+    ASSERT_EQ(Start(view), kGrammarStarted);
+    int answers = 0;
+    bool ready = false;
+    WhenGrammarEngineLoaded([&](bool loaded) { ++answers, ready = loaded; });
+    EXPECT_TRUE(TheGrammarEngine().loading);
+    EXPECT_EQ(view.waits, 1);
+    WhenGrammarEngineLoaded([&](bool) { ++answers; });  // dropped while loading
+    ASSERT_TRUE(view.RunPosted());
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(view.waits, 0);
+    EXPECT_TRUE(TheGrammarEngine().loaded);
+    EXPECT_FALSE(TheGrammarEngine().loading);
+    // Loaded: at once, on this thread.
+    WhenGrammarEngineLoaded([&](bool loaded) { ++answers, ready = loaded; });
+    EXPECT_EQ(answers, 2);
+    EXPECT_EQ(gcs.ginitCommands.front(), GINIT_START);
+    EXPECT_EQ(std::count(gcs.ginitCommands.begin(), gcs.ginitCommands.end(), GINIT_START), 1);
+}
+
+TEST_F(GrammarCheckTest, EngineEndedDuringTheLoadDropsItsAnswer) {
+    PostingView view;
+    ASSERT_EQ(Start(view), kGrammarStarted);
+    int answers = 0;
+    WhenGrammarEngineLoaded([&](bool) { ++answers; });
+    ResetGrammarEngine();
+    SetGrammarLibraryForTesting(ScriptedGcs::Functions());
+    ASSERT_TRUE(view.RunPosted());
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(view.waits, 0);
+    EXPECT_FALSE(TheGrammarEngine().started);
+    EXPECT_FALSE(TheGrammarEngine().loaded);
+}
+
+// A library that cannot be read at the first check says so once; the check is no longer
+// offered.
+TEST_F(GrammarCheckTest, LibraryThatFailsAtTheFirstCheckEndsTheEngine) {
+    ResetGrammarEngine();
+    FakeView view("One.");
+    std::filesystem::create_directories(folder.path() / "bin");
+    std::ofstream(folder.path() / "bin/GCDLLWNT.so") << "not a library";
+    ASSERT_EQ(Start(view), kGrammarStarted);
+    EXPECT_EQ(Check(view), kGrammarCheckNoMemory);
+    EXPECT_FALSE(TheGrammarEngine().started);
+    EXPECT_FALSE(TheGrammarEngine().loaded);
 }
 
 TEST_F(GrammarCheckTest, LevelsMapToStrictness) {

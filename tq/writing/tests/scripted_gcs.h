@@ -35,6 +35,8 @@ struct ScriptedGcs {
     std::vector<std::string> personal;
     std::vector<std::string> spellCandidates{"This", "Thus"};
     int32_t pdictOpenResult = 0;
+    std::vector<uint8_t> ginitCommands;  // each Ginit call's command
+    std::vector<uint8_t> ginitStrictness;
     // Storage of the last call's records.
     std::vector<GcsError> records;
     std::vector<std::string> texts;

@@ -10,6 +10,8 @@ namespace {
 int32_t Ginit(uint8_t command, GinitBlock* block, GcsUser* user) {
     if (!block || !user || !block->profilePath || !block->mainDatabasePaths[0]) return GINIT_BAD_PARAMETERS;
     if (command != GINIT_START && command != GINIT_RESTART) return GINIT_BAD_PARAMETERS;
+    ScriptedGcs::Get().ginitCommands.push_back(command);
+    ScriptedGcs::Get().ginitStrictness.push_back(block->strictness);
     return GINIT_OK;
 }
 
