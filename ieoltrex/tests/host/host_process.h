@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ class HostProcess {
         }
     }
     bool started() const { return pid_ > 0; }
+    int toHost() const { return toHost_; }
 
     bool Send(const nlohmann::json& message) {
         return ieoltrex::WriteNativeMessage(toHost_, message.dump());
@@ -77,8 +79,10 @@ class HostProcess {
         const auto end = std::chrono::steady_clock::now() + timeout;
         int status = 0;
         while (std::chrono::steady_clock::now() < end) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            rusage usage{};
+            if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
                 pid_ = -1;
+                peakRssBytes = static_cast<size_t>(usage.ru_maxrss) * 1024;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             poll(nullptr, 0, 50);
@@ -113,6 +117,8 @@ class HostProcess {
 
     std::vector<nlohmann::json> seen;
     size_t lastFrameSize = 0;
+    // The host's peak resident memory, known once WaitExit has seen it end.
+    size_t peakRssBytes = 0;
     int partsSeen = 0;
 
   private:
