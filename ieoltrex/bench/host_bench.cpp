@@ -111,6 +111,7 @@ void BM_ClientLibraryTranslatesPage(benchmark::State& state) {
 
 // Near the 64 MiB a message from the browser may have.
 constexpr size_t kLargeMessage = 60u << 20;
+constexpr size_t kExtensionPart = 128u << 10;
 
 // One message to a fresh host, its answers taken until the bar comes back; answers the
 // host's peak resident memory.
@@ -139,7 +140,18 @@ size_t IdlePeak() {
     });
 }
 
-// A combo text that matches no item: read, refused, the bar sent back.
+// As the extension sends a message: whole up to 512K characters, beyond that in parts of
+// 128K; with `whole`, as one frame all the same (the browser takes up to 64 MiB).
+void SendAsExtension(ieoltrex_testing::HostProcess& host, const std::string& text, bool whole) {
+    if (whole || text.size() <= 4 * kExtensionPart) {
+        ieoltrex::WriteNativeMessage(host.toHost(), text);
+    } else {
+        host.SendInParts(text, kExtensionPart);
+    }
+}
+
+// A combo text that matches no item: read, refused, the bar sent back. Arg: 1 for one
+// whole frame, 0 for parts.
 void BM_HostPeakMemoryComboText(benchmark::State& state) {
     Install();
     const size_t idle = IdlePeak();
@@ -151,14 +163,15 @@ void BM_HostPeakMemoryComboText(benchmark::State& state) {
     size_t peak = 0;
     for (auto _ : state) {
         peak = HostPeakMemory([&](ieoltrex_testing::HostProcess& host) {
-            ieoltrex::WriteNativeMessage(host.toHost(), frame);
+            SendAsExtension(host, frame, state.range(0) == 1);
             host.ReceiveUntil("bar");
         });
     }
     ReportPeak(state, peak, frame.size(), idle);
 }
 
-// A page's document read by a translate press, translated and written back.
+// A page's document read by a translate press (sent in parts, as the extension does),
+// translated and written back.
 void BM_HostPeakMemoryDocument(benchmark::State& state) {
     Install();
     const size_t idle = IdlePeak();
@@ -176,7 +189,7 @@ void BM_HostPeakMemoryDocument(benchmark::State& state) {
                 if (type == "request" && m->value("what", "") == "document") {
                     const std::string reply = json{{"type", "reply"}, {"re", (*m)["id"]}, {"document", page}}.dump();
                     messageSize = reply.size();
-                    ieoltrex::WriteNativeMessage(host.toHost(), reply);
+                    SendAsExtension(host, reply, false);
                 } else if (type == "request") {
                     host.Send({{"type", "reply"}, {"re", (*m)["id"]}, {"language", {{"lang", "en"}}}});
                 } else if (type == "set-body") {
@@ -191,7 +204,7 @@ void BM_HostPeakMemoryDocument(benchmark::State& state) {
     ReportPeak(state, peak, messageSize, idle);
 }
 
-BENCHMARK(BM_HostPeakMemoryComboText)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HostPeakMemoryComboText)->ArgName("whole")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_HostPeakMemoryDocument)->Arg(kLargeMessage)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ClientLibraryTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_HostTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
