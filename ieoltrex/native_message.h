@@ -35,9 +35,15 @@ ReadStatus TakeNativeMessage(std::string& buffer, std::string& message);
 // script's JSON.stringify writes for text that is not well formed, and a JSON reader
 // refuses.
 std::string ReplaceLoneSurrogateEscapes(std::string_view json);
+// The same for the one escape at json[at] (a backslash): appends it to out, made U+FFFD
+// when a lone surrogate, and answers the characters it took. Twelve characters from `at`
+// are all it looks at.
+size_t RepairEscapeAt(std::string_view json, size_t at, std::string& out);
 
 // Cuts text (UTF-8) into pieces of at most kPartPayload bytes without splitting a
 // character.
 std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload = kPartPayload);
+// Where the part of text that starts at `at` ends, as SplitIntoParts cuts it.
+size_t NextPartEnd(std::string_view text, size_t at, size_t payload = kPartPayload);
 
 }  // namespace ieoltrex

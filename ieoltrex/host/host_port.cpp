@@ -1,12 +1,146 @@
 #include "ieoltrex/host/host_port.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "ieoltrex/native_message.h"
 
 namespace ieoltrex {
 
 using nlohmann::json;
+
+namespace {
+
+// Builds the tree as json::parse does, but moves each string out of the reader's buffer
+// instead of copying it: a page's text near the 64 MiB limit is held once, not twice.
+class MovingDomBuilder {
+  public:
+    explicit MovingDomBuilder(json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Put(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return Put(value); }
+    bool string(json::string_t& value) { return Put(std::move(value)); }
+    bool binary(json::binary_t& value) { return Put(json::binary(std::move(value))); }
+    bool start_object(std::size_t) {
+        Put(json::object());
+        stack_.push_back(last_);
+        return true;
+    }
+    bool key(json::string_t& name) {
+        slot_ = &(*stack_.back())[std::move(name)];
+        return true;
+    }
+    bool end_object() {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        Put(json::array());
+        stack_.push_back(last_);
+        return true;
+    }
+    bool end_array() {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  private:
+    template <typename Value>
+    bool Put(Value&& value) {
+        if (stack_.empty()) {
+            root_ = json(std::forward<Value>(value));
+            last_ = &root_;
+        } else if (stack_.back()->is_array()) {
+            auto& items = stack_.back()->get_ref<json::array_t&>();
+            items.emplace_back(std::forward<Value>(value));
+            last_ = &items.back();
+        } else {
+            *slot_ = json(std::forward<Value>(value));
+            last_ = slot_;
+        }
+        return true;
+    }
+
+    json& root_;
+    std::vector<json*> stack_;
+    json* slot_ = nullptr;
+    json* last_ = nullptr;
+};
+
+// json::parse(text, nullptr, false) with the strings moved into the tree.
+json ParseMessage(std::string_view text) {
+    json root;
+    MovingDomBuilder builder(root);
+    if (!json::sax_parse(text.begin(), text.end(), &builder)) return json(json::value_t::discarded);
+    return root;
+}
+
+// The browser's script may write text that is not well formed as escapes no JSON reader
+// takes: the message is read with U+FFFD there, never dropped.
+json ParseMessageOrRepair(std::string_view text) {
+    json message = ParseMessage(text);
+    if (message.is_discarded()) message = ParseMessage(ReplaceLoneSurrogateEscapes(text));
+    return message;
+}
+
+// The text given back to the allocator, not only emptied.
+void Release(std::string& text) { std::string().swap(text); }
+
+// The joined text of a message sent in parts, read a part at a time as the parser asks
+// for it: the whole text is never held beside the tree built from it. Lone surrogate
+// escapes become U+FFFD on the way, as ReplaceLoneSurrogateEscapes makes them in whole
+// text (text a JSON reader takes has none, so it passes unchanged).
+class PartsInput {
+  public:
+    using char_type = char;
+    using Traits = std::char_traits<char>;
+    // Puts the next part's text in `data`; false at the end of the message or the port.
+    using NextPart = std::function<bool(std::string& data)>;
+
+    PartsInput(std::string first, NextPart next) : data_(std::move(first)), next_(std::move(next)) {}
+
+    Traits::int_type get_character() {
+        if (outAt_ < out_.size()) return Traits::to_int_type(out_[outAt_++]);
+        const Traits::int_type c = Raw();
+        if (c != '\\') return c;
+        std::string look(1, '\\');
+        while (look.size() < 12) {
+            const Traits::int_type n = Raw();
+            if (Traits::eq_int_type(n, Traits::eof())) break;
+            look += Traits::to_char_type(n);
+        }
+        out_.clear();
+        outAt_ = 0;
+        const size_t used = RepairEscapeAt(look, 0, out_);
+        ahead_ = look.substr(used) + ahead_.substr(aheadAt_);
+        aheadAt_ = 0;
+        return Traits::to_int_type(out_[outAt_++]);
+    }
+
+  private:
+    Traits::int_type Raw() {
+        if (aheadAt_ < ahead_.size()) return Traits::to_int_type(ahead_[aheadAt_++]);
+        while (at_ == data_.size()) {
+            if (!next_(data_)) return Traits::eof();
+            at_ = 0;
+        }
+        return Traits::to_int_type(data_[at_++]);
+    }
+
+    std::string data_;
+    size_t at_ = 0;
+    NextPart next_;
+    std::string ahead_;
+    size_t aheadAt_ = 0;
+    std::string out_;
+    size_t outAt_ = 0;
+};
+
+}  // namespace
 
 HostPort::HostPort(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
 
@@ -21,10 +155,12 @@ bool HostPort::Send(const json& message) {
     const std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
     std::lock_guard lock(writeMutex_);
     if (text.size() <= kMaxOutgoingMessage) return WriteNativeMessage(outFd_, text);
-    const std::vector<std::string> parts = SplitIntoParts(text);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const json part = {{"type", "part"}, {"data", parts[i]}, {"more", i + 1 < parts.size()}};
+    // One part at a time, so a long message is not held a second time as its parts.
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = NextPartEnd(text, at);
+        const json part = {{"type", "part"}, {"data", text.substr(at, end - at)}, {"more", end < text.size()}};
         if (!WriteNativeMessage(outFd_, part.dump())) return false;
+        at = end;
     }
     return true;
 }
@@ -77,8 +213,8 @@ void HostPort::Deliver(json message) {
 }
 
 void HostPort::Read() {
-    std::string text;
     for (;;) {
+        std::string text;
         const ReadStatus status = ReadNativeMessage(inFd_, text);
         if (status != ReadStatus::kMessage) {
             if (status == ReadStatus::kBroken) std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
@@ -95,35 +231,95 @@ void HostPort::Read() {
     changed_.notify_all();
 }
 
-bool HostPort::TakeMessage(const std::string& text) {
+bool HostPort::TakeMessage(std::string& text) {
     {
-        json message = json::parse(text, nullptr, false);
-        if (message.is_discarded()) message = json::parse(ReplaceLoneSurrogateEscapes(text), nullptr, false);
+        json message = ParseMessageOrRepair(text);
+        Release(text);
         if (!message.is_object()) {
             std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
             return true;
         }
         if (message.value("type", "") == "part") {
             if (!message.contains("data") || !message["data"].is_string()) return true;
-            partial_ += message["data"].get<std::string>();
-            if (partial_.size() > kMaxIncomingMessage) {
-                std::fprintf(stderr, "ieoltrex-host: message over %u bytes, port closed\n", kMaxIncomingMessage);
-                return false;
-            }
-            if (message.value("more", false)) return true;
-            message = json::parse(partial_, nullptr, false);
-            // The browser's script may write text that is not well formed as escapes no
-            // JSON reader takes: the message is read with U+FFFD there, never dropped.
-            if (message.is_discarded()) message = json::parse(ReplaceLoneSurrogateEscapes(partial_), nullptr, false);
-            const size_t size = partial_.size();
-            partial_.clear();
-            if (!message.is_object()) {
-                std::fprintf(stderr, "ieoltrex-host: message of %zu bytes in parts unreadable, ignored\n", size);
-                return true;
-            }
+            return TakeParts(std::move(message));
         }
         Deliver(std::move(message));
     }
+    return true;
+}
+
+bool HostPort::TakeParts(json first) {
+    std::string data = std::move(first["data"].get_ref<std::string&>());
+    size_t size = data.size();
+    // A "more" that is not a flag leaves the message open, as a malformed part does.
+    auto more = [](const json& part) {
+        try {
+            return part.value("more", false);
+        } catch (const json::exception&) {
+            std::fprintf(stderr, "ieoltrex-host: malformed message ignored\n");
+            return true;
+        }
+    };
+    bool last = !more(first);
+    first = nullptr;
+    bool tooBig = size > kMaxIncomingMessage;
+    bool portEnded = false;
+    // Messages that are not parts, arriving between them, go on as they come.
+    auto next = [&](std::string& out) {
+        while (!last && !tooBig && !portEnded) {
+            std::string text;
+            const ReadStatus status = ReadNativeMessage(inFd_, text);
+            if (status != ReadStatus::kMessage) {
+                if (status == ReadStatus::kBroken) std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
+                portEnded = true;
+                break;
+            }
+            try {
+                json message = ParseMessageOrRepair(text);
+                Release(text);
+                if (!message.is_object()) {
+                    std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
+                    continue;
+                }
+                if (message.value("type", "") != "part") {
+                    Deliver(std::move(message));
+                    continue;
+                }
+                if (!message.contains("data") || !message["data"].is_string()) continue;
+                out = std::move(message["data"].get_ref<std::string&>());
+                size += out.size();
+                last = !more(message);
+                if (size > kMaxIncomingMessage) {
+                    tooBig = true;
+                    break;
+                }
+                return true;
+            } catch (const json::exception&) {
+                std::fprintf(stderr, "ieoltrex-host: malformed message ignored\n");
+            }
+        }
+        return false;
+    };
+    json message;
+    bool read = false;
+    if (!tooBig) {
+        MovingDomBuilder builder(message);
+        nlohmann::detail::parser<json, PartsInput> parser(PartsInput(std::move(data), next), nullptr, false);
+        read = parser.sax_parse(&builder, true);
+    }
+    // A message the parser gave up on early is still read to its last part.
+    std::string rest;
+    while (next(rest)) Release(rest);
+    if (tooBig) {
+        std::fprintf(stderr, "ieoltrex-host: message over %u bytes, port closed\n", kMaxIncomingMessage);
+        return false;
+    }
+    if (portEnded) return false;
+    if (!read || !message.is_object()) {
+        std::fprintf(stderr, "ieoltrex-host: message of %zu bytes in parts unreadable, ignored\n", size);
+        return true;
+    }
+    Deliver(std::move(message));
     return true;
 }
 

@@ -37,8 +37,10 @@ class HostPort {
 
   private:
     void Read();
-    // False when the port cannot go on.
-    bool TakeMessage(const std::string& text);
+    // False when the port cannot go on. Releases the text once it is read.
+    bool TakeMessage(std::string& text);
+    // Reads the rest of a message sent in parts, parsing as the parts arrive.
+    bool TakeParts(nlohmann::json first);
     void Deliver(nlohmann::json message);
 
     int inFd_;
@@ -50,7 +52,6 @@ class HostPort {
     std::map<int64_t, std::optional<nlohmann::json>> answers_;
     int64_t nextId_ = 1;
     bool closed_ = false;
-    std::string partial_;
     std::thread reader_;
 };
 
