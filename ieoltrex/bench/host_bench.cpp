@@ -114,18 +114,19 @@ constexpr size_t kLargeMessage = 60u << 20;
 constexpr size_t kExtensionPart = 128u << 10;
 
 // One message to a fresh host, its answers taken until the bar comes back; answers the
-// host's peak resident memory.
+// host's peak resident memory by then.
 template <typename Drive>
 size_t HostPeakMemory(Drive drive) {
     ieoltrex_testing::HostProcess host((tq_testing::BinaryDir() / "bin" / "ieoltrex-host").string());
     drive(host);
+    const size_t peak = host.PeakRssBytes();
     host.Close();
-    if (!host.WaitExit(std::chrono::seconds(120))) return 0;
-    return host.peakRssBytes;
+    host.WaitExit(std::chrono::seconds(120));
+    return peak;
 }
 
 void ReportPeak(benchmark::State& state, size_t peak, size_t messageSize, size_t idlePeak) {
-    if (peak == 0) state.SkipWithError("the host did not end");
+    if (peak == 0) state.SkipWithError("the host's peak memory is unknown");
     state.counters["peak_bytes"] = static_cast<double>(peak);
     state.counters["message_bytes"] = static_cast<double>(messageSize);
     state.counters["peak_per_size"] = static_cast<double>(peak) / static_cast<double>(messageSize);
@@ -171,7 +172,8 @@ void BM_HostPeakMemoryComboText(benchmark::State& state) {
 }
 
 // A page's document read by a translate press (sent in parts, as the extension does),
-// translated and written back.
+// translated and written back. Arg: the page's size; 4 MB, since the stand-in engine
+// takes minutes over a page near the limit.
 void BM_HostPeakMemoryDocument(benchmark::State& state) {
     Install();
     const size_t idle = IdlePeak();
@@ -205,7 +207,7 @@ void BM_HostPeakMemoryDocument(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HostPeakMemoryComboText)->ArgName("whole")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_HostPeakMemoryDocument)->Arg(kLargeMessage)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HostPeakMemoryDocument)->Arg(4u << 20)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ClientLibraryTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_HostTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 

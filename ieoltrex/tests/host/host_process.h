@@ -6,11 +6,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -55,6 +55,16 @@ class HostProcess {
     }
     bool started() const { return pid_ > 0; }
     int toHost() const { return toHost_; }
+    // The host's peak resident memory so far (its own: a spawned child's rusage starts
+    // from the spawning process's); 0 when unknown.
+    size_t PeakRssBytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+        }
+        return 0;
+    }
 
     bool Send(const nlohmann::json& message) {
         return ieoltrex::WriteNativeMessage(toHost_, message.dump());
@@ -79,10 +89,8 @@ class HostProcess {
         const auto end = std::chrono::steady_clock::now() + timeout;
         int status = 0;
         while (std::chrono::steady_clock::now() < end) {
-            rusage usage{};
-            if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                peakRssBytes = static_cast<size_t>(usage.ru_maxrss) * 1024;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             poll(nullptr, 0, 50);
@@ -117,8 +125,6 @@ class HostProcess {
 
     std::vector<nlohmann::json> seen;
     size_t lastFrameSize = 0;
-    // The host's peak resident memory, known once WaitExit has seen it end.
-    size_t peakRssBytes = 0;
     int partsSeen = 0;
 
   private:
