@@ -27,11 +27,24 @@ size_t ReadFully(int fd, char* out, size_t n) {
 
 }  // namespace
 
-ReadStatus ReadNativeMessage(int fd, std::string& message) {
-    uint32_t length = 0;
+ReadStatus ReadNativeMessageLength(int fd, uint32_t& length) {
     const size_t got = ReadFully(fd, reinterpret_cast<char*>(&length), sizeof length);
     if (got == 0) return ReadStatus::kEnd;
     if (got < sizeof length || length > kMaxIncomingMessage) return ReadStatus::kBroken;
+    return ReadStatus::kMessage;
+}
+
+bool ReadNativeMessagePiece(int fd, size_t remaining, std::string& piece) {
+    piece.resize(std::min(remaining, kReadChunk));
+    if (ReadFully(fd, piece.data(), piece.size()) == piece.size()) return true;
+    piece.clear();
+    return false;
+}
+
+ReadStatus ReadNativeMessage(int fd, std::string& message) {
+    uint32_t length = 0;
+    const ReadStatus status = ReadNativeMessageLength(fd, length);
+    if (status != ReadStatus::kMessage) return status;
     message.clear();
     while (message.size() < length) {
         const size_t at = message.size();

@@ -24,6 +24,11 @@ enum class ReadStatus { kMessage, kEnd, kBroken };
 // Reads one message from the file descriptor: kEnd at a clean end of input, kBroken for a
 // cut-off message or a length over the bound (the port cannot be trusted after that).
 ReadStatus ReadNativeMessage(int fd, std::string& message);
+// The same in steps, for a reader that takes the body as it arrives: the length, then the
+// body's pieces (at most 64 KiB each) until `remaining` is 0; a piece is false when the
+// input ends before it.
+ReadStatus ReadNativeMessageLength(int fd, uint32_t& length);
+bool ReadNativeMessagePiece(int fd, size_t remaining, std::string& piece);
 // Writes one message whole; false when the other side is gone.
 bool WriteNativeMessage(int fd, const std::string& message);
 

@@ -90,18 +90,19 @@ json ParseMessageOrRepair(std::string_view text) {
 // The text given back to the allocator, not only emptied.
 void Release(std::string& text) { std::string().swap(text); }
 
-// The joined text of a message sent in parts, read a part at a time as the parser asks
-// for it: the whole text is never held beside the tree built from it. Lone surrogate
-// escapes become U+FFFD on the way, as ReplaceLoneSurrogateEscapes makes them in whole
-// text (text a JSON reader takes has none, so it passes unchanged).
-class PartsInput {
+// The text of a message (a frame's body, or the joined text of one sent in parts), read a
+// piece at a time as the parser asks for it: the whole text is never held beside the tree
+// built from it. Lone surrogate escapes become U+FFFD on the way, as
+// ReplaceLoneSurrogateEscapes makes them in whole text (text a JSON reader takes has
+// none, so it passes unchanged).
+class StreamedInput {
   public:
     using char_type = char;
     using Traits = std::char_traits<char>;
-    // Puts the next part's text in `data`; false at the end of the message or the port.
+    // Puts the next piece of text in `data`; false at the end of the message or the port.
     using NextPart = std::function<bool(std::string& data)>;
 
-    PartsInput(std::string first, NextPart next) : data_(std::move(first)), next_(std::move(next)) {}
+    StreamedInput(std::string first, NextPart next) : data_(std::move(first)), next_(std::move(next)) {}
 
     Traits::int_type get_character() {
         if (outAt_ < out_.size()) return Traits::to_int_type(out_[outAt_++]);
@@ -139,6 +140,16 @@ class PartsInput {
     std::string out_;
     size_t outAt_ = 0;
 };
+
+// json::parse of the text `first` and `next` give, strings moved into the tree;
+// discarded when the text is not JSON.
+json ParseStreamed(std::string first, const StreamedInput::NextPart& next) {
+    json message;
+    MovingDomBuilder builder(message);
+    nlohmann::detail::parser<json, StreamedInput> parser(StreamedInput(std::move(first), next), nullptr, false);
+    if (!parser.sax_parse(&builder, true)) return json(json::value_t::discarded);
+    return message;
+}
 
 }  // namespace
 
@@ -214,14 +225,14 @@ void HostPort::Deliver(json message) {
 
 void HostPort::Read() {
     for (;;) {
-        std::string text;
-        const ReadStatus status = ReadNativeMessage(inFd_, text);
+        uint32_t length = 0;
+        const ReadStatus status = ReadNativeMessageLength(inFd_, length);
         if (status != ReadStatus::kMessage) {
             if (status == ReadStatus::kBroken) std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
             break;
         }
         try {
-            if (!TakeMessage(text)) break;
+            if (!TakeMessage(length)) break;
         } catch (const json::exception&) {
             std::fprintf(stderr, "ieoltrex-host: malformed message ignored\n");
         }
@@ -231,10 +242,27 @@ void HostPort::Read() {
     changed_.notify_all();
 }
 
-bool HostPort::TakeMessage(std::string& text) {
+bool HostPort::TakeMessage(uint32_t length) {
     {
-        json message = ParseMessageOrRepair(text);
-        Release(text);
+        // The body is parsed as it arrives, never held whole beside the tree.
+        size_t remaining = length;
+        bool cut = false;
+        auto next = [&](std::string& piece) {
+            if (remaining == 0 || cut) return false;
+            if (!ReadNativeMessagePiece(inFd_, remaining, piece)) {
+                cut = true;
+                return false;
+            }
+            remaining -= piece.size();
+            return true;
+        };
+        json message = ParseStreamed(std::string(), next);
+        std::string rest;
+        while (next(rest)) Release(rest);
+        if (cut) {
+            std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
+            return false;
+        }
         if (!message.is_object()) {
             std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
             return true;
@@ -301,12 +329,7 @@ bool HostPort::TakeParts(json first) {
         return false;
     };
     json message;
-    bool read = false;
-    if (!tooBig) {
-        MovingDomBuilder builder(message);
-        nlohmann::detail::parser<json, PartsInput> parser(PartsInput(std::move(data), next), nullptr, false);
-        read = parser.sax_parse(&builder, true);
-    }
+    if (!tooBig) message = ParseStreamed(std::move(data), next);
     // A message the parser gave up on early is still read to its last part.
     std::string rest;
     while (next(rest)) Release(rest);
@@ -315,7 +338,7 @@ bool HostPort::TakeParts(json first) {
         return false;
     }
     if (portEnded) return false;
-    if (!read || !message.is_object()) {
+    if (!message.is_object()) {
         std::fprintf(stderr, "ieoltrex-host: message of %zu bytes in parts unreadable, ignored\n", size);
         return true;
     }

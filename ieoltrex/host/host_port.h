@@ -37,8 +37,9 @@ class HostPort {
 
   private:
     void Read();
-    // False when the port cannot go on. Releases the text once it is read.
-    bool TakeMessage(std::string& text);
+    // Reads and parses the body of a message of `length` bytes; false when the port
+    // cannot go on.
+    bool TakeMessage(uint32_t length);
     // Reads the rest of a message sent in parts, parsing as the parts arrive.
     bool TakeParts(nlohmann::json first);
     void Deliver(nlohmann::json message);

@@ -3,9 +3,8 @@
 #include "ieoltrex/host/host_port.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ieoltrex/native_message.h"
 
@@ -32,6 +31,9 @@ class PortOverPipe {
         close(sink_);
     }
     void Write(const std::string& text) { ASSERT_TRUE(ieoltrex::WriteNativeMessage(in_, text)); }
+    void WriteRaw(const std::string& bytes) {
+        ASSERT_EQ(write(in_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     void Part(const std::string& data, bool more) {
         Write(json{{"type", "part"}, {"data", data}, {"more", more}}.dump());
     }
@@ -54,8 +56,12 @@ TEST(HostPortTest, PartsAreJoinedWithLoneSurrogatesReplacedAcrossTheirBoundaries
         std::string text;  // the "text" the joined message carries
     };
     const Case cases[] = {
-        {{R"({"type":"select","text":"a\uD8)", R"(00b"})"}, "a\xEF\xBF\xBD" "b"},
-        {{R"({"type":"select","text":"a\uD83D\u)", R"(DE00b"})"}, "a\xF0\x9F\x98\x80" "b"},
+        {{R"({"type":"select","text":"a\uD8)", R"(00b"})"},
+         "a\xEF\xBF\xBD"
+         "b"},
+        {{R"({"type":"select","text":"a\uD83D\u)", R"(DE00b"})"},
+         "a\xF0\x9F\x98\x80"
+         "b"},
         {{R"({"type":"select","text":"a\\)", R"(uD800"})"}, "a\\uD800"},
         {{R"({"type":"select","text":"x)", "", R"(y"}   )"}, "xy"},
         {{R"({"type":"select","text":"end\)", R"(\"})"}, "end\\"},
@@ -92,6 +98,30 @@ TEST(HostPortTest, MessagesBetweenPartsGoOnAndAnUnreadableJoinedMessageIsSkipped
 TEST(HostPortTest, PortEndingInsideAMessageInPartsCloses) {
     PortOverPipe pipe;
     pipe.Part(R"({"type":"select",)", true);
+    pipe.Close();
+    EXPECT_FALSE(pipe.port().Next());
+}
+
+TEST(HostPortTest, WholeFramesAreReadAsTheyArriveWithLoneSurrogatesReplaced) {
+    PortOverPipe pipe;
+    pipe.Write(R"({"type":"select","text":"a\uDC00)" + std::string(200000, 'x') + R"("})");
+    pipe.Write(R"({"type":"bar"} x)");
+    pipe.Write("");
+    pipe.Write(R"({"type":"last"})");
+    std::optional<json> first = pipe.port().Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["text"], "a\xEF\xBF\xBD" + std::string(200000, 'x'));
+    std::optional<json> last = pipe.port().Next();
+    ASSERT_TRUE(last);
+    EXPECT_EQ((*last)["type"], "last");
+}
+
+TEST(HostPortTest, FrameCutOffClosesThePort) {
+    PortOverPipe pipe;
+    const uint32_t length = 100;
+    const std::string frame =
+        std::string(reinterpret_cast<const char*>(&length), 4) + R"({"type":"bar"})";
+    pipe.WriteRaw(frame);
     pipe.Close();
     EXPECT_FALSE(pipe.port().Next());
 }
