@@ -13,16 +13,30 @@ namespace {
 
 // Builds the tree as json::parse does, but moves each string out of the reader's buffer
 // instead of copying it: a page's text near the 64 MiB limit is held once, not twice.
+// The array the reader made of a long string (see SplitLongStrings), by its place among
+// the arrays of the message: 0 for none.
+struct SplitString {
+    size_t array = 0;
+};
+
 class MovingDomBuilder {
   public:
-    explicit MovingDomBuilder(json& root) : root_(root) {}
+    explicit MovingDomBuilder(json& root, const SplitString* split = nullptr) : root_(root), split_(split) {}
 
     bool null() { return Put(nullptr); }
     bool boolean(bool value) { return Put(value); }
     bool number_integer(json::number_integer_t value) { return Put(value); }
     bool number_unsigned(json::number_unsigned_t value) { return Put(value); }
     bool number_float(json::number_float_t value, const json::string_t&) { return Put(value); }
-    bool string(json::string_t& value) { return Put(std::move(value)); }
+    bool string(json::string_t& value) {
+        if (!joining_) return Put(std::move(value));
+        if (joined_.empty()) {
+            joined_ = std::move(value);
+        } else {
+            joined_ += value;
+        }
+        return true;
+    }
     bool binary(json::binary_t& value) { return Put(json::binary(std::move(value))); }
     bool start_object(std::size_t) {
         Put(json::object());
@@ -38,11 +52,19 @@ class MovingDomBuilder {
         return true;
     }
     bool start_array(std::size_t) {
+        if (split_ && ++arrays_ == split_->array) {
+            joining_ = true;
+            return true;
+        }
         Put(json::array());
         stack_.push_back(last_);
         return true;
     }
     bool end_array() {
+        if (joining_) {
+            joining_ = false;
+            return Put(std::move(joined_));
+        }
         stack_.pop_back();
         return true;
     }
@@ -66,6 +88,10 @@ class MovingDomBuilder {
     }
 
     json& root_;
+    const SplitString* split_;
+    size_t arrays_ = 0;
+    bool joining_ = false;
+    json::string_t joined_;
     std::vector<json*> stack_;
     json* slot_ = nullptr;
     json* last_ = nullptr;
@@ -141,12 +167,126 @@ class StreamedInput {
     size_t outAt_ = 0;
 };
 
+// The JSON reader keeps a string token twice while it reads it (the text it unescapes and
+// the raw text for its error messages); a string value longer than kPiece characters is
+// handed to it as an array of strings cut between characters, which the builder joins
+// back, so only a piece at a time is held twice. Keys are passed whole. A string becomes
+// an array only where a value stands, so text is JSON afterwards exactly when it was before.
+class SplitLongStrings {
+  public:
+    using char_type = char;
+    using Traits = std::char_traits<char>;
+    static constexpr size_t kPiece = 64u << 10;
+
+    SplitLongStrings(StreamedInput input, SplitString& split) : input_(std::move(input)), split_(&split) {}
+
+    Traits::int_type get_character() {
+        if (outAt_ < out_.size()) return Traits::to_int_type(out_[outAt_++]);
+        out_.clear();
+        outAt_ = 0;
+        if (inString_) {
+            ReadString(kPiece);
+        } else {
+            const Traits::int_type c = input_.get_character();
+            if (Traits::eq_int_type(c, Traits::eof())) return c;
+            const char ch = Traits::to_char_type(c);
+            if (ch != '"') {
+                Track(ch);
+                return c;
+            }
+            const bool key = !containers_.empty() && containers_.back() == '{' && expectKey_;
+            expectKey_ = false;
+            inString_ = true;
+            splitting_ = false;
+            sinceCut_ = 0;
+            if (!ReadString(kPiece) && !key) {
+                splitting_ = true;
+                split_->array = ++arrays_;
+                out_.insert(0, "[\"");
+            } else {
+                out_.insert(0, "\"");
+            }
+        }
+        if (out_.empty()) return Traits::eof();
+        return Traits::to_int_type(out_[outAt_++]);
+    }
+
+  private:
+    // Where the reader stands outside strings: in which containers, and whether a key comes.
+    void Track(char ch) {
+        switch (ch) {
+            case '{':
+                containers_.push_back('{');
+                expectKey_ = true;
+                break;
+            case '[':
+                containers_.push_back('[');
+                ++arrays_;
+                break;
+            case '}':
+            case ']':
+                if (!containers_.empty()) containers_.pop_back();
+                break;
+            case ',': expectKey_ = !containers_.empty() && containers_.back() == '{'; break;
+            case ':': expectKey_ = false; break;
+            default: break;
+        }
+    }
+
+    // Appends up to `count` characters of the string to out_; true once its closing quote
+    // (or the end of input) is reached. Cuts only before a plain ASCII character, never
+    // inside an escape or a character.
+    bool ReadString(size_t count) {
+        for (size_t n = 0; n < count; ++n) {
+            const Traits::int_type c = input_.get_character();
+            if (Traits::eq_int_type(c, Traits::eof())) {
+                inString_ = false;
+                return true;
+            }
+            const char ch = Traits::to_char_type(c);
+            if (afterBackslash_) {
+                afterBackslash_ = false;
+                if (ch == 'u') hexLeft_ = 4;
+            } else if (hexLeft_ > 0) {
+                --hexLeft_;
+            } else if (ch == '\\') {
+                afterBackslash_ = true;
+            } else if (ch == '"') {
+                out_ += splitting_ ? "\"]" : "\"";
+                inString_ = false;
+                return true;
+            } else if (splitting_ && sinceCut_ >= kPiece && static_cast<unsigned char>(ch) < 0x80) {
+                out_ += "\",\"";
+                sinceCut_ = 0;
+            }
+            out_ += ch;
+            ++sinceCut_;
+        }
+        return false;
+    }
+
+    StreamedInput input_;
+    SplitString* split_;
+    std::string out_;
+    size_t outAt_ = 0;
+    std::vector<char> containers_;
+    bool expectKey_ = false;
+    size_t arrays_ = 0;
+    bool inString_ = false;
+    bool splitting_ = false;
+    bool afterBackslash_ = false;
+    int hexLeft_ = 0;
+    size_t sinceCut_ = 0;
+};
+
 // json::parse of the text `first` and `next` give, strings moved into the tree;
 // discarded when the text is not JSON.
 json ParseStreamed(std::string first, const StreamedInput::NextPart& next) {
     json message;
-    MovingDomBuilder builder(message);
-    nlohmann::detail::parser<json, StreamedInput> parser(StreamedInput(std::move(first), next), nullptr, false);
+    SplitString split;
+    MovingDomBuilder builder(message, &split);
+    nlohmann::detail::parser<json, SplitLongStrings> parser(
+        SplitLongStrings(StreamedInput(std::move(first), next), split), nullptr, false);
     if (!parser.sax_parse(&builder, true)) return json(json::value_t::discarded);
     return message;
 }

@@ -126,4 +126,27 @@ TEST(HostPortTest, FrameCutOffClosesThePort) {
     EXPECT_FALSE(pipe.port().Next());
 }
 
+// Long strings are read a piece at a time: whatever the pieces, the message is the same.
+TEST(HostPortTest, LongStringsComeThroughWholeWhereverTheyStand) {
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "ab\\\"c\\u00e9\\uD83D\\uDE00\xE3\x81\x82 " + std::to_string(i);
+    const std::string messages[] = {
+        R"({"type":"select","text":")" + text + R"(","n":[1,[2],{"k":"v"}]})",
+        R"({"type":"list","a":[[1],"x",")" + text + R"(",[")" + text + R"("]],"after":[3]})",
+        R"({")" + text + R"(":")" + text + R"(","type":"key"})",
+    };
+    PortOverPipe pipe;
+    for (const std::string& m : messages) pipe.Write(m);
+    pipe.Write(R"({"type":"broken","text":")" + text + "\x01" + text + R"("})");
+    pipe.Write(R"({"type":"cut","text":")" + text);
+    pipe.Close();
+    for (const std::string& m : messages) {
+        std::optional<json> got = pipe.port().Next();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, json::parse(m));
+    }
+    EXPECT_FALSE(pipe.port().Next());
+}
+
 }  // namespace
