@@ -29,25 +29,41 @@ function(tq_add_gtest name)
   endif()
   if(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    # The tests that take turns on the display or clipboard are the longest chain of
+    # the suite on few cores: they start first (CTest runs costly tests first) so that
+    # one processor works through them while the others take the rest.
+    list(APPEND props COST 100)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # tq_add_benchmark(<name> SOURCES ... [LIBS ...]): Google Benchmark program in bench/.
+# The tests need none of them, so the default build leaves them out; the target
+# `benchmarks` (scripts/build.sh --all) builds them all, and each builds by its name.
 function(tq_add_benchmark name)
   if(NOT TQ_BUILD_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  tq_benchmark_part(${name})
+endfunction()
+
+# tq_benchmark_part(<target>): a program the benchmarks use, built with them only.
+function(tq_benchmark_part name)
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 # tq_generated_sources(<target> <files>...): quiet the warnings of flex/bison output,
 # which is not our code.
 function(tq_generated_sources)
-  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-w")
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-w" SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # tq_add_export_library(<target> SOURCES ... MAP <version script> [LIBS ...]

@@ -12,25 +12,6 @@ std::unique_ptr<DesktopClipboardPort>& Port() {
     return port;
 }
 
-// Text from other programs may hold characters Shift-JIS lacks: each becomes "?".
-std::string Utf8ToSjisReplacing(const std::string& utf8) {
-    std::string sjis;
-    if (TryUtf8ToSjis(utf8, sjis)) return sjis;
-    std::string out;
-    std::u16string wide = Utf8ToUtf16(utf8);
-    for (size_t i = 0; i < wide.size(); ++i) {
-        size_t n = (wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < wide.size()) ? 2 : 1;
-        std::string piece;
-        if (TryUtf16ToSjis(std::u16string_view(wide).substr(i, n), piece)) {
-            out += piece;
-        } else {
-            out += '?';
-        }
-        i += n - 1;
-    }
-    return out;
-}
-
 class DesktopShiftJisClipboard : public ClipboardStore {
   public:
     bool Put(const std::string& text, std::optional<int16_t> contentCode) override {

@@ -181,4 +181,27 @@ std::string SjisToUtf8Lossy(std::string_view sjis) {
     return out;
 }
 
+std::string Utf8ToSjisReplacing(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        std::string part;
+        size_t bad = 0;
+        if (TryUtf8ToSjis(utf8, part, &bad)) {
+            out += part;
+            break;
+        }
+        std::string good;
+        TryUtf8ToSjis(utf8.substr(0, bad), good);
+        out += good;
+        out += '?';
+        // Past the whole character that did not convert (one byte when it is no UTF-8).
+        const auto lead = static_cast<unsigned char>(utf8[bad]);
+        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        size_t n = 1;
+        while (n < length && bad + n < utf8.size() && (static_cast<unsigned char>(utf8[bad + n]) & 0xC0) == 0x80) ++n;
+        utf8.remove_prefix(bad + n);
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -41,5 +41,8 @@ std::string EucJpToUtf8(std::string_view eucjp);
 
 // For display only: bytes that do not convert become U+FFFD instead of failing.
 std::string SjisToUtf8Lossy(std::string_view sjis);
+// Text other programs hand over (the clipboard, a drop): each character Shift-JIS lacks,
+// and each byte that is no UTF-8, becomes "?". Never fails.
+std::string Utf8ToSjisReplacing(std::string_view utf8);
 
 }  // namespace platform

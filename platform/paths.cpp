@@ -100,16 +100,133 @@ std::optional<fs::path> CreateTempFile(const fs::path& folder, std::string_view 
     return fs::path(pattern);
 }
 
-fs::path SjisToNativePath(std::string_view sjis) {
-    std::string utf8;
-    if (TrySjisToUtf8(sjis, utf8)) return utf8;
-    return std::string(sjis);
+namespace {
+
+// One native byte (0x80-0xFF) kept in a Shift-JIS path: 0xF0 and a trail byte, 0x40-0x7E
+// for the first 63 values and 0x80-0xC0 for the rest (0x7F is no trail byte).
+constexpr unsigned char kEscapeLead = 0xF0;
+
+void AppendEscaped(unsigned char byte, std::string& sjis) {
+    const int index = byte - 0x80;
+    sjis += static_cast<char>(kEscapeLead);
+    sjis += static_cast<char>(index < 63 ? 0x40 + index : 0x80 + (index - 63));
 }
 
-std::optional<std::string> NativeToSjisPath(const fs::path& path) {
+// The native byte an escape's trail byte stands for; -1 when it stands for none.
+int EscapedByte(unsigned char trail) {
+    if (trail >= 0x40 && trail <= 0x7E) return 0x80 + (trail - 0x40);
+    if (trail >= 0x80 && trail <= 0xC0) return 0x80 + 63 + (trail - 0x80);
+    return -1;
+}
+
+bool IsSjisLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Characters of the user-defined area come back from Shift-JIS as escapes: a native
+// name holding one (U+E000-U+E757) is kept byte by byte instead.
+bool IsUserDefinedArea(std::string_view utf8) {
+    if (utf8.size() != 3 || static_cast<unsigned char>(utf8[0]) != 0xEE) return false;
+    const unsigned second = static_cast<unsigned char>(utf8[1]);
+    return second >= 0x80 && second <= 0x9D;
+}
+
+// The Shift-JIS of one UTF-8 character when it converts and comes back the same.
+bool ConvertsBothWays(std::string_view utf8, std::string& sjis) {
+    if (IsUserDefinedArea(utf8)) return false;
+    std::string back;
+    return TryUtf8ToSjis(utf8, sjis) && TrySjisToUtf8(sjis, back) && back == utf8;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of text; 0 when it is not one.
+size_t Utf8SequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+bool HasUserDefinedArea(std::string_view utf8) {
+    for (size_t i = 0; i + 2 < utf8.size(); ++i)
+        if (IsUserDefinedArea(utf8.substr(i, 3))) return true;
+    return false;
+}
+
+}  // namespace
+
+fs::path SjisToNativePath(std::string_view sjis) {
+    std::string native;
+    std::string run;  // Shift-JIS not yet converted
+    auto flush = [&] {
+        if (run.empty()) return;
+        std::string utf8;
+        // Bytes that are not Shift-JIS pass through unchanged (they cannot be a tq path
+        // that converts better).
+        native += TrySjisToUtf8(run, utf8) ? utf8 : run;
+        run.clear();
+    };
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        if (c == kEscapeLead && i + 1 < sjis.size()) {
+            const int byte = EscapedByte(static_cast<unsigned char>(sjis[i + 1]));
+            if (byte >= 0) {
+                flush();
+                native += static_cast<char>(byte);
+                ++i;
+                continue;
+            }
+        }
+        run += sjis[i];
+        if (IsSjisLeadByte(c) && i + 1 < sjis.size()) run += sjis[++i];
+    }
+    flush();
+    return native;
+}
+
+std::string NativeToSjisPath(const fs::path& path) {
+    const std::string& native = path.native();
     std::string sjis;
-    if (!TryUtf8ToSjis(path.string(), sjis)) return std::nullopt;
+    std::string back;
+    if (!HasUserDefinedArea(native) && TryUtf8ToSjis(native, sjis) && TrySjisToUtf8(sjis, back) && back == native)
+        return sjis;
+    sjis.clear();
+    std::string_view rest = native;
+    while (!rest.empty()) {
+        const size_t length = Utf8SequenceLength(rest);
+        std::string one;
+        if (length > 0 && ConvertsBothWays(rest.substr(0, length), one)) {
+            sjis += one;
+        } else {
+            const size_t kept = length > 0 ? length : 1;
+            for (size_t i = 0; i < kept; ++i) {
+                const auto byte = static_cast<unsigned char>(rest[i]);
+                if (byte < 0x80) sjis += static_cast<char>(byte);
+                else AppendEscaped(byte, sjis);
+            }
+        }
+        rest.remove_prefix(length > 0 ? length : 1);
+    }
     return sjis;
+}
+
+std::string SjisPathForDisplay(std::string_view sjis) {
+    const std::string native = SjisToNativePath(sjis).native();
+    std::string shown;
+    std::string_view rest = native;
+    while (!rest.empty()) {
+        const size_t length = Utf8SequenceLength(rest);
+        if (length == 0) {
+            shown += "\xEF\xBF\xBD";
+            rest.remove_prefix(1);
+            continue;
+        }
+        shown += rest.substr(0, length);
+        rest.remove_prefix(length);
+    }
+    return shown;
 }
 
 }  // namespace platform

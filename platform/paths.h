@@ -37,10 +37,16 @@ std::optional<std::filesystem::path> CreateTempFile(const std::filesystem::path&
                                                     std::string_view prefix,
                                                     std::string_view suffix = ".tmp");
 
-// tq holds paths in Shift-JIS; the file system names them in UTF-8. Bytes that are not
-// Shift-JIS pass through unchanged (they cannot be a tq path that converts better).
+// tq holds paths in Shift-JIS; the file system names them in UTF-8 (or in any bytes).
+// Every native path has a Shift-JIS form that converts back to the same bytes: what
+// Shift-JIS cannot write (é, an emoji, a character that would come back as another, a
+// byte that is no UTF-8) is kept byte by byte, each byte as one character of the
+// user-defined area (lead byte 0xF0). Such a name shows as the native one wherever it
+// is shown through SjisPathForDisplay, and opens the same file.
 std::filesystem::path SjisToNativePath(std::string_view sjis);
-// nullopt when the path holds characters Shift-JIS cannot write.
-std::optional<std::string> NativeToSjisPath(const std::filesystem::path& path);
+std::string NativeToSjisPath(const std::filesystem::path& path);
+// A Shift-JIS path (or file name) as the user reads it: the native name in UTF-8, any
+// byte that is no UTF-8 as U+FFFD.
+std::string SjisPathForDisplay(std::string_view sjis);
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -76,6 +78,10 @@ SpawnResult SpawnProcess(const std::vector<std::string>& argv, const SpawnOption
             posix_spawn_file_actions_addchdir_np(&setup.actions_, options.workingDirectory.c_str());
         if (rc != 0) return {-1, rc};
     }
+    if (options.standardOutput >= 0) {
+        int rc = posix_spawn_file_actions_adddup2(&setup.actions_, options.standardOutput, STDOUT_FILENO);
+        if (rc != 0) return {-1, rc};
+    }
     std::vector<char*> args = CStrings(argv);
     std::vector<char*> env;
     if (options.environment) env = CStrings(*options.environment);
@@ -88,6 +94,56 @@ SpawnResult SpawnProcess(const std::vector<std::string>& argv, const SpawnOption
                  : posix_spawn(&pid, args[0], &setup.actions_, &setup.attr_, args.data(), envp);
     if (rc != 0) return {-1, rc};
     return {pid, 0};
+}
+
+SpawnResult SpawnDetached(const std::vector<std::string>& argv, const SpawnOptions& options) {
+    SpawnResult started = SpawnProcess(argv, options);
+    if (started.ok()) std::thread([pid = started.pid] { WaitProcess(pid); }).detach();
+    return started;
+}
+
+std::optional<std::string> ReadProgramOutput(const std::vector<std::string>& argv,
+                                             std::chrono::milliseconds timeout) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    SpawnOptions options;
+    options.standardOutput = fds[1];
+    const SpawnResult started = SpawnProcess(argv, options);
+    close(fds[1]);
+    if (!started.ok()) {
+        close(fds[0]);
+        return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string output;
+    bool ended = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = n == 0;
+            break;
+        }
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (!ended) KillProcess(started.pid, SIGKILL);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    WaitResult waited = WaitProcess(started.pid, ended ? std::max(left, std::chrono::milliseconds(0)) : kWaitForever);
+    if (waited.status == WaitStatus::TimedOut) {
+        KillProcess(started.pid, SIGKILL);
+        WaitProcess(started.pid);
+        return std::nullopt;
+    }
+    if (!ended || waited.status != WaitStatus::Exited || waited.code != 0) return std::nullopt;
+    return output;
 }
 
 WaitResult WaitProcess(pid_t pid, std::chrono::milliseconds timeout) {

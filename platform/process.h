@@ -20,6 +20,8 @@ struct SpawnOptions {
     std::optional<std::vector<std::string>> environment;
     // The child's working folder; empty keeps this process's.
     std::filesystem::path workingDirectory;
+    // A descriptor that becomes the child's standard output; -1 keeps this process's.
+    int standardOutput = -1;
 };
 
 struct SpawnResult {
@@ -31,6 +33,16 @@ struct SpawnResult {
 // argv[0] is the program: a path, or a bare name looked up in PATH. The child starts with
 // no blocked signals and the usual handlers.
 SpawnResult SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
+// The same for a program nobody waits for (the desktop's opener, a sibling program): a
+// watcher of its own collects it when it ends, so it never stays behind as a zombie.
+// Its pid is for signals only; waiting on it is the watcher's.
+SpawnResult SpawnDetached(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
+// Runs a program to its end and answers what it wrote on its standard output; nullopt
+// when it cannot be started, fails, or outlives the time-out (it is then ended).
+std::optional<std::string> ReadProgramOutput(const std::vector<std::string>& argv,
+                                             std::chrono::milliseconds timeout);
 
 enum class WaitStatus { Exited, Signalled, TimedOut, Failed };
 struct WaitResult {

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds the tree. Usage: scripts/build.sh [--sanitize|--tsan]
+# Configures and builds the tree. Usage: scripts/build.sh [--all] [--sanitize|--tsan]
+# --all builds the benchmarks too (the tests need none of them).
 # TQ_JOBS limits the parallel jobs (default: every processor).
 # Build folder: build/ (build-asan/ with --sanitize, build-tsan/ with --tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=build; extra=()
+dir=build; extra=(); targets=()
+if [ "${1:-}" = --all ]; then targets=(--target all benchmarks); shift; fi
 case "${1:-}" in
   --sanitize) dir=build-asan; extra=(-DTQ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
   --tsan) dir=build-tsan; extra=(-DTQ_TSAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
   "") ;;
-  *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--all] [--sanitize|--tsan]" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}"
+# Configured once: the build files configure again by themselves when a CMake file changes.
+[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}" "${targets[@]}"
 echo "$dir"

@@ -10,16 +10,19 @@ packages=(
   flex bison re2c
   opensp w3c-sgml-lib
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   edict wordnet-base
   libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en
   libmythes-dev mythes-en-us
   nlohmann-json3-dev chromium firefox-esr python3-websocket
 )
 
+# One query for all the packages: a warm start should not pay for a process per package.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$NF == "installed" && $(NF-1) == "ok" {print $1}' | sed 's/:.*//' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

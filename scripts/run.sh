@@ -12,10 +12,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tq-run.XXXXXX")
 cp "$dir/samples/sample-en.txt" "$work/"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  # The engines' smoke test registers both engine servers, which tq then starts.
+  # Both engine servers are registered; tq starts them.
   bus=()
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || bus=(dbus-run-session --)
-  exec "${bus[@]}" bash -c '"$1/bin/tqdemo" >/dev/null && exec "$1/bin/tq" "$2"' \
+  exec "${bus[@]}" bash -c '"$1/bin/tqdemo" --register && exec "$1/bin/tq" "$2"' \
     run "$dir" "$work/sample-en.txt"
 fi
 
@@ -25,7 +25,7 @@ export HOME="$work/home" ORVANTA_REGISTRY="$work/hive.sqlite" TQ_BIN="$dir/bin" 
 mkdir -p "$HOME"
 xvfb-run -a dbus-run-session -- bash -c '
   set -euo pipefail
-  "$TQ_BIN/tqdemo" >/dev/null
+  "$TQ_BIN/tqdemo" --register
   # The task-bar request block, named for the user and for the user alone (tq reads
   # no other): the input path at offset 8, the output path at 268.
   block="/dev/shm/Ulma TaskBar 1999.-$(id -u)"

@@ -20,6 +20,8 @@ foreach(scanner line_marker english japanese)
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${scanner}.re ${CMAKE_CURRENT_SOURCE_DIR}/scan_defs.re
     COMMENT "re2c ${scanner}.re")
   target_sources(textscan PRIVATE ${out})
+  # Generated automata define the same scanner macros in each file.
+  set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
 
 # Segmentation throughput against ICU's sentence break iterator; ICU is a dependency

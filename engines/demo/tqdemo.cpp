@@ -1,10 +1,12 @@
 // End-to-end demonstration of the engine servers: registers them in the hive, starts
 // both through Transrv, translates an English sentence to Japanese (asynchronously,
 // with the completion command) and a Japanese one to English, prints both and ends
-// the servers. Run it on a session bus (scripts/run.sh does).
+// the servers. Run it on a session bus. `tqdemo --register` only registers the servers
+// (scripts/run.sh: tq starts them itself, so a start here would be paid twice).
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/automation/automation_bus.h"
 #include "platform/codepage.h"
@@ -24,6 +26,8 @@ int Fail(const char* what, int32_t code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--register")
+        return tq::RegisterEngineServers(platform::InstallDir()) ? 0 : Fail("cannot register the engine servers", -1);
     std::string english = argc > 1 ? argv[1] : "This is a pen.";
     std::string japanese = platform::Utf8ToSjis(argc > 2 ? argv[2] : "私は本を読む。");
     try {

@@ -71,7 +71,10 @@ void ClearSentence(GcsUser* user) {
     session->errors.clear();
     session->quotes.clear();
     session->alternativeTexts.clear();
-    std::memset(user->words, 0, sizeof(user->words));
+    // Only the entries the last sentence wrote: the whole table is kilobytes to clear for
+    // every sentence.
+    std::memset(user->words, 0, sizeof(GcsWord) * std::min<size_t>(session->wordsFilled, kGcsMaxWords));
+    session->wordsFilled = 0;
     std::memset(user->errors, 0, sizeof(user->errors));
 }
 
@@ -80,9 +83,11 @@ void FillWords(GcsUser* user, const gcs::SentenceCheck& check, bool partOfSpeech
     for (const gcs::Token& token : check.tokens) {
         if (slot >= kGcsMaxWords) break;
         GcsWord& word = user->words[slot++];
+        user->session->wordsFilled = slot;
         word.start = static_cast<int32_t>(token.start);
         word.length = static_cast<int32_t>(token.length);
-        std::strncpy(word.text, token.text.c_str(), kGcsWordText - 1);
+        // The table is zeroed before each sentence, so a copy of the bytes is ended already.
+        std::memcpy(word.text, token.text.data(), std::min<size_t>(token.text.size(), kGcsWordText - 1));
         if (!partOfSpeech) continue;
         std::string subscript;
         for (const gcs::ParsedWord& parsed : check.parse.words) {
@@ -165,14 +170,17 @@ GCS_EXPORT int32_t GCS(const char* text, int32_t length, int32_t mode, int32_t p
     std::string_view rest(text + position, strnlen(text + position, static_cast<size_t>(length - 1)));
     gcs::SentenceExtent extent = gcs::NextSentence(rest);
     *consumed = static_cast<int32_t>(extent.consumed);
-    std::string sentence(rest.substr(0, extent.sentenceLength));
+    GcsSession* session = user->session;
+    std::string& sentence = session->sentence;
+    sentence.assign(rest.data(), extent.sentenceLength);
     if (sentence.find_first_not_of(" \t\r\n") == std::string::npos) return GCS_NOTHING;
     if (sentence.size() > kMaxSentenceBytes) return GSKIPSENT;
     bool grammar = (mode & 0x0F) != GCS_MODE_SPELLING;
-    GcsSession* session = user->session;
-    gcs::SentenceCheck check = gcs::CheckSentence(
+    gcs::SentenceCheck& check = session->check;
+    gcs::CheckSentence(
         sentence, *session->spelling, grammar ? session->parser.get() : nullptr,
-        [session](uint8_t type, uint8_t number) { return session->Reports(type, number); });
+        [session](uint8_t type, uint8_t number) { return session->Reports(type, number); },
+        &check);
     if (check.tokens.size() > kGcsMaxWords) return GSKIPSENT;
     if (check.findings.size() > kGcsMaxErrors) return GCS_TOO_MANY_ERRORS;
     bool partOfSpeech = grammar && check.parse.parsed;

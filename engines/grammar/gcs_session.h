@@ -10,6 +10,7 @@
 #include "engines/grammar/database_files.h"
 #include "engines/grammar/gcs_api.h"
 #include "engines/grammar/link_parser.h"
+#include "engines/grammar/sentence_checker.h"
 #include "engines/grammar/spelling.h"
 
 struct GcsSession {
@@ -27,6 +28,12 @@ struct GcsSession {
     std::vector<std::unique_ptr<GcsError>> errors;
     std::vector<std::string> quotes;
     std::vector<std::string> alternativeTexts;
+
+    // Kept between sentences so that a check reuses their room.
+    std::string sentence;
+    gcs::SentenceCheck check;
+    // Entries of the caller's word table the last sentence wrote; the rest are still zero.
+    size_t wordsFilled = kGcsMaxWords;
 
     // Gspell's candidates still to hand out.
     std::vector<std::string> pendingCandidates;

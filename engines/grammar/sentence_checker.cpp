@@ -17,10 +17,12 @@ bool Overlaps(const Finding& a, const Finding& b) {
     return a.start < bEnd && b.start < aEnd;
 }
 
+// ASCII words without digits; one pass, as it runs for every word.
 bool IsSpellable(const Token& token) {
-    if (!token.isWord || !IsAsciiWord(token.text)) return false;
-    return std::none_of(token.text.begin(), token.text.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (!token.isWord) return false;
+    return std::none_of(token.text.begin(), token.text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9');
+    });
 }
 
 std::vector<Finding> CheckSpelling(const std::vector<Token>& tokens, const Spelling& spelling) {
@@ -81,10 +83,11 @@ bool Touches(const std::string& sentence, const Finding& a, const Finding& b) {
 
 }  // namespace
 
-SentenceCheck CheckSentence(const std::string& sentence, const Spelling& spelling,
-                            LinkParser* parser, const RuleFilter& reports) {
-    SentenceCheck check;
-    check.tokens = Tokenize(sentence);
+void CheckSentence(const std::string& sentence, const Spelling& spelling, LinkParser* parser,
+                   const RuleFilter& reports, SentenceCheck* out) {
+    SentenceCheck& check = *out;
+    Tokenize(sentence, &check.tokens);
+    check.parse = ParseResult();
     std::vector<Finding> found = CheckSpelling(check.tokens, spelling);
     if (parser) {
         check.parse = parser->Parse(sentence);
@@ -112,7 +115,6 @@ SentenceCheck CheckSentence(const std::string& sentence, const Spelling& spellin
     std::stable_sort(found.begin(), found.end(),
                      [](const Finding& a, const Finding& b) { return a.start < b.start; });
     check.findings = std::move(found);
-    return check;
 }
 
 }  // namespace gcs

@@ -22,8 +22,9 @@ struct SentenceCheck {
 
 using RuleFilter = std::function<bool(uint8_t type, uint8_t number)>;
 
-// parser is null for a spelling-only check.
-SentenceCheck CheckSentence(const std::string& sentence, const Spelling& spelling,
-                            LinkParser* parser, const RuleFilter& reports);
+// parser is null for a spelling-only check. check is written over whole; a caller
+// that keeps it between sentences saves their allocations.
+void CheckSentence(const std::string& sentence, const Spelling& spelling, LinkParser* parser,
+                   const RuleFilter& reports, SentenceCheck* check);
 
 }  // namespace gcs

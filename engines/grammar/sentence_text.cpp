@@ -2,29 +2,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace gcs {
 
 namespace {
 
+// Byte classes looked up in a table: every byte of every sentence is classed at least
+// twice, once to find the sentence's end and once to cut it into words.
+enum : uint8_t { kBlank = 1, kWordByte = 2 };
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (int u = 0; u < 256; ++u) {
+        if (u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\f') classes[u] = kBlank;
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u >= 0x80)
+            classes[u] = kWordByte;
+    }
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    return kByteClasses[static_cast<unsigned char>(c)] == kBlank;
 }
 
 bool IsWordByte(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u >= 0x80;
+    return kByteClasses[static_cast<unsigned char>(c)] == kWordByte;
 }
 
 // Abbreviations whose full stop does not end a sentence.
+// Compared without a lowered copy: every full stop of every sentence asks.
 bool IsAbbreviation(std::string_view word) {
     static const std::array<std::string_view, 16> kAbbreviations = {
         "mr", "mrs", "ms", "dr", "prof", "st", "vs", "etc", "e.g", "i.e", "no", "fig",
         "jr", "sr", "inc", "ltd"};
-    std::string lower = Lower(word);
-    return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) !=
-           kAbbreviations.end();
+    auto lowerEquals = [word](std::string_view abbreviation) {
+        if (abbreviation.size() != word.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            char c = word[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != abbreviation[i]) return false;
+        }
+        return true;
+    };
+    return std::any_of(kAbbreviations.begin(), kAbbreviations.end(), lowerEquals);
 }
 
 }  // namespace
@@ -50,6 +73,9 @@ SentenceExtent NextSentence(std::string_view text) {
     while (first < text.size() && IsBlank(text[first])) ++first;
     for (size_t i = first; i < text.size(); ++i) {
         char c = text[i];
+        // Letters and bytes past ASCII are above '?', and everything that can end a
+        // sentence is at or below it: most bytes leave here.
+        if (static_cast<unsigned char>(c) > '?') continue;
         if (c == '\n' || c == '\r') {
             end = i;
             break;
@@ -81,13 +107,26 @@ SentenceExtent NextSentence(std::string_view text) {
 
 std::vector<Token> Tokenize(std::string_view sentence) {
     std::vector<Token> tokens;
+    Tokenize(sentence, &tokens);
+    return tokens;
+}
+
+void Tokenize(std::string_view sentence, std::vector<Token>* out) {
+    // Tokens already in out are written over in place, so a sentence after the first
+    // allocates nothing; the extra ones are dropped at the end.
+    std::vector<Token>& tokens = *out;
+    size_t count = 0;
+    // Roughly a token per four bytes of English: one allocation instead of a run of
+    // growing copies.
+    tokens.reserve(sentence.size() / 4 + 4);
     size_t i = 0;
     while (i < sentence.size()) {
         if (IsBlank(sentence[i])) {
             ++i;
             continue;
         }
-        Token token;
+        if (count == tokens.size()) tokens.emplace_back();
+        Token& token = tokens[count++];
         token.start = i;
         if (IsWordByte(sentence[i])) {
             size_t j = i + 1;
@@ -105,12 +144,12 @@ std::vector<Token> Tokenize(std::string_view sentence) {
             token.isWord = true;
         } else {
             token.length = 1;
+            token.isWord = false;
         }
-        token.text = std::string(sentence.substr(i, token.length));
-        tokens.push_back(std::move(token));
-        i += tokens.back().length;
+        token.text.assign(sentence.data() + i, token.length);
+        i += token.length;
     }
-    return tokens;
+    tokens.resize(count);
 }
 
 }  // namespace gcs

@@ -24,6 +24,9 @@ struct SentenceExtent {
 
 SentenceExtent NextSentence(std::string_view text);
 std::vector<Token> Tokenize(std::string_view sentence);
+// The same into tokens, whose room (and its words' room) a caller keeps from sentence
+// to sentence.
+void Tokenize(std::string_view sentence, std::vector<Token>* tokens);
 std::string Lower(std::string_view word);
 bool IsAsciiWord(std::string_view word);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <hunspell/hunspell.hxx>
@@ -27,7 +28,11 @@ std::vector<std::string> Spelling::Suggest(const std::string& word) const {
 }
 
 bool Spelling::InPersonal(const std::string& word) const {
-    return personal_.count(word) != 0 || personal_.count(Lower(word)) != 0;
+    // Asked for every word checked; most lists are empty and most words lower case.
+    if (personal_.empty()) return false;
+    if (personal_.count(word) != 0) return true;
+    bool hasCapital = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return hasCapital && personal_.count(Lower(word)) != 0;
 }
 
 bool Spelling::LoadPersonal(const std::string& path) {

@@ -11,12 +11,16 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "ieoltrex/client_objects.h"
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/product_names.h"
 #include "ieoltrex/registry_settings.h"
 #include "ieoltrex/satellite_strings.h"
 #include "parlinkloader/parlink_library.h"
+#include "platform/process.h"
 
 namespace ieoltrex {
 namespace {
@@ -97,7 +101,11 @@ CIEOConfigDlg::CIEOConfigDlg(wxWindow* owner, std::function<void()> reload)
     buttons->AddButton(new wxButton(this, wxID_OK, Text(10004, "OK")));
     buttons->AddButton(new wxButton(this, wxID_CANCEL, Text(10005, "キャンセル")));
     buttons->Realize();
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->Add(new wxButton(this, IDC_HELP, Text(11005, "ヘルプ")), 0, wxALIGN_CENTER_VERTICAL);
+    bottom->AddStretchSpacer();
+    bottom->Add(buttons, 0);
+    top->Add(bottom, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
     CentreOnParent();
 
@@ -113,6 +121,7 @@ CIEOConfigDlg::CIEOConfigDlg(wxWindow* owner, std::function<void()> reload)
         }
     }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedGetEnginelist(true); }, IDC_GET_ENGINE_LIST);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedHelp(); }, IDC_HELP);
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnProductSelChange(); }, IDC_PRODUCTS);
     OnInitDialog();
 }
@@ -184,6 +193,22 @@ void CIEOConfigDlg::OnBnClickedGetEnginelist(bool ask) {
         reload_();
     } catch (...) {
         ReportCurrentException("CIEOConfigDlg::OnBnClickedGetEnginelist");
+    }
+}
+
+void CIEOConfigDlg::OnBnClickedHelp() {
+    try {
+        const std::string name = LoadStringToStdString(10006);
+        if (name.empty()) throw CIEOException(IEO_RESOURCE_GET);
+        const std::filesystem::path page = SatelliteFolder() / name;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(page, error)) throw CIEOException(IEO_WINDOW_CREATE);
+        const platform::SpawnResult opener = platform::SpawnProcess({"xdg-open", page.string()});
+        if (!opener.ok()) throw CIEOException(IEO_WINDOW_CREATE);
+        // The opener hands the page to the browser and ends; it is collected aside.
+        std::thread([pid = opener.pid] { platform::WaitProcess(pid); }).detach();
+    } catch (...) {
+        ReportCurrentException("CIEOConfigDlg::OnBnClickedHelp");
     }
 }
 

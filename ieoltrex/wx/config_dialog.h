@@ -20,6 +20,7 @@ class wxStaticText;
 namespace ieoltrex {
 
 enum ConfigControlId {
+    IDC_HELP = 11,
     IDC_GET_ENGINE_LIST = 12,
     IDC_EXPLANATION_WINDOW = 14,
     IDC_EXPLANATION_FONT = 16,
@@ -49,6 +50,9 @@ class CIEOConfigDlg : public wxDialog {
     void OnOK();
     void OnBnClickedGetEnginelist(bool ask);
     void OnProductSelChange();
+    // The add-in's help page (string 10006 in the add-in's folder) in the desktop's
+    // browser; failures are reported here.
+    void OnBnClickedHelp();
 
   private:
     void OnInitDialog();

@@ -261,6 +261,21 @@ void AutomationBus::ExpectNotice(const std::string& server, const PostedMessage&
     idles_.push_back(idle);
 }
 
+bool AutomationBus::PostMessage(const std::string& destination, const PostedMessage& message) {
+    if (destination.empty()) return false;
+    GDBusConnection* connection = nullptr;
+    try {
+        connection = Connection();
+    } catch (const DispatchException&) {
+        return false;
+    }
+    const gboolean sent = g_dbus_connection_emit_signal(
+        connection, destination.c_str(), kObjectPath, kInterface, "PostMessage",
+        g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam),
+        nullptr);
+    return sent && g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+}
+
 void AutomationBus::Deliver(const PostedMessage& message) {
     NoticeHandler handler;
     {

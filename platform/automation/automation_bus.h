@@ -68,6 +68,12 @@ class AutomationBus {
     // the server is gone. A matching notice from the server ends the expectation. Kept
     // only for a watched server while a notice handler is set.
     void ExpectNotice(const std::string& server, const PostedMessage& notice);
+    // Posts a window message to a window of the program behind `destination` (a bus
+    // name): the PostMessage signal sent to that name alone, written out before this
+    // answers, so that a notice posted just before the process ends still leaves it.
+    // False when there is no bus or the signal could not be sent.
+    bool PostMessage(const std::string& destination, const PostedMessage& message);
+
     // Runs the calling thread's default main context until `done` answers true or the
     // time-out passes; answers `done()` at the end.
     bool PumpNotices(std::chrono::milliseconds timeout, const std::function<bool()>& done);

@@ -21,6 +21,10 @@ GVariant* CallBus(GDBusConnection* connection, const char* method, GVariant* par
 
 }  // namespace
 
+bool IsValidBusName(const std::string& name) {
+    return g_dbus_is_name(name.c_str());
+}
+
 OwnedBusName::~OwnedBusName() {
     Release();
 }

@@ -10,6 +10,10 @@ typedef struct _GDBusConnection GDBusConnection;
 
 namespace platform::automation {
 
+// Whether `name` is a bus name as the bus takes it: a unique name (":1.42") or a
+// well-known one of at least two dotted elements.
+bool IsValidBusName(const std::string& name);
+
 class OwnedBusName {
   public:
     OwnedBusName() = default;

@@ -1,10 +1,14 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
+#include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -106,7 +110,31 @@ TEST(PathsTest, ShiftJisPathsConvertBothWays) {
     EXPECT_EQ(platform::NativeToSjisPath("/home/u/学習/a.udc"), sjis);
     EXPECT_EQ(platform::SjisToNativePath("/plain/ascii"), fs::path("/plain/ascii"));
     EXPECT_EQ(platform::SjisToNativePath("/bad/\x81"), fs::path("/bad/\x81"));  // passes through
-    EXPECT_FALSE(platform::NativeToSjisPath("/emoji/\xF0\x9F\x98\x80"));
+}
+
+// Any name the desktop gives opens the same file: what Shift-JIS cannot write is kept
+// byte by byte, and comes back as it was.
+TEST(PathsTest, EveryNativePathComesBackWhole) {
+    const char* names[] = {
+        "/home/u/café notes.txt",
+        "/home/u/naïve 😀.txt",
+        "/home/u/学習/naïve/😀😀.EDR",
+        "/bytes/\xFF\xC3(\x80\xE3\x81.txt",  // no UTF-8 at all
+        "/pua/\xEE\x80\x80\xEE\x9D\x97.txt",      // the user-defined area itself
+        "/wave/\xE3\x80\x9C\xEF\xBD\x9E.txt",     // wave dash and full-width tilde
+        "/yen/\\\xC2\xA5~.txt",
+    };
+    for (const char* name : names) {
+        const std::string sjis = platform::NativeToSjisPath(name);
+        EXPECT_EQ(platform::SjisToNativePath(sjis).native(), name) << name;
+        // Separators stay where they were: folder and file parts of the held path are
+        // those of the native one.
+        EXPECT_EQ(std::count(sjis.begin(), sjis.end(), '/'), std::count(name, name + strlen(name), '/')) << name;
+    }
+    EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/home/u/naïve 😀.txt")), "/home/u/naïve 😀.txt");
+    EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/b/\xFF.txt")), "/b/\xEF\xBF\xBD.txt");
+    // A name Shift-JIS writes keeps its Shift-JIS form.
+    EXPECT_EQ(platform::NativeToSjisPath("/a/日本語.txt"), platform::Utf8ToSjis("/a/日本語.txt"));
 }
 
 }  // namespace

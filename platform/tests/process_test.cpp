@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,34 @@ TEST(ProcessTest, TimedWaitLeavesTheProcessAndKillEndsIt) {
     EXPECT_EQ(w.code, SIGTERM);
     EXPECT_FALSE(platform::KillProcess(r.pid));  // collected: gone
     EXPECT_EQ(WaitProcess(r.pid, std::chrono::milliseconds(10)).status, WaitStatus::Failed);
+}
+
+// A program nobody waits for is collected when it ends: it does not stay a zombie.
+TEST(ProcessTest, DetachedProgramIsCollectedWhenItEnds) {
+    TempDir dir;
+    const fs::path ended = dir / "ended";
+    auto r = platform::SpawnDetached({"sh", "-c", "touch \"$0\"", ended.string()});
+    ASSERT_TRUE(r.ok());
+    const fs::path status = "/proc/" + std::to_string(r.pid) + "/status";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Gone from the process table once collected (a zombie stays listed).
+    while (fs::exists(status) && std::chrono::steady_clock::now() < until) {
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 10);
+    }
+    EXPECT_FALSE(fs::exists(status));
+    EXPECT_TRUE(fs::exists(ended));
+}
+
+TEST(ProcessTest, ProgramOutputIsReadToItsEnd) {
+    EXPECT_EQ(platform::ReadProgramOutput({"printf", "%s\\n", "thunderbird.desktop"}, std::chrono::seconds(30)),
+              "thunderbird.desktop\n");
+    EXPECT_EQ(platform::ReadProgramOutput({"sh", "-c", "exit 3"}, std::chrono::seconds(30)), std::nullopt);
+    EXPECT_EQ(platform::ReadProgramOutput({"no-such-program-anywhere"}, std::chrono::seconds(30)), std::nullopt);
+    // One that outlives the bound is ended, not waited for.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::ReadProgramOutput({"sleep", "60"}, std::chrono::milliseconds(200)), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
 }
 
 }  // namespace

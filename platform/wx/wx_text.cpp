@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -54,6 +55,14 @@ std::string FromWxText(const wxString& text) {
         sjis += TryUtf8ToSjis(wxString(c).utf8_string(), one) ? one : std::string("?");
     }
     return sjis;
+}
+
+wxString ToWxPath(std::string_view sjis) {
+    return wxString::FromUTF8(SjisPathForDisplay(sjis));
+}
+
+std::string FromWxPath(const wxString& path) {
+    return NativeToSjisPath(path.utf8_string());
 }
 
 }  // namespace platform

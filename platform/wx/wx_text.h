@@ -22,5 +22,10 @@ wxString ToWxMenuText(std::string_view sjis);
 // What a control holds, as the program's Shift-JIS; a character Shift-JIS lacks
 // becomes '?'.
 std::string FromWxText(const wxString& text);
+// A path (or file name) between wx and the program: a Shift-JIS path as the desktop
+// names the file, and the desktop's name as a Shift-JIS path that names the same file
+// (NativeToSjisPath), whatever characters it holds. Never '?' in place of a character.
+wxString ToWxPath(std::string_view sjis);
+std::string FromWxPath(const wxString& path);
 
 }  // namespace platform

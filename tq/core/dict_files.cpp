@@ -13,9 +13,7 @@ std::optional<CString> FindFileNoCase(const CString& path) {
     auto found = platform::FindPathNoCase(platform::SjisToNativePath(path.str()));
     std::error_code ec;
     if (!found || !fs::is_regular_file(*found, ec)) return std::nullopt;
-    auto sjis = platform::NativeToSjisPath(*found);
-    if (!sjis) return std::nullopt;
-    return CString(*sjis);
+    return CString(platform::NativeToSjisPath(*found));
 }
 
 CString FileNamePart(const CString& path) {

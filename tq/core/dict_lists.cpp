@@ -198,8 +198,7 @@ void CAppSettings::ScanSharedDictFolder(std::vector<DictListEntry>& out, int dir
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         if (CString(it->path().extension().string()).CompareNoCase(wanted) != 0) continue;
-        auto stem = platform::NativeToSjisPath(it->path().stem());
-        if (stem) stems.push_back(*stem);
+        stems.push_back(platform::NativeToSjisPath(it->path().stem()));
     }
     std::sort(stems.begin(), stems.end());
     for (const auto& stem : stems) {

@@ -46,15 +46,13 @@ bool ProfileSettingsHost::WriteProfileString(const char* section, const char* ke
 
 CString ProfileSettingsHost::ProgramModulePath() {
     auto path = platform::InstallDir() / "bin" / platform::ExecutablePath().filename();
-    auto sjis = platform::NativeToSjisPath(path);
-    return sjis ? CString(*sjis) : CString();
+    return CString(platform::NativeToSjisPath(path));
 }
 
 CString ProfileSettingsHost::DocumentsFolder() {
     const char* home = std::getenv("HOME");
     if (!home || !*home) return CString();
-    auto sjis = platform::NativeToSjisPath(home);
-    return sjis ? CString(*sjis) : CString();
+    return CString(platform::NativeToSjisPath(home));
 }
 
 CString ProfileSettingsHost::ReadUlmaUserDir() {

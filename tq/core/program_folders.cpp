@@ -39,8 +39,7 @@ CString WithoutSlash(CString path) {
 }
 
 CString TempFolder() {
-    auto sjis = platform::NativeToSjisPath(platform::TempFolder());
-    return CString(sjis ? *sjis : std::string("/tmp"));
+    return CString(platform::NativeToSjisPath(platform::TempFolder()));
 }
 
 bool ReadableWritable(const CString& folder) {

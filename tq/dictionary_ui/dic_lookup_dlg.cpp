@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/menu_edit.h"
 #include "platform/wx/wx_placed_window.h"
 #include "platform/wx/wx_text.h"
@@ -54,7 +55,8 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
     tabBar_->AddPage(page, wxString::FromUTF8("英日"));
     tabBar_->AddPage(new wxPanel(tabBar_), wxString::FromUTF8("日英"));
 
-    // The word row: label, combo and the four buttons (dialog units of the design).
+    // The word row: label, combo and the four buttons, 40 dialog units wide so that
+    // they grow with the font.
     // The field counts characters; the look-up cuts the bytes to the same limit.
     const WordResultControls controls = MakeWordResultControls(
         *this, kIdWord, static_cast<unsigned long>(kLookupWordBytes), 40,
@@ -85,9 +87,7 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
         if (hooks_.openSettings) hooks_.openSettings(tabs_.tab);
         word_->SetFocus();
     }, kIdSettings);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-        ShowInfoText(detail::Sj("見出し語を入力して「参照」を押すと、翻訳辞書の内容を表示します。"));
-    }, kIdHelp);
+    platform::BindHelpPage(*this, "dlg_lookup.htm", kIdHelp);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { result_->Copy(); }, kIdCopy);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdLookUpSelection);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdRegisterSelection);

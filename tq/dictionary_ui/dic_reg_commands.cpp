@@ -12,6 +12,7 @@
 #include "tq/core/transrv.h"
 #include "tq/dictionary/dict_entry_record.h"
 #include "tq/dictionary/entry_image.h"
+#include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/detail/engine_call.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
@@ -20,6 +21,7 @@
 #include "tq/dictionary_ui/dict_lookup_result.h"
 #include "tq/dictionary_ui/entry_formatter.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/reg_page_host.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/dictionary_ui/registration_entry.h"
 
@@ -97,6 +99,10 @@ std::string LineHeadword(const std::string& line) {
 DicRegCommands::DicRegCommands(DicRegModel& model, Transrv* englishToJapanese, Transrv* japaneseToEnglish)
     : model_(model), ej_(englishToJapanese), je_(japaneseToEnglish) {
     SetRegDirection(model.direction);
+}
+
+void DicRegCommands::ForgetForms() {
+    if (inflections_) inflections_->InflectionsOf(model_.currentPos).ForgetForms();
 }
 
 void DicRegCommands::FillNotRegistered() {
@@ -339,6 +345,37 @@ void DicRegCommands::ShowListItem(int index) {
     cursor.SelectTranslation(translation->translation);
 }
 
+int DicRegCommands::ValidateContent(const std::string& headwordLine) {
+    if (model_.direction == 0) {
+        if (HasHalfWidthKana(model_.content)) {
+            ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(9), Sj("辞書ソース"));
+            return 0;
+        }
+        return 1;
+    }
+    const std::string pattern = Trimmed(model_.patternLine);
+    const std::string translation = Trimmed(model_.translationLine);
+    if (!headwordLine.empty()) {
+        const std::string line = headwordLine + " " + pattern + " " + translation;
+        std::string head, patternPart, translationPart;
+        if (SplitDictSourceLine(line.c_str(), &head, &patternPart, &translationPart) != 0) {
+            ShowBuiltinMessage(0, kTableHeadword, HeadwordText(24));
+            return 0;
+        }
+    }
+    if (translation.find("PL") != std::string::npos) ShowBuiltinMessage(0, kTableDialog, 14);
+    if (model_.editMode) {
+        constexpr size_t kMaxEntryBytes = 1019;
+        constexpr size_t kMaxTranslationBytes = 240;
+        if (headwordLine.size() + pattern.size() + translation.size() > kMaxEntryBytes ||
+            (translation.find("IT") == std::string::npos && translation.size() > kMaxTranslationBytes)) {
+            ShowBuiltinMessage(0, kTableEntry, 14);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int DicRegCommands::RegisterTranslation(int kind) {
     if (model_.direction == 1) {
         if (!model_.editMode) {
@@ -396,6 +433,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
         }
         if (WriteEntry(headword.c_str(), je_) < 0) return -1;
         model_.translation.clear();
+        ForgetForms();
         LookUp();
         return 1;
     }
@@ -403,6 +441,10 @@ int DicRegCommands::RegisterTranslation(int kind) {
     if (model_.inflectedLookup) {
         ShowBuiltinMessage(0, kTableDialog, 10);
         return 0;
+    }
+    if (inflections_ && inflections_->InflectionsOf(model_.currentPos).CheckForms() < 0) {
+        ShowBuiltinMessage(0, kTableEntry, 5);
+        return -1;
     }
     const int consistency = CheckConjugationConsistency(model_.content.c_str());
     if (consistency < 0) {
@@ -443,6 +485,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
     }
     model_.listChanged = true;
     model_.translation.clear();
+    ForgetForms();
     // The list shows the lines in memory; they reach the dictionary when committed.
     model_.listRows.clear();
     for (int i = 0; i < lines.Count(); ++i) {
@@ -481,6 +524,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
         }
         if (WriteEntry(headword.c_str(), je_) < 0) return -1;
         model_.translation.clear();
+        ForgetForms();
         LookUp();
         return 1;
     }
@@ -511,6 +555,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
         }
         model_.listChanged = true;
     }
+    ForgetForms();
     model_.currentPos = 1;
     model_.translation.clear();
     model_.listRows.clear();

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tq/dictionary_ui/inflection_set.h"
+
 namespace tq {
 
+class RegPageHost;
 class Transrv;
 
 // What the dialog's controls hold (Shift-JIS texts).
@@ -37,6 +40,14 @@ struct DicRegModel {
     std::string current;   // the current headword
     bool listChanged = false;
     bool inflectedLookup = false;
+
+    // 1030, 1035, 1038, 1043: the inflected forms of the English word, with their labels.
+    InflectionEdits inflections;
+    // Direction 0: the translation a registered line gave the translation edit, and the
+    // conjugation suffix (" (R)") cut from it; the suffix is written back after the
+    // translation while that is unchanged.
+    std::string shownTranslation;
+    std::string translationMarker;
 };
 
 class DicRegCommands {
@@ -46,12 +57,19 @@ class DicRegCommands {
     int LookUp();
     int PrepareLookup();
     void ShowListItem(int index);
+    // The content checked before a register or replace: 1, or 0 after a message.
+    // `headwordLine` (direction 1) is the block line the pattern and translation lines
+    // belong to; empty when the form shown has none.
+    int ValidateContent(const std::string& headwordLine);
     int RegisterTranslation(int kind);
     int DeleteRegistered(int kind);
     int CommitPending();
     int CommitList(const std::string& headword);
     int CheckInflectedForm(std::string& base, const std::string& headword);
 
+    // The inflection sets of the parts of speech: checked before a register, their forms
+    // forgotten after every command.
+    void SetInflections(RegPageHost* host) { inflections_ = host; }
     // Where a list that could not be written is kept (the folder of options files).
     void SetOptionsFolder(std::filesystem::path folder) { optionsFolder_ = std::move(folder); }
     // The options file of a headword: a safe name inside the folder.
@@ -60,10 +78,12 @@ class DicRegCommands {
   private:
     Transrv* Engine() const { return model_.direction ? je_ : ej_; }
     void FillNotRegistered();
+    void ForgetForms();
 
     DicRegModel& model_;
     Transrv* ej_;
     Transrv* je_;
+    RegPageHost* inflections_ = nullptr;
     std::filesystem::path optionsFolder_;
 };
 

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/dialog_text_utils.h"
 #include "tq/core/dialog_window_utils.h"
@@ -101,6 +102,20 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     upper->Add(fields, 1, wxEXPAND | wxRIGHT, 8);
     upper->Add(buttons, 0);
 
+    // The inflected forms of the English word, two to a row; a part of speech with
+    // fewer forms hides the rest.
+    auto* inflections = new wxFlexGridSizer(4, ConvertDialogToPixels(wxSize(4, 3)));
+    inflections->AddGrowableCol(1);
+    inflections->AddGrowableCol(3);
+    const wxSize form = ConvertDialogToPixels(wxSize(70, -1));
+    for (size_t i = 0; i < inflectionEdits_.size(); ++i) {
+        inflectionLabels_[i] = new wxStaticText(this, kIdInflectionLabels[i], wxString());
+        inflectionEdits_[i] = new wxTextCtrl(this, kIdInflections[i], wxString(), wxDefaultPosition, form);
+        inflections->Add(inflectionLabels_[i], 0, wxALIGN_CENTER_VERTICAL);
+        inflections->Add(inflectionEdits_[i], 1, wxEXPAND);
+        inflectionEdits_[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { OnInflectionText(i); });
+    }
+
     list_ = new wxListBox(this, kIdList, wxDefaultPosition, ConvertDialogToPixels(wxSize(240, 70)), 0, nullptr,
                           wxLB_SINGLE | wxLB_HSCROLL);
     auto* listButtons = new wxBoxSizer(wxVERTICAL);
@@ -124,6 +139,7 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
 
     auto* body = new wxBoxSizer(wxVERTICAL);
     body->Add(upper, 0, wxEXPAND | wxBOTTOM, 8);
+    body->Add(inflections, 0, wxEXPAND | wxBOTTOM, 8);
     body->Add(middle, 1, wxEXPAND | wxBOTTOM, 8);
     body->Add(pagePlace_, 0, wxBOTTOM, 4);
     body->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("登録内容")), 0, wxBOTTOM, 2);
@@ -144,9 +160,15 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     Bind(wxEVT_TIMER, &CDicRegDlg::OnTimer, this, kRefreshTimer);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleMode(); }, kIdMode);
     Bind(wxEVT_CHAR_HOOK, &CDicRegDlg::OnCharHook, this);
+    platform::BindHelpKey(*this, "dlg_register.htm");
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDicRegDlg::OnTabChanging, this);
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicRegDlg::OnTabChanged, this);
     headword_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnHeadwordLeft, this);
+    headword_->Bind(wxEVT_TEXT, &CDicRegDlg::OnNameText, this);
+    translation_->Bind(wxEVT_TEXT, &CDicRegDlg::OnNameText, this);
+    content_->Bind(wxEVT_CHAR, &CDicRegDlg::OnContentChar, this);
+    content_->Bind(wxEVT_TEXT_PASTE, &CDicRegDlg::OnContentClipboard, this);
+    content_->Bind(wxEVT_TEXT_CUT, &CDicRegDlg::OnContentClipboard, this);
     // Typing into the content edits the entry by hand until the next command.
     content_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         model_.editMode = true;
@@ -233,6 +255,7 @@ void CDicRegDlg::ShowPosPage() {
     if (model_.direction == 1 && (model_.currentPos == 2 || model_.currentPos == 3) && !model_.lookedUp.empty())
         detail_->ConjugationPage(model_.currentPos)->Estimate();
     SyncPages();
+    ShowInflections();
 }
 
 void CDicRegDlg::ToggleMode() {
@@ -251,7 +274,7 @@ void CDicRegDlg::ToggleMode() {
 }
 
 bool CDicRegDlg::BuildEntry() {
-    if (simpleMode_) return BuildSimpleEntry(model_);
+    if (simpleMode_) return BuildSimpleEntry(model_, &detail_->InflectionsOf(model_.currentPos));
     if (IsBlankText(model_.translation)) return false;
     detail_->BuildEntry();
     return true;
@@ -293,6 +316,8 @@ void CDicRegDlg::SetUp() {
     detail_ = std::make_unique<DicRegPages>(model_);
     detail_->SetInflectionSources({}, je_);
     detail_->SetUp();
+    commands_->SetInflections(detail_.get());
+    for (wxTextCtrl* edit : inflectionEdits_) edit->ChangeValue(wxString());
     CreatePageWindows();
     if (!model_.headword.empty()) {
         commands_->LookUp();
@@ -341,6 +366,7 @@ void CDicRegDlg::ShowModel() {
     SetIfDifferent(translation_, model_.translation);
     if (model_.currentPos - 1 < static_cast<int>(pos_->GetCount())) pos_->SetSelection(model_.currentPos - 1);
     ShowList(true);
+    ShowInflections();
 }
 
 void CDicRegDlg::RefreshState() {
@@ -348,16 +374,21 @@ void CDicRegDlg::RefreshState() {
     refreshing_ = true;
     const int previous = model_.selIndex;
     ReadControls();
+    ForgetStaleMarker(model_);
     // Another headword typed in: the list no longer shows the entries of the last one.
     ShowList(false);
     if (!list_->IsEnabled()) model_.selIndex = -1;
     if (model_.selIndex > 0 && model_.selIndex != previous) {
         commands_->ShowListItem(model_.selIndex);
-        if (model_.direction == 0) shownContent_ = model_.content;
         if (!simpleMode_) {
             model_.editMode = false;
-            // A registered entry the page cannot show is edited by hand.
-            if (!detail_->LoadEntry()) model_.editMode = true;
+            // A registered entry the page cannot show is edited by hand, from the line as
+            // registered; that is also what a refused hand edit comes back to.
+            if (!detail_->LoadEntry()) {
+                model_.editMode = true;
+                resetContent_ = model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content;
+                SetIfDifferent(content_, resetContent_);
+            }
             detail_->SetEditMode(model_.editMode);
             SetIfDifferent(translation_, model_.translation);
             SyncPages();
@@ -378,20 +409,115 @@ void CDicRegDlg::RefreshState() {
     } else if (!model_.editMode) {
         // The entry the form makes, or else the registered line shown from the list.
         DicRegModel shown = model_;
-        const bool built = BuildSimpleEntry(shown);
+        const bool built = BuildSimpleEntry(shown, &detail_->InflectionsOf(model_.currentPos));
         if (built || model_.selIndex > 0) {
             SetIfDifferent(content_, shown.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content);
         } else {
             SetIfDifferent(content_, "");
         }
     }
+    // What "リセット" and a refused hand edit bring back.
+    if (!model_.editMode) resetContent_ = ToSjis(content_->GetValue());
+    ShowInflections();
     refreshing_ = false;
+}
+
+void CDicRegDlg::ShowInflections() {
+    bool relayout = false;
+    for (size_t i = 0; i < inflectionEdits_.size(); ++i) {
+        const InflectionEdit& edit = model_.inflections[i];
+        const wxString label = FromSjis(edit.label);
+        if (inflectionLabels_[i]->GetLabel() != label) inflectionLabels_[i]->SetLabel(label);
+        SetIfDifferent(inflectionEdits_[i], edit.text);
+        // Forms of a line edited by hand are in the line: the edits wait.
+        inflectionEdits_[i]->Enable(edit.enabled && !model_.editMode);
+        if (inflectionEdits_[i]->IsShown() != edit.shown) {
+            inflectionLabels_[i]->Show(edit.shown);
+            inflectionEdits_[i]->Show(edit.shown);
+            relayout = true;
+        }
+    }
+    if (relayout) Layout();
+}
+
+void CDicRegDlg::OnInflectionText(size_t index) {
+    InflectionEdit& edit = model_.inflections[index];
+    edit.text = ToSjis(inflectionEdits_[index]->GetValue());
+    edit.modified = true;
+    if (!CheckInflectionLength(model_, static_cast<int>(index))) {
+        inflectionEdits_[index]->ChangeValue(FromSjis(edit.text));
+        inflectionEdits_[index]->SetInsertionPointEnd();
+    }
+}
+
+void CDicRegDlg::OnNameText(wxCommandEvent& event) {
+    event.Skip();
+    wxTextCtrl* edit = event.GetId() == kIdHeadword ? headword_ : translation_;
+    std::string& text = event.GetId() == kIdHeadword ? model_.headword : model_.translation;
+    text = ToSjis(edit->GetValue());
+    if (!CheckTextLengths(model_)) {
+        edit->ChangeValue(FromSjis(text));
+        edit->SetInsertionPointEnd();
+    }
+}
+
+bool CDicRegDlg::ValidateContent() {
+    if (!CheckTextLengths(model_)) {
+        ShowModel();
+        return false;
+    }
+    for (int i = 0; i < static_cast<int>(model_.inflections.size()); ++i)
+        if (!CheckInflectionLength(model_, i)) return false;
+    const std::string headwordLine = model_.direction == 1 && !simpleMode_ ? detail_->HeadwordLine() : std::string();
+    return commands_->ValidateContent(headwordLine) == 1;
+}
+
+void CDicRegDlg::ResetContent() {
+    content_->ChangeValue(FromSjis(resetContent_));
+    model_.content = resetContent_;
+    if (model_.translation.empty() || simpleMode_) {
+        LeaveEditMode();
+    } else {
+        // The line goes back into the page when the page can show it.
+        model_.editMode = !detail_->LoadEntry();
+        detail_->SetEditMode(model_.editMode);
+        SetIfDifferent(translation_, model_.translation);
+        SyncPages();
+    }
+    content_->SetFocus();
+    content_->SelectAll();
+}
+
+bool CDicRegDlg::HeadwordPartProtected(bool backward) const {
+    if (model_.lookedUp.empty()) return false;
+    long from = 0, to = 0;
+    content_->GetSelection(&from, &to);
+    long caret = std::min(from, content_->GetInsertionPoint());
+    // Deleting backwards takes the character before the caret.
+    if (backward && from == to && caret > 0) --caret;
+    return CaretInHeadwordPart(model_.direction, ToSjis(content_->GetValue()), caret, 0);
+}
+
+void CDicRegDlg::OnContentChar(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool typed = event.GetUnicodeKey() >= WXK_SPACE && !event.ControlDown() && !event.AltDown();
+    const bool edits = typed || key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE ||
+                       key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    // The headword is typed in its own field: its part of the content stays as it is.
+    if (edits && HeadwordPartProtected(key == WXK_BACK)) return;
+    event.Skip();
+}
+
+void CDicRegDlg::OnContentClipboard(wxClipboardTextEvent& event) {
+    if (HeadwordPartProtected(false)) return;
+    event.Skip();
 }
 
 void CDicRegDlg::LeaveEditMode() {
     model_.editMode = false;
     if (detail_) detail_->SetEditMode(false);
     SyncPages();
+    ShowInflections();
 }
 
 void CDicRegDlg::OnTimer(wxTimerEvent&) {
@@ -401,6 +527,7 @@ void CDicRegDlg::OnTimer(wxTimerEvent&) {
 void CDicRegDlg::OnLookUp(wxCommandEvent&) {
     ReadControls();
     commands_->LookUp();
+    detail_->ShowInflections();
     ShowModel();
     headword_->SetFocus();
 }
@@ -411,6 +538,7 @@ void CDicRegDlg::OnHeadwordLeft(wxFocusEvent& event) {
     ReadControls();
     if (!model_.headword.empty() && model_.headword != model_.lookedUp) {
         commands_->LookUp();
+        detail_->ShowInflections();
         ShowModel();
     }
 }
@@ -421,7 +549,18 @@ void CDicRegDlg::OnRegister(wxCommandEvent&) {
         ShowBuiltinMessage(0, detail::kTableHeadword, detail::HeadwordText(7));
         return;
     }
-    if (commands_->RegisterTranslation(1) == 1) LeaveEditMode();
+    if (!ValidateContent()) return;
+    // A line edited by hand may carry codes the forms never write; such a registered line
+    // is changed only as a whole entry, not from here.
+    if (model_.direction == 0 && model_.editMode && HasFixedEntryCodes(model_.content)) {
+        ShowInfoText("%s", detail::Sj("選択された登録は変更できません\n"));
+        ResetContent();
+        return;
+    }
+    if (commands_->RegisterTranslation(1) == 1) {
+        LeaveEditMode();
+        detail_->ShowInflections();
+    }
     ShowModel();
     translation_->SetFocus();
 }
@@ -429,19 +568,29 @@ void CDicRegDlg::OnRegister(wxCommandEvent&) {
 void CDicRegDlg::OnReplace(wxCommandEvent&) {
     ReadControls();
     if (!model_.editMode && !BuildEntry()) return;
-    if (commands_->RegisterTranslation(2) == 1) LeaveEditMode();
+    if (!ValidateContent()) return;
+    if (commands_->RegisterTranslation(2) == 1) {
+        LeaveEditMode();
+        detail_->ShowInflections();
+    }
     ShowModel();
 }
 
 void CDicRegDlg::OnDelete(wxCommandEvent&) {
     ReadControls();
-    if (commands_->DeleteRegistered(4) == 1) LeaveEditMode();
+    if (commands_->DeleteRegistered(4) == 1) {
+        LeaveEditMode();
+        detail_->ShowInflections();
+    }
     ShowModel();
 }
 
 void CDicRegDlg::OnDeleteTranslation(wxCommandEvent&) {
     ReadControls();
-    if (commands_->DeleteRegistered(3) == 1) LeaveEditMode();
+    if (commands_->DeleteRegistered(3) == 1) {
+        LeaveEditMode();
+        detail_->ShowInflections();
+    }
     ShowModel();
 }
 

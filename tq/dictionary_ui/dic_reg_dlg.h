@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class wxChoice;
 class wxListBox;
 class wxNotebook;
 class wxPanel;
+class wxStaticText;
 class wxTextCtrl;
 
 namespace tq {
@@ -50,6 +52,9 @@ class CDicRegDlg : public wxDialog {
     static constexpr int kIdPagePlace = 1058;        // "Dlg1"
     static constexpr int kIdConjugationPlace = 1185;  // "Katsuyou"
     static constexpr int kRefreshTimer = 2150;
+    // The inflected forms of the English word and their labels.
+    static constexpr std::array<int, 4> kIdInflections = {1030, 1035, 1038, 1043};
+    static constexpr std::array<int, 4> kIdInflectionLabels = {1083, 1086, 1089, 1093};
 
     // direction: 0 English to Japanese, 1 Japanese to English.
     CDicRegDlg(wxWindow* parent, int direction);
@@ -93,6 +98,17 @@ class CDicRegDlg : public wxDialog {
     void ShowPosPage();
     void SavePlacement();
     void OnCharHook(wxKeyEvent& event);
+    void OnInflectionText(size_t index);
+    void OnNameText(wxCommandEvent& event);
+    void ShowInflections();
+    // Checks before a register or replace; false after a message.
+    bool ValidateContent();
+    // The content as it was when the hand edit began; the form's controls take it again.
+    void ResetContent();
+    // Keys that would change the headword part of the content do nothing there.
+    void OnContentChar(wxKeyEvent& event);
+    void OnContentClipboard(wxClipboardTextEvent& event);
+    bool HeadwordPartProtected(bool backward) const;
 
     DicRegModel model_;
     std::unique_ptr<DicRegCommands> commands_;
@@ -102,7 +118,7 @@ class CDicRegDlg : public wxDialog {
     Transrv* ej_ = nullptr;
     int posIndex_ = 0;
     bool refreshing_ = false;
-    std::string shownContent_;
+    std::string resetContent_;
     std::vector<std::string> shownRows_;
     wxTimer timer_;
 
@@ -116,6 +132,8 @@ class CDicRegDlg : public wxDialog {
     wxButton* mode_ = nullptr;
     wxPanel* pagePlace_ = nullptr;
     wxPanel* conjugationPlace_ = nullptr;
+    std::array<wxStaticText*, 4> inflectionLabels_{};
+    std::array<wxTextCtrl*, 4> inflectionEdits_{};
     std::vector<RegPanelWindow*> pageWindows_;
     std::vector<RegPanelWindow*> conjugationWindows_;
 };

@@ -9,7 +9,11 @@
 #include "tq/dictionary/ending_rules.h"
 #include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
+#include "tq/core/message_display.h"
+#include "tq/dictionary_ui/detail/page_text.h"
+#include "tq/dictionary_ui/detail/registration_messages.h"
 #include "tq/dictionary_ui/entry_formatter.h"
+#include "tq/dictionary_ui/reg_page_host.h"
 
 namespace tq {
 
@@ -58,16 +62,19 @@ int16_t GuessConjugationCode(const char* headword, int16_t posCode) {
     return EndingRuleIterGetClass(iter);
 }
 
-bool BuildSimpleEntry(DicRegModel& model) {
+bool BuildSimpleEntry(DicRegModel& model, RegInflectionCodes* inflections) {
     const std::string translation = Trimmed(model.translation);
     if (IsBlankText(translation)) return false;
     const int pos = std::max(model.currentPos, 1) - 1;
+    // Without edits: ",*", the regular inflected forms of the word (none in direction 1).
+    std::string codes = model.direction == 0 ? ",*" : "";
+    if (inflections) inflections->BuildInflectionCodes(codes);
     if (model.direction == 0) {
         if (pos >= kEnglishPosShown) return false;
         CString headword(Trimmed(model.lookedUp).c_str());
         EscapeBackslashes(headword, "\\:([{<,|");
-        // ",*": the regular inflected forms of the word.
-        model.content = std::string(headword.GetString()) + kEnglishPos[pos].code + ",*):" + translation;
+        const std::string marker = pos >= 1 ? model.translationMarker : std::string();
+        model.content = std::string(headword.GetString()) + kEnglishPos[pos].code + codes + "):" + translation + marker;
         return true;
     }
     if (pos >= 4) return false;  // particles need their own page
@@ -78,21 +85,81 @@ bool BuildSimpleEntry(DicRegModel& model) {
                         : 0;
     std::string word;
     QuoteEntryText(translation.c_str(), word);
+    // "IT=…/" follows the word's part of speech as a code of its own.
+    const std::string itCodes = codes.empty() ? std::string() : "/" + codes;
     switch (model.posCode) {
         case attr::kV:
             model.patternLine = Sj("+ 1/が 2/を");
-            model.translationLine = "= 1 " + word + "/V 2";
+            model.translationLine = "= 1 " + word + "/V" + itCodes + " 2";
             break;
         case attr::kA:
             model.patternLine = Sj("+ 1/が");
-            model.translationLine = "= 1 be " + word + "/A";
+            model.translationLine = "= 1 be " + word + "/A" + itCodes;
             break;
         default:
             model.patternLine = "+";
-            model.translationLine = "= " + word + "/" + kEnglishPosLetters[pos];
+            model.translationLine = "= " + word + "/" + kEnglishPosLetters[pos] + itCodes;
             break;
     }
     return true;
+}
+
+size_t TranslationLimit(int direction) {
+    return direction == 0 ? 100 : 240;
+}
+
+size_t InflectionLimit(int direction) {
+    return TranslationLimit(direction) + 4;
+}
+
+bool CheckTextLengths(DicRegModel& model) {
+    bool fits = true;
+    if (CutHeadword(model.headword)) {
+        // The cut keeps 100 bytes: the message names that limit in both directions.
+        ShowInfoText("%s", Sj("全角50文字(半角100文字)を超える文字は切り捨てられます。"));
+        fits = false;
+    }
+    const size_t limit = TranslationLimit(model.direction);
+    if (model.translation.size() > limit) {
+        CutSjisText(model.translation, limit);
+        ShowBuiltinMessage(0, detail::kTableDialog, 11);
+        fits = false;
+    }
+    return fits;
+}
+
+bool CheckInflectionLength(DicRegModel& model, int index) {
+    if (index < 0 || index >= static_cast<int>(model.inflections.size())) return true;
+    std::string& text = model.inflections[static_cast<size_t>(index)].text;
+    const size_t limit = InflectionLimit(model.direction);
+    if (text.size() <= limit) return true;
+    CutSjisText(text, limit);
+    ShowBuiltinMessage(0, detail::kTableDialog, 12);
+    return false;
+}
+
+bool HasFixedEntryCodes(const std::string& content) {
+    for (const char* code : {"(conj):", "(prep):", "(unit):", ":N", ":P", "::", "["})
+        if (detail::FindUnescapedIn(content, code) >= 0) return true;
+    return false;
+}
+
+bool CaretInHeadwordPart(int direction, const std::string& content, long caret, size_t protectedBytes) {
+    // The caret counts characters; the content is Shift-JIS bytes.
+    size_t at = 0;
+    for (long i = 0; i < caret && at < content.size(); ++i) at += detail::SjCharLength(content, at);
+    if (direction == 0) {
+        const int open = detail::FindUnescapedIn(content, "(");
+        return open >= 0 && at <= static_cast<size_t>(open);
+    }
+    return protectedBytes > 0 && at < protectedBytes - 1;
+}
+
+void ForgetStaleMarker(DicRegModel& model) {
+    if (model.translationMarker.empty()) return;
+    if (model.translation == model.shownTranslation && model.selIndex > 0) return;
+    model.translationMarker.clear();
+    model.shownTranslation.clear();
 }
 
 DicRegEnables ComputeEnables(const DicRegModel& model) {

@@ -12,13 +12,16 @@
 
 namespace tq {
 
+class RegInflectionCodes;
+
 // Names of the part-of-speech list of a direction (Shift-JIS), as the drop-down shows them.
 std::vector<std::string> RegPosNames(int direction);
 
 // Fills content (direction 0) or pattern line, translation line, part of speech and
-// conjugation class (direction 1) from the headword, the translation and currentPos.
-// False with nothing changed when the translation is blank.
-bool BuildSimpleEntry(DicRegModel& model);
+// conjugation class (direction 1) from the headword, the translation and currentPos,
+// with the codes of the inflected forms in the edits (the regular forms without
+// `inflections`). False with nothing changed when the translation is blank.
+bool BuildSimpleEntry(DicRegModel& model, RegInflectionCodes* inflections = nullptr);
 
 // The conjugation class the ending of a Japanese headword gives for a part of speech,
 // 0 when it gives none.
@@ -34,6 +37,31 @@ struct DicRegEnables {
     bool replaceTranslation = false;  // 152
 };
 DicRegEnables ComputeEnables(const DicRegModel& model);
+
+// Limits of the edits in bytes: translation 100 (direction 0) or 240 (direction 1),
+// inflected forms 4 more.
+size_t TranslationLimit(int direction);
+size_t InflectionLimit(int direction);
+
+// Headword and translation cut at the limits of their edits, with a message; false when
+// anything had to be cut. Never half a character.
+bool CheckTextLengths(DicRegModel& model);
+// The same for inflection edit `index` (0-3).
+bool CheckInflectionLength(DicRegModel& model, int index);
+
+// Direction 0: codes the dialog's forms never write (conjunction, preposition and unit
+// entries, negative and passive marks, slot groups, labels), unescaped anywhere in the
+// line. A registered line holding them is not registered again from a hand edit.
+bool HasFixedEntryCodes(const std::string& content);
+
+// True while the caret (a character index) stands in the headword part of the content
+// edit, where typing would change the headword: direction 0 up to the first unescaped
+// "("; direction 1 within the protected headword line of `protectedBytes` bytes.
+bool CaretInHeadwordPart(int direction, const std::string& content, long caret, size_t protectedBytes);
+
+// The translation's conjugation suffix goes once the translation is no longer the one
+// the registered line gave, or no line is selected.
+void ForgetStaleMarker(DicRegModel& model);
 
 // The headword cut at the limit of the headword edit (100 bytes, never half a
 // character); true when it had to be cut.

@@ -51,8 +51,8 @@ std::string PageTranslationLine(const std::string& line) {
     return out;
 }
 
-// The translation of an English headword's line: after the attribute part (and the
-// headword's own features) up to the first colon of the flags, unescaped.
+// The translation of an English headword's line, as written: after the attribute part
+// (and the headword's own features) up to the first colon of the flags.
 std::string LineTranslation(const std::string& line) {
     int start = detail::FindUnescapedIn(line, "):");
     if (start < 0) return {};
@@ -62,10 +62,25 @@ std::string LineTranslation(const std::string& line) {
         if (close >= 0) start = close + 1;
     }
     const int end = detail::FindUnescapedIn(line, ":", start);
-    CString text(line.substr(static_cast<size_t>(start), end < 0 ? std::string::npos
-                                                                 : static_cast<size_t>(end - start)).c_str());
-    UnescapeBackslashes(text);
-    return text.GetString();
+    return line.substr(static_cast<size_t>(start),
+                       end < 0 ? std::string::npos : static_cast<size_t>(end - start));
+}
+
+std::string Unescaped(const std::string& text) {
+    CString out(text.c_str());
+    UnescapeBackslashes(out);
+    return out.GetString();
+}
+
+// The conjugation suffix of a verb's, adjective's or adverb's translation (" (R)"): cut
+// from the translation so that the edit shows the word alone, kept to be written back.
+std::string CutTranslationMarker(std::string& translation) {
+    constexpr size_t kMarkerBytes = 4;
+    const int at = detail::SjFind(translation, " (");
+    if (at < 0) return {};
+    const std::string marker = translation.substr(static_cast<size_t>(at), kMarkerBytes);
+    translation.erase(static_cast<size_t>(at), marker.size());
+    return marker;
 }
 
 }  // namespace
@@ -116,7 +131,7 @@ CConjugationTypePage* DicRegPages::ConjugationPage(int position) const {
 
 void DicRegPages::ShowPosPage() {
     if (model_.currentPos < 1) model_.currentPos = 1;
-    for (const auto& forms : inflections_) forms->Forget();
+    ShowInflections();
     for (const auto& page : pages_) page->ShowPage(false);
     for (const auto& page : conjugation_) page->ShowPage(false);
     CRegPosPage* page = Current();
@@ -128,6 +143,17 @@ void DicRegPages::ShowPosPage() {
         if (CConjugationTypePage* conjugation = ConjugationPage(model_.currentPos)) conjugation->ShowPage(true);
         model_.posCode = static_cast<int16_t>(codeNumbers_[static_cast<size_t>(model_.currentPos - 1)]);
     }
+}
+
+void DicRegPages::ShowInflections() {
+    for (const auto& forms : inflections_) forms->Forget();
+    if (model_.currentPos >= 1 && model_.currentPos <= static_cast<int>(inflections_.size())) {
+        inflections_[static_cast<size_t>(model_.currentPos - 1)]->Show();
+        return;
+    }
+    // Conjunctions, prepositions, units and particles have no inflected forms.
+    model_.inflections = {};
+    for (InflectionEdit& edit : model_.inflections) edit.shown = false;
 }
 
 void DicRegPages::BuildEntry() {
@@ -156,7 +182,13 @@ bool DicRegPages::LoadEntry() {
     if (page->LoadFromSource()) {
         page->resetByUser = false;
         // The page writes the line again with the translation of the edit: it is the line's.
-        if (model_.direction == 0) model_.translation = LineTranslation(model_.content);
+        if (model_.direction == 0) {
+            std::string translation = LineTranslation(model_.content);
+            const int pos = model_.currentPos;
+            model_.translationMarker = pos >= 2 && pos <= 4 ? CutTranslationMarker(translation) : std::string();
+            model_.translation = Unescaped(translation);
+            model_.shownTranslation = model_.translation;
+        }
         return true;
     }
     page->ResetPage();
@@ -174,6 +206,9 @@ void DicRegPages::SetEditMode(bool on) {
         EnablePanelTree(*page, !on);
         if (!on) page->resetByUser = false;
     }
+    // A line edited by hand carries its forms in the line itself.
+    if (model_.currentPos >= 1 && model_.currentPos <= static_cast<int>(inflections_.size()))
+        inflections_[static_cast<size_t>(model_.currentPos - 1)]->EnableForms(!on);
 }
 
 std::string DicRegPages::GetJapaneseText() const {

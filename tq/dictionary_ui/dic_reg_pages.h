@@ -37,6 +37,9 @@ class DicRegPages : public RegPageHost {
 
     // Shows the page of the model's part of speech, reset, and hides the others.
     void ShowPosPage();
+    // The inflection edits take the labels of the part of speech and the forms of the
+    // English word as it now stands (after a look-up), whatever was typed in them.
+    void ShowInflections();
     // The entry the shown page makes, into the model's content (direction 0) or its
     // pattern and translation lines, part of speech and conjugation type (direction 1).
     // While the page could not take a registered entry apart, the lines stay as they are.
@@ -59,7 +62,7 @@ class DicRegPages : public RegPageHost {
     std::string PatternLineText() const override;
     void SetPatternLineText(const std::string& text) override;
     std::string TranslationLineText() const override;
-    std::string TranslationMarker() const override { return {}; }
+    std::string TranslationMarker() const override { return model_.translationMarker; }
     RegInflectionCodes& InflectionsOf(int pos) override;
     std::string PosCode() const override;
     std::string ConjugationCode(int pos) override;

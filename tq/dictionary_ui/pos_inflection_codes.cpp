@@ -8,24 +8,38 @@ namespace tq {
 
 PosInflectionCodes::PosInflectionCodes(DicRegModel& model, int kind, std::string programFolder,
                                        Transrv* japaneseToEnglish)
-    : dialog_{&model, &edits_, japaneseToEnglish, std::move(programFolder)}, set_(dialog_, kind) {}
+    : dialog_{&model, &model.inflections, japaneseToEnglish, std::move(programFolder)}, set_(dialog_, kind) {}
 
-void PosInflectionCodes::FetchWhenWordChanged() {
+void PosInflectionCodes::FetchWhenWordChanged(bool keepTyped) {
     const std::string word = GetEnglishWord(*dialog_.model);
     if (fetchedFor_ == word) return;
+    // Forms the user corrected by hand stay until the word is shown afresh.
+    if (keepTyped && fetchedFor_ && set_.AnyFormModified()) return;
     fetchedFor_ = word;
     set_.ClearForms();
     set_.FetchForms();
 }
 
+void PosInflectionCodes::Show() {
+    set_.ClearForms();
+    set_.ShowLabels();
+    fetchedFor_ = GetEnglishWord(*dialog_.model);
+    set_.FetchForms();
+}
+
+void PosInflectionCodes::ForgetForms() {
+    set_.ClearForms();
+    fetchedFor_.reset();
+}
+
 int PosInflectionCodes::ParseDictEntryCodes(std::string& text) {
     // The line's flags mark the forms that differ from the word's own: those come first.
-    FetchWhenWordChanged();
+    FetchWhenWordChanged(false);
     return set_.ParseDictEntryCodes(text);
 }
 
 int PosInflectionCodes::BuildInflectionCodes(std::string& out) {
-    FetchWhenWordChanged();
+    FetchWhenWordChanged(true);
     return set_.BuildInflectionCodes(out);
 }
 

@@ -1,6 +1,7 @@
 // The inflection codes of the English word of an entry, as the page of one part of
-// speech asks for them: the inflection set of that part of speech over edits of its
-// own, with the forms of the word fetched again whenever the word changes.
+// speech asks for them: the inflection set of that part of speech over the dialog's
+// four inflection edits, with the forms of the word fetched again whenever the word
+// changes, unless the user has typed forms of their own.
 #pragma once
 
 #include <optional>
@@ -20,13 +21,18 @@ class PosInflectionCodes : public RegInflectionCodes {
 
     int ParseDictEntryCodes(std::string& text) override;
     int BuildInflectionCodes(std::string& out) override;
+    int CheckForms() override { return set_.CheckForms(); }
+    void ForgetForms() override;
     // Forms read from a registered line go: the next use shows the word's own again.
     void Forget() { fetchedFor_.reset(); }
+    // The part of speech is shown: the edits take its labels and the word's forms.
+    void Show();
+    void EnableForms(bool enable) { set_.EnableForms(enable); }
 
   private:
-    void FetchWhenWordChanged();
+    // keepTyped: forms the user typed are kept even for another word.
+    void FetchWhenWordChanged(bool keepTyped);
 
-    InflectionEdits edits_;
     InflectionDialog dialog_;
     CInflectionSet set_;
     std::optional<std::string> fetchedFor_;

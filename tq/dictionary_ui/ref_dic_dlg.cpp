@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/menu_edit.h"
 #include "platform/wx/wx_placed_window.h"
 #include "platform/wx/wx_text.h"
@@ -23,6 +24,7 @@ namespace tq {
 namespace {
 
 constexpr const char* kRectKey = "ZUVIR";
+constexpr const char* kHelpPage = "dlg_reference.htm";
 
 using detail::FromSjis;
 using detail::ToSjis;
@@ -63,10 +65,7 @@ CRefDicDlg::CRefDicDlg(wxWindow* parent, CRefDictionarySet& set, std::function<v
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnPrevWord(); }, kIdPrevWord);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnNextWord(); }, kIdNextWord);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { result_->Copy(); }, kIdCopy);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-        ShowInfoText(detail::Sj("見出し語を入力して「検索」を押すと、英和/和英辞典の項目を表示します。"
-                                "「:?」で使用中の辞書を表示します。"));
-    }, kIdHelp);
+    platform::BindHelpPage(*this, kHelpPage, kIdHelp);
     // Opening the list puts the typed word on top.
     word_->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
         AddToRefHistory(history_, ToSjis(word_->GetValue()));

@@ -17,6 +17,10 @@ class RegInflectionCodes {
     virtual int ParseDictEntryCodes(std::string& text) = 0;
     // The codes of the forms as they stand.
     virtual int BuildInflectionCodes(std::string& out) = 0;
+    // Edits holding Japanese text are given their forms back: -1, else 1.
+    virtual int CheckForms() { return 1; }
+    // After a command: the forms go, and the next use fetches the word's own again.
+    virtual void ForgetForms() {}
 };
 
 class RegPageHost {

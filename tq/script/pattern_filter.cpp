@@ -1,5 +1,6 @@
 #include "tq/script/pattern_filter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,12 +23,10 @@ struct alignas(RegProgram) ProgramBuffer {
     unsigned char bytes[kProgramSize + 1];
 };
 
-constexpr size_t kSpaceSize = kPatternLineBytes + 1;     // pattern space at the start
-constexpr size_t kSpaceStep = kPatternLineBytes;         // growth of the pattern space by N
-constexpr size_t kSubstitutionSize = kPatternLineBytes + 1;
-constexpr size_t kGlobalStop = kPatternLineBytes - 1;    // s///g stops at this length
 constexpr size_t kMaxErrorText = 255;
 constexpr size_t kStreamBuffer = 1 << 16;
+// The buffers a run starts with; they grow to the longest line.
+constexpr size_t kStartBuffer = 1 << 16;
 
 enum PatternKind {
     kSubstitute = 1,
@@ -69,6 +68,8 @@ struct PatternCommand {
 struct PatternFilterState {
     PatternCancelCallback cancel = nullptr;
     std::string lastError;
+    size_t spaceLimit = kPatternSpaceLimit;
+    int failedInputLine = 0;
 };
 
 PatternFilterState& State() {
@@ -201,9 +202,12 @@ class PatternFilterRun {
     bool Test(PatternCommand& c);
     bool Matches(const PatternAddress& address);
     bool Execute(RegProgram* program, const char* text);
-    void Substitute(PatternCommand& c);
+    // False when the expansion failed or the line would pass the limit (tooLong_).
+    bool Substitute(PatternCommand& c);
+    // False at the end of the input, or with tooLong_ set.
     bool AppendNext();
-    bool ReadLine(char* buffer, size_t* length);
+    bool ReadLine(std::vector<char>* buffer, size_t* length);
+    bool Fits(size_t length);
     void WriteSpace(bool lineBreak);
     void Trace(int index, const char* text);
 
@@ -211,15 +215,19 @@ class PatternFilterRun {
     int lines_ = 0;
     int blocks_ = 0;
 
+    // The pattern space, NUL-terminated at length_; lines of any length come whole, up
+    // to the space limit.
     std::vector<char> space_;
     size_t length_ = 0;
-    std::vector<char> substitution_;
+    std::string result_;  // the pattern space being rebuilt by a substitution
     std::vector<char> next_;
     UniqueFile in_;
     UniqueFile out_;
     UniqueFile trace_;
     bool eof_ = false;
     bool writeFailed_ = false;
+    int inputLine_ = 0;     // input lines read so far
+    bool tooLong_ = false;  // a line passed the space limit: the run fails naming it
     // How the last match of an expression ended: a cancel or a failure inside it ends
     // the run.
     RegExecuteStatus matchStatus_ = RegExecuteStatus::kCompleted;
@@ -430,52 +438,79 @@ bool PatternFilterRun::Test(PatternCommand& c) {
     return c.match == 1;
 }
 
-void PatternFilterRun::Substitute(PatternCommand& c) {
-    RegProgram* program = c.ptn.program;
-    size_t position = 0;
-    while (true) {
-        char* base = space_.data();
-        if (base[position] == '\0') return;
-        if (!Execute(program, base + position)) return;
-        const char* matchStart = program->startp[0];
-        const char* matchEnd = program->endp[0];
-        if (matchStart == nullptr || matchEnd == nullptr || matchStart >= matchEnd) return;
-        int expansion = RegSubstitute(program, c.sub.c_str(), substitution_.data(), substitution_.size());
-        if (expansion < 0) {
-            SetPatternError("substitution too long");
-            return;
-        }
-        const size_t start = static_cast<size_t>(matchStart - base);
-        const size_t end = static_cast<size_t>(matchEnd - base);
-        const size_t length = length_ - (end - start) + static_cast<size_t>(expansion);
-        if (length + 1 > space_.size()) {
-            SetPatternError("pattern space overflow");
-            return;
-        }
-        std::memmove(base + start + expansion, base + end, length_ - end + 1);
-        std::memcpy(base + start, substitution_.data(), static_cast<size_t>(expansion));
-        length_ = length;
-        position = start + static_cast<size_t>(expansion);
-        if (c.kind == kSubstitute || length_ >= kGlobalStop) return;
-    }
+bool PatternFilterRun::Fits(size_t length) {
+    if (length <= State().spaceLimit) return true;
+    tooLong_ = true;
+    SetPatternError(("input line " + std::to_string(inputLine_) + " passes the limit of " +
+                     std::to_string(State().spaceLimit) + " bytes")
+                        .c_str());
+    return false;
 }
 
-bool PatternFilterRun::ReadLine(char* buffer, size_t* length) {
-    if (std::fgets(buffer, kPatternLineBytes, in_.get()) == nullptr) return false;
-    eof_ = std::feof(in_.get()) != 0;
-    size_t n = std::strlen(buffer);
-    if (n > 0 && buffer[n - 1] == '\n') {
-        buffer[--n] = '\0';
-        if (n > 0 && buffer[n - 1] == '\r') buffer[--n] = '\0';
+// The new pattern space is built beside the old one, so that a global substitution takes
+// time in proportion to the line and the matches keep pointing into the text they found.
+bool PatternFilterRun::Substitute(PatternCommand& c) {
+    RegProgram* program = c.ptn.program;
+    const char* base = space_.data();
+    size_t position = 0;
+    size_t copied = 0;
+    bool replaced = false;
+    result_.clear();
+    while (base[position] != '\0' && Execute(program, base + position)) {
+        const char* matchStart = program->startp[0];
+        const char* matchEnd = program->endp[0];
+        if (matchStart == nullptr || matchEnd == nullptr || matchStart >= matchEnd) break;
+        const size_t start = static_cast<size_t>(matchStart - base);
+        const size_t end = static_cast<size_t>(matchEnd - base);
+        result_.append(base + copied, start - copied);
+        if (RegSubstituteAppend(program, c.sub.c_str(), &result_) != 0) return false;
+        if (!Fits(result_.size() + (length_ - end))) return false;
+        copied = end;
+        position = end;
+        replaced = true;
+        if (c.kind == kSubstitute) break;
     }
+    if (!replaced) return true;
+    result_.append(base + copied, length_ - copied);
+    length_ = result_.size();
+    if (space_.size() < length_ + 1) space_.resize(length_ + 1);
+    std::memcpy(space_.data(), result_.data(), length_);
+    space_[length_] = '\0';
+    return true;
+}
+
+bool PatternFilterRun::ReadLine(std::vector<char>* buffer, size_t* length) {
+    std::FILE* in = in_.get();
+    const size_t stopAt = State().spaceLimit + 2;  // over the limit whatever its line break
+    size_t n = 0;
+    bool read = false;
+    int c;
+    while ((c = getc_unlocked(in)) != EOF) {
+        read = true;
+        if (n + 2 > buffer->size()) buffer->resize(std::max(buffer->size() * 2, n + 2));
+        (*buffer)[n++] = static_cast<char>(c);
+        if (c == '\n' || n > stopAt) break;
+    }
+    if (!read) return false;
+    ++inputLine_;
+    eof_ = std::feof(in) != 0;
+    char* text = buffer->data();
+    if (n > 0 && text[n - 1] == '\n') {
+        --n;
+        if (n > 0 && text[n - 1] == '\r') --n;
+    }
+    text[n] = '\0';
     *length = n;
     return true;
 }
 
 bool PatternFilterRun::AppendNext() {
     size_t lineLength = 0;
-    if (!ReadLine(next_.data(), &lineLength)) return false;
-    while (length_ + lineLength + 1 >= space_.size() - 10) space_.resize(space_.size() + kSpaceStep);
+    if (!ReadLine(&next_, &lineLength)) return false;
+    if (!Fits(length_ + 1 + lineLength)) return false;
+    if (space_.size() < length_ + lineLength + 2) {
+        space_.resize(std::max(space_.size() * 2, length_ + lineLength + 2));
+    }
     space_[length_] = '\n';
     std::memcpy(space_.data() + length_ + 1, next_.data(), lineLength + 1);
     length_ += lineLength + 1;
@@ -496,9 +531,9 @@ void PatternFilterRun::Trace(int index, const char* text) {
 
 int PatternFilterRun::Run(const char* input, const char* output, const char* trace) {
     int failedLine = 0;
-    space_.assign(kSpaceSize, '\0');
-    substitution_.assign(kSubstitutionSize, '\0');
-    next_.assign(kPatternLineBytes, '\0');
+    State().failedInputLine = 0;
+    space_.assign(kStartBuffer, '\0');
+    next_.assign(kStartBuffer, '\0');
     const std::string lineEnd = platform::Utf8ToSjis("一行終わり");
     if (trace && *trace) {
         std::remove(platform::SjisToNativePath(trace).c_str());
@@ -532,7 +567,8 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
         stop = true;
         return true;
     };
-    while (!stop && ReadLine(space_.data(), &length_)) {
+    while (!stop && ReadLine(&space_, &length_)) {
+        if (!Fits(length_)) break;
         int i = 0;
         int last = 0;
         bool lineDone = false;
@@ -554,12 +590,19 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
             switch (c.kind) {
                 case kSubstitute:
                 case kSubstituteAll:
-                    Substitute(c);
-                    if (matchEnded(c)) lineDone = true;
+                    if (!Substitute(c) && !tooLong_ &&
+                        matchStatus_ == RegExecuteStatus::kCompleted) {
+                        matchStatus_ = RegExecuteStatus::kFailed;  // the expansion failed
+                    }
+                    if (tooLong_ || matchEnded(c)) lineDone = true;
                     ++i;
                     break;
                 case kAppendNext:
                     if (!AppendNext()) {
+                        if (tooLong_) {
+                            lineDone = true;
+                            break;
+                        }
                         // No line left: the line ends as at the end of the script.
                         WriteSpace(true);
                         lineDone = true;
@@ -593,15 +636,20 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
             }
         }
         Trace(last, lineEnd.c_str());
+        if (tooLong_) break;
     }
     in_.reset();
     trace_.reset();
     if (std::ferror(out_.get())) writeFailed_ = true;
     if (std::fclose(out_.release()) != 0) writeFailed_ = true;
-    if (failedLine > 0 || writeFailed_) {
+    if (failedLine > 0 || tooLong_ || writeFailed_) {
         // What was written is incomplete: no output, as when the script does not compile.
         std::remove(platform::SjisToNativePath(output).c_str());
         if (failedLine > 0) return failedLine + 1;  // the expression's text stays the error
+        if (tooLong_) {
+            State().failedInputLine = inputLine_;
+            return kPatternLineTooLong;
+        }
         SetPatternError("cannot write the output");
         return -1;
     }
@@ -612,6 +660,18 @@ int PatternFilterRun::Run(const char* input, const char* output, const char* tra
 
 void SetPatternFilterCancelCallback(PatternCancelCallback callback) {
     State().cancel = callback;
+}
+
+size_t GetPatternSpaceLimit() {
+    return State().spaceLimit;
+}
+
+void SetPatternSpaceLimit(size_t bytes) {
+    State().spaceLimit = bytes;
+}
+
+int GetPatternFailedInputLine() {
+    return State().failedInputLine;
 }
 
 const std::string& GetPatternError() {

@@ -205,9 +205,7 @@ int32_t DispatchScriptCommand(ScriptContext& context, size_t* position) {
     for (; q < tokens.size(); ++q) {
         const ScriptToken& t = tokens[q];
         if (!t.text.empty()) {
-            char sigil = 0;
-            int slot = 0;
-            if (!ParseScriptSlot(t.text, &sigil, &slot)) return kScriptErrSyntax;
+            if (!context.HasSlot(t.text)) return kScriptErrSyntax;
             operands.push_back(t.text);
         }
         if (t.op == kOpClose) break;

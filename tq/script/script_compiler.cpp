@@ -1,8 +1,5 @@
 // Loading a script: every line reduced, classified and compiled into the statement
 // table, then the jump distance of every statement.
-#include <algorithm>
-#include <climits>
-
 #include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
@@ -11,8 +8,6 @@
 namespace tq {
 namespace {
 
-constexpr int kLineBuffer = 1024;
-
 // The file name without folder and extension.
 std::string ScriptName(std::string_view path) {
     size_t slash = path.find_last_of('/');
@@ -20,10 +15,6 @@ std::string ScriptName(std::string_view path) {
     size_t dot = name.find_last_of('.');
     if (dot != std::string_view::npos) name = name.substr(0, dot);
     return std::string(name);
-}
-
-int16_t LineNumber(int line) {
-    return static_cast<int16_t>(std::min(line, static_cast<int>(INT16_MAX)));
 }
 
 }  // namespace
@@ -37,7 +28,7 @@ int16_t ScriptContext::CompileStatement(std::string_view source, std::string* co
     size_t k = 0;
     if (assign == 1) {
         const ScriptToken& target = tokens_[0];
-        int16_t slot;
+        int32_t slot;
         if (target.kind == kOperandVariable) {
             slot = FindVariable(target.text.substr(1));
         } else if (target.kind == kOperandHandle) {
@@ -53,7 +44,7 @@ int16_t ScriptContext::CompileStatement(std::string_view source, std::string* co
     }
     for (; k < tokens_.size(); ++k) {
         const ScriptToken& t = tokens_[k];
-        int16_t slot = 0;
+        int32_t slot = 0;
         switch (t.kind) {
             case kOperandVariable:
                 if (t.text == "$INFILE") usage |= kScriptUsesInfile;
@@ -105,12 +96,12 @@ int16_t ScriptContext::ResolveJumps(int* failingIndex) {
         switch (s.Type()) {
             case kStmtIf:
                 target = forward(i, s.Level(), true);
-                if (target >= 0) s.jump = static_cast<int16_t>(target - i + 1);
+                if (target >= 0) s.jump = static_cast<int32_t>(target - i + 1);
                 break;
             case kStmtWhile:
             case kStmtElse:
                 target = forward(i, s.Level(), false);
-                if (target >= 0) s.jump = static_cast<int16_t>(target - i + 1);
+                if (target >= 0) s.jump = static_cast<int32_t>(target - i + 1);
                 break;
             case kStmtBreak: {
                 // The innermost enclosing while: walking back, each opener one level
@@ -127,7 +118,7 @@ int16_t ScriptContext::ResolveJumps(int* failingIndex) {
                     }
                 }
                 if (loop >= 0) target = forward(loop, statements_[loop].Level(), false);
-                if (target >= 0) s.jump = static_cast<int16_t>(target - i + 1);
+                if (target >= 0) s.jump = static_cast<int32_t>(target - i + 1);
                 break;
             }
             case kStmtClose:
@@ -141,7 +132,7 @@ int16_t ScriptContext::ResolveJumps(int* failingIndex) {
                     }
                     if (o.Type() == kStmtWhile) {
                         target = j;
-                        s.jump = static_cast<int16_t>(j - i);
+                        s.jump = static_cast<int32_t>(j - i);
                         break;
                     }
                 }
@@ -191,12 +182,9 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
         ShowScriptError(kScriptBoxNotFound, name, kScriptErrFileNotFound, 0);
         return kScriptErrFileNotFound;
     }
-    char buffer[kLineBuffer];
-    if (!ReadScriptLine(buffer, sizeof(buffer), *text)) return kScriptErrSyntax;
+    std::string source;
     // The whole header line, however long it is.
-    while (std::string_view(buffer).find('\n') == std::string_view::npos &&
-           ReadScriptLine(buffer, sizeof(buffer), *text)) {
-    }
+    if (!ReadWholeScriptLine(*text, &source)) return kScriptErrSyntax;
 
     int16_t result = 0;
     int errorLine = 0;
@@ -209,9 +197,11 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
         result = code;
         errorLine = atLine;
     };
-    while (result == 0 && ReadScriptLine(buffer, sizeof(buffer), *text)) {
+    // Lines are read whole, so that a line too long is refused at its own number rather
+    // than loaded in pieces that shift the lines after it.
+    while (result == 0 && ReadWholeScriptLine(*text, &source)) {
         ++line;
-        if (int16_t rc = NormalizeScriptLine(buffer, &reduced); rc < 0) {
+        if (int16_t rc = NormalizeScriptLine(source, &reduced); rc < 0) {
             fail(rc, line);
             break;
         }
@@ -241,8 +231,7 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
             }
             statementText = &compiled;
         }
-        if (int16_t rc = context.AddStatement(cls.type, cls.level, LineNumber(line), statementText);
-            rc < 0) {
+        if (int16_t rc = context.AddStatement(cls.type, cls.level, line, statementText); rc < 0) {
             fail(rc, line);
             break;
         }
@@ -254,7 +243,7 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
         }
     }
     if (result < 0) {
-        context.errorLine = LineNumber(errorLine);
+        context.errorLine = errorLine;
         ShowScriptError(kScriptBoxLoad, name, result, errorLine);
     }
     return result;

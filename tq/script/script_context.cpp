@@ -6,6 +6,13 @@
 
 namespace tq {
 
+namespace {
+
+// Past any table a script can build; keeps the number within an int.
+constexpr int kMaxSlot = 100'000'000;
+
+}  // namespace
+
 bool ParseScriptSlot(std::string_view operand, char* sigil, int* slot) {
     if (operand.size() < 2 || (operand[0] != '$' && operand[0] != '&')) return false;
     int n = 0;
@@ -13,12 +20,19 @@ bool ParseScriptSlot(std::string_view operand, char* sigil, int* slot) {
         char c = operand[i];
         if (c < '0' || c > '9') return false;
         n = n * 10 + (c - '0');
-        if (n >= ScriptContext::kVariableSlots) return false;
+        if (n >= kMaxSlot) return false;
     }
-    if (operand[0] == '&' && n >= ScriptContext::kHandleSlots) return false;
     *sigil = operand[0];
     *slot = n;
     return true;
+}
+
+bool ScriptContext::HasSlot(std::string_view operand) const {
+    char sigil = 0;
+    int slot = 0;
+    if (!ParseScriptSlot(operand, &sigil, &slot)) return false;
+    const size_t size = sigil == '$' ? variables_.size() : handles_.size();
+    return static_cast<size_t>(slot) < size;
 }
 
 ScriptContext::ScriptContext(ScriptContext* parent) : parent_(parent) {}
@@ -32,10 +46,13 @@ void ScriptContext::Reset() {
     statements_.clear();
     statements_.shrink_to_fit();
     capacity_ = 0;
-    textUsed_ = 0;
     constantCount_ = 0;
     variables_.clear();
     handles_.clear();  // closes every open file
+    variableSlots_.clear();
+    handleSlots_.clear();
+    textConstants_.clear();
+    numberConstants_.clear();
     link_ = ScriptDocLink{};
     tokens_.clear();
     setUp_ = false;
@@ -50,9 +67,6 @@ int16_t ScriptContext::Setup(ScriptView* view, std::string_view infile, std::str
     setUp_ = true;
     capacity_ = kStatementStep;
     statements_.reserve(kStatementStep);
-    tokens_.reserve(kScriptMaxTokens);
-    variables_.resize(kVariableSlots);
-    handles_.resize(kHandleSlots);
 
     int16_t result = 0;
     docId_ = CurrentScriptWorkspace().GetClientId();
@@ -88,92 +102,72 @@ int16_t ScriptContext::Setup(ScriptView* view, std::string_view infile, std::str
     return result;
 }
 
-int16_t ScriptContext::NewVariable(std::string_view name, ScriptValue** value) {
-    for (int slot = 0; slot < static_cast<int>(variables_.size()); ++slot) {
-        VariableSlot& v = variables_[slot];
-        if (v.value) continue;
-        v.name.assign(name.substr(0, kMaxNameBytes));
-        v.value = std::make_unique<ScriptValue>(this);
-        *value = v.value.get();
-        return static_cast<int16_t>(slot);
-    }
-    *value = nullptr;
-    return kScriptErrNoMemory;
+int32_t ScriptContext::NewVariable(std::string_view name, ScriptValue** value) {
+    const int32_t slot = static_cast<int32_t>(variables_.size());
+    VariableSlot& v = variables_.emplace_back();
+    v.name.assign(name.substr(0, kMaxNameBytes));
+    v.value = std::make_unique<ScriptValue>(this);
+    variableSlots_.try_emplace(v.name, slot);  // the first slot of a name is the one found
+    *value = v.value.get();
+    return slot;
 }
 
-int16_t ScriptContext::FindVariable(std::string_view name) {
-    for (int slot = 0; slot < static_cast<int>(variables_.size()); ++slot) {
-        const VariableSlot& v = variables_[slot];
-        if (v.value && v.name == name) return static_cast<int16_t>(slot);
-    }
+int32_t ScriptContext::FindVariable(std::string_view name) {
+    if (auto it = variableSlots_.find(std::string(name)); it != variableSlots_.end())
+        return it->second;
     ScriptValue* value = nullptr;
     return NewVariable(name, &value);
 }
 
-int16_t ScriptContext::FindHandle(std::string_view name) {
-    int free = -1;
-    for (int slot = 0; slot < static_cast<int>(handles_.size()); ++slot) {
-        const HandleSlot& h = handles_[slot];
-        if (h.stream && h.name == name) return static_cast<int16_t>(slot);
-        if (!h.stream && free < 0) free = slot;
-    }
-    if (free < 0) return kScriptErrNoMemory;
-    handles_[free].name.assign(name.substr(0, kMaxNameBytes));
-    handles_[free].stream = std::make_unique<ScriptStream>();
-    return static_cast<int16_t>(free);
+int32_t ScriptContext::FindHandle(std::string_view name) {
+    if (auto it = handleSlots_.find(std::string(name)); it != handleSlots_.end()) return it->second;
+    const int32_t slot = static_cast<int32_t>(handles_.size());
+    HandleSlot& h = handles_.emplace_back();
+    h.name.assign(name.substr(0, kMaxNameBytes));
+    h.stream = std::make_unique<ScriptStream>();
+    handleSlots_.try_emplace(h.name, slot);
+    return slot;
 }
 
-int16_t ScriptContext::AddTextConstant(std::string_view literal) {
+int32_t ScriptContext::AddTextConstant(std::string_view literal) {
     std::string_view bare = literal;
     if (!bare.empty() && bare.front() == '"') bare.remove_prefix(1);
     if (!bare.empty() && bare.back() == '"') bare.remove_suffix(1);
-    for (int slot = 0; slot < static_cast<int>(variables_.size()); ++slot) {
-        VariableSlot& v = variables_[slot];
-        if (v.value && v.value->IsConstant() && !v.value->IsInt() && v.value->GetText() == bare) {
-            return static_cast<int16_t>(slot);
-        }
-    }
+    // Constants are looked up by their stored text: an escape literal ("\n") never
+    // equals its own value, so each of its uses takes a slot of its own.
+    if (auto it = textConstants_.find(std::string(bare)); it != textConstants_.end())
+        return it->second;
     ScriptValue* value = nullptr;
-    int16_t slot = NewVariable("_" + std::to_string(constantCount_), &value);
-    if (slot < 0) return slot;
+    const int32_t slot = NewVariable("_" + std::to_string(constantCount_), &value);
     ++constantCount_;
     if (int16_t rc = value->SetLiteral(literal); rc < 0) return rc;
     value->MakeConstant();
+    textConstants_.try_emplace(value->GetText(), slot);
     return slot;
 }
 
-int16_t ScriptContext::AddNumberConstant(int32_t n) {
-    for (int slot = 0; slot < static_cast<int>(variables_.size()); ++slot) {
-        VariableSlot& v = variables_[slot];
-        if (v.value && v.value->IsConstant() && v.value->IsInt() && v.value->GetInt() == n) {
-            return static_cast<int16_t>(slot);
-        }
-    }
+int32_t ScriptContext::AddNumberConstant(int32_t n) {
+    if (auto it = numberConstants_.find(n); it != numberConstants_.end()) return it->second;
     ScriptValue* value = nullptr;
-    int16_t slot = NewVariable("_" + std::to_string(constantCount_), &value);
-    if (slot < 0) return slot;
+    const int32_t slot = NewVariable("_" + std::to_string(constantCount_), &value);
     ++constantCount_;
     value->SetInt(n);
     value->MakeConstant();
+    numberConstants_.try_emplace(n, slot);
     return slot;
 }
 
-int16_t ScriptContext::AddStatement(uint8_t type, uint8_t level, int16_t line,
+int16_t ScriptContext::AddStatement(uint8_t type, uint8_t level, int32_t line,
                                     const std::string* compiled) {
     ScriptStatement s;
     s.code = static_cast<uint16_t>((type << 8) | level);
     s.line = line;
     if (compiled) {
-        // The check counts what is stored: the compiled text can be longer than the line.
-        int needed = static_cast<int>(compiled->size()) + 1;
-        if (textUsed_ + needed > kTextArea) return kScriptErrNoMemory;
-        textUsed_ += needed;
         s.text = *compiled;
         s.hasText = true;
     }
     statements_.push_back(std::move(s));
     if (capacity_ - static_cast<int>(statements_.size()) < 3) {
-        if (capacity_ + kStatementStep > INT16_MAX) return kScriptErrNoMemory;
         capacity_ += kStatementStep;
         statements_.reserve(capacity_);
     }

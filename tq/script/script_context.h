@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tq/script/script_language.h"
@@ -27,8 +28,8 @@ struct ScriptStatement {
     std::string text;    // compiled statement or condition; empty when hasText is false
     bool hasText = false;
     uint16_t code = 0;   // high byte the statement type, low byte the nesting level
-    int16_t jump = 1;    // distance to the next statement when it does not simply continue
-    int16_t line = -1;   // source line, the header being line 1
+    int32_t jump = 1;    // distance to the next statement when it does not simply continue
+    int32_t line = -1;   // source line, the header being line 1
 
     uint8_t Type() const { return static_cast<uint8_t>(code >> 8); }
     uint8_t Level() const { return static_cast<uint8_t>(code & 0xFF); }
@@ -50,11 +51,10 @@ constexpr int16_t kScriptQuiet = 1;
 
 class ScriptContext {
   public:
-    static constexpr int kVariableSlots = 512;
-    static constexpr int kHandleSlots = 32;
+    // The tables grow with the script: a script of any number of lines, variables,
+    // constants and handles loads while memory lasts.
     static constexpr int kMaxNameBytes = 35;
     static constexpr int kStatementStep = 1000;
-    static constexpr int kTextArea = 32000;
     // Working slots of the evaluator: the accumulator, the right side of a comparison,
     // and the operand read from a handle or returned by a command.
     static constexpr int kSlotAccumulator = 0;
@@ -77,16 +77,16 @@ class ScriptContext {
     int16_t CompileStatement(std::string_view source, std::string* compiled);
     // 0, or -506 with the index of the statement whose jump has no target.
     int16_t ResolveJumps(int* failingIndex);
-    // Slot of the variable (created when new); -503 when the table is full.
-    int16_t FindVariable(std::string_view name);
-    // Slot of the handle (created when new); -503 when the table is full.
-    int16_t FindHandle(std::string_view name);
+    // Slot of the variable (created when new).
+    int32_t FindVariable(std::string_view name);
+    // Slot of the handle (created when new).
+    int32_t FindHandle(std::string_view name);
     // Slot of a constant holding the literal (with its quotes) or the number; an equal
-    // constant is shared.
-    int16_t AddTextConstant(std::string_view literal);
-    int16_t AddNumberConstant(int32_t n);
-    // Stores a statement; -503 when the text area or the table is full.
-    int16_t AddStatement(uint8_t type, uint8_t level, int16_t line, const std::string* compiled);
+    // constant is shared. A negative code when the literal's value is refused.
+    int32_t AddTextConstant(std::string_view literal);
+    int32_t AddNumberConstant(int32_t n);
+    // Stores a statement.
+    int16_t AddStatement(uint8_t type, uint8_t level, int32_t line, const std::string* compiled);
 
     // Running.
     // Evaluates a compiled statement: its value (-1 and above), or an error code.
@@ -106,19 +106,20 @@ class ScriptContext {
     void SetName(std::string name) { name_ = std::move(name); }
     const std::vector<ScriptStatement>& Statements() const { return statements_; }
     int StatementCapacity() const { return capacity_; }
-    int TextAreaUsed() const { return textUsed_; }
+    // True for "$n" or "&n" naming a slot of the tables.
+    bool HasSlot(std::string_view operand) const;
     // Null for a free or out-of-range slot.
     ScriptValue* Variable(int slot);
     const std::string& VariableName(int slot) const;
     ScriptStream* Handle(int slot);
     const ScriptDocLink& DocLink() const { return link_; }
     std::vector<ScriptToken>& Tokens() { return tokens_; }
-    int16_t ConstantCount() const { return constantCount_; }
+    int32_t ConstantCount() const { return constantCount_; }
 
-    int16_t current = 0;    // statement being run; -1 after exit0
+    int32_t current = 0;    // statement being run; -1 after exit0
     int16_t stop = 0;       // 1: stop after the current statement
     int16_t flags = 0;      // kScriptQuiet
-    int16_t errorLine = 0;  // source line at which loading failed
+    int32_t errorLine = 0;  // source line at which loading failed
     int16_t usage = 0;      // kScriptUsesInfile | kScriptUsesOutfile
 
     // Source line of the current statement (0 when none).
@@ -133,7 +134,7 @@ class ScriptContext {
         std::string name;
         std::unique_ptr<ScriptStream> stream;
     };
-    int16_t NewVariable(std::string_view name, ScriptValue** value);
+    int32_t NewVariable(std::string_view name, ScriptValue** value);
     // The value an operand names, or null.
     ScriptValue* OperandValue(std::string_view operand);
     // The next line of a handle (null on a failure, which is raised as a warning unless
@@ -145,16 +146,21 @@ class ScriptContext {
     bool setUp_ = false;
     std::vector<ScriptStatement> statements_;
     int capacity_ = 0;
-    int textUsed_ = 0;
-    int16_t constantCount_ = 0;
+    int32_t constantCount_ = 0;
     std::vector<VariableSlot> variables_;
     std::vector<HandleSlot> handles_;
+    // Where each name and constant lies, so that a long script loads in linear time.
+    std::unordered_map<std::string, int32_t> variableSlots_;
+    std::unordered_map<std::string, int32_t> handleSlots_;
+    std::unordered_map<std::string, int32_t> textConstants_;
+    std::unordered_map<int32_t, int32_t> numberConstants_;
     ScriptDocLink link_;
     int32_t docId_ = 0;
     std::vector<ScriptToken> tokens_;
 };
 
-// Parses "$n" or "&n": the sigil and the slot, or false.
+// Parses "$n" or "&n": the sigil and the slot, or false (also for a number past any
+// table).
 bool ParseScriptSlot(std::string_view operand, char* sigil, int* slot);
 
 // Loads a script into the context for the view: `file` is a name under the scripts
@@ -165,7 +171,7 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
 
 // Runs a loaded script: the index of the statement at which it stopped (the count after
 // a normal end), -1 after exit0.
-int16_t ExecuteScript(ScriptContext& context);
+int32_t ExecuteScript(ScriptContext& context);
 
 // Calls of ExecuteScript in progress; RunScript resets it.
 extern int16_t g_ScriptDepth;

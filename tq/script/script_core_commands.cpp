@@ -72,6 +72,12 @@ int32_t Ulsed(ScriptCommandCall& call) {
     if (result == 0) return g_RunStopFlag == 0 ? 1 : 0;
     if (result > 0) {
         ShowWarningText(platform::Utf8ToSjis("エラー： \"%s\" の %d 行目").c_str(), script, result - 1);
+    } else if (result == kPatternLineTooLong) {
+        // An input line the filter cannot hold whole fails the run rather than being cut.
+        ShowWarningText(
+            platform::Utf8ToSjis("エラー： \"%s\" の %d 行目が長すぎます（%d バイトまで）").c_str(),
+            call.Text(1), GetPatternFailedInputLine(),
+            static_cast<int64_t>(GetPatternSpaceLimit()));
     }
     return 0;
 }

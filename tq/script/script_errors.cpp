@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "tq/core/message_display.h"
+#include "tq/script/script_manager.h"
 
 namespace tq {
 namespace {
@@ -15,7 +16,7 @@ struct CodeText {
 constexpr CodeText kCodeTexts[] = {
     {kScriptErrInit, "初期化時のエラーです。", ""},
     {kScriptErrRunning, "既にスクリプトが実行中です。", ""},
-    {kScriptErrLineTooLong, "１行の文字数が多すぎます。", ""},
+    {kScriptErrLineTooLong, "１行の文字数が多すぎます。（1,024バイトまで）", ""},
     {kScriptErrNoMemory, "メモリ確保に失敗しました。", ""},
     {kScriptErrMemory, "メモリ関連のエラーです。", ""},
     {kScriptErrFileNotFound, "ファイルが見つかりません。", ""},
@@ -55,6 +56,7 @@ void ScriptErrorText(std::string* message, std::string* group, int code) {
 }
 
 void ShowScriptError(int kind, const std::string& name, int code, int line) {
+    if (CurrentScriptWorkspace().ReportScriptError(kind, name, code, line)) return;
     std::string message;
     ScriptErrorText(&message, nullptr, code);
     switch (kind) {
@@ -67,13 +69,13 @@ void ShowScriptError(int kind, const std::string& name, int code, int line) {
         case kScriptBoxLoad:
             ShowWarningText(
                 Sjis("UlmaScriptエラー (%s.usc)\n%d 行目のチェック時にエラーがありました。\n%s").c_str(),
-                name, line - 1, message);
+                name, line, message);
             break;
         case kScriptBoxRun:
             ShowWarningText(Sjis("UlmaScriptエラー (%s.usc)\n%d 行目の実行時にエラーがありました。\n%s\n"
                                  "処理を中断します。")
                                 .c_str(),
-                            name, line - 1, message);
+                            name, line, message);
             break;
         case kScriptBoxNotFound:
             ShowWarningText(Sjis("UlmaScriptエラー\n%s\nスクリプトファイルが見つかりません。").c_str(),

@@ -42,8 +42,8 @@ constexpr int kScriptBoxLoad = 1;      // a statement does not load
 constexpr int kScriptBoxRun = 2;       // a statement failed while running
 constexpr int kScriptBoxNotFound = 4;  // the script file is missing
 
-// One of the four warning boxes; `line` counts the header as line 1 and is shown as
-// counted from the first line after it.
+// One of the four warning boxes; `line` counts the header as line 1 and is shown as it
+// is, so that the user finds it at that line of the file.
 void ShowScriptError(int kind, const std::string& name, int code, int line);
 
 // Texts of the status line and the questions of a run.

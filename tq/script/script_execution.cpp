@@ -32,10 +32,10 @@ int AskStopScript(ScriptContext& context, const std::string& name, int code, int
     ScriptErrorText(&message, &group, code);
     const std::string format = platform::Utf8ToSjis(
         "UlmaScript警告 (%s.usc)\n%d 行目の%s操作時に警告がありました。\n%s\n処理を中断しますか？");
-    return AskYesNoText(format.c_str(), name, line - 1, group, message) ? 1 : 0;
+    return AskYesNoText(format.c_str(), name, line, group, message) ? 1 : 0;
 }
 
-int16_t ExecuteScript(ScriptContext& context) {
+int32_t ExecuteScript(ScriptContext& context) {
     context.current = 0;
     const int maxNesting =
         static_cast<int>(platform::AppProfile::Current().GetProfileInt("SCRIPT", "MAX_REC_NUM", 3));

@@ -158,15 +158,8 @@ int16_t ClassifyScriptLine(std::string_view s, int* level, ScriptLineClass* resu
 
 int16_t TokenizeScriptStatement(std::string_view s, std::vector<ScriptToken>* tokens) {
     tokens->clear();
-    size_t area = 0;
     auto push = [&](std::string_view text, int16_t op) {
-        area += text.size() + 1;
-        if (tokens->size() >= static_cast<size_t>(kScriptMaxTokens) ||
-            area > static_cast<size_t>(kScriptTokenArea)) {
-            return false;
-        }
         tokens->push_back(ScriptToken{text, op, kOperandEmpty});
-        return true;
     };
     bool inLiteral = false;
     bool literalClosed = false;  // an operand that is a complete literal
@@ -226,7 +219,7 @@ int16_t TokenizeScriptStatement(std::string_view s, std::vector<ScriptToken>* to
         } else if (op == kOpComma && !inParen) {
             return kScriptErrSyntax;
         }
-        if (!push(s.substr(operandStart, i - operandStart), op)) return kScriptErrSyntax;
+        push(s.substr(operandStart, i - operandStart), op);
         previousOp = op;
         i += length;
         operandStart = i;
@@ -234,7 +227,7 @@ int16_t TokenizeScriptStatement(std::string_view s, std::vector<ScriptToken>* to
     }
     if (inLiteral || inParen) return kScriptErrSyntax;
     if (operandStart == s.size() && previousOp != kOpClose) return kScriptErrSyntax;
-    if (!push(s.substr(operandStart), kOpEnd)) return kScriptErrSyntax;
+    push(s.substr(operandStart), kOpEnd);
     return 0;
 }
 

@@ -47,10 +47,9 @@ struct ScriptToken {
     int16_t kind = kOperandEmpty;
 };
 
-// Limits of one statement's tokens: 129 tokens whose texts, each with a terminator,
-// share 1,024 bytes.
-constexpr int kScriptMaxTokens = 129;
-constexpr int kScriptTokenArea = 1024;
+// The longest script line, line break not counted. A statement has as many tokens as
+// its line holds: its compiled form, whose slot numbers grow with the script, is split
+// again when it runs.
 constexpr int kScriptMaxLine = 1024;
 
 // Reduces a line: blanks and tabs (all white space) outside double quotes dropped,

@@ -1,5 +1,8 @@
 #include "tq/script/script_manager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/atomic_file.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"
@@ -107,6 +110,10 @@ ScriptManager::~ScriptManager() {
     if (g_pScriptManager == this) g_pScriptManager = nullptr;
 }
 
+void ScriptManager::StopRunning() {
+    if (running_) running_->stop = 1;
+}
+
 int16_t ScriptManager::Init(const char* scripts, const char* system, const char* temp,
                             const char* user, const char* work, int listKind) {
     if (g_pScriptManager != nullptr) return -1;
@@ -118,8 +125,7 @@ int16_t ScriptManager::Init(const char* scripts, const char* system, const char*
     if (temp != nullptr) {
         tempFolder_ = WithSlash(temp);
     } else {
-        if (auto folder = platform::NativeToSjisPath(platform::TempFolder()))
-            tempFolder_ = WithSlash(folder->c_str());
+        tempFolder_ = WithSlash(platform::NativeToSjisPath(platform::TempFolder()).c_str());
     }
     const std::string systemList = scriptsFolder_ + "usclist.tbl";
     if (!userFolder_.empty()) {
@@ -247,7 +253,11 @@ int16_t RunScript(const char* file, ScriptView* view, const char* infile, const 
     if (result < 0) {
         manager->lastErrorLine_ = context->errorLine;
     } else {
-        result = run == 1 ? ExecuteScript(*context) : 0;
+        // Where a long script stopped does not fit the 16-bit result: any end is 0 or
+        // more, exit0 -1.
+        result = run == 1
+                     ? static_cast<int16_t>(std::min<int32_t>(ExecuteScript(*context), INT16_MAX))
+                     : 0;
     }
     context.reset();
     manager->running_ = nullptr;

@@ -77,7 +77,9 @@ class ScriptManager {
     int GetCount() const { return static_cast<int>(entries_.size()); }
     int GetCapacity() const { return capacity_; }
     ScriptListEntry* GetEntry(int n);
-    int16_t GetLastErrorLine() const { return lastErrorLine_; }
+    int32_t GetLastErrorLine() const { return lastErrorLine_; }
+    // The script of RunScript stops after its current statement (the session ends).
+    void StopRunning();
     int16_t GetUsage() const { return usage_; }
 
     // The workspace's services; a null one until the workspace installs its own.
@@ -105,7 +107,7 @@ class ScriptManager {
     std::string tempFolder_;
     std::string listFile_;
     std::string workFolder_;
-    int16_t lastErrorLine_ = 0;
+    int32_t lastErrorLine_ = 0;
     int16_t usage_ = 0;
     ScriptWorkspace* workspace_ = nullptr;
     NullScriptWorkspace nullWorkspace_;
@@ -129,7 +131,8 @@ int16_t ReadScriptHeader(int kind, const char* file, ScriptListEntry* entry,
 // Loads `file` for the view with the inputs of INFILE, OUTFILE and OPTION (null as
 // empty) and runs it when `run` is 1. The load's code when it fails (-501 while a script
 // runs); else 0 after a load without run, or the run's result: 0 or more for an end, an
-// exit, a stop or a run-time error the user has seen, -1 after exit0.
+// exit, a stop or a run-time error the user has seen (where it stopped, at most 32,767),
+// -1 after exit0.
 int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,
                   const char* option, int run);
 

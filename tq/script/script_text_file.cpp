@@ -72,6 +72,21 @@ char* ReadScriptLine(char* buffer, int size, ScriptText& text) {
     return n == 0 ? nullptr : buffer;
 }
 
+bool ReadWholeScriptLine(ScriptText& text, std::string* line) {
+    line->clear();
+    char buffer[4096];
+    bool read = false;
+    while (ReadScriptLine(buffer, sizeof buffer, text)) {
+        read = true;
+        line->append(buffer);
+        if (!line->empty() && line->back() == '\n') break;
+    }
+    if (!read) return false;
+    if (!line->empty() && line->back() == '\n') line->pop_back();
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return true;
+}
+
 int ReadScriptChar(ScriptText& text) {
     int c = std::fgetc(text.file());
     if (c == EOF) return -1;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace tq {
@@ -48,6 +49,9 @@ std::unique_ptr<ScriptText> OpenScriptText(std::string_view path, const char* mo
 // the file ended before any byte. Scrambled texts keep their bytes as stored (no CR LF
 // translation).
 char* ReadScriptLine(char* buffer, int size, ScriptText& text);
+// The next whole line, however long, without its line break (LF, or CR LF); false when
+// the file ended before any byte.
+bool ReadWholeScriptLine(ScriptText& text, std::string* line);
 // The next byte, or -1 at the end.
 int ReadScriptChar(ScriptText& text);
 inline void CloseScriptText(std::unique_ptr<ScriptText> text) { text.reset(); }

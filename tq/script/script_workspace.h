@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tq {
 
@@ -34,6 +35,12 @@ class ScriptWorkspace {
     virtual void Beep() = 0;
     // The outermost script context was reset: end the processing dialog if it is shown.
     virtual void CloseScriptProgress() = 0;
+    // A script error of one of the ShowScriptError kinds: true when the workspace has
+    // told it itself (a job nobody watches writes it to standard error), false to show
+    // the box.
+    virtual bool ReportScriptError(int /*kind*/, const std::string& /*name*/, int /*code*/, int /*line*/) {
+        return false;
+    }
 };
 
 // The workspace used while none is installed: no engine, no keys, no messages.

@@ -201,7 +201,7 @@ std::vector<KeyBinding> MenuHintBindings(wxMenuBar* bar) {
     if (bar) {
         ForEachCommandItem(bar, [&](wxMenuItem* item) {
             if (wxAcceleratorEntry* accel = item->GetAccel()) {
-                bindings.push_back({accel->GetFlags(), accel->GetKeyCode(), DesignCommandId(item->GetId())});
+                bindings.push_back({accel->GetFlags(), accel->GetKeyCode(), CommandOfMenuId(item->GetId())});
                 delete accel;
             }
         });
@@ -214,7 +214,7 @@ void DecorateMenuAccelerators(wxMenuBar* bar, const AcceleratorFile& file) {
     ForEachCommandItem(bar, [&](wxMenuItem* item) {
         wxString text = item->GetItemLabel().BeforeFirst('\t');
         if (file.loaded() && !file.records().empty()) {
-            if (const AcceleratorRecord* record = file.FirstFor(DesignCommandId(item->GetId())))
+            if (const AcceleratorRecord* record = file.FirstFor(CommandOfMenuId(item->GetId())))
                 text += "\t" + wxString::FromUTF8(AcceleratorKeyName(*record));
         }
         item->SetItemLabel(text);

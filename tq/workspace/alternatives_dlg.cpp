@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/wx/help_book.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 
@@ -94,7 +95,7 @@ CTranslationChoiceDlg::CTranslationChoiceDlg(wxWindow* parent, const ChoiceDialo
     list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
         if (Accept()) EndModal(wxID_OK);
     });
-    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { wxBell(); });
+    platform::BindHelpPage(*this, "dlg_translation_choice.htm", kChoiceHelpId);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
             if (Accept()) EndModal(wxID_OK);

@@ -1,6 +1,5 @@
 #include "tq/workspace/ascii_filter.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,18 +11,6 @@
 namespace tq {
 
 namespace {
-
-// The ASCII spelling of each single byte 0xA0-0xDF.
-constexpr std::array<const char*, 64> kHalfWidthSymbols = {
-    "!",    "deg.", "c.",    "l.",    "Section", "*",     "|",     "B",    // A0
-    "(R)",  "(C)",  "TM",    "'",     ":",       "!=",    "AE",    "PHI",  // A8
-    "inf.", "+/-",  "<=",    ">=",    "Yen",     "micro", "delta", "SIGMA",// B0
-    "PI",   "pi",   "int.",  "a",     "o",       "ohm",   "ae",    "phi",  // B8
-    "?",    "!",    "-",     "root",  "f",       "~",     "DELTA", "<<",   // C0
-    ">>",   "...",  "*",     "A",     "A",       "O",     "OE",    "oe",   // C8
-    "-",    " -- ", "\"",    "\"",    "`",       "'",     "/",     "*",    // D0
-    "y",    "Y",    "/",     "*",     "<",       ">",     "fi",    "fl",   // D8
-};
 
 struct SymbolRun {
     uint16_t first;
@@ -152,8 +139,11 @@ int ConvertToAscii(std::string* out, std::string_view text) {
                 out->push_back(static_cast<char>(ascii & 0xFF));
             }
             i += 2;
-        } else if (c >= 0xA0 && c <= 0xDF) {
-            out->append(kHalfWidthSymbols[c - 0xA0]);
+        } else if (IsHalfWidthKana(c)) {
+            // Half-width katakana have no ASCII form: kept as they are, and counted, so
+            // that the result says the line is not all ASCII.
+            out->push_back(static_cast<char>(c));
+            ++missing;
             ++i;
         } else {
             out->push_back(static_cast<char>(c));
@@ -196,10 +186,6 @@ int AsciiFilter(const std::string& input, const std::string& output, const std::
         if (ConvertToAscii(&converted, line) != 0) {
             incomplete = true;
             if (outLine) *outLine = lineNumber;
-        }
-        if (converted.size() >= kAsciiConvertedLineBytes) {
-            if (outLine) *outLine = lineNumber;
-            return kAsciiFilterFailed;
         }
         if (!converted.empty() && (converted.back() == '\n' || converted.back() == '\r')) {
             ++lineNumber;

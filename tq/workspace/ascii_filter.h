@@ -1,7 +1,8 @@
 // The conversion of a Shift-JIS text file to ASCII behind the script command ascfilter:
-// full-width symbols, digits and letters become their ASCII forms, half-width bytes
-// 0xA0-0xDF the ASCII spelling of the Western symbol they stand for, and an optional
-// table replaces double-byte characters by texts of the user's choice first.
+// full-width symbols, digits and letters become their ASCII forms, and an optional table
+// replaces double-byte characters by texts of the user's choice first. What has no ASCII
+// form is reported in the result: a double-byte character is dropped, a half-width
+// katakana kept as it is.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,10 @@ constexpr int kAsciiFilterConverted = 1;
 constexpr int kAsciiFilterReplaced = 2;   // the table replaced something
 constexpr int kAsciiFilterIncomplete = 3; // some character had no ASCII form
 
-// The longest line the table's replacements may build, and the longest converted line;
-// a line that would grow past either ends the conversion (result 0 with its number).
+// The longest line the table's replacements may build; a line that would grow past it
+// ends the conversion (result 0 with its number). The conversion itself never makes a
+// line longer.
 constexpr size_t kAsciiReplacedLineBytes = 2048;
-constexpr size_t kAsciiConvertedLineBytes = 8192;
 // What a table holds at most: pairs, and the bytes of all their texts.
 constexpr size_t kAsciiTablePairs = 1024;
 constexpr size_t kAsciiTableTextBytes = 8192;
@@ -30,8 +31,8 @@ constexpr size_t kAsciiTableTextBytes = 8192;
 int AsciiFilter(const std::string& input, const std::string& output, const std::string& table,
                 int32_t* outLine);
 
-// Appends the ASCII form of `text` to *out; answers the number of double-byte
-// characters that have none (they are dropped).
+// Appends the ASCII form of `text` to *out; answers the number of characters that have
+// none: double-byte characters (dropped) and half-width katakana (kept).
 int ConvertToAscii(std::string* out, std::string_view text);
 
 // The ASCII form of a double-byte code: 0 for none, else one byte (or two, high first).

@@ -10,6 +10,7 @@
 
 #include "platform/codepage.h"
 #include "tq/workspace/main_frame.h"
+#include "tq/workspace/modal_dialogs.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -69,6 +70,7 @@ class FrameAutomationWindows : public AutomationWindows {
     bool DispatchOneWaitingEvent() override {
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
         if (!loop) return false;
+        ScopedNestedDispatch nested;
         if (wxTheApp) wxTheApp->ProcessPendingEvents();
         if (!loop->Pending()) return false;
         return loop->Dispatch();

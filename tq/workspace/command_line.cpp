@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "tq/workspace/caller_window.h"
 
 namespace tq {
 
@@ -19,7 +20,7 @@ void MakeAbsolute(CString& path, const std::filesystem::path& folder) {
     if (path.IsEmpty()) return;
     const std::filesystem::path native = platform::SjisToNativePath(path.str());
     if (native.is_absolute()) return;
-    path = platform::NativeToSjisPath((folder / native).lexically_normal()).value_or(path.str());
+    path = platform::NativeToSjisPath((folder / native).lexically_normal());
 }
 
 }  // namespace
@@ -110,8 +111,7 @@ bool CTranslatorCommandLineInfo::ParseOwnSwitch(const char* param) {
         return true;
     }
     if (std::strncmp(param, "FH", 2) == 0) {
-        // Text that is no number gives 0, as atol does.
-        requests_.callerWindow = static_cast<int32_t>(std::strtol(param + 2, nullptr, 10));
+        requests_.callerWindow = ParseCallerWindow(param + 2);
         return true;
     }
     if (Is(param, "NO")) {

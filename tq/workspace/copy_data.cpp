@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/paths.h"
 #include "tq/workspace/workspace_ids.h"
 
 namespace tq {
@@ -41,11 +42,16 @@ CopyDataRequest ParseCopyData(uint32_t code, const uint8_t* data, size_t size) {
             break;
         }
         default: {
-            const size_t limit = size < kCopyDataPathBytes ? size : kCopyDataPathBytes;
-            const auto* end = limit ? static_cast<const uint8_t*>(std::memchr(data, 0, limit)) : nullptr;
-            const size_t length = end ? static_cast<size_t>(end - data) : limit;
+            const auto* end = size ? static_cast<const uint8_t*>(std::memchr(data, 0, size)) : nullptr;
+            const size_t length = end ? static_cast<size_t>(end - data) : size;
+            if (length > kCopyDataPathBytes) {
+                request.action = CopyDataRequest::Action::RefusedPath;
+                break;
+            }
             request.action = CopyDataRequest::Action::OpenFile;
-            if (length) request.path = CString(std::string(reinterpret_cast<const char*>(data), length));
+            // Another program names the file as the file system does.
+            if (length)
+                request.path = CString(platform::NativeToSjisPath(std::string(reinterpret_cast<const char*>(data), length)));
             break;
         }
     }

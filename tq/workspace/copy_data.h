@@ -3,20 +3,23 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 
 #include "platform/cstring.h"
 
 namespace tq {
 
-// The bytes of a copy-data path: at most 260 of them, never beyond the data, ended by
-// its first NUL.
-inline constexpr size_t kCopyDataPathBytes = 260;
+// The bytes of a copy-data path: those before its first NUL, never beyond the data.
+// Paths are taken as long as the system takes them (PATH_MAX with its NUL); a longer one
+// is refused whole, never cut: a cut path can name another file that exists.
+inline constexpr size_t kCopyDataPathBytes = PATH_MAX - 1;
 
 struct CopyDataRequest {
-    enum class Action { None, ClearFileTranslationMarker, ApplySharedMode, OpenFile };
+    // RefusedPath: a path longer than kCopyDataPathBytes; nothing is opened.
+    enum class Action { None, ClearFileTranslationMarker, ApplySharedMode, OpenFile, RefusedPath };
     Action action = Action::None;
-    CString path;  // OpenFile
+    CString path;  // OpenFile: the native path as tq holds it (NativeToSjisPath)
 };
 CopyDataRequest ParseCopyData(uint32_t code, const uint8_t* data, size_t size);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/sjis_chars.h"
 
 namespace tq {
@@ -20,7 +21,8 @@ CFileDropTarget::CFileDropTarget(InsertText insertText, OpenFiles openFiles)
 }
 
 std::string CFileDropTarget::PrepareDroppedText(const std::string& utf8) {
-    const std::string sjis = platform::Utf8ToSjis(utf8);
+    // Characters Shift-JIS lacks become what a paste of the same text makes of them.
+    const std::string sjis = platform::Utf8ToSjisReplacing(utf8);
     if (sjis.empty()) return {};
     std::vector<char> out(2 * sjis.size() + 1, '\0');
     const int written = NormalizeLineBreaks(out.data(), sjis.data(), static_cast<int>(sjis.size()), false);
@@ -34,11 +36,20 @@ wxDragResult CFileDropTarget::OnDragOver(wxCoord, wxCoord, wxDragResult) {
 }
 
 wxDragResult CFileDropTarget::OnData(wxCoord, wxCoord, wxDragResult) {
+    // Nothing may escape into wx's event loop: a failed drop is only a refused one.
+    try {
+        return TakeDroppedData();
+    } catch (const std::exception&) {
+        return wxDragNone;
+    }
+}
+
+wxDragResult CFileDropTarget::TakeDroppedData() {
     if (!GetData()) return wxDragNone;
     const wxDataFormat format = composite_->GetReceivedFormat();
     if (format == wxDF_FILENAME) {
         std::vector<CString> paths;
-        for (const wxString& name : files_->GetFilenames()) paths.emplace_back(platform::Utf8ToSjis(name.utf8_string()));
+        for (const wxString& name : files_->GetFilenames()) paths.emplace_back(platform::FromWxPath(name));
         if (paths.empty() || !openFiles_) return wxDragNone;
         openFiles_(paths);
         return wxDragCopy;

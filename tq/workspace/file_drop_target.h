@@ -21,8 +21,9 @@ class CFileDropTarget : public wxDropTarget {
 
     CFileDropTarget(InsertText insertText, OpenFiles openFiles);
 
-    // The dropped text (UTF-8) as it is inserted: Shift-JIS, line breaks LF, control
-    // bytes and broken characters dropped. Empty when nothing is left.
+    // The dropped text (UTF-8) as it is inserted: Shift-JIS (a character it lacks as
+    // "?", as a paste makes it), line breaks LF, control bytes dropped. Empty when
+    // nothing is left.
     static std::string PrepareDroppedText(const std::string& utf8);
 
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
@@ -30,6 +31,8 @@ class CFileDropTarget : public wxDropTarget {
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
 
   private:
+    wxDragResult TakeDroppedData();
+
     InsertText insertText_;
     OpenFiles openFiles_;
     wxTextDataObject* text_ = nullptr;   // owned by the composite

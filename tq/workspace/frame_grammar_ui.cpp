@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "platform/message_ui.h"
+#include "tq/workspace/modal_dialogs.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/writing/wx/grammar_dialogs.h"
@@ -24,6 +25,7 @@ void FrameGrammarUi::EndWait() {
 }
 
 void FrameGrammarUi::PumpOneMessage() {
+    ScopedNestedDispatch nested;
     if (wxTheApp && wxTheApp->Pending()) wxTheApp->Dispatch();
 }
 

@@ -1,17 +1,19 @@
 #include "tq/workspace/html_mail_dlg.h"
 
 #include <wx/button.h>
-#include <wx/gauge.h>
 #include <wx/sizer.h>
 
 #include "tq/workspace/mail_commands.h"
+#include "tq/workspace/text_progress_ctrl.h"
 
 namespace tq {
 
 CHtmlMailDlg::CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply)
     : wxDialog(parent, IDD, wxString::FromUTF8("処理中...")), pane_(pane), reply_(reply) {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxGauge(this, kIdProgress, 100, wxDefaultPosition, wxSize(240, -1)), 0, wxEXPAND | wxALL, 10);
+    auto* progress = new CTextProgressCtrl(this);
+    progress->SetMinSize(wxSize(240, -1));
+    top->Add(progress, 0, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* start = new wxButton(this, kIdStart, "start");
     start->Hide();

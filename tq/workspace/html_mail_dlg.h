@@ -14,7 +14,7 @@ class CHtmlMailDlg : public wxDialog {
   public:
     static constexpr int IDD = 499;
     static constexpr int kIdStart = 1095;
-    static constexpr int kIdProgress = 1028;
+    static constexpr int kIdProgress = 1028;  // a CTextProgressCtrl
 
     CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply);
 

@@ -50,20 +50,14 @@ bool InstanceChannel::IsRunning() {
 }
 
 bool InstanceChannel::PostToRunning(uint32_t message, int32_t wparam, int32_t lparam) {
-    GDBusConnection* bus = Bus();
-    if (!bus) return false;
     std::string owner;
     try {
         owner = pa::AutomationBus::Instance().NameOwner(MainWindowBusName());
     } catch (...) {
         return false;
     }
-    if (owner.empty()) return false;
     // Window 0: the main window of the process that owns the name.
-    gboolean sent = g_dbus_connection_emit_signal(
-        bus, owner.c_str(), pa::kObjectPath, pa::kInterface, "PostMessage",
-        g_variant_new("(iuii)", 0, message, wparam, lparam), nullptr);
-    return sent && g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    return pa::AutomationBus::Instance().PostMessage(owner, {0, message, wparam, lparam});
 }
 
 InstanceChannel::~InstanceChannel() {

@@ -23,6 +23,9 @@ class MailWindows {
     virtual ~MailWindows() = default;
     // The body dialog (CHtmlMailDlg): false when it was cancelled.
     virtual bool RunBodyDialog(ViewPane& pane, bool reply, std::string* body) = 0;
+    // Whether the desktop names a program for mail files; without one its opener would
+    // hand the file to a web browser.
+    virtual bool HasMailProgram() = 0;
     // Hands the mail file to the desktop's mail client; false when nothing took it.
     virtual bool OpenMailFile(const std::filesystem::path& path) = 0;
     virtual bool PutOnClipboard(const std::string& sjis) = 0;
@@ -35,8 +38,9 @@ class MailWindows {
 std::string BuildBodyFromPane(ViewPane& pane, bool reply);
 
 // Sends the translation: recipientCommand 0 for none, else 10000 + the entry of the
-// recipient list. The path of the mail file written (empty for a reply or a failure).
+// recipient list; the document's title (Shift-JIS) is the subject. The path of the mail
+// file written (empty for a reply or a failure).
 std::filesystem::path SendMail(ViewPane& pane, int recipientCommand, bool reply,
-                               MailWindows& windows, std::time_t now);
+                               MailWindows& windows, std::time_t now, const std::string& title = {});
 
 }  // namespace tq

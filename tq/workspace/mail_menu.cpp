@@ -9,6 +9,8 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/document/editor/wx/pane_menu_wx.h"
@@ -16,6 +18,7 @@
 #include "tq/workspace/mail_commands.h"
 #include "tq/workspace/main_frame.h"
 #include "tq/workspace/main_menu.h"
+#include "tq/workspace/wemble_doc.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/wx_menu_ids.h"
 
@@ -39,8 +42,15 @@ class WxMailWindows : public MailWindows {
         *body = dialog.body();
         return true;
     }
+    bool HasMailProgram() override {
+        const auto handler =
+            platform::ReadProgramOutput({"xdg-mime", "query", "default", "message/rfc822"}, std::chrono::seconds(10));
+        // Without an answer the desktop's opener is left to try.
+        if (!handler) return true;
+        return handler->find_first_not_of(" \t\r\n") != std::string::npos;
+    }
     bool OpenMailFile(const std::filesystem::path& path) override {
-        return frame_.StartProgram({"xdg-open", path.string()});
+        return frame_.StartProgram({"xdg-open", platform::NativeToSjisPath(path)});
     }
     bool PutOnClipboard(const std::string& sjis) override {
         return platform::PutClipboardText(platform::SjisToUtf8Lossy(sjis));
@@ -92,7 +102,9 @@ bool DispatchMailCommand(CMainFrame& frame, int command, bool* enabled) {
     ViewPane* pane = view.pane();
     if (pane == nullptr || view.runActive()) return true;
     WxMailWindows windows(frame);
-    SendMail(*pane, recipient ? command : 0, command == kCmdReplyMail, windows, std::time(nullptr));
+    const CWembleDoc* document = view.document();
+    SendMail(*pane, recipient ? command : 0, command == kCmdReplyMail, windows, std::time(nullptr),
+             document ? document->GetTitle().str() : std::string());
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -167,21 +169,143 @@ std::string EncodeMailHtml(std::string_view sjisHtml) {
     return EncodeQuotedPrintable(jis);
 }
 
-std::string BuildMailText(std::string_view recipient, std::string_view date, std::string_view sjisBody) {
-    // Header lines cannot be broken open by a recipient with line breaks in it.
-    std::string to;
-    for (char c : recipient)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) to += c;
+std::string EncodeMailHeaderText(std::string_view utf8) {
+    std::string clean;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+    bool ascii = true;
+    for (char c : clean) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return clean;
+    // Encoded words of at most 75 characters, never splitting a character, joined by
+    // folding white space that readers drop between encoded words.
+    static const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto word = [](std::string_view bytes) {
+        std::string out = "=?UTF-8?B?";
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+            if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+            if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+            out += kBase64[(n >> 18) & 63];
+            out += kBase64[(n >> 12) & 63];
+            out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+            out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+        }
+        return out + "?=";
+    };
+    constexpr size_t kWordBytes = 45;  // 60 base64 characters: 72 with the frame
+    std::string out;
+    size_t start = 0;
+    while (start < clean.size()) {
+        size_t end = start;
+        while (end < clean.size()) {
+            const size_t next = end + std::min(Utf8Length(static_cast<unsigned char>(clean[end])), clean.size() - end);
+            if (next - start > kWordBytes && end > start) break;
+            end = next;
+        }
+        if (!out.empty()) out += "\r\n ";
+        out += word(std::string_view(clean).substr(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+namespace {
+
+// "Name" <address> from UTF-8 parts, as FormatMailRecipient describes.
+std::string FormatAddress(std::string_view name, std::string_view rawAddress) {
+    std::string address;
+    for (char c : rawAddress)
+        if (static_cast<unsigned char>(c) > 0x20 && c != 0x7F && c != '<' && c != '>' && c != '"') address += c;
+    if (address.empty()) return {};
+    std::string shown = EncodeMailHeaderText(name);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    if (shown.empty()) return "<" + address + ">";
+    if (shown == name) {
+        // An ASCII name goes in quotes, its own quotes and backslashes escaped.
+        std::string quoted = "\"";
+        for (char c : shown) {
+            if (c == '"' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        shown = quoted + "\"";
+    }
+    return shown + " <" + address + ">";
+}
+
+}  // namespace
+
+std::string FormatMailRecipient(std::string_view sjisName, std::string_view sjisAddress) {
+    return FormatAddress(platform::SjisToUtf8Lossy(sjisName), platform::SjisToUtf8Lossy(sjisAddress));
+}
+
+std::string MailSenderFromEnvironment() {
+    const char* email = std::getenv("EMAIL");
+    if (email == nullptr) return {};
+    // "Name <address>" or the address alone, as mail programs read $EMAIL.
+    const std::string_view value(email);
+    const size_t open = value.rfind('<');
+    const size_t close = value.rfind('>');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return FormatAddress("", value);
+    std::string_view name = value.substr(0, open);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    return FormatAddress(name, value.substr(open + 1, close - open - 1));
+}
+
+std::string BuildMailPlainText(const std::vector<std::string>& texts) {
+    std::string plain;
+    for (const std::string& text : texts) {
+        if (text == "\r\n") {
+            plain += "\r\n";
+            continue;
+        }
+        std::string trimmed = text;
+        TrimEnd(&trimmed);
+        if (!trimmed.empty()) plain += trimmed + "\r\n";
+    }
+    TrimEnd(&plain);
+    return plain;
+}
+
+std::string BuildMailText(const MailHeaders& headers, std::string_view date, std::string_view sjisBody,
+                          std::string_view sjisPlain) {
+    // Header lines cannot be broken open by a value with line breaks in it.
+    auto headerValue = [](std::string_view value) {
+        std::string clean;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const char c = value[i];
+            // Folding written by EncodeMailHeaderText is kept; any other break is not.
+            if (c == '\r' && value.substr(i, 3) == "\r\n ") {
+                clean += "\r\n ";
+                i += 2;
+                continue;
+            }
+            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+        }
+        return clean;
+    };
     const std::string boundary = "----=_NextPart_000_0010_01C39AB0.BDCD5D20";
     const std::string charset = kMailCharset;
+    // The plain part in the declared charset when the text fits it; a mail reader that
+    // prefers plain text must show what the HTML part shows.
+    std::string plainCharset = charset;
+    std::string plainEncoding = "8bit";
+    std::string plain;
+    const std::string plainUtf8 = platform::SjisToUtf8Lossy(sjisPlain);
+    if (!platform::TryConvert("UTF-8", "ISO-2022-JP", plainUtf8, plain)) {
+        plainCharset = "utf-8";
+        plainEncoding = "quoted-printable";
+        plain = EncodeQuotedPrintable(plainUtf8);
+    }
     std::string t;
     auto line = [&t](std::string_view text) {
         t += text;
         t += "\r\n";
     };
-    line("From: ");
-    line("To: " + to);
-    line("Subject: ");
+    if (!headers.from.empty()) line("From: " + headerValue(headers.from));
+    line("To: " + headerValue(headers.to));
+    line("Subject: " + headerValue(headers.subject));
     line("Date: " + std::string(date));
     line("MIME-Version: 1.0 ");
     line("Content-Type: multipart/alternative; ");
@@ -195,11 +319,12 @@ std::string BuildMailText(std::string_view recipient, std::string_view date, std
     line("");
     line("--" + boundary + " ");
     line("Content-Type: text/plain; ");
-    line("\tcharset=\"" + charset + "\" ");
+    line("\tcharset=\"" + plainCharset + "\" ");
     // The encodings go without the template's trailing blanks: a mail reader compares
     // the value whole and would otherwise leave the body undecoded.
-    line("Content-Transfer-Encoding: 8bit");
+    line("Content-Transfer-Encoding: " + plainEncoding);
     line("");
+    line(plain);
     line("--" + boundary + " ");
     line("Content-Type: text/html; ");
     line("\tcharset=\"" + charset + "\" ");

@@ -6,7 +6,6 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
-#include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -19,6 +18,8 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/process.h"
+#include "platform/wx/help_book.h"
+#include "platform/paths.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
@@ -27,27 +28,30 @@
 #include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/workspace/dlg_file_ex.h"
 #include "tq/workspace/edit_commands.h"
-#include "tq/workspace/file_drop_target.h"
-#include "tq/workspace/jump_dlg.h"
-#include "tq/workspace/mode_preview_dlg.h"
 #include "tq/workspace/editor_pane.h"
-#include "tq/workspace/frame_word_commands.h"
+#include "tq/workspace/file_drop_target.h"
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/frame_grammar_ui.h"
+#include "tq/workspace/frame_word_commands.h"
+#include "tq/workspace/jump_dlg.h"
+#include "tq/workspace/mail_menu.h"
 #include "tq/workspace/main_menu.h"
 #include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/modal_dialogs.h"
+#include "tq/workspace/mode_preview_dlg.h"
 #include "tq/workspace/outside_requests.h"
 #include "tq/workspace/posted_command_router.h"
+#include "tq/workspace/print_commands.h"
 #include "tq/workspace/run_command_window.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/script_select_command.h"
 #include "tq/workspace/settings_command.h"
+#include "tq/workspace/tool_window_commands.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/word_commands.h"
 #include "tq/workspace/workspace_bitmaps.h"
 #include "tq/workspace/workspace_dialogs.h"
-#include "tq/workspace/mail_menu.h"
-#include "tq/workspace/print_commands.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
@@ -86,6 +90,11 @@ wxRect InitialRect() {
 
 constexpr int kIndicatorMargin = 12;  // the text's margins and the pane's borders
 // Ids of the accelerator table's keys, above the menus' and the tools' ids (up to 25599).
+// The help book as wx reads it: a zipped HTML help project in the program folder.
+constexpr const char* kDefaultHelpFile = "tq.htb";
+constexpr const char* kHelpFileFilter = "Help Books (*.htb)|*.htb";
+constexpr const char* kMainWindowHelpPage = "main_window.htm";
+constexpr const char* kDefaultHelpPage = "index.htm";
 constexpr int kAcceleratorKeyIdBase = 26000;
 constexpr int kAcceleratorKeyIds = 6000;
 
@@ -159,6 +168,13 @@ CMainFrame::CMainFrame(FrameApplication& app)
                                           CallAfter([this, paths] { OnDropFiles(paths); });
                                       }));
     LoadAcceleratorFile(TheSettings().programFolder);
+    // The dialogs' help buttons and F1 find the book the way the Help menu does.
+    platform::HelpBook::Instance().SetLocator([this](std::string* path) {
+        CString file;
+        const bool found = GetHelpFilePath(&file);
+        *path = platform::SjisToNativePath(file.str()).string();
+        return found;
+    });
 }
 
 void CMainFrame::LoadAcceleratorFile(const CString& programFolder) {
@@ -194,6 +210,8 @@ void CMainFrame::OnDropFiles(const std::vector<CString>& paths) {
 }
 
 CMainFrame::~CMainFrame() {
+    platform::HelpBook::Instance().SetLocator({});
+    platform::HelpBook::Instance().Close();
     backupTimer_.Stop();
     tq::GrammarCheckEnd();
     view_->SetGrammarUi(nullptr);
@@ -300,7 +318,7 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     }
     // No exception may leave an event handler.
     try {
-        if (!DispatchCommand(DesignCommandId(id))) event.Skip();
+        if (!DispatchCommand(CommandOfMenuId(id))) event.Skip();
     } catch (const std::exception& e) {
         ShowErrorText("%s", e.what());
     }
@@ -402,7 +420,7 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdSettings:
             RunSettingsSheet(*this);
             // The task-bar program hears that the settings may have changed.
-            if (const int32_t caller = TheWorkspace().requests.callerWindow) {
+            if (const CallerWindow& caller = TheWorkspace().requests.callerWindow) {
                 PostCallerMessage(caller, kMsgTaskbarSettingsDone, 0, 0);
                 PostCallerMessage(caller, kMsgTaskbarSettingsDone, 1, 0);
             }
@@ -419,7 +437,16 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
+        case kCmdHelp:
+        case kCmdDefaultHelp:
             ShowHelp(command);
+            return true;
+        case kCmdThesaurus:
+        case kCmdThesaurusButton:
+            RunThesaurusCommand(*this);
+            return true;
+        case kCmdReferenceWindow:
+            ShowReferenceWindowCommand(*this);
             return true;
         default:
             return DispatchPrintCommand(*this, command) || DispatchMailCommand(*this, command);
@@ -439,7 +466,13 @@ bool CMainFrame::IsCommandEnabled(int command) {
         case kCmdHelpContents:
         case kCmdHelpIndex:
         case kCmdHelpSearch:
+        case kCmdHelp:
+        case kCmdDefaultHelp:
             return true;
+        case kCmdThesaurus:
+        case kCmdThesaurusButton:
+        case kCmdReferenceWindow:
+            return pane && v.IsIdle();
         case kCmdFileOpen:
         case kCmdTextOutput:
             return pane && v.IsIdle();
@@ -493,7 +526,7 @@ bool CMainFrame::IsCommandEnabled(int command) {
 }
 
 void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
-    const int command = DesignCommandId(event.GetId());
+    const int command = CommandOfMenuId(event.GetId());
     if (wxFileHistory* recent = app_.recentFiles()) {
         const int base = recent->GetBaseId();
         if (event.GetId() >= base && event.GetId() < base + 10) {
@@ -530,7 +563,9 @@ void CMainFrame::OnPostedCommand(wxCommandEvent& event) {
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
     const auto& state = TheWorkspace();
-    if (event.CanVeto() && (state.ocrRunning || state.requests.reference || !IsEnabled())) {
+    // The reference-dictionary request does not hold the window: the program can always
+    // be closed, with the save question where there is work.
+    if (event.CanVeto() && (state.ocrRunning || !IsEnabled())) {
         event.Veto();
         return;
     }
@@ -545,9 +580,15 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
     }
     TheSettings().SaveMainWndPlace(1);
     SaveBarLayout();
-    if (event.CanVeto() && app_.document() && !app_.document()->SaveModified()) {
-        event.Veto();
-        return;
+    if (event.CanVeto() && app_.document()) {
+        if (ScriptJob* job = ScriptJob::Answering()) {
+            // Nobody is there to answer the save question: the work goes to its backup.
+            CString backup;
+            if (app_.document()->WriteSessionEndBackup(&backup)) job->NoteUnsavedWork(backup);
+        } else if (!app_.document()->SaveModified()) {
+            event.Veto();
+            return;
+        }
     }
     view_->OnDestroy();
     Destroy();
@@ -577,36 +618,39 @@ void CMainFrame::OnBackupTimer(wxTimerEvent&) {
 // ---- help ---------------------------------------------------------------------------
 
 bool CMainFrame::GetHelpFilePath(CString* path) {
-    CString file = Profile() ? Profile()->GetProfileString("SYSTEM", "HelpFilePath", "tq.htb")
-                             : CString("tq.htb");
-    if (IsReadableFile(file)) {
-        *path = file;
-        return true;
-    }
-    if (!AskYesNo(kMsgHelpFileMissing)) return false;
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "tq.htb",
-                        "Help Books (*.htb;*.zip;*.hhp)|*.htb;*.zip;*.hhp",
+    *path = Profile() ? Profile()->GetProfileString("SYSTEM", "HelpFilePath", kDefaultHelpFile)
+                      : CString(kDefaultHelpFile);
+    if (IsReadableFile(*path)) return true;
+    if (platform::GetMessageUi().ShowMessageBox(LoadMessageText(kMsgHelpFileMissing).str(), "",
+                                                platform::MessageIcon::Warning,
+                                                platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+        return false;
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, kDefaultHelpFile, kHelpFileFilter,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    *path = platform::Utf8ToSjis(dialog.GetPath().utf8_string());
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return false;
+    *path = platform::FromWxPath(dialog.GetPath());
     if (Profile()) Profile()->WriteProfileString("SYSTEM", "HelpFilePath", *path);
     return true;
 }
 
 void CMainFrame::ShowHelp(int command) {
-    CString path;
-    if (!GetHelpFilePath(&path)) return;
-    if (!help_) help_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
-    if (!help_->AddBook(platform::ToWxText(path.str()))) return;
+    using View = platform::HelpBook::View;
+    platform::HelpBook& book = platform::HelpBook::Instance();
     switch (command) {
         case kCmdHelpIndex:
-            help_->DisplayIndex();
+            book.Show(View::kIndex);
             break;
         case kCmdHelpSearch:
-            help_->KeywordSearch(wxEmptyString);
+            book.Show(View::kSearch);
+            break;
+        case kCmdHelp:
+            book.ShowPage(kMainWindowHelpPage, this);
+            break;
+        case kCmdDefaultHelp:
+            book.ShowPage(kDefaultHelpPage, this);
             break;
         default:
-            help_->DisplayContents();
+            book.Show(View::kContents);
             break;
     }
 }
@@ -636,8 +680,9 @@ void CMainFrame::PostViewMessage(uint32_t message, int32_t wparam, int32_t lpara
     wxQueueEvent(this, event);
 }
 
-void CMainFrame::PostCallerMessage(int32_t, uint32_t, int32_t, int32_t) {
-    // The task-bar program that names a caller window does not exist here.
+void CMainFrame::PostCallerMessage(const CallerWindow& caller, uint32_t message, int32_t wparam,
+                                   int32_t lparam) {
+    callerNotices_.Post(caller, message, wparam, lparam);
 }
 
 void CMainFrame::RefreshCommandState() {
@@ -690,7 +735,7 @@ void CMainFrame::BringToFront() {
 }
 
 CString CMainFrame::GetFrameTitle() {
-    return platform::Utf8ToSjis(GetTitle().utf8_string());
+    return platform::FromWxText(GetTitle());
 }
 
 void CMainFrame::SetFrameTitle(const CString& title) {
@@ -723,16 +768,18 @@ bool CMainFrame::OpenDocumentFile(const CString& path) {
 
 bool CMainFrame::StartProgram(const std::vector<std::string>& argv) {
     std::vector<std::string> native;
-    for (const auto& a : argv) native.push_back(platform::SjisToUtf8Lossy(a));
-    return platform::SpawnProcess(native).ok();
+    // Arguments are mostly paths: each as the file system names it.
+    for (const auto& a : argv) native.push_back(platform::SjisToNativePath(a).native());
+    return platform::SpawnDetached(native).ok();
 }
 
 bool CMainFrame::RunProgramAndWait(const std::vector<std::string>& argv) {
     std::vector<std::string> native;
-    for (const auto& a : argv) native.push_back(platform::SjisToUtf8Lossy(a));
+    for (const auto& a : argv) native.push_back(platform::SjisToNativePath(a).native());
     platform::SpawnResult started = platform::SpawnProcess(native);
     if (!started.ok()) return false;
     // The windows keep painting while the program runs.
+    ScopedNestedDispatch nested;
     while (platform::WaitProcess(started.pid, std::chrono::milliseconds(100)).status ==
            platform::WaitStatus::TimedOut) {
         wxTheApp->Yield(true);
@@ -755,6 +802,7 @@ void CMainFrame::GetFramePosition(int* x, int* y) {
 // ---- DocumentHost -------------------------------------------------------------------
 
 int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode, const CString& fileText) {
+    if (ScriptJob* job = ScriptJob::Answering()) return job->AnswerOpenMode(message, proposedMode);
     CModePreviewDlg dialog(this);
     dialog.message = message;
     dialog.newModeCaption = proposedMode;
@@ -788,7 +836,8 @@ void CMainFrame::DocumentChanged() {
     if (!document) return;
     CString title = document->GetTitle();
     if (title.IsEmpty()) title = SjisText("無題");
-    SetTitle(platform::ToWxText((title + " - " + LoadMessageText(kMsgAppTitle)).str()));
+    // The title is the file's name: shown as the desktop names the file.
+    SetTitle(platform::ToWxPath(title.str()) + platform::ToWxText((CString(" - ") + LoadMessageText(kMsgAppTitle)).str()));
 }
 
 // ---- SettingsUiHooks ----------------------------------------------------------------

@@ -16,13 +16,13 @@
 #include "tq/core/settings_host.h"
 #include "tq/workspace/accelerator_file.h"
 #include "tq/workspace/bar_layout.h"
+#include "tq/workspace/caller_notices.h"
 #include "tq/workspace/view_host.h"
 #include "tq/workspace/wemble_doc.h"
 
 class wxChoice;
 class wxFileHistory;
 class wxSysColourChangedEvent;
-class wxHtmlHelpController;
 
 namespace tq {
 
@@ -80,6 +80,9 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void BuildMenu();
     void LoadBarLayout();
     void SaveBarLayout();
+    // The help book's path (Shift-JIS) from the profile; when it cannot be read, the
+    // user is asked for it and the chosen file is remembered. The path is set even when
+    // the answer is false.
     bool GetHelpFilePath(CString* path);
     // Text dropped on the window, to the view's pane at the caret: 0 without a view,
     // else the view's result.
@@ -100,7 +103,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     std::unique_ptr<RunCommandQueue> CreateRunQueue(std::function<void(int)> dispatch) override;
     void SendFrameCommand(int command) override;
     void PostFrameCommand(int command) override;
-    void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override;
+    void PostCallerMessage(const CallerWindow& caller, uint32_t message, int32_t wparam, int32_t lparam) override;
     int32_t ViewWindowHandle() override { return handle_; }
     void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override;
     void RefreshCommandState() override;
@@ -172,7 +175,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     int waitCursorDepth_ = 0;
     bool firstShowDone_ = false;
     wxTimer backupTimer_;
-    std::unique_ptr<wxHtmlHelpController> help_;
+    CallerNotices callerNotices_;
     std::unique_ptr<ViewPane> pane_;
     std::unique_ptr<EditCommands> editCommands_;
     AcceleratorFile accelerators_;

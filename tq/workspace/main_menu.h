@@ -22,7 +22,7 @@ inline constexpr size_t kCorrespondenceItemPosition = 3;
 inline constexpr size_t kPhraseMenuPosition = 4;
 inline constexpr size_t kToolsMenuPosition = 5;
 
-// One item of the menu's design: a command (id and text), a separator (id 0, no text)
+// One item of the menu resource: a command (id and text), a separator (id 0, no text)
 // or a popup (id 0, its text and items). Texts are UTF-8; a letter after U+001E is the
 // item's mnemonic, as "&" is.
 struct MainMenuEntry {

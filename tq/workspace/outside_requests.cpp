@@ -96,14 +96,14 @@ void CWembleView::OnRequestTranslateWithProgress() {
 void CWembleView::OnRequestDictionaryWindow() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     ShowDictionaryWindow();
 }
 
 void CWembleView::ShowDictionaryWindow() {
     const auto& requests = TheWorkspace().requests;
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     CString text;
     GetClipboardText(&text);
@@ -113,7 +113,7 @@ void CWembleView::ShowDictionaryWindow() {
 void CWembleView::OnRequestDictionaryLookup() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     ShowDictionaryLookupDialog();
 }
@@ -122,7 +122,7 @@ void CWembleView::ShowDictionaryLookupDialog() {
     auto& requests = TheWorkspace().requests;
     requests.dictionary = 1;
     if (requests.direction == -1) return;
-    if (requests.callerWindow != 0)
+    if (requests.callerWindow)
         host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, requests.direction == 0 ? 0 : 1,
                                 host_.ViewWindowHandle());
     CString text;
@@ -142,16 +142,16 @@ void CWembleView::OnRequestSettings() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
     const bool ej = g_TranslationDirection == 0;
-    const int32_t caller = requests.callerWindow;
-    if (caller != 0) host_.PostCallerMessage(caller, kMsgNoticeStarted, ej ? 0 : 1, host_.ViewWindowHandle());
+    const CallerWindow& caller = requests.callerWindow;
+    if (caller) host_.PostCallerMessage(caller, kMsgNoticeStarted, ej ? 0 : 1, host_.ViewWindowHandle());
     TheSettings().setupSheetPage = ej ? 0 : 1;
     if (requestWindows_) requestWindows_->RunSettingsSheet(ej ? 0 : 1);
-    if (caller != 0) host_.PostCallerMessage(caller, kMsgTaskbarSettingsDone, ej ? 1 : 0, 0);
+    if (caller) host_.PostCallerMessage(caller, kMsgTaskbarSettingsDone, ej ? 1 : 0, 0);
     host_.PostFrameCommand(kCmdAppExit);
 }
 
 void CWembleView::OnRequestOpenFile() {
-    if (copyDataPath_[0]) host_.OpenDocumentFile(CString(copyDataPath_));
+    if (!copyDataPath_.IsEmpty()) host_.OpenDocumentFile(copyDataPath_);
 }
 
 int32_t CWembleView::OnCopyData(uint32_t code, const uint8_t* data, size_t size) {
@@ -166,14 +166,13 @@ int32_t CWembleView::OnCopyData(uint32_t code, const uint8_t* data, size_t size)
             // As a message of the view's own: the menu id 105 stands for another command.
             host_.PostViewMessage(kCmdApplySharedMode, 0, 0);
             break;
-        case CopyDataRequest::Action::OpenFile: {
-            const std::string& path = request.path.str();
-            const size_t n = std::min(path.size(), sizeof copyDataPath_ - 1);
-            std::memcpy(copyDataPath_, path.data(), n);
-            copyDataPath_[n] = 0;
+        case CopyDataRequest::Action::OpenFile:
+            copyDataPath_ = request.path;
             host_.PostViewMessage(kMsgOpenFileRequest, 0, 0);
             break;
-        }
+        case CopyDataRequest::Action::RefusedPath:
+            // The sender learns that nothing will open; the path held stays as it was.
+            return -1;
     }
     return 0;
 }

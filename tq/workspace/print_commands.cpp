@@ -3,6 +3,15 @@
 #include <wx/cmndata.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/gtk/print.h>
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <string>
+
+#include "platform/paths.h"
 
 #include "tq/core/app_settings.h"
 #include "tq/workspace/main_frame.h"
@@ -44,9 +53,27 @@ CString DocumentTitle(CMainFrame& frame) {
     return doc ? doc->GetTitle() : CString();
 }
 
+// "file://" and the path with every byte outside the unreserved set escaped.
+std::string FileUri(const std::filesystem::path& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 bool RunPrintLoop(CMainFrame& frame) {
     ViewPane* pane = frame.view().pane();
     if (pane == nullptr) return false;
+    // GTK would offer its working folder, the program's, for a print to a file.
+    OfferPrintFile(ThePrintData(), PrintFileFor(frame.application().document()));
     wxPrintDialogData data(ThePrintData());
     wxPrinter printer(&data);
     CWembleViewPrintout printout(*pane, DocumentTitle(frame));
@@ -86,6 +113,32 @@ void OnPrintSetup(CMainFrame& frame) {
 }
 
 }  // namespace
+
+std::filesystem::path PrintFileFor(const CWembleDoc* document) {
+    CString title = document ? document->GetTitle() : CString();
+    std::filesystem::path folder;
+    if (document && !document->GetPathName().IsEmpty()) {
+        const std::filesystem::path file = platform::SjisToNativePath(document->GetPathName().str());
+        folder = file.parent_path();
+        title = CString(platform::NativeToSjisPath(file.filename()));
+    }
+    if (folder.empty()) folder = std::filesystem::path(wxStandardPaths::Get().GetDocumentsDir().utf8_string());
+    std::filesystem::path name = platform::SjisToNativePath(title.str());
+    name = name.filename();
+    if (name.empty() || name == "." || name == "..") name = "tq";
+    return folder / name.replace_extension(".pdf");
+}
+
+bool OfferPrintFile(wxPrintData& data, const std::filesystem::path& pdf) {
+    auto* native = wxDynamicCast(data.GetNativeData(), wxGtkPrintNativeData);
+    if (native == nullptr || native->GetPrintConfig() == nullptr) return false;
+    // GTK is in the process under wx; its headers are not needed for one setter.
+    using Setter = void (*)(GtkPrintSettings*, const char*, const char*);
+    static const auto set = reinterpret_cast<Setter>(dlsym(RTLD_DEFAULT, "gtk_print_settings_set"));
+    if (set == nullptr) return false;
+    set(native->GetPrintConfig(), "output-uri", FileUri(pdf).c_str());
+    return true;
+}
 
 wxPrintData& ThePrintData() {
     static wxPrintData data;

@@ -5,16 +5,26 @@
 
 #include "tq/workspace/workspace_ids.h"
 
+#include <filesystem>
+
 class wxPrintData;
 
 namespace tq {
 
 class CMainFrame;
+class CWembleDoc;
 
 inline constexpr int kCmdFilePrintDirect = 57608;
 
 // The program's printer data (printer, paper, orientation).
 wxPrintData& ThePrintData();
+
+// The file GTK's "Print to File" offers for the document: its folder (the user's
+// documents folder for a document without a file) and its name with ".pdf".
+std::filesystem::path PrintFileFor(const CWembleDoc* document);
+// Makes `pdf` the file the print dialog offers (and a print without the dialog writes
+// when the printer is the file printer). False where the print system is not GTK's.
+bool OfferPrintFile(wxPrintData& data, const std::filesystem::path& pdf);
 
 // 0 when the job may go on with the print state filled in, 1 when it stops.
 int RunPrintSelectDialog(CMainFrame& frame, int preview);

@@ -15,9 +15,7 @@ int PromptFileName(CString* path, int mode, const char* title, const char* filte
                                          platform::ExecutablePath().parent_path().parent_path());
     auto chosen = platform::RunFileDialog(request);
     if (!chosen) return 0;
-    std::optional<std::string> sjis = platform::NativeToSjisPath(std::filesystem::path(*chosen));
-    if (!sjis) return 0;
-    *path = CString(std::move(*sjis));
+    *path = CString(platform::NativeToSjisPath(std::filesystem::path(*chosen)));
     return 1;
 }
 

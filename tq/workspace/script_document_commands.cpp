@@ -10,6 +10,7 @@
 #include "tq/script/script_commands.h"
 #include "tq/script/script_errors.h"
 #include "tq/workspace/file_names.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/script_view_impl.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/writing/text_utilities.h"
@@ -102,6 +103,7 @@ int32_t Quit(ScriptCommandCall& call, ScriptViewServices& view) {
         view.ResetDocument();
         view.SetModifiedFlag(false);
     }
+    if (ScriptJob* job = ScriptJob::Answering()) job->NoteQuit();
     // "ALL" ends the program as the others do: nothing else in tq answers for the rest
     // of what it once meant.
     return view.PostFrameCommand(kCmdAppExit) ? 1 : 0;

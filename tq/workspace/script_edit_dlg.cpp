@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/message_ui.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/file_utils.h"
@@ -60,6 +61,7 @@ CScriptEditDlg::CScriptEditDlg(wxWindow* parent, ScriptManager& manager, ScriptV
     statements_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChange(); });
     name_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChange(); });
     name_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnClose(wxID_OK); });
+    platform::BindHelpPage(*this, "dlg_script_edit.htm", wxID_HELP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCheck(); }, kIdCheck);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); }, kIdSave);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(wxID_CANCEL); }, wxID_CANCEL);

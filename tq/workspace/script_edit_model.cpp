@@ -127,7 +127,7 @@ std::string ScriptEditModel::ProposedPath(bool toUserFolder) const {
     const std::string path = manager_.ScriptPath(entry_.file);
     if (!toUserFolder) return path;
     const fs::path native = Native(path);
-    return manager_.GetUserDir() + "je/" + platform::NativeToSjisPath(native.stem()).value_or("Untitled") + ".usc";
+    return manager_.GetUserDir() + "je/" + platform::NativeToSjisPath(native.stem()) + ".usc";
 }
 
 bool ScriptEditModel::Save(const std::string& name, const std::string& statements, const std::string& path) {
@@ -163,7 +163,7 @@ bool ScriptEditModel::Save(const std::string& name, const std::string& statement
     keepWorkFile_ = false;
     entry_.file = path;
     entry_.type = usage_;
-    entry_.name = name.empty() ? platform::NativeToSjisPath(target.filename()).value_or(entry_.name) : name;
+    entry_.name = name.empty() ? platform::NativeToSjisPath(target.filename()) : name;
     return true;
 }
 

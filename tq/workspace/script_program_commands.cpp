@@ -1,6 +1,5 @@
 // execute: starts a program named by a command line, split into its words here and
 // never handed to a shell.
-#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/process.h"
@@ -45,13 +44,9 @@ int32_t Execute(ScriptCommandCall& call, ScriptToolHost& host) {
         argv.push_back(platform::SjisToUtf8Lossy(word));
     }
     if (argv.empty()) return 0;
+    if (call.Int(1) == 0) return platform::SpawnDetached(argv).ok() ? 1 : 0;
     const platform::SpawnResult started = platform::SpawnProcess(argv);
     if (!started.ok()) return 0;
-    if (call.Int(1) == 0) {
-        // Nobody waits for it: collect it when it ends, so it leaves no zombie behind.
-        std::thread([pid = started.pid] { platform::WaitProcess(pid); }).detach();
-        return 1;
-    }
     // The windows keep painting while the program runs.
     while (platform::WaitProcess(started.pid, std::chrono::milliseconds(100)).status ==
            platform::WaitStatus::TimedOut) {

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/profile.h"
 #include "platform/wx/wx_placed_window.h"
 #include "platform/wx/wx_text.h"
@@ -62,6 +63,7 @@ CScriptSelectDlg::CScriptSelectDlg(wxWindow* parent, ScriptManager& manager, Scr
     model_.Load();
     ShowRows();
 
+    platform::BindHelpPage(*this, "dlg_script_select.htm", wxID_HELP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpen(); }, kIdOpen);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, kIdRemove);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, kIdNew);

@@ -46,8 +46,10 @@ int32_t KanaConv(ScriptCommandCall& call) {
     const std::string& text = call.Text(0);
     std::vector<char> out(2 * text.size() + 1);
     const int length = NormalizeLineBreaks(out.data(), text.c_str(), static_cast<int>(text.size()), false);
-    if (static_cast<size_t>(length) == text.size()) return 0;
-    call.SetText(1, std::string_view(out.data(), static_cast<size_t>(length)));
+    // Compared by content: a voiced kana (ｶﾞ to ガ) keeps its length.
+    const std::string_view converted(out.data(), static_cast<size_t>(length));
+    if (converted == text) return 0;
+    call.SetText(1, converted);
     return 1;
 }
 

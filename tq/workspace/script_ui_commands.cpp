@@ -6,6 +6,7 @@
 #include "tq/script/script_commands.h"
 #include "tq/script/script_context.h"
 #include "tq/script/script_language.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/script_tool_commands.h"
 
 namespace tq {
@@ -23,6 +24,10 @@ void EndProgressForBox(ScriptToolHost& host) {
 int32_t Alert(ScriptCommandCall& call, ScriptToolHost& host) {
     EndProgressForBox(host);
     const std::string& text = call.Text(0);
+    if (ScriptJob* job = ScriptJob::Answering()) {
+        job->NoteScriptMessage("alert", text.empty() ? "alert" : text);
+        return 1;
+    }
     platform::GetMessageUi().ShowMessageBox(text.empty() ? "alert" : text, "", platform::MessageIcon::Warning,
                                             platform::MessageButtons::Ok);
     return 1;
@@ -30,6 +35,10 @@ int32_t Alert(ScriptCommandCall& call, ScriptToolHost& host) {
 
 int32_t Answer(ScriptCommandCall& call, ScriptToolHost& host) {
     EndProgressForBox(host);
+    if (ScriptJob* job = ScriptJob::Answering()) {
+        job->NoteScriptMessage("answer", call.Text(0), "No");
+        return 0;
+    }
     return platform::GetMessageUi().ShowMessageBox(call.Text(0), "", platform::MessageIcon::Warning,
                                                    platform::MessageButtons::YesNo) ==
                    platform::MessageAnswer::Yes
@@ -39,6 +48,10 @@ int32_t Answer(ScriptCommandCall& call, ScriptToolHost& host) {
 
 int32_t Dialog(ScriptCommandCall& call, ScriptToolHost& host) {
     EndProgressForBox(host);
+    if (ScriptJob* job = ScriptJob::Answering()) {
+        job->NoteScriptMessage("dialog", call.Text(0), "Cancel");
+        return 0;
+    }
     std::string answer;
     if (!host.AskScriptInput(std::string(CutBeforeCharacter(call.Text(0), kInputPromptBytes)), &answer)) return 0;
     call.SetText(1, answer);
@@ -50,6 +63,12 @@ int32_t FileDialog(ScriptCommandCall& call, ScriptToolHost& host) {
     if (link.view == nullptr || !link.hasPane) return 0;
     EndProgressForBox(host);
     CString path(call.Text(0).c_str());
+    if (ScriptJob* job = ScriptJob::Answering()) {
+        // The script's own path is the answer; without one there is none to choose.
+        const bool given = !path.IsEmpty() && path.Right(1) != "/";
+        job->NoteScriptMessage("filedialog", call.Text(0), given ? "OK" : "Cancel");
+        return given ? 1 : 2;
+    }
     const int mode = call.Text(1) == "OUT" ? kPromptSave : kPromptOpen;
     const int chosen = host.PromptFile(&path, mode, call.Text(2).c_str(), call.Text(3).c_str());
     host.RedrawEditor();

@@ -10,9 +10,10 @@ class SessionEndWatch::PipeHandler : public wxEventLoopSourceHandler {
   public:
     explicit PipeHandler(SessionEndWatch& watch) : watch_(watch) {}
     void OnReadWaiting() override {
-        if (watch_.pipe_->TakeSignal() == 0) return;
+        const int signal = watch_.pipe_->TakeSignal();
+        if (signal == 0) return;
         // After the events already queued (the user's last keys among them).
-        wxTheApp->CallAfter([watch = &watch_] { watch->End(); });
+        wxTheApp->CallAfter([watch = &watch_, signal] { watch->End(signal); });
     }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
@@ -21,7 +22,7 @@ class SessionEndWatch::PipeHandler : public wxEventLoopSourceHandler {
     SessionEndWatch& watch_;
 };
 
-SessionEndWatch::SessionEndWatch(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
+SessionEndWatch::SessionEndWatch(std::function<void(int)> onEnd) : onEnd_(std::move(onEnd)) {
     pipe_ = std::make_unique<platform::TerminationSignalPipe>();
     if (pipe_->ok()) {
         handler_ = std::make_unique<PipeHandler>(*this);
@@ -35,10 +36,10 @@ SessionEndWatch::~SessionEndWatch() {
     pipe_.reset();
 }
 
-void SessionEndWatch::End() {
+void SessionEndWatch::End(int signal) {
     if (ended_) return;
     ended_ = true;
-    if (onEnd_) onEnd_();
+    if (onEnd_) onEnd_(signal);
 }
 
 }  // namespace tq

@@ -14,18 +14,19 @@ namespace tq {
 
 class SessionEndWatch {
   public:
-    // onEnd runs on the GUI thread, at most once.
-    explicit SessionEndWatch(std::function<void()> onEnd);
+    // onEnd runs on the GUI thread, at most once, with the signal that ended the
+    // session (0 when the toolkit said so).
+    explicit SessionEndWatch(std::function<void(int signal)> onEnd);
     ~SessionEndWatch();
     SessionEndWatch(const SessionEndWatch&) = delete;
     SessionEndWatch& operator=(const SessionEndWatch&) = delete;
 
     // The session ends now (a signal arrived, or the toolkit said so).
-    void End();
+    void End(int signal = 0);
 
   private:
     class PipeHandler;
-    std::function<void()> onEnd_;
+    std::function<void(int)> onEnd_;
     bool ended_ = false;
     // Only while the event loop watches it: a signal nobody reads would end nothing.
     std::unique_ptr<platform::TerminationSignalPipe> pipe_;

@@ -1,5 +1,6 @@
 #include "tq/workspace/settings_font_dialog.h"
 
+#include <dlfcn.h>
 #include <wx/fontdlg.h>
 
 #include <cstring>
@@ -28,11 +29,27 @@ LogFont LogFontOf(const wxFont& font) {
     return out;
 }
 
+namespace {
+
+// GTK's chooser offers the faces' styles as well; this dialog takes the family and the
+// size only, as the editor draws one weight. (GTK is loaded with wx; its headers are
+// not needed for one property.)
+void OfferFamilyAndSizeOnly(wxFontDialog& dialog) {
+    constexpr int kLevelFamily = 1;
+    constexpr int kLevelSize = 4;
+    using SetProperties = void (*)(void* object, const char* name, ...);
+    static const auto set = reinterpret_cast<SetProperties>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (set && dialog.GetHandle()) set(dialog.GetHandle(), "level", kLevelFamily | kLevelSize, nullptr);
+}
+
+}  // namespace
+
 bool RunSettingsFontDialog(wxWindow* parent, const LogFont& initial, LogFont* chosen) {
     wxFontData data;
     data.SetInitialFont(MakeEditorFont(initial));
     data.EnableEffects(false);
     wxFontDialog dialog(parent, data);
+    OfferFamilyAndSizeOnly(dialog);
     if (dialog.ShowModal() != wxID_OK) return false;
     *chosen = LogFontOf(dialog.GetFontData().GetChosenFont());
     return true;

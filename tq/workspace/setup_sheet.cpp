@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
+#include "platform/wx/help_book.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/sjis_text.h"
@@ -91,6 +92,7 @@ CSetupSheet::CSetupSheet(wxWindow* parent, CAppSettings& settings, SettingsPalet
     LayoutDialog();
     Centre();
 
+    platform::BindHelpKey(*this, "settings.htm");
     Bind(wxEVT_BUTTON, &CSetupSheet::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CSetupSheet::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnReset(); }, kIdReset);

@@ -62,6 +62,8 @@ std::optional<StartupRequest> FirstStartRequest(const CommandLineRequests& reque
         r.dictionaryTitle = true;
         return r;
     }
+    // The reference-dictionary request opens its window in the shown program too.
+    if (requests.reference) return ViewMessage(kMsgTaskbarDictionary);
     if (HasFileRequest(requests)) return FileRequest(requests);
     if (requests.direct || requests.direction != -1)
         return ViewMessage(kMsgInstanceRequest, kRequestDirection, requests.direction);

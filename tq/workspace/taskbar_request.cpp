@@ -6,15 +6,18 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 
 namespace tq {
 
 namespace {
 
-// A path of the block: at most up to its offset's end, always ended.
-CString PathAt(const char* block, int offset, int end) {
+// A path of the block, ended within its field; nullopt for one that fills the field
+// without its end: cut, it could name another file.
+std::optional<CString> PathAt(const char* block, int offset, int end) {
     const char* start = block + offset;
     size_t length = strnlen(start, static_cast<size_t>(end - offset));
+    if (length == static_cast<size_t>(end - offset)) return std::nullopt;
     return CString(std::string(start, length));
 }
 
@@ -43,9 +46,12 @@ int ReadTaskBarBlock(const std::string& name, CString* input, CString* output) {
     close(fd);
     if (map == MAP_FAILED) return -1;
     const char* block = static_cast<const char*>(map);
-    *input = PathAt(block, kTaskBarInputOffset, kTaskBarOutputOffset);
-    *output = PathAt(block, kTaskBarOutputOffset, kTaskBarBlockBytes);
+    const std::optional<CString> in = PathAt(block, kTaskBarInputOffset, kTaskBarOutputOffset);
+    const std::optional<CString> out = PathAt(block, kTaskBarOutputOffset, kTaskBarBlockBytes);
     munmap(map, kTaskBarBlockBytes);
+    if (!in || !out) return -1;
+    *input = *in;
+    *output = *out;
     return 0;
 }
 

@@ -18,8 +18,8 @@ inline constexpr int kTaskBarOutputOffset = 268;
 // /dev/shm/Ulma TaskBar 1999.-<uid>).
 std::string TaskBarBlockName();
 
-// 0 with both paths read from this user's block; -1 when there is none or it is not to
-// be trusted (the paths are left as they are).
+// 0 with both paths read from this user's block; -1 when there is none, it is not to be
+// trusted, or a path fills its field without an end (the paths are left as they are).
 int ReadTaskBarBlock(CString* input, CString* output);
 // The same for the block of that shared-memory name. A block is read only when it is a
 // regular object of this user's, with no access for others, and not a link.

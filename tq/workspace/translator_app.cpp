@@ -6,6 +6,7 @@
 #include <wx/evtloop.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "tq/dictionary_ui/name_pool.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/script/pattern_filter.h"
+#include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/automation_windows_wx.h"
 #include "tq/workspace/document_automation.h"
@@ -45,7 +47,9 @@
 #include "tq/workspace/file_names.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/main_frame.h"
+#include "tq/workspace/modal_dialogs.h"
 #include "tq/workspace/posted_command_router.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/session_end.h"
 #include "tq/workspace/sibling_programs.h"
 #include "tq/workspace/startup_requests.h"
@@ -73,10 +77,9 @@ constexpr int kFailedStartExitCode = 20000;
 std::vector<std::string> Arguments(int argc, wxChar** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        // Parameters reach the program as the desktop's UTF-8; tq holds Shift-JIS.
-        std::string utf8 = wxString(argv[i]).utf8_string();
-        std::string sjis;
-        args.push_back(platform::TryUtf8ToSjis(utf8, sjis) ? sjis : utf8);
+        // Parameters reach the program as the desktop's UTF-8; tq holds Shift-JIS. A
+        // parameter may be a file name Shift-JIS cannot write: it is kept as a path.
+        args.push_back(platform::FromWxPath(wxString(argv[i])));
     }
     return args;
 }
@@ -113,16 +116,36 @@ bool CTranslatorApp::OnExceptionInMainLoop() {
 
 bool CTranslatorApp::InitInstance() {
     bool started = false;
+    startingUp_ = true;
     try {
         started = StartUp();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tq: %s\n", e.what());
         started = false;
     }
+    startingUp_ = false;
     // The start-up mutex is held only during start-up, on every way out.
     startupMutex_.reset();
     if (!started && !exitedEarly_ && TheWorkspace().requests.kill) std::_Exit(kFailedStartExitCode);
+    if (!started && job_) {
+        // The job's status tells its caller what went wrong; the framework's would not.
+        if (!job_->scriptEnded()) job_->StartFailed();
+        jobEndsWithoutLoop_ = true;
+        return true;
+    }
+    // A session that ended during start-up (a job's script ran in it) closes now.
+    if (started && (sessionEnding_ || (job_ && job_->mustEnd()))) CallAfter([this] { CloseWhenSafe(); });
     return started;
+}
+
+void CTranslatorApp::StartJobIfAsked(const std::vector<std::string>& args) {
+    CommandLineRequests requests;
+    CTranslatorCommandLineInfo info(requests);
+    ParseCommandLine(info, args);
+    if (requests.scriptToRun.IsEmpty() || requests.browser || requests.clsid || info.runEmbedded ||
+        info.runAutomated)
+        return;
+    job_ = std::make_unique<ScriptJob>(requests.scriptToRun.str(), requests.direction);
 }
 
 bool CTranslatorApp::FailStartUp() {
@@ -134,7 +157,16 @@ bool CTranslatorApp::FailStartUp() {
 bool CTranslatorApp::StartUp() {
     platform::InitLocaleFromEnvironment();
     EnsureWorkspaceMessageTexts();
-    platform::SetMessageUi(std::make_unique<platform::WxMessageUi>());
+    const std::vector<std::string> args = Arguments(argc, argv);
+    std::error_code noFolder;
+    const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
+    StartJobIfAsked(args);
+    if (job_) {
+        platform::SetMessageUi(std::make_unique<JobMessageUi>(std::make_unique<platform::WxMessageUi>()));
+    } else {
+        platform::SetMessageUi(std::make_unique<platform::WxMessageUi>());
+    }
+    modalDialogs_ = std::make_unique<ModalDialogWatch>();
     platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
     InstallEntryQuoting();
     platform::AppProfile& profile = platform::AppProfile::Current();
@@ -144,12 +176,9 @@ bool CTranslatorApp::StartUp() {
     recent_ = std::make_unique<wxFileHistory>(kRecentFiles, MenuItemId(kCmdRecentFirst));
     LoadRecentFileList();
 
-    const std::vector<std::string> args = Arguments(argc, argv);
-    std::error_code noFolder;
-    const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
     // A running tq takes this start's request; this process ends, successfully when the
-    // request reached it.
-    if (InstanceChannel::IsRunning()) {
+    // request reached it. A job runs in a tq of its own: the running one is the user's.
+    if (!job_ && InstanceChannel::IsRunning()) {
         exitedEarly_ = true;
         handedOver_ = HandOverToRunningInstance(args, startFolder);
         return handedOver_;
@@ -179,6 +208,16 @@ bool CTranslatorApp::StartUp() {
     commandLine_ = std::make_unique<CTranslatorCommandLineInfo>(state.requests);
     ParseCommandLine(*commandLine_, args);
     ResolveCommandLinePaths(*commandLine_, state.requests, startFolder);
+    if (job_) {
+        const std::filesystem::path scriptsFolder = platform::InstallDir() / "script";
+        state.requests.scriptToRun = ResolveScriptName(state.requests.scriptToRun, scriptsFolder, startFolder);
+        if (!ScriptFileExists(state.requests.scriptToRun, scriptsFolder)) {
+            job_->ReportScriptError(kScriptBoxNotFound, state.requests.scriptToRun.str(), kScriptErrFileNotFound, 0);
+            job_->ScriptNotRun();
+            exitedEarly_ = true;
+            return false;
+        }
+    }
 
     // The session bus stands where OLE stood.
     try {
@@ -227,8 +266,6 @@ bool CTranslatorApp::StartUp() {
     // The servers post their completion commands to the main window.
     jeClient_->SetClientWindow(frame_->handle());
     ejClient_->SetClientWindow(frame_->handle());
-    instance_ = std::make_unique<InstanceChannel>();
-    instance_->Acquire();
     ServeDocumentAutomation();
     WatchSessionEnd();
     if (!state.requests.browser) frame_->Show();
@@ -238,29 +275,47 @@ bool CTranslatorApp::StartUp() {
     platform::ShowRegistryNotices();
 
     if (commandLine_->runEmbedded || commandLine_->runAutomated) return true;
-    RegisterDocumentAutomation(platform::ExecutablePath());
+    if (!job_) RegisterDocumentAutomation(platform::ExecutablePath());
 
     LoadRulesTable(TheSettings().programFolder.str() + "ej/sys/rules");
     scripts_ = std::make_unique<WorkspaceScripts>(frame_, frame_->view());
     scripts_->Start(TheSettings().programFolder, TheSettings().userFolder);
 
+    if (!RunJobOrShellCommand()) return FailStartUp();
+    frame_->AcceptDroppedFiles();
+    // A job that failed ends; one whose session ended too.
+    if (sessionEnding_ || (job_ && job_->mustEnd())) return true;
+    PostStartupRequest();
+    return true;
+}
+
+bool CTranslatorApp::RunJobOrShellCommand() {
+    if (job_) {
+        if (!scripts_->started()) {
+            job_->StartFailed();
+            return true;
+        }
+        // The job's loads open in the direction its switch names, before anything asks.
+        if (job_->direction() == 0 || job_->direction() == 1) frame_->view().SetDirection(job_->direction());
+    }
     switch (commandLine_->shellCommand) {
         case CommandLineInfo::FileOpen:
             TheWorkspace().requestedFileKind = 0;
-            if (!OpenDocumentFile(commandLine_->fileName)) return FailStartUp();
+            // A session that ended meanwhile cancelled the open's questions: tq closes.
+            if (!OpenDocumentFile(commandLine_->fileName) && !job_ && !sessionEnding_) return false;
             break;
         case CommandLineInfo::FileNew:
             // The window's first document came before the script engine: a script of
             // the command line (S=) runs on a new one.
             if (!TheWorkspace().requests.scriptToRun.IsEmpty() && scripts_->started() &&
-                !document_->OpenNewDocument())
-                return FailStartUp();
+                !document_->OpenNewDocument() && !job_ && !sessionEnding_)
+                return false;
             break;
         default:
             break;
     }
-    frame_->AcceptDroppedFiles();
-    PostStartupRequest();
+    // A file that did not open never reached the script.
+    if (job_ && !job_->scriptEnded()) job_->ScriptNotRun();
     return true;
 }
 
@@ -327,7 +382,7 @@ void CTranslatorApp::RunEngineLaunchers() {
         if (!platform::automation::ClsidFromProgId(l.progId)) continue;
         if (bus.NameHasOwner(l.progId)) continue;
         if (!std::filesystem::exists(l.program)) continue;
-        platform::SpawnProcess({(std::filesystem::current_path() / l.program).string(), l.argument});
+        platform::SpawnDetached({(std::filesystem::current_path() / l.program).string(), l.argument});
     }
 }
 
@@ -385,12 +440,17 @@ void CTranslatorApp::PostStartupRequest() {
 void CTranslatorApp::ServeDocumentAutomation() {
     requestWindows_ = MakeFrameRequestWindows(*frame_);
     frame_->view().SetRequestWindows(requestWindows_.get());
+    automationWindows_ = MakeFrameAutomationWindows(*frame_);
+    document_->SetAutomationWindows(automationWindows_.get());
+    // A job's window is the job's: another start, another program's request and a
+    // caller go to the user's tq (or start one).
+    if (job_) return;
+    instance_ = std::make_unique<InstanceChannel>();
+    instance_->Acquire();
     // Copy data of other programs goes to the view, as WM_COPYDATA did.
     instance_->ServeCopyData([this](uint32_t code, const std::vector<uint8_t>& data) {
         return frame_->view().OnCopyData(code, data.data(), data.size());
     });
-    automationWindows_ = MakeFrameAutomationWindows(*frame_);
-    document_->SetAutomationWindows(automationWindows_.get());
     automationServer_ = std::make_unique<DocumentAutomationServer>(*document_);
     if (commandLine_->runEmbedded || commandLine_->runAutomated)
         automationServer_->SetHoldersGone([this] { OnCallersGone(); });
@@ -417,7 +477,7 @@ int CTranslatorApp::FilterEvent(wxEvent& event) {
 }
 
 void CTranslatorApp::WatchSessionEnd() {
-    sessionEnd_ = std::make_unique<SessionEndWatch>([this] { EndSession(); });
+    sessionEnd_ = std::make_unique<SessionEndWatch>([this](int signal) { EndSession(signal); });
     // The desktop asks first: the work goes to its backup, and the session is not held
     // up by a question it cannot wait for.
     Bind(wxEVT_QUERY_END_SESSION, [this](wxCloseEvent& event) {
@@ -427,19 +487,55 @@ void CTranslatorApp::WatchSessionEnd() {
     Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { sessionEnd_->End(); });
 }
 
-void CTranslatorApp::EndSession() {
-    if (document_) document_->WriteSessionEndBackup();
-    // Closed without the save question: the changes are in the backup file.
-    if (frame_) {
-        frame_->Close(true);
-    } else {
-        ExitMainLoop();
+void CTranslatorApp::EndSession(int signal) {
+    sessionEnding_ = true;
+    if (job_) job_->SessionEnded(signal);
+    CString backup;
+    if (document_ && document_->WriteSessionEndBackup(&backup) && job_) job_->NoteUnsavedWork(backup);
+    // Whatever waits is told to give up: the boxes and dialogs open now and later, the
+    // script, the translation run.
+    if (modalDialogs_) modalDialogs_->CancelAll();
+    if (g_pScriptManager) g_pScriptManager->StopRunning();
+    if (frame_ && frame_->view().busyWord() != 0) {
+        try {
+            frame_->view().OnTranslateStop();
+        } catch (...) {
+            // The close below ends the run all the same.
+        }
     }
+    CloseWhenSafe();
+}
+
+void CTranslatorApp::CloseWhenSafe() {
+    if (!frame_) {
+        ExitMainLoop();
+        return;
+    }
+    // A window destroyed under a dialog's loop, a script or an engine call would be used
+    // (or freed again) when they return.
+    if (startingUp_ || !NothingWaitsOnTheStack()) {
+        if (!closeTimer_) {
+            closeTimer_ = std::make_unique<wxTimer>(this);
+            Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseWhenSafe(); }, closeTimer_->GetId());
+        }
+        closeTimer_->StartOnce(50);
+        return;
+    }
+    // A job that failed keeps what it had done in the backup file.
+    CString backup;
+    if (job_ && !sessionEnding_ && document_ && document_->WriteSessionEndBackup(&backup))
+        job_->NoteUnsavedWork(backup);
+    // Closed without the save question: the changes are in the backup file.
+    CMainFrame* frame = frame_;
+    frame_ = nullptr;
+    frame->Close(true);
 }
 
 int CTranslatorApp::OnRun() {
     if (handedOver_) return 0;
-    return wxApp::OnRun();
+    if (jobEndsWithoutLoop_) return job_->ExitStatus();
+    const int code = wxApp::OnRun();
+    return job_ ? job_->ExitStatus() : code;
 }
 
 int CTranslatorApp::ExitInstance() {
@@ -484,7 +580,7 @@ bool CTranslatorApp::OpenDocumentFile(const CString& path) {
 void CTranslatorApp::OnOpenRecentFile(int command) {
     const size_t index = static_cast<size_t>(command - kCmdRecentFirst);
     if (!recent_ || index >= recent_->GetCount()) return;
-    CString path = platform::Utf8ToSjis(recent_->GetHistoryFile(index).utf8_string());
+    CString path(platform::FromWxPath(recent_->GetHistoryFile(index)));
     if (!FileExists(path)) {
         recent_->RemoveFileFromHistory(index);
         SaveRecentFileList();
@@ -495,7 +591,7 @@ void CTranslatorApp::OnOpenRecentFile(int command) {
 
 void CTranslatorApp::AddToRecentFileList(const CString& path) {
     if (!recent_) return;
-    recent_->AddFileToHistory(platform::ToWxText(path.str()));
+    recent_->AddFileToHistory(platform::ToWxPath(path.str()));
     SaveRecentFileList();
 }
 
@@ -504,7 +600,7 @@ void CTranslatorApp::LoadRecentFileList() {
         CString key;
         key.Format("File%d", i);
         CString path = profileHost_->GetProfileString(kRecentSection, key, "");
-        if (!path.IsEmpty()) recent_->AddFileToHistory(platform::ToWxText(path.str()));
+        if (!path.IsEmpty()) recent_->AddFileToHistory(platform::ToWxPath(path.str()));
     }
 }
 
@@ -514,7 +610,7 @@ void CTranslatorApp::SaveRecentFileList() {
         CString key;
         key.Format("File%d", i + 1);
         CString path = i < static_cast<int>(recent_->GetCount())
-                           ? CString(platform::Utf8ToSjis(recent_->GetHistoryFile(i).utf8_string()))
+                           ? CString(platform::FromWxPath(recent_->GetHistoryFile(i)))
                            : CString();
         profileHost_->WriteProfileString(kRecentSection, key, path);
     }

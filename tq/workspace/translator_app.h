@@ -17,6 +17,7 @@
 #include "tq/workspace/main_frame.h"
 
 class wxFileHistory;
+class wxTimer;
 
 namespace platform {
 class NamedMutex;
@@ -34,6 +35,8 @@ class RequestWindows;
 class ProfileSettingsHost;
 class WorkspaceScripts;
 class SessionEndWatch;
+class ScriptJob;
+class ModalDialogWatch;
 class Transrv;
 class TransrvEngine;
 class TransrvSettingsEngine;
@@ -52,7 +55,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
-    // A start that handed its request to the running tq ends here with status 0.
+    // A start that handed its request to the running tq ends here with status 0; a job
+    // with the job's status.
     int OnRun() override;
     // Exceptions never leave an event handler; one that got here is reported.
     bool OnExceptionInMainLoop() override;
@@ -77,6 +81,10 @@ class CTranslatorApp : public wxApp, public FrameApplication {
 
   private:
     bool StartUp();
+    // A script named on the command line makes this start a job (nobody watches it).
+    void StartJobIfAsked(const std::vector<std::string>& args);
+    // The job's script, its direction switch first; false when start-up is to fail.
+    bool RunJobOrShellCommand();
     bool HandOverToRunningInstance(const std::vector<std::string>& args,
                                    const std::filesystem::path& startFolder);
     void RunEngineLaunchers();
@@ -86,12 +94,15 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     bool FailStartUp();
     // Logout, SIGTERM or SIGHUP: unsaved work goes to the backup file, then tq closes.
     void WatchSessionEnd();
+    // Closes the main window once nothing up the stack holds it (a modal dialog, a
+    // script, an engine call); until then it looks again.
+    void CloseWhenSafe();
     // Serves the document to other programs as TrnsTQ.Document.
     void ServeDocumentAutomation();
     // A tq started for automation ends once no caller holds its document any more,
     // unless there is work in it or the user has taken it over.
     void OnCallersGone();
-    void EndSession();
+    void EndSession(int signal);
 
     // While an engine call waits, windows paint and the busy dialog may offer to give
     // up; for the application's life.
@@ -115,10 +126,17 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<WorkspaceScripts> scripts_;
     std::unique_ptr<wxFileHistory> recent_;
     std::unique_ptr<SessionEndWatch> sessionEnd_;
+    std::unique_ptr<ScriptJob> job_;
+    std::unique_ptr<ModalDialogWatch> modalDialogs_;
+    std::unique_ptr<wxTimer> closeTimer_;
     CMainFrame* frame_ = nullptr;
     int grammarCheckerStarted_ = 0;
     bool exitedEarly_ = false;
     bool handedOver_ = false;
+    bool startingUp_ = false;
+    bool sessionEnding_ = false;
+    // A job that ended before the program's loop: OnRun only answers its status.
+    bool jobEndsWithoutLoop_ = false;
     bool userControl_ = false;
 };
 

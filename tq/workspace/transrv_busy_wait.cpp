@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "tq/core/message_display.h"
+#include "tq/workspace/modal_dialogs.h"
 
 namespace tq {
 
@@ -62,6 +63,7 @@ class EngineBusyDialog : public wxDialog {
 
 void TransrvBusyWaiter::WhileWaiting() {
     if (!wxTheApp) return;
+    ScopedNestedDispatch nested;
     // A call made before the program's loop runs (at start-up) still paints.
     wxEventLoopGuarantor loop;
     // Painting and timers; input and queued commands stay queued for later.

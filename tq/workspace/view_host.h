@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "tq/workspace/caller_window.h"
 
 namespace tq {
 
@@ -45,7 +46,7 @@ class ViewHost {
     // A private window message to the view itself, handled after the current one.
     virtual void PostViewMessage(uint32_t /*message*/, int32_t /*wparam*/, int32_t /*lparam*/) {}
     // A window message to the window of another program (the caller named by FH).
-    virtual void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam,
+    virtual void PostCallerMessage(const CallerWindow& caller, uint32_t message, int32_t wparam,
                                    int32_t lparam) = 0;
 
     // Enables and disables the commands of every bar at once.

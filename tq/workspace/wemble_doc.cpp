@@ -13,6 +13,7 @@
 #include "tq/core/sjis_text.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/file_names.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
@@ -31,6 +32,13 @@ CString TakeScriptToRun() {
     CString name = script;
     script.Empty();
     return name;
+}
+
+// Runs the requested script; a job learns how it ended.
+int16_t RunRequestedScript(ScriptView* view, const char* infile, const char* outfile) {
+    const int16_t result = RunScript(TakeScriptToRun(), view, infile, outfile, nullptr, 1);
+    if (ScriptJob* job = ScriptJob::Answering()) job->ScriptEnded(result);
+    return result;
 }
 
 }  // namespace
@@ -88,8 +96,8 @@ bool CWembleDoc::OnNewDocument() {
     auto& script = state.requests.scriptToRun;
     if (!script.IsEmpty() && g_pScriptManager && view_) {
         if (RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
-            int16_t result = RunScript(TakeScriptToRun(), view_->scriptView(), state.requests.requestFile,
-                                       state.requests.requestOutput, nullptr, 1);
+            int16_t result =
+                RunRequestedScript(view_->scriptView(), state.requests.requestFile, state.requests.requestOutput);
             if (result < 0) return false;
         }
     }
@@ -241,13 +249,13 @@ bool CWembleDoc::RunInputScript(const CString& fileToRead, int32_t* result) {
     if (type != kScriptTypeInput && type != kScriptTypeBoth) return false;
     state.requestedFileKind = 0;
     state.lastOpenKind = 0;
-    *result = RunScript(TakeScriptToRun(), view_->scriptView(), fileToRead, nullptr, nullptr, 1);
+    *result = RunRequestedScript(view_->scriptView(), fileToRead, nullptr);
     return true;
 }
 
 void CWembleDoc::RunScriptAfterImport(const CString& fileToRead) {
     if (TheWorkspace().requests.scriptToRun.IsEmpty() || !g_pScriptManager) return;
-    RunScript(TakeScriptToRun(), view_->scriptView(), fileToRead, nullptr, nullptr, 1);
+    RunRequestedScript(view_->scriptView(), fileToRead, nullptr);
 }
 
 int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CString& /*givenPath*/) {
@@ -298,10 +306,24 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
     CWembleView* view = document.view();
     if (!view || !view->pane()) return false;
     if (!document.SaveModified()) return false;
+    const CString translationPath = ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR");
+    // Work a session ended without saving waits in its backup: the user decides which to open.
+    const CString left = document.FindLeftBackup(path);
+    if (!left.IsEmpty() && AskYesNoText(SjisText("%s には、保存されずに終わった作業のバックアップがあります。\n%s\n"
+                                                  "バックアップを開きますか？"),
+                                         FileNameOf(path), left)) {
+        TheWorkspace().requestedFileKind = kFileTarnel;
+        if (!document.OnOpenDocument(left)) return false;
+        // The work belongs to the file: a save writes its translation file, not the backup.
+        document.SetPathName(translationPath, false);
+        document.SetModifiedFlag(true);
+        if (document.backupEnabled()) document.StartBackup(translationPath);
+        return true;
+    }
     if (!document.OnOpenDocument(path)) return false;
     document.SetPathName(path, true);
     if (TheWorkspace().lastOpenKind != kFilePat) document.SetModifiedFlag(false);
-    document.SetPathName(ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR"), false);
+    document.SetPathName(translationPath, false);
     return true;
 }
 

@@ -80,14 +80,21 @@ class CWembleDoc {
 
     // --- backups ---
     void MakeBackupName(const CString& path, CString* name) const;
+    // The n-th backup name of `path` (1: "$name.ext", 2: "$name2.ext", ...).
+    CString BackupCandidate(const CString& path, int n) const;
     int StartBackup(const CString& name);
     bool WriteBackup(const CString& path, bool deletePrevious);
     bool WriteBackupFile(const CString& path);
     void BackupNow();
     // The end of the session: a modified document goes to its backup file (the current
     // one, else the name a backup of its file would get), whatever the backup setting,
-    // and that file is kept when the document goes. False when nothing was written.
-    bool WriteSessionEndBackup();
+    // and that file is kept when the document goes. False when nothing was written;
+    // else *written (when given) names the file.
+    bool WriteSessionEndBackup(CString* written = nullptr);
+    // The backup an earlier session left for `path` (its "$" names in the direction's
+    // extension, beside it) with work newer than the file and its translation file;
+    // empty when there is none. The document's own current backup does not count.
+    CString FindLeftBackup(const CString& path) const;
 
     // --- automation (TrnsTQ.Document; wemble_doc_automation.cpp) ---
     void SetAutomationWindows(AutomationWindows* windows) { windows_ = windows; }
@@ -148,6 +155,7 @@ class CWembleDoc {
     bool forgetNameOnFailure_ = false;  // the open under way has emptied the view
     bool backupBusy_ = false;
     CString currentBackupPath_;
+    CString sessionEndBackup_;  // the file of the session's end, once written
     bool backupEnabled_ = false;
     int backupIntervalMs_ = 0;
 

@@ -3,8 +3,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/message_ui.h"
+#include "platform/native_path.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
@@ -27,6 +29,8 @@ const char* DirectionExtension() {
 }
 
 constexpr int kMaxPathBytes = 260;
+// "$name.ext", "$name2.ext", ... "$name9999.ext".
+constexpr int kBackupCandidates = 9999;
 
 }  // namespace
 
@@ -147,33 +151,64 @@ bool CWembleDoc::OnSaveDocument(const CString& path) {
 
 // ---- backups ------------------------------------------------------------------------
 
-void CWembleDoc::MakeBackupName(const CString& path, CString* name) const {
+CString CWembleDoc::BackupCandidate(const CString& path, int n) const {
     const CString folder = FolderOf(path);
-    CString base = BaseNameOf(path);
+    const CString base = BaseNameOf(path);
     const char* extension = DirectionExtension();
-    for (int n = 1; n <= 9999; ++n) {
-        CString number;
-        if (n > 1) number.Format("%d", n);
-        CString candidate = folder + "$" + base + number + extension;
-        if (candidate.GetLength() > kMaxPathBytes) {
-            // Shorten the file name part, never between the bytes of one character.
-            int excess = candidate.GetLength() - kMaxPathBytes;
-            int keep = std::max(0, base.GetLength() - excess);
-            int cut = 0;
-            for (int i = 0; i < keep;) {
-                int width = IsSjisLeadByte(static_cast<unsigned char>(base[i])) && i + 1 < base.GetLength() ? 2 : 1;
-                if (i + width > keep) break;
-                i += width;
-                cut = i;
-            }
-            candidate = folder + "$" + base.Left(cut) + number + extension;
+    CString number;
+    if (n > 1) number.Format("%d", n);
+    CString candidate = folder + "$" + base + number + extension;
+    if (candidate.GetLength() > kMaxPathBytes) {
+        // Shorten the file name part, never between the bytes of one character.
+        int excess = candidate.GetLength() - kMaxPathBytes;
+        int keep = std::max(0, base.GetLength() - excess);
+        int cut = 0;
+        for (int i = 0; i < keep;) {
+            int width = IsSjisLeadByte(static_cast<unsigned char>(base[i])) && i + 1 < base.GetLength() ? 2 : 1;
+            if (i + width > keep) break;
+            i += width;
+            cut = i;
         }
+        candidate = folder + "$" + base.Left(cut) + number + extension;
+    }
+    return candidate;
+}
+
+void CWembleDoc::MakeBackupName(const CString& path, CString* name) const {
+    for (int n = 1; n <= kBackupCandidates; ++n) {
+        CString candidate = BackupCandidate(path, n);
         if (!FileExists(candidate)) {
             *name = candidate;
             return;
         }
     }
-    *name = TheSettings().workFolder + "backup" + extension;
+    *name = TheSettings().workFolder + "backup" + DirectionExtension();
+}
+
+CString CWembleDoc::FindLeftBackup(const CString& path) const {
+    std::error_code error;
+    auto modified = [&](const CString& file) {
+        return std::filesystem::last_write_time(platform::SjisToNativePath(file.str()), error);
+    };
+    auto newest = modified(path);
+    if (error) return CString();
+    const CString translation = ReplaceExtension(path, DirectionExtension());
+    if (translation != path && FileExists(translation)) {
+        auto saved = modified(translation);
+        if (!error && saved > newest) newest = saved;
+    }
+    // Backup names are taken from the first free one on: those left lie before a gap.
+    CString found;
+    for (int n = 1; n <= kBackupCandidates; ++n) {
+        const CString candidate = BackupCandidate(path, n);
+        if (!FileExists(candidate)) break;
+        if (candidate == currentBackupPath_) continue;
+        auto written = modified(candidate);
+        if (error || written <= newest) continue;
+        newest = written;
+        found = candidate;
+    }
+    return found;
 }
 
 int CWembleDoc::StartBackup(const CString& name) {
@@ -215,15 +250,18 @@ void CWembleDoc::BackupNow() {
     if (backupEnabled_ && !currentBackupPath_.IsEmpty()) WriteBackup(currentBackupPath_, false);
 }
 
-bool CWembleDoc::WriteSessionEndBackup() {
+bool CWembleDoc::WriteSessionEndBackup(CString* written) {
     if (!modified_ || !view_ || !view_->pane()) return false;
-    CString backup = currentBackupPath_;
+    // Written again (the session's end waited for a script), it is the same file.
+    CString backup = sessionEndBackup_.IsEmpty() ? currentBackupPath_ : sessionEndBackup_;
     if (backup.IsEmpty()) {
         const CString file =
             pathName_.IsEmpty() ? TheSettings().workFolder + title_ + DirectionExtension() : pathName_;
         MakeBackupName(file, &backup);
     }
     if (view_->pane()->WriteBilingualFile(backup, 1, -1) < 0) return false;
+    if (written) *written = backup;
+    sessionEndBackup_ = backup;
     // The user finds the work here after the session: the document's end leaves it.
     currentBackupPath_.Empty();
     return true;

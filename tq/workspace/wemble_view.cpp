@@ -46,8 +46,8 @@ int CWembleView::OnCreate() {
     if (!run_.jeEngine() || !run_.ejEngine()) ShowMessageId(kMsgNoEngineClient);
     englishCheckBusy_ = 0;
     const auto& requests = TheWorkspace().requests;
-    if (requests.callerWindow != 0)
-        host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, 0);
+    if (requests.callerWindow)
+        host_.PostCallerMessage(requests.callerWindow, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
     // The quote prefixes of pasted text (SYSTEM/RefCut, RefStr) are read by the
     // document's clipboard exchange at every paste.
     run_.OnCreate();
@@ -69,8 +69,7 @@ void CWembleView::OnDestroy() {
         }
     }
     const auto& requests = TheWorkspace().requests;
-    if (requests.callerWindow != 0)
-        host_.PostCallerMessage(requests.callerWindow, kMsgNoticeEnded, 1, 0);
+    if (requests.callerWindow) host_.PostCallerMessage(requests.callerWindow, kMsgNoticeEnded, 1, 0);
 }
 
 bool CWembleView::IsIdle() const {
@@ -128,8 +127,7 @@ void CWembleView::FinishOutsideRequest(int type) {
     } else if (pane_ && type == 1 && state.partialResultCount >= 0) {
         pane_->CopyAllToClipboard(state.partialResultCount);
     }
-    const int32_t caller = requests.callerWindow;
-    if (caller != 0) host_.PostCallerMessage(caller, kMsgNoticeEnded, 0, 0);
+    if (requests.callerWindow) host_.PostCallerMessage(requests.callerWindow, kMsgNoticeEnded, 0, 0);
     ResetDocument();
     if (document_) document_->SetModifiedFlag(false);
 }
@@ -137,6 +135,11 @@ void CWembleView::FinishOutsideRequest(int type) {
 void CWembleView::OnRequestOpenAndTranslate() {
     auto& state = TheWorkspace();
     ReadTaskBarBlock(&state.requests.requestFile, &state.requests.requestOutput);
+    // The caller hears which view serves it: once for the request, once for its open.
+    if (const CallerWindow& caller = state.requests.callerWindow) {
+        host_.PostCallerMessage(caller, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
+        host_.PostCallerMessage(caller, kMsgNoticeStarted, 1, host_.ViewWindowHandle());
+    }
     const CString input = state.requests.requestFile;
     if (!input.IsEmpty()) {
         SettingsHost* app = TheSettings().Application();
@@ -280,7 +283,8 @@ std::unique_ptr<RunCommandQueue> CWembleView::CreateRunQueue(std::function<void(
 
 void CWembleView::StepFinished(int32_t sentence, int32_t count) {
     const auto& requests = TheWorkspace().requests;
-    if (requests.browser) host_.PostCallerMessage(requests.callerWindow, kMsgTaskbarProgress, sentence, count);
+    if (requests.browser && requests.callerWindow)
+        host_.PostCallerMessage(requests.callerWindow, kMsgTaskbarProgress, sentence, count);
 }
 
 void CWembleView::MarkUnmodified() {

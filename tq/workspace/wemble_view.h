@@ -125,7 +125,7 @@ class CWembleView : private TranslationTarget {
     void OnApplySharedMode();
     // 0 with the clipboard's text (at most 1,023 bytes), -1 when it does not open.
     int GetClipboardText(CString* out);
-    const char* copyDataPath() const { return copyDataPath_; }
+    const char* copyDataPath() const { return copyDataPath_.GetString(); }
     // The file-translation program: command 33027's state, and the marker it keeps.
     bool OnUpdateTranslateFiles();
     bool FindTranslateFilesWindow();
@@ -194,7 +194,7 @@ class CWembleView : private TranslationTarget {
     std::unique_ptr<ViewWordCommands> words_;
     RequestWindows* requestWindows_ = nullptr;
     // The path of the last copy-data request, kept until its posted open is handled.
-    char copyDataPath_[261] = {};
+    CString copyDataPath_;
 };
 
 }  // namespace tq

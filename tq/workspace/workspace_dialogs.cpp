@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/message_ui.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
@@ -35,12 +36,6 @@ wxString Ui(const CString& sjis) {
 
 wxString Ui(const char* utf8) {
     return wxString::FromUTF8(utf8);
-}
-
-CString Sjis(const wxString& text) {
-    std::string out;
-    if (platform::TryUtf8ToSjis(text.utf8_string(), out)) return CString(out);
-    return CString(platform::Utf8ToSjis(text.utf8_string()));
 }
 
 // ---- progress ----------------------------------------------------------------------
@@ -122,8 +117,10 @@ int RunAlternativeInterpretationDialog(wxWindow* parent, const std::vector<CStri
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(&dialog, wxID_OK, Ui("採用")), 0, wxALL, 4);
     buttons->Add(new wxButton(&dialog, wxID_CANCEL, Ui("ｷｬﾝｾﾙ")), 0, wxALL, 4);
+    buttons->Add(new wxButton(&dialog, wxID_HELP, Ui("ﾍﾙﾌﾟ(&H)")), 0, wxALL, 4);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
     dialog.SetSizerAndFit(sizer);
+    platform::BindHelpPage(dialog, "dlg_alternative.htm", wxID_HELP);
     const int count = static_cast<int>(texts.size());
     auto showPosition = [&] {
         position->SetLabel(wxString::Format("%d / %d", list->GetSelection() + 1, count));
@@ -205,7 +202,7 @@ class PurposeHook : public wxFileDialogCustomizeHook {
             edrName_ = customizer.AddTextCtrl("EDR");
             jdr_->SetValue(model_.jdrBox != 0);
             edr_->SetValue(model_.edrBox != 0);
-            edrName_->SetValue(Ui(model_.edrName));
+            edrName_->SetValue(platform::ToWxPath(model_.edrName.str()));
         }
     }
     void TransferDataFromCustomControls() override {
@@ -213,7 +210,7 @@ class PurposeHook : public wxFileDialogCustomizeHook {
         if (model_.IsBothFilesSave()) {
             model_.OnJdrBoxClicked(jdr_->GetValue());
             model_.OnEdrBoxClicked(edr_->GetValue());
-            model_.edrName = Sjis(edrName_->GetValue());
+            model_.edrName = platform::FromWxPath(edrName_->GetValue());
         }
     }
 
@@ -252,7 +249,8 @@ bool RunFileDialogEx(wxWindow* parent, DlgFileEx& model) {
             if (folder.IsEmpty()) folder = name.Left(slash);
             name = name.Mid(slash + 1);
         }
-        wxFileDialog dialog(parent, Ui(model.title), Ui(folder), Ui(name), Wildcard(model), style);
+        wxFileDialog dialog(parent, Ui(model.title), platform::ToWxPath(folder.str()), platform::ToWxPath(name.str()),
+                            Wildcard(model), style);
         int entries = static_cast<int>(model.FilterEntries().size());
         if (model.filterIndex >= 1 && model.filterIndex <= entries)
             dialog.SetFilterIndex(model.filterIndex - 1);
@@ -266,13 +264,13 @@ bool RunFileDialogEx(wxWindow* parent, DlgFileEx& model) {
         wxString path = dialog.GetPath();
         if (!model.defaultExtension.IsEmpty() && !model.openDialog && !path.AfterLast('/').Contains('.'))
             path += "." + Ui(model.defaultExtension);
-        model.chosenPath = Sjis(path);
+        model.chosenPath = platform::FromWxPath(path);
         if (model.IsBothFilesSave()) {
             // The chooser's own name field is the JDR name; an EDR name the user left
             // as proposed follows it, so the pair keeps one base name.
             CString edrTyped = model.edrName;
             bool proposed = edrTyped == model.baseName + ".EDR";
-            model.OnJdrNameChanged(Sjis(path.AfterLast('/')));
+            model.OnJdrNameChanged(platform::FromWxPath(path.AfterLast('/')));
             if (!proposed) model.edrName = edrTyped;
         }
         if (model.OnFileNameOK()) return true;

@@ -22,6 +22,7 @@ inline constexpr int kCmdAppAbout = 57664;
 inline constexpr int kCmdAppExit = 57665;
 inline constexpr int kCmdHelpIndex = 57666;
 inline constexpr int kCmdHelp = 57670;
+inline constexpr int kCmdDefaultHelp = 57671;
 
 inline constexpr int kCmdTranslate = 32773;          // to the last sentence
 inline constexpr int kCmdTranslateStop = 32774;      // Esc
@@ -58,6 +59,10 @@ inline constexpr int kCmdTranslationLockJE = 33018;
 inline constexpr int kCmdMailNoRecipient = 33025;
 inline constexpr int kCmdReplyMail = 33026;
 inline constexpr int kCmdScript = 32867;
+// The tools menu's thesaurus and reference-dictionary window, which had no menu command.
+inline constexpr int kCmdThesaurus = 34100;
+inline constexpr int kCmdThesaurusButton = 32930;  // the toolbar's thesaurus button
+inline constexpr int kCmdReferenceWindow = 34101;
 
 // Private window messages (WM_USER + n) between tq and other programs.
 inline constexpr uint32_t kMsgTaskbarTranslateFile = 1034;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/cstring.h"
+#include "tq/workspace/caller_window.h"
 
 namespace tq {
 
@@ -15,7 +16,7 @@ struct CommandLineRequests {
     int fileKind = 0;         // a FILE_ switch; 0 none
     CString requestFile;      // FI
     CString requestOutput;    // FO
-    int32_t callerWindow = 0; // FH, a window handle written in decimal; 0 none
+    CallerWindow callerWindow; // FH; none when not given
     CString scriptToRun;      // S=
     int direction = -1;       // EJ 0, JE 1; -1 none
     int browser = 0;

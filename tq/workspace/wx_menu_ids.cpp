@@ -1,21 +1,25 @@
 #include "tq/workspace/wx_menu_ids.h"
 
+#include "tq/workspace/workspace_ids.h"
+
 namespace tq {
 
 namespace {
 constexpr int kHighIds = 0x8000;
 // Ids a menu or tool carries below 0x8000 come from this band: the workspace's
-// commands lie in 32768-33279 and 57344-58367.
+// commands lie in 32768-33279 and 57344-58367, and the tools menu's thesaurus and
+// reference window have two of their own past them.
 bool IsCarried(int id) {
-    return (id >= 0 && id < 0x200) || (id >= 57344 - kHighIds && id < 58368 - kHighIds);
+    return (id >= 0 && id < 0x200) || (id >= 57344 - kHighIds && id < 58368 - kHighIds) ||
+           (id >= kCmdThesaurus - kHighIds && id <= kCmdReferenceWindow - kHighIds);
 }
 }  // namespace
 
-int MenuItemId(int designId) {
-    return designId >= kHighIds ? designId - kHighIds : designId;
+int MenuItemId(int command) {
+    return command >= kHighIds ? command - kHighIds : command;
 }
 
-int DesignCommandId(int id) {
+int CommandOfMenuId(int id) {
     return IsCarried(id) ? id + kHighIds : id;
 }
 

@@ -7,8 +7,8 @@
 
 namespace tq {
 
-int MenuItemId(int designId);
+int MenuItemId(int command);
 // tq's command of an id that came from a menu, a tool or a posted command.
-int DesignCommandId(int id);
+int CommandOfMenuId(int id);
 
 }  // namespace tq

@@ -5,12 +5,15 @@
 #include <wx/utils.h>
 
 #include "tq/core/app_settings.h"
+#include "tq/workspace/modal_dialogs.h"
+#include "tq/workspace/script_job.h"
 #include "tq/workspace/translation_engine.h"
 #include "tq/workspace/wemble_view.h"
 
 namespace tq {
 
 void WaitForWindowMessage(int milliseconds) {
+    ScopedNestedDispatch nested;
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
         loop->DispatchTimeout(milliseconds);
@@ -36,6 +39,13 @@ void WxScriptWorkspace::PumpWaitingMessage() {
 
 void WxScriptWorkspace::Beep() {
     wxBell();
+}
+
+bool WxScriptWorkspace::ReportScriptError(int kind, const std::string& name, int code, int line) {
+    ScriptJob* job = ScriptJob::Answering();
+    if (!job) return false;
+    job->ReportScriptError(kind, name, code, line);
+    return true;
 }
 
 void WxScriptWorkspace::CloseScriptProgress() {

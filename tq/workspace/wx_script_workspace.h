@@ -20,6 +20,8 @@ class WxScriptWorkspace : public ScriptWorkspace {
     void PumpWaitingMessage() override;
     void Beep() override;
     void CloseScriptProgress() override;
+    // A job's script errors go to standard error, not into boxes nobody closes.
+    bool ReportScriptError(int kind, const std::string& name, int code, int line) override;
     // What ends the processing window of a script (none: nothing to end).
     void SetProgressCloser(std::function<void()> closer) { closeProgress_ = std::move(closer); }
 

@@ -66,7 +66,8 @@ CString ChooseFileByKind(SaveFileChooser& chooser, unsigned bits, int kind,
 }
 
 int CheckSaveFileName(const std::string& path) {
-    int fd = open(platform::SjisToNativePath(path).c_str(), O_WRONLY | O_CLOEXEC);
+    // Never waits: a FIFO without a reader would hold the dialog (and the window) forever.
+    int fd = open(platform::SjisToNativePath(path).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         close(fd);
         return 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engines/grammar/tests/gcs_fixture.h"
 
@@ -233,6 +234,68 @@ TEST_F(GcsTest, CasualLevelLeavesSentenceBoundariesAlone) {
     GcsLibrary library(3);
     ASSERT_EQ(library.Start(), GINIT_OK);
     for (const Reported& r : library.Check("Because the dog barked.")) EXPECT_NE(r.type, 6);
+}
+
+
+// What one check leaves the caller: its answer, the bytes consumed, the findings and
+// the whole word table.
+struct CheckOutcome {
+    int32_t result = 0;
+    int32_t consumed = 0;
+    std::vector<std::tuple<int, int, std::string>> findings;
+    std::vector<std::string> words;
+};
+
+CheckOutcome CheckOnce(GcsLibrary& library, const std::string& text, int mode) {
+    CheckOutcome outcome;
+    outcome.result = library.f.GCS(text.c_str(), static_cast<int32_t>(text.size() + 1), mode, 0,
+                                   &outcome.consumed, library.user.get());
+    for (int i = 0; i < kGcsMaxErrors && library.user->errors[i]; ++i) {
+        const GcsError& e = *library.user->errors[i];
+        outcome.findings.emplace_back(e.ruleType, e.ruleNumber, text.substr(e.spanStart, e.spanLength));
+    }
+    for (const GcsWord& w : library.user->words) {
+        outcome.words.push_back(std::to_string(w.start) + "+" + std::to_string(w.length) + ":" +
+                                std::string(w.text, strnlen(w.text, kGcsWordText)) + "/" +
+                                std::to_string(w.partOfSpeech[0]) + "," +
+                                std::to_string(w.partOfSpeech[1]) + "," +
+                                std::to_string(w.partOfSpeech[2]));
+    }
+    return outcome;
+}
+
+// A session keeps its tokens and clears only the word entries the last sentence wrote;
+// sentences checked one after another, longest first, must come out as each alone.
+TEST_F(GcsTest, SentencesCheckedInTurnMatchEachCheckedAlone) {
+    const std::vector<std::string> sentences = {
+        "The translators in Tokyo, Osaka and Kyoto recieve forty-two manuals, three "
+        "hundred e-mails and a lot of faxes from our customers every single week of the year.",
+        "Mr. O'Neil's well-known e-mail to Prof. M\xC3\xBCller arrived at 10am on Frday.",
+        "DR. SMITH ISN'T HERE; ETC. aren't we?",
+        "Is it 3-D or 2nd-rate?  Yes!",
+        "Caf\xC3\xA9 owners' x-ray rooms don't ope.",
+        "I.",
+        "   \t  ",
+    };
+    GcsLibrary inTurn;
+    ASSERT_EQ(inTurn.Start(), GINIT_OK);
+    for (const std::string& sentence : sentences) {
+        GcsLibrary alone;
+        ASSERT_EQ(alone.Start(), GINIT_OK);
+        for (int mode : {GCS_MODE_SPELLING, GCS_MODE_GRAMMAR}) {
+            CheckOutcome expected = CheckOnce(alone, sentence, mode);
+            CheckOutcome actual = CheckOnce(inTurn, sentence, mode);
+            EXPECT_EQ(actual.result, expected.result) << sentence;
+            EXPECT_EQ(actual.consumed, expected.consumed) << sentence;
+            EXPECT_EQ(actual.findings, expected.findings) << sentence;
+            EXPECT_EQ(actual.words, expected.words) << sentence;
+        }
+    }
+    // The misspellings are still found after the table and the tokens were reused.
+    CheckOutcome last = CheckOnce(inTurn, sentences[1], GCS_MODE_SPELLING);
+    ASSERT_EQ(last.findings.size(), 1u);
+    EXPECT_EQ(std::get<2>(last.findings[0]), "Frday");
+    EXPECT_EQ(last.words[0].substr(0, 6), "0+2:Mr");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/testing/temp_dir.h"
 #include "tq/core/engine_servers.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "tq/core/testing/private_settings.h"
 
@@ -245,6 +246,43 @@ TEST_F(UnregisteredHostTest, BarSaysWhatIsMissingAndOffersOnlyWhatItCanDo) {
     ASSERT_TRUE(ServePageUntil("bar", Page("<p>This is a pen.</p>")));
     ASSERT_EQ(Seen("set-body").size(), 1u);
     EXPECT_NE(Seen("set-body")[0]["html"].get<std::string>().find("ペン"), std::string::npos);
+}
+
+// The host program's own registration, as the install script runs it: afterwards the bar
+// finds the client library and asks only for the engines; unregistering takes the
+// add-in's keys back out.
+TEST_F(UnregisteredHostTest, RegisterSwitchLeavesWhatTheBarNeeds) {
+    const std::string program = (tq_testing::BinaryDir() / "bin/ieoltrex-host").string();
+    auto run = [&](const char* option) {
+        platform::SpawnResult started = platform::SpawnProcess({program, option});
+        EXPECT_TRUE(started.ok()) << started.error;
+        platform::WaitResult end = platform::WaitProcess(started.pid, std::chrono::seconds(30));
+        return end.status == platform::WaitStatus::Exited ? end.code : -1;
+    };
+    ASSERT_EQ(run("--register"), 0);
+    auto& hive = platform::Registry::Default();
+    const std::string clsid = "CLSID\\{36FFE651-5910-4AE4-B25D-29F17EC00BA9}";
+    const std::string server = hive.QueryString(RegRoot::ClassesRoot, clsid + "\\InprocServer32", "").value_or("");
+    std::error_code noFile;
+    EXPECT_TRUE(std::filesystem::equivalent(server, program, noFile)) << server;
+    EXPECT_EQ(hive.QueryString(RegRoot::ClassesRoot, "IEOltrex.IEOBand\\CurVer", "").value_or(""),
+              "IEOltrex.IEOBand.1");
+    EXPECT_TRUE(hive.KeyExists(RegRoot::LocalMachine, "Software\\Orvanta\\Parlink2\\Wemble"));
+
+    host_->Send({{"type", "bar"}});
+    std::optional<json> bar = host_->ReceiveUntil("bar");
+    ASSERT_TRUE(bar) << "the host ended";
+    EXPECT_EQ((*bar)["notice"], Text(20033)) << "the client library was not found";
+    tq_testing::PrivateSettings::RegisterEngineServers();
+    host_->Send({{"type", "bar"}});
+    bar = ServePageUntil("bar", Page(""));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ((*bar)["notice"], "");
+    EXPECT_EQ(ButtonState(*bar, 10001), "enabled");
+
+    ASSERT_EQ(run("--unregister"), 0);
+    EXPECT_FALSE(hive.KeyExists(RegRoot::ClassesRoot, clsid));
+    EXPECT_FALSE(hive.KeyExists(RegRoot::ClassesRoot, "IEOltrex.IEOBand"));
 }
 
 // Until the user chooses an engine, the bar offers the one for the page's language.

@@ -135,3 +135,54 @@ TEST_F(DialogsTest, CloseRequestEndsTheDialogEvenBeforeItShows) {
 
 }  // namespace
 }  // namespace ieoltrex
+
+namespace ieoltrex {
+namespace {
+
+// The desktop's opener stands in for the browser: it notes the page it was handed.
+class HelpPageTest : public DialogsTest {
+  protected:
+    HelpPageTest()
+        : path_("PATH", (bin_.path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""))) {
+        std::ofstream(bin_ / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (bin_ / "opened.part").string()
+                                         << "\" && mv \"" << (bin_ / "opened.part").string() << "\" \""
+                                         << opened().string() << "\"\n";
+        std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    std::filesystem::path opened() const { return bin_ / "opened"; }
+    static void ClickHelp(CIEOConfigDlg& dialog) {
+        wxCommandEvent click(wxEVT_BUTTON, IDC_HELP);
+        click.SetEventObject(dialog.FindWindow(IDC_HELP));
+        dialog.FindWindow(IDC_HELP)->GetEventHandler()->ProcessEvent(click);
+    }
+
+    tq_testing::TempDir bin_;
+    tq_testing::ScopedEnv path_;
+};
+
+TEST_F(HelpPageTest, HelpButtonOpensTheAddinsPageInTheBrowser) {
+    tq_testing::ScopedEnv strings("IEOLTREX_STRINGS", ieoltrex_testing::StringsFolder().string());
+    CIEOConfigDlg dialog(nullptr, {});
+    auto* help = Control<wxButton>(dialog, IDC_HELP);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetLabel(), wxString::FromUTF8("ヘルプ"));
+    dialog.Show();
+    Screenshot(dialog, "ieoltrex-settings-help");
+    ClickHelp(dialog);
+    ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return std::filesystem::exists(opened()); }));
+    EXPECT_EQ(tq_testing::ReadFileBytes(opened()),
+              (ieoltrex_testing::StringsFolder() / "IEAddinJa.html").string());
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(HelpPageTest, AMissingPageIsReportedAndNothingOpens) {
+    tq_testing::TempDir empty;
+    tq_testing::ScopedEnv strings("IEOLTREX_STRINGS", empty.path().string());
+    CIEOConfigDlg dialog(nullptr, {});
+    ClickHelp(dialog);
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(opened()));
+}
+
+}  // namespace
+}  // namespace ieoltrex

@@ -3,6 +3,7 @@
 // write-through, each registration one synced change.
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,6 +159,54 @@ void BM_LookUpCompiledDictionary(benchmark::State& state) {
     state.counters["found"] = found / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LookUpCompiledDictionary)->Unit(benchmark::kMillisecond);
+
+// The reference for both look-ups: the same 100,000 keys as a SQLite table's primary key,
+// looked up through one prepared statement. Arg 0: the user dictionary's English words
+// (every other one a plural, as above); 1: the compiled dictionary's Japanese headwords.
+void BM_LookUpSqlitePrimaryKey(benchmark::State& state) {
+    const bool kanji = state.range(0) == 1;
+    auto key = [&](int i) { return kanji ? Kanji(i) : (i % 2 ? Word(i) + "s" : Word(i)); };
+    const std::string path = (Folder() / (kanji ? "lookup-ja.sqlite" : "lookup-en.sqlite")).string();
+    std::filesystem::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        state.SkipWithError("sqlite3_open failed");
+        return;
+    }
+    sqlite3_exec(db, "CREATE TABLE e(k TEXT PRIMARY KEY, v BLOB) WITHOUT ROWID; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO e VALUES(?, ?)", -1, &insert, nullptr);
+    const std::string record(40, 'r');
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string k = key(i);
+        sqlite3_bind_text(insert, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT v FROM e WHERE k = ?", -1, &select, nullptr);
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kEntries; ++i) {
+            const std::string k = key(i);
+            sqlite3_bind_text(select, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+            if (sqlite3_step(select) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(sqlite3_column_blob(select, 0));
+                ++found;
+            }
+            sqlite3_reset(select);
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    state.counters["lookups"] = benchmark::Counter(static_cast<double>(kEntries) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["found"] = found / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LookUpSqlitePrimaryKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Opening the 100,000-entry dictionaries as the engines do: every page and record is
 // checked against the files' headers and sizes before the dictionary is used.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/automation/testing/private_bus.h"
 #include "platform/codepage.h"
@@ -86,5 +87,54 @@ void BM_RegisterJapaneseWords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RegisterJapaneseWords)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// The reference of both: the engine's bare RegisterEntry over the bus, storing the bytes
+// the commands stored for a first word under a new headword each time. Arg 0: English,
+// 1: Japanese, as above.
+void BM_RegisterEntryBare(benchmark::State& state) {
+    Engines& e = TheEngines();
+    const bool english = state.range(0) == 0;
+    tq::DicRegModel model;
+    model.direction = english ? 0 : 1;
+    tq::DicRegCommands commands(model, e.ej.get(), e.je.get());
+    const std::string prefix = english ? std::string("bare") : platform::Utf8ToSjis("素");
+    const std::string seed = prefix + "seed";
+    model.headword = seed;
+    commands.LookUp();
+    if (english) {
+        model.content = seed + " (n) :" + platform::Utf8ToSjis("訳語");
+    } else {
+        model.posCode = tq::attr::kN;
+        model.subCode = 0;
+        model.translation = "word";
+        model.patternLine = "+";
+        model.translationLine = "= word/N";
+    }
+    if (commands.RegisterTranslation(1) != 1) state.SkipWithError("not registered");
+    commands.CommitPending();
+    // The engine that holds the seed is the one the commands write to.
+    std::vector<uint8_t> entry(1 << 16);
+    tq::Transrv* engine = nullptr;
+    for (tq::Transrv* candidate : {e.ej.get(), e.je.get()}) {
+        int32_t length = static_cast<int32_t>(entry.size());
+        if (candidate->GetEntry(seed.c_str(), &length, entry.data()) >= 0 && length > 0) {
+            entry.resize(static_cast<size_t>(length));
+            engine = candidate;
+            break;
+        }
+    }
+    if (!engine) {
+        state.SkipWithError("the seed word is in neither engine");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        const std::string word = prefix + std::to_string(n++);
+        int32_t status = 0;
+        if (engine->RegisterEntry(word.c_str(), entry.data(), static_cast<int32_t>(entry.size()), &status) < 0)
+            state.SkipWithError("RegisterEntry failed");
+    }
+}
+BENCHMARK(BM_RegisterEntryBare)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/recording_message_ui.h"
+#include "tq/core/builtin_messages.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/tests/entry_test_support.h"
+#include "tq/dictionary_ui/dic_reg_pages.h"
 
 namespace tq {
 namespace {
@@ -130,6 +133,233 @@ TEST(DicRegFormTest, HeadwordLimitsByDirection) {
                           {1, fifty, true},          {1, fifty + "a", false},
                           {1, std::string(50, 'a'), true}, {1, std::string(51, 'a'), false}};
     for (const Case& c : cases) EXPECT_EQ(HeadwordFits(c.direction, c.headword), c.fits) << c.headword.size();
+}
+
+// The edits keep the bytes their fields allow (never half a character) and say so: the
+// headword 100, the translation 100 or 240 by direction, the forms 4 more.
+TEST(DicRegFormTest, TextsAreCutAtTheLimitsOfTheirEditsWithAMessage) {
+    struct Case {
+        int direction;
+        std::string headword;
+        std::string translation;
+        size_t headwordKept, translationKept;
+        std::vector<const char*> messages;  // UTF-8
+    };
+    const std::string kanji = S("語");
+    const Case cases[] = {
+        {0, std::string(100, 'a'), std::string(100, 'x'), 100, 100, {}},
+        {0, std::string(101, 'a'), std::string(100, 'x'), 100, 100,
+         {"全角50文字(半角100文字)を超える文字は切り捨てられます。"}},
+        {0, std::string(99, 'a') + kanji, std::string(99, 'x') + kanji, 99, 99,
+         {"全角50文字(半角100文字)を超える文字は切り捨てられます。",
+          "全角50文字(半角100文字)を超える文字は切り捨てられます。"}},
+        {1, "a", std::string(240, 'x'), 1, 240, {}},
+        {1, "a", std::string(241, 'x'), 1, 240, {"半角240文字(全角120文字)を超える文字は切り捨てられます。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headword.size());
+        tq_testing::ScopedRecordingMessageUi messages;
+        SelectBuiltinMessageVariant(c.direction);
+        DicRegModel model;
+        model.direction = c.direction;
+        model.headword = c.headword;
+        model.translation = c.translation;
+        EXPECT_EQ(CheckTextLengths(model), c.messages.empty());
+        EXPECT_EQ(model.headword.size(), c.headwordKept);
+        EXPECT_EQ(model.translation.size(), c.translationKept);
+        ASSERT_EQ(messages->boxes.size(), c.messages.size());
+        for (size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(U(messages->boxes[i].text), c.messages[i]);
+    }
+    const struct {
+        int direction;
+        size_t typed, kept;
+        const char* message;
+    } forms[] = {{0, 104, 104, nullptr},
+                 {0, 105, 104, "全角52文字(半角104文字)を超える文字は切り捨てられます。"},
+                 {1, 244, 244, nullptr},
+                 {1, 245, 244, "半角244文字(全角122文字)を超える文字は切り捨てられます。"}};
+    for (const auto& f : forms) {
+        tq_testing::ScopedRecordingMessageUi messages;
+        SelectBuiltinMessageVariant(f.direction);
+        DicRegModel model;
+        model.direction = f.direction;
+        model.inflections[3].text = std::string(f.typed, 'x');
+        EXPECT_EQ(CheckInflectionLength(model, 3), f.message == nullptr) << f.typed;
+        EXPECT_EQ(model.inflections[3].text.size(), f.kept);
+        ASSERT_EQ(messages->boxes.size(), f.message ? 1u : 0u);
+        if (f.message) EXPECT_EQ(U(messages->boxes[0].text), f.message);
+    }
+    SelectBuiltinMessageVariant(0);
+}
+
+TEST(DicRegFormTest, LinesWithCodesTheFormsNeverWriteAreRecognised) {
+    const struct {
+        const char* line;
+        bool fixed;
+    } cases[] = {
+        {"tabled(v,*):棚上げした", false},
+        {"go(v,9900,went,gone):行く (K)", false},
+        {"a\\:b(n):形", false},
+        {"and(conj):そして", true},
+        {"in(prep):の中に::[ON]{の}", true},
+        {"meter(unit):メートル", true},
+        {"good(a):良い:N", true},
+        {"eat(v):食べる:P:", true},
+        {"run(v):走る::[ON]{を}", true},
+        {"apple(n):[label]りんご", true},
+        {"apple(n):り\\[ん\\]ご", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HasFixedEntryCodes(S(c.line)), c.fixed) << c.line;
+}
+
+// The caret stands in the headword part up to the first unescaped "(" (direction 0),
+// inside the protected headword line (direction 1); the caret counts characters.
+TEST(DicRegFormTest, TheCaretIsInTheHeadwordPartBeforeItsParenthesis) {
+    const struct {
+        int direction;
+        const char* content;
+        long caret;
+        size_t protectedBytes;
+        bool inHeadword;
+    } cases[] = {
+        {0, "run(v,*):走る", 0, 0, true},       {0, "run(v,*):走る", 3, 0, true},
+        {0, "run(v,*):走る", 4, 0, false},      {0, "run(v,*):走る", 11, 0, false},
+        {0, "a\\(b(n):形", 4, 0, true},         {0, "a\\(b(n):形", 5, 0, false},
+        {0, "走る(v):run", 2, 0, true},         {0, "走る(v):run", 3, 0, false},
+        {0, "", 0, 0, false},                    {0, "no parenthesis", 3, 0, false},
+        {1, "*食べる/V/UL/ +1", 2, 8, true},    {1, "*食べる/V/UL/ +1", 5, 8, false},
+        {1, "+1/が\n=1 eat/V/", 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaretInHeadwordPart(c.direction, S(c.content), c.caret, c.protectedBytes), c.inHeadword)
+            << c.content << " at " << c.caret;
+}
+
+// A registered translation's conjugation suffix stays while the translation the line
+// gave is the one in the field and its line is selected.
+TEST(DicRegFormTest, TheTranslationMarkerGoesWithItsTranslation) {
+    const struct {
+        const char* translation;
+        int selIndex;
+        bool kept;
+    } cases[] = {{"走る", 1, true}, {"走った", 1, false}, {"走る", -1, false}, {"走る", 0, false}};
+    for (const auto& c : cases) {
+        DicRegModel model;
+        model.shownTranslation = S("走る");
+        model.translationMarker = " (R)";
+        model.translation = S(c.translation);
+        model.selIndex = c.selIndex;
+        ForgetStaleMarker(model);
+        EXPECT_EQ(model.translationMarker, c.kept ? " (R)" : "") << c.translation << " " << c.selIndex;
+    }
+}
+
+// The simple form writes the forms the user typed into the inflection edits: unchanged
+// ones as the regular forms, changed ones as flags with the forms, an emptied plural
+// as none.
+TEST(DicRegFormTest, SimpleEntriesCarryTheFormsTypedIntoTheEdits) {
+    struct Case {
+        int pos;
+        const char* headword;
+        std::vector<std::pair<size_t, const char*>> typed;
+        const char* content;
+    };
+    const Case cases[] = {
+        {2, "zorp", {}, "zorp(v,*):訳"},
+        {2, "zorp", {{0, "zarp"}}, "zorp(v,9000,zarp):訳"},
+        {2, "zorp", {{0, "zarp"}, {1, "zurp"}}, "zorp(v,9900,zarp,zurp):訳"},
+        {2, "go", {{2, "goez"}}, "go(v,9990,went,gone,goez):訳"},
+        {1, "apple", {}, "apple(n,*):訳"},
+        {1, "apple", {{0, ""}}, "apple(n):訳"},
+        {1, "apple", {{0, "apple:s"}}, "apple(n,9,apple\\:s):訳"},
+        {3, "tall", {{1, "tallst"}}, "tall(a,09,tallst):訳"},
+        {4, "fast", {{0, "faster"}}, "fast(adv,*):訳"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        DicRegModel model;
+        model.headword = model.lookedUp = c.headword;
+        model.translation = S("訳");
+        model.currentPos = c.pos;
+        DicRegPages pages(model);
+        pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
+        pages.SetUp();
+        pages.ShowPosPage();
+        for (const auto& [index, text] : c.typed) {
+            model.inflections[index].text = text;
+            model.inflections[index].modified = true;
+        }
+        ASSERT_TRUE(BuildSimpleEntry(model, &pages.InflectionsOf(c.pos)));
+        EXPECT_EQ(U(model.content), c.content);
+    }
+}
+
+// The content is checked before a register or replace: half-width katakana in an English
+// headword's line, a Japanese headword's lines that do not make an entry, hand-written
+// lines too long for the dictionary.
+TEST(DicRegFormTest, TheContentIsCheckedBeforeItIsRegistered) {
+    struct Case {
+        int direction;
+        bool editMode;
+        const char* content;  // direction 1: pattern line, "|", translation line
+        const char* headwordLine;
+        int answer;
+        const char* message;  // UTF-8, null for none
+    };
+    const std::string longTranslation = "=1 " + std::string(250, 'x') + "/V/";
+    const Case cases[] = {
+        {0, false, "run(v,*):走る", "", 1, nullptr},
+        {0, true, "run(v,*):ﾊｼﾙ", "", 0, "“辞書ソース”内に半角カナが使われています\n半角カナは使用できません。"},
+        {1, false, "+1/が|=1 run/V/", "*走る/V/R5/", 1, nullptr},
+        {1, false, "1/が|=1 run/V/", "*走る/V/R5/", 0, "登録内容の記述が正しくありません。"},
+        {1, false, "+1/が|run", "*走る/V/R5/", 0, "登録内容の記述が正しくありません。"},
+        {1, false, "+|=runs/N/PL/", "*走り/N/", 1, "可算情報が複数扱いの場合、複数形はソースに反映されません。"},
+        {1, true, "+1/が|LONG", "", 0, "登録する文字列が長すぎます。"},
+        {1, false, "+1/が|LONG", "", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        tq_testing::ScopedRecordingMessageUi messages;
+        DicRegModel model;
+        model.direction = c.direction;
+        model.editMode = c.editMode;
+        const std::string content = S(c.content);
+        if (c.direction == 0) {
+            model.content = content;
+        } else {
+            model.patternLine = content.substr(0, content.find('|'));
+            model.translationLine = content.substr(content.find('|') + 1);
+            if (model.translationLine == "LONG") model.translationLine = longTranslation;
+        }
+        DicRegCommands commands(model, nullptr, nullptr);
+        EXPECT_EQ(commands.ValidateContent(S(c.headwordLine)), c.answer);
+        ASSERT_EQ(messages->boxes.size(), c.message ? 1u : 0u);
+        if (c.message) EXPECT_EQ(U(messages->boxes[0].text), c.message);
+    }
+    SelectBuiltinMessageVariant(0);
+}
+
+// A form typed in Japanese is put back before anything is registered.
+TEST(DicRegFormTest, AFormInJapaneseIsPutBackAndNothingRegistered) {
+    tq_testing::ScopedRecordingMessageUi messages;
+    DicRegModel model;
+    model.headword = model.lookedUp = model.current = "zorp";
+    model.translation = S("訳");
+    model.currentPos = 2;
+    DicRegPages pages(model);
+    pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
+    pages.SetUp();
+    pages.ShowPosPage();
+    ASSERT_TRUE(BuildSimpleEntry(model, &pages.InflectionsOf(2)));
+    model.inflections[0].text = S("ゾルプした");
+    model.inflections[0].modified = true;
+    DicRegCommands commands(model, nullptr, nullptr);
+    commands.SetInflections(&pages);
+    EXPECT_EQ(commands.RegisterTranslation(1), -1);
+    EXPECT_EQ(model.inflections[0].text, "zorped");
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(U(messages->boxes[0].text), "変化形に不正な文字が使用されています。");
+    EXPECT_FALSE(model.listChanged);
 }
 
 }  // namespace

@@ -126,6 +126,79 @@ TEST(DicRegPagesTest, EnglishEntriesWriteTheIrregularFormsOfTheirWord) {
     EXPECT_EQ(U(model.content), "go(v,0090,g\\,oes):訳");
 }
 
+// A registered verb's, adjective's or adverb's conjugation suffix leaves the translation
+// field and comes back after it in the line; a noun's translation keeps what it holds.
+TEST(DicRegPagesTest, ARegisteredTranslationKeepsItsConjugationSuffix) {
+    DicRegModel model;
+    model.headword = "run";
+    DicRegPages pages(model);
+    pages.SetUp();
+    const struct {
+        int pos;
+        const char* line;
+        const char* translation;
+        const char* marker;
+    } cases[] = {
+        {2, "run(v,*):走る (R)", "走る", " (R)"},
+        {2, "run(v,*):走る (R)::[ON]{を}", "走る", " (R)"},
+        {3, "run(a,*):速い (I)", "速い", " (I)"},
+        {4, "run(adv,*):速く (K)", "速く", " (K)"},
+        {2, "run(v,*):走る", "走る", ""},
+        {1, "run(n,*):走り", "走り", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        model.currentPos = c.pos;
+        model.translationMarker.clear();
+        pages.ShowPosPage();
+        model.content = S(c.line);
+        ASSERT_TRUE(pages.LoadEntry());
+        EXPECT_EQ(U(model.translation), c.translation);
+        EXPECT_EQ(pages.TranslationMarker(), c.marker);
+        pages.BuildEntry();
+        EXPECT_EQ(U(model.content), c.line);
+    }
+}
+
+// The four inflection edits belong to the part of speech shown: its labels, its forms,
+// hidden where it has fewer; none for parts of speech without forms.
+TEST(DicRegPagesTest, TheInflectionEditsFollowThePartOfSpeechShown) {
+    DicRegModel model;
+    model.headword = "go";
+    DicRegPages pages(model);
+    pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
+    pages.SetUp();
+    const struct {
+        int pos;
+        std::vector<const char*> labels;
+        std::vector<const char*> forms;
+    } cases[] = {
+        {1, {"複数形"}, {"goes"}},
+        {2, {"過去形", "過去分詞", "三単現", "進行形"}, {"went", "gone", "goes", "going"}},
+        {3, {"比較級", "最上級"}, {"goer", "goest"}},
+        {5, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        model.currentPos = c.pos;
+        pages.ShowPosPage();
+        for (size_t i = 0; i < model.inflections.size(); ++i) {
+            const InflectionEdit& edit = model.inflections[i];
+            EXPECT_EQ(edit.shown, i < c.labels.size()) << i;
+            EXPECT_EQ(U(edit.label), i < c.labels.size() ? c.labels[i] : "") << i;
+            EXPECT_EQ(edit.text, i < c.forms.size() ? c.forms[i] : "") << i;
+            EXPECT_FALSE(edit.modified);
+        }
+    }
+    // A line edited by hand carries its forms: the edits take no input meanwhile.
+    model.currentPos = 2;
+    pages.ShowPosPage();
+    pages.SetEditMode(true);
+    EXPECT_FALSE(model.inflections[0].enabled);
+    pages.SetEditMode(false);
+    EXPECT_TRUE(model.inflections[0].enabled);
+}
+
 // The shown case page of a particle ("が", "を") on the page of the part of speech.
 CCaseFeaturePage* CasePage(CRegPosPage& page, const char* particle) {
     for (RegPanelModel* child : page.Children()) {

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/stattext.h>
 #include <wx/treectrl.h>
 
 #include "lookup_engine_fixture.h"
@@ -270,6 +271,129 @@ TEST_F(DicRegDlgTest, AnIrregularVerbIsRegisteredWithItsFormsThroughTheDetailedP
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     TheSettings().programFolder = programFolder;
+}
+
+std::string Text(wxWindow& dialog, int id) {
+    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue().utf8_string();
+}
+
+// Types as the keyboard does, with the edit focused and its caret at `caret` (-1: the
+// end); `key` goes first when given. Each key reaches the edit's char handlers first; a
+// key they let through edits the text at the caret as the control itself would.
+void TypeKeys(wxTextCtrl& edit, long caret, const std::string& text, int key = 0) {
+    edit.SetFocus();
+    if (caret < 0) edit.SetInsertionPointEnd();
+    else edit.SetInsertionPoint(caret);
+    std::vector<int> keys;
+    if (key) keys.push_back(key);
+    for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
+    for (const int k : keys) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = k;
+        event.m_uniChar = k < WXK_START ? static_cast<wxChar>(k) : WXK_NONE;
+        event.SetId(edit.GetId());
+        event.SetEventObject(&edit);
+        if (edit.GetEventHandler()->ProcessEvent(event)) continue;  // kept by a handler
+        const long at = edit.GetInsertionPoint();
+        if (k == WXK_BACK) {
+            if (at > 0) edit.Remove(at - 1, at);
+        } else if (k == WXK_DELETE) {
+            edit.Remove(at, at + 1);
+        } else {
+            edit.WriteText(wxString(static_cast<wxChar>(k)));
+        }
+    }
+}
+
+// The English word's forms typed over the ones the dialog offers go into the entry,
+// reach the engine's dictionary, and the sentence with the typed form is translated
+// with the entry.
+TEST_F(DicRegDlgTest, FormsTypedIntoTheInflectionFieldsReachTheTranslation) {
+    const CString programFolder = TheSettings().programFolder;
+    TheSettings().programFolder = TQ_INSTALL_ROOT;
+    EXPECT_EQ(Translate(*ej_, "They zarp the motion.").find("ゾルプ"), std::string::npos);
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("zorp");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        ASSERT_TRUE(dialog.simpleMode());
+        auto label = [&](size_t i) {
+            return dynamic_cast<wxStaticText*>(shown.FindWindow(CDicRegDlg::kIdInflectionLabels[i]))
+                ->GetLabel()
+                .utf8_string();
+        };
+        auto* past = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdInflections[0]));
+        ASSERT_NE(past, nullptr);
+        // The noun shows its plural alone.
+        EXPECT_EQ(label(0), "複数形");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "zorps");
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdInflections[1])->IsShown());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        const std::vector<std::string> labels{"過去形", "過去分詞", "三単現", "進行形"};
+        const std::vector<std::string> forms{"zorped", "zorped", "zorps", "zorping"};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(label(i), labels[i]);
+            EXPECT_TRUE(shown.FindWindow(CDicRegDlg::kIdInflections[i])->IsShown());
+            EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[i]), forms[i]);
+        }
+        Type(shown, CDicRegDlg::kIdTranslation, "ゾルプする");
+        past->Clear();
+        TypeKeys(*past, 0, "zarp");
+        EXPECT_EQ(past->GetValue(), "zarp");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "zorp(v,9000,zarp):ゾルプする");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-forms.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("zarp"), std::string::npos);
+        // After the register the fields offer the word's own forms again.
+        dialog.RefreshState();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "zorped");
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        Press(shown, CDicRegDlg::kIdLookUp);
+        EXPECT_NE(Translate(*ej_, "They zarp the motion.").find("ゾルプする"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    TheSettings().programFolder = programFolder;
+}
+
+// The headword part of the content takes no typing: keys there do nothing, keys after
+// its "(" edit the line by hand. A hand-edited line with codes the form never writes is
+// not registered: the content comes back as it was.
+TEST_F(DicRegDlgTest, TheHeadwordPartOfTheContentTakesNoTyping) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        ASSERT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        TypeKeys(*content, 2, "xy");
+        TypeKeys(*content, 6, "", WXK_BACK);
+        TypeKeys(*content, 6, "", WXK_DELETE);
+        TypeKeys(*content, 7, "", WXK_BACK);
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        EXPECT_FALSE(dialog.model().editMode);
+        TypeKeys(*content, 12, "x");
+        EXPECT_EQ(Content(shown), "tabled(v,*):x棚上げした");
+        EXPECT_TRUE(dialog.model().editMode);
+        // A slot group pasted behind the translation.
+        content->AppendText("::[ON]");
+        EXPECT_EQ(Content(shown), "tabled(v,*):x棚上げした::[ON]");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-hand-edit.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        ASSERT_FALSE(messages_->boxes.empty());
+        EXPECT_EQ(Utf8(messages_->boxes.back().text), "選択された登録は変更できません\n");
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_FALSE(dialog.model().listChanged);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
 }
 
 // The shown window of that id inside `parent` (several case pages share their ids).

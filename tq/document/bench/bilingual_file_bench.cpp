@@ -3,7 +3,13 @@
 // and an analysis record per sentence.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "platform/testing/recording_message_ui.h"
@@ -74,5 +80,52 @@ void BM_ReadBilingualFile(benchmark::State& state) {
         benchmark::Counter(kSentences, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadBilingualFile)->Unit(benchmark::kMillisecond);
+
+// The references for both: the same file's bytes read the way `cat` reads them (128 KiB
+// blocks), and written and synced the way `dd conv=fsync` does.
+void BM_CatBilingualFileBytes(benchmark::State& state) {
+    tq_testing::ScopedRecordingMessageUi messages;
+    FullDocument source(true, 1);
+    const std::string path = (source.dir.path() / "bench.JDR").string();
+    tq::BilingualFile(&source.doc, &source.palette, nullptr, nullptr)
+        .WriteBilingualFile(path, 1, -1);
+    // bench/run.sh times `cat` and `dd` as whole processes on a copy of these bytes.
+    if (const char* keep = std::getenv("TQ_BENCH_KEEP_JDR"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    std::vector<char> block(128 << 10);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        size_t total = 0;
+        for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) total += static_cast<size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_CatBilingualFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_DdSyncBilingualFileBytes(benchmark::State& state) {
+    tq_testing::ScopedRecordingMessageUi messages;
+    FullDocument source(true, 1);
+    const std::string path = (source.dir.path() / "bench.JDR").string();
+    tq::BilingualFile(&source.doc, &source.palette, nullptr, nullptr)
+        .WriteBilingualFile(path, 1, -1);
+    std::vector<char> bytes(std::filesystem::file_size(path));
+    const int in = ::open(path.c_str(), O_RDONLY);
+    const bool whole = ::read(in, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(in);
+    if (!whole) state.SkipWithError("short read");
+    const std::string copy = (source.dir.path() / "copy.JDR").string();
+    for (auto _ : state) {
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, std::min<size_t>(bytes.size() - at, 512 << 10));
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_DdSyncBilingualFileBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tq_fuzz::WriteFile(dir + "in.txt", text);
     g_polls = 0;
     tq::SetPatternFilterCancelCallback(&Budget);
+    // A loop that doubles its line would take the run's memory to the full limit.
+    tq::SetPatternSpaceLimit(size_t{1} << 20);
     tq::RunPatternFilter((dir + "script.sed").c_str(), (dir + "in.txt").c_str(), (dir + "out.txt").c_str(),
                          (dir + "listing.txt").c_str(), nullptr);
     return 0;

@@ -896,49 +896,69 @@ int RegExecute(RegProgram* program, const char* text) {
     }
 }
 
+namespace {
+
+// Expands the replacement for the last match, handing each byte to `put`; throws
+// RegFailure for a damaged match.
+template <class Put>
+void Expand(const RegProgram* program, const char* replacement, Put put) {
+    const char* src = replacement;
+    while (char c = *src++) {
+        int no;
+        if (c == '&') {
+            no = 0;
+        } else if (c == '\\' && *src >= '0' && *src <= '9') {
+            no = *src++ - '0';
+        } else {
+            no = -1;
+        }
+        if (no < 0) {
+            if (c == '\\' && (*src == '\\' || *src == '&')) c = *src++;
+            put(c);
+            continue;
+        }
+        const char* from = program->startp[no];
+        const char* to = program->endp[no];
+        if (from == nullptr || to == nullptr || to < from) continue;
+        for (const char* p = from; p < to; ++p) {
+            if (*p == '\0') Fail("damaged match string");
+            put(*p);
+        }
+    }
+}
+
+}  // namespace
+
 int RegSubstitute(const RegProgram* program, const char* replacement, char* destination,
                   size_t destinationSize) {
+    if (destination != nullptr && destinationSize > 0) destination[0] = '\0';
+    size_t out = 0;
     try {
         if (program == nullptr || replacement == nullptr || destination == nullptr ||
             destinationSize == 0) {
             Fail("NULL parm to regsub");
         }
-        size_t out = 0;
-        auto put = [&](char c) {
+        Expand(program, replacement, [&](char c) {
             if (out + 1 >= destinationSize) {
                 destination[out] = '\0';
                 Fail("regsub destination too small");
             }
             destination[out++] = c;
-        };
-        const char* src = replacement;
-        while (char c = *src++) {
-            int no;
-            if (c == '&') {
-                no = 0;
-            } else if (c == '\\' && *src >= '0' && *src <= '9') {
-                no = *src++ - '0';
-            } else {
-                no = -1;
-            }
-            if (no < 0) {
-                if (c == '\\' && (*src == '\\' || *src == '&')) c = *src++;
-                put(c);
-                continue;
-            }
-            const char* from = program->startp[no];
-            const char* to = program->endp[no];
-            if (from == nullptr || to == nullptr || to < from) continue;
-            for (const char* p = from; p < to; ++p) {
-                if (*p == '\0') {
-                    destination[out] = '\0';
-                    Fail("damaged match string");
-                }
-                put(*p);
-            }
-        }
+        });
         destination[out] = '\0';
         return static_cast<int>(out);
+    } catch (const RegFailure&) {
+        if (destination != nullptr && destinationSize > 0) destination[out] = '\0';
+        return -1;
+    }
+}
+
+int RegSubstituteAppend(const RegProgram* program, const char* replacement, std::string* out) {
+    try {
+        if (program == nullptr || replacement == nullptr || out == nullptr)
+            Fail("NULL parm to regsub");
+        Expand(program, replacement, [&](char c) { out->push_back(c); });
+        return 0;
     } catch (const RegFailure&) {
         return -1;
     }

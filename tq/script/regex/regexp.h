@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tq {
 
@@ -73,6 +74,10 @@ void RegSetPollHook(RegPollHook hook);
 // destination of at least one byte then holds what fitted).
 int RegSubstitute(const RegProgram* program, const char* replacement, char* destination,
                   size_t destinationSize);
+
+// The same expansion appended to *out, however long it is. 0, or -1 with the error text
+// set (null argument, damaged match); *out may then hold part of it.
+int RegSubstituteAppend(const RegProgram* program, const char* replacement, std::string* out);
 
 // Text of the last error of this thread ("" when none yet).
 const char* RegLastError();

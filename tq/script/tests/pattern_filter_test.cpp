@@ -166,23 +166,86 @@ TEST_F(PatternFilterTest, ScrambledScript) {
     EXPECT_EQ(Output(), "X示\n");
 }
 
-TEST_F(PatternFilterTest, SubstitutionLongerThanItsBufferIsRefused) {
-    const std::string line(60000, 'a');
-    ASSERT_EQ(Filter("s/.*/&&/\ns/^a/b/\n", line + "\n"), 0);
-    EXPECT_EQ(Output(), "b" + line.substr(1) + "\n");
-    EXPECT_EQ(GetPatternError(), "substitution too long");
+// Lines of any length are filtered whole: a line is never cut into two, and a
+// substitution never stops partway or is left undone for the size of a buffer.
+struct WholeLineCase {
+    const char* name;
+    std::string script;
+    std::string input;
+    std::string output;
+};
+
+class PatternWholeLineTest : public PatternFilterTest, public ::testing::WithParamInterface<WholeLineCase> {};
+
+TEST_P(PatternWholeLineTest, FiltersTheLineWhole) {
+    const WholeLineCase& c = GetParam();
+    ASSERT_EQ(FilterBytes(c.script, c.input), 0) << GetPatternError();
+    const std::string out = ReadBytes(Path("out.txt"));
+    EXPECT_EQ(out.size(), c.output.size());
+    EXPECT_TRUE(out == c.output);
 }
 
-TEST_F(PatternFilterTest, SubstitutionThatOverflowsThePatternSpaceIsRefused) {
-    const std::string line = std::string(101000, 'x') + "b";
-    ASSERT_EQ(Filter("s/b/" + std::string(2000, 'y') + "/\n", line + "\n"), 0);
-    EXPECT_EQ(Output(), line + "\n");
-    EXPECT_EQ(GetPatternError(), "pattern space overflow");
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PatternWholeLineTest,
+    ::testing::Values(
+        WholeLineCase{"NoMatchKeepsALongLine", "s/zzz/y/\n", std::string(200000, 'x') + "\n",
+                      std::string(200000, 'x') + "\n"},
+        WholeLineCase{"GlobalGrowsPastTheOldLimit", "s/a/bb/g\n", std::string(60000, 'a') + "\n",
+                      std::string(120000, 'b') + "\n"},
+        WholeLineCase{"GlobalDoubles", "s/a/aa/g\n", std::string(100000, 'a') + "\n",
+                      std::string(200000, 'a') + "\n"},
+        WholeLineCase{"ExpansionLongerThanTheOldBuffer", "s/.*/&&/\ns/^a/b/\n", std::string(60000, 'a') + "\n",
+                      "b" + std::string(119999, 'a') + "\n"},
+        WholeLineCase{"ExpansionAtTheEndOfALongLine", "s/b/" + std::string(2000, 'y') + "/\n",
+                      std::string(101000, 'x') + "b\n", std::string(101000, 'x') + std::string(2000, 'y') + "\n"},
+        WholeLineCase{"AnchorsSeeTheWholeLine", "s/^./<&/\ns/.$/&>/\n", std::string(300000, 'x') + "\nend\n",
+                      "<" + std::string(300000, 'x') + ">\n<end>\n"},
+        WholeLineCase{"LastLineWithoutLineBreak", "$s/x$/E/\n", "a\n" + std::string(150000, 'x'),
+                      "a\n" + std::string(149999, 'x') + "E\n"},
+        WholeLineCase{"CrLfEndsALongLine", "s/x$/E/\n", std::string(70000, 'x') + "\r\n",
+                      std::string(69999, 'x') + "E\n"},
+        WholeLineCase{"AppendNextJoinsLongLines", "N\ns/\\n/+/\n", std::string(90000, 'a') + "\n" +
+                      std::string(90000, 'b') + "\n", std::string(90000, 'a') + "+" + std::string(90000, 'b') + "\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// Past the space limit the run fails, naming the input line; nothing is written.
+struct LimitCase {
+    const char* name;
+    std::string script;
+    std::string input;
+    int line;
+};
+
+class PatternSpaceLimitTest : public PatternFilterTest, public ::testing::WithParamInterface<LimitCase> {
+  protected:
+    PatternSpaceLimitTest() { SetPatternSpaceLimit(1000); }
+    ~PatternSpaceLimitTest() override { SetPatternSpaceLimit(kPatternSpaceLimit); }
+};
+
+TEST_P(PatternSpaceLimitTest, FailsNamingTheLine) {
+    const LimitCase& c = GetParam();
+    EXPECT_EQ(Filter(c.script, c.input), kPatternLineTooLong);
+    EXPECT_EQ(GetPatternFailedInputLine(), c.line);
+    EXPECT_EQ(GetPatternError(), "input line " + std::to_string(c.line) + " passes the limit of 1000 bytes");
+    EXPECT_FALSE(HasOutput());
 }
 
-TEST_F(PatternFilterTest, GlobalSubstitutionStopsAtTheLineLimit) {
-    ASSERT_EQ(Filter("s/a/aa/g\n", std::string(100000, 'a') + "\n"), 0);
-    EXPECT_EQ(Output(), std::string(102399, 'a') + "\n");
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PatternSpaceLimitTest,
+    ::testing::Values(
+        LimitCase{"ReadLine", "p\n", "a\nb\n" + std::string(1001, 'x') + "\nc\n", 3},
+        LimitCase{"LongestLineThenLonger", "p\n", std::string(1000, 'x') + "\n" + std::string(5000, 'y'), 2},
+        LimitCase{"Substitution", "s/x/xx/g\n", "ok\n" + std::string(600, 'x') + "\n", 2},
+        LimitCase{"AppendNext", ":a\nN\nb a\n", std::string(400, 'x') + "\n" + std::string(400, 'x') + "\n" +
+                  std::string(400, 'x') + "\n", 3},
+        LimitCase{"DoublingLoop", ":a\ns/x*/&&/\nb a\n", "x\n", 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PatternFilterTest, LongestLineUnderTheLimitIsFiltered) {
+    SetPatternSpaceLimit(1000);
+    EXPECT_EQ(Filter("s/x/y/g\n", std::string(1000, 'x') + "\n"), 0);
+    EXPECT_EQ(Output(), std::string(1000, 'y') + "\n");
+    SetPatternSpaceLimit(kPatternSpaceLimit);
 }
 
 TEST_F(PatternFilterTest, AppendNextGrowsThePatternSpace) {
@@ -190,11 +253,6 @@ TEST_F(PatternFilterTest, AppendNextGrowsThePatternSpace) {
     for (int i = 0; i < 3000; ++i) input += std::string(99, 'a' + i % 26) + "\n";
     ASSERT_EQ(Filter(":a\nN\nb a\n", input), 0);
     EXPECT_EQ(Output(), input);
-}
-
-TEST_F(PatternFilterTest, LongLinesArriveInPieces) {
-    ASSERT_EQ(Filter("s/^/</\ns/^./>/\n", std::string(102500, 'x') + "\n"), 0);
-    EXPECT_EQ(Output(), ">" + std::string(102398, 'x') + "\n>" + std::string(100, 'x') + "\n");
 }
 
 TEST_F(PatternFilterTest, ListingOfTheCompiledScript) {

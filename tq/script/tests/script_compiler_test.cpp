@@ -175,19 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NameWithUnderscore", "$_=1"},
         RefusedCase{"TextAfterLiteral", "$a=\"x\"y"},
         RefusedCase{"EmptyOperand", "$a=+1"},
-        RefusedCase{"ControlByte", "$a=\x01"},
-        RefusedCase{"TooManyTokens", "$a=1" + [] {
-                        std::string s;
-                        for (int i = 0; i < 128; ++i) s += "+1";
-                        return s;
-                    }()}),
+        RefusedCase{"ControlByte", "$a=\x01"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CompileStatementTest, LongestNameAndMostTokensAreAccepted) {
     Compile("$" + std::string(32, 'a') + "=1");
+    // The longest line holds 511 tokens: none is refused for the count.
     std::string s = "$a=1";
-    for (int i = 0; i < 127; ++i) s += "+1";  // 129 tokens with the last
-    EXPECT_EQ(Compile(s).substr(0, 6), "$9=$8+");
+    for (int i = 0; i < 510; ++i) s += "+1";
+    ASSERT_EQ(s.size(), 1024u);
+    const std::string compiled = Compile(s);
+    EXPECT_EQ(compiled.substr(0, 6), "$9=$8+");
+    EXPECT_EQ(context.EvaluateStatement(compiled), 511);
 }
 
 TEST_F(CompileStatementTest, EqualTextLiteralsShareOneConstantButLineFeedsDoNot) {
@@ -279,7 +278,7 @@ TEST_F(LoadScriptTest, BreakAfterAnInnerLoopLeavesTheOuterLoop) {
 TEST_F(LoadScriptTest, BreakOutsideALoopDoesNotLoad) {
     EXPECT_EQ(Load("if(1){\n  break\n}\n"), kScriptErrSyntax);
     EXPECT_EQ(context.errorLine, 3);
-    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n2 行目のチェック時にエラーがありました。\n書式が異常です。");
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n3 行目のチェック時にエラーがありました。\n書式が異常です。");
 }
 
 TEST_F(LoadScriptTest, UnclosedBlockFailsAtItsOpener) {
@@ -289,7 +288,7 @@ TEST_F(LoadScriptTest, UnclosedBlockFailsAtItsOpener) {
 
 TEST_F(LoadScriptTest, CloseWithoutBlockFailsWithMinusOne) {
     EXPECT_EQ(Load("}\n"), -1);
-    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n1 行目のチェック時にエラーがありました。\nその他のエラー(-1)がありました。");
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n2 行目のチェック時にエラーがありました。\nその他のエラー(-1)がありました。");
 }
 
 TEST_F(LoadScriptTest, LinesAfterTheEndMarkerAreIgnored) {
@@ -310,18 +309,56 @@ TEST_F(LoadScriptTest, ThousandAndOneStatementsGrowTheTableOnce) {
     EXPECT_EQ(context.StatementCapacity(), 2000);
 }
 
-TEST_F(LoadScriptTest, TextAreaCountsTheCompiledLength) {
-    // Each line reduces to 5 bytes ("1+1+1") but compiles to 14 ("$0=$11+$11+$11") plus
-    // its terminator: the area fills at the compiled length.
+// A script is limited by memory only: statements, their texts, variables, constants and
+// handles grow with it, and lines and jumps past 32,767 keep their numbers.
+TEST_F(LoadScriptTest, HundredThousandLinesLoadAndRun) {
     std::string body;
-    for (int i = 0; i < 2133; ++i) body += "1+1+1\n";
+    for (int i = 0; i < 100000; ++i) {
+        const std::string n = std::to_string(i);
+        body += "$v" + n + "=\"t" + n + "\"." + n + "\n";
+    }
+    for (int i = 0; i < 40; ++i) body += "open(&h" + std::to_string(i) + ", \"\")\n";
+    // A loop whose body is longer than a 16-bit jump.
+    body += "$n=0\nwhile($n<2){\n";
+    for (int i = 0; i < 40000; ++i) body += "$w=$n\n";
+    body += "$n=$n+1\n}\n";
     ASSERT_EQ(Load(body), 0);
-    EXPECT_EQ(context.TextAreaUsed(), 2133 * 15);
-    body += "1+1+1\n";
+    EXPECT_TRUE(messages->boxes.empty()) << Box(0);
+    const int statements = 100000 + 40 + 2 + 40000 + 2;
+    ASSERT_EQ(context.Statements().size(), static_cast<size_t>(statements));
+    EXPECT_EQ(context.Statements()[100001].line, 100003);
+    EXPECT_EQ(ExecuteScript(context), statements);
+    auto var = [&](const std::string& name) { return context.Variable(context.FindVariable(name))->GetText(); };
+    EXPECT_EQ(var("v0"), "t00");
+    EXPECT_EQ(var("v99999"), "t9999999999");
+    EXPECT_EQ(var("n"), "2");
+    EXPECT_NE(context.Handle(context.FindHandle("h39")), nullptr);
+}
+
+TEST_F(LoadScriptTest, ErrorPastLine32767NamesItsLine) {
+    std::string body;
+    for (int i = 0; i < 40000; ++i) body += "$a=" + std::to_string(i) + "\n";
+    body += "$b=(\n";
+    EXPECT_EQ(Load(body), kScriptErrSyntax);
+    EXPECT_EQ(context.errorLine, 40002);
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n40002 行目のチェック時にエラーがありました。\n書式が異常です。");
+}
+
+// The one limit left, the length of a line, is named in the message; the line is refused
+// at its own number, not loaded in pieces.
+TEST_F(LoadScriptTest, LineOver1024BytesIsRefusedAtItsLineWithTheLimit) {
+    const std::string longest = "$a=\"" + std::string(1019, 'x') + "\"";
+    ASSERT_EQ(longest.size(), 1024u);
+    ASSERT_EQ(Load("$b=1\n" + longest + "\n$c=2\n"), 0);
+    EXPECT_EQ(context.Statements().size(), 3u);
+    EXPECT_EQ(context.Statements()[2].line, 4);
+
     ScriptContext again;
-    WriteScript("t.usc", body);
-    EXPECT_EQ(LoadScript(again, "t.usc", &view, "", "", ""), kScriptErrNoMemory);
-    EXPECT_EQ(again.errorLine, 2135);
+    WriteScript("t.usc", "$b=1\n" + longest + "x\n$c=2\n");
+    EXPECT_EQ(LoadScript(again, "t.usc", &view, "", "", ""), kScriptErrLineTooLong);
+    EXPECT_EQ(again.errorLine, 3);
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n3 行目のチェック時にエラーがありました。\n"
+                      "１行の文字数が多すぎます。（1,024バイトまで）");
 }
 
 TEST_F(LoadScriptTest, HeaderThatIsNotAScriptHeaderShowsItsBox) {

@@ -158,9 +158,12 @@ TEST_F(DispatchTest, InputsAreFetchedInArgumentOrder) {
 }
 
 TEST_F(DispatchTest, SlotNumbersBeyondTheTablesAreRefused) {
-    EXPECT_EQ(context.EvaluateStatement("$0=alert($511)"), 1);
-    EXPECT_EQ(context.EvaluateStatement("$0=alert($512)"), kScriptErrSyntax);
-    EXPECT_EQ(context.EvaluateStatement("$0=close(&32)"), kScriptErrSyntax);
+    const int last = context.FindVariable("last");
+    const int handle = context.FindHandle("h");
+    EXPECT_EQ(context.EvaluateStatement("$0=alert($" + std::to_string(last) + ")"), 1);
+    EXPECT_EQ(context.EvaluateStatement("$0=alert($" + std::to_string(last + 1) + ")"), kScriptErrSyntax);
+    EXPECT_EQ(context.EvaluateStatement("$0=close(&" + std::to_string(handle + 1) + ")"), kScriptErrSyntax);
+    EXPECT_EQ(context.EvaluateStatement("$0=alert($99999999999)"), kScriptErrSyntax);
     EXPECT_EQ(context.EvaluateStatement("$0=alert($x1)"), kScriptErrSyntax);
     EXPECT_EQ(view.calls.size(), 1u);
 }

@@ -139,6 +139,22 @@ TEST_F(EndToEndTest, UlsedNamesTheLineOfARunawayExpression) {
     EXPECT_FALSE(std::filesystem::exists(w + "o.txt"));
 }
 
+// An input line the filter cannot hold whole fails ulsed, naming the input's line and
+// the limit, rather than reaching the output cut.
+TEST_F(EndToEndTest, UlsedNamesAnInputLinePastTheLimit) {
+    SetPatternSpaceLimit(100);
+    const std::string w = Work();
+    WriteBytes(w + "in.txt", "a\nb\n" + std::string(101, 'x') + "\n");
+    WriteBytes(w + "s.sed", "s/a/b/\n");
+    WriteScript("u.usc", "$a=ulsed(\"" + w + "s.sed\", \"" + w + "in.txt\", \"" + w + "o.txt\")\nalert($a)\n");
+    EXPECT_EQ(Run("u.usc"), 2);
+    SetPatternSpaceLimit(kPatternSpaceLimit);
+    EXPECT_EQ(Args(0)[0], "0");
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(Box(0), "エラー： \"" + w + "in.txt\" の 3 行目が長すぎます（100 バイトまで）");
+    EXPECT_FALSE(std::filesystem::exists(w + "o.txt"));
+}
+
 TEST_F(EndToEndTest, UlsedNeedsItsFilesAndReportsAStop) {
     WriteBytes(Work() + "in.txt", "a\n");
     WriteBytes(Work() + "s.sed", "s/a/b/\n");

@@ -100,7 +100,7 @@ TEST_F(ExecutionTest, AppendStopsBeforeADoubleByteCharacterThatDoesNotFit) {
     EXPECT_EQ(Var("after").GetInt(), 1);
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0),
-              "UlmaScript警告 (t.usc)\n1 行目の変数操作時に警告がありました。\n"
+              "UlmaScript警告 (t.usc)\n2 行目の変数操作時に警告がありました。\n"
               "変数の最大文字数を超えました。\nオーバーした分は捨てられます。\n処理を中断しますか？");
 }
 
@@ -155,7 +155,7 @@ TEST_F(ExecutionTest, ReadingFromAWriterWarnsOrBeepsWhenQuiet) {
     EXPECT_EQ(LoadAndRun(body), 4);
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0),
-              "UlmaScript警告 (t.usc)\n2 行目の入出力操作時に警告がありました。\n"
+              "UlmaScript警告 (t.usc)\n3 行目の入出力操作時に警告がありました。\n"
               "ファイルオープン時のモードに合わない入出力操作をしました。\n処理を中断しますか？");
     EXPECT_EQ(workspace.beeps, 1);
 }
@@ -200,10 +200,37 @@ TEST_F(ExecutionTest, FifoOrFolderNamedByAScriptIsRefusedAtOnce) {
 TEST_F(ExecutionTest, EofOfAHandleNeverOpenedStopsTheScript) {
     EXPECT_EQ(LoadAndRun("$a=1\neof(&h)\n$b=2\n"), 1);
     EXPECT_EQ(Var("b").GetText(), "");
-    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n2 行目の実行時にエラーがありました。\n"
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (t.usc)\n3 行目の実行時にエラーがありました。\n"
                       "ファイルがオープンされていません。\n処理を中断します。");
     EXPECT_EQ(platform::SjisToUtf8(messages->statusTexts.back()), "UlmaScript(t.usc)の実行は中断されました。");
 }
+
+// Every box names the line as the file numbers it, the header being line 1, so that the
+// user finds it in an editor; blank and comment lines count too.
+struct LineCase {
+    const char* name;
+    std::string body;
+    std::string expected;  // the line part of the box
+};
+
+class ErrorLineTest : public ExecutionTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ErrorLineTest, BoxNamesTheFileLine) {
+    messages->ScriptAnswers({Answer::No});
+    LoadAndRun(GetParam().body);
+    ASSERT_FALSE(messages->boxes.empty());
+    EXPECT_NE(Box(0).find(GetParam().expected), std::string::npos) << Box(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ErrorLineTest,
+    ::testing::Values(
+        LineCase{"LoadError", "$a=1\n$b=(\n", "\n3 行目のチェック時"},
+        LineCase{"LoadErrorAfterBlankAndComment", "$a=1\n\n# note\n\n$b=$a-1\n", "\n6 行目のチェック時"},
+        LineCase{"UnmatchedBlock", "$a=1\nif(1){\n$a=2\n", "\n3 行目のチェック時"},
+        LineCase{"RunError", "$a=1\n\n; note\neof(&h)\n", "\n5 行目の実行時"},
+        LineCase{"Warning", "$a=1\n$b=&h\n", "\n3 行目の入出力操作時"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(ExecutionTest, EndlessLoopStopsOnTheStopKeyAndYes) {
     workspace.stopKeyAt = 1000;
@@ -275,7 +302,7 @@ TEST_F(ExecutionTest, NestingDeeperThanTheLimitStopsTheInnermostScript) {
     ASSERT_EQ(view.calls.size(), 2u);
     EXPECT_EQ(view.calls[0].args[0], "b");
     EXPECT_EQ(view.calls[1].args[0], "a");
-    EXPECT_EQ(Box(0), "UlmaScriptエラー (c.usc)\n1 行目の実行時にエラーがありました。\n"
+    EXPECT_EQ(Box(0), "UlmaScriptエラー (c.usc)\n2 行目の実行時にエラーがありました。\n"
                       "呼び出し階層または再帰呼び出しが制限を越えました。\n処理を中断します。");
     EXPECT_EQ(g_ScriptDepth, 0);
 }

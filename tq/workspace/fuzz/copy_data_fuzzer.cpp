@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<uint8_t[]> block(new uint8_t[n]);
     std::memcpy(block.get(), data + 1, n);
     tq::CopyDataRequest request = tq::ParseCopyData(code, block.get(), n);
-    if (request.path.GetLength() > static_cast<int>(tq::kCopyDataPathBytes)) std::abort();
+    // A native byte Shift-JIS cannot write takes two bytes in the path tq holds.
+    if (request.path.GetLength() > 2 * static_cast<int>(tq::kCopyDataPathBytes)) std::abort();
     if (request.action == tq::CopyDataRequest::Action::OpenFile &&
         std::memchr(request.path.str().data(), 0, request.path.str().size()))
         std::abort();

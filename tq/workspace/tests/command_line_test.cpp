@@ -46,12 +46,30 @@ TEST(CommandLine, PathsScriptsAndCallerWindow) {
     auto p = Parse({"/FI\"\"/tmp/a \"b\".txt\"", "/FO/tmp/out.txt", "/FHabc", "/s=pre.usc"});
     EXPECT_EQ(p->requests.requestFile.str(), "/tmp/a \"b\".txt");
     EXPECT_EQ(p->requests.requestOutput.str(), "/tmp/out.txt");
-    EXPECT_EQ(p->requests.callerWindow, 0);
+    EXPECT_FALSE(p->requests.callerWindow);
     EXPECT_EQ(p->requests.scriptToRun.str(), "pre.usc");
-    EXPECT_EQ(Parse({"/FH1234"})->requests.callerWindow, 1234);
     // The letter S alone is no switch of the program.
     auto s = Parse({"/S"});
     EXPECT_TRUE(s->requests.scriptToRun.IsEmpty());
+}
+
+// The caller is named by its bus name, and the window of it the notices are for.
+TEST(CommandLine, CallerWindowIsABusNameWithAnOptionalWindow) {
+    const struct {
+        const char* value;
+        tq::CallerWindow caller;
+    } cases[] = {
+        {"/FH:1.42", {":1.42", 0}},
+        {"/FHorg.example.TaskBar", {"org.example.TaskBar", 0}},
+        {"/FH:1.42,65537", {":1.42", 65537}},
+        {"/FH1234", {}},  // a bare window handle says nothing about whose window it is
+        {"/FHabc", {}},
+        {"/FH", {}},
+        {"/FH:1.42,", {}},
+        {"/FH:1.42,12x", {}},
+        {"/FHorg..x", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parse({c.value})->requests.callerWindow, c.caller) << c.value;
 }
 
 TEST(CommandLine, PrintSwitchPIsTheProgramsFlag) {
@@ -152,6 +170,9 @@ TEST(StartupRequests, FirstMatchingRowOfTheStartTable) {
         {"clip", with([](auto& r) { r.clip = 1; r.dictionary = 1; }), true, kCmdTranslate},
         {"translate", with([](auto& r) { r.translate = 1; }), true, kCmdTranslate},
         {"lookup", with([](auto& r) { r.dictionary = 1; }), true, kCmdReturnToCaller},
+        // The shown program opens the reference window as the task-bar program's does.
+        {"reference", with([](auto& r) { r.reference = 1; r.direction = 0; }), false, 1036},
+        {"browser reference", with([](auto& r) { r.browser = r.reference = 1; }), false, 1036},
         {"file", with([](auto& r) { r.fileKind = 6; r.requestFile = "a"; r.direction = 0; }), false,
          static_cast<int>(kMsgInstanceRequest)},
         {"direction", with([](auto& r) { r.direction = 0; }), false,

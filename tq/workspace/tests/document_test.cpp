@@ -290,6 +290,54 @@ TEST_F(DocumentTest, BackupBesideTheOpenedFileAndANewOneAfterSaveAs) {
     EXPECT_FALSE(Exists("$g.EDR"));
 }
 
+// Work a session ended without saving waits in "$x.EDR": opening x.txt again says so
+// and offers it; the file saved after the backup asks nothing.
+TEST_F(DocumentTest, BackupLeftByTheSessionEndIsOfferedWhenItsFileOpens) {
+    namespace fs = std::filesystem;
+    Open(0);
+    const std::string path = Write("x.txt", "The saved text.\n");
+    ASSERT_TRUE(view.OpenFileOfKind(path.c_str(), 0));
+    Add("The unsaved sentence.");
+    document.SetModifiedFlag(true);
+    CString backup;
+    ASSERT_TRUE(document.WriteSessionEndBackup(&backup));
+    ASSERT_EQ(backup.str(), (dir / "$x.EDR").string());
+    fs::last_write_time(path, fs::last_write_time(backup.str()) - std::chrono::hours(1));
+    document.SetModifiedFlag(false);
+
+    struct Case {
+        const char* what;
+        platform::MessageAnswer answer;
+        int sentences;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"backup opened", platform::MessageAnswer::Yes, 2, true},
+        {"file opened", platform::MessageAnswer::No, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document.SetModifiedFlag(false);
+        messages->boxes.clear();
+        messages->ScriptAnswers({c.answer});
+        ASSERT_TRUE(view.OpenFileOfKind(path.c_str(), 0));
+        ASSERT_EQ(messages->boxes.size(), 1u);
+        EXPECT_NE(Utf8(messages->boxes[0].text).find("$x.EDR"), std::string::npos) << Utf8(messages->boxes[0].text);
+        EXPECT_EQ(doc.GetSentenceCount(), c.sentences);
+        EXPECT_EQ(document.IsModified(), c.modified);
+        // Either way the document is the file's: a save writes x.EDR.
+        EXPECT_EQ(document.GetPathName().str(), (dir / "x.EDR").string());
+    }
+
+    // Saved after the session: the backup is older than the translation file.
+    document.SetModifiedFlag(false);
+    Write("x.EDR", Read(backup.str()));
+    fs::last_write_time(dir / "x.EDR", fs::last_write_time(backup.str()) + std::chrono::hours(1));
+    messages->boxes.clear();
+    ASSERT_TRUE(view.OpenFileOfKind(path.c_str(), 0));
+    EXPECT_TRUE(messages->boxes.empty());
+}
+
 TEST_F(DocumentTest, BackupTimerRunsWithAPositiveInterval) {
     platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
     platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUPINTERVAL", 5);

@@ -64,7 +64,7 @@ class RequestTest : public ViewTest {
         view.SetRequestWindows(&windows);
         previous_ = platform::SetDesktopClipboardPort(std::make_unique<MemoryDesktopClipboard>(&clipboardText));
         // No task-bar block of this test's user: the paths stay.
-        tq::TheWorkspace().requests.callerWindow = 4242;
+        tq::TheWorkspace().requests.callerWindow = {":1.42", 4242};
     }
     ~RequestTest() override { platform::SetDesktopClipboardPort(std::move(previous_)); }
 
@@ -144,11 +144,29 @@ TEST_F(RequestTest, LookupFollowsTheRequestDirection) {
     EXPECT_EQ(messages->boxes.size(), 1u);
 }
 
+TEST_F(RequestTest, FileRequestNamesTheViewForTheRequestAndItsOpenThenTranslates) {
+    ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgTaskbarTranslateFile, 0, 0));
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeStarted, 1, kView},
+                                               {kCaller, tq::kMsgNoticeStarted, 1, kView}}));
+    EXPECT_EQ(host.viewCommands.back(), tq::kCmdTranslate);
+}
+
+// The caller learns the view's window from the first notice, and hears the view go.
+TEST_F(RequestTest, ViewCreationNamesTheViewAndItsEndIsTold) {
+    view.OnCreate();
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeStarted, 1, kView}}));
+    host.callerMessages.clear();
+    view.OnDestroy();
+    EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeEnded, 1, 0}}));
+}
+
 TEST_F(RequestTest, WithoutACallerWindowNoNoticeIsPosted) {
-    tq::TheWorkspace().requests.callerWindow = 0;
+    tq::TheWorkspace().requests.callerWindow = {};
     tq::TheWorkspace().requests.direction = 0;
     for (uint32_t request : {tq::kMsgTaskbarDictionary, tq::kMsgTaskbarLookup, tq::kMsgTaskbarSettings})
         ASSERT_TRUE(tq::DispatchViewRequest(view, request, 0, 0));
+    view.OnCreate();
+    view.OnDestroy();
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(windows.lookups.size(), 1u);
     EXPECT_EQ(windows.settingsSheets.size(), 1u);
@@ -220,7 +238,12 @@ TEST(CopyData, CodesAreReadIntoTheirRequests) {
         {1424, "99999999999999999999", Action::None, ""},
         {0, "/home/u/a.txt", Action::OpenFile, "/home/u/a.txt"},
         {77, std::string("/a.txt\0/b.txt", 13), Action::OpenFile, "/a.txt"},
-        {77, std::string(300, 'p'), Action::OpenFile, std::string(260, 'p')},
+        // Linux paths up to PATH_MAX; a longer one is refused, never cut.
+        {77, std::string(300, 'p'), Action::OpenFile, std::string(300, 'p')},
+        {77, std::string(tq::kCopyDataPathBytes, 'p'), Action::OpenFile, std::string(tq::kCopyDataPathBytes, 'p')},
+        {77, std::string(tq::kCopyDataPathBytes, 'p') + std::string(1, '\0'), Action::OpenFile,
+         std::string(tq::kCopyDataPathBytes, 'p')},
+        {77, std::string(tq::kCopyDataPathBytes + 1, 'p'), Action::RefusedPath, ""},
         {77, "", Action::OpenFile, ""},
     };
     for (const Case& c : cases) {
@@ -247,10 +270,24 @@ TEST_F(RequestTest, CopyDataPathIsKeptAndOpenedByThePostedRequest) {
     ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgOpenFileRequest, 0, 0));
     EXPECT_EQ(opened, std::vector<std::string>{path});
 
-    // A longer path is cut at the field's 260 bytes.
-    const std::string longPath(400, 'q');
-    view.OnCopyData(9, reinterpret_cast<const uint8_t*>(longPath.data()), longPath.size());
-    EXPECT_EQ(std::string(view.copyDataPath()), std::string(260, 'q'));
+    // A path longer than the old 260-byte field opens whole; cut, it would name the
+    // shorter file that exists beside it.
+    const std::filesystem::path deep = dir / std::string(200, 'd') / std::string(100, 'f');
+    std::filesystem::create_directories(deep.parent_path());
+    std::ofstream(deep) << "A deep sentence.\n";
+    const std::string cut = deep.string().substr(0, 260);
+    std::ofstream(cut) << "Another file.\n";
+    host.viewMessages.clear();
+    EXPECT_EQ(view.OnCopyData(9, reinterpret_cast<const uint8_t*>(deep.c_str()), deep.string().size()), 0);
+    ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgOpenFileRequest, 0, 0));
+    EXPECT_EQ(opened.back(), deep.string());
+
+    // Beyond PATH_MAX it is refused: nothing is posted and the sender hears -1.
+    host.viewMessages.clear();
+    const std::string tooLong(PATH_MAX, 'q');
+    EXPECT_EQ(view.OnCopyData(9, reinterpret_cast<const uint8_t*>(tooLong.data()), tooLong.size()), -1);
+    EXPECT_TRUE(host.viewMessages.empty());
+    EXPECT_EQ(std::string(view.copyDataPath()), deep.string());
 
     host.viewMessages.clear();
     EXPECT_EQ(view.OnCopyData(1424, reinterpret_cast<const uint8_t*>("1"), 1), 0);

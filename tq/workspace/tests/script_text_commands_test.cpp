@@ -16,7 +16,7 @@ struct TextCase {
 
 class TextFunctionTest : public ToolCommandTest, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(TextFunctionTest, GivesTheDesignedResultAndOutput) {
+TEST_P(TextFunctionTest, GivesTheExpectedResultAndOutput) {
     const TextCase& c = GetParam();
     RunBody(std::string("$o = \"unset\"\n") + c.statement);
     EXPECT_EQ(Var("r"), c.result) << c.statement;
@@ -47,6 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"$r = substr($o, \"abc\", 7, 2)", "0", ""},
         TextCase{"$r = kanaconv(\"ｱｲｳﾀﾞ\", $o)", "1", "アイウダ"},
         TextCase{"$r = kanaconv(\"abc\", $o)", "0", nullptr}));
+
+// kanaconv tells a conversion by what it wrote, not by its length: every class of
+// half-width kana, whether it grows (ｱ to ア) or keeps its length (ｶﾞ to ガ).
+INSTANTIATE_TEST_SUITE_P(
+    KanaClasses, TextFunctionTest,
+    ::testing::Values(
+        TextCase{"$r = kanaconv(\"ｱｶﾝ\", $o)", "1", "アカン"},
+        TextCase{"$r = kanaconv(\"ｧｨｩｪｫｬｭｮｯ\", $o)", "1", "ァィゥェォャュョッ"},
+        TextCase{"$r = kanaconv(\"ｶﾞｷﾞ\", $o)", "1", "ガギ"},
+        TextCase{"$r = kanaconv(\"ｻﾞﾀﾞﾊﾞ\", $o)", "1", "ザダバ"},
+        TextCase{"$r = kanaconv(\"ﾊﾟﾋﾟﾎﾟ\", $o)", "1", "パピポ"},
+        TextCase{"$r = kanaconv(\"ｳﾞ\", $o)", "1", "ヴ"},
+        TextCase{"$r = kanaconv(\"ﾞﾟ\", $o)", "1", "゛゜"},
+        TextCase{"$r = kanaconv(\"ｱﾞ\", $o)", "1", "ア゛"},
+        TextCase{"$r = kanaconv(\"｡｢｣､･ｰ\", $o)", "1", "。「」、・ー"},
+        TextCase{"$r = kanaconv(\"xｶﾞ\", $o)", "1", "xガ"},
+        TextCase{"$r = kanaconv(\"ガギ\", $o)", "0", nullptr},
+        TextCase{"$r = kanaconv(\"\", $o)", "0", nullptr}));
 
 TEST_F(ToolCommandTest, KanaConvNeedsAViewWithItsPane) {
     toolView.hasPane = false;
@@ -100,9 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"１２３ＡＢｚ\n", true, 1, -7, "123ABz\n"},
         FilterCase{"「引用」、（注）：＄１００％\n", true, 3, 1, "[],():$100%\n"},
         FilterCase{"ok\n漢x\nend\n", true, 3, 2, "ok\nx\nend\n"},
-        FilterCase{"\xA9 2024\xB1\r\nnext\r\n", false, 1, -7, "(C) 2024+/-\nnext\n"},
-        FilterCase{"\xD1\xA4\xDF", false, 1, -7, " -- Sectionfl"},
-        FilterCase{"", false, 1, -7, ""}));
+        FilterCase{"", false, 1, -7, ""},
+        // Half-width katakana have no ASCII form: they stay as they are, and the result
+        // names the last line that holds one.
+        FilterCase{"ok\nｶﾀｶﾅ 2024\r\nnext\r\n", true, 3, 2, "ok\n\xB6\xC0\xB6\xC5 2024\nnext\n"},
+        FilterCase{"\xA0\xA1\xDF\xDE\n\x82\x50\n", false, 3, 1, "\xA0\xA1\xDF\xDE\n1\n"},
+        FilterCase{"ｱ\nｲ\n", true, 3, 2, "\xB1\n\xB2\n"},
+        FilterCase{"（ﾃｽﾄ）\n", true, 3, 1, "(\xC3\xBD\xC4)\n"}));
 
 TEST_F(AsciiFilterTest, TableReplacesCharactersBeforeTheConversion) {
     const std::string table = Sjis("# names\n\n日\tNichi\n本\tHon\t(comment)\nno tab here\n語\tGo\n");
@@ -137,10 +159,11 @@ TEST_F(AsciiFilterTest, LinesThatGrowPastTheirBuffersEndTheConversion) {
     Outcome replacedTooLong = Filter("ok\n" + nichi + "\n", Sjis("日\t") + "ABCDEFGHI\n");
     EXPECT_EQ(replacedTooLong.result, tq::kAsciiFilterFailed);
     EXPECT_EQ(replacedTooLong.line, 2);
-    // 2,040 half-width bytes spelled with seven letters each pass 8,192 bytes.
-    Outcome convertedTooLong = Filter(nichi + "\n", Sjis("日\t") + std::string(8, '\xA4') + "\n");
-    EXPECT_EQ(convertedTooLong.result, tq::kAsciiFilterFailed);
-    EXPECT_EQ(convertedTooLong.line, 1);
+    // Half-width bytes a replacement brings are kept as they are: the line does not grow.
+    Outcome halfWidth = Filter(nichi + "\n", Sjis("日\t") + std::string(8, '\xA4') + "\n");
+    EXPECT_EQ(halfWidth.result, tq::kAsciiFilterIncomplete);
+    EXPECT_EQ(halfWidth.line, 1);
+    EXPECT_EQ(halfWidth.text, std::string(255 * 8, '\xA4') + "\n");
 }
 
 TEST_F(AsciiFilterTest, FilesThatDoNotOpenGiveZero) {

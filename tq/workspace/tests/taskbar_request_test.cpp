@@ -17,7 +17,7 @@
 namespace tq {
 namespace {
 
-enum class Block { kPrivate, kReadableByOthers, kWritableByGroup, kOtherUsers, kLink, kShort, kMissing };
+enum class Block { kPrivate, kReadableByOthers, kWritableByGroup, kOtherUsers, kLink, kShort, kMissing, kUnendedPath };
 
 struct BlockCase {
     const char* name;
@@ -32,9 +32,11 @@ class TaskBarBlockTest : public ::testing::TestWithParam<BlockCase> {
     ~TaskBarBlockTest() override { shm_unlink(name_.c_str()); }
 
     // Writes a block with the two paths into a shared-memory object or a file.
-    static bool Fill(int fd, size_t bytes) {
+    static bool Fill(int fd, size_t bytes, bool unended = false) {
         std::vector<char> block(kTaskBarBlockBytes, 0);
         std::strcpy(block.data() + kTaskBarInputOffset, "/in/ファイル.txt");
+        // A path as long as its field: no byte is left for its end.
+        if (unended) std::memset(block.data() + kTaskBarInputOffset, 'p', kTaskBarOutputOffset - kTaskBarInputOffset);
         std::strcpy(block.data() + kTaskBarOutputOffset, "/out/file.EDR");
         return write(fd, block.data(), bytes) == static_cast<ssize_t>(bytes);
     }
@@ -50,7 +52,8 @@ class TaskBarBlockTest : public ::testing::TestWithParam<BlockCase> {
         }
         int fd = shm_open(name_.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0600);
         if (fd < 0) return false;
-        bool ok = Fill(fd, kind == Block::kShort ? kTaskBarBlockBytes / 2 : kTaskBarBlockBytes);
+        bool ok = Fill(fd, kind == Block::kShort ? kTaskBarBlockBytes / 2 : kTaskBarBlockBytes,
+                       kind == Block::kUnendedPath);
         if (kind == Block::kReadableByOthers) ok = ok && fchmod(fd, 0644) == 0;
         if (kind == Block::kWritableByGroup) ok = ok && fchmod(fd, 0620) == 0;
         if (kind == Block::kOtherUsers) ok = ok && fchown(fd, geteuid() + 1000, static_cast<gid_t>(-1)) == 0;
@@ -80,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, TaskBarBlockTest,
                                            BlockCase{"OtherUsers", Block::kOtherUsers, false},
                                            BlockCase{"Link", Block::kLink, false},
                                            BlockCase{"Short", Block::kShort, false},
-                                           BlockCase{"Missing", Block::kMissing, false}),
+                                           BlockCase{"Missing", Block::kMissing, false},
+                                           BlockCase{"UnendedPath", Block::kUnendedPath, false}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(TaskBarBlockName, IsTheBlocksNameWithTheUsersId) {

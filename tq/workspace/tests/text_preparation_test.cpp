@@ -37,6 +37,9 @@ TEST(DroppedText, BecomesShiftJisWithLineFeedsAndNoControlBytes) {
         {"one\r\ntwo\rthree\nfour", "one\ntwo\nthree\nfour"},
         {"tab\tand\x01 bell\x07", "tab\tand bell"},
         {"日本語の文。\r\n", platform::Utf8ToSjis("日本語の文。\n")},
+        // Characters Shift-JIS lacks, and bytes that are no UTF-8, as a paste makes them.
+        {"smile 😀, café\r\n", "smile ?, caf?\n"},
+        {"bad \xFF\xC3 end", "bad ?? end"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(tq::CFileDropTarget::PrepareDroppedText(c.utf8), c.sjis) << c.utf8;

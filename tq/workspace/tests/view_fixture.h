@@ -414,8 +414,9 @@ class RecordingViewHost : public tq::ViewHost, public tq::DocumentHost {
     }
     void SendFrameCommand(int command) override { frameCommands.push_back(command); }
     void PostFrameCommand(int command) override { frameCommands.push_back(command); }
-    void PostCallerMessage(int32_t window, uint32_t message, int32_t wparam, int32_t lparam) override {
-        callerMessages.push_back({window, message, wparam, lparam});
+    void PostCallerMessage(const tq::CallerWindow& caller, uint32_t message, int32_t wparam,
+                           int32_t lparam) override {
+        callerMessages.push_back({caller.window, message, wparam, lparam});
     }
     int32_t ViewWindowHandle() override { return 77; }
     void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override {

@@ -96,7 +96,7 @@ TEST_F(DialogsTest, AlternativeInterpretationsListsThemAndCountsTheChosenOne) {
         EXPECT_EQ(dialog.GetId(), 262);
         EXPECT_EQ(Utf8(dialog.GetTitle()), "別解釈");
         Contents c = ContentsOf(dialog);
-        EXPECT_THAT(c.buttons, ElementsAre("採用", "ｷｬﾝｾﾙ"));
+        EXPECT_THAT(c.buttons, ElementsAre("採用", "ｷｬﾝｾﾙ", "ﾍﾙﾌﾟ(H)"));
         EXPECT_THAT(c.labels, ElementsAre("1 / 2"));
         EXPECT_THAT(c.faults, IsEmpty());
     });

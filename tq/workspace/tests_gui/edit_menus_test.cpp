@@ -113,7 +113,7 @@ class EditMenusTest : public WindowTest {
     }
 };
 
-// The wx menu against the menu's design: every popup, item id and text in order.
+// The wx menu against the menu resource: every popup, item id and text in order.
 void ExpectMenuMatches(wxMenu* menu, const std::vector<tq::MainMenuEntry>& entries, const std::string& where) {
     ASSERT_EQ(menu->GetMenuItemCount(), entries.size()) << where;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -131,21 +131,21 @@ void ExpectMenuMatches(wxMenu* menu, const std::vector<tq::MainMenuEntry>& entri
             EXPECT_EQ(item->GetItemLabel().utf8_string(), text) << at;
             ExpectMenuMatches(item->GetSubMenu(), entry.items, at);
         } else {
-            EXPECT_EQ(tq::DesignCommandId(item->GetId()), entry.id) << at;
+            EXPECT_EQ(tq::CommandOfMenuId(item->GetId()), entry.id) << at;
             // After the first show the hints are cut (no accelerator file).
             EXPECT_EQ(item->GetItemLabel().utf8_string(), text.substr(0, text.find('\t'))) << at;
         }
     }
 }
 
-TEST_F(EditMenusTest, MenuHoldsEveryItemOfTheDesignWithItsTextsAndImages) {
+TEST_F(EditMenusTest, MenuHoldsEveryItemOfTheResourceWithItsTextsAndImages) {
     wxMenuBar* bar = frame_->GetMenuBar();
-    const auto& design = tq::MainMenuResource();
-    ASSERT_EQ(bar->GetMenuCount(), design.size());
+    const auto& resource = tq::MainMenuResource();
+    ASSERT_EQ(bar->GetMenuCount(), resource.size());
     std::vector<std::string> titles;
-    for (size_t i = 0; i < design.size(); ++i) {
+    for (size_t i = 0; i < resource.size(); ++i) {
         titles.push_back(bar->GetMenuLabel(i).utf8_string());
-        std::vector<tq::MainMenuEntry> items = design[i].items;
+        std::vector<tq::MainMenuEntry> items = resource[i].items;
         if (i == tq::kTranslateMenuPosition) {
             // The direction's correspondence command stands at position 3.
             items[tq::kCorrespondenceItemPosition].id = tq::kCmdCorrespondenceEJ;

@@ -93,6 +93,18 @@ class FakeUserInput {
     }
     void Key(KeySym key, bool down) { key_(display_, XKeysymToKeycode(display_, key), down, CurrentTime); }
     void Sync() { XSync(display_, False); }
+    // What a window manager's close box sends: WM_DELETE_WINDOW.
+    void AskToClose(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XSync(display_, False);
+    }
 
   private:
     using KeyFn = int (*)(Display*, unsigned, Bool, unsigned long);

@@ -5,6 +5,8 @@
 
 #include "tq/core/app_settings.h"
 #include "tq/workspace/bar_layout.h"
+#include "platform/clipboard.h"
+#include "platform/wx/wx_clipboard.h"
 #include "tq/workspace/file_drop_target.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/toolbar_button_list.h"
@@ -100,6 +102,27 @@ TEST_F(FrameBarsTest, DroppedTextGoesInAtTheCaret) {
     EXPECT_EQ(frame_->InsertDroppedText(text.c_str()), 0);
     EXPECT_EQ(Side(1), (std::vector<std::string>{"First one.", "Second one.", "dropped "}));
     EXPECT_TRUE(document().IsModified());
+}
+
+// Text another program drops may hold what Shift-JIS cannot: it goes in as a paste of
+// the same text from the clipboard would, and nothing throws out of the drop.
+TEST_F(FrameBarsTest, DroppedTextWithAnEmojiGoesInAsAPasteWouldHaveIt) {
+    std::string path = Write("a.txt", "First one.\n");
+    ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    const std::string dropped = "Smile 😀 at the café.";
+    auto previous = platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
+    ASSERT_TRUE(platform::PutClipboardText(dropped));
+    bool hasText = false;
+    const auto pasted = platform::DesktopClipboard().Get(&hasText);
+    platform::SetDesktopClipboardPort(std::move(previous));
+    ASSERT_TRUE(pasted.has_value());
+
+    std::string text;
+    ASSERT_NO_THROW(text = tq::CFileDropTarget::PrepareDroppedText(dropped));
+    EXPECT_EQ(text, pasted->text);
+    EXPECT_EQ(frame_->InsertDroppedText(text.c_str()), 0);
+    EXPECT_EQ(Side(1), (std::vector<std::string>{"First one.", "Smile ? at the caf?."}));
 }
 
 }  // namespace

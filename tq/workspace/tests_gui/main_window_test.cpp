@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/paths.h"
 #include "tq/document/editor/layout_strategy1.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
@@ -44,6 +45,28 @@ TEST_F(WindowTest, TranslatesTheSampleSavesItAndReadsItBackEqual) {
     EXPECT_EQ(Side(1), sources);
     EXPECT_EQ(Side(12), translations);
     EXPECT_FALSE(document().needsName());
+}
+
+// Any file the desktop can name opens, saves and opens again; the window shows the name
+// as the desktop does.
+TEST_F(WindowTest, FilesNamedOutsideShiftJisOpenSaveAndReopen) {
+    for (const std::string name : {"café", "naïve 😀"}) {
+        const std::string text = Write(name + ".txt", "The first sentence. The second sentence.\n");
+        const std::string held = platform::NativeToSjisPath(text);
+        ASSERT_TRUE(view().OpenFileOfKind(held.c_str(), 0)) << name;
+        const std::vector<std::string> sources = Side(1);
+        ASSERT_EQ(sources.size(), 2u) << name;
+        EXPECT_EQ(platform::SjisToNativePath(document().GetPathName().str()), dir / (name + ".EDR"));
+        EXPECT_TRUE(frame_->GetTitle().utf8_string().starts_with(name + ".EDR")) << frame_->GetTitle().utf8_string();
+
+        ASSERT_TRUE(document().OnSaveDocument(document().GetPathName()));
+        ASSERT_TRUE(std::filesystem::exists(dir / (name + ".EDR"))) << name;
+        const CString saved = document().GetPathName();
+        ASSERT_TRUE(view().OpenFileOfKind(Write("other.txt", "Other.\n").c_str(), 0));
+        ASSERT_TRUE(view().OpenFileOfKind(saved, 0)) << name;
+        EXPECT_EQ(Side(1), sources) << name;
+        EXPECT_FALSE(document().needsName());
+    }
 }
 
 TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {

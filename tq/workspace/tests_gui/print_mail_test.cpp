@@ -9,9 +9,12 @@
 #include <wx/graphics.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/stdpaths.h>
+#include <wx/gtk/print.h>
 #include <wx/textctrl.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -20,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/wx/wx_clipboard.h"
 #include "tq/workspace/html_mail_dlg.h"
+#include "tq/workspace/text_progress_ctrl.h"
 #include "tq/workspace/mail_commands.h"
 #include "tq/workspace/print_commands.h"
 #include "tq/workspace/print_layout.h"
@@ -219,6 +223,40 @@ TEST_F(PrintMailTest, BilingualDocumentPrintsToPdfWithBothColumnsHeaderAndPageCo
               0);
 }
 
+// GTK's print to a file offers the file its settings name; without it the dialog offers
+// output.pdf in the program's folder.
+TEST_F(PrintMailTest, PrintToFileOffersTheDocumentsFolderAndName) {
+    TranslatedDocument(2);
+    ASSERT_EQ(tq::PrintFileFor(&document()), dir / "print.pdf");
+    wxPrintData data;
+    ASSERT_TRUE(tq::OfferPrintFile(data, tq::PrintFileFor(&document())));
+    // Read back as GTK's file printer reads it.
+    auto* native = wxDynamicCast(data.GetNativeData(), wxGtkPrintNativeData);
+    ASSERT_NE(native, nullptr);
+    auto get = reinterpret_cast<const char* (*)(GtkPrintSettings*, const char*)>(dlsym(RTLD_DEFAULT, "gtk_print_settings_get"));
+    auto toPath = reinterpret_cast<char* (*)(const char*, char**, void**)>(dlsym(RTLD_DEFAULT, "g_filename_from_uri"));
+    ASSERT_TRUE(get && toPath);
+    const char* uri = get(native->GetPrintConfig(), "output-uri");
+    ASSERT_NE(uri, nullptr);
+    char* path = toPath(uri, nullptr, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::filesystem::path(path), dir / "print.pdf");
+    free(path);
+
+    // A name outside Shift-JIS comes through whole.
+    ASSERT_TRUE(tq::OfferPrintFile(data, dir / "naïve 😀.pdf"));
+    path = toPath(get(native->GetPrintConfig(), "output-uri"), nullptr, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::filesystem::path(path), dir / "naïve 😀.pdf");
+    free(path);
+
+    // A document without a file: the user's documents folder, under its title.
+    document().OpenNewDocument();
+    const std::filesystem::path offered = tq::PrintFileFor(&document());
+    EXPECT_EQ(offered.parent_path(), std::filesystem::path(wxStandardPaths::Get().GetDocumentsDir().utf8_string()));
+    EXPECT_EQ(offered.filename(), "無題.pdf");
+}
+
 TEST_F(PrintMailTest, PreviewShowsTheSelectedPages) {
     TranslatedDocument(30);
     AnswerNextModalDialog(1);
@@ -243,16 +281,47 @@ TEST_F(PrintMailTest, PreviewShowsTheSelectedPages) {
     }));
 }
 
-TEST_F(PrintMailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation) {
+// Children of this process that have ended and were never collected, by program name.
+int ZombieChildren(const std::string& name) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line, shownName, state;
+        long parent = -1;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:\t", 0) == 0) shownName = line.substr(6);
+            if (line.rfind("State:\t", 0) == 0) state = line.substr(7, 1);
+            if (line.rfind("PPid:\t", 0) == 0) parent = std::stol(line.substr(6));
+        }
+        if (parent == getpid() && state == "Z" && shownName == name) ++count;
+    }
+    return count;
+}
+
+class MailTest : public PrintMailTest {
+  protected:
+    // The desktop's tools: an opener that keeps the file it was handed, and a MIME
+    // query that names `handler` for mail files.
+    void DesktopTools(const std::string& handler) {
+        const std::filesystem::path bin = dir / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\ncp \"$1\" \"" << kept.string() << ".part\" && mv \""
+                                         << kept.string() << ".part\" \"" << kept.string() << "\"\n";
+        std::ofstream(bin / "xdg-mime") << "#!/bin/sh\necho '" << handler << "'\n";
+        for (const char* tool : {"xdg-open", "xdg-mime"})
+            std::filesystem::permissions(bin / tool, std::filesystem::perms::owner_all);
+        path_ = std::make_unique<ScopedEnv>("PATH", bin.string() + ":" + getenv("PATH"));
+    }
+    std::filesystem::path kept = dir / "opened.eml";
+
+  private:
+    std::unique_ptr<ScopedEnv> path_;
+};
+
+TEST_F(MailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation) {
     TranslatedDocument(3);
-    // The desktop's opener: a stand-in that keeps the file it was handed.
-    const std::filesystem::path bin = dir / "bin";
-    std::filesystem::create_directories(bin);
-    const std::filesystem::path kept = dir / "opened.eml";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\ncp \"$1\" \"" << kept.string() << ".part\" && mv \""
-                                     << kept.string() << ".part\" \"" << kept.string() << "\"\n";
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    ScopedEnv path("PATH", bin.string() + ":" + getenv("PATH"));
+    DesktopTools("thunderbird.desktop");
+    ScopedEnv sender("EMAIL", "Hanako Sato <hanako@example.org>");
 
     frame_->DispatchCommand(tq::kCmdMailNoRecipient);
     ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(kept); }, std::chrono::seconds(30)));
@@ -261,18 +330,51 @@ TEST_F(PrintMailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation)
                    out.string()}),
               0);
     const std::string read = ReadText(out);
-    std::string paragraphs;
-    for (const std::string& japanese : Side(12)) paragraphs += "P=" + japanese + "\n";
+    std::string paragraphs, lines;
+    for (const std::string& japanese : Side(12)) {
+        paragraphs += "P=" + japanese + "\n";
+        lines += "L=" + japanese + "\n";
+    }
+    // Both parts carry the translation: a reader that prefers plain text shows it too.
     EXPECT_NE(read.find("Charset=iso-2022-jp\n" + paragraphs), std::string::npos) << read;
+    EXPECT_NE(read.find("\n" + lines + "Charset="), std::string::npos) << read;
+    EXPECT_NE(read.find("\nSubject=" + platform::SjisToUtf8Lossy(document().GetTitle().str()) + "\n"), std::string::npos)
+        << read;
+    EXPECT_NE(read.find("\nFrom=Hanako Sato <hanako@example.org>\n"), std::string::npos) << read;
     EXPECT_EQ(read.rfind("To=", 0), 0u);
+
+    // The opener has ended; tq has collected it.
+    EXPECT_TRUE(PumpEventsUntil([] { return ZombieChildren("xdg-open") == 0; }, std::chrono::seconds(10)));
+}
+
+TEST_F(MailTest, WithoutAMailProgramTheUserIsToldWhereTheMailIs) {
+    TranslatedDocument(1);
+    DesktopTools("");
+    frame_->DispatchCommand(tq::kCmdMailNoRecipient);
+    ASSERT_FALSE(messages->boxes.empty());
+    const std::string said = platform::SjisToUtf8Lossy(messages->boxes.back().text);
+    EXPECT_NE(said.find("メールプログラム"), std::string::npos) << said;
+    const size_t at = said.find("/~TovaV6Email.eml");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(said.substr(said.rfind('\n', at) + 1)));
+    // Nothing went to the opener, which would have shown the mail in a web browser.
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST_F(PrintMailTest, ReplyPutsThePlainBodyOnTheClipboard) {
     auto previous = platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
     TranslatedDocument(2);
-    // The body dialog, answered by its own start command.
-    AnswerNextModalDialog(tq::CHtmlMailDlg::kIdStart);
+    // The body dialog, answered by its own start command; its bar is the processing
+    // dialog's progress control, shown empty as the work starts.
+    bool progressShown = false;
+    AnswerNextModalDialog(tq::CHtmlMailDlg::kIdStart, [&](wxDialog& dialog) {
+        auto* bar = dynamic_cast<tq::CTextProgressCtrl*>(dialog.FindWindow(tq::CHtmlMailDlg::kIdProgress));
+        ASSERT_NE(bar, nullptr);
+        progressShown = bar->IsShownOnScreen() && bar->GetRange() == 100 && bar->GetValue() == 0 &&
+                        bar->GetSize().x >= 240;
+    });
     frame_->DispatchCommand(tq::kCmdReplyMail);
+    EXPECT_TRUE(progressShown);
     const std::vector<std::string> japanese = Side(12);
     auto clip = platform::GetClipboardText();
     ASSERT_TRUE(clip.has_value());

@@ -16,6 +16,7 @@
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -109,6 +110,31 @@ TEST_F(ProgramTest, RelativePathOnTheCommandLineIsTheStartFoldersFile) {
     platform::WaitResult end = platform::WaitProcess(pid, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
+}
+
+// A file the desktop names with characters Shift-JIS lacks opens from the command line:
+// with backups on, the open writes the backup beside it under the same name, and the
+// recent-file list keeps a path that opens the same file again.
+TEST_F(ProgramTest, FileNamedOutsideShiftJisOpensFromTheCommandLine) {
+    platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    for (const std::string name : {"café notes", "naïve 😀"}) {
+        std::filesystem::copy_file(SourceDir() / "tq/workspace/data/sample-en.txt", dir / (name + ".txt"));
+        pid_t pid = StartTq({name + ".txt"}, dir.path());
+        const std::filesystem::path backup = dir / ("$" + name + ".EDR");
+        EXPECT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(backup); }, 60s)) << name;
+        const bool listed = PumpEventsUntil([&] {
+            platform::AppProfile::Reset();
+            const CString first = platform::AppProfile::Current().GetProfileString("Recent File List", "File1", "");
+            return platform::SjisToNativePath(first.str()) == dir / (name + ".txt");
+        }, 30s);
+        EXPECT_TRUE(listed) << name;
+
+        ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+        platform::WaitResult end = platform::WaitProcess(pid, 30s);
+        ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+        EXPECT_EQ(end.code, 0);
+    }
 }
 
 // A logout ends tq with SIGTERM: the edited document goes to its backup file beside its

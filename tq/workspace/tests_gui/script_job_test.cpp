@@ -33,16 +33,6 @@ using namespace std::chrono_literals;
 
 const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 class ScriptJobTest : public ::testing::Test, protected PrivateSettings {
   protected:
     ScriptJobTest() : runtime_("XDG_RUNTIME_DIR", (dir / "run").string()) {}
@@ -67,7 +57,7 @@ class ScriptJobTest : public ::testing::Test, protected PrivateSettings {
     // Writes a script with its header (UTF-8 source, stored as Shift-JIS).
     std::string WriteScript(const std::string& name, const char* type, const std::string& body) {
         const std::filesystem::path path = dir.path() / name;
-        WriteFile(path, platform::Utf8ToSjis("<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"" + name + "\" TYPE=\"" +
+        WriteFileBytes(path, platform::Utf8ToSjis("<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"" + name + "\" TYPE=\"" +
                                              type + "\" VERS=\"1\">\n" + body));
         return path.string();
     }
@@ -87,9 +77,9 @@ class ScriptJobTest : public ::testing::Test, protected PrivateSettings {
 TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
     const std::filesystem::path work = dir.path();
     const std::string w = work.string() + "/";
-    WriteFile(work / "input.txt", "The river runs to the sea.\nBirds sing in the morning.\nThe old man walks slowly.\n");
+    WriteFileBytes(work / "input.txt", "The river runs to the sea.\nBirds sing in the morning.\nThe old man walks slowly.\n");
     // Every translation gets a mark in front.
-    WriteFile(work / "mark.sed", platform::Utf8ToSjis("s/^(.+)$/【訳】\\1/\n"));
+    WriteFileBytes(work / "mark.sed", platform::Utf8ToSjis("s/^(.+)$/【訳】\\1/\n"));
     const std::string script =
         "<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"job\" TYPE=\"E\" VERS=\"1\">\n"
         "if (load($INFILE, \"TEXT\") == 0) {\n    exit0\n}\n"
@@ -120,7 +110,7 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
         "&rf = $chk . \" \" . $u . \" \" . $p . \" \" . $n . \" \" . $w\n"
         "close(&rf)\n"
         "quit(\"CLR\")\n";
-    WriteFile(work / "job.usc", platform::Utf8ToSjis(script));
+    WriteFileBytes(work / "job.usc", platform::Utf8ToSjis(script));
 
     std::vector<std::string> argv{(BinaryDir() / "bin/tq").string(), "/S=" + w + "job.usc",
                                   "/FI" + w + "input.txt"};
@@ -132,7 +122,7 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
     EXPECT_EQ(end.code, 0);
 
     // The translation file: each English sentence with its marked translation.
-    const std::string edr = ReadFile(work / "job.EDR");
+    const std::string edr = ReadFileBytes(work / "job.EDR");
     std::vector<uint8_t> bytes(edr.begin(), edr.end());
     tq::BilingualFileContent content;
     ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
@@ -141,21 +131,21 @@ TEST_F(ScriptJobTest, CommandLineScriptTranslatesPostEditsSavesAndEnds) {
                                                  "The old man walks slowly."}));
 
     // The pairs as text: the sources and the marked translations.
-    const std::string pairs = platform::SjisToUtf8Lossy(ReadFile(work / "pairs.out"));
+    const std::string pairs = platform::SjisToUtf8Lossy(ReadFileBytes(work / "pairs.out"));
     EXPECT_NE(pairs.find("Birds sing in the morning."), std::string::npos) << pairs;
     size_t marks = 0;
     for (size_t p = pairs.find("【訳】"); p != std::string::npos; p = pairs.find("【訳】", p + 1)) ++marks;
     EXPECT_EQ(marks, 3u) << pairs;
 
     // The engine could be reserved, and it found the first word it does not know.
-    EXPECT_EQ(ReadFile(work / "report.txt"), "1 1 4 3 zyx");
+    EXPECT_EQ(ReadFileBytes(work / "report.txt"), "1 1 4 3 zyx");
 }
 
 // A script of type "I" named with S= takes over the file that tq opens: the file comes
 // to it as $INFILE and no import runs before it.
 TEST_F(ScriptJobTest, InputScriptTakesTheOpenedFile) {
     const std::string w = dir.path().string() + "/";
-    WriteFile(dir.path() / "input.txt", "The river runs to the sea.\nBirds sing.\nIt is late.\n");
+    WriteFileBytes(dir.path() / "input.txt", "The river runs to the sea.\nBirds sing.\nIt is late.\n");
     const std::string script = WriteScript(
         "input.usc", "I",
         "$before = isempty()\n"
@@ -172,8 +162,8 @@ TEST_F(ScriptJobTest, InputScriptTakesTheOpenedFile) {
     platform::WaitResult end = platform::WaitProcess(pid_, 90s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
-    EXPECT_EQ(ReadFile(dir.path() / "report.txt"), "1 1 3");
-    const std::string edr = ReadFile(dir.path() / "taken.EDR");
+    EXPECT_EQ(ReadFileBytes(dir.path() / "report.txt"), "1 1 3");
+    const std::string edr = ReadFileBytes(dir.path() / "taken.EDR");
     std::vector<uint8_t> bytes(edr.begin(), edr.end());
     tq::BilingualFileContent content;
     ASSERT_EQ(tq::ParseBilingualFile(bytes, &content), 0);
@@ -190,7 +180,7 @@ TEST_F(ScriptJobTest, EscStopsTheTranslationTheScriptWaitsFor) {
     std::string text;
     for (int i = 1; i <= 400; ++i)
         text += "The old man walks slowly along the river number " + std::to_string(i) + ".\n";
-    WriteFile(dir.path() / "long.txt", text);
+    WriteFileBytes(dir.path() / "long.txt", text);
     const std::string script = WriteScript(
         "stop.usc", "E",
         "load($INFILE, \"TEXT\")\n"
@@ -218,7 +208,7 @@ TEST_F(ScriptJobTest, EscStopsTheTranslationTheScriptWaitsFor) {
     }
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
-    EXPECT_EQ(ReadFile(dir.path() / "report.txt"), "0");
+    EXPECT_EQ(ReadFileBytes(dir.path() / "report.txt"), "0");
 }
 
 }  // namespace

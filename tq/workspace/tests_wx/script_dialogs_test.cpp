@@ -275,9 +275,10 @@ TEST_F(ScriptWindowTest, EditorMarksTheFailingLineAndSavesWithBak) {
     EXPECT_EQ(ReadBytes(ScriptsFolder() + "ed.usc"),
               "<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"ed\" TYPE=\"I\" VERS=\"1\">\r\n$a = $INFILE\r\nshowmsg($a)\r\n"
               "</SCRIPT>");
-    // The check's box named the failing line; the save asked about the scripts folder.
+    // The check's box named the failing line as the saved file numbers it (the header is
+    // its line 1); the save asked about the scripts folder.
     ASSERT_EQ(messages->boxes.size(), 2u);
-    EXPECT_NE(Box(0).find("2 行目"), std::string::npos) << Box(0);
+    EXPECT_NE(Box(0).find("3 行目"), std::string::npos) << Box(0);
     EXPECT_NE(Box(1).find("ユーザディレクトリに保存先を変更しますか？"), std::string::npos) << Box(1);
 }
 

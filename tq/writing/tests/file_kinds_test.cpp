@@ -66,6 +66,14 @@ TEST(CheckSaveFileNameTest, ReadOnlyFileKeepsTheDialogOpenNewNameIsAccepted) {
     EXPECT_EQ(CheckSaveFileName((dir / "new.err").string()), 0);
 }
 
+// Checking a name never waits: a FIFO nobody reads is a file that cannot be opened.
+TEST(CheckSaveFileNameTest, FifoIsRefusedAtOnce) {
+    tq_testing::TempDir dir;
+    const std::string fifo = (dir / "pipe.err").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(CheckSaveFileName(fifo), kMsgCannotOpenFile);
+}
+
 TEST(TextUtilitiesTest, ExtensionHelpers) {
     EXPECT_TRUE(HasExtension("/a/b.Err", ".ERR"));
     EXPECT_FALSE(HasExtension("/a.d/b", ".d"));

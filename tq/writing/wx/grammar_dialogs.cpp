@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/wx_text.h"
 #include "tq/writing/explanation_format.h"
 #include "tq/writing/grammar_check.h"
@@ -77,10 +78,9 @@ class PartOfSpeechDialog : public wxDialog {
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
         buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 4);
         buttons->Add(new wxButton(this, wxID_CANCEL, Ui("ｷｬﾝｾﾙ")), 0, wxALL, 4);
-        // The tag help file is not part of the system.
-        auto* help = new wxButton(this, 4014, "&Help");
-        help->Disable();
-        buttons->Add(help, 0, wxALL, 4);
+        // The tags' page of the help book stands where the tag help file was.
+        buttons->Add(new wxButton(this, 4014, "&Help"), 0, wxALL, 4);
+        platform::BindHelpPage(*this, "dlg_part_of_speech.htm", 4014);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(box, 1, wxEXPAND | wxALL, 8);
         sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);

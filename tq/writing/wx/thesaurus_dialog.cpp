@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/message_ui.h"
 #include "platform/wx/wx_text.h"
 
@@ -47,7 +48,6 @@ CThesaurusDlg::CThesaurusDlg(wxWindow* parent, const std::string& searchWord, co
     buttons->Add(new wxButton(this, wxID_CANCEL, Ui("ｷｬﾝｾﾙ")), 0, wxEXPAND | wxBOTTOM, 4);
     // Help 57670 lies outside the ids wx allows: the stock help id stands in for it.
     auto* help = new wxButton(this, wxID_HELP, Ui("ﾍﾙﾌﾟ(&H)"));
-    help->Disable();  // there is no help file
     buttons->Add(help, 0, wxEXPAND);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(grid, 1, wxEXPAND | wxALL, 8);
@@ -55,6 +55,7 @@ CThesaurusDlg::CThesaurusDlg(wxWindow* parent, const std::string& searchWord, co
     SetSizerAndFit(sizer);
     CentreOnParent();
 
+    platform::BindHelpPage(*this, "dlg_thesaurus.htm", wxID_HELP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSearch(); }, 1095);
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
         model_.ShowMeaning(meanings_->GetSelection());

@@ -57,7 +57,8 @@ class DirectionListBox : public wxVListBox, public ImageListBox {
         });
     }
     int32_t AddItem(int32_t imageIndex, int32_t data) override {
-        if (!images_.IsOk() || imageIndex > images_.GetWidth() / imageWidth_) return -1;
+        // An index past the last picture would draw outside the strip.
+        if (!images_.IsOk() || imageIndex < 0 || imageIndex >= images_.GetWidth() / imageWidth_) return -1;
         items_.push_back({imageIndex, data});
         SetItemCount(items_.size());
         return static_cast<int32_t>(items_.size()) - 1;
@@ -654,7 +655,7 @@ ImageListBox* NEdit2Window::CreateDirectionList(int32_t imageListResource, int32
 int32_t NEdit2Window::ShowPopupMenu(const PaneMenu& menu, int32_t x, int32_t y) {
     std::unique_ptr<wxMenu> popup = MakeWxMenu(menu);
     int chosen = GetPopupMenuSelectionFromUser(*popup, wxPoint(x, y));
-    return chosen == wxID_NONE ? 0 : DesignMenuId(menu, chosen);
+    return chosen == wxID_NONE ? 0 : CommandOfWxMenuId(menu, chosen);
 }
 
 }  // namespace tq

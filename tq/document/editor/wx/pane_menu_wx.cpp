@@ -77,11 +77,11 @@ wxBitmap RecipientBitmap(bool used) {
 
 }  // namespace
 
-int WxMenuId(int32_t designId) {
-    return designId >= kHighIds ? designId - kHighIds : designId;
+int WxMenuId(int32_t command) {
+    return command >= kHighIds ? command - kHighIds : command;
 }
 
-int32_t DesignMenuId(const PaneMenu& menu, int wxId) {
+int32_t CommandOfWxMenuId(const PaneMenu& menu, int wxId) {
     std::function<int32_t(const std::vector<PaneMenuItem>&)> find =
         [&](const std::vector<PaneMenuItem>& items) -> int32_t {
         for (const PaneMenuItem& item : items) {

@@ -1,5 +1,5 @@
 // The bilingual pane's context menu on wxWidgets: the menu model as a wxMenu with the
-// original ids and texts, the direction's image on its correspondence command and the
+// menu's own ids and texts, the direction's image on its correspondence command and the
 // stock images of the clipboard commands; and the mail recipients appended to a menu.
 #pragma once
 
@@ -11,10 +11,11 @@
 
 namespace tq {
 
-// wx takes menu ids below 0x7FFF only: a design id from 0x8000 on is carried as
-// id - 0x8000 in the wxMenu; the chosen id is looked up in the menu it came from.
-int WxMenuId(int32_t designId);
-int32_t DesignMenuId(const PaneMenu& menu, int wxId);
+// wx takes menu ids below 0x7FFF only: a command from 0x8000 on is carried as
+// id - 0x8000 in the wxMenu; the chosen id is looked up in the menu it came from, so
+// the command that answers is the menu's own.
+int WxMenuId(int32_t command);
+int32_t CommandOfWxMenuId(const PaneMenu& menu, int wxId);
 
 std::unique_ptr<wxMenu> MakeWxMenu(const PaneMenu& menu);
 

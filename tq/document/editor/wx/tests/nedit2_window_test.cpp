@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
+#include <wx/vlbox.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -242,6 +243,46 @@ TEST_F(EditorWindowTest, ScrollBarFollowsThePage) {
     EXPECT_GT(first, 1);
     EXPECT_EQ(window_->GetScrollPos(wxVERTICAL) + 1, first);
     EXPECT_EQ(window_->GetScrollRange(wxVERTICAL), 100);
+}
+
+// The header's direction picture drops the list of the three directions down below the
+// header strip; a picture chosen there goes to the window's owner as its direction, and
+// the list closes.
+TEST_F(EditorWindowTest, DirectionListDropsDownAndHandsTheChosenDirectionOn) {
+    ImageListBox* list = editor().directionList();
+    ASSERT_NE(list, nullptr);
+    // Three pictures: the last index is taken, one past it and a negative one are not.
+    EXPECT_EQ(list->AddItem(3, 9), -1);
+    EXPECT_EQ(list->AddItem(-1, 9), -1);
+    auto* box = dynamic_cast<wxVListBox*>(window_->FindWindow(kDirectionListId));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetItemCount(), 3u);
+    EXPECT_FALSE(box->IsShown());
+    std::vector<int32_t> chosen;
+    window_->SetDirectionChoice([&](int32_t direction) { chosen.push_back(direction); });
+
+    // A click on the direction picture at the right end of the header's number column.
+    const int x = editor().sentenceTable()->markWidth() + editor().sentenceTable()->numberWidth() - 3;
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent click(type);
+        click.SetPosition(wxPoint(x, 5));
+        click.SetEventObject(window_);
+        window_->GetEventHandler()->ProcessEvent(click);
+    }
+    ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return box->IsShownOnScreen(); }));
+    EXPECT_EQ(box->GetPosition().y, kHeaderHeight);
+    EXPECT_LE(box->GetRect().GetRight(), x + 3);
+    Settle();
+    const wxImage shown = tq_testing::CaptureScreen(box->GetScreenRect());
+    if (shown.IsOk()) Save(shown, "tq-direction-list.png");
+
+    box->SetSelection(1);
+    wxCommandEvent select(wxEVT_LISTBOX, kDirectionListId);
+    select.SetInt(1);
+    select.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(select);
+    EXPECT_EQ(chosen, std::vector<int32_t>{1});
+    EXPECT_FALSE(box->IsShown());
 }
 
 }  // namespace

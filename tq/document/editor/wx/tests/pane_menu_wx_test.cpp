@@ -10,7 +10,7 @@
 namespace tq {
 namespace {
 
-TEST(PaneMenuWxTest, MenuHasTheDesignsItemsPopupsAndStates) {
+TEST(PaneMenuWxTest, MenuHasTheModelsItemsPopupsAndStates) {
     PaneMenu model = PaneMenu::Resource146();
     model.Remove(kCmdCorrespondenceEJ);
     model.Remove(kCmdCorrespondenceJEJ);
@@ -32,8 +32,8 @@ TEST(PaneMenuWxTest, MenuHasTheDesignsItemsPopupsAndStates) {
               wxString::FromUTF8("名詞句(&M)"));
     EXPECT_EQ(menu->FindItem(WxMenuId(kCmdDictionaryLookup))->GetItemLabelText(),
               wxString::FromUTF8("辞書参照(L).."));
-    EXPECT_EQ(DesignMenuId(model, WxMenuId(kCmdEditPaste)), kCmdEditPaste);
-    EXPECT_EQ(DesignMenuId(model, 1), 0);
+    EXPECT_EQ(CommandOfWxMenuId(model, WxMenuId(kCmdEditPaste)), kCmdEditPaste);
+    EXPECT_EQ(CommandOfWxMenuId(model, 1), 0);
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// Jobs as a shell script or a scheduler runs them: tq /S=... on a new profile, with the
+// stand-in engine servers on the test's own bus, each job's exit status, standard
+// error and output files checked. And what ends tq from outside while it waits on a
+// question (SIGTERM, the window manager's close).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/automation/automation_bus.h"
+#include "platform/codepage.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/wx/testing/wx_test_app.h"
+#include "tq/document/bilingual_file_format.h"
+#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/tests_gui/program_fixture.h"
+
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
+
+namespace tq_testing {
+namespace {
+
+tq::BilingualFileContent ReadTranslationFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    tq::BilingualFileContent content;
+    std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    EXPECT_EQ(tq::ParseBilingualFile(data, &content), 0) << path;
+    return content;
+}
+
+bool Holds(const tq::BilingualFileContent& content, const std::string& utf8) {
+    for (const tq::BilingualFileEntry& entry : content.entries)
+        if (platform::SjisToUtf8Lossy(entry.source.text + entry.target.text).find(utf8) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ScriptBatchTest : public ProgramTest {
+  protected:
+    // Writes a script (UTF-8 source, stored as Shift-JIS) into the test's folder.
+    void Script(const std::string& name, const std::string& body) {
+        WriteFileBytes(dir / name, platform::Utf8ToSjis("<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"" + name +
+                                                   "\" TYPE=\"E\" VERS=\"1\">\n" + body));
+    }
+    // tq in the test's folder with its standard error in `log`, as a shell starts it
+    // with 2>log.
+    pid_t StartJob(const std::vector<std::string>& args, const std::string& log) {
+        std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        platform::SpawnOptions options = ProgramSpawnOptions(kDisplay);
+        std::vector<char*> arguments;
+        for (std::string& a : argv) arguments.push_back(a.data());
+        arguments.push_back(nullptr);
+        std::vector<char*> environment;
+        for (std::string& e : *options.environment) environment.push_back(e.data());
+        environment.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string logPath = (dir / log).string();
+        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+        pid_t pid = -1;
+        const int error = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, arguments.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << std::strerror(error);
+        if (error == 0) started_.push_back(pid);
+        return pid;
+    }
+    std::string Log(const std::string& log) { return ReadFileBytes(dir / log); }
+
+    // Loads $INFILE, translates it, saves it as `saved`.txt (so `saved`.EDR) and ends tq.
+    std::string TranslatingBody(const std::string& saved) {
+        return "if (load($INFILE, \"TEXT\") == 0) {\n    exit0\n}\n"
+               "if (translate() == 0) {\n    exit0\n}\n"
+               "saveas(\"" + (dir / (saved + ".txt")).string() + "\")\n"
+               "quit(\"CLR\")\n";
+    }
+};
+
+TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
+    WriteFileBytes(dir / "english.txt", "The river runs to the sea.\nBirds sing in the morning.\n");
+    WriteFileBytes(dir / "japanese.txt", platform::Utf8ToSjis("川は海へ流れる。\n"));
+    const std::string english = (dir / "english.txt").string();
+
+    // 1. A good job: named relative to the folder it is started in.
+    Script("good.usc", TranslatingBody("good"));
+    pid_t pid = StartJob({"/S=good.usc", "/FI" + english}, "good.log");
+    platform::WaitResult end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("good.log");
+    EXPECT_EQ(end.code, 0) << Log("good.log");
+    EXPECT_TRUE(Holds(ReadTranslationFile(dir / "good.EDR"), "Birds sing in the morning."));
+
+    // 2. Loads that would ask: the new profile's direction is not EJ, /EJ names it. The
+    // English file asks nothing; the Japanese one is opened in EJ, as the switch says,
+    // and the question is logged.
+    Script("asks.usc", "load($INFILE, \"TEXT\")\n"
+                       "saveas(\"" + (dir / "asks.txt").string() + "\")\n"
+                       "$j = \"" + (dir / "japanese.txt").string() + "\"\n"
+                       "load($j, \"TEXT\")\n"
+                       "saveas(\"" + (dir / "asks-ja.txt").string() + "\")\n"
+                       "quit(\"CLR\")\n");
+    pid = StartJob({"/EJ", "/S=asks.usc", "/FI" + english}, "asks.log");
+    end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("asks.log");
+    EXPECT_EQ(end.code, 0) << Log("asks.log");
+    tq::BilingualFileContent asked = ReadTranslationFile(dir / "asks.EDR");
+    EXPECT_EQ(asked.kind, "TovaruV5/ej");
+    EXPECT_TRUE(Holds(asked, "The river runs to the sea."));
+    // The Japanese file went on in EJ: the job answered and saved it.
+    EXPECT_EQ(ReadTranslationFile(dir / "asks-ja.EDR").kind, "TovaruV5/ej");
+    const std::string askedLog = Log("asks.log");
+    EXPECT_NE(askedLog.find("tq: asks.usc: このファイルには、日本語が含まれています。"), std::string::npos) << askedLog;
+    EXPECT_NE(askedLog.find("[answered the current mode"), std::string::npos) << askedLog;
+
+    // 3. A syntax error: the file, its line and the message on standard error, status 2.
+    Script("bad.usc", "load($INFILE, \"TEXT\")\nif ($x == ) {\n}\nquit(\"CLR\")\n");
+    pid = StartJob({"/EJ", "/S=bad.usc", "/FI" + english}, "bad.log");
+    end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("bad.log");
+    EXPECT_EQ(end.code, 2);
+    EXPECT_NE(Log("bad.log").find("tq: bad.usc:3: 書式が異常です。"), std::string::npos) << Log("bad.log");
+    // A script that is nowhere: said at once, status 2.
+    pid = StartJob({"/S=nowhere.usc"}, "nowhere.log");
+    end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 2);
+    EXPECT_NE(Log("nowhere.log").find("tq: nowhere.usc: スクリプトファイルが見つかりません。"), std::string::npos)
+        << Log("nowhere.log");
+
+    // 4. A job while the user's tq runs: the job runs in a tq of its own, and the
+    // user's stays.
+    const pid_t users = StartTq({});
+    ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s));
+    Script("beside.usc", TranslatingBody("beside"));
+    pid = StartJob({"/EJ", "/S=beside.usc", "/FI" + english}, "beside.log");
+    end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("beside.log");
+    EXPECT_EQ(end.code, 0) << Log("beside.log");
+    EXPECT_TRUE(Holds(ReadTranslationFile(dir / "beside.EDR"), "The river runs to the sea."));
+    EXPECT_EQ(platform::WaitProcess(users, 0ms).status, platform::WaitStatus::TimedOut);
+    ASSERT_TRUE(platform::KillProcess(users, SIGTERM));
+    EXPECT_EQ(platform::WaitProcess(users, 30s).status, platform::WaitStatus::Exited);
+
+    // 5. SIGTERM while the job's script works: the edits go to the backup, status 143.
+    WriteFileBytes(dir / "long.txt", "The old man walks slowly.\nIt is late.\n");
+    Script("wait.usc", "load($INFILE, \"TEXT\")\n"
+                       "translate()\n"
+                       "sentset(1, 1, \"zqzq\")\n"
+                       "open(&r, \"" + (dir / "ready").string() + "\", \"w\")\n"
+                       "&r = \"ready\"\n"
+                       "close(&r)\n"
+                       "$i = 0\n"
+                       "while ($i >= 0) {\n    $i = $i + 1\n}\n"
+                       "quit(\"CLR\")\n");
+    pid = StartJob({"/EJ", "/S=wait.usc", "/FI" + (dir / "long.txt").string()}, "wait.log");
+    ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(dir / "ready"); }, 90s)) << Log("wait.log");
+    ASSERT_TRUE(platform::KillProcess(pid, SIGTERM));
+    end = platform::WaitProcess(pid, 60s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("wait.log");
+    EXPECT_EQ(end.code, 143) << Log("wait.log");
+    EXPECT_TRUE(Holds(ReadTranslationFile(dir / "$long.EDR"), "zqzq")) << Log("wait.log");
+    EXPECT_NE(Log("wait.log").find("$long.EDR"), std::string::npos) << Log("wait.log");
+}
+
+// SIGTERM while tq waits on a question (the language of the file it was started on):
+// the question is cancelled and tq ends normally, with no window freed under it.
+TEST_F(ScriptBatchTest, TerminationWhileAQuestionIsOpenEndsNormally) {
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    WriteFileBytes(dir / "japanese.txt", platform::Utf8ToSjis("川は海へ流れる。\n"));
+    const pid_t pid = StartTq({(dir / "japanese.txt").string()});
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(PumpEventsUntil([&] { return user.WindowNamed("プレビュー") != 0; }, 60s));
+    ASSERT_TRUE(platform::KillProcess(pid, SIGTERM));
+    const platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << "signal " << end.code;
+    EXPECT_EQ(end.code, 0);
+}
+
+// A tq started with the reference-dictionary request shows its window, and the window
+// manager's close ends it.
+TEST_F(ScriptBatchTest, ReferenceRequestShowsItsWindowAndTqCanBeClosed) {
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
+    const pid_t pid = StartTq({"/R"});
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(PumpEventsUntil([&] { return user.WindowNamed("英和/和英辞典") != 0; }, 60s));
+    Window main = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (main = user.WindowNamed("無題 - トヴァル")) != 0; }, 30s));
+    user.AskToClose(main);
+    const platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
+}  // namespace
+}  // namespace tq_testing
