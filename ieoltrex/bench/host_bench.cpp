@@ -172,7 +172,7 @@ void BM_HostPeakMemoryComboText(benchmark::State& state) {
 }
 
 // A page's document read by a translate press (sent in parts, as the extension does),
-// translated and written back. Arg: the page's size; 4 MB, since the stand-in engine
+// translated and written back. Arg: the page's size; 1 MB, since the stand-in engine
 // takes minutes over a page near the limit.
 void BM_HostPeakMemoryDocument(benchmark::State& state) {
     Install();
@@ -207,7 +207,7 @@ void BM_HostPeakMemoryDocument(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HostPeakMemoryComboText)->ArgName("whole")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_HostPeakMemoryDocument)->Arg(4u << 20)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HostPeakMemoryDocument)->Arg(1u << 20)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ClientLibraryTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_HostTranslatesPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
