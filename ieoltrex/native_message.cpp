@@ -27,11 +27,24 @@ size_t ReadFully(int fd, char* out, size_t n) {
 
 }  // namespace
 
-ReadStatus ReadNativeMessage(int fd, std::string& message) {
-    uint32_t length = 0;
+ReadStatus ReadNativeMessageLength(int fd, uint32_t& length) {
     const size_t got = ReadFully(fd, reinterpret_cast<char*>(&length), sizeof length);
     if (got == 0) return ReadStatus::kEnd;
     if (got < sizeof length || length > kMaxIncomingMessage) return ReadStatus::kBroken;
+    return ReadStatus::kMessage;
+}
+
+bool ReadNativeMessagePiece(int fd, size_t remaining, std::string& piece) {
+    piece.resize(std::min(remaining, kReadChunk));
+    if (ReadFully(fd, piece.data(), piece.size()) == piece.size()) return true;
+    piece.clear();
+    return false;
+}
+
+ReadStatus ReadNativeMessage(int fd, std::string& message) {
+    uint32_t length = 0;
+    const ReadStatus status = ReadNativeMessageLength(fd, length);
+    if (status != ReadStatus::kMessage) return status;
     message.clear();
     while (message.size() < length) {
         const size_t at = message.size();
@@ -72,12 +85,16 @@ ReadStatus TakeNativeMessage(std::string& buffer, std::string& message) {
     return ReadStatus::kMessage;
 }
 
-std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
-    auto unit = [&](size_t at) -> int {
-        if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u') return -1;
+size_t RepairEscapeAt(std::string_view json, size_t at, std::string& out) {
+    if (at + 1 >= json.size()) {
+        out += json[at];
+        return 1;
+    }
+    auto unit = [&](size_t i) -> int {
+        if (i + 6 > json.size() || json[i] != '\\' || json[i + 1] != 'u') return -1;
         int value = 0;
-        for (size_t i = at + 2; i < at + 6; ++i) {
-            const char c = json[i];
+        for (size_t k = i + 2; k < i + 6; ++k) {
+            const char c = json[k];
             const int digit = c >= '0' && c <= '9' ? c - '0'
                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
@@ -89,41 +106,49 @@ std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
     };
     auto high = [](int u) { return u >= 0xD800 && u <= 0xDBFF; };
     auto low = [](int u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    const int u = unit(at);
+    if (u < 0) {
+        out.append(json, at, 2);  // any other escape, kept whole
+        return 2;
+    }
+    if (high(u) && low(unit(at + 6))) {
+        out.append(json, at, 12);
+        return 12;
+    }
+    out.append(high(u) || low(u) ? "\\ufffd" : json.substr(at, 6));
+    return 6;
+}
+
+std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
     std::string out;
     out.reserve(json.size());
     for (size_t i = 0; i < json.size();) {
-        if (json[i] != '\\' || i + 1 >= json.size()) {
+        if (json[i] != '\\') {
             out += json[i++];
             continue;
         }
-        const int u = unit(i);
-        if (u < 0) {
-            out.append(json, i, 2);  // any other escape, kept whole
-            i += 2;
-        } else if (high(u) && low(unit(i + 6))) {
-            out.append(json, i, 12);
-            i += 12;
-        } else {
-            out.append(high(u) || low(u) ? "\\ufffd" : json.substr(i, 6));
-            i += 6;
-        }
+        i += RepairEscapeAt(json, i, out);
     }
     return out;
 }
 
+size_t NextPartEnd(std::string_view text, size_t at, size_t payload) {
+    auto inside = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    size_t end = std::min(text.size(), at + payload);
+    // Back off to the start of a character; a piece smaller than one character holds
+    // that character whole.
+    while (end > at && inside(end)) --end;
+    if (end == at) {
+        end = at + 1;
+        while (inside(end)) ++end;
+    }
+    return end;
+}
+
 std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload) {
     std::vector<std::string> parts;
-    size_t at = 0;
-    while (at < text.size()) {
-        auto inside = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
-        size_t end = std::min(text.size(), at + payload);
-        // Back off to the start of a character; a piece smaller than one character holds
-        // that character whole.
-        while (end > at && inside(end)) --end;
-        if (end == at) {
-            end = at + 1;
-            while (inside(end)) ++end;
-        }
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = NextPartEnd(text, at, payload);
         parts.push_back(text.substr(at, end - at));
         at = end;
     }

@@ -24,6 +24,11 @@ enum class ReadStatus { kMessage, kEnd, kBroken };
 // Reads one message from the file descriptor: kEnd at a clean end of input, kBroken for a
 // cut-off message or a length over the bound (the port cannot be trusted after that).
 ReadStatus ReadNativeMessage(int fd, std::string& message);
+// The same in steps, for a reader that takes the body as it arrives: the length, then the
+// body's pieces (at most 64 KiB each) until `remaining` is 0; a piece is false when the
+// input ends before it.
+ReadStatus ReadNativeMessageLength(int fd, uint32_t& length);
+bool ReadNativeMessagePiece(int fd, size_t remaining, std::string& piece);
 // Writes one message whole; false when the other side is gone.
 bool WriteNativeMessage(int fd, const std::string& message);
 
@@ -35,9 +40,15 @@ ReadStatus TakeNativeMessage(std::string& buffer, std::string& message);
 // script's JSON.stringify writes for text that is not well formed, and a JSON reader
 // refuses.
 std::string ReplaceLoneSurrogateEscapes(std::string_view json);
+// The same for the one escape at json[at] (a backslash): appends it to out, made U+FFFD
+// when a lone surrogate, and answers the characters it took. Twelve characters from `at`
+// are all it looks at.
+size_t RepairEscapeAt(std::string_view json, size_t at, std::string& out);
 
 // Cuts text (UTF-8) into pieces of at most kPartPayload bytes without splitting a
 // character.
 std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload = kPartPayload);
+// Where the part of text that starts at `at` ends, as SplitIntoParts cuts it.
+size_t NextPartEnd(std::string_view text, size_t at, size_t payload = kPartPayload);
 
 }  // namespace ieoltrex

@@ -118,7 +118,7 @@ CIEODocument::CIEODocument(std::shared_ptr<IEOHtmlDocument> document, const Engi
     }
     if (kind_ == kBody) {
         if (std::optional<std::string> html = document_->BodyOuterHtml()) {
-            htmlTask_ = std::make_unique<CIEOHtmlTask>(request_, *html, url_);
+            htmlTask_ = std::make_unique<CIEOHtmlTask>(request_, std::move(*html), url_);
         }
     }
 }

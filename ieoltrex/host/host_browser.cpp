@@ -34,8 +34,18 @@ class HostDocument : public IEOHtmlDocument {
     std::optional<std::string> BodyTagName() override {
         return Load() ? StringOf(*snapshot_, "bodyTag") : std::nullopt;
     }
+    // The page's text is handed over, not copied: it may be near the 64 MiB a message
+    // can carry. Asked again, the document is read again.
     std::optional<std::string> BodyOuterHtml() override {
-        return Load() ? StringOf(*snapshot_, "html") : std::nullopt;
+        if (htmlTaken_) {
+            snapshot_.reset();
+            htmlTaken_ = false;
+        }
+        if (!Load()) return std::nullopt;
+        auto it = snapshot_->find("html");
+        if (it == snapshot_->end() || !it->is_string()) return std::nullopt;
+        htmlTaken_ = true;
+        return std::move(it->get_ref<std::string&>());
     }
     std::optional<int> FrameCount() override {
         if (!Load()) return std::nullopt;
@@ -75,6 +85,7 @@ class HostDocument : public IEOHtmlDocument {
     HostTab& tab_;
     int64_t frameId_;
     std::optional<json> snapshot_;
+    bool htmlTaken_ = false;
 };
 
 }  // namespace

@@ -37,8 +37,11 @@ class HostPort {
 
   private:
     void Read();
-    // False when the port cannot go on.
-    bool TakeMessage(const std::string& text);
+    // Reads and parses the body of a message of `length` bytes; false when the port
+    // cannot go on.
+    bool TakeMessage(uint32_t length);
+    // Reads the rest of a message sent in parts, parsing as the parts arrive.
+    bool TakeParts(nlohmann::json first);
     void Deliver(nlohmann::json message);
 
     int inFd_;
@@ -50,7 +53,6 @@ class HostPort {
     std::map<int64_t, std::optional<nlohmann::json>> answers_;
     int64_t nextId_ = 1;
     bool closed_ = false;
-    std::string partial_;
     std::thread reader_;
 };
 

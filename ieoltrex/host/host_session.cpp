@@ -88,7 +88,7 @@ HostSession::~HostSession() {
 void HostSession::Run() {
     while (std::optional<json> message = port_.Next()) {
         try {
-            Handle(*message);
+            Handle(std::move(*message));
         } catch (const json::exception&) {
             std::fprintf(stderr, "ieoltrex-host: message of the wrong shape ignored\n");
         } catch (...) {
@@ -138,14 +138,26 @@ void HostSession::ChooseEngineForPage() {
     bar_->SetPageLanguage(language);
 }
 
-void HostSession::Handle(const json& message) {
+namespace {
+
+// A text field taken out of the message rather than copied: a combo text may be near the
+// 64 MiB a message can carry.
+std::string TakeText(json& message, const char* name) {
+    auto it = message.find(name);
+    if (it == message.end()) return "";
+    return std::move(it->get_ref<std::string&>());
+}
+
+}  // namespace
+
+void HostSession::Handle(json message) {
     const std::string type = message.value("type", "");
     if (type == "bar") {
         bar_->RetryEngines();
         ChooseEngineForPage();
         port_.Send(BarState());
     } else if (type == "select") {
-        const std::string text = message.value("text", "");
+        const std::string text = TakeText(message, "text");
         if (message.value("combo", "") == "engine") {
             bar_->OnEngineSelChange(text);
         } else {

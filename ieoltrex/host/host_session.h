@@ -28,7 +28,7 @@ class HostSession {
 
     // Handles messages until the port closes.
     void Run();
-    void Handle(const nlohmann::json& message);
+    void Handle(nlohmann::json message);
 
     // The text of the last message box, shown by the bar until the next command.
     struct LastMessage {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,17 @@ class HostProcess {
         }
     }
     bool started() const { return pid_ > 0; }
+    int toHost() const { return toHost_; }
+    // The host's peak resident memory so far (its own: a spawned child's rusage starts
+    // from the spawning process's); 0 when unknown.
+    size_t PeakRssBytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+        }
+        return 0;
+    }
 
     bool Send(const nlohmann::json& message) {
         return ieoltrex::WriteNativeMessage(toHost_, message.dump());
