@@ -99,6 +99,8 @@ TEST_F(GrammarViewsTest, ExplanationPartsOfSpeechAndRuleStateOfAFinding) {
     });
     view().pane()->PutCaret(1, 0, 1);
     frame_->DispatchCommand(tq::kCmdEnglishCheck);
+    // The first check reads the library off the window's thread, then runs.
+    EXPECT_TRUE(PumpEventsUntil([] { return AnsweredModalDialogs() == 4; }, std::chrono::seconds(120)));
     EXPECT_EQ(AnsweredModalDialogs(), 4);
     EXPECT_EQ(PendingModalAnswers(), 0);
     ForgetModalAnswers();
