@@ -56,9 +56,10 @@ constexpr int64_t kMaxLogBytes = int64_t{1} << 31;
 constexpr off_t kPlaceLockByte = off_t{1} << 62;
 // Readers wait this long for a writer's in-place writes, in steps.
 constexpr int kPlaceWaitSteps = 5000;
-// A reader finding a log it cannot use tries again as often, a step apart: a writer
-// may be writing the log anew.
-constexpr int kShareRetries = 20;
+// A reader that finds a live writer's log in a state it cannot use tries again for up
+// to about two seconds: a writer descheduled in the middle of a write on a busy machine
+// finishes it in that time, and only a log still unusable then is reported.
+constexpr int kShareRetries = 2000;
 constexpr auto kStep = std::chrono::milliseconds(1);
 // A writer's open waits out another process that holds the flock for a moment.
 constexpr int kWriterLockSteps = 10;

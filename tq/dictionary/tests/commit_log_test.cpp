@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,7 +232,9 @@ std::string Word(int i) {
 // whole commits: the words registered so far, all of them, in order.
 TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
     const std::string base = Base();
-    constexpr int kSeed = 600, kAdded = 400;
+    // The writer goes on until the listings are done (or it reaches kMostAdded), so the two
+    // overlap however the machine shares its processors between them.
+    constexpr int kSeed = 600, kMostAdded = 20000, kListings = 3;
     std::set<std::string> seeded;
     {
         const int h = Open(0);
@@ -249,24 +253,30 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
     ASSERT_GE(held, 0);
     const Listing heldAtFirst = ListEntries(held);
     ASSERT_EQ(heldAtFirst.result, 0);
-    int pipeFds[2];
+    int pipeFds[2], stopFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
+    // A socket, so that a stop sent after the writer has ended raises no SIGPIPE.
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, stopFds), 0);
     const pid_t writer = ::fork();
     if (writer == 0) {
         ::close(pipeFds[0]);
+        ::close(stopFds[1]);
         const int h = UserDictionaryOpen(1, base.c_str());
         if (h < 0) ::_exit(2);
         ::write(pipeFds[1], "s", 1);
-        for (int i = 0; i < kAdded; ++i) {
-            const std::string line = Word(2 * i + 1) + " (n,0) :" + Sjis("語");
+        int added = 0;
+        for (pollfd stop{stopFds[0], POLLIN, 0}; added < kMostAdded && ::poll(&stop, 1, 0) == 0; ++added) {
+            const std::string line = Word(2 * added + 1) + " (n,0) :" + Sjis("語");
             if (UserDictionaryAddRecord(h, line.c_str()) != 0) ::_exit(3);
         }
-        ::_exit(UserDictionaryClose(h) == 0 ? 0 : 4);
+        if (UserDictionaryClose(h) != 0) ::_exit(4);
+        ::write(pipeFds[1], &added, sizeof added);
+        ::_exit(0);
     }
     ::close(pipeFds[1]);
+    ::close(stopFds[0]);
     char started = 0;
     ASSERT_EQ(::read(pipeFds[0], &started, 1), 1);
-    ::close(pipeFds[0]);
     int listings = 0, status = 0;
     bool ended = false;
     while (!ended) {
@@ -287,17 +297,21 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
         const Listing again = ListEntries(held);
         ASSERT_EQ(again.result, 0);
         ASSERT_EQ(again.headwords, heldAtFirst.headwords);
-        ++listings;
+        if (++listings == kListings) ::send(stopFds[1], "x", 1, MSG_NOSIGNAL);
     }
+    ::close(stopFds[1]);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::printf("%d listings while the writer registered %d words\n", listings, kAdded);
-    EXPECT_GT(listings, 2);
+    int added = 0;
+    ASSERT_EQ(::read(pipeFds[0], &added, sizeof added), static_cast<ssize_t>(sizeof added));
+    ::close(pipeFds[0]);
+    std::printf("%d listings while the writer registered %d words\n", listings, added);
+    EXPECT_GE(listings, kListings);
     EXPECT_EQ(UserDictionaryClose(held), 0);
     const int h = Open(1);
     ASSERT_GE(h, 0);
     const Listing last = ListEntries(h);
     EXPECT_EQ(last.result, 0);
-    EXPECT_EQ(last.headwords.size(), heldAtFirst.headwords.size() + kAdded);
+    EXPECT_EQ(last.headwords.size(), heldAtFirst.headwords.size() + added);
     EXPECT_EQ(UserDictionaryClose(h), 0);
     EXPECT_FALSE(fs::exists(base + ".udc-journal"));
 }
