@@ -234,7 +234,7 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
     const std::string base = Base();
     // The writer goes on until the listings are done (or it reaches kMostAdded), so the two
     // overlap however the machine shares its processors between them.
-    constexpr int kSeed = 600, kMostAdded = 20000, kListings = 3;
+    constexpr int kSeed = 600, kMostAdded = 60000, kListings = 10;
     std::set<std::string> seeded;
     {
         const int h = Open(0);
@@ -268,6 +268,8 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
         for (pollfd stop{stopFds[0], POLLIN, 0}; added < kMostAdded && ::poll(&stop, 1, 0) == 0; ++added) {
             const std::string line = Word(2 * added + 1) + " (n,0) :" + Sjis("語");
             if (UserDictionaryAddRecord(h, line.c_str()) != 0) ::_exit(3);
+            // A word at a time, as registration goes: a commit, then a moment's pause.
+            ::usleep(1000);
         }
         if (UserDictionaryClose(h) != 0) ::_exit(4);
         ::write(pipeFds[1], &added, sizeof added);
