@@ -36,6 +36,15 @@ gbv() { gb "$1" "^$2(/|\$)" "$3" | awk 'NR == 1 { print $2 }'; }
 # ratio a b: a / b, or nothing when either side is missing.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "" && b + 0 > 0) printf "%.4f\n", a / b }'; }
 
+# pair <program> <ours> <reference> <field> [throughput]: both benchmarks of one program,
+# ours first; their time ratio, or with "throughput" the reference's time over ours.
+pair() {
+  local ours ref
+  ours=$(gbv "$1" "$2" "$4")
+  ref=$(gbv "$1" "$3" "$4")
+  if [ "${5:-}" = throughput ]; then ratio "$ref" "$ours"; else ratio "$ours" "$ref"; fi
+}
+
 # proc <command>...: one whole-process run; prints "wall_s cpu_s peak_kb".
 proc() {
   local t

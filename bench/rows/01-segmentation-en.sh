@@ -4,9 +4,4 @@ UNIT="x throughput"
 GOAL=">= 1.5"
 TARGETS="textscan_segmentation_bench"
 # The scanner's tokens without segment strings, against ICU's sentence boundaries.
-round() {
-  local ours icu
-  ours=$(gbv textscan_segmentation_bench BM_EnglishScanOnly real_ms)
-  icu=$(gbv textscan_segmentation_bench BM_EnglishIcu real_ms)
-  ratio "$icu" "$ours"
-}
+round() { pair textscan_segmentation_bench BM_EnglishScanOnly BM_EnglishIcu real_ms throughput; }

@@ -3,9 +3,4 @@ REF="SQLite primary-key look-up of the same keys"
 UNIT="x CPU time"
 GOAL="<= 3"
 TARGETS="tq_dictionary_files_bench"
-round() {
-  local ours ref
-  ours=$(gbv tq_dictionary_files_bench BM_LookUpUserDictionary cpu_ms)
-  ref=$(gbv tq_dictionary_files_bench BM_LookUpSqlitePrimaryKey/0 cpu_ms)
-  ratio "$ours" "$ref"
-}
+round() { pair tq_dictionary_files_bench BM_LookUpUserDictionary BM_LookUpSqlitePrimaryKey/0 cpu_ms; }
