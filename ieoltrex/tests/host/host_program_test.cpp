@@ -129,6 +129,8 @@ class UnregisteredHostTest : public HostFixture {
         ieoltrex::CIEORegistrySettings().SetString("DisplayWindow", "main");
         StartHost();
     }
+    // The engines registered too: the same host's bar asks for nothing and offers 訳.
+    void RegisterTheEnginesAndSeeTheBarOfferTranslation();
 };
 
 json Page(const std::string& body) {
@@ -137,6 +139,15 @@ json Page(const std::string& body) {
             {"bodyTag", "BODY"},
             {"html", "<body>" + body + "</body>"},
             {"frames", json::array()}};
+}
+
+void UnregisteredHostTest::RegisterTheEnginesAndSeeTheBarOfferTranslation() {
+    tq_testing::PrivateSettings::RegisterEngineServers();
+    host_->Send({{"type", "bar"}});
+    std::optional<json> bar = ServePageUntil("bar", Page(""));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ((*bar)["notice"], "");
+    EXPECT_EQ(ButtonState(*bar, 10001), "enabled");
 }
 
 TEST_F(HostProgramTest, BarListsTheEnginesAndTranslateWritesThePageBack) {
@@ -236,12 +247,7 @@ TEST_F(UnregisteredHostTest, BarSaysWhatIsMissingAndOffersOnlyWhatItCanDo) {
     EXPECT_EQ((*bar)["notice"], Text(20033));
     EXPECT_EQ(ButtonState(*bar, 10001), "disabled");
     // Everything registered: the same host translates.
-    tq_testing::PrivateSettings::RegisterEngineServers();
-    host_->Send({{"type", "bar"}});
-    bar = ServePageUntil("bar", Page(""));
-    ASSERT_TRUE(bar);
-    EXPECT_EQ((*bar)["notice"], "");
-    EXPECT_EQ(ButtonState(*bar, 10001), "enabled");
+    ASSERT_NO_FATAL_FAILURE(RegisterTheEnginesAndSeeTheBarOfferTranslation());
     host_->Send({{"type", "command"}, {"id", 10001}});
     ASSERT_TRUE(ServePageUntil("bar", Page("<p>This is a pen.</p>")));
     ASSERT_EQ(Seen("set-body").size(), 1u);
@@ -273,12 +279,7 @@ TEST_F(UnregisteredHostTest, RegisterSwitchLeavesWhatTheBarNeeds) {
     std::optional<json> bar = host_->ReceiveUntil("bar");
     ASSERT_TRUE(bar) << "the host ended";
     EXPECT_EQ((*bar)["notice"], Text(20033)) << "the client library was not found";
-    tq_testing::PrivateSettings::RegisterEngineServers();
-    host_->Send({{"type", "bar"}});
-    bar = ServePageUntil("bar", Page(""));
-    ASSERT_TRUE(bar);
-    EXPECT_EQ((*bar)["notice"], "");
-    EXPECT_EQ(ButtonState(*bar, 10001), "enabled");
+    ASSERT_NO_FATAL_FAILURE(RegisterTheEnginesAndSeeTheBarOfferTranslation());
 
     ASSERT_EQ(run("--unregister"), 0);
     EXPECT_FALSE(hive.KeyExists(RegRoot::ClassesRoot, clsid));
