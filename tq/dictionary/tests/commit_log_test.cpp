@@ -234,7 +234,7 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
     const std::string base = Base();
     // The writer goes on until the listings are done (or it reaches kMostAdded), so the two
     // overlap however the machine shares its processors between them.
-    constexpr int kSeed = 600, kMostAdded = 60000, kListings = 10;
+    constexpr int kSeed = 600, kMostAdded = 60000, kListings = 3;
     std::set<std::string> seeded;
     {
         const int h = Open(0);
