@@ -1,16 +1,22 @@
 // The system dictionary of the stand-in engine servers: EDICT text (EUC-JP), held as
-// Shift-JIS. Read once at start; read-only afterwards, so worker threads share it.
+// Shift-JIS. Read once at start; read-only afterwards, so worker threads share it. The
+// text is compiled once into an image (engines/server/edict_image.h) kept in the user's
+// cache, which later starts map instead of parsing the text again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engines/server/edict_image.h"
+#include "platform/mapped_file.h"
 
 namespace engines {
 
@@ -29,6 +35,7 @@ struct EdictGlossFacts {
     bool marked = false;       // an outdated or irregular written form, or a sense of a register
                                // of its own (archaic, vulgar, honorific …)
     uint8_t sense = 0;         // its sense's place in the entry, from 0
+    bool operator==(const EdictGlossFacts&) const = default;
 };
 
 struct EdictEntry {
@@ -41,7 +48,12 @@ struct EdictEntry {
 
     // The Japanese to write: the reading for words usually written in kana.
     const std::string& Written() const;
+    bool operator==(const EdictEntry&) const = default;
 };
+
+// The entries of EDICT's text in file order; lines that do not convert or hold no gloss
+// are skipped. nullopt when stopped.
+std::optional<std::vector<EdictEntry>> ParseEdictText(std::string_view eucJp, std::stop_token stop = {});
 
 // One English form to look up: as written (letter case counts), whether it may also be
 // read with its first letter lowered (the first word of a sentence), and whether it
@@ -64,17 +76,30 @@ class EdictDictionary {
     // Default path: $ORVANTA_EDICT, else /usr/share/edict/edict.
     static std::filesystem::path DefaultPath();
 
+    // The user's cache of the image compiled from `source` ($XDG_CACHE_HOME, else
+    // ~/.cache); empty when there is no home.
+    static std::filesystem::path CachePathFor(const std::filesystem::path& source);
+
     // Reads an EDICT file (or pipe); false when it cannot be read. Lines that do not
     // convert are skipped. A stop request ends the reading at once: false, and the
-    // dictionary holds nothing.
-    bool Load(const std::filesystem::path& path, std::stop_token stop = {});
+    // dictionary holds nothing. A regular file's image is mapped from `compiled` (one
+    // made beside the installation) or from the user's cache when either was compiled
+    // from the file as it is; otherwise the text is compiled, and the image written to
+    // the cache for the next start.
+    bool Load(const std::filesystem::path& path, std::stop_token stop = {},
+              const std::filesystem::path& compiled = {});
+    // Compiles EDICT's text at `source` into the image file `target`; false when either
+    // fails.
+    static bool Compile(const std::filesystem::path& source, const std::filesystem::path& target);
     // False when stopped, the dictionary then empty.
     bool LoadFromEucJp(std::string_view text, std::stop_token stop = {});
     // The file it was read from; empty when the text came from elsewhere.
     const std::filesystem::path& path() const { return path_; }
+    // Whether the dictionary is mapped from a compiled file rather than compiled here.
+    bool mapped() const { return mapped_.has_value(); }
 
-    size_t size() const { return entries_.size(); }
-    const EdictEntry& entry(size_t index) const { return entries_[index]; }
+    size_t size() const { return image_ ? image_->entryCount() : 0; }
+    EdictEntry entry(size_t index) const;
 
     // Longest headword (or, failing that, reading) at `pos` of Shift-JIS text; answers
     // its byte length (0: none) and the entry index.
@@ -93,24 +118,18 @@ class EdictDictionary {
     bool HasGlossWritten(std::string_view text) const;
 
   private:
-    bool Index(const std::stop_token& stop);
+    // The image of the text's entries; false when stopped.
+    bool Build(std::string_view eucJp, const std::stop_token& stop, const edict_image::SourceStamp& source);
+    bool Map(const std::filesystem::path& file, const edict_image::SourceStamp& source);
     void Clear();
-    // How familiar a headword's characters are: the fewest headwords that any of its
-    // kanji is written in (UINT32_MAX for a word in kana). Glossaries mark no word
-    // frequencies; words in rare characters are rare words.
-    uint32_t Familiarity(std::string_view headword) const;
-    static constexpr uint16_t kFirstKanji = 0x889F;  // Shift-JIS
-    // Fewer uses than this make a kanji rare (in EDICT a quarter of its kanji have more).
-    static constexpr uint32_t kFamiliarUses = 60;
+    // Entry `i`'s headword and its gloss `g`, straight from the image.
+    std::string_view Headword(size_t i) const;
+    std::string_view GlossText(const edict_image::Entry& e, size_t g) const;
 
     std::filesystem::path path_;
-    std::vector<EdictEntry> entries_;
-    std::unordered_map<std::string, size_t> byHeadword_;
-    std::unordered_map<std::string, size_t> byReading_;
-    // Folded gloss key -> the entries and glosses that have it.
-    std::unordered_map<std::string, std::vector<std::pair<uint32_t, uint16_t>>> byGloss_;
-    std::unordered_map<uint16_t, uint32_t> kanjiUses_;  // kanji -> headwords written with it
-    size_t longestKey_ = 0;
+    std::unique_ptr<std::string> built_;        // an image compiled here
+    std::optional<platform::MappedFile> mapped_;  // or one mapped from a file
+    std::optional<edict_image::Image> image_;     // over either
 };
 
 }  // namespace engines

@@ -17,3 +17,13 @@ clang++ "${flags[@]}" -o "$out/learning_dictionary_fuzzer" engines/server/fuzz/l
 printf 'Orvanta learning dictionary 1\npen\t\x95\x4d\na\\tb\tx\\\\y\n' > "$out/corpus_learning/seed"
 "$out/learning_dictionary_fuzzer" "$out/corpus_learning" -artifact_prefix="$out/learning_dictionary_fuzzer-" \
   -max_total_time="$seconds" -max_len=4096 -timeout=20 "$@"
+
+# The compiled dictionary's reader, seeded with the test fixture's image when the build
+# tree has its compiler.
+mkdir -p "$out/corpus_edict_image"
+clang++ "${flags[@]}" -o "$out/edict_image_fuzzer" engines/server/fuzz/edict_image_fuzzer.cpp engines/server/edict_image.cpp
+if [ -x build/engines/server/tqedictc ]; then
+  build/engines/server/tqedictc engines/server/tests/data/edict_fixture.euc "$out/corpus_edict_image/fixture"
+fi
+"$out/edict_image_fuzzer" "$out/corpus_edict_image" -artifact_prefix="$out/edict_image_fuzzer-" \
+  -max_total_time="$seconds" -max_len=65536 -timeout=20 "$@"

@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path dictionaryFile = engines::EdictDictionary::DefaultPath();
     std::promise<void> loaded;
     std::shared_future<void> ready = loaded.get_future().share();
-    std::jthread loader([&dictionary, &loaded, &name, &dictionaryFile](std::stop_token stop) {
-        if (!dictionary.Load(dictionaryFile, stop) && !stop.stop_requested())
+    // The build compiles the system's EDICT beside the installation; the servers map it.
+    const std::filesystem::path compiled = self.parent_path().parent_path().parent_path() / "sys/edict.tqc";
+    std::jthread loader([&dictionary, &loaded, &name, &dictionaryFile, &compiled](std::stop_token stop) {
+        if (!dictionary.Load(dictionaryFile, stop, compiled) && !stop.stop_requested())
             std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n",
                          name.c_str(), dictionaryFile.c_str());
         loaded.set_value();
