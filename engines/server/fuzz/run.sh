@@ -22,8 +22,8 @@ printf 'Orvanta learning dictionary 1\npen\t\x95\x4d\na\\tb\tx\\\\y\n' > "$out/c
 # tree has its compiler.
 mkdir -p "$out/corpus_edict_image"
 clang++ "${flags[@]}" -o "$out/edict_image_fuzzer" engines/server/fuzz/edict_image_fuzzer.cpp engines/server/edict_image.cpp
-if [ -x build/engines/server/tqedictc ]; then
-  build/engines/server/tqedictc engines/server/tests/data/edict_fixture.euc "$out/corpus_edict_image/fixture"
+if [ -x build/bin/tqedictc ]; then
+  build/bin/tqedictc engines/server/tests/data/edict_fixture.euc "$out/corpus_edict_image/fixture"
 fi
 "$out/edict_image_fuzzer" "$out/corpus_edict_image" -artifact_prefix="$out/edict_image_fuzzer-" \
   -max_total_time="$seconds" -max_len=65536 -timeout=20 "$@"
