@@ -35,17 +35,37 @@ void SideBody(platform::ByteWriter& out, const BilingualFileSide& side) {
     if (n == 0) return;
     out.Bytes(side.text.data(), side.text.size());
     out.U8(0);
-    for (int32_t i = 0; i < n; ++i) {
-        size_t at = static_cast<size_t>(i);
-        out.U16(at < side.attributes.size() ? side.attributes[at] : 0);
-    }
+    const size_t words = static_cast<size_t>(n);
+    const size_t given = std::min(side.attributes.size(), words);
+    out.U16s(side.attributes.data(), given);
+    out.Zeros((words - given) * 2);
+}
+
+size_t AlignmentWords(const BilingualFileSide& side) {
+    int16_t count = AlignmentCount(side);
+    return count <= 0 ? 0 : static_cast<size_t>(count) * 5 + 1;
 }
 
 void AlignmentBody(platform::ByteWriter& out, const BilingualFileSide& side) {
-    int16_t count = AlignmentCount(side);
-    if (count <= 0) return;
-    size_t words = static_cast<size_t>(count) * 5 + 1;
-    for (size_t i = 0; i < words; ++i) out.I16(i < side.alignment.size() ? side.alignment[i] : 0);
+    const size_t words = AlignmentWords(side);
+    const size_t given = std::min(side.alignment.size(), words);
+    out.I16s(side.alignment.data(), given);
+    out.Zeros((words - given) * 2);
+}
+
+// The file's length, so that it is built in one buffer without growing it.
+size_t SerializedSize(const BilingualFileContent& content) {
+    size_t n = kBilingualHeaderBytes + 4 + kColourCodeCount * 2 + 4 + 4 +
+               content.modeBlock.size() + 4 + content.dictionaryBlock.size();
+    if (content.HasCataloguePath()) n += 4 + kMaxCataloguePathBytes;
+    if (content.hasNamePool) n += content.namePool.size();
+    for (const BilingualFileEntry& entry : content.entries) {
+        n += kBilingualEntryHeadBytes + entry.original.size() + entry.analysisRecord.size();
+        for (const BilingualFileSide* side : {&entry.source, &entry.target}) {
+            n += 3 * static_cast<size_t>(StoredLength(*side)) + 2 * AlignmentWords(*side);
+        }
+    }
+    return n;
 }
 
 // Reads a counted block whose stored size must lie in 0..limit and within the file.
@@ -73,8 +93,7 @@ bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side)
     if (bytes.back() != 0) return false;
     side->text = FieldText(bytes);
     side->attributes.resize(static_cast<size_t>(length));
-    for (auto& word : side->attributes) word = in.U16();
-    return in.ok();
+    return in.U16s(side->attributes.data(), side->attributes.size());
 }
 
 // Offsets of an alignment entry index the side's text; -1 stands for "none". An
@@ -87,11 +106,7 @@ bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
     side->alignment.resize(static_cast<size_t>(count) * 5 + 1);
     side->alignment[0] = in.I16();
     if (!in.ok() || side->alignment[0] != count) return false;
-    for (int16_t e = 0; e < count; ++e) {
-        int16_t* entry = side->alignment.data() + 1 + 5 * e;
-        for (int w = 0; w < 5; ++w) entry[w] = in.I16();
-    }
-    if (!in.ok()) return false;
+    if (!in.I16s(side->alignment.data() + 1, static_cast<size_t>(count) * 5)) return false;
     *dropped = static_cast<int16_t>(*dropped +
                                     DropAlignmentOutsideText(side->alignment.data(), textLength));
     side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
@@ -141,6 +156,7 @@ bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
 
 std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
     platform::ByteWriter out;
+    out.Reserve(SerializedSize(content));
     out.I16(kBilingualFileVersion);
     out.U16(content.modeWord);
     FixedText(out, content.name, kBilingualNameBytes, kBilingualNameBytes);

@@ -1,10 +1,9 @@
 // tqpairs FILE: prints the sentence pairs of a translation file (.EDR, .JDR).
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "tq/workspace/sentence_pairs.h"
 
 int main(int argc, char** argv) {
@@ -12,12 +11,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tqpairs FILE.EDR\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadRegularFile(argv[1], &bytes)) {
         std::fprintf(stderr, "tqpairs: cannot open %s\n", argv[1]);
         return 1;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string listing;
     if (tq::ListSentencePairs(bytes, &listing) != 0) {
         std::fprintf(stderr, "tqpairs: %s is no translation file or is damaged\n", argv[1]);
