@@ -83,7 +83,7 @@ std::string FieldText(std::span<const uint8_t> field) {
     return std::string(reinterpret_cast<const char*>(field.data()), n);
 }
 
-bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side) {
+bool ReadSide(platform::ByteReader& in, int32_t length, bool texts, BilingualFileSide* side) {
     side->text.clear();
     side->attributes.clear();
     if (length == 0) return true;
@@ -92,6 +92,7 @@ bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side)
     // The stored length counts the NUL; a text without one was not written by us.
     if (bytes.back() != 0) return false;
     side->text = FieldText(bytes);
+    if (texts) return in.Skip(static_cast<size_t>(length) * 2);
     side->attributes.resize(static_cast<size_t>(length));
     return in.U16s(side->attributes.data(), side->attributes.size());
 }
@@ -99,10 +100,11 @@ bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side)
 // Offsets of an alignment entry index the side's text; -1 stands for "none". An
 // entry outside its text (a stale highlight an older writer kept) is dropped and
 // counted; the rest of the file still reads.
-bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
+bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength, bool texts,
                    BilingualFileSide* side, int16_t* dropped) {
     side->alignment.assign(1, 0);
     if (count == 0) return true;
+    if (texts) return in.I16() == count && in.Skip(static_cast<size_t>(count) * 10);
     side->alignment.resize(static_cast<size_t>(count) * 5 + 1);
     side->alignment[0] = in.I16();
     if (!in.ok() || side->alignment[0] != count) return false;
@@ -113,7 +115,7 @@ bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
     return true;
 }
 
-bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
+bool ReadEntry(platform::ByteReader& in, bool texts, BilingualFileEntry* entry) {
     entry->hint = in.I16();
     entry->flags = in.U16();
     int32_t originalLength = in.I32();
@@ -138,17 +140,19 @@ bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
     if (body > in.remaining()) return false;
     auto original = in.View(static_cast<size_t>(originalLength));
     entry->original = FieldText(original);
-    if (!ReadSide(in, sourceLength, &entry->source) ||
-        !ReadSide(in, targetLength, &entry->target)) {
+    if (!ReadSide(in, sourceLength, texts, &entry->source) ||
+        !ReadSide(in, targetLength, texts, &entry->target)) {
         return false;
     }
     auto record = in.View(static_cast<size_t>(recordLength));
-    entry->analysisRecord.assign(record.begin(), record.end());
+    if (!texts) entry->analysisRecord.assign(record.begin(), record.end());
     int32_t sourceText = sourceLength > 0 ? sourceLength - 1 : 0;
     int32_t targetText = targetLength > 0 ? targetLength - 1 : 0;
     entry->droppedAlignment = 0;
-    return ReadAlignment(in, sourceCount, sourceText, &entry->source, &entry->droppedAlignment) &&
-           ReadAlignment(in, targetCount, targetText, &entry->target, &entry->droppedAlignment) &&
+    return ReadAlignment(in, sourceCount, sourceText, texts, &entry->source,
+                         &entry->droppedAlignment) &&
+           ReadAlignment(in, targetCount, targetText, texts, &entry->target,
+                         &entry->droppedAlignment) &&
            in.ok();
 }
 
@@ -197,9 +201,13 @@ std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content)
     return out.Take();
 }
 
-int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent* out) {
+namespace {
+
+// The whole file into `content`, or with `visit` its entries' texts one by one.
+int16_t Parse(std::span<const uint8_t> bytes, BilingualFileContent& content,
+              const std::function<void(const BilingualFileEntry&)>* visit) {
+    const bool texts = visit != nullptr;
     platform::ByteReader in(bytes);
-    BilingualFileContent content;
     int16_t version = in.I16();
     content.modeWord = in.U16();
     content.name = FieldText(in.View(kBilingualNameBytes));
@@ -237,12 +245,34 @@ int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent*
     if (static_cast<uint64_t>(entryCount) * kBilingualEntryHeadBytes > in.remaining()) {
         return kErrRead;
     }
+    if (visit) {
+        BilingualFileEntry entry;
+        for (int32_t i = 0; i < entryCount; ++i) {
+            if (!ReadEntry(in, true, &entry)) return kErrRead;
+            (*visit)(entry);
+        }
+        return 0;
+    }
     content.entries.resize(static_cast<size_t>(entryCount));
     for (BilingualFileEntry& entry : content.entries) {
-        if (!ReadEntry(in, &entry)) return kErrRead;
+        if (!ReadEntry(in, false, &entry)) return kErrRead;
     }
-    *out = std::move(content);
     return 0;
+}
+
+}  // namespace
+
+int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent* out) {
+    BilingualFileContent content;
+    int16_t result = Parse(bytes, content, nullptr);
+    if (result == 0) *out = std::move(content);
+    return result;
+}
+
+int16_t VisitBilingualFileTexts(std::span<const uint8_t> bytes,
+                                const std::function<void(const BilingualFileEntry&)>& visit) {
+    BilingualFileContent header;
+    return Parse(bytes, header, &visit);
 }
 
 }  // namespace tq
