@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -104,6 +105,11 @@ bool TryConvert(const char* from, const char* to, std::string_view in, std::stri
 }
 
 bool TrySjisToUtf8(std::string_view sjis, std::string& utf8, size_t* badOffset) {
+    // Shift-JIS's single bytes below 0x80 are ASCII: English text needs no converter.
+    if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        utf8.assign(sjis);
+        return true;
+    }
     return TryConvert("CP932", "UTF-8", sjis, utf8, badOffset);
 }
 

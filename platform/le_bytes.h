@@ -50,6 +50,18 @@ public:
         pos_ += count;
         return true;
     }
+    // `count` 16-bit words at once; false (nothing stored) when they are not there.
+    bool U16s(uint16_t* out, size_t count) {
+        if (count > SIZE_MAX / 2 || !Has(count * 2)) return false;
+        const uint8_t* p = data_.data() + pos_;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        pos_ += count * 2;
+        return true;
+    }
+    bool I16s(int16_t* out, size_t count) {
+        return U16s(reinterpret_cast<uint16_t*>(out), count);
+    }
     std::span<const uint8_t> View(size_t count) {
         if (!Has(count)) return {};
         auto view = data_.subspan(pos_, count);
@@ -94,6 +106,19 @@ public:
         bytes_.insert(bytes_.end(), p, p + count);
     }
     void String(std::string_view s) { Bytes(s.data(), s.size()); }
+    // 16-bit words at once, little-endian.
+    void U16s(const uint16_t* words, size_t count) {
+        size_t at = bytes_.size();
+        bytes_.resize(at + count * 2);
+        uint8_t* p = bytes_.data() + at;
+        for (size_t i = 0; i < count; ++i) {
+            p[2 * i] = static_cast<uint8_t>(words[i]);
+            p[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+        }
+    }
+    void I16s(const int16_t* words, size_t count) {
+        U16s(reinterpret_cast<const uint16_t*>(words), count);
+    }
     void Zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
     // Overwrites an already written 32-bit field, e.g. a size known only at the end.
     void PatchU32(size_t at, uint32_t v) {

@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 
@@ -14,5 +16,9 @@ namespace platform {
 // to length 0 once it is known to be a regular file (O_TRUNC would cut first).
 int OpenRegularFile(const std::filesystem::path& path, int flags, bool empty = false,
                     mode_t mode = 0666);
+
+// The whole content of a regular file, sized once and read in as few reads as the
+// kernel allows; false (bytes untouched) when it is no regular file or a read fails.
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes);
 
 }  // namespace platform

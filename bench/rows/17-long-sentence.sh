@@ -1,4 +1,9 @@
 WORK="512 KB sentence without a full stop, main window"
-REF="the engine alone on the same pieces"
+REF="the engine alone on the same pieces, in turn in the same window"
+UNIT="x time"
 GOAL="<= 1.2"
-NONE="LongSentence/512 times the window alone; the engine alone on its pieces is not in it yet"
+TARGETS="tq_workspace_bench tqej6_srv tqje6_srv comvell"
+round() {
+  gb tq_workspace_bench '^LongSentence/512' real_ms engine_alone_ms |
+    awk 'NR == 1 && $3 > 0 { printf "%.4f\n", $2 / $3 }'
+}

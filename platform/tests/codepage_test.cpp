@@ -17,6 +17,16 @@ TEST(CodePageTest, RoundTripsShiftJisThroughUtf8AndUtf16) {
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(utf8)), utf8);
 }
 
+// ASCII skips the converter; each of its bytes must come out as the converter gives it.
+TEST(CodePageTest, AsciiConvertsAsTheConverterDoes) {
+    std::string all;
+    for (int c = 0; c < 0x80; ++c) all += static_cast<char>(c);
+    std::string converted;
+    ASSERT_TRUE(TryConvert("CP932", "UTF-8", all, converted));
+    EXPECT_EQ(SjisToUtf8(all), converted);
+    EXPECT_EQ(SjisToUtf8Lossy("plain \\ text~"), "plain \\ text~");
+}
+
 TEST(CodePageTest, BadBytesAreAnErrorWithTheirOffset) {
     // A lead byte followed by a byte that is no trail byte.
     std::string out;

@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/string_table.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
@@ -45,15 +45,6 @@ const platform::StringTableEntry kTexts[] = {
     {kMsgOptionsRejected, "翻訳設定の読み込みに失敗しました。\n設定は変更されません。"},
     {kMsgDictionaryRejected, "辞書設定の読み込みに失敗しました。\n辞書設定は変更されません。"},
 };
-
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 int16_t SourceKind(bool ej) {
     return ej ? kKindEnglish : kKindJapanese;
@@ -243,7 +234,7 @@ int32_t BilingualFile::ReadBilingualFile(const std::string& path) {
     EnsureBilingualFileMessages();
     if (!document_) return kErrBadArgument;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(platform::SjisToNativePath(path), &bytes)) {
+    if (!platform::ReadRegularFile(platform::SjisToNativePath(path), &bytes)) {
         Beep();
         ShowErrorCode(kErrOpen, kMsgOpenFailed);
         return kErrOpen;

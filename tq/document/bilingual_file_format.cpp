@@ -35,17 +35,37 @@ void SideBody(platform::ByteWriter& out, const BilingualFileSide& side) {
     if (n == 0) return;
     out.Bytes(side.text.data(), side.text.size());
     out.U8(0);
-    for (int32_t i = 0; i < n; ++i) {
-        size_t at = static_cast<size_t>(i);
-        out.U16(at < side.attributes.size() ? side.attributes[at] : 0);
-    }
+    const size_t words = static_cast<size_t>(n);
+    const size_t given = std::min(side.attributes.size(), words);
+    out.U16s(side.attributes.data(), given);
+    out.Zeros((words - given) * 2);
+}
+
+size_t AlignmentWords(const BilingualFileSide& side) {
+    int16_t count = AlignmentCount(side);
+    return count <= 0 ? 0 : static_cast<size_t>(count) * 5 + 1;
 }
 
 void AlignmentBody(platform::ByteWriter& out, const BilingualFileSide& side) {
-    int16_t count = AlignmentCount(side);
-    if (count <= 0) return;
-    size_t words = static_cast<size_t>(count) * 5 + 1;
-    for (size_t i = 0; i < words; ++i) out.I16(i < side.alignment.size() ? side.alignment[i] : 0);
+    const size_t words = AlignmentWords(side);
+    const size_t given = std::min(side.alignment.size(), words);
+    out.I16s(side.alignment.data(), given);
+    out.Zeros((words - given) * 2);
+}
+
+// The file's length, so that it is built in one buffer without growing it.
+size_t SerializedSize(const BilingualFileContent& content) {
+    size_t n = kBilingualHeaderBytes + 4 + kColourCodeCount * 2 + 4 + 4 +
+               content.modeBlock.size() + 4 + content.dictionaryBlock.size();
+    if (content.HasCataloguePath()) n += 4 + kMaxCataloguePathBytes;
+    if (content.hasNamePool) n += content.namePool.size();
+    for (const BilingualFileEntry& entry : content.entries) {
+        n += kBilingualEntryHeadBytes + entry.original.size() + entry.analysisRecord.size();
+        for (const BilingualFileSide* side : {&entry.source, &entry.target}) {
+            n += 3 * static_cast<size_t>(StoredLength(*side)) + 2 * AlignmentWords(*side);
+        }
+    }
+    return n;
 }
 
 // Reads a counted block whose stored size must lie in 0..limit and within the file.
@@ -63,7 +83,7 @@ std::string FieldText(std::span<const uint8_t> field) {
     return std::string(reinterpret_cast<const char*>(field.data()), n);
 }
 
-bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side) {
+bool ReadSide(platform::ByteReader& in, int32_t length, bool texts, BilingualFileSide* side) {
     side->text.clear();
     side->attributes.clear();
     if (length == 0) return true;
@@ -72,33 +92,30 @@ bool ReadSide(platform::ByteReader& in, int32_t length, BilingualFileSide* side)
     // The stored length counts the NUL; a text without one was not written by us.
     if (bytes.back() != 0) return false;
     side->text = FieldText(bytes);
+    if (texts) return in.Skip(static_cast<size_t>(length) * 2);
     side->attributes.resize(static_cast<size_t>(length));
-    for (auto& word : side->attributes) word = in.U16();
-    return in.ok();
+    return in.U16s(side->attributes.data(), side->attributes.size());
 }
 
 // Offsets of an alignment entry index the side's text; -1 stands for "none". An
 // entry outside its text (a stale highlight an older writer kept) is dropped and
 // counted; the rest of the file still reads.
-bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength,
+bool ReadAlignment(platform::ByteReader& in, int16_t count, int32_t textLength, bool texts,
                    BilingualFileSide* side, int16_t* dropped) {
     side->alignment.assign(1, 0);
     if (count == 0) return true;
+    if (texts) return in.I16() == count && in.Skip(static_cast<size_t>(count) * 10);
     side->alignment.resize(static_cast<size_t>(count) * 5 + 1);
     side->alignment[0] = in.I16();
     if (!in.ok() || side->alignment[0] != count) return false;
-    for (int16_t e = 0; e < count; ++e) {
-        int16_t* entry = side->alignment.data() + 1 + 5 * e;
-        for (int w = 0; w < 5; ++w) entry[w] = in.I16();
-    }
-    if (!in.ok()) return false;
+    if (!in.I16s(side->alignment.data() + 1, static_cast<size_t>(count) * 5)) return false;
     *dropped = static_cast<int16_t>(*dropped +
                                     DropAlignmentOutsideText(side->alignment.data(), textLength));
     side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
     return true;
 }
 
-bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
+bool ReadEntry(platform::ByteReader& in, bool texts, BilingualFileEntry* entry) {
     entry->hint = in.I16();
     entry->flags = in.U16();
     int32_t originalLength = in.I32();
@@ -123,17 +140,19 @@ bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
     if (body > in.remaining()) return false;
     auto original = in.View(static_cast<size_t>(originalLength));
     entry->original = FieldText(original);
-    if (!ReadSide(in, sourceLength, &entry->source) ||
-        !ReadSide(in, targetLength, &entry->target)) {
+    if (!ReadSide(in, sourceLength, texts, &entry->source) ||
+        !ReadSide(in, targetLength, texts, &entry->target)) {
         return false;
     }
     auto record = in.View(static_cast<size_t>(recordLength));
-    entry->analysisRecord.assign(record.begin(), record.end());
+    if (!texts) entry->analysisRecord.assign(record.begin(), record.end());
     int32_t sourceText = sourceLength > 0 ? sourceLength - 1 : 0;
     int32_t targetText = targetLength > 0 ? targetLength - 1 : 0;
     entry->droppedAlignment = 0;
-    return ReadAlignment(in, sourceCount, sourceText, &entry->source, &entry->droppedAlignment) &&
-           ReadAlignment(in, targetCount, targetText, &entry->target, &entry->droppedAlignment) &&
+    return ReadAlignment(in, sourceCount, sourceText, texts, &entry->source,
+                         &entry->droppedAlignment) &&
+           ReadAlignment(in, targetCount, targetText, texts, &entry->target,
+                         &entry->droppedAlignment) &&
            in.ok();
 }
 
@@ -141,6 +160,7 @@ bool ReadEntry(platform::ByteReader& in, BilingualFileEntry* entry) {
 
 std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
     platform::ByteWriter out;
+    out.Reserve(SerializedSize(content));
     out.I16(kBilingualFileVersion);
     out.U16(content.modeWord);
     FixedText(out, content.name, kBilingualNameBytes, kBilingualNameBytes);
@@ -181,9 +201,13 @@ std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content)
     return out.Take();
 }
 
-int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent* out) {
+namespace {
+
+// The whole file into `content`, or with `visit` its entries' texts one by one.
+int16_t Parse(std::span<const uint8_t> bytes, BilingualFileContent& content,
+              const std::function<void(const BilingualFileEntry&)>* visit) {
+    const bool texts = visit != nullptr;
     platform::ByteReader in(bytes);
-    BilingualFileContent content;
     int16_t version = in.I16();
     content.modeWord = in.U16();
     content.name = FieldText(in.View(kBilingualNameBytes));
@@ -221,12 +245,34 @@ int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent*
     if (static_cast<uint64_t>(entryCount) * kBilingualEntryHeadBytes > in.remaining()) {
         return kErrRead;
     }
+    if (visit) {
+        BilingualFileEntry entry;
+        for (int32_t i = 0; i < entryCount; ++i) {
+            if (!ReadEntry(in, true, &entry)) return kErrRead;
+            (*visit)(entry);
+        }
+        return 0;
+    }
     content.entries.resize(static_cast<size_t>(entryCount));
     for (BilingualFileEntry& entry : content.entries) {
-        if (!ReadEntry(in, &entry)) return kErrRead;
+        if (!ReadEntry(in, false, &entry)) return kErrRead;
     }
-    *out = std::move(content);
     return 0;
+}
+
+}  // namespace
+
+int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent* out) {
+    BilingualFileContent content;
+    int16_t result = Parse(bytes, content, nullptr);
+    if (result == 0) *out = std::move(content);
+    return result;
+}
+
+int16_t VisitBilingualFileTexts(std::span<const uint8_t> bytes,
+                                const std::function<void(const BilingualFileEntry&)>& visit) {
+    BilingualFileContent header;
+    return Parse(bytes, header, &visit);
 }
 
 }  // namespace tq

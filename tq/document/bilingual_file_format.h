@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,5 +82,13 @@ std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content)
 // 0 and the whole content, or kErrRead (damaged, truncated or inconsistent) or
 // kErrWrongVersion; `out` is only written on success.
 int16_t ParseBilingualFile(std::span<const uint8_t> bytes, BilingualFileContent* out);
+
+// Checks the file as ParseBilingualFile does but keeps no entry: each one's texts
+// (attribute words, marks and analysis record left out) go to `visit` in file order,
+// in one entry reused for all. For listings, which need the texts alone and would
+// otherwise hold the whole document twice. The same codes; on an error, the entries
+// before the damaged one have been visited.
+int16_t VisitBilingualFileTexts(std::span<const uint8_t> bytes,
+                                const std::function<void(const BilingualFileEntry&)>& visit);
 
 }  // namespace tq

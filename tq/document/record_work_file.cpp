@@ -1,5 +1,8 @@
 #include "tq/document/record_work_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +12,10 @@
 
 namespace tq {
 namespace {
+
+// Records are read in file order when a document is saved or walked: one read of this
+// many bytes serves the records of a few hundred sentences.
+constexpr int32_t kReadAheadBytes = 256 << 10;
 
 std::string BareName(int32_t documentNumber, int32_t isJE) {
     char bare[32];
@@ -56,6 +63,7 @@ int32_t RecordWorkFile::Reopen(const char* name) {
 }
 
 void RecordWorkFile::Remove() {
+    cache_.clear();
     if (file_) {
         file_.reset();
         if (!name_.empty()) std::remove(platform::SjisToNativePath(name_).c_str());
@@ -72,6 +80,7 @@ int32_t RecordWorkFile::WriteRecord(int32_t offset, int32_t length, const void* 
     if (length < 0 || !file_ || (length > 0 && data == nullptr)) return kErrBadArgument;
     if (offset > end_) return kErrSeek;
     if (offset < 0 && length <= 0) return kErrBadArgument;
+    cache_.clear();
     std::FILE* f = file_.get();
     int32_t slotSize = 0;
     bool inPlace = false;
@@ -107,15 +116,35 @@ int32_t RecordWorkFile::WriteRecord(int32_t offset, int32_t length, const void* 
     return offset;
 }
 
+bool RecordWorkFile::Cached(int64_t offset, int64_t length) const {
+    return offset >= cacheStart_ &&
+           offset + length <= cacheStart_ + static_cast<int64_t>(cache_.size());
+}
+
+bool RecordWorkFile::FillCache(int32_t offset) {
+    cache_.resize(kReadAheadBytes);
+    const int fd = fileno(file_.get());
+    size_t got = 0;
+    while (got < cache_.size()) {
+        ssize_t n = ::pread(fd, cache_.data() + got, cache_.size() - got,
+                            static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    cache_.resize(got);
+    cacheStart_ = offset;
+    return got > 0;
+}
+
 int32_t RecordWorkFile::ReadRecord(int32_t offset, int32_t* length, void* buffer,
                                    int32_t capacity) {
     if (length == nullptr || buffer == nullptr || !file_) return kErrBadArgument;
-    std::FILE* f = file_.get();
     if (offset < 0) offset = 0;
-    if (std::fseek(f, offset, SEEK_SET) != 0) return kErrSeek;
-    uint8_t head[kHeadBytes];
-    if (std::fread(head, 1, sizeof(head), f) != sizeof(head)) return kErrRead;
-    platform::ByteReader reader(head, sizeof(head));
+    if (!Cached(offset, kHeadBytes) && (!FillCache(offset) || !Cached(offset, kHeadBytes))) {
+        return kErrRead;
+    }
+    platform::ByteReader reader(cache_.data() + (offset - cacheStart_), kHeadBytes);
     int32_t slotSize = reader.I32();
     int32_t recordLength = reader.I32();
     if (recordLength < 0 || slotSize < kHeadBytes || recordLength > slotSize - kHeadBytes) {
@@ -123,9 +152,20 @@ int32_t RecordWorkFile::ReadRecord(int32_t offset, int32_t* length, void* buffer
     }
     *length = recordLength;
     if (recordLength > capacity) return kErrBadArgument;
-    if (recordLength > 0 && std::fread(buffer, 1, static_cast<size_t>(recordLength), f) !=
-                                static_cast<size_t>(recordLength)) {
-        return kErrRead;
+    if (recordLength == 0) return slotSize;
+    const int64_t data = static_cast<int64_t>(offset) + kHeadBytes;
+    if (!Cached(data, recordLength) && recordLength + kHeadBytes <= kReadAheadBytes) FillCache(offset);
+    if (Cached(data, recordLength)) {
+        std::memcpy(buffer, cache_.data() + (data - cacheStart_), static_cast<size_t>(recordLength));
+        return slotSize;
+    }
+    const int fd = fileno(file_.get());
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (int32_t got = 0; got < recordLength;) {
+        ssize_t n = ::pread(fd, out + got, static_cast<size_t>(recordLength - got), data + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return kErrRead;
+        got += static_cast<int32_t>(n);
     }
     return slotSize;
 }

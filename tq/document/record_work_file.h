@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -56,10 +57,17 @@ class RecordWorkFile {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
 
+    // Bytes of the file from `cacheStart_`, read ahead by ReadRecord; any write
+    // empties it.
+    bool Cached(int64_t offset, int64_t length) const;
+    bool FillCache(int32_t offset);
+
     BilingualDocument* owner_ = nullptr;
     std::string name_;
     std::unique_ptr<std::FILE, FileCloser> file_;
     int32_t end_ = 0;
+    std::vector<uint8_t> cache_;
+    int32_t cacheStart_ = 0;
 };
 
 }  // namespace tq

@@ -21,22 +21,27 @@ std::string OneLine(const std::string& sjis) {
 }  // namespace
 
 int16_t ListSentencePairs(std::span<const uint8_t> fileBytes, std::string* out) {
-    BilingualFileContent content;
-    if (int16_t result = ParseBilingualFile(fileBytes, &content); result != 0) return result;
     std::string listing;
+    // Each text byte of the file has an attribute word beside it, and Shift-JIS grows by
+    // at most half in UTF-8: half the file is room enough, and the listing is never
+    // copied as it grows.
+    listing.reserve(fileBytes.size() / 2);
     int number = 0;
-    for (const BilingualFileEntry& entry : content.entries) {
+    int16_t result = VisitBilingualFileTexts(fileBytes, [&](const BilingualFileEntry& entry) {
         ++number;
         std::string source = OneLine(entry.source.text);
         // A paragraph break is an entry of its own with no text.
         if (source.empty()) {
             listing += "\n";
-            continue;
+            return;
         }
         std::string label = std::to_string(number) + "  ";
         listing += label + source + "\n";
-        listing += std::string(label.size(), ' ') + OneLine(entry.target.text) + "\n";
-    }
+        listing.append(label.size(), ' ');
+        listing += OneLine(entry.target.text);
+        listing += "\n";
+    });
+    if (result != 0) return result;
     *out = std::move(listing);
     return 0;
 }

@@ -259,3 +259,41 @@ TEST(BilingualFileFormat, LongCataloguePathIsCutToItsField) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+// Visiting the texts checks the file as the whole parse does: the same answer for the
+// file whole, cut anywhere or with any byte changed, and the same texts when it reads.
+TEST(BilingualFileFormat, VisitingTextsAnswersAsTheWholeParse) {
+    const std::vector<uint8_t> good = SerializeBilingualFile(SmallContent());
+    std::vector<std::vector<uint8_t>> files{good};
+    for (size_t n = 0; n < good.size(); ++n) {
+        files.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+        for (uint8_t v : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x21}}) {
+            files.push_back(good);
+            files.back()[n] = v;
+        }
+    }
+    int read = 0;
+    for (const std::vector<uint8_t>& file : files) {
+        BilingualFileContent whole;
+        const int16_t parsed = ParseBilingualFile(file, &whole);
+        std::vector<std::string> visited;
+        const int16_t answer = VisitBilingualFileTexts(file, [&](const BilingualFileEntry& e) {
+            EXPECT_TRUE(e.source.attributes.empty() && e.analysisRecord.empty());
+            visited.insert(visited.end(), {e.original, e.source.text, e.target.text});
+        });
+        ASSERT_EQ(answer, parsed) << "file of " << file.size() << " bytes";
+        if (parsed != 0) continue;
+        ++read;
+        std::vector<std::string> texts;
+        for (const BilingualFileEntry& e : whole.entries)
+            texts.insert(texts.end(), {e.original, e.source.text, e.target.text});
+        EXPECT_EQ(visited, texts);
+    }
+    EXPECT_GT(read, 1);
+}
+
+}  // namespace
+}  // namespace tq

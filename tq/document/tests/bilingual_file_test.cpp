@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/codepage.h"
+#include "platform/le_bytes.h"
 #include "platform/testing/faulty_folder.h"
 #include "tq/document/tests/bilingual_file_fixture.h"
 #include "tq/document/tests/document_exerciser.h"
@@ -551,6 +552,84 @@ TEST_F(DamagedFileTest, ExtremeCountsAreRefused) {
             std::memcpy(b.data() + offset, &v, 2);
             ExpectRefused(b, name + " = " + std::to_string(v));
         }
+    }
+}
+
+// Where each record starts in a file, and where the last one ends.
+std::vector<size_t> RecordBoundaries(const std::vector<uint8_t>& file,
+                                     const BilingualFileContent& content) {
+    size_t end = file.size();
+    for (const BilingualFileEntry& entry : content.entries) {
+        auto stored = [](const BilingualFileSide& s) {
+            return s.text.empty() ? 0 : (s.text.size() + 1) * 3;
+        };
+        auto aligned = [](const BilingualFileSide& s) {
+            return s.alignment[0] ? (s.alignment[0] * 5 + 1) * 2u : 0u;
+        };
+        end -= 24 + entry.original.size() + stored(entry.source) + stored(entry.target) +
+               entry.analysisRecord.size() + aligned(entry.source) + aligned(entry.target);
+    }
+    std::vector<size_t> at{end};
+    platform::ByteReader in(file);
+    for (size_t e = 0; e < content.entries.size(); ++e) {
+        in.Seek(at.back() + 4);
+        const size_t original = in.U32(), source = in.U32(), target = in.U32(), record = in.U32();
+        const size_t sourceMarks = in.U16(), targetMarks = in.U16();
+        at.push_back(at.back() + 24 + original + 3 * source + 3 * target + record +
+                     (sourceMarks ? (sourceMarks * 5 + 1) * 2 : 0) +
+                     (targetMarks ? (targetMarks * 5 + 1) * 2 : 0));
+    }
+    return at;
+}
+
+// A file cut, extended or miscounted at each record boundary reads exactly the records
+// its count names when they are all there (what follows them is not looked at), and is
+// refused whole when the count names a record the file does not hold.
+TEST_F(DamagedFileTest, DamageAtEachRecordBoundaryReadsAsBefore) {
+    BilingualFileContent content;
+    ASSERT_EQ(ParseBilingualFile(good, &content), 0);
+    const std::vector<size_t> bounds = RecordBoundaries(good, content);
+    ASSERT_EQ(bounds.back(), good.size());
+    auto whole = Open(kDirectionJE);
+    ASSERT_EQ(FileOf(*whole).ReadBilingualFile(path), 3);
+    const int32_t records = static_cast<int32_t>(content.entries.size());
+    auto withCount = [](std::vector<uint8_t> b, int32_t count) {
+        std::memcpy(b.data() + 36, &count, 4);
+        return b;
+    };
+    auto expectFirstRecords = [&](const std::vector<uint8_t>& b, int32_t count,
+                                  const std::string& what) {
+        WriteBytes(path, b);
+        auto read = Open(kDirectionJE);
+        ASSERT_EQ(FileOf(*read).ReadBilingualFile(path), count) << what;
+        if (count == 0) return;
+        ASSERT_EQ(read->doc.GetEntryCount(), count) << what;
+        for (int32_t i = 1; i <= count; ++i) {
+            SCOPED_TRACE(what + ", entry " + std::to_string(i));
+            EXPECT_EQ(read->doc.GetSentenceFlags(i, 0), whole->doc.GetSentenceFlags(i, 0));
+            EXPECT_STREQ(read->doc.GetOriginalText(i, 0), whole->doc.GetOriginalText(i, 0));
+            for (int16_t kind : {kKindJapanese, kKindEnglish}) {
+                EXPECT_EQ(Text(read->doc, i, kind), Text(whole->doc, i, kind));
+                EXPECT_EQ(Words(read->doc, i, kind), Words(whole->doc, i, kind));
+                EXPECT_EQ(Alignment(read->doc, i, kind), Alignment(whole->doc, i, kind));
+            }
+            EXPECT_EQ(Record(read->doc, i, 1), Record(whole->doc, i, 1));
+        }
+    };
+    for (int32_t k = 0; k <= records; ++k) {
+        const std::string at = "boundary " + std::to_string(k);
+        const auto cut = static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k)]);
+        std::vector<uint8_t> head(good.begin(), good.begin() + cut);
+        expectFirstRecords(withCount(head, k), k, at + ", cut and counted there");
+        expectFirstRecords(withCount(good, k), k, at + ", counted there, rest left");
+        std::vector<uint8_t> extended = head;
+        extended.insert(extended.end(), {0x01, 0x00, 0x02, 0x00, 0xFF});
+        expectFirstRecords(withCount(extended, k), k, at + ", stray bytes after it");
+        // The reads above set the view's direction and the settings; the refusal must not.
+        services.directions.clear();
+        env->SetSubject("before");
+        ExpectRefused(withCount(head, k + 1), at + ", counting one record more");
+        if (HasFailure()) break;
     }
 }
 

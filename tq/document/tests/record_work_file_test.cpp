@@ -156,6 +156,44 @@ TEST_F(RecordWorkFileTest, ManyRecordsRewrittenAndGrown) {
     }
 }
 
+// Reads are served from bytes read ahead; a write in between, in place or moving the
+// record, is always seen by the next read.
+TEST_F(RecordWorkFileTest, ReadAfterWriteSeesTheNewRecord) {
+    std::vector<int32_t> offsets;
+    for (int i = 0; i < 50; ++i) {
+        auto d = Data(100, static_cast<char>('a' + i % 26));
+        offsets.push_back(file.WriteRecord(-1, 100, d.data()));
+    }
+    std::vector<char> buffer(5000);
+    int32_t length = 0;
+    ASSERT_GT(file.ReadRecord(offsets[3], &length, buffer.data(), 5000), 0);
+    auto inPlace = Data(120, 'X');
+    ASSERT_EQ(file.WriteRecord(offsets[4], 120, inPlace.data()), offsets[4]);
+    ASSERT_GT(file.ReadRecord(offsets[4], &length, buffer.data(), 5000), 0);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(length)), std::string(120, 'X'));
+    auto moved = Data(4000, 'Y');
+    const int32_t at = file.WriteRecord(offsets[5], 4000, moved.data());
+    ASSERT_GT(at, offsets.back());
+    ASSERT_GT(file.ReadRecord(at, &length, buffer.data(), 5000), 0);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(length)), std::string(4000, 'Y'));
+    ASSERT_GT(file.ReadRecord(offsets[6], &length, buffer.data(), 5000), 0);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(length)), std::string(100, 'a' + 6));
+}
+
+// A record longer than the read-ahead comes whole.
+TEST_F(RecordWorkFileTest, RecordLongerThanTheReadAheadReadsWhole) {
+    std::string big(300 << 10, 'b');
+    for (size_t i = 0; i < big.size(); i += 997) big[i] = 'c';
+    ASSERT_EQ(file.WriteRecord(-1, 40, Data(40, 'z').data()), 0);
+    const int32_t at = file.WriteRecord(-1, static_cast<int32_t>(big.size()), big.data());
+    ASSERT_GT(at, 0);
+    std::vector<char> buffer(big.size());
+    int32_t length = 0;
+    ASSERT_GT(file.ReadRecord(0, &length, buffer.data(), 40), 0);
+    ASSERT_GT(file.ReadRecord(at, &length, buffer.data(), static_cast<int32_t>(buffer.size())), 0);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(length)), big);
+}
+
 TEST_F(RecordWorkFileTest, RemoveDeletesAndReopenStartsEmpty) {
     auto a = Data(8, 'a');
     ASSERT_EQ(file.WriteRecord(-1, 8, a.data()), 0);

@@ -7,8 +7,8 @@
 // (xvfb-run).
 //
 // LongSentence translates one sentence without a full stop of 32 to 512 KB, which the
-// run breaks into pieces of at most 1,024 characters as it goes; it reports the time
-// the peak of the heap in use (malloc's count over all arenas) and the peak resident
+// run breaks into pieces of at most 1,024 characters as it goes; it reports the time,
+// the engine alone on the same pieces afterwards (engine_alone_ms), the peak of the heap in use (malloc's count over all arenas) and the peak resident
 // size above the opened document; both must grow with the sentence's length, not with
 // its square.
 #include <benchmark/benchmark.h>
@@ -28,6 +28,7 @@
 #include "platform/wx/wx_locale.h"
 #include "tq/core/analysis_record.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
+#include "tq/workspace/translation_run.h"
 #include "tq/workspace/workspace_ids.h"
 
 namespace {
@@ -137,6 +138,49 @@ void ResetPeakResidentSize() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The window's English-to-Japanese engine driven the way the run drives it (translate,
+// wait for the completion notice, fetch the outcome and the analysis), with the
+// notices coming to a window of the benchmark's own.
+class EngineOfOwn {
+  public:
+    explicit EngineOfOwn(tq_testing::MainWindowHarness& window) : ej_(*window.ej_) {
+        notices_.Bind(tq::EVT_POSTED_COMMAND, [this](wxCommandEvent&) { ++done_; },
+                      tq::kCmdTranslateStepDone);
+        handle_ = tq::PostedCommandRouter::Register(&notices_);
+        ej_.SetClientWindow(handle_);
+        ej_.Lock();
+    }
+    ~EngineOfOwn() { Release(); }
+    void Release() {
+        if (handle_ == 0) return;
+        ej_.Unlock();
+        tq::PostedCommandRouter::Unregister(handle_);
+        handle_ = 0;
+    }
+    // One Shift-JIS sentence.
+    void Translate(const std::string& source) {
+        tq::CorrespondenceArray phrases{}, results{};
+        int32_t length = static_cast<int32_t>(buffer_.size());
+        const int before = done_;
+        ej_.TranslateSimple(0, source.c_str(), nullptr, &length, buffer_.data(), &phrases, &results,
+                            tq::kCmdTranslateStepDone);
+        Pump([&] { return done_ > before; });
+        length = static_cast<int32_t>(buffer_.size());
+        ej_.GetResult(&length, buffer_.data());
+        int32_t recordLength = static_cast<int32_t>(record_.size());
+        tq::CorrespondenceArray first{}, second{};
+        ej_.GetInfo(&recordLength, record_.data(), &first, &second);
+    }
+
+  private:
+    tq::Transrv& ej_;
+    wxEvtHandler notices_;
+    int done_ = 0;
+    int32_t handle_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(16384);
+    std::vector<uint8_t> record_ = std::vector<uint8_t>(64000);
+};
+
 void LongSentence(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
     std::string text;
@@ -162,6 +206,21 @@ void LongSentence(benchmark::State& state) {
         state.counters["peak_heap_per_source_byte"] = static_cast<double>(peak - before) / bytes;
         state.counters["peak_rss_mb"] =
             static_cast<double>(ProcessMemory("VmHWM") - residentBefore) / (1 << 20);
+        // The reference: the engine alone on the very pieces the run sent it, in turn
+        // after the run in the same window.
+        std::vector<std::string> pieces;
+        std::vector<char> piece(tq::kSourceCopyBytes);
+        for (int32_t i = 1; i <= window.doc().GetSentenceCount(); ++i) {
+            piece[0] = 0;
+            window.doc().GetPlainText(i, tq::kKindEnglish, piece.data(), tq::kSourceCopyBytes, 0);
+            if (piece[0] != 0) pieces.emplace_back(piece.data());
+        }
+        EngineOfOwn engine(window);
+        const auto aloneStart = Clock::now();
+        for (const std::string& p : pieces) engine.Translate(p);
+        state.counters["engine_alone_ms"] =
+            std::chrono::duration<double, std::milli>(Clock::now() - aloneStart).count();
+        engine.Release();
         window.Stop();
         state.ResumeTiming();
     }
@@ -177,34 +236,11 @@ void EngineAlone(benchmark::State& state) {
             state.SkipWithError(failed.c_str());
             return;
         }
-        // The completion notices come to a window of the benchmark's own.
-        wxEvtHandler notices;
-        int done = 0;
-        notices.Bind(tq::EVT_POSTED_COMMAND, [&done](wxCommandEvent&) { ++done; }, tq::kCmdTranslateStepDone);
-        const int32_t handle = tq::PostedCommandRouter::Register(&notices);
-        window.ej_->SetClientWindow(handle);
-        tq::Transrv& ej = *window.ej_;
-        ej.Lock();
+        EngineOfOwn engine(window);
         state.ResumeTiming();
-        for (const std::string& sentence : sentences) {
-            const std::string source = platform::Utf8ToSjis(sentence);
-            tq::CorrespondenceArray phrases{}, results{};
-            std::vector<char> buffer(4096);
-            int32_t length = static_cast<int32_t>(buffer.size());
-            const int before = done;
-            ej.TranslateSimple(0, source.c_str(), nullptr, &length, buffer.data(), &phrases, &results,
-                               tq::kCmdTranslateStepDone);
-            Pump([&] { return done > before; });
-            length = static_cast<int32_t>(buffer.size());
-            ej.GetResult(&length, buffer.data());
-            std::vector<uint8_t> record(64000);
-            int32_t recordLength = static_cast<int32_t>(record.size());
-            tq::CorrespondenceArray first{}, second{};
-            ej.GetInfo(&recordLength, record.data(), &first, &second);
-        }
+        for (const std::string& sentence : sentences) engine.Translate(platform::Utf8ToSjis(sentence));
         state.PauseTiming();
-        ej.Unlock();
-        tq::PostedCommandRouter::Unregister(handle);
+        engine.Release();
         window.Stop();
         state.ResumeTiming();
     }
