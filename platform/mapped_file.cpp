@@ -11,7 +11,7 @@
 
 namespace platform {
 
-std::optional<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
+std::optional<MappedFile> MappedFile::Open(const std::filesystem::path& path, bool populate) {
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -24,7 +24,7 @@ std::optional<MappedFile> MappedFile::Open(const std::filesystem::path& path) {
         ::close(fd);
         return MappedFile(nullptr, 0);
     }
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
     ::close(fd);
     if (data == MAP_FAILED) return std::nullopt;
     return MappedFile(static_cast<const char*>(data), size);

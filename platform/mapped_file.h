@@ -13,8 +13,9 @@ namespace platform {
 class MappedFile {
   public:
     // nullopt when `path` is no regular file or cannot be mapped. An empty file maps to
-    // no bytes.
-    static std::optional<MappedFile> Open(const std::filesystem::path& path);
+    // no bytes. `populate` fills every page in at once: for a file read through from
+    // start to end, one page fault per page costs more than the reading itself.
+    static std::optional<MappedFile> Open(const std::filesystem::path& path, bool populate = false);
 
     MappedFile(MappedFile&& other) noexcept;
     MappedFile& operator=(MappedFile&& other) noexcept;

@@ -206,7 +206,6 @@ namespace {
 // The whole file into `content`, or with `visit` its entries' texts one by one.
 int16_t Parse(std::span<const uint8_t> bytes, BilingualFileContent& content,
               const std::function<void(const BilingualFileEntry&)>* visit) {
-    const bool texts = visit != nullptr;
     platform::ByteReader in(bytes);
     int16_t version = in.I16();
     content.modeWord = in.U16();
