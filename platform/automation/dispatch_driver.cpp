@@ -1,6 +1,7 @@
 #include "platform/automation/dispatch_driver.h"
 
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <thread>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/peer_socket.h"
 #include "platform/automation/server_identity.h"
 #include "platform/automation/server_process.h"
 #include "platform/automation/variant_args.h"
@@ -75,10 +77,10 @@ DispatchDriver::CallOutcome DispatchDriver::Outcome(GVariant* reply, GError* err
 // nothing else of the thread's unless the waiter chooses to.
 class DispatchDriver::PendingCall {
   public:
-    PendingCall(GDBusConnection* connection, const std::string& target, GVariant* parameters)
+    PendingCall(GDBusConnection* connection, const char* destination, GVariant* parameters)
         : context_(g_main_context_new()), cancel_(g_cancellable_new()) {
         g_main_context_push_thread_default(context_);
-        g_dbus_connection_call(connection, target.c_str(), kObjectPath, kInterface, "Invoke",
+        g_dbus_connection_call(connection, destination, kObjectPath, kInterface, "Invoke",
                                parameters, G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
                                G_MAXINT, cancel_, &PendingCall::Finished, this);
         g_main_context_pop_thread_default(context_);
@@ -155,7 +157,71 @@ DispatchDriver::Attach DispatchDriver::TryAttach(const std::string& progId) {
     target_ = owner;
     bus.WatchServer(target_);
     SendHold(target_, "Hold");
+    ConnectDirect();
     return Attach::Attached;
+}
+
+void DispatchDriver::ConnectDirect() {
+    if (!useDirect_ || target_.empty()) return;
+    AutomationBus& bus = AutomationBus::Instance();
+    GDBusConnection* connection = nullptr;
+    try {
+        connection = bus.Connection();
+    } catch (const DispatchException&) {
+        return;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, target_.c_str(), kObjectPath, kInterface, "PeerAddress", nullptr,
+        G_VARIANT_TYPE("(ss)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+    // A server that offers no address is called through the bus.
+    if (!reply) return;
+    const char *offered = nullptr, *granted = nullptr;
+    g_variant_get(reply, "(&s&s)", &offered, &granted);
+    const std::string address = offered ? offered : "";
+    // What shows the server that the direct connection speaks for this bus name.
+    const std::string ticket = granted ? granted : "";
+    g_variant_unref(reply);
+    // Only a socket of this user's is spoken to: another user's, a link or a file would
+    // hand the calls to someone else.
+    auto path = PeerSocketPath(address);
+    if (!path || !IsPeerSocketOf(*path, getuid())) return;
+    GDBusConnection* peer = g_dbus_connection_new_for_address_sync(
+        address.c_str(), G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr, nullptr, nullptr);
+    if (!peer) return;
+    g_dbus_connection_set_exit_on_close(peer, FALSE);
+    // The process at the other end must be the one the bus name leads to.
+    bool trusted = false;
+    GIOStream* stream = g_dbus_connection_get_stream(peer);
+    if (G_IS_SOCKET_CONNECTION(stream)) {
+        GSocket* socket = g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream));
+        if (GCredentials* credentials = g_socket_get_credentials(socket, nullptr)) {
+            const pid_t pid = g_credentials_get_unix_pid(credentials, nullptr);
+            const uid_t uid = g_credentials_get_unix_user(credentials, nullptr);
+            trusted = uid == getuid() && pid > 0 && static_cast<uint32_t>(pid) == bus.OwnerPid(target_);
+            g_object_unref(credentials);
+        }
+    }
+    if (trusted) {
+        GVariant* introduced = g_dbus_connection_call_sync(
+            peer, nullptr, kObjectPath, kInterface, "Introduce",
+            g_variant_new("(s)", ticket.c_str()), G_VARIANT_TYPE("()"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        trusted = introduced != nullptr;
+        if (introduced) g_variant_unref(introduced);
+    }
+    if (!trusted) {
+        g_dbus_connection_close(peer, nullptr, nullptr, nullptr);
+        g_object_unref(peer);
+        return;
+    }
+    direct_ = peer;
+}
+
+void DispatchDriver::DropDirect() {
+    if (!direct_) return;
+    g_dbus_connection_close(direct_, nullptr, nullptr, nullptr);
+    g_object_unref(direct_);
+    direct_ = nullptr;
 }
 
 bool DispatchDriver::AttachRunning(const std::string& progId) {
@@ -185,6 +251,7 @@ CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::mill
 void DispatchDriver::Release() {
     if (target_.empty()) return;
     SendHold(target_, "Release");
+    DropDirect();
     try {
         AutomationBus::Instance().UnwatchServer(target_);
     } catch (...) {
@@ -217,8 +284,29 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
     // The call's bound; with a waiter, the user may grant it another each time it passes.
     auto deadline = Clock::now() + callTimeout_;
     for (;;) {
-        CallOutcome outcome = waiter ? CallWaiting(connection, dispid, args, *waiter, deadline)
-                                     : CallBlocking(connection, dispid, args, deadline);
+        CallOutcome outcome;
+        if (direct_ && g_dbus_connection_is_closed(direct_)) DropDirect();
+        if (direct_) {
+            outcome = Call(direct_, nullptr, dispid, args, waiter, deadline);
+            if (!outcome.reply && g_dbus_connection_is_closed(direct_)) {
+                DropDirect();
+                // A server that has ended fails the call as the bus fails it for a
+                // server that leaves without answering; one that lives on takes it
+                // through the bus.
+                GVariant* pong = g_dbus_connection_call_sync(
+                    connection, target_.c_str(), "/", "org.freedesktop.DBus.Peer", "Ping",
+                    nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+                if (!pong)
+                    throw DispatchException(
+                        "org.freedesktop.DBus.Error.NoReply",
+                        "GDBus.Error:org.freedesktop.DBus.Error.NoReply: Message recipient "
+                        "disconnected from message bus without replying");
+                g_variant_unref(pong);
+                outcome = Call(connection, target_.c_str(), dispid, args, waiter, deadline);
+            }
+        } else {
+            outcome = Call(connection, target_.c_str(), dispid, args, waiter, deadline);
+        }
         if (outcome.reply) {
             gint32 result = 0;
             GVariant* out = nullptr;
@@ -242,24 +330,33 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
     }
 }
 
+DispatchDriver::CallOutcome DispatchDriver::Call(GDBusConnection* connection,
+                                                 const char* destination, int32_t dispid,
+                                                 const std::vector<DispArg>& args,
+                                                 CallWaiter* waiter, Clock::time_point& deadline) {
+    return waiter ? CallWaiting(connection, destination, dispid, args, *waiter, deadline)
+                  : CallBlocking(connection, destination, dispid, args, deadline);
+}
+
 DispatchDriver::CallOutcome DispatchDriver::CallBlocking(GDBusConnection* connection,
-                                                         int32_t dispid,
+                                                         const char* destination, int32_t dispid,
                                                          const std::vector<DispArg>& args,
                                                          Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     int timeoutMs = static_cast<int>(std::max<int64_t>(left.count(), 1));
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
-        connection, target_.c_str(), kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
+        connection, destination, kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
         G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
     return Outcome(reply, error);
 }
 
-DispatchDriver::CallOutcome DispatchDriver::CallWaiting(GDBusConnection* connection, int32_t dispid,
+DispatchDriver::CallOutcome DispatchDriver::CallWaiting(GDBusConnection* connection,
+                                                        const char* destination, int32_t dispid,
                                                         const std::vector<DispArg>& args,
                                                         CallWaiter& waiter,
                                                         Clock::time_point& deadline) {
-    PendingCall call(connection, target_, PackArgs(dispid, args));
+    PendingCall call(connection, destination, PackArgs(dispid, args));
     while (!call.Wait(kCallWaitSlice)) {
         waiter.WhileWaiting();
         if (Clock::now() < deadline) continue;

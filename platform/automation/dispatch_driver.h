@@ -58,6 +58,13 @@ class DispatchDriver {
     // whether to go on, and the call keeps the thread's windows alive meanwhile.
     void SetCallTimeout(std::chrono::milliseconds timeout) { callTimeout_ = timeout; }
 
+    // Whether calls go straight to the server over its private address (the server
+    // offers one to processes of its own user) rather than through the bus daemon. A
+    // direct connection that fails or drops leaves the calls to the bus. Set before
+    // attaching; on by default.
+    void UseDirectConnection(bool use) { useDirect_ = use; }
+    bool CallsDirectly() const { return direct_ != nullptr; }
+
     // Invokes a method. By-reference arguments are updated in place from the server's
     // final values. Throws DispatchException when the call fails.
     int32_t Invoke(int32_t dispid, std::vector<DispArg>& args);
@@ -81,12 +88,20 @@ class DispatchDriver {
     class PendingCall;
 
     Attach TryAttach(const std::string& progId);
+    // Connects to the attached server's private address, when it offers one that is
+    // the user's and the server's own; otherwise calls stay on the bus.
+    void ConnectDirect();
+    void DropDirect();
+    // One call over the connection, waiting as the thread waits for calls.
+    CallOutcome Call(GDBusConnection* connection, const char* destination, int32_t dispid,
+                     const std::vector<DispArg>& args, CallWaiter* waiter,
+                     Clock::time_point& deadline);
     static CallOutcome Outcome(GVariant* reply, GError* error);
     // Blocks the thread until the answer or the deadline.
-    CallOutcome CallBlocking(GDBusConnection* connection, int32_t dispid,
+    CallOutcome CallBlocking(GDBusConnection* connection, const char* destination, int32_t dispid,
                              const std::vector<DispArg>& args, Clock::time_point deadline);
     // Waits through the thread's waiter, which may extend the deadline or give up.
-    CallOutcome CallWaiting(GDBusConnection* connection, int32_t dispid,
+    CallOutcome CallWaiting(GDBusConnection* connection, const char* destination, int32_t dispid,
                             const std::vector<DispArg>& args, CallWaiter& waiter,
                             Clock::time_point& deadline);
     // The pause before a rejected call is tried again; false when the user gave up.
@@ -96,6 +111,8 @@ class DispatchDriver {
     std::string progId_;
     std::string target_;
     std::chrono::milliseconds callTimeout_{120000};
+    bool useDirect_ = true;
+    GDBusConnection* direct_ = nullptr;
 };
 
 }  // namespace platform::automation
