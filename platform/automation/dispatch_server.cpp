@@ -173,7 +173,12 @@ struct DispatchServer::Impl {
     void OfferDirectAddress() {
         auto folder = PeerSocketFolder();
         if (!folder) return;
-        std::string path = (*folder / (progId + "." + std::to_string(getpid()))).string();
+        // One socket per server object: a second server of the same name in this process
+        // (refused the name) must not take the first one's socket away.
+        static std::atomic<unsigned> servers{0};
+        std::string path =
+            (*folder / (progId + "." + std::to_string(getpid()) + "." + std::to_string(++servers)))
+                .string();
         // Longer than a socket's address can be: no direct address.
         if (path.size() >= 100) return;
         unlink(path.c_str());
@@ -612,11 +617,13 @@ bool DispatchServer::Publish() {
     g_main_context_pop_thread_default(impl_->context);
     if (!ok) return fail("cannot serve on the session bus");
 
+    // Offered before the name is taken, so that whoever finds the name finds the address.
+    impl_->OfferDirectAddress();
     if (!impl_->name.Request(impl_->connection, impl_->progId)) {
         error_ = impl_->name.error();
+        impl_->WithdrawDirectAddress();
         return false;
     }
-    impl_->OfferDirectAddress();
     return true;
 }
 
