@@ -1,10 +1,13 @@
 #include "platform/automation/dispatch_server.h"
 
 #include <gio/gio.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -169,10 +172,29 @@ struct DispatchServer::Impl {
         return TRUE;
     }
 
+    // Sockets left by servers that were killed ("<name>.<pid>.<n>" of a process that is
+    // no more): nobody answers on them, and they would pile up.
+    static void RemoveStaleSockets(const std::filesystem::path& folder) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const size_t last = name.rfind('.');
+            const size_t before = last == std::string::npos || last == 0 ? std::string::npos
+                                                                          : name.rfind('.', last - 1);
+            if (before == std::string::npos) continue;
+            const std::string pid = name.substr(before + 1, last - before - 1);
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!entry.is_socket(ec) || entry.is_symlink(ec)) continue;
+            if (kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove(entry.path(), ec);
+        }
+    }
+
     // Offers the private address; without one, clients simply stay on the bus.
     void OfferDirectAddress() {
         auto folder = PeerSocketFolder();
         if (!folder) return;
+        RemoveStaleSockets(*folder);
         // One socket per server object: a second server of the same name in this process
         // (refused the name) must not take the first one's socket away.
         static std::atomic<unsigned> servers{0};

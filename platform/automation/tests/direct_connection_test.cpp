@@ -222,7 +222,23 @@ TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     chmod(path.c_str(), 0600);
 }
 
+// The socket goes with the server; one a killed server left goes when the next starts.
 TEST_F(DirectConnectionTest, TheSocketGoesWithTheServer) {
+    auto folder = pa::PeerSocketFolder();
+    ASSERT_TRUE(folder);
+    // A process that has ended: a child reaped at once.
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string left = (*folder / ("Test.Left.Object." + std::to_string(dead) + ".1")).string();
+    {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, left.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
     std::string path;
     {
         pa::DispatchServer server("Test.Short.Object", [](const pa::CallInfo&, int32_t,
@@ -232,6 +248,7 @@ TEST_F(DirectConnectionTest, TheSocketGoesWithTheServer) {
         path = pa::PeerSocketPath(server.DirectAddress()).value_or("");
         ASSERT_FALSE(path.empty());
         EXPECT_TRUE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(left));
         server.Quit();
     }
     EXPECT_FALSE(fs::exists(path));
