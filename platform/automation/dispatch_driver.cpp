@@ -9,6 +9,7 @@
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/direct_channel.h"
 #include "platform/automation/peer_socket.h"
 #include "platform/automation/server_identity.h"
 #include "platform/automation/server_process.h"
@@ -185,43 +186,35 @@ void DispatchDriver::ConnectDirect() {
     // hand the calls to someone else.
     auto path = PeerSocketPath(address);
     if (!path || !IsPeerSocketOf(*path, getuid())) return;
-    GDBusConnection* peer = g_dbus_connection_new_for_address_sync(
-        address.c_str(), G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr, nullptr, nullptr);
-    if (!peer) return;
-    g_dbus_connection_set_exit_on_close(peer, FALSE);
+    std::unique_ptr<DirectChannel> channel = DirectChannel::Open(*path);
     // The process at the other end must be the one the bus name leads to.
-    bool trusted = false;
-    GIOStream* stream = g_dbus_connection_get_stream(peer);
-    if (G_IS_SOCKET_CONNECTION(stream)) {
-        GSocket* socket = g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream));
-        if (GCredentials* credentials = g_socket_get_credentials(socket, nullptr)) {
-            const pid_t pid = g_credentials_get_unix_pid(credentials, nullptr);
-            const uid_t uid = g_credentials_get_unix_user(credentials, nullptr);
-            trusted = uid == getuid() && pid > 0 && static_cast<uint32_t>(pid) == bus.OwnerPid(target_);
-            g_object_unref(credentials);
-        }
-    }
-    if (trusted) {
-        GVariant* introduced = g_dbus_connection_call_sync(
-            peer, nullptr, kObjectPath, kInterface, "Introduce",
-            g_variant_new("(s)", ticket.c_str()), G_VARIANT_TYPE("()"),
-            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        trusted = introduced != nullptr;
-        if (introduced) g_variant_unref(introduced);
-    }
-    if (!trusted) {
-        g_dbus_connection_close(peer, nullptr, nullptr, nullptr);
-        g_object_unref(peer);
+    if (!channel || channel->PeerUid() != getuid() || channel->PeerPid() <= 0 ||
+        static_cast<uint32_t>(channel->PeerPid()) != bus.OwnerPid(target_))
+        return;
+    const uint32_t serial = channel->Send("Introduce", g_variant_new("(s)", ticket.c_str()));
+    if (!channel->Wait(serial, std::chrono::seconds(5))) return;
+    GError* error = nullptr;
+    GVariant* introduced = channel->Take("()", &error);
+    if (!introduced) {
+        if (error) g_error_free(error);
         return;
     }
-    direct_ = peer;
+    g_variant_unref(introduced);
+    direct_ = std::move(channel);
 }
 
 void DispatchDriver::DropDirect() {
-    if (!direct_) return;
-    g_dbus_connection_close(direct_, nullptr, nullptr, nullptr);
-    g_object_unref(direct_);
-    direct_ = nullptr;
+    direct_.reset();
+}
+
+DispatchDriver::DispatchDriver() = default;
+
+DispatchDriver::~DispatchDriver() {
+    Release();
+}
+
+bool DispatchDriver::CallsDirectly() const {
+    return direct_ && !direct_->closed();
 }
 
 bool DispatchDriver::AttachRunning(const std::string& progId) {
@@ -285,11 +278,12 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
     auto deadline = Clock::now() + callTimeout_;
     for (;;) {
         CallOutcome outcome;
-        if (direct_ && g_dbus_connection_is_closed(direct_)) DropDirect();
-        if (direct_) {
-            outcome = Call(direct_, nullptr, dispid, args, waiter, deadline);
-            if (!outcome.reply && g_dbus_connection_is_closed(direct_)) {
-                DropDirect();
+        // The channel serves one call at a time; another call meanwhile takes the bus.
+        DirectChannel* channel = direct_ && !direct_->closed() && direct_->Claim() ? direct_.get() : nullptr;
+        if (channel) {
+            outcome = CallDirect(dispid, args, waiter, deadline);
+            channel->Unclaim();
+            if (!outcome.reply && channel->closed()) {
                 // A server that has ended fails the call as the bus fails it for a
                 // server that leaves without answering; one that lives on takes it
                 // through the bus.
@@ -328,6 +322,28 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
         }
         throw DispatchException(outcome.errorName, outcome.message);
     }
+}
+
+DispatchDriver::CallOutcome DispatchDriver::CallDirect(int32_t dispid, const std::vector<DispArg>& args,
+                                                       CallWaiter* waiter, Clock::time_point& deadline) {
+    const uint32_t serial = direct_->Send("Invoke", PackArgs(dispid, args));
+    if (!waiter) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (!direct_->Wait(serial, std::max(left, std::chrono::milliseconds(1))))
+            return {nullptr, "", "Timeout was reached"};
+    } else {
+        auto answered = [this, serial] { return direct_->Wait(serial, std::chrono::milliseconds(0)); };
+        while (!direct_->Wait(serial, kCallWaitSlice)) {
+            waiter->WhileWaiting();
+            if (Clock::now() < deadline) continue;
+            if (!waiter->KeepWaiting(progId_, answered) && !answered())
+                return {nullptr, kErrorGivenUp, "the call was given up"};
+            deadline = Clock::now() + callTimeout_;
+        }
+    }
+    GError* error = nullptr;
+    GVariant* reply = direct_->Take("(iav)", &error);
+    return Outcome(reply, error);
 }
 
 DispatchDriver::CallOutcome DispatchDriver::Call(GDBusConnection* connection,

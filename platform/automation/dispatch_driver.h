@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ typedef struct _GError GError;
 namespace platform::automation {
 
 class CallWaiter;
+class DirectChannel;
 
 enum class CreateStatus {
     Ok,
@@ -34,8 +36,8 @@ enum class CreateStatus {
 
 class DispatchDriver {
   public:
-    DispatchDriver() = default;
-    ~DispatchDriver() { Release(); }
+    DispatchDriver();
+    ~DispatchDriver();
     DispatchDriver(const DispatchDriver&) = delete;
     DispatchDriver& operator=(const DispatchDriver&) = delete;
 
@@ -63,7 +65,7 @@ class DispatchDriver {
     // direct connection that fails or drops leaves the calls to the bus. Set before
     // attaching; on by default.
     void UseDirectConnection(bool use) { useDirect_ = use; }
-    bool CallsDirectly() const { return direct_ != nullptr; }
+    bool CallsDirectly() const;
 
     // Invokes a method. By-reference arguments are updated in place from the server's
     // final values. Throws DispatchException when the call fails.
@@ -92,6 +94,9 @@ class DispatchDriver {
     // the user's and the server's own; otherwise calls stay on the bus.
     void ConnectDirect();
     void DropDirect();
+    // One call over the direct channel, waiting as the thread waits for calls.
+    CallOutcome CallDirect(int32_t dispid, const std::vector<DispArg>& args, CallWaiter* waiter,
+                           Clock::time_point& deadline);
     // One call over the connection, waiting as the thread waits for calls.
     CallOutcome Call(GDBusConnection* connection, const char* destination, int32_t dispid,
                      const std::vector<DispArg>& args, CallWaiter* waiter,
@@ -112,7 +117,7 @@ class DispatchDriver {
     std::string target_;
     std::chrono::milliseconds callTimeout_{120000};
     bool useDirect_ = true;
-    GDBusConnection* direct_ = nullptr;
+    std::unique_ptr<DirectChannel> direct_;
 };
 
 }  // namespace platform::automation
