@@ -4,24 +4,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
+
+#include "platform/file_lock.h"
 
 namespace platform::automation {
 
 std::optional<std::filesystem::path> PeerSocketFolder() {
-    // The user's runtime folder, or where there is none a folder of the user's own in
-    // /tmp, refused below should another user have taken its name first.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::filesystem::path folder =
-        runtime && runtime[0] == '/'
-            ? std::filesystem::path(runtime) / "tq-dispatch"
-            : std::filesystem::path("/tmp") / ("tq-dispatch-" + std::to_string(getuid()));
+    // Beside the lock files: the user's runtime folder, or the user's own in /tmp.
+    const std::filesystem::path base = platform::PrivateLockFolder();
+    if (base.empty()) return std::nullopt;
+    const std::filesystem::path folder = base / "dispatch";
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
     struct stat st {};
     // Someone else's folder, or one others may enter, would let them reach or replace
     // the sockets.
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
         (st.st_mode & 077) != 0)
         return std::nullopt;
     return folder;

@@ -1,6 +1,7 @@
 // Where a server's private peer-to-peer address lives and how either end checks it: a
-// socket in a folder of the user's runtime folder that only the user may enter, owned
-// by the user, spoken to by processes of the same user alone.
+// socket in a folder that only the user may enter (in the user's runtime folder, else
+// the user's own folder in /tmp), owned by the user, spoken to by processes of the same
+// user alone.
 #pragma once
 
 #include <sys/types.h>

@@ -172,8 +172,12 @@ TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     server_.Start();
     const std::string path = SocketPath();
     ASSERT_FALSE(path.empty());
+    // Open to everyone for the test alone (the socket, its folder and the folder that
+    // holds that), so that only the server's own check is left.
     const fs::path folder = fs::path(path).parent_path();
-    // Open to everyone for the test alone, so that only the server's own check is left.
+    struct stat outer {};
+    ASSERT_EQ(stat(folder.parent_path().c_str(), &outer), 0);
+    ASSERT_EQ(chmod(folder.parent_path().c_str(), 0711), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
     // The first reply of the server to "AUTH EXTERNAL <uid>" from a process of `uid`.
@@ -217,7 +221,10 @@ TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     };
     EXPECT_EQ(handshake(0).rfind("OK ", 0), 0u) << handshake(0);
     const std::string other = handshake(65534);
+    // It reached the server, which refused it.
+    EXPECT_NE(other, "no connection");
     EXPECT_NE(other.rfind("OK ", 0), 0u) << other;
+    chmod(folder.parent_path().c_str(), outer.st_mode & 07777);
     chmod(folder.c_str(), 0700);
     chmod(path.c_str(), 0600);
 }
