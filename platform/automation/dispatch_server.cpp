@@ -649,6 +649,18 @@ bool DispatchServer::Publish() {
     return true;
 }
 
+void DispatchServer::CloseDirectConnections() {
+    std::map<GDBusConnection*, std::string> peers;
+    {
+        std::lock_guard lock(impl_->mutex);
+        peers.swap(impl_->direct);
+    }
+    for (auto& [peer, name] : peers) {
+        g_dbus_connection_close_sync(peer, nullptr, nullptr);
+        g_object_unref(peer);
+    }
+}
+
 std::string DispatchServer::DirectAddress() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->peerAddress;

@@ -119,6 +119,21 @@ TEST_F(DirectConnectionTest, AClientAttachesDirectlyWhileTheLoopIsBusy) {
     EXPECT_EQ(slow.get(), 0);
 }
 
+// A direct connection that drops while the server lives: the call goes through the bus.
+TEST_F(DirectConnectionTest, ADroppedDirectConnectionLeavesTheCallsToTheBus) {
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    server_.CloseDirectConnections();
+    std::vector<pa::DispArg> args = {pa::I4(5)};
+    EXPECT_EQ(driver.Invoke(1, args), 10);
+    EXPECT_FALSE(driver.CallsDirectly());
+    EXPECT_EQ(driver.Invoke(1, args), 10);
+    EXPECT_EQ(senders_.size(), 2u);
+}
+
 // A stale address, a file that is no socket or a socket of another user: the client
 // stays on the bus and its calls are answered there.
 TEST_F(DirectConnectionTest, AnAddressThatIsNotTheUsersSocketLeavesTheCallsOnTheBus) {
