@@ -1,6 +1,7 @@
 #include "platform/automation/dispatch_driver.h"
 
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <thread>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/direct_channel.h"
+#include "platform/automation/peer_socket.h"
 #include "platform/automation/server_identity.h"
 #include "platform/automation/server_process.h"
 #include "platform/automation/variant_args.h"
@@ -75,10 +78,10 @@ DispatchDriver::CallOutcome DispatchDriver::Outcome(GVariant* reply, GError* err
 // nothing else of the thread's unless the waiter chooses to.
 class DispatchDriver::PendingCall {
   public:
-    PendingCall(GDBusConnection* connection, const std::string& target, GVariant* parameters)
+    PendingCall(GDBusConnection* connection, const char* destination, GVariant* parameters)
         : context_(g_main_context_new()), cancel_(g_cancellable_new()) {
         g_main_context_push_thread_default(context_);
-        g_dbus_connection_call(connection, target.c_str(), kObjectPath, kInterface, "Invoke",
+        g_dbus_connection_call(connection, destination, kObjectPath, kInterface, "Invoke",
                                parameters, G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
                                G_MAXINT, cancel_, &PendingCall::Finished, this);
         g_main_context_pop_thread_default(context_);
@@ -155,7 +158,63 @@ DispatchDriver::Attach DispatchDriver::TryAttach(const std::string& progId) {
     target_ = owner;
     bus.WatchServer(target_);
     SendHold(target_, "Hold");
+    ConnectDirect();
     return Attach::Attached;
+}
+
+void DispatchDriver::ConnectDirect() {
+    if (!useDirect_ || target_.empty()) return;
+    AutomationBus& bus = AutomationBus::Instance();
+    GDBusConnection* connection = nullptr;
+    try {
+        connection = bus.Connection();
+    } catch (const DispatchException&) {
+        return;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, target_.c_str(), kObjectPath, kInterface, "PeerAddress", nullptr,
+        G_VARIANT_TYPE("(ss)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+    // A server that offers no address is called through the bus.
+    if (!reply) return;
+    const char *offered = nullptr, *granted = nullptr;
+    g_variant_get(reply, "(&s&s)", &offered, &granted);
+    const std::string address = offered ? offered : "";
+    // What shows the server that the direct connection speaks for this bus name.
+    const std::string ticket = granted ? granted : "";
+    g_variant_unref(reply);
+    // Only a socket of this user's is spoken to: another user's, a link or a file would
+    // hand the calls to someone else.
+    auto path = PeerSocketPath(address);
+    if (!path || !IsPeerSocketOf(*path, getuid())) return;
+    std::unique_ptr<DirectChannel> channel = DirectChannel::Open(*path);
+    // The process at the other end must be the one the bus name leads to.
+    if (!channel || channel->PeerUid() != getuid() || channel->PeerPid() <= 0 ||
+        static_cast<uint32_t>(channel->PeerPid()) != bus.OwnerPid(target_))
+        return;
+    const uint32_t serial = channel->Send("Introduce", g_variant_new("(s)", ticket.c_str()));
+    if (!channel->Wait(serial, std::chrono::seconds(5))) return;
+    GError* error = nullptr;
+    GVariant* introduced = channel->Take("()", &error);
+    if (!introduced) {
+        if (error) g_error_free(error);
+        return;
+    }
+    g_variant_unref(introduced);
+    direct_ = std::move(channel);
+}
+
+void DispatchDriver::DropDirect() {
+    direct_.reset();
+}
+
+DispatchDriver::DispatchDriver() = default;
+
+DispatchDriver::~DispatchDriver() {
+    Release();
+}
+
+bool DispatchDriver::CallsDirectly() const {
+    return direct_ && !direct_->closed();
 }
 
 bool DispatchDriver::AttachRunning(const std::string& progId) {
@@ -185,6 +244,7 @@ CreateStatus DispatchDriver::Create(const std::string& progId, std::chrono::mill
 void DispatchDriver::Release() {
     if (target_.empty()) return;
     SendHold(target_, "Release");
+    DropDirect();
     try {
         AutomationBus::Instance().UnwatchServer(target_);
     } catch (...) {
@@ -217,8 +277,30 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
     // The call's bound; with a waiter, the user may grant it another each time it passes.
     auto deadline = Clock::now() + callTimeout_;
     for (;;) {
-        CallOutcome outcome = waiter ? CallWaiting(connection, dispid, args, *waiter, deadline)
-                                     : CallBlocking(connection, dispid, args, deadline);
+        CallOutcome outcome;
+        // The channel serves one call at a time; another call meanwhile takes the bus.
+        DirectChannel* channel = direct_ && !direct_->closed() && direct_->Claim() ? direct_.get() : nullptr;
+        if (channel) {
+            outcome = CallDirect(dispid, args, waiter, deadline);
+            channel->Unclaim();
+            if (!outcome.reply && channel->closed()) {
+                // A server that has ended fails the call as the bus fails it for a
+                // server that leaves without answering; one that lives on takes it
+                // through the bus.
+                GVariant* pong = g_dbus_connection_call_sync(
+                    connection, target_.c_str(), "/", "org.freedesktop.DBus.Peer", "Ping",
+                    nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+                if (!pong)
+                    throw DispatchException(
+                        "org.freedesktop.DBus.Error.NoReply",
+                        "GDBus.Error:org.freedesktop.DBus.Error.NoReply: Message recipient "
+                        "disconnected from message bus without replying");
+                g_variant_unref(pong);
+                outcome = Call(connection, target_.c_str(), dispid, args, waiter, deadline);
+            }
+        } else {
+            outcome = Call(connection, target_.c_str(), dispid, args, waiter, deadline);
+        }
         if (outcome.reply) {
             gint32 result = 0;
             GVariant* out = nullptr;
@@ -242,24 +324,55 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
     }
 }
 
+DispatchDriver::CallOutcome DispatchDriver::CallDirect(int32_t dispid, const std::vector<DispArg>& args,
+                                                       CallWaiter* waiter, Clock::time_point& deadline) {
+    const uint32_t serial = direct_->Send("Invoke", PackArgs(dispid, args));
+    if (!waiter) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (!direct_->Wait(serial, std::max(left, std::chrono::milliseconds(1))))
+            return {nullptr, "", "Timeout was reached"};
+    } else {
+        auto answered = [this, serial] { return direct_->Wait(serial, std::chrono::milliseconds(0)); };
+        while (!direct_->Wait(serial, kCallWaitSlice)) {
+            waiter->WhileWaiting();
+            if (Clock::now() < deadline) continue;
+            if (!waiter->KeepWaiting(progId_, answered) && !answered())
+                return {nullptr, kErrorGivenUp, "the call was given up"};
+            deadline = Clock::now() + callTimeout_;
+        }
+    }
+    GError* error = nullptr;
+    GVariant* reply = direct_->Take("(iav)", &error);
+    return Outcome(reply, error);
+}
+
+DispatchDriver::CallOutcome DispatchDriver::Call(GDBusConnection* connection,
+                                                 const char* destination, int32_t dispid,
+                                                 const std::vector<DispArg>& args,
+                                                 CallWaiter* waiter, Clock::time_point& deadline) {
+    return waiter ? CallWaiting(connection, destination, dispid, args, *waiter, deadline)
+                  : CallBlocking(connection, destination, dispid, args, deadline);
+}
+
 DispatchDriver::CallOutcome DispatchDriver::CallBlocking(GDBusConnection* connection,
-                                                         int32_t dispid,
+                                                         const char* destination, int32_t dispid,
                                                          const std::vector<DispArg>& args,
                                                          Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     int timeoutMs = static_cast<int>(std::max<int64_t>(left.count(), 1));
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
-        connection, target_.c_str(), kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
+        connection, destination, kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
         G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
     return Outcome(reply, error);
 }
 
-DispatchDriver::CallOutcome DispatchDriver::CallWaiting(GDBusConnection* connection, int32_t dispid,
+DispatchDriver::CallOutcome DispatchDriver::CallWaiting(GDBusConnection* connection,
+                                                        const char* destination, int32_t dispid,
                                                         const std::vector<DispArg>& args,
                                                         CallWaiter& waiter,
                                                         Clock::time_point& deadline) {
-    PendingCall call(connection, target_, PackArgs(dispid, args));
+    PendingCall call(connection, destination, PackArgs(dispid, args));
     while (!call.Wait(kCallWaitSlice)) {
         waiter.WhileWaiting();
         if (Clock::now() < deadline) continue;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ typedef struct _GError GError;
 namespace platform::automation {
 
 class CallWaiter;
+class DirectChannel;
 
 enum class CreateStatus {
     Ok,
@@ -34,8 +36,8 @@ enum class CreateStatus {
 
 class DispatchDriver {
   public:
-    DispatchDriver() = default;
-    ~DispatchDriver() { Release(); }
+    DispatchDriver();
+    ~DispatchDriver();
     DispatchDriver(const DispatchDriver&) = delete;
     DispatchDriver& operator=(const DispatchDriver&) = delete;
 
@@ -57,6 +59,13 @@ class DispatchDriver {
     // thread with a call waiter (call_waiter.h) it is the wait before the waiter asks
     // whether to go on, and the call keeps the thread's windows alive meanwhile.
     void SetCallTimeout(std::chrono::milliseconds timeout) { callTimeout_ = timeout; }
+
+    // Whether calls go straight to the server over its private address (the server
+    // offers one to processes of its own user) rather than through the bus daemon. A
+    // direct connection that fails or drops leaves the calls to the bus. Set before
+    // attaching; on by default.
+    void UseDirectConnection(bool use) { useDirect_ = use; }
+    bool CallsDirectly() const;
 
     // Invokes a method. By-reference arguments are updated in place from the server's
     // final values. Throws DispatchException when the call fails.
@@ -81,12 +90,23 @@ class DispatchDriver {
     class PendingCall;
 
     Attach TryAttach(const std::string& progId);
+    // Connects to the attached server's private address, when it offers one that is
+    // the user's and the server's own; otherwise calls stay on the bus.
+    void ConnectDirect();
+    void DropDirect();
+    // One call over the direct channel, waiting as the thread waits for calls.
+    CallOutcome CallDirect(int32_t dispid, const std::vector<DispArg>& args, CallWaiter* waiter,
+                           Clock::time_point& deadline);
+    // One call over the connection, waiting as the thread waits for calls.
+    CallOutcome Call(GDBusConnection* connection, const char* destination, int32_t dispid,
+                     const std::vector<DispArg>& args, CallWaiter* waiter,
+                     Clock::time_point& deadline);
     static CallOutcome Outcome(GVariant* reply, GError* error);
     // Blocks the thread until the answer or the deadline.
-    CallOutcome CallBlocking(GDBusConnection* connection, int32_t dispid,
+    CallOutcome CallBlocking(GDBusConnection* connection, const char* destination, int32_t dispid,
                              const std::vector<DispArg>& args, Clock::time_point deadline);
     // Waits through the thread's waiter, which may extend the deadline or give up.
-    CallOutcome CallWaiting(GDBusConnection* connection, int32_t dispid,
+    CallOutcome CallWaiting(GDBusConnection* connection, const char* destination, int32_t dispid,
                             const std::vector<DispArg>& args, CallWaiter& waiter,
                             Clock::time_point& deadline);
     // The pause before a rejected call is tried again; false when the user gave up.
@@ -96,6 +116,8 @@ class DispatchDriver {
     std::string progId_;
     std::string target_;
     std::chrono::milliseconds callTimeout_{120000};
+    bool useDirect_ = true;
+    std::unique_ptr<DirectChannel> direct_;
 };
 
 }  // namespace platform::automation

@@ -1,13 +1,20 @@
 #include "platform/automation/dispatch_server.h"
 
 #include <gio/gio.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "platform/automation/bus_name.h"
+#include "platform/automation/peer_socket.h"
 #include "platform/automation/variant_args.h"
 
 namespace platform::automation {
@@ -20,6 +27,9 @@ const char kIntrospection[] =
     "<arg type='av' name='args' direction='in'/><arg type='i' name='result' direction='out'/>"
     "<arg type='av' name='args_out' direction='out'/></method>"
     "<method name='Hold'/><method name='Release'/>"
+    "<method name='PeerAddress'><arg type='s' name='address' direction='out'/>"
+    "<arg type='s' name='ticket' direction='out'/></method>"
+    "<method name='Introduce'><arg type='s' name='ticket' direction='in'/></method>"
     "<signal name='PostMessage'><arg type='i' name='window'/><arg type='u' name='message'/>"
     "<arg type='i' name='wparam'/><arg type='i' name='lparam'/></signal>"
     "</interface></node>";
@@ -54,34 +64,25 @@ struct DispatchServer::Impl {
     // The context belongs to the publishing thread's loop, which this server never runs.
     bool borrowedContext = false;
 
-    static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
-                             const char* method, GVariant* parameters,
-                             GDBusMethodInvocation* invocation, gpointer data) {
-        static_cast<Impl*>(data)->Serve(sender ? sender : "", method, parameters, invocation);
-    }
-
-    static void OnNameOwnerChanged(GDBusConnection*, const char*, const char*, const char*,
-                                   const char*, GVariant* parameters, gpointer data) {
-        const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
-        g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
-        if (newOwner && *newOwner) return;
-        auto* self = static_cast<Impl*>(data);
-        bool peer = false;
-        bool lastHolder = false;
-        {
-            std::lock_guard lock(self->mutex);
-            peer = self->peers.erase(name) > 0;
-            lastHolder = self->holders.erase(name) > 0 && self->holders.empty();
-        }
-        try {
-            if (peer && self->peerGone) self->peerGone(name);
-        } catch (...) {
-        }
-        try {
-            if (lastHolder && self->holdersGone) self->holdersGone();
-        } catch (...) {
-        }
-    }
+    // The private address clients of the same user call directly, skipping the bus
+    // daemon's hop. A direct client introduces itself with its bus name, and its calls
+    // count as that name's: contexts, holds and the end of a client stay the bus's.
+    GDBusServer* peerServer = nullptr;
+    GMainContext* peerContext = nullptr;
+    GMainLoop* peerLoop = nullptr;
+    std::thread peerThread;
+    // Clients seen leaving the bus that had spoken directly.
+    std::set<std::string> gone;
+    // Set once the server stops: calls of direct clients still queued for the loop are
+    // dropped then (shared, so that such a call finds it after the server has gone).
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
+    GDBusAuthObserver* peerObserver = nullptr;
+    std::string peerAddress;
+    std::string peerSocket;
+    // Direct connections (a reference each) and the bus name each was introduced with
+    // ("" until then); tickets given out and not yet shown, with the names they stand for.
+    std::map<GDBusConnection*, std::string> direct;
+    std::map<std::string, std::string> tickets;
 
     // The answer to one call: the reply's body, or a D-Bus error.
     struct Answer {
@@ -91,6 +92,230 @@ struct DispatchServer::Impl {
     };
     static Answer Error(const char* name, std::string message) {
         return {nullptr, name, std::move(message)};
+    }
+
+    static void OnMethodCall(GDBusConnection*, const char* sender, const char*, const char*,
+                             const char* method, GVariant* parameters,
+                             GDBusMethodInvocation* invocation, gpointer data) {
+        static_cast<Impl*>(data)->Serve(sender ? sender : "", method, parameters, invocation);
+    }
+
+    // The bus name a direct connection speaks for; "" before its introduction and once
+    // that name has left the bus (a call still on its way from a client that has ended
+    // must not open anything again).
+    std::string DirectName(GDBusConnection* peer) {
+        std::lock_guard lock(mutex);
+        auto it = direct.find(peer);
+        if (it == direct.end() || gone.count(it->second)) return std::string();
+        return it->second;
+    }
+
+    // The address, and a ticket only the asking bus name learns: a direct connection
+    // that shows it speaks for that name from then on. Nothing here waits for the loop,
+    // so a client attaches while a long call runs.
+    Answer OfferAddress(const std::string& sender) {
+        std::lock_guard lock(mutex);
+        if (peerAddress.empty() || sender.empty()) return {g_variant_new("(ss)", "", ""), nullptr, {}};
+        unsigned char random[16];
+        if (getentropy(random, sizeof random) != 0) return {g_variant_new("(ss)", "", ""), nullptr, {}};
+        std::string ticket;
+        static const char kHex[] = "0123456789abcdef";
+        for (unsigned char c : random) {
+            ticket.push_back(kHex[c >> 4]);
+            ticket.push_back(kHex[c & 15]);
+        }
+        tickets[ticket] = sender;
+        return {g_variant_new("(ss)", peerAddress.c_str(), ticket.c_str()), nullptr, {}};
+    }
+
+    bool Introduce(GDBusConnection* peer, const std::string& ticket) {
+        std::lock_guard lock(mutex);
+        auto known = tickets.find(ticket);
+        auto it = direct.find(peer);
+        if (known == tickets.end() || it == direct.end() || !it->second.empty()) return false;
+        it->second = known->second;
+        tickets.erase(known);
+        return true;
+    }
+
+    // Only the user's own processes may connect, and only by the kernel's word.
+    static gboolean AllowMechanism(GDBusAuthObserver*, const char* mechanism, gpointer) {
+        return g_strcmp0(mechanism, "EXTERNAL") == 0;
+    }
+    static gboolean AuthorizePeer(GDBusAuthObserver*, GIOStream*, GCredentials* credentials,
+                                  gpointer) {
+        return credentials && g_credentials_get_unix_user(credentials, nullptr) == getuid();
+    }
+
+    // Runs on the thread of the address (never blocked by a call), so that a client
+    // connects while the loop is busy. Every message of a direct connection goes
+    // through OnMessage.
+    static gboolean OnNewConnection(GDBusServer*, GDBusConnection* peer, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        g_dbus_connection_set_exit_on_close(peer, FALSE);
+        std::vector<GDBusConnection*> closed;
+        {
+            std::lock_guard lock(self->mutex);
+            // Connections their clients have closed are let go as others come.
+            for (auto it = self->direct.begin(); it != self->direct.end();) {
+                if (g_dbus_connection_is_closed(it->first)) {
+                    closed.push_back(it->first);
+                    it = self->direct.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            self->direct.emplace(G_DBUS_CONNECTION(g_object_ref(peer)), std::string());
+        }
+        for (GDBusConnection* old : closed) g_object_unref(old);
+        g_dbus_connection_add_filter(peer, &Impl::OnMessage, self, nullptr);
+        return TRUE;
+    }
+
+    // Sockets left by servers that were killed ("<name>.<pid>.<n>" of a process that is
+    // no more): nobody answers on them, and they would pile up.
+    static void RemoveStaleSockets(const std::filesystem::path& folder) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const size_t last = name.rfind('.');
+            const size_t before = last == std::string::npos || last == 0 ? std::string::npos
+                                                                          : name.rfind('.', last - 1);
+            if (before == std::string::npos) continue;
+            const std::string pid = name.substr(before + 1, last - before - 1);
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!entry.is_socket(ec) || entry.is_symlink(ec)) continue;
+            if (kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove(entry.path(), ec);
+        }
+    }
+
+    // Offers the private address; without one, clients simply stay on the bus.
+    void OfferDirectAddress() {
+        auto folder = PeerSocketFolder();
+        if (!folder) return;
+        RemoveStaleSockets(*folder);
+        // One socket per server object: a second server of the same name in this process
+        // (refused the name) must not take the first one's socket away.
+        static std::atomic<unsigned> servers{0};
+        std::string path =
+            (*folder / (progId + "." + std::to_string(getpid()) + "." + std::to_string(++servers)))
+                .string();
+        // Longer than a socket's address can be: no direct address.
+        if (path.size() >= 100) return;
+        unlink(path.c_str());
+        const std::string address = "unix:path=" + path;
+        gchar* guid = g_dbus_generate_guid();
+        peerObserver = g_dbus_auth_observer_new();
+        g_signal_connect(peerObserver, "allow-mechanism", G_CALLBACK(&Impl::AllowMechanism), nullptr);
+        g_signal_connect(peerObserver, "authorize-authenticated-peer",
+                         G_CALLBACK(&Impl::AuthorizePeer), nullptr);
+        peerContext = g_main_context_new();
+        peerLoop = g_main_loop_new(peerContext, FALSE);
+        g_main_context_push_thread_default(peerContext);
+        peerServer = g_dbus_server_new_sync(address.c_str(), G_DBUS_SERVER_FLAGS_NONE, guid,
+                                            peerObserver, nullptr, nullptr);
+        g_main_context_pop_thread_default(peerContext);
+        g_free(guid);
+        if (!peerServer) return;
+        chmod(path.c_str(), 0600);
+        g_signal_connect(peerServer, "new-connection", G_CALLBACK(&Impl::OnNewConnection), this);
+        peerThread = std::thread([context = peerContext, loop = peerLoop] {
+            g_main_context_push_thread_default(context);
+            g_main_loop_run(loop);
+            g_main_context_pop_thread_default(context);
+        });
+        g_dbus_server_start(peerServer);
+        peerSocket = path;
+        std::lock_guard lock(mutex);
+        peerAddress = address;
+    }
+
+    // Takes the address back: nobody new connects, the socket goes, and the connections
+    // close (their clients see the server gone, as over the bus).
+    void WithdrawDirectAddress() {
+        {
+            std::lock_guard lock(mutex);
+            peerAddress.clear();
+        }
+        if (peerServer) {
+            g_dbus_server_stop(peerServer);
+        }
+        if (peerLoop) {
+            g_main_loop_quit(peerLoop);
+            GSource* source = g_idle_source_new();
+            g_source_set_callback(
+                source,
+                [](gpointer loop) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                g_main_loop_ref(peerLoop), reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
+            g_source_attach(source, peerContext);
+            g_source_unref(source);
+        }
+        if (peerThread.joinable()) peerThread.join();
+        if (peerServer) {
+            g_object_unref(peerServer);
+            peerServer = nullptr;
+        }
+        if (!peerSocket.empty()) {
+            unlink(peerSocket.c_str());
+            peerSocket.clear();
+        }
+        if (peerObserver) {
+            g_object_unref(peerObserver);
+            peerObserver = nullptr;
+        }
+        std::map<GDBusConnection*, std::string> peers;
+        {
+            std::lock_guard lock(mutex);
+            peers.swap(direct);
+        }
+        for (auto& [peer, name] : peers) {
+            g_dbus_connection_flush_sync(peer, nullptr, nullptr);
+            g_dbus_connection_close_sync(peer, nullptr, nullptr);
+            g_object_unref(peer);
+        }
+        if (peerLoop) {
+            g_main_loop_unref(peerLoop);
+            peerLoop = nullptr;
+        }
+        if (peerContext) {
+            while (g_main_context_iteration(peerContext, FALSE)) {
+            }
+            g_main_context_unref(peerContext);
+            peerContext = nullptr;
+        }
+    }
+
+    static void OnNameOwnerChanged(GDBusConnection*, const char*, const char*, const char*,
+                                   const char*, GVariant* parameters, gpointer data) {
+        const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
+        if (newOwner && *newOwner) return;
+        static_cast<Impl*>(data)->ClientLeft(name);
+    }
+
+    void ClientLeft(const std::string& name) {
+        bool peer = false;
+        bool lastHolder = false;
+        {
+            std::lock_guard lock(mutex);
+            peer = peers.erase(name) > 0;
+            lastHolder = holders.erase(name) > 0 && holders.empty();
+            std::erase_if(tickets, [&name](const auto& t) { return t.second == name; });
+            for (const auto& [peer, speaksFor] : direct)
+                if (speaksFor == name) gone.insert(name);
+        }
+        try {
+            if (peer && peerGone) peerGone(name);
+        } catch (...) {
+        }
+        try {
+            if (lastHolder && holdersGone) holdersGone();
+        } catch (...) {
+        }
     }
 
     // A client takes or gives back one hold on the object; a release by a client that
@@ -129,6 +354,7 @@ struct DispatchServer::Impl {
             if (sender.empty()) return Error(kErrorUnknownMember, "a hold needs a bus name");
             return HoldOrRelease(sender, g_strcmp0(method, "Hold") == 0);
         }
+        if (g_strcmp0(method, "PeerAddress") == 0) return OfferAddress(sender);
         if (g_strcmp0(method, "Invoke") != 0) return Error(kErrorUnknownMember, "no such method");
         if (maxCallBytes != 0 && g_variant_get_size(parameters) > maxCallBytes)
             return Error(kErrorTooLarge, "arguments too large");
@@ -189,7 +415,10 @@ struct DispatchServer::Impl {
     static GDBusMessage* OnMessage(GDBusConnection* connection, GDBusMessage* message,
                                    gboolean incoming, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (!incoming || !self->inlineCall) return message;
+        if (!incoming) return message;
+        if (connection != self->connection) return self->FromDirect(connection, message);
+        if (GDBusMessage* rest = self->ServeDirectSetUp(connection, message); !rest) return nullptr;
+        if (!self->inlineCall) return message;
         std::lock_guard open(self->inlineMutex);
         if (!self->inlineOpen ||
             g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
@@ -197,16 +426,26 @@ struct DispatchServer::Impl {
             g_strcmp0(g_dbus_message_get_interface(message), kInterface) != 0 ||
             g_strcmp0(g_dbus_message_get_member(message), "Invoke") != 0)
             return message;
+        const char* sender = g_dbus_message_get_sender(message);
+        return self->AnswerAtOnce(connection, message, sender ? sender : "");
+    }
+
+    // A quick call answered on the connection's thread; the message back when it is not one.
+    GDBusMessage* AnswerAtOnce(GDBusConnection* on, GDBusMessage* message, const std::string& sender) {
         GVariant* body = g_dbus_message_get_body(message);
         if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(iav)"))) return message;
-        if (self->maxCallBytes != 0 && g_variant_get_size(body) > self->maxCallBytes)
+        if (maxCallBytes != 0 && g_variant_get_size(body) > maxCallBytes)
             return message;  // the loop refuses it
         gint32 dispid = 0;
         std::vector<DispArg> args;
         bool typesOk = ReadCall(body, dispid, args);
-        if (!typesOk || !self->inlineCall(dispid, args)) return message;
-        const char* sender = g_dbus_message_get_sender(message);
-        Answer answer = self->Handle(sender ? sender : "", dispid, std::move(args), true);
+        if (!typesOk || !inlineCall(dispid, args)) return message;
+        Reply(on, message, Handle(sender, dispid, std::move(args), true));
+        g_object_unref(message);
+        return nullptr;
+    }
+
+    static void Reply(GDBusConnection* on, GDBusMessage* message, const Answer& answer) {
         GDBusMessage* reply;
         if (answer.body) {
             reply = g_dbus_message_new_method_reply(message);
@@ -215,8 +454,105 @@ struct DispatchServer::Impl {
             reply = g_dbus_message_new_method_error_literal(message, answer.errorName,
                                                             answer.message.c_str());
         }
-        g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
-                                       nullptr);
+        g_dbus_connection_send_message(on, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+        g_object_unref(reply);
+    }
+
+    // Every message of a direct connection, on the connection's thread: the same methods
+    // as on the bus, their calls queued for the loop in order of arrival (or answered at
+    // once, as on the bus).
+    GDBusMessage* FromDirect(GDBusConnection* peer, GDBusMessage* message) {
+        if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
+            return message;
+        if (GDBusMessage* rest = ServeDirectSetUp(peer, message); !rest) return nullptr;
+        const char* member = g_dbus_message_get_member(message);
+        GVariant* body = g_dbus_message_get_body(message);
+        const char* wanted = g_strcmp0(member, "Invoke") == 0 ? "(iav)" : "()";
+        const bool known = g_strcmp0(g_dbus_message_get_path(message), kObjectPath) == 0 &&
+                           g_strcmp0(g_dbus_message_get_interface(message), kInterface) == 0 &&
+                           (g_strcmp0(member, "Invoke") == 0 || g_strcmp0(member, "Hold") == 0 ||
+                            g_strcmp0(member, "Release") == 0);
+        const std::string sender = DirectName(peer);
+        Answer refused;
+        if (!known) {
+            refused = Error("org.freedesktop.DBus.Error.UnknownMethod", "no such method");
+        } else if (body ? !g_variant_is_of_type(body, G_VARIANT_TYPE(wanted)) : wanted[1] != ')') {
+            refused = Error("org.freedesktop.DBus.Error.InvalidArgs", "wrong arguments");
+        } else if (sender.empty()) {
+            refused = Error("org.freedesktop.DBus.Error.AccessDenied", "introduce yourself first");
+        }
+        if (refused.errorName) {
+            Reply(peer, message, refused);
+            g_object_unref(message);
+            return nullptr;
+        }
+        if (g_strcmp0(member, "Invoke") == 0 && inlineCall) {
+            std::lock_guard open(inlineMutex);
+            if (inlineOpen && !AnswerAtOnce(peer, message, sender)) return nullptr;
+        }
+        struct Queued {
+            Impl* self;
+            std::shared_ptr<std::atomic<bool>> stopped;
+            GDBusConnection* peer;
+            GDBusMessage* message;
+            std::string sender;
+        };
+        GSource* source = g_idle_source_new();
+        g_source_set_callback(
+            source,
+            [](gpointer data) -> gboolean {
+                auto* q = static_cast<Queued*>(data);
+                if (*q->stopped) return G_SOURCE_REMOVE;
+                GVariant* body = g_dbus_message_get_body(q->message);
+                GVariant* parameters = body ? body : g_variant_new("()");
+                g_variant_ref_sink(parameters);
+                Answer answer = q->self->Handle(q->sender, g_dbus_message_get_member(q->message),
+                                                parameters);
+                g_variant_unref(parameters);
+                Reply(q->peer, q->message, answer);
+                return G_SOURCE_REMOVE;
+            },
+            new Queued{this, stopped, G_DBUS_CONNECTION(g_object_ref(peer)), message, sender},
+            [](gpointer data) {
+                auto* q = static_cast<Queued*>(data);
+                g_object_unref(q->message);
+                g_object_unref(q->peer);
+                delete q;
+            });
+        g_source_attach(source, context);
+        g_source_unref(source);
+        return nullptr;
+    }
+
+    // PeerAddress on the bus and Introduce on a direct connection, answered on the
+    // connection's thread; nullptr when the message was one of them.
+    GDBusMessage* ServeDirectSetUp(GDBusConnection* on, GDBusMessage* message) {
+        if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+            g_strcmp0(g_dbus_message_get_path(message), kObjectPath) != 0 ||
+            g_strcmp0(g_dbus_message_get_interface(message), kInterface) != 0)
+            return message;
+        const char* member = g_dbus_message_get_member(message);
+        GVariant* body = g_dbus_message_get_body(message);
+        GDBusMessage* reply = nullptr;
+        if (on == connection && g_strcmp0(member, "PeerAddress") == 0) {
+            const char* sender = g_dbus_message_get_sender(message);
+            Answer answer = OfferAddress(sender ? sender : "");
+            reply = g_dbus_message_new_method_reply(message);
+            g_dbus_message_set_body(reply, answer.body);
+        } else if (on != connection && g_strcmp0(member, "Introduce") == 0) {
+            const char* ticket = nullptr;
+            if (body && g_variant_is_of_type(body, G_VARIANT_TYPE("(s)")))
+                g_variant_get(body, "(&s)", &ticket);
+            if (ticket && Introduce(on, ticket)) {
+                reply = g_dbus_message_new_method_reply(message);
+            } else {
+                reply = g_dbus_message_new_method_error_literal(
+                    message, "org.freedesktop.DBus.Error.AccessDenied", "no such ticket");
+            }
+        } else {
+            return message;
+        }
+        g_dbus_connection_send_message(on, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
         g_object_unref(reply);
         g_object_unref(message);
         return nullptr;
@@ -225,6 +561,7 @@ struct DispatchServer::Impl {
     void CloseInlineCalls() {
         std::lock_guard lock(inlineMutex);
         inlineOpen = false;
+        *stopped = true;
     }
 };
 
@@ -240,6 +577,7 @@ DispatchServer::DispatchServer(std::string progId, Handler handler, PeerGoneHand
 DispatchServer::~DispatchServer() {
     Quit();
     if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->WithdrawDirectAddress();
     if (impl_->connection) {
         if (impl_->ownerWatch)
             g_dbus_connection_signal_unsubscribe(impl_->connection, impl_->ownerWatch);
@@ -301,11 +639,31 @@ bool DispatchServer::Publish() {
     g_main_context_pop_thread_default(impl_->context);
     if (!ok) return fail("cannot serve on the session bus");
 
+    // Offered before the name is taken, so that whoever finds the name finds the address.
+    impl_->OfferDirectAddress();
     if (!impl_->name.Request(impl_->connection, impl_->progId)) {
         error_ = impl_->name.error();
+        impl_->WithdrawDirectAddress();
         return false;
     }
     return true;
+}
+
+void DispatchServer::CloseDirectConnections() {
+    std::map<GDBusConnection*, std::string> peers;
+    {
+        std::lock_guard lock(impl_->mutex);
+        peers.swap(impl_->direct);
+    }
+    for (auto& [peer, name] : peers) {
+        g_dbus_connection_close_sync(peer, nullptr, nullptr);
+        g_object_unref(peer);
+    }
+}
+
+std::string DispatchServer::DirectAddress() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->peerAddress;
 }
 
 void DispatchServer::ServeOnPublishingThread() {
@@ -319,9 +677,10 @@ void DispatchServer::ServeOnPublishingThread() {
 void DispatchServer::Run() {
     g_main_context_push_thread_default(impl_->context);
     g_main_loop_run(impl_->loop);
-    g_main_context_pop_thread_default(impl_->context);
     // A server that has stopped serves nothing more, at once or otherwise.
     impl_->CloseInlineCalls();
+    impl_->WithdrawDirectAddress();
+    g_main_context_pop_thread_default(impl_->context);
 }
 
 void DispatchServer::Start() {

@@ -40,6 +40,14 @@ class DispatchServer {
     bool Publish();
     const std::string& error() const { return error_; }
 
+    // The private address clients of the same user may call directly instead of going
+    // through the bus daemon (the method PeerAddress answers it); "" when there is none.
+    // Offered from Publish until the server stops.
+    std::string DirectAddress() const;
+    // Closes the direct connections made so far (the address stays): their clients go
+    // on through the bus.
+    void CloseDirectConnections();
+
     // Calls are served by the main context of the thread that publishes (a program's
     // GUI loop) instead of Run() or Start(): the handler runs between that thread's
     // events. Set before Publish.

@@ -210,6 +210,7 @@ int Transrv::StartServer(int direction) {
 
 int32_t Transrv::Call(int32_t dispid, Args& args) {
     if (!IsConnected()) return kNoMemory;
+    ++calls_;
     return driver->Invoke(dispid, args);
 }
 

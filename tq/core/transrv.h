@@ -127,6 +127,8 @@ class Transrv {
     int32_t GetInflections(const char* kind, const char* word, int32_t* length, char* forms);
 
     platform::automation::DispatchDriver* GetDriver() { return driver.get(); }
+    // Calls sent to the server so far (round trips a flow costs).
+    int64_t CallCount() const { return calls_; }
 
   private:
     using Args = std::vector<platform::automation::DispArg>;
@@ -154,6 +156,7 @@ class Transrv {
     int32_t initTimeout_ = 0;
     std::vector<uint8_t> resultBuffer;
     size_t resultBytesUsed_ = 0;
+    int64_t calls_ = 0;
     int direction_ = 0;
 };
 

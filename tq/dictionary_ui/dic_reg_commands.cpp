@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "tq/core/dialog_text_utils.h"
@@ -125,7 +127,15 @@ int DicRegCommands::LookUp() {
         model_.current = model_.headword;
         DictLookupResult result(&RegistrationCursor());
         result.SetEngine(je_);
-        const int n = model_.current.empty() ? 0 : result.LookUp(model_.current.c_str(), kLookupDisplay);
+        std::optional<KnownEntry> read = std::exchange(read_, std::nullopt);
+        int n = 0;
+        if (model_.current.empty()) {
+            n = 0;
+        } else if (read && read->headword == model_.current) {
+            n = result.LookUpRead(model_.current.c_str(), kLookupDisplay, read->rc, std::move(read->bytes));
+        } else {
+            n = result.LookUp(model_.current.c_str(), kLookupDisplay);
+        }
         if (n < 0) {
             ShowDictError(n, 0, kTableHeadword, HeadwordText(12));
             return -1;
@@ -174,6 +184,7 @@ int DicRegCommands::LookUp() {
 
 int DicRegCommands::PrepareLookup() {
     if (model_.direction == 1) {
+        read_.reset();
         model_.lookedUp = model_.headword;
         if (model_.lookedUp.empty()) return 1;
         if (IsBlankText(model_.lookedUp)) {
@@ -206,8 +217,21 @@ int DicRegCommands::PrepareLookup() {
         std::vector<uint8_t> buffer(DictLookupResult::kResultBytes, 0);
         int32_t length = DictLookupResult::kResultBytes;
         int32_t rc = -1;
-        rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
-                 : -1001;
+        // What this client has just written is what the engine would answer.
+        std::optional<KnownEntry> written = std::exchange(written_, std::nullopt);
+        if (written && written->headword == word && je_) {
+            rc = written->rc;
+            length = static_cast<int32_t>(std::min(written->bytes.size(), buffer.size()));
+            std::copy_n(written->bytes.begin(), static_cast<size_t>(length), buffer.begin());
+        } else {
+            rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
+                     : -1001;
+        }
+        if (rc >= 0 || rc == kNotRegistered)
+            read_ = KnownEntry{word, rc,
+                               std::vector<uint8_t>(buffer.begin(),
+                                                    buffer.begin() + std::clamp<int32_t>(rc >= 0 ? length : 0, 0,
+                                                                                         DictLookupResult::kResultBytes))};
         if (rc >= 0 && length == static_cast<int32_t>(kEntryImageSize)) {
             buffer.resize(kEntryImageSize);
             cursor.Clear();
@@ -432,9 +456,18 @@ int DicRegCommands::RegisterTranslation(int kind) {
             return -1;
         }
         if (WriteEntry(headword.c_str(), je_) < 0) return -1;
+        // The entry now holds the cursor's image, or nothing when it had no pattern left.
+        if (cursor.HasPatterns()) {
+            std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
+            cursor.SaveImage(image.data());
+            written_ = KnownEntry{headword, 0, std::move(image)};
+        } else {
+            written_ = KnownEntry{headword, kNotRegistered, {}};
+        }
         model_.translation.clear();
         ForgetForms();
         LookUp();
+        written_.reset();
         return 1;
     }
 
@@ -523,9 +556,18 @@ int DicRegCommands::DeleteRegistered(int kind) {
             }
         }
         if (WriteEntry(headword.c_str(), je_) < 0) return -1;
+        // The entry now holds the cursor's image, or nothing when it had no pattern left.
+        if (cursor.HasPatterns()) {
+            std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
+            cursor.SaveImage(image.data());
+            written_ = KnownEntry{headword, 0, std::move(image)};
+        } else {
+            written_ = KnownEntry{headword, kNotRegistered, {}};
+        }
         model_.translation.clear();
         ForgetForms();
         LookUp();
+        written_.reset();
         return 1;
     }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ class DicRegCommands {
     DicRegModel& model_;
     Transrv* ej_;
     Transrv* je_;
+    // A Japanese headword's entry as the client knows it from a read or a write of its
+    // own just before: the look-up that follows shows it instead of reading it again.
+    struct KnownEntry {
+        std::string headword;
+        int32_t rc = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::optional<KnownEntry> read_, written_;
     RegPageHost* inflections_ = nullptr;
     std::filesystem::path optionsFolder_;
 };

@@ -98,13 +98,27 @@ int DictLookupResult::LookUp(const char* headword, int mode) {
                                                          : engine->GetEntry(word.c_str(), &length, buffer.data());
         });
     }
+    if (rc >= 0) buffer.resize(static_cast<size_t>(std::clamp<int32_t>(length, 0, kResultBytes)));
+    return Show(word, rc, std::move(buffer));
+}
+
+int DictLookupResult::LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer) {
+    form_ = mode & kModeFormMask;
+    Clear();
+    std::string word = headword ? headword : "";
+    CutSjisText(word, kHeadwordBytes);
+    if (word.empty()) rc = kNotRegistered;
+    if (buffer.size() > static_cast<size_t>(kResultBytes)) buffer.resize(kResultBytes);
+    return Show(word, rc, std::move(buffer));
+}
+
+int DictLookupResult::Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer) {
     if (rc == kNotRegistered) {
         Add(0);
         SetText(Add(0), word.empty() ? Sj("見出し語を入力して下さい") : Sj("この見出し語は登録されていません"));
         return 0;
     }
     if (rc < 0) return rc;
-    buffer.resize(static_cast<size_t>(std::clamp<int32_t>(length, 0, kResultBytes)));
     if (buffer.size() != kEntryImageSize) {
         // Texts: the all-dictionaries look-up, and the lines of an English headword.
         Add(0);

@@ -58,6 +58,9 @@ class DictLookupResult {
     // Number of items, 0 when not registered, 1 for a plain-text result, a negative
     // engine code, or -1001 without an engine.
     int LookUp(const char* headword, int mode);
+    // The same for an entry the caller has just read with GetEntry (its code and bytes),
+    // without asking the engine again.
+    int LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer);
 
     int Count() const { return count_; }
     // Item by 1-based index (item 0 is the dictionary line); null beyond the count.
@@ -73,6 +76,8 @@ class DictLookupResult {
 
   private:
     DictDisplayItem& Add(int level);
+    // The result of a read: its code and the bytes it gave.
+    int Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer);
     void BuildTree(const char* headword);
 
     CDictEntryCursor* cursor_;

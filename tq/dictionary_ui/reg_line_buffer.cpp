@@ -1,5 +1,6 @@
 #include "tq/dictionary_ui/reg_line_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tq/core/transrv.h"
@@ -87,6 +88,7 @@ int RegLineBuffer::Split(const std::string& whole) {
 
 int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
+    loaded_.reset();
     Transrv* engine = Engine();
     if (!engine) return kBadIndex;
     std::string text(kCapacity, '\0');
@@ -94,6 +96,11 @@ int RegLineBuffer::Load(const char* headword) {
     const int32_t rc = detail::GuardedEngineCall([&] {
         return engine->GetEntry(headword, &length, reinterpret_cast<uint8_t*>(text.data()));
     });
+    // Kept only when read whole: an entry that filled the load's capacity may hold
+    // more than it read.
+    if (rc == kNotRegistered || (rc >= 0 && length >= 0 && length < static_cast<int32_t>(kCapacity - 1)))
+        loaded_ = Loaded{headword, engine, rc,
+                         std::vector<uint8_t>(text.begin(), text.begin() + std::max(length, 0))};
     if (rc < 0) return rc;
     text.resize(static_cast<size_t>(std::max(length, 0)));
     return Split(text);
@@ -107,7 +114,15 @@ int RegLineBuffer::Store(const char* headword) {
     // be put back.
     std::vector<uint8_t> backup(kCapacity, 0);
     int32_t backupLength = static_cast<int32_t>(kCapacity);
-    const int32_t read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
+    int32_t read;
+    if (loaded_ && loaded_->headword == headword && loaded_->engine == engine) {
+        read = loaded_->rc;
+        backupLength = static_cast<int32_t>(loaded_->bytes.size());
+        std::copy(loaded_->bytes.begin(), loaded_->bytes.end(), backup.begin());
+    } else {
+        read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
+    }
+    loaded_.reset();
     if (read < 0 && read != kNotRegistered) return read;
     // A headword not yet registered has nothing to remove: no deletion is asked for.
     if (read != kNotRegistered) {
@@ -131,6 +146,7 @@ int RegLineBuffer::Store(const char* headword) {
 }
 
 int RegLineBuffer::DeleteEntry(const char* headword) {
+    loaded_.reset();
     Transrv* engine = Engine();
     if (!engine) return kBadIndex;
     return detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });

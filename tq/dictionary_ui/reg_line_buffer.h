@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,15 @@ class RegLineBuffer {
     std::vector<Line> lines_;
     Transrv* engine_ = nullptr;
     bool restoreFailed_ = false;
+    // The entry as the last Load read it whole, until something writes: the backup of
+    // the store that follows, instead of a second read of the same entry.
+    struct Loaded {
+        std::string headword;
+        Transrv* engine = nullptr;
+        int32_t rc = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::optional<Loaded> loaded_;
 };
 
 RegLineBuffer& TheRegLineBuffer();

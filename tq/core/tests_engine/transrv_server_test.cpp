@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/dispatch_driver.h"
 #include "platform/automation/testing/test_server_process.h"
 #include "tq/core/analysis_record.h"
 #include "tq/core/transrv.h"
@@ -46,6 +47,9 @@ TEST_F(TransrvServerTest, StartsBothServersFromTheirRegisteredPathsAndTranslates
     RegisterServers();
     auto ej = Connected(1);
     auto je = Connected(0);
+    // Straight to the servers, not through the bus daemon.
+    EXPECT_TRUE(ej->GetDriver()->CallsDirectly());
+    EXPECT_TRUE(je->GetDriver()->CallsDirectly());
     EXPECT_EQ(Utf8(TranslateNow(*ej, "This is a pen.")), "これですペン.");
     EXPECT_EQ(TranslateNow(*je, Sjis("私はペンを持つ。")), "I pen hold.");
     EXPECT_NE(ServerPid("TrnSrvEJ.Document.tq6"), ServerPid("TrnSrvJE.Document.tq6"));

@@ -170,6 +170,67 @@ TEST_F(DicRegCommandsTest, AnEnglishWordIsWrittenWhenTheDialogClosesAndDeletedAt
     EXPECT_EQ(Translate(*ej_, sentence), before);
 }
 
+// A registration asks the engine nothing twice: the entry a look-up read is what the
+// store replaces and what the look-up shows, and what the client wrote is what the
+// look-up after it shows. The dictionary ends the same as with the reads.
+TEST_F(DicRegCommandsTest, ARegistrationReadsEachEntryOnceAndNotWhatItWrote) {
+    struct Case {
+        int direction;
+        int64_t lookUp, registration, nextLookUp;
+    } cases[] = {
+        // English: the entry; the line checked and shown; the list stored, the next entry.
+        {0, 1, 2, 2},
+        // Japanese: the entry; the entry written, shown from the image written.
+        {1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        DicRegModel model;
+        model.direction = c.direction;
+        DicRegCommands commands(model, ej_.get(), je_.get());
+        Transrv& engine = c.direction ? *je_ : *ej_;
+        auto fill = [&](const std::string& word) {
+            if (c.direction == 0) {
+                model.content = word + " (n,0) :" + Sjis("謎");
+                return;
+            }
+            model.posCode = attr::kN;
+            model.subCode = 0;
+            model.translation = "riddle";
+            model.patternLine = "+";
+            model.translationLine = "= riddle/N";
+        };
+        const std::string first = c.direction ? Sjis("謎語") : "zorpa";
+        const std::string second = c.direction ? Sjis("謎言") : "zorpb";
+        int64_t calls = engine.CallCount();
+        model.headword = first;
+        EXPECT_EQ(commands.LookUp(), 0);
+        EXPECT_EQ(engine.CallCount() - calls, c.lookUp);
+        fill(first);
+        calls = engine.CallCount();
+        ASSERT_EQ(commands.RegisterTranslation(1), 1) << (Boxes().empty() ? "" : Boxes().back());
+        EXPECT_EQ(engine.CallCount() - calls, c.registration);
+        calls = engine.CallCount();
+        model.headword = second;
+        commands.LookUp();
+        EXPECT_EQ(engine.CallCount() - calls, c.nextLookUp);
+        ASSERT_EQ(commands.CommitPending(), 1);
+        // Both ways end with the word in the dictionary, as read back afresh.
+        std::vector<uint8_t> entry(48000);
+        int32_t length = static_cast<int32_t>(entry.size());
+        ASSERT_GE(engine.GetEntry(first.c_str(), &length, entry.data()), 0);
+        EXPECT_GT(length, 0);
+        if (c.direction == 1) {
+            model.headword = first;
+            model.current.clear();
+            EXPECT_GT(commands.LookUp(), 0);
+            EXPECT_NE(std::find(model.listRows.begin(), model.listRows.end(), std::string(" riddle")),
+                      model.listRows.end())
+                << ::testing::PrintToString(Rows(model));
+        }
+    }
+}
+
 // The engine writes "headword (pos...):..." with a blank before the "(": the registered
 // word itself is not an inflected form of anything.
 TEST(InflectedFormTest, OnlyAnotherHeadwordMakesTheTypedWordAnInflectedForm) {

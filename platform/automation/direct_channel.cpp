@@ -1,0 +1,199 @@
+#include "platform/automation/direct_channel.h"
+
+#include <gio/gio.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/automation/dispatch_types.h"
+
+namespace platform::automation {
+
+namespace {
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One line of the authentication, without its "\r\n"; false at a failure or a time-out.
+bool ReadLine(int fd, std::string& line) {
+    line.clear();
+    while (line.size() < 512) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return false;
+        char c;
+        const ssize_t n = read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        line.push_back(c);
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+            line.resize(line.size() - 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<DirectChannel> DirectChannel::Open(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return nullptr;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<DirectChannel> channel(new DirectChannel(fd));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return nullptr;
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return nullptr;
+    channel->peerPid_ = peer.pid;
+    channel->peerUid_ = peer.uid;
+    // The kernel vouches for the user: the EXTERNAL mechanism, with the user id as text
+    // in hexadecimal digits.
+    std::string hello(1, '\0');
+    hello += "AUTH EXTERNAL ";
+    for (char c : std::to_string(getuid())) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(c));
+        hello += two;
+    }
+    hello += "\r\n";
+    std::string line;
+    if (!WriteAll(fd, hello.data(), hello.size()) || !ReadLine(fd, line) || line.rfind("OK ", 0) != 0)
+        return nullptr;
+    const char begin[] = "BEGIN\r\n";
+    if (!WriteAll(fd, begin, sizeof begin - 1)) return nullptr;
+    return channel;
+}
+
+DirectChannel::~DirectChannel() {
+    if (answer_) g_object_unref(answer_);
+    close(fd_);
+}
+
+uint32_t DirectChannel::Send(const char* method, GVariant* body) {
+    g_variant_ref_sink(body);
+    if (closed_) {
+        g_variant_unref(body);
+        return 0;
+    }
+    if (answer_) {
+        g_object_unref(answer_);
+        answer_ = nullptr;
+    }
+    GDBusMessage* message = g_dbus_message_new_method_call(nullptr, kObjectPath, kInterface, method);
+    g_dbus_message_set_body(message, body);
+    g_variant_unref(body);
+    if (++serial_ == 0) ++serial_;
+    g_dbus_message_set_serial(message, serial_);
+    gsize size = 0;
+    guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    g_object_unref(message);
+    const bool sent = blob && WriteAll(fd_, blob, size);
+    g_free(blob);
+    if (!sent) {
+        closed_ = true;
+        return 0;
+    }
+    return serial_;
+}
+
+bool DirectChannel::ReadMore(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&p, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return false;
+    char buffer[65536];
+    ssize_t n;
+    do {
+        n = read(fd_, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        closed_ = true;
+        return true;
+    }
+    in_.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+bool DirectChannel::Wait(uint32_t serial, std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + wait;
+    for (;;) {
+        if (answer_ || closed_ || serial == 0) return true;
+        // Whole messages first; an answer to a call given up before is skipped.
+        while (in_.size() >= 16) {
+            const gssize needed = g_dbus_message_bytes_needed(
+                reinterpret_cast<guchar*>(in_.data()), 16, nullptr);
+            if (needed < 0) {
+                closed_ = true;
+                return true;
+            }
+            if (in_.size() < static_cast<size_t>(needed)) break;
+            GDBusMessage* message = g_dbus_message_new_from_blob(
+                reinterpret_cast<guchar*>(in_.data()), static_cast<gsize>(needed),
+                G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+            in_.erase(0, static_cast<size_t>(needed));
+            if (!message) {
+                closed_ = true;
+                return true;
+            }
+            const GDBusMessageType type = g_dbus_message_get_message_type(message);
+            if ((type == G_DBUS_MESSAGE_TYPE_METHOD_RETURN || type == G_DBUS_MESSAGE_TYPE_ERROR) &&
+                g_dbus_message_get_reply_serial(message) == serial) {
+                answer_ = message;
+                return true;
+            }
+            g_object_unref(message);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (!ReadMore(static_cast<int>(std::max<int64_t>(left.count(), 0))) &&
+            Clock::now() >= until)
+            return false;
+    }
+}
+
+GVariant* DirectChannel::Take(const char* replyType, GError** error) {
+    GDBusMessage* answer = answer_;
+    answer_ = nullptr;
+    if (!answer) {
+        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_CLOSED, "The connection is closed");
+        return nullptr;
+    }
+    GVariant* result = nullptr;
+    if (g_dbus_message_get_message_type(answer) == G_DBUS_MESSAGE_TYPE_ERROR) {
+        g_dbus_message_to_gerror(answer, error);
+    } else {
+        GVariant* body = g_dbus_message_get_body(answer);
+        if (body && g_variant_is_of_type(body, G_VARIANT_TYPE(replyType))) {
+            result = g_variant_ref(body);
+        } else if (!body && g_variant_type_equal(G_VARIANT_TYPE(replyType), G_VARIANT_TYPE_UNIT)) {
+            result = g_variant_ref_sink(g_variant_new("()"));
+        } else {
+            g_set_error(error, G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT,
+                        "Method returned type '%s', but expected '%s'",
+                        body ? g_variant_get_type_string(body) : "()", replyType);
+        }
+    }
+    g_object_unref(answer);
+    return result;
+}
+
+}  // namespace platform::automation
