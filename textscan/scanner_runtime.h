@@ -101,6 +101,10 @@ size_t ReadScanFile(std::FILE* file, char* buffer, size_t size, MessageSink& sin
 size_t ReadWholeFile(std::FILE* file, std::vector<char>& out, MessageSink& sink,
                      bool* failed = nullptr);
 
+// The buffer of a flex scanner that reads its stream in pieces as the scan goes: it
+// grows only for a token longer than itself.
+inline constexpr int kStreamBufferBytes = 64 * 1024;
+
 // Start conditions of one scanner. The bottom entry is the initial condition 0 and is
 // never removed.
 struct ConditionStack {
