@@ -130,7 +130,9 @@ bool ParseHtmlDocument(HtmlPage& page, std::string text, const std::string& sour
     source.declPaths[0] = page.paths.dtd.c_str();
     source.errorPath = page.paths.errorLog.c_str();
     auto report = [](int code) { TraceLog(2, "SgmlReader::Run() reported %d", code); };
-    if (context.reader().Run(source, report) != 0) return false;
+    // The page is already in memory here and in its file: the reader keeps only the tree
+    // and reads the ranges back from the file.
+    if (context.reader().Run(source, report, textscan::SgmlReader::kBuildStreamed) != 0) return false;
     segmenter->options = textscan::SegmentReader::kDropSeparators | textscan::SegmentReader::kMarkupAware;
     segmenter->patternManagerActive = patternManagerActive ? 1 : 0;
 

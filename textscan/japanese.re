@@ -33,36 +33,50 @@ void Begin(int32_t n, void* context) {
 // The same, inlined where the rules change conditions.
 constexpr auto BeginInline = [](int32_t n, void* context) { Begin(n, context); };
 
-// The trail bytes that make a double-byte character of the word rule (kanji, kana and
-// the prolonged sound mark) with each lead byte: lowest and highest, and whether 0x7F
-// is left out; an empty range for bytes that lead no such character.
-struct WordPairTable {
-    uint8_t low[256] = {};
-    uint8_t high[256] = {};
-    bool no7F[256] = {};
-    constexpr WordPairTable() {
-        for (int lead = 0; lead < 256; ++lead) {
-            low[lead] = 1;  // empty
-            high[lead] = 0;
+// The double-byte characters of the word rule (kanji, kana and the prolonged sound
+// mark), one bit per pair of lead and trail byte, and of the punctuation rule (JPUNCT)
+// where no longer rule can start with the same two bytes: not the bullet "\x81\x45" nor
+// the ellipsis "\x81\x63", which begin longer matches. One load and one bit test per
+// character in the loops that take these tokens without the automaton.
+struct PairTable {
+    uint64_t bits[256 * 256 / 64] = {};
+    constexpr void Set(int lead, int trail) {
+        const int pair = lead * 256 + trail;
+        bits[pair / 64] |= uint64_t{1} << (pair % 64);
+    }
+    constexpr void SetRange(int lead, int from, int to, bool skip7F = false) {
+        for (int trail = from; trail <= to; ++trail) {
+            if (!(skip7F && trail == 0x7F)) Set(lead, trail);
         }
-        auto set = [&](int lead, int from, int to, bool skip7F) {
-            low[lead] = static_cast<uint8_t>(from);
-            high[lead] = static_cast<uint8_t>(to);
-            no7F[lead] = skip7F;
-        };
-        set(0x81, 0x52, 0x5B, false);
-        set(0x82, 0x9F, 0xF1, false);
-        set(0x83, 0x40, 0x96, false);
-        for (int lead = 0x88; lead <= 0x9F; ++lead) set(lead, 0x40, 0xFC, true);
-        for (int lead = 0xE0; lead <= 0xEA; ++lead) set(lead, 0x40, 0xFC, true);
-        for (int lead : {0xED, 0xEE, 0xFA, 0xFB, 0xFC}) set(lead, 0x40, 0xFC, true);
+    }
+    constexpr bool Has(unsigned lead, unsigned trail) const {
+        const unsigned pair = lead * 256 + trail;
+        return (bits[pair / 64] >> (pair % 64)) & 1;
     }
 };
-constexpr WordPairTable kWordPairs;
+constexpr PairTable MakeWordPairs() {
+    PairTable t;
+    t.SetRange(0x81, 0x52, 0x5B);
+    t.SetRange(0x82, 0x9F, 0xF1);
+    t.SetRange(0x83, 0x40, 0x96);
+    for (int lead = 0x88; lead <= 0x9F; ++lead) t.SetRange(lead, 0x40, 0xFC, true);
+    for (int lead = 0xE0; lead <= 0xEA; ++lead) t.SetRange(lead, 0x40, 0xFC, true);
+    for (int lead : {0xED, 0xEE, 0xFA, 0xFB, 0xFC}) t.SetRange(lead, 0x40, 0xFC, true);
+    return t;
+}
+constexpr PairTable MakePunctuationPairs() {
+    PairTable t;
+    for (int trail : {0x41, 0x43}) t.Set(0x81, trail);
+    t.SetRange(0x81, 0x4A, 0x51);
+    t.SetRange(0x81, 0x5C, 0x61);
+    t.SetRange(0x81, 0x64, 0x7A);
+    return t;
+}
+constexpr PairTable kWordPairs = MakeWordPairs();
+constexpr PairTable kPunctuationPairs = MakePunctuationPairs();
 
 [[gnu::always_inline]] inline bool IsJapaneseWordPair(unsigned char lead, unsigned char trail) {
-    return trail >= kWordPairs.low[lead] && trail <= kWordPairs.high[lead] &&
-           !(trail == 0x7F && kWordPairs.no7F[lead]);
+    return kWordPairs.Has(lead, trail);
 }
 
 // From the initial condition alone on the stack, enters condition n as ENTER would.
@@ -142,6 +156,14 @@ uint32_t ScanJapanese(JapaneseScanner::State& st) {
             while (cur + 1 < lim && IsJapaneseWordPair(cur[0], cur[1])) cur += 2;
             CountPlainNonWord(scanflag::kWide, LEN, ST);
             ADVANCE(LEN);
+            EMIT_PLAIN(scanflag::kWide);
+        }
+        if (st.cond == yycINLINE && cur + 1 < lim && kPunctuationPairs.Has(cur[0], cur[1])) {
+            /* A comma, bracket or the like: a token of its own, as the automaton's
+               punctuation rule would take it. */
+            cur += 2;
+            CountPlainNonWord(scanflag::kWide, 2, ST);
+            ADVANCE(2);
             EMIT_PLAIN(scanflag::kWide);
         }
 /*!re2c

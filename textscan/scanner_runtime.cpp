@@ -168,11 +168,24 @@ bool IsShortLine(const LayoutStats& stats) {
     return stats.line.blankBytes >= 8 && length + 2.0f * blanks < stats.lineAverage.average;
 }
 
-uint32_t CountLineBreaks(const char* text, uint32_t length) {
+uint32_t CountLineBreaksLong(const char* text, uint32_t length) {
     uint32_t lf = 0, cr = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (text[i] == '\n') ++lf;
-        if (text[i] == '\r') ++cr;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; length - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i isLf = _mm_cmpeq_epi8(v, newline);
+        const __m128i isCr = _mm_cmpeq_epi8(v, carriageReturn);
+        if (_mm_movemask_epi8(_mm_or_si128(isLf, isCr)) == 0) continue;  // the common case
+        lf += static_cast<uint32_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(isLf))));
+        cr += static_cast<uint32_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(isCr))));
+    }
+#endif
+    for (; i < length; ++i) {
+        lf += text[i] == '\n';
+        cr += text[i] == '\r';
     }
     return std::max(lf, cr);
 }

@@ -101,6 +101,10 @@ size_t ReadScanFile(std::FILE* file, char* buffer, size_t size, MessageSink& sin
 size_t ReadWholeFile(std::FILE* file, std::vector<char>& out, MessageSink& sink,
                      bool* failed = nullptr);
 
+// The buffer of a flex scanner that reads its stream in pieces as the scan goes: it
+// grows only for a token longer than itself.
+inline constexpr int kStreamBufferBytes = 64 * 1024;
+
 // Start conditions of one scanner. The bottom entry is the initial condition 0 and is
 // never removed.
 struct ConditionStack {
@@ -371,7 +375,19 @@ inline bool LineHoldsTab(const unsigned char* p, const unsigned char* lim) {
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats);
 inline bool IndentChanged(const LayoutStats& stats) { return stats.indent != stats.previousIndent; }
 bool IsShortLine(const LayoutStats& stats);
-uint32_t CountLineBreaks(const char* text, uint32_t length);
+// Line breaks in text: LFs or CRs, whichever are more. The SGML scanners ask for every
+// match, and most matches are a few bytes: those are counted in place, longer ones
+// sixteen bytes at a time.
+uint32_t CountLineBreaksLong(const char* text, uint32_t length);
+inline uint32_t CountLineBreaks(const char* text, uint32_t length) {
+    if (length >= 16) return CountLineBreaksLong(text, length);
+    uint32_t lf = 0, cr = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        lf += text[i] == '\n';
+        cr += text[i] == '\r';
+    }
+    return lf > cr ? lf : cr;
+}
 uint32_t CountTrailingLineEnds(const char* text, uint32_t length);
 
 }  // namespace textscan

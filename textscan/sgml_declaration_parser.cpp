@@ -10,7 +10,10 @@ DeclarationParser::DeclarationParser(SgmlTables& tables, SgmlReport& report,
 
 DeclarationParser::~DeclarationParser() { ResetDeclarationScanner(); }
 
-void DeclarationParser::SetInput(std::FILE* file) { state_->input = file; }
+void DeclarationParser::SetInput(std::FILE* file, bool streamed) {
+    state_->input = file;
+    state_->streamed = streamed;
+}
 
 void DeclarationParser::SetInputText(const char* text, size_t length) {
     state_->memory = text;

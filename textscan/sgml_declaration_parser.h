@@ -33,8 +33,9 @@ public:
     DeclarationParser(const DeclarationParser&) = delete;
     DeclarationParser& operator=(const DeclarationParser&) = delete;
 
-    // The stream the next parse reads (not owned).
-    void SetInput(std::FILE* file);
+    // The stream the next parse reads (not owned): whole at the start, or when streamed
+    // in pieces as the scan goes (the parse then reads no further than it must).
+    void SetInput(std::FILE* file, bool streamed = false);
     // Or a text in memory (copied when the parse starts); null to read the stream.
     void SetInputText(const char* text, size_t length);
     // Or a text scanned where it lies: length bytes followed by two NUL bytes, writable

@@ -75,8 +75,34 @@ SgmlTables::~SgmlTables() {
     ClearEntities();
 }
 
+SgmlTables::KnownName* SgmlTables::Slot(KnownName* table, const char* text) {
+    uint32_t hash = 2166136261u;
+    size_t n = 0;
+    for (; text[n]; ++n) {
+        if (n + 1 >= sizeof(KnownName::text)) return nullptr;
+        hash = (hash ^ static_cast<unsigned char>(text[n])) * 16777619u;
+    }
+    if (n == 0) return nullptr;
+    KnownName* slot = &table[(hash ^ (hash >> 16)) % kKnownNames];
+    return slot;
+}
+
+void SgmlTables::Keep(KnownName* slot, const char* text, const void* answer) {
+    if (!slot) return;
+    std::strcpy(slot->text, text);
+    slot->answer = answer;
+}
+
 const char* SgmlTables::InternName(const char* text) {
     if (mode == 1 || !text) return nullptr;
+    KnownName* slot = Slot(interned_, text);
+    if (slot && std::strcmp(slot->text, text) == 0) return static_cast<const char*>(slot->answer);
+    const char* interned = InternNameInTable(text);
+    if (interned) Keep(slot, text, interned);
+    return interned;
+}
+
+const char* SgmlTables::InternNameInTable(const char* text) {
     auto first = static_cast<unsigned char>(text[0]);
     auto second = first ? static_cast<unsigned char>(text[1]) : 0;
     int i = InitialIndex(first);
@@ -253,6 +279,7 @@ int SgmlTables::DeclareElements(ModelNode* names, int32_t minimisation, int32_t 
             if (!decl) return -1;
             auto& list = elements_[InitialIndex(static_cast<unsigned char>(decl->name[0]))];
             ElementDecl* key = decl;
+            ForgetElements();
             if (!list.InsertQuiet(key, 1)) {
                 DestroyElementDecl(decl);
                 return -1;
@@ -267,11 +294,17 @@ int SgmlTables::DeclareElements(ModelNode* names, int32_t minimisation, int32_t 
 
 ElementDecl* SgmlTables::FindElement(const char* name) {
     if (!name || !name[0]) return nullptr;
+    KnownName* slot = Slot(elementsKnown_, name);
+    if (slot && std::strcmp(slot->text, name) == 0) {
+        return static_cast<ElementDecl*>(const_cast<void*>(slot->answer));
+    }
     ElementDecl probe;
     probe.name = name;
     ElementDecl** found =
         elements_[InitialIndex(static_cast<unsigned char>(name[0]))].FindLive(&probe, 1);
-    return found ? *found : nullptr;
+    ElementDecl* decl = found ? *found : nullptr;
+    Keep(slot, name, decl);  // an unknown name too: asked again, it is still unknown
+    return decl;
 }
 
 void SgmlTables::SetDoctype(const char* name, const char* externalId) {
@@ -290,6 +323,7 @@ void SgmlTables::SetTagLists(std::unique_ptr<TagList> first, std::unique_ptr<Tag
 }
 
 void SgmlTables::ClearElements() {
+    ForgetElements();
     for (auto& list : elements_) {
         for (int32_t i = 0; i < list.OrderCount(); ++i) DestroyElementDecl(*list.OrderAt(i));
         list.Clear();
@@ -311,6 +345,7 @@ void SgmlTables::ClearEntities() {
 }
 
 void SgmlTables::ClearNames() {
+    ForgetInterned();
     for (auto& row : names_) {
         for (auto& list : row) list.Clear();
     }

@@ -3,6 +3,7 @@
 // declarations, and the building operations the parser's actions call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -179,9 +180,26 @@ private:
                                 int32_t contentKind, int32_t declaredContent, ModelNode* model);
     void DestroyElementDecl(ElementDecl* decl);
 
+    // The last answers of InternName and FindElement by the exact spelling asked: an
+    // instance asks for the same few tag names again and again, and the tables compare
+    // names byte by byte, folding case. An answer holds until its table changes.
+    struct KnownName {
+        char text[16] = {};  // NUL-terminated; empty: no answer
+        const void* answer = nullptr;
+    };
+    static constexpr size_t kKnownNames = 256;
+    // The slot of a name shorter than its text field, or null for a longer one.
+    static KnownName* Slot(KnownName* table, const char* text);
+    static void Keep(KnownName* slot, const char* text, const void* answer);
+    const char* InternNameInTable(const char* text);
+    void ForgetInterned() { std::fill(std::begin(interned_), std::end(interned_), KnownName{}); }
+    void ForgetElements() { std::fill(std::begin(elementsKnown_), std::end(elementsKnown_), KnownName{}); }
+
     ScratchPools pools_;
     KeyedList<StringKey> names_[27][27];
     KeyedList<ElementDecl*> elements_[27];
+    KnownName interned_[kKnownNames];
+    KnownName elementsKnown_[kKnownNames];
     KeyedList<EntityRecord*> entities_[2][27];
     std::unique_ptr<TagList> tagLists_[2];
     char doctypeName_[kDoctypeNameSize] = {};

@@ -87,6 +87,8 @@ public:
     // The tree of the last build, walked with InstanceTree::Cursor; tag tokens name
     // their element through NameOf and DeclOf.
     const InstanceTree& tree() const { return tree_; }
+    // Whether builds keep their tree; without it a build makes every check and warning.
+    void KeepTree(bool keep) { tree_.SetKept(keep); }
     bool hasTree() const { return !tree_.empty(); }
     const char* NameOf(const SgmlToken& token) const { return names_[token.tag].name; }
     ElementDecl* DeclOf(const SgmlToken& token) const { return names_[token.tag].decl; }

@@ -72,6 +72,7 @@ uint8_t Header(InstanceTree::Step::Type type, const SgmlToken* token) {
 }  // namespace
 
 void InstanceTree::Open(const SgmlToken* start) {
+    if (!kept_) return;
     uint8_t* begin = Reserve();
     uint8_t* at = begin;
     *at = Header(Step::kOpen, start);
@@ -80,6 +81,7 @@ void InstanceTree::Open(const SgmlToken* start) {
 }
 
 void InstanceTree::Leaf(const SgmlToken& token) {
+    if (!kept_) return;
     uint8_t* begin = Reserve();
     uint8_t* at = begin;
     *at = Header(Step::kLeaf, &token);
@@ -88,6 +90,7 @@ void InstanceTree::Leaf(const SgmlToken& token) {
 }
 
 void InstanceTree::Close(const SgmlToken* endTag) {
+    if (!kept_) return;
     uint8_t* begin = Reserve();
     uint8_t* at = begin;
     *at = Header(Step::kClose, endTag);

@@ -53,6 +53,9 @@ public:
     void Leaf(const SgmlToken& token);
     void Close(const SgmlToken* endTag);
     void Clear();
+    // Whether Open, Leaf and Close keep their records: a pass that only checks the
+    // instance keeps none.
+    void SetKept(bool kept) { kept_ = kept; }
     bool empty() const { return blocks_.empty(); }
     size_t bytes() const;
 
@@ -72,6 +75,7 @@ private:
 
     std::vector<Block> blocks_;
     int32_t lastEnd_ = 0;
+    bool kept_ = true;
 };
 
 }  // namespace textscan

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "textscan/detail/sgml_instance_state.h"
@@ -43,6 +47,55 @@ public:
 
 private:
     InstScanState& state_;
+};
+
+// A file read forward in pieces: the bytes of one range at a time, with one writable
+// byte after them. A range before the window, or beyond what follows it, is read anew.
+class FileWindow {
+public:
+    FileWindow(std::FILE* file, MessageSink& sink) : file_(file), sink_(sink) {}
+
+    // The bytes [offset, offset + count), or null when the file ends before them.
+    char* At(size_t offset, size_t count) {
+        if (offset < start_ || offset > start_ + filled_) {
+            if (offset > static_cast<size_t>(LONG_MAX) ||
+                std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+                return nullptr;
+            }
+            start_ = offset;
+            filled_ = 0;
+            ended_ = false;
+        } else if (offset + count > start_ + filled_) {
+            // What lies before the range is no longer needed.
+            const size_t drop = offset - start_;
+            std::memmove(bytes_.data(), bytes_.data() + drop, filled_ - drop);
+            filled_ -= drop;
+            start_ = offset;
+        }
+        const size_t end = offset - start_ + count;
+        if (end > filled_) {
+            if (bytes_.size() < end + 1) bytes_.resize(std::max(end + 1, kPieceBytes));
+            while (filled_ < end && !ended_) {
+                size_t n = std::fread(bytes_.data() + filled_, 1, bytes_.size() - 1 - filled_, file_);
+                if (n == 0) {
+                    ended_ = true;
+                    if (std::ferror(file_)) ShowError(sink_, kReadErrorMessage);
+                }
+                filled_ += n;
+            }
+            if (end > filled_) return nullptr;
+        }
+        return bytes_.data() + (offset - start_);
+    }
+
+private:
+    static constexpr size_t kPieceBytes = 64 * 1024;
+    std::FILE* file_;
+    MessageSink& sink_;
+    std::vector<char> bytes_;
+    size_t start_ = 0;   // file offset of bytes_[0]
+    size_t filled_ = 0;  // bytes read into bytes_
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -134,10 +187,11 @@ bool SgmlReader::LoadDocument(const char* path) {
     // by a document, so they follow the access rules.
     std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
     if (!file) return false;
-    // The file as it is when opened, whole, in a block that huge pages may back.
+    // The file as it is when opened, whole, in a block of its own size: a block rounded up
+    // to huge pages would cost up to 2 MB more than the page for no gain in time.
     struct stat info {};
     size_t size = ::fstat(::fileno(file), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
-    document_.reset(static_cast<char*>(AllocateBlock(size + 2)));
+    document_.reset(static_cast<char*>(std::malloc(size + 2)));
     if (!document_) {
         std::fclose(file);
         return false;
@@ -154,7 +208,12 @@ bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
                                  bool mainDocument) {
     report_.messageFileName = messageFileName;
     std::FILE* file = nullptr;
-    if (mainDocument) {
+    if (mainDocument && streamed_) {
+        // Read no further than the prolog goes.
+        file = SgmlFileAccess::OpenOwnFile(path);
+        if (!file) return false;
+        declarations_->SetInput(file, true);
+    } else if (mainDocument) {
         // The prolog is read where the document lies; the instance after it stays intact.
         declarations_->SetInputInPlace(document_.get(), documentLength_);
     } else {
@@ -200,9 +259,38 @@ bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
     return true;
 }
 
+bool SgmlReader::StreamedInstancePass(const char* path, int32_t offset, int32_t line) {
+    std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
+    if (!file) return false;
+    const long start = offset > 0 ? offset : 0;
+    if (std::fseek(file, start, SEEK_SET) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    report_.messageFileName = SjisText(kDocumentFileName);
+    report_.lineNumber = line;
+    InstScanState state(tables_, report_, builder_);
+    state.input = file;
+    state.streamed = true;
+    state.startOffset = static_cast<int32_t>(start);
+    builder_.ReleaseTree();
+    builder_.ReleaseTokens();
+    builder_.KeepTree(keepTree_);
+    report_.active = true;
+    ParsedItems items(state);
+    builder_.Build(items);
+    report_.active = false;
+    builder_.KeepTree(true);
+    DestroyInstanceScanner(state);
+    tables_.pools().FreePool(1);
+    return std::fclose(file) == 0;
+}
+
 int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& callback,
                     uint8_t mode) {
-    tables_.mode = mode;
+    streamed_ = mode == kCheckOnly || mode == kBuildStreamed;
+    keepTree_ = mode != kCheckOnly;
+    tables_.mode = streamed_ ? kBuild : mode;
     // A reader may serve page after page: no document element name carries over.
     tables_.SetDoctype(nullptr, nullptr);
     report_.errorCount = 0;
@@ -213,7 +301,8 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
 
     instanceOffset_ = -1;
     if (source.mainPath) {
-        if (!LoadDocument(source.mainPath) ||
+        if (streamed_) ReleaseTree();
+        if ((!streamed_ && !LoadDocument(source.mainPath)) ||
             !DeclarationPass(source.mainPath, SjisText(kDocumentFileName).c_str(), true)) {
             return Fail(callback);
         }
@@ -235,7 +324,9 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
     report_.inconsistency = 0;
     instanceOffset_ = keptOffset;
     if (keptOffset != -1 && source.mainPath) {
-        if (!InstancePass(keptOffset, keptLine)) return Fail(callback);
+        bool passed = streamed_ ? StreamedInstancePass(source.mainPath, keptOffset, keptLine)
+                                : InstancePass(keptOffset, keptLine);
+        if (!passed) return Fail(callback);
         Summarise(callback);
     }
     report_.Close();
@@ -245,29 +336,37 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
 int SgmlReader::ReadMarkedRanges(const char* path,
                                  const std::function<void(int32_t, const char*, int32_t)>& receive) {
     if (!path || !*path) return -1;
-    // The ranges are read from the document as the run read it; another file is read
-    // whole once, never range by range.
-    const char* text = document_.get();
-    size_t length = documentLength_;
-    std::vector<char> other;
-    if (documentPath_.empty() || documentPath_ != path) {
-        std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
-        if (!file) return -1;
-        length = ReadWholeFile(file, other, report_.sink());
-        std::fclose(file);
-        text = other.data();
+    auto inBounds = [](int32_t offset, int32_t length) { return offset >= 0 && length >= 0; };
+    if (document_ && documentPath_ == path) {
+        char* bytes = document_.get();  // our own copy: terminated range by range
+        builder_.ForEachRange([&](int32_t rangeOffset, int32_t rangeLength) {
+            if (!inBounds(rangeOffset, rangeLength)) return;
+            auto offset = static_cast<size_t>(rangeOffset);
+            auto count = static_cast<size_t>(rangeLength);
+            if (offset > documentLength_ || count > documentLength_ - offset) return;
+            char after = bytes[offset + count];
+            bytes[offset + count] = '\0';
+            receive(rangeOffset, bytes + offset, rangeLength);
+            bytes[offset + count] = after;
+        });
+        return 0;
     }
-    char* bytes = const_cast<char*>(text);  // our own copy: terminated range by range
+    // Another file, or a document the run did not keep: the ranges come in document
+    // order, so one forward read in pieces serves them all.
+    std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
+    if (!file) return -1;
+    FileWindow window(file, report_.sink());
     builder_.ForEachRange([&](int32_t rangeOffset, int32_t rangeLength) {
-        if (rangeLength < 0 || rangeOffset < 0) return;
-        auto offset = static_cast<size_t>(rangeOffset);
+        if (!inBounds(rangeOffset, rangeLength)) return;
         auto count = static_cast<size_t>(rangeLength);
-        if (offset > length || count > length - offset) return;
-        char after = bytes[offset + count];
-        bytes[offset + count] = '\0';
-        receive(rangeOffset, bytes + offset, rangeLength);
-        bytes[offset + count] = after;
+        char* text = window.At(static_cast<size_t>(rangeOffset), count);
+        if (!text) return;  // beyond the end of the file
+        char after = text[count];
+        text[count] = '\0';
+        receive(rangeOffset, text, rangeLength);
+        text[count] = after;
     });
+    std::fclose(file);
     return 0;
 }
 

@@ -40,6 +40,15 @@ public:
     // Callback codes.
     static constexpr int kErrorsReported = 1;
     static constexpr int kStructureInconsistent = 2;
+    // Run modes: build the tree, keeping the main document for ReadMarkedRanges; parse
+    // without building anything; make every check and report of a build but keep neither
+    // the main document nor the tree; build the tree without keeping the main document.
+    // The last two read the document from its file in pieces as the passes go: what they
+    // keep does not grow with it beyond the tree, whose tokens are offsets into the file.
+    static constexpr uint8_t kBuild = 0;
+    static constexpr uint8_t kParseOnly = 1;
+    static constexpr uint8_t kCheckOnly = 2;
+    static constexpr uint8_t kBuildStreamed = 3;
 
     // Messages without an error file go to sink (standard error when null).
     explicit SgmlReader(MessageSink* sink = nullptr);
@@ -59,13 +68,13 @@ public:
     SgmlFileAccess& fileAccess() { return access_; }
 
     // 0 when all passes ran (also when errors were reported), -1 when a file could not
-    // be opened or closed. mode 1 parses without building anything.
+    // be opened or closed. mode: kBuild, kParseOnly or kCheckOnly.
     int Run(const SgmlSource& source, const std::function<void(int)>& callback, uint8_t mode = 0);
 
     // Hands the text ranges of the tree, read from path, to the segment reader. The
-    // ranges are read from memory: the main document as the run read it when path names
-    // it, otherwise the file at path read whole once. Each text is NUL-terminated after
-    // its length.
+    // ranges are read from the main document as the run kept it when path names it,
+    // otherwise from the file at path, forward in pieces. Each text is NUL-terminated
+    // after its length.
     // 0, or -1 when the path is empty or the file cannot be opened.
     int ReadMarkedRanges(SegmentReader& segmenter, const char* path);
     // The same with any receiver of (file offset, text, length).
@@ -97,6 +106,9 @@ private:
     void DropDeclarations();
     bool DeclarationPass(const char* path, const char* messageFileName, bool mainDocument);
     bool InstancePass(int32_t offset, int32_t line);
+    // The instance pass of kCheckOnly and kBuildStreamed, reading the main document from
+    // its file.
+    bool StreamedInstancePass(const char* path, int32_t offset, int32_t line);
     // Reads the main document whole into document_; false when it cannot be opened.
     bool LoadDocument(const char* path);
     void Summarise(const std::function<void(int)>& callback);
@@ -116,6 +128,10 @@ private:
     std::unique_ptr<char, BlockFree> document_;
     size_t documentLength_ = 0;
     std::string documentPath_;
+    // The run in progress reads the main document from its file, and whether it keeps
+    // the tree.
+    bool streamed_ = false;
+    bool keepTree_ = true;
 };
 
 }  // namespace textscan

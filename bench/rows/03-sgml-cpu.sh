@@ -1,5 +1,5 @@
 source "$ROOT/bench/sgml.sh"
-WORK="SGML, 5.57 MB page, CPU time (whole process)"
+WORK="SGML, 5.57 MB page, CPU time (whole process, with the tree and ranges)"
 REF="onsgmls -s"
 UNIT="x time"
 GOAL="<= 0.5"

@@ -197,7 +197,8 @@ void BM_JapaneseIcu(benchmark::State& state) {
     RunIcu(state, icu::Locale::getJapan(), c.japaneseUtf16, c.japaneseSjis.size());
 }
 
-// The scanner alone: tokens in batches, as the reader takes them, without segments.
+// The scanner alone: tokens in batches across sentences, as the reader takes them,
+// without segments.
 template <class Scanner>
 void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string& text) {
     size_t tokens = 0;
@@ -207,7 +208,7 @@ void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string
         textscan::ScanInput input{0, text.data(), static_cast<uint32_t>(text.size())};
         do {
             batch.count = 0;
-            scanner.ScanTokens(&input, nullptr, batch);
+            scanner.ScanSentences(&input, nullptr, batch);
             tokens += batch.count;
         } while (!batch.ended);
         benchmark::DoNotOptimize(tokens);

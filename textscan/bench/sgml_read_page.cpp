@@ -1,8 +1,10 @@
-// Reads one page with the SGML reader as its owners do (the run, then the marked ranges),
+// Reads one page with the SGML reader as the client library does (the run, then the marked ranges),
 // for timing the reader as a whole process beside a reference SGML parser; and writes the
 // pages the comparison uses.
 //
 //   sgml_read_page read PAGE DTD              the run; prints elements, ranges, peak memory
+//   sgml_read_page check PAGE DTD             a run that keeps neither the page nor the tree
+//                                             (as `onsgmls -s`); prints messages, peak memory
 //   sgml_read_page page KB OUT                an HTML 4.01 page of about KB kilobytes with
 //                                             omitted end tags and table bodies
 //   sgml_read_page long KIND MB OUT           a page whose one text run, comment or
@@ -22,7 +24,8 @@ namespace {
 
 class QuietSink : public textscan::MessageSink {
 public:
-    void Show(textscan::MessageSeverity, std::string_view) override {}
+    void Show(textscan::MessageSeverity, std::string_view) override { ++messages; }
+    int messages = 0;
 };
 
 const char* kDoctype =
@@ -43,7 +46,9 @@ int Read(const char* page, const char* dtd) {
     textscan::SgmlSource source;
     source.mainPath = page;
     source.declPaths[0] = dtd;
-    if (reader.Run(source, nullptr) != 0) {
+    // As the client library reads a page: the tree alone is kept, the ranges are read
+    // back from the file.
+    if (reader.Run(source, nullptr, textscan::SgmlReader::kBuildStreamed) != 0) {
         std::fprintf(stderr, "cannot read %s\n", page);
         return 1;
     }
@@ -58,6 +63,26 @@ int Read(const char* page, const char* dtd) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("elements %d ranges %zu text %zu bytes, %.3f s, peak %ld KB\n", CountElements(reader.instance()),
                 ranges, bytes, seconds, usage.ru_maxrss);
+    return 0;
+}
+
+int Check(const char* page, const char* dtd) {
+    QuietSink sink;
+    textscan::SgmlReader reader(&sink);
+    auto start = std::chrono::steady_clock::now();
+    textscan::SgmlSource source;
+    source.mainPath = page;
+    source.declPaths[0] = dtd;
+    int reports = 0;
+    if (reader.Run(source, [&](int) { ++reports; }, textscan::SgmlReader::kCheckOnly) != 0) {
+        std::fprintf(stderr, "cannot read %s\n", page);
+        return 1;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("messages %d reports %d, %.3f s, peak %ld KB\n", sink.messages, reports, seconds,
+                usage.ru_maxrss);
     return 0;
 }
 
@@ -104,10 +129,11 @@ int WriteLong(const std::string& kind, long megabytes, const char* out) {
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "read" && argc == 4) return Read(argv[2], argv[3]);
+    if (mode == "check" && argc == 4) return Check(argv[2], argv[3]);
     if (mode == "page" && argc == 4) return WritePage(std::atol(argv[2]), argv[3]);
     if (mode == "long" && argc == 5) return WriteLong(argv[2], std::atol(argv[3]), argv[4]);
     std::fprintf(stderr,
-                 "usage: %s read PAGE DTD | page KB OUT | long text|comment|attribute MB OUT\n",
+                 "usage: %s read|check PAGE DTD | page KB OUT | long text|comment|attribute MB OUT\n",
                  argv[0]);
     return 2;
 }

@@ -47,6 +47,9 @@ struct DeclScanState {
     char* inPlace = nullptr;
     size_t inPlaceLength = 0;
     std::vector<char> data;  // the pass's input, whole
+    // The stream is read in pieces as the scan goes rather than whole: the main document
+    // of a pass that keeps no page.
+    bool streamed = false;
     bool ended = false;       // input exhausted or stopped (JIS, scanner failure)
     ConditionStack stack;
     int64_t consumed = 0;     // bytes of the file matched so far

@@ -68,6 +68,9 @@ struct InstScanState {
     char* memory = nullptr;
     size_t memoryLength = 0;
     std::vector<char> data;   // the rest of input, when read from the stream
+    // The stream is read in pieces as the scan goes rather than whole (a pass that keeps
+    // no page).
+    bool streamed = false;
     int32_t startOffset = 0;  // byte offset of the instance in the file
     bool ended = false;
     ConditionStack stack;

@@ -26,7 +26,7 @@ for scanner in line_marker english japanese; do
 done
 
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -I. -w)
-sources=(textscan/*.cpp "$gen"/*.cpp platform/codepage.cpp platform/cstring.cpp)
+sources=(textscan/*.cpp "$gen"/*.cpp platform/codepage.cpp platform/cstring.cpp platform/regular_file.cpp)
 
 if [ "$target" = segmentation ]; then
   clang++ "${flags[@]}" -o "$out/segmentation_fuzzer" textscan/fuzz/segmentation_fuzzer.cpp "${sources[@]}"

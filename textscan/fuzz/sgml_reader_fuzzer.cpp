@@ -19,6 +19,16 @@ public:
     void Show(textscan::MessageSeverity, std::string_view) override {}
 };
 
+class RecordingSink : public textscan::MessageSink {
+public:
+    void Show(textscan::MessageSeverity severity, std::string_view message) override {
+        text += severity == textscan::MessageSeverity::kWarning ? "W:" : "E:";
+        text.append(message);
+        text += "\n";
+    }
+    std::string text;
+};
+
 const std::string& WorkDir() {
     static const std::string dir = [] {
         char pattern[] = "/tmp/sgmlfuzz-XXXXXX";
@@ -34,6 +44,16 @@ void WriteFile(const std::string& path, std::string_view text) {
     if (!f) std::abort();
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
 }
 
 }  // namespace
@@ -61,8 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(cataloguePath, catalogue);
 
     QuietSink sink;
-    {
-        textscan::SgmlReader reader(&sink);
+    // Every mode of a run, one after the other: the runs that read the document from its
+    // file in pieces must answer as the run that keeps it does (checking alone: the same
+    // result, callbacks and messages, and no range).
+    struct Answer {
+        std::string said;    // result, callback codes, messages
+        std::string ranges;
+    } answers[3];
+    const uint8_t modes[3] = {textscan::SgmlReader::kBuild, textscan::SgmlReader::kBuildStreamed,
+                              textscan::SgmlReader::kCheckOnly};
+    for (int m = 0; m < 3; ++m) {
+        std::remove(errPath.c_str());
+        RecordingSink recorded;
+        textscan::SgmlReader reader(&recorded);
         auto translate = std::make_unique<textscan::TagList>();
         for (const char* n : {"P", "TITLE", "TD", "A", "B"}) translate->Add(textscan::NameValueRecord(n, nullptr));
         translate->Sort();
@@ -75,14 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         source.declPaths[0] = dtdPath.c_str();
         source.errorPath = errPath.c_str();
         source.cataloguePath = cataloguePath.c_str();
-        if (reader.Run(source, [](int) {}) == 0) {
-            size_t total = 0;
-            reader.ReadMarkedRanges(docPath.c_str(), [&total](int32_t, const char*, int32_t length) {
-                total += static_cast<size_t>(length);
-            });
-        }
+        Answer& answer = answers[m];
+        int result = reader.Run(source, [&answer](int code) { answer.said += "code " + std::to_string(code) + "\n"; },
+                                modes[m]);
+        answer.said += "result " + std::to_string(result) + "\n" + recorded.text + ReadFile(errPath);
+        reader.ReadMarkedRanges(docPath.c_str(), [&answer](int32_t offset, const char* text, int32_t length) {
+            answer.ranges += std::to_string(offset) + ":" + std::string(text, static_cast<size_t>(length)) + "\n";
+        });
         reader.ReleaseTree();
         reader.ReleaseRunData();
+    }
+    if (answers[1].said != answers[0].said || answers[1].ranges != answers[0].ranges ||
+        answers[2].said != answers[0].said || !answers[2].ranges.empty()) {
+        std::abort();
     }
 
     WriteFile(tablePath, "FONT\nBR\nB\n");
