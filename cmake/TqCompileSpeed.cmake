@@ -45,7 +45,9 @@ endif()
 
 # Files compiled on their own in a unity build, by name (so they keep it when moved to
 # another folder): each holds a file-private name that another file of its target also
-# holds, or includes headers whose macros (X11's) break the files after it.
+# holds, includes headers whose macros (X11's) break the files after it, or is also a
+# source of another target (the exports of a shared library, whose static core would
+# otherwise define them a second time in the batch the linker takes from it).
 set(_tq_unity_alone
   automation_program_test.cpp
   bus_name.cpp
@@ -67,6 +69,7 @@ set(_tq_unity_alone
   layout_strategy2_input.cpp
   main_window_test.cpp
   message_display_test.cpp
+  plk_exports.cpp
   print_mail_test.cpp
   program_test.cpp
   progress_dialog.cpp
