@@ -11,7 +11,13 @@
 #
 # Test programs' own sources are compiled with -Og in RelWithDebInfo: they hold
 # thousands of expanded test macros whose optimisation costs more than the tests gain
-# from it; the code under test keeps the build type's flags.
+# from it, and with line tables only (-g1): full debug information of those macros is
+# most of their object files; the code under test keeps the build type's flags.
+#
+# Unity builds (TQ_UNITY): each target's sources are compiled TQ_UNITY_BATCH at a time
+# as one unit, so the headers they share are parsed and their templates instantiated
+# once per batch instead of once per file. Names private to a file (anonymous
+# namespaces, statics) must differ between the files of one target for this.
 
 # ccache declines to cache a compile that takes a precompiled header (unless its
 # sloppiness allows it), so behind ccache the headers are compiled as they come: the
@@ -22,7 +28,9 @@ else()
   set(_tq_pch_default ON)
 endif()
 option(TQ_PCH "Precompile the heavy shared headers" ${_tq_pch_default})
-option(TQ_FAST_TEST_CODE "Compile the test programs' own sources with -Og in RelWithDebInfo" ON)
+option(TQ_FAST_TEST_CODE "Compile the test programs' own sources with -Og -g1 in RelWithDebInfo" ON)
+option(TQ_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(TQ_UNITY_BATCH 12 CACHE STRING "Sources per unit of a unity build")
 
 # LLVM's linker links the test programs, with their debug information, several times
 # faster than the default one; without it the default links.
@@ -35,8 +43,67 @@ if(TQ_LLD)
   endif()
 endif()
 
+# Files compiled on their own in a unity build, by name (so they keep it when moved to
+# another folder): each holds a file-private name that another file of its target also
+# holds, includes headers whose macros (X11's) break the files after it, or is also a
+# source of another target (the exports of a shared library, whose static core would
+# otherwise define them a second time in the batch the linker takes from it).
+set(_tq_unity_alone
+  automation_program_test.cpp
+  bus_name.cpp
+  caller_notices_test.cpp
+  clipboard_exchange.cpp
+  clipboard_exchange_test.cpp
+  crash_safety_test.cpp
+  dic_name_dlg.cpp
+  dic_reg_dlg_test.cpp
+  dic_reg_form.cpp
+  dictionary_lookup_test.cpp
+  document_importer_sgml.cpp
+  document_importer_text.cpp
+  edit_menus_test.cpp
+  engine_bus_test.cpp
+  help_test.cpp
+  inflection_set.cpp
+  keyed_list_test.cpp
+  layout_strategy2_input.cpp
+  main_window_test.cpp
+  message_display_test.cpp
+  plk_exports.cpp
+  print_mail_test.cpp
+  program_test.cpp
+  progress_dialog.cpp
+  ref_dic_dlg_test.cpp
+  reg_japanese_pages.cpp
+  registration_entry.cpp
+  registration_merge.cpp
+  registry_test.cpp
+  scanner_diff_test.cpp
+  scanner_runtime_test.cpp
+  script_batch_test.cpp
+  script_file_commands.cpp
+  script_job_test.cpp
+  seg_english_test.cpp
+  seg_japanese_test.cpp
+  sentence_index_test.cpp
+  settings_sheet_test.cpp
+  sgml_instance_parser_test.cpp
+  source_parser.cpp
+  spell_page.cpp
+  thesaurus_dialog.cpp
+  toolbar_customize_dlg.cpp
+  top_level_windows.cpp
+  translation_change.cpp
+  user_dictionaries.cpp
+  user_dictionary.cpp
+  word_correspondence.cpp
+  word_translator.cpp
+  workspace_messages.cpp
+  x_screen_fixture.cpp
+)
+
 set(_tq_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
-set(_tq_test_code_flags $<$<CONFIG:RelWithDebInfo>:-Og>)
+set(_tq_test_code_flags $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # The donors, one per kind; each is an object library of one empty source that only
 # carries the flags of its kind and builds the precompiled header.
@@ -136,6 +203,19 @@ function(tq_speed_up_targets)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     if(NOT sources)
       continue()
+    endif()
+    list(LENGTH sources count)
+    if(TQ_UNITY AND count GREATER 1)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_UNITY_BATCH})
+      get_target_property(sourceDir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        cmake_path(GET source FILENAME name)
+        if(name IN_LIST _tq_unity_alone)
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${sourceDir}")
+          set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
     endif()
     _tq_link_kinds(${target} wx gtest)
     set(test FALSE)
