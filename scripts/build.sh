@@ -15,5 +15,7 @@ case "${1:-}" in
 esac
 # Configured once: the build files configure again by themselves when a CMake file changes.
 [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}" "${targets[@]}"
+# The build's own output goes to stderr so that a caller taking the folder from stdout
+# still shows a failing build's errors.
+cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}" "${targets[@]}" >&2
 echo "$dir"
