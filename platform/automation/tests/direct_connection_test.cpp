@@ -183,6 +183,12 @@ TEST_F(DirectConnectionTest, AnAddressThatIsNotTheUsersSocketLeavesTheCallsOnThe
 // The server refuses a connection from another user even when it can reach the socket.
 TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    // A runtime folder of the test's own: the folders are opened to others below, and the
+    // user's real one serves every other test running beside this one.
+    const fs::path runtime = dir_ / "runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    tq_testing::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.string());
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
     ASSERT_TRUE(server_.Publish()) << server_.error();
     server_.Start();
     const std::string path = SocketPath();
@@ -190,8 +196,6 @@ TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     // Open to everyone for the test alone (the socket, its folder and the folder that
     // holds that), so that only the server's own check is left.
     const fs::path folder = fs::path(path).parent_path();
-    struct stat outer {};
-    ASSERT_EQ(stat(folder.parent_path().c_str(), &outer), 0);
     ASSERT_EQ(chmod(folder.parent_path().c_str(), 0711), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
@@ -239,9 +243,7 @@ TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     // It reached the server, which refused it.
     EXPECT_NE(other, "no connection");
     EXPECT_NE(other.rfind("OK ", 0), 0u) << other;
-    chmod(folder.parent_path().c_str(), outer.st_mode & 07777);
-    chmod(folder.c_str(), 0700);
-    chmod(path.c_str(), 0600);
+    ASSERT_EQ(folder.parent_path(), runtime);
 }
 
 // The socket goes with the server; one a killed server left goes when the next starts.
