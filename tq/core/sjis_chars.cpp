@@ -189,12 +189,6 @@ constexpr std::array<const char*, 128> kLatin = {
     "Y",
 };
 
-// Lead bytes as the double-byte tests of the text functions take them (wider than
-// the code page's lead bytes: 0xFD-0xFF count too).
-bool IsWideLeadForTests(unsigned char c) {
-    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
-
 void PutCode(char* out, int& n, uint16_t code) {
     out[n++] = static_cast<char>(code >> 8);
     out[n++] = static_cast<char>(code & 0xFF);
@@ -204,6 +198,9 @@ void PutCode(char* out, int& n, uint16_t code) {
 
 bool IsSjisLeadByte(unsigned char c) {
     return platform::IsMbcsLeadByte(c);
+}
+bool IsLenientLeadByte(unsigned char c) {
+    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
 int16_t TestSjisLeadByte(unsigned char c) {
     return IsSjisLeadByte(c) ? 1 : 0;
@@ -322,7 +319,7 @@ void GetWordBounds(const char* text, int position, int* start, int* end) {
 bool TextHasDoubleByte(const char* text) {
     if (!text) return false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (IsWideLeadForTests(*p)) return true;
+        if (IsLenientLeadByte(*p)) return true;
     }
     return false;
 }
@@ -331,7 +328,7 @@ bool HasDoubleByteChar(const char* text) {
     if (!text) return false;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
-        if (IsWideLeadForTests(*p)) {
+        if (IsLenientLeadByte(*p)) {
             if (p[1] == 0) return true;
             p += 2;
         } else {

@@ -20,6 +20,13 @@ bool IsLineBreakChar(unsigned char c);       // 0x0A-0x0D
 bool IsBlankChar(unsigned char c);           // 0x09-0x0D, 0x20
 bool IsSingleByteTextChar(unsigned char c);  // TAB, LF, CR, 0x20-0x7E, half-width kana
 
+// Lead bytes as the byte-walking text routines take them (the double-byte text tests,
+// backslash escapes, the headword count, the registration line buffer): every byte of
+// 0x80-0x9F and 0xE0-0xFF. Wider than the code page on purpose: the dictionary engine's
+// line reader takes a byte outside it (0x80, 0xFD-0xFF) with the byte after it, and a
+// text counted or cut for the engine must step over the same bytes the engine does.
+bool IsLenientLeadByte(unsigned char c);
+
 // The classes of Shift-JIS text. SjisCharClass answers the class of one byte, as the
 // editor's attribute words store it; ClassifySjisChar answers the class of the whole
 // character at a position, finer where a word ends (letters against punctuation,

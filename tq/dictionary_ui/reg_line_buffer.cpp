@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tq/core/sjis_chars.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/pos_tags.h"
 #include "tq/dictionary/user_dic_line.h"
@@ -18,11 +19,6 @@ constexpr int kNotWhole = -4007;
 constexpr int kNotRegistered = -4016;
 constexpr int kBadClassLetter = -10001;
 constexpr size_t kEngineLineLimit = 1024;
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
-
 
 }  // namespace
 
@@ -76,7 +72,9 @@ int RegLineBuffer::Split(const std::string& whole) {
             escaped = false;
         } else if (c == '\\') {
             escaped = true;
-        } else if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+        } else if (IsLenientLeadByte(static_cast<unsigned char>(c)) &&
+                   i + 1 < text.size()) {
+            // The engine reads these lines: its lead bytes, not the code page's.
             current.text += text[++i];
         }
         if (!current.continued && current.text.size() > kMaxLineBytes + 1) return kNoRoom;

@@ -403,5 +403,18 @@ TEST(SjisWordTest, WordBoundsFollowCharacterRuns) {
     }
 }
 
+// The code page's lead bytes, and the wider set the engine-facing text routines step over.
+TEST(SjisCharsTest, CodePageAndLenientLeadBytes) {
+    struct Case { unsigned char c; bool codePage; bool lenient; } cases[] = {
+        {0x40, false, false}, {0x7F, false, false}, {0x80, false, true}, {0x81, true, true},
+        {0x9F, true, true},   {0xA0, false, false}, {0xDF, false, false}, {0xE0, true, true},
+        {0xFC, true, true},   {0xFD, false, true},  {0xFF, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSjisLeadByte(c.c), c.codePage) << int(c.c);
+        EXPECT_EQ(IsLenientLeadByte(c.c), c.lenient) << int(c.c);
+    }
+}
+
 }  // namespace
 }  // namespace tq
