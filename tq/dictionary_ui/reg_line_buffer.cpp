@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/pos_tags.h"
@@ -13,7 +14,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kBadIndex = -1001;
 constexpr int kNoRoom = -1002;
 constexpr int kNotWhole = -4007;
 constexpr int kNotRegistered = -4016;
@@ -86,7 +86,7 @@ int RegLineBuffer::Split(const std::string& whole) {
 int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     std::string text(kCapacity, '\0');
     int32_t length = static_cast<int32_t>(kCapacity - 1);
     const int32_t rc = detail::GuardedEngineCall([&] {
@@ -100,7 +100,7 @@ int RegLineBuffer::Load(const char* headword) {
 int RegLineBuffer::Store(const char* headword) {
     restoreFailed_ = false;
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     // The backup is read with the capacity of a load, so that whatever was loaded can
     // be put back.
     std::vector<uint8_t> backup(kCapacity, 0);
@@ -130,12 +130,12 @@ int RegLineBuffer::Store(const char* headword) {
 
 int RegLineBuffer::DeleteEntry(const char* headword) {
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     return detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
 }
 
 int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     const Line& line = lines_[static_cast<size_t>(index)];
     if (line.continued) {
         out = line.text.substr(0, size ? size - 1 : 0);
@@ -147,11 +147,11 @@ int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
 }
 
 int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     const Line& line = lines_[static_cast<size_t>(index)];
     if (line.continued) return kNotWhole;
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     std::string text(size, '\0');
     int32_t length = static_cast<int32_t>(size);
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntryInfo(line.text.c_str(), &length, text.data()); });
@@ -166,7 +166,7 @@ int RegLineBuffer::Prepare(const char* line, std::string& normalised) const {
     if (normalised.size() >= kEngineLineLimit) return kNotWhole;
     if (normalised.size() > kMaxLineBytes) return kNoRoom;
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->CheckEntry(normalised.c_str()); });
     return rc < 0 ? rc : 0;
 }
@@ -174,7 +174,7 @@ int RegLineBuffer::Prepare(const char* line, std::string& normalised) const {
 int RegLineBuffer::Replace(int index, const char* line) {
     std::string normalised;
     if (int rc = Prepare(line, normalised); rc < 0) return rc;
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     Line& target = lines_[static_cast<size_t>(index)];
     if (Total() - target.text.size() + normalised.size() + 1 > kCapacity) return kNoRoom;
     target.text = normalised + "\n";
@@ -187,7 +187,7 @@ int RegLineBuffer::Append(const char* line) {
 }
 
 int RegLineBuffer::Insert(int index, const char* line) {
-    if (index < 0) return kBadIndex;
+    if (index < 0) return kErrInvalidArgument;
     std::string normalised;
     if (int rc = Prepare(line, normalised); rc < 0) return rc;
     if (Count() >= kMaxLines) return kNoRoom;
@@ -198,7 +198,7 @@ int RegLineBuffer::Insert(int index, const char* line) {
 }
 
 int RegLineBuffer::Remove(int index) {
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     lines_.erase(lines_.begin() + index);
     return 0;
 }
