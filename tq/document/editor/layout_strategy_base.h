@@ -6,6 +6,7 @@
 // The editor still dispatches on its layout word for everything else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
