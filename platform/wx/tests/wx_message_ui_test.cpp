@@ -135,7 +135,7 @@ TEST_F(WxMessageUiTest, LineEndsReachTheBoxAsLineFeeds) {
 // where the text must be kept as typed, gives nothing at all.
 TEST(WxTextTest, ControlTextBackToShiftJis) {
     const wxString kept = wxString::FromUTF8("翻訳 a");
-    const wxString lacking = wxString::FromUTF8("a\xF0\x9F\x98\x80b");  // U+1F600
+    const wxString lacking = wxString::FromUTF8("a\xF0\x9F\x98\x80" "b");  // U+1F600
     EXPECT_EQ(FromWxText(kept), Utf8ToSjis("翻訳 a"));
     EXPECT_EQ(FromWxTextExact(kept), Utf8ToSjis("翻訳 a"));
     EXPECT_EQ(FromWxText(lacking), "a?b");
