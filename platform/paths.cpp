@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/cstring.h"
 
 namespace platform {
 
@@ -119,10 +120,6 @@ int EscapedByte(unsigned char trail) {
     return -1;
 }
 
-bool IsSjisLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Characters of the user-defined area come back from Shift-JIS as escapes: a native
 // name holding one (U+E000-U+E757) is kept byte by byte instead.
 bool IsUserDefinedArea(std::string_view utf8) {
@@ -180,7 +177,7 @@ fs::path SjisToNativePath(std::string_view sjis) {
             }
         }
         run += sjis[i];
-        if (IsSjisLeadByte(c) && i + 1 < sjis.size()) run += sjis[++i];
+        if (IsMbcsLeadByte(c) && i + 1 < sjis.size()) run += sjis[++i];
     }
     flush();
     return native;

@@ -357,7 +357,23 @@ bool InstanceBuilder::WalkExpected(size_t& index, uint32_t parentTag, NameSet& s
 
 void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t parentTag) {
     OpenElement(s);
-    uint32_t sTag = s.tag();
+    BuildContent(index, s.tag(), parentTag, false);
+}
+
+void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
+                                               uint32_t parentTag) {
+    OpenElement(s);
+    const ElementDecl* d = Decl(s.tag());
+    if (d->contentKind == 0 && d->declaredContent == ElementDecl::kEmpty) {
+        --index;
+        tree_.Close(nullptr);
+        return;
+    }
+    BuildContent(index, s.tag(), parentTag, true);
+}
+
+void InstanceBuilder::BuildContent(size_t& index, uint32_t sTag, uint32_t parentTag,
+                                   bool endOmissible) {
     ElementDecl* d = Decl(sTag);
     const char* sName = Name(sTag);
     PushOpen(sTag);
@@ -368,7 +384,8 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
         const SgmlToken t = At(index);
         if (t.kind == InstanceItem::kStartTag) {
             const char* tName = Name(t.tag);
-            if (!d || IsInAnyList(t.tag, exclusionStack_)) {
+            const bool endsAtAnyStart = endOmissible ? IsMixedOrDeclared(d) : !d;
+            if (endsAtAnyStart || IsInAnyList(t.tag, exclusionStack_)) {
                 --index;
                 break;
             }
@@ -380,6 +397,16 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
                 if (set.OrderCount() > 0 && WalkExpected(index, sTag, set, d)) continue;
                 TakeChild(index, sTag);
                 continue;
+            }
+            if (endOmissible) {
+                // The element's own name starts a sibling; another tag its model cannot
+                // hold ends it, unless an omitted start tag lets the model take it.
+                if (!SameName(tName, sName)) {
+                    if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
+                    if (!AncestorAccepts(t.tag)) WarnStructure(kStartTagOutOfPlace, t.tag);
+                }
+                --index;
+                break;
             }
             if (!IsMixedOrDeclared(d)) {
                 if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
@@ -398,69 +425,11 @@ void InstanceBuilder::BuildElement(size_t& index, const StartTag& s, uint32_t pa
                 endTag = t;
                 break;
             }
-            if (IsMixedOrDeclared(d) || (parentTag && SameName(Name(parentTag), tName))) {
-                --index;
-                break;
-            }
-            tree_.Leaf(t);
-            WarnStructure(kEndTagOutOfPlace, t.tag);
-            continue;
-        }
-        tree_.Leaf(t);
-    }
-    PopOpen(sTag);
-    tree_.Close(endTag ? &*endTag : nullptr);
-}
-
-void InstanceBuilder::BuildElementOmissibleEnd(size_t& index, const StartTag& s,
-                                               uint32_t parentTag) {
-    OpenElement(s);
-    uint32_t sTag = s.tag();
-    ElementDecl* d = Decl(sTag);
-    const char* sName = Name(sTag);
-    if (d->contentKind == 0 && d->declaredContent == ElementDecl::kEmpty) {
-        --index;
-        tree_.Close(nullptr);
-        return;
-    }
-    PushOpen(sTag);
-    NameSet set;
-    FillExpected(set, d);
-    std::optional<SgmlToken> endTag;
-    for (; Have(index); ++index) {
-        const SgmlToken t = At(index);
-        if (t.kind == InstanceItem::kStartTag) {
-            const char* tName = Name(t.tag);
-            if (IsMixedOrDeclared(d) || IsInAnyList(t.tag, exclusionStack_)) {
-                --index;
-                break;
-            }
-            if (IsInAnyList(t.tag, inclusionStack_)) {
-                TakeChild(index, sTag);
-                continue;
-            }
-            if (Has(d->modelNames, t.tag)) {
-                if (set.OrderCount() > 0 && WalkExpected(index, sTag, set, d)) continue;
-                TakeChild(index, sTag);
-                continue;
-            }
-            if (SameName(tName, sName)) {
-                --index;
-                break;
-            }
-            if (set.OrderCount() > 0 && TryImpliedStart(index, sTag, set, d)) continue;
-            if (!AncestorAccepts(t.tag)) WarnStructure(kStartTagOutOfPlace, t.tag);
-            --index;
-            break;
-        }
-        if (t.kind == InstanceItem::kEndTag) {
-            const char* tName = Name(t.tag);
-            if (SameName(tName, sName)) {
-                endTag = t;
-                break;
-            }
-            bool parentNamesIt = parentTag && Decl(parentTag) && SameName(Name(parentTag), tName);
-            if (IsMixedOrDeclared(d) || parentNamesIt || IsOpen(tName)) {
+            // An element whose end tag may be left out also ends at the end tag of any
+            // open element; the parent counts only when it is declared.
+            bool parentNamesIt = parentTag && (!endOmissible || Decl(parentTag)) &&
+                                 SameName(Name(parentTag), tName);
+            if (IsMixedOrDeclared(d) || parentNamesIt || (endOmissible && IsOpen(tName))) {
                 --index;
                 break;
             }

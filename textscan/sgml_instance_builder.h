@@ -136,6 +136,9 @@ private:
     void BuildChild(size_t& index, const StartTag& s, uint32_t parentTag);
     void BuildElement(size_t& index, const StartTag& s, uint32_t parentTag);
     void BuildElementOmissibleEnd(size_t& index, const StartTag& s, uint32_t parentTag);
+    // The content of an open element up to its end; with `endOmissible`, up to what ends
+    // an element whose end tag may be left out.
+    void BuildContent(size_t& index, uint32_t sTag, uint32_t parentTag, bool endOmissible);
     void TakeChild(size_t& index, uint32_t parentTag);
     // Tries the expected names for one whose start tag may be omitted and whose model
     // holds the tag at index: builds that element with an implied start tag, the tag its

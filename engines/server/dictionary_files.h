@@ -12,7 +12,6 @@
 namespace engines {
 
 // Error results of the dictionary-name calls (the codes of the message table).
-inline constexpr int32_t kDictErrBadArgument = -1001;
 inline constexpr int32_t kDictErrOpen = -2000;
 inline constexpr int32_t kDictErrWrite = -2004;
 inline constexpr int32_t kDictErrFormat = -2017;

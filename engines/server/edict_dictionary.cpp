@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engines/server/gloss_remarks.h"
 #include "engines/server/stoppable_read.h"
 #include "platform/atomic_file.h"
 #include "platform/cstring.h"
@@ -81,19 +82,12 @@ std::string StripTags(std::string_view gloss, std::vector<std::string>* tags, bo
 // The look-up key of a gloss: without "to " and without parenthesised remarks ("dog
 // (Canis familiaris)" is found as "dog"); lower case when `fold`.
 std::string GlossKeyOf(std::string_view gloss, bool fold) {
-    std::string key;
-    int depth = 0;
-    for (char c : gloss) {
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (depth > 0) --depth;
-        } else if (depth == 0) {
-            key += (fold && c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string key = WithoutRemarks(gloss);
+    if (fold) {
+        for (char& c : key) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    key = Trim(key);
-    while (key.find("  ") != std::string::npos) key.replace(key.find("  "), 2, " ");
     if (key.rfind("to ", 0) == 0) key = key.substr(3);
     return key;
 }

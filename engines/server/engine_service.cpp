@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/cstring.h"
 #include "platform/le_bytes.h"
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/english_inflection.h"
 #include "tq/dictionary/pos_tags.h"
 
@@ -25,7 +26,7 @@ using platform::automation::PostedMessage;
 namespace {
 
 constexpr int32_t kErrNoMemory = -1000;
-constexpr int32_t kErrBadArgument = -1001;
+constexpr int32_t kErrBadArgument = tq::kErrInvalidArgument;
 constexpr int32_t kErrTooSmall = -1002;
 constexpr int32_t kErrTooLong = -1003;
 constexpr int32_t kErrNotInitialised = -1004;

@@ -8,6 +8,7 @@
 
 #include "engines/server/dictionary_files.h"
 #include "platform/cstring.h"
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/dict_file.h"
 #include "tq/dictionary/dictionary_store.h"
@@ -32,7 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kErrBadArgument = kDictErrBadArgument;
 constexpr int32_t kErrOpen = kDictErrOpen;
 constexpr int32_t kErrWrite = kDictErrWrite;
 constexpr int32_t kErrFormat = kDictErrFormat;
@@ -308,7 +308,7 @@ int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
 int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& name) {
     std::lock_guard lock(mutex_);
     if (name.size() > kMaxName || name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        return kErrBadArgument;
+        return tq::kErrInvalidArgument;
     std::error_code ec;
     const std::string base = BaseOf(file, ej_);
     // An empty file (a client's placeholder) holds nothing to keep: it becomes a new dictionary.
@@ -321,7 +321,7 @@ int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& nam
         if (ej_) {
             std::unique_ptr<tq::CUserDicFile> made;
             if (tq::CUserDicFile::Make(file.string(), 0, made) != 0) return kErrWrite;
-            return tq::UserDictionarySetDescription(made->handle(), name.c_str()) == 0 ? 0 : kErrBadArgument;
+            return tq::UserDictionarySetDescription(made->handle(), name.c_str()) == 0 ? 0 : tq::kErrInvalidArgument;
         }
         const int slot = tq::JdcSlotOpen(file.string().c_str(), "w", 1, true);
         if (slot < 0) return kErrWrite;
@@ -347,7 +347,7 @@ int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& nam
         }
         const int r = tq::UserDictionarySetDescription(handle, name.c_str());
         if (own) tq::UserDictionaryClose(handle);
-        return r == 0 ? 0 : r == -1002 ? kErrBadArgument : kErrWrite;
+        return r == 0 ? 0 : r == -1002 ? tq::kErrInvalidArgument : kErrWrite;
     }
     if (open) return tq::JdcSlotSetTitle(open->handle, name.c_str()) == 0 ? 0 : kErrWrite;
     if (tq::JdcGetMode(file.string().c_str()) != 1) return kErrFormat;
@@ -403,9 +403,9 @@ int32_t UserDictionaries::Register(const Ref& writable, const std::string& headw
         const int end = tq::KeyFileEndUpdate(h, r == 0);
         if (r != 0) return r;
         if (end != 0) return end;
-        return lines > 0 ? lines : kErrBadArgument;
+        return lines > 0 ? lines : tq::kErrInvalidArgument;
     }
-    if (data.size() < tq::kEntryImageSize) return kErrBadArgument;
+    if (data.size() < tq::kEntryImageSize) return tq::kErrInvalidArgument;
     auto entry = tq::DictEntryCreate();
     auto stored = tq::DictEntryCreate();
     if (!entry || !stored) return -1000;
@@ -424,7 +424,7 @@ int32_t UserDictionaries::Register(const Ref& writable, const std::string& headw
     const int written = ok ? tq::JdcWriteEntry(writable->handle, headword.c_str(), *entry) : -1;
     tq::JdcSetReplace(previous);
     ok = ok && written == 1;
-    if (tq::DictionaryStoreEndUpdate(*store, ok) != 0 || !ok) return written == tq::kJdcNoEndingRule ? kErrBadArgument : kErrWrite;
+    if (tq::DictionaryStoreEndUpdate(*store, ok) != 0 || !ok) return written == tq::kJdcNoEndingRule ? tq::kErrInvalidArgument : kErrWrite;
     writable->longestHeadword = std::max(writable->longestHeadword, headword.size());
     return 1;
 }

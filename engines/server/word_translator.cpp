@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engines/server/gloss_remarks.h"
 #include "platform/cstring.h"
 
 namespace engines {
@@ -26,21 +27,9 @@ std::string PunctuationToEnglish(std::string_view sjis) {
 }
 
 // "Japanese (language)" reads "Japanese" in a sentence; a gloss that is all remark stays.
-std::string WithoutRemarks(const std::string& gloss) {
-    std::string out;
-    int depth = 0;
-    for (char c : gloss) {
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (depth > 0) --depth;
-        } else if (depth == 0) {
-            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out.empty() ? gloss : out;
+std::string GlossForSentence(const std::string& gloss) {
+    std::string plain = WithoutRemarks(gloss);
+    return plain.empty() ? gloss : plain;
 }
 
 // Whether a text ends in a double-byte character, and its last byte otherwise: a
@@ -241,7 +230,7 @@ void WordTranslator::TranslateJapanese(std::string_view source, const LearnedWor
             for (auto& candidate : piece.candidates) {
                 if (candidate.size() > 3 && candidate.compare(0, 3, "to ") == 0)
                     candidate.erase(0, 3);
-                candidate = WithoutRemarks(candidate);
+                candidate = GlossForSentence(candidate);
             }
             piece.parts = entry.tags;
         } else if (c < 0x80) {

@@ -46,6 +46,12 @@ wxString ToWxMenuText(std::string_view sjis) {
     return Utf8ToWxMenuText(SjisToUtf8Lossy(sjis));
 }
 
+std::optional<std::string> FromWxTextExact(const wxString& text) {
+    std::string sjis;
+    if (!TryUtf8ToSjis(text.utf8_string(), sjis)) return std::nullopt;
+    return sjis;
+}
+
 std::string FromWxText(const wxString& text) {
     std::string sjis;
     if (TryUtf8ToSjis(text.utf8_string(), sjis)) return sjis;

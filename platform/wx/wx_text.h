@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ wxString ToWxMenuText(std::string_view sjis);
 // What a control holds, as the program's Shift-JIS; a character Shift-JIS lacks
 // becomes '?'.
 std::string FromWxText(const wxString& text);
+// The same, or nothing when a character lacks a Shift-JIS form: for a word, name or line
+// that must be kept as typed, where a '?' in its place would make another one.
+std::optional<std::string> FromWxTextExact(const wxString& text);
 // A path (or file name) between wx and the program: a Shift-JIS path as the desktop
 // names the file, and the desktop's name as a Shift-JIS path that names the same file
 // (NativeToSjisPath), whatever characters it holds. Never '?' in place of a character.

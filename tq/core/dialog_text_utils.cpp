@@ -3,6 +3,8 @@
 #include <atomic>
 #include <vector>
 
+#include "tq/core/sjis_chars.h"
+
 namespace tq {
 namespace {
 
@@ -79,7 +81,7 @@ void UnescapeBackslashes(CString& text) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(s[i]);
-        if ((b >= 0x80 && b <= 0x9F) || b >= 0xE0) {
+        if (IsLenientLeadByte(b)) {
             out += s[i];
             if (i + 1 < s.size()) out += s[++i];
             continue;

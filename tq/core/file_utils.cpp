@@ -1,5 +1,7 @@
 #include "tq/core/file_utils.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -90,6 +92,14 @@ std::string WideForClipboard(const WCHAR* wide) {
     }
 }
 
+// The offset of the dot of the file name's extension, or -1.
+int ExtensionStart(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* dot = std::strrchr(path, '.');
+    if (!dot || (slash && dot < slash)) return -1;
+    return static_cast<int>(dot - path);
+}
+
 }  // namespace
 
 platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, const char* title,
@@ -122,6 +132,32 @@ platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, co
         }
     }
     return r;
+}
+
+bool HasExtension(const char* path, const char* extension) {
+    if (!path || !extension) return false;
+    int dot = ExtensionStart(path);
+    return dot >= 0 && strcasecmp(path + dot, extension) == 0;
+}
+
+CString ReplaceExtension(const CString& path, const char* extension) {
+    int dot = ExtensionStart(path.GetString());
+    CString stem = dot < 0 ? path : path.Left(dot);
+    return stem + extension;
+}
+
+int IsBinaryFile(const char* path) {
+    if (!path) return 0;
+    FILE* file = std::fopen(platform::SjisToNativePath(path).c_str(), "r");
+    if (!file) return 0;
+    unsigned char bytes[1024];
+    size_t count = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char c = bytes[i];
+        if (c < 0x20 && c != '\r' && c != '\n' && c != '\f' && c != '\t' && c != 0x1A) return 1;
+    }
+    return 0;
 }
 
 int ReadWholeFile(const char* path, CString& text) {

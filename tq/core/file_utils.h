@@ -1,6 +1,7 @@
 // File and clipboard helpers shared by the commands of tq: what the open and save
-// dialogs are asked for, with the program's filters and titles, reading a whole file,
-// guessing the language of a text, and plain text for the clipboard. Paths and texts
+// dialogs are asked for, with the program's filters and titles, extensions, reading a
+// whole file, the binary-file test, guessing the language of a text, and plain text
+// for the clipboard. Paths and texts
 // are Shift-JIS.
 #pragma once
 
@@ -28,6 +29,14 @@ platform::FileDialogRequest MakeFileDialogRequest(const char* path, int mode, co
 // NUL byte). 0, with `text` unchanged, when the file does not open, is empty or
 // memory runs out; else 1.
 int ReadWholeFile(const char* path, CString& text);
+
+// Whether the path's extension (with its dot) equals the given one, ignoring case.
+bool HasExtension(const char* path, const char* extension);
+// The same folder and name with another extension (given with its dot).
+CString ReplaceExtension(const CString& path, const char* extension);
+// 1 when one of the first 1,024 bytes is a control byte other than CR, LF, FF, TAB
+// and 0x1A; 0 otherwise, also when the file does not open.
+int IsBinaryFile(const char* path);
 
 // 1 English, 2 Japanese, 0 undecided, by the share of single-byte characters.
 int GuessTextLanguage(const char* text);

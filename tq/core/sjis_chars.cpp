@@ -31,6 +31,10 @@ constexpr uint16_t kKatakanaVu = 0x8394;
 constexpr unsigned char kVoicedMark = 0xDE;
 constexpr unsigned char kSemiVoicedMark = 0xDF;
 
+bool IsKana(int cls) {
+    return cls == kSjisHiragana || cls == kSjisKatakana;
+}
+
 template <size_t N>
 bool Contains(const std::array<uint16_t, N>& list, uint16_t code) {
     return std::find(list.begin(), list.end(), code) != list.end();
@@ -185,12 +189,6 @@ constexpr std::array<const char*, 128> kLatin = {
     "Y",
 };
 
-// Lead bytes as the double-byte tests of the text functions take them (wider than
-// the code page's lead bytes: 0xFD-0xFF count too).
-bool IsWideLeadForTests(unsigned char c) {
-    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
-
 void PutCode(char* out, int& n, uint16_t code) {
     out[n++] = static_cast<char>(code >> 8);
     out[n++] = static_cast<char>(code & 0xFF);
@@ -200,6 +198,9 @@ void PutCode(char* out, int& n, uint16_t code) {
 
 bool IsSjisLeadByte(unsigned char c) {
     return platform::IsMbcsLeadByte(c);
+}
+bool IsLenientLeadByte(unsigned char c) {
+    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
 int16_t TestSjisLeadByte(unsigned char c) {
     return IsSjisLeadByte(c) ? 1 : 0;
@@ -257,10 +258,68 @@ int16_t SjisCharClass(unsigned char c) {
     return kSjisClassInvalid;
 }
 
+int ClassifySjisChar(const char* text, int position, int* size) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + position;
+    if (IsSjisLeadByte(p[0]) && p[1] != 0) {
+        if (size) *size = 2;
+        unsigned code = (p[0] << 8) | p[1];
+        if (code >= 0x829F && code <= 0x82F1) return kSjisHiragana;
+        if (code >= 0x8340 && code <= 0x8396) return kSjisKatakana;
+        if (code == 0x814A || code == 0x814B || code == 0x815B) return kSjisKanaMark;
+        return code < 0x889F ? kSjisOtherDouble : kSjisKanji;
+    }
+    if (size) *size = 1;
+    unsigned char c = p[0];
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        return kSjisLetterOrDigit;
+    if (c >= 0xA1 && c <= 0xDF) return kSjisHalfKatakana;
+    return kSjisOtherSingle;
+}
+
+void GetWordBounds(const char* text, int position, int* start, int* end) {
+    int size = 1;
+    const int c = ClassifySjisChar(text, position, &size);
+    int runStart = -1;
+    int runClass = c;
+    for (int i = 0; i <= position;) {
+        int n = 1;
+        int k = ClassifySjisChar(text, i, &n);
+        if (c != kSjisKanaMark) {
+            if (k == c) {
+                if (runStart < 0) runStart = i;
+            } else if (!(k == kSjisKanaMark && runStart >= 0 && IsKana(c))) {
+                runStart = -1;
+            }
+        } else if (runStart >= 0 && (k == runClass || k == kSjisKanaMark)) {
+            // the kana run goes on
+        } else {
+            runStart = IsKana(k) ? i : -1;
+            runClass = k;
+        }
+        i += n;
+    }
+    if (runStart < 0) {
+        *start = position;
+        *end = position + size;
+        return;
+    }
+    const int cls = c == kSjisKanaMark ? runClass : c;
+    const int length = static_cast<int>(std::strlen(text));
+    int i = position + size;
+    while (i < length) {
+        int n = 1;
+        int k = ClassifySjisChar(text, i, &n);
+        if (k != cls && !(IsKana(cls) && k == kSjisKanaMark)) break;
+        i += n;
+    }
+    *start = runStart;
+    *end = i;
+}
+
 bool TextHasDoubleByte(const char* text) {
     if (!text) return false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (IsWideLeadForTests(*p)) return true;
+        if (IsLenientLeadByte(*p)) return true;
     }
     return false;
 }
@@ -269,7 +328,7 @@ bool HasDoubleByteChar(const char* text) {
     if (!text) return false;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
-        if (IsWideLeadForTests(*p)) {
+        if (IsLenientLeadByte(*p)) {
             if (p[1] == 0) return true;
             p += 2;
         } else {

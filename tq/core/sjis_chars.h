@@ -1,6 +1,6 @@
-// Byte-level helpers for Shift-JIS (code page 932) text: byte classes, text tests,
-// half-width to full-width katakana, line-break normalisation and the mark/colour
-// tables of the editor. A character is one byte, or a lead byte and its trail byte;
+// Byte-level helpers for Shift-JIS (code page 932) text: byte and character classes,
+// word bounds, text tests, half-width to full-width katakana, line-break normalisation
+// and the mark/colour tables of the editor. A character is one byte, or a lead byte and its trail byte;
 // nothing here splits a double-byte character.
 #pragma once
 
@@ -20,14 +20,40 @@ bool IsLineBreakChar(unsigned char c);       // 0x0A-0x0D
 bool IsBlankChar(unsigned char c);           // 0x09-0x0D, 0x20
 bool IsSingleByteTextChar(unsigned char c);  // TAB, LF, CR, 0x20-0x7E, half-width kana
 
-// Character class codes of SjisCharClass.
-constexpr int16_t kSjisClassPrintable = 0;
-constexpr int16_t kSjisClassLead = 0x1000;
-constexpr int16_t kSjisClassInvalid = 0x3000;
-constexpr int16_t kSjisClassBlank = 0x4000;
-constexpr int16_t kSjisClassEscape = 0x5000;
-constexpr int16_t kSjisClassHalfKana = 0x6000;
+// Lead bytes as the byte-walking text routines take them (the double-byte text tests,
+// backslash escapes, the headword count, the registration line buffer): every byte of
+// 0x80-0x9F and 0xE0-0xFF. Wider than the code page on purpose: the dictionary engine's
+// line reader takes a byte outside it (0x80, 0xFD-0xFF) with the byte after it, and a
+// text counted or cut for the engine must step over the same bytes the engine does.
+bool IsLenientLeadByte(unsigned char c);
+
+// The classes of Shift-JIS text. SjisCharClass answers the class of one byte, as the
+// editor's attribute words store it; ClassifySjisChar answers the class of the whole
+// character at a position, finer where a word ends (letters against punctuation,
+// hiragana against katakana against kanji).
+enum SjisClass : int16_t {
+    // Of one byte (SjisCharClass).
+    kSjisClassPrintable = 0,
+    kSjisClassLead = 0x1000,
+    kSjisClassInvalid = 0x3000,
+    kSjisClassBlank = 0x4000,
+    kSjisClassEscape = 0x5000,
+    kSjisClassHalfKana = 0x6000,
+    // Of a character (ClassifySjisChar).
+    kSjisLetterOrDigit = 0,
+    kSjisOtherSingle = 1,
+    kSjisHalfKatakana = 2,
+    kSjisHiragana = 3,
+    kSjisKatakana = 4,
+    kSjisKanaMark = 5,
+    kSjisKanji = 6,
+    kSjisOtherDouble = 7,
+};
 int16_t SjisCharClass(unsigned char c);
+// The class of the character at position; *size gets its length in bytes.
+int ClassifySjisChar(const char* text, int position, int* size);
+// The word at position: its start and its end (exclusive).
+void GetWordBounds(const char* text, int position, int* start, int* end);
 
 // Searches for single-byte characters that see whole characters only: the trail byte of
 // a double-byte character may equal '|', '\\', '[', ']', '{', '}', '@', '^', '_' or '`'

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tq/core/error_codes.h"
+
 namespace tq {
 
 int32_t TransrvSettingsEngine::SetYakuMode(const CString& word, const CString& partOfSpeech,
@@ -26,7 +28,7 @@ int32_t TransrvSettingsEngine::CheckDictFile(const CString& file) {
 }
 
 int32_t TransrvSettingsEngine::ReadDictName(const CString& path, int32_t capacity, CString& name) {
-    if (capacity <= 0) return -1001;
+    if (capacity <= 0) return kErrInvalidArgument;
     std::vector<char> buffer(static_cast<size_t>(capacity) + 1, '\0');
     int32_t result = client_.ReadDictName(path, capacity, buffer.data());
     if (result == 0) name = CString(buffer.data());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/le_bytes.h"
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 
 namespace tq {
@@ -355,7 +356,7 @@ void DictEntryWriteImage(const DictEntryRecord& record, std::span<uint8_t, kEntr
 }
 
 int DictEntryLoadImage(DictEntryRecord& record, std::span<const uint8_t> image) {
-    if (image.size() != kEntryImageSize) return -1001;
+    if (image.size() != kEntryImageSize) return kErrInvalidArgument;
     auto loaded = std::make_unique<DictEntryRecord>();
     platform::ByteReader r(image);
     r.Skip(4);

@@ -79,7 +79,7 @@ int IrregFormDb::SetIrregFiles(const std::string& indexPath, const std::string& 
 }
 
 int IrregFormDb::LookupIrreg(const char* word, const char* posLetter, char* out, size_t size) const {
-    if (!word || !out || size == 0) return kDbErrArgument;
+    if (!word || !out || size == 0) return kErrInvalidArgument;
     const size_t wordLength = std::strlen(word);
     if (wordLength > kIrregMaxWord) {
         if (wordLength + 1 > size) return kDbErrFull;

@@ -328,7 +328,7 @@ int ReturnKey(KeyFile& k, int i, uint8_t* key, size_t keyCapacity) {
     size_t available = 0;
     const uint8_t* stored = PageKey(k, i, available);
     const int32_t length = available ? k.keyLength(stored, available) : 0;
-    if (length <= 0) return kKeyErrKey;
+    if (length <= 0) return kErrInvalidArgument;
     if (static_cast<size_t>(length) > keyCapacity) return kKeyErrRoom;
     std::memmove(key, stored, static_cast<size_t>(length));
     return 0;
@@ -337,7 +337,7 @@ int ReturnKey(KeyFile& k, int i, uint8_t* key, size_t keyCapacity) {
 // KeyFileLocate: 1 found (entry cursor on it), 0 not found, negative on an error.
 int Locate(KeyFile& k, uint8_t* key, size_t keyCapacity, int32_t& reference, int32_t& length) {
     const int32_t keyLength = SearchKeyLength(k, key, keyCapacity);
-    if (keyLength <= 0) return kKeyErrKey;
+    if (keyLength <= 0) return kErrInvalidArgument;
     const int loaded = LoadPage(k, key, static_cast<size_t>(keyLength));
     if (loaded < 0) return loaded;
     if (loaded == 0) {
@@ -405,7 +405,7 @@ int PreparePage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
     const int loaded = LoadPage(k, key, static_cast<size_t>(keyLength));
     if (loaded != 0) return loaded < 0 ? loaded : 0;
     if (const int r = WriteBackPage(k)) return r;
-    if (keyLength <= 0) return kKeyErrKey;
+    if (keyLength <= 0) return kErrInvalidArgument;
     const int32_t count = IndexCount(k);
     if (kEntrySize * (count + 2) > static_cast<int32_t>(k.indexPage.size())) return kKeyErrRoom;
     if (k.heapLength + keyLength > static_cast<int32_t>(k.heap.size())) return kKeyErrRoom;
@@ -425,7 +425,7 @@ int PreparePage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
 
 // KeyFilePageHasRoom: 1 room, 0 split, negative code.
 int PageHasRoom(KeyFile& k, int32_t keyLength) {
-    if (keyLength <= 0) return kKeyErrKey;
+    if (keyLength <= 0) return kErrInvalidArgument;
     const int32_t free = KeyAreaStart(k) - kPageHead - kEntrySize * PageCount(k);
     if (keyLength + kEntrySize < free) return 1;
     if (keyLength + kEntrySize <= k.pageSize) return 0;
@@ -479,7 +479,7 @@ int SplitPage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
     size_t available = 0;
     const uint8_t* separator = PageKey(k, half, available);
     const int32_t separatorLength = available ? k.keyLength(separator, available) : 0;
-    if (separatorLength <= 0) return kKeyErrKey;
+    if (separatorLength <= 0) return kErrInvalidArgument;
     if (k.heapLength + separatorLength > static_cast<int32_t>(k.heap.size())) return kKeyErrRoom;
     std::vector<uint8_t> moved(static_cast<size_t>(k.pageSize));
     EmptyPage(k, moved);
@@ -488,7 +488,7 @@ int SplitPage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
         uint8_t* e = PageEntry(k, i);
         const uint8_t* stored = PageKey(k, i, available);
         const int32_t length = available ? k.keyLength(stored, available) : 0;
-        if (length <= 0) return kKeyErrKey;
+        if (length <= 0) return kErrInvalidArgument;
         CopyEntry(moved, m, e, stored, length);
         ++m;
         Put32(e, 0);
@@ -1007,7 +1007,7 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
     if (slot && slot->open) return kKeyErrHandle;
     if (!valuePath || !keyLength || !compare || pageSize < kPageHead + kEntrySize || indexCapacity < kFileHead ||
         heapCapacity < 0 || refCapacity < 0)
-        return kKeyErrKey;
+        return kErrInvalidArgument;
     if ((flags & kKeyFileTwoFiles) && !pagePath) return kKeyErrOpen;
     slot = std::make_unique<KeyFile>();
     KeyFile& k = *slot;
@@ -1194,8 +1194,8 @@ int KeyFileInsert(int handle, const uint8_t* key, size_t keyCapacity, int32_t va
     if (!k) return kKeyErrHandle;
     if (k->flags & (kKeyFileReadOnly | kKeyFileValuesReadOnly)) return kKeyErrReadOnly;
     const int32_t keyLength = SearchKeyLength(*k, key, keyCapacity);
-    if (keyLength <= 0) return kKeyErrKey;
-    if (valueLength < 0 || (write && valueLength > 0 && !value)) return kKeyErrKey;
+    if (keyLength <= 0) return kErrInvalidArgument;
+    if (valueLength < 0 || (write && valueLength > 0 && !value)) return kErrInvalidArgument;
     KeyFileBeginUpdate(handle);
     int r = MakeRoom(*k, key, keyLength);
     if (r == 0) r = InsertInPage(*k, key, keyLength, valueLength, value, reference, write);
@@ -1247,7 +1247,7 @@ int KeyFileReserveRef(int handle, int32_t& reference) {
         }
         return 0;
     }
-    if (k->flags & kKeyFileInPlace) return kKeyErrKey;
+    if (k->flags & kKeyFileInPlace) return kErrInvalidArgument;
     reference = k->valueEnd;
     return 0;
 }
@@ -1257,7 +1257,7 @@ int KeyFileAddKey(int handle, const uint8_t* key, size_t keyCapacity, int32_t va
     if (!k) return kKeyErrHandle;
     if (!(k->flags & kKeyFileRefs) || IsReadOnly(*k)) return kKeyErrHandle;
     const int32_t keyLength = SearchKeyLength(*k, key, keyCapacity);
-    if (keyLength <= 0) return kKeyErrKey;
+    if (keyLength <= 0) return kErrInvalidArgument;
     KeyFileBeginUpdate(handle);
     int r = MakeRoom(*k, key, keyLength);
     if (r == 0) {

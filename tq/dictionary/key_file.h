@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/dict_file.h"
 
 namespace tq {
@@ -45,7 +46,7 @@ constexpr uint32_t kKeyFileWriteThrough = 0x8000;
 constexpr int kKeyFileHandles = 32;
 
 // Result codes.
-constexpr int kKeyErrMemory = -1000, kKeyErrKey = -1001, kKeyErrRoom = -1002, kKeyErrHandle = -1004,
+constexpr int kKeyErrMemory = -1000, kKeyErrRoom = -1002, kKeyErrHandle = -1004,
               kKeyErrHandles = -1005, kKeyErrReadOnly = -1007, kKeyErrOpen = -2000, kKeyErrClose = -2001,
               kKeyErrRead = -2002, kKeyErrSeek = -2003, kKeyErrWrite = -2004, kKeyErrRefCount = -10100;
 

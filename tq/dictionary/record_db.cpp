@@ -250,7 +250,7 @@ int RecordDb::InsertAtCursor(Table& table, const RecordDbEntry& e) {
     const uint32_t count = table.Count();
     if (table.Capacity() < kEntry * (count + 1) + 8) return kDbErrFull;
     const int slot = table.cursor > 0 ? table.cursor : table.below;
-    if (slot < 0 || static_cast<uint32_t>(slot) > count) return kDbErrArgument;
+    if (slot < 0 || static_cast<uint32_t>(slot) > count) return kErrInvalidArgument;
     const size_t at = table.base + 8 + kEntry * static_cast<size_t>(slot);
     std::memmove(table.buffer->data() + at + kEntry, table.buffer->data() + at, kEntry * (count - static_cast<uint32_t>(slot)));
     table.SetEntry(slot, e);
@@ -276,7 +276,7 @@ int RecordDb::WriteBlock() {
 }
 
 int RecordDb::LoadCurrentBlock() {
-    if (dir_.cursor <= 0 || static_cast<uint32_t>(dir_.cursor) > dir_.Count()) return kDbErrArgument;
+    if (dir_.cursor <= 0 || static_cast<uint32_t>(dir_.cursor) > dir_.Count()) return kErrInvalidArgument;
     const RecordDbEntry e = dir_.Entry(dir_.cursor - 1);
     const auto word = static_cast<uint32_t>(e.dataOffset);
     if (word == currentBlockOffset_ && currentBlockOffset_ != 0) return 0;
@@ -370,7 +370,7 @@ int RecordDb::Open(const std::string& path, const std::string& mode, uint32_t si
         readOnly_ = true;
         newFile_ = false;
     } else {
-        return kDbErrArgument;
+        return kErrInvalidArgument;
     }
     path_ = path;
     header_ = RecordDbHeader();
@@ -497,7 +497,7 @@ int RecordDb::Reopen() {
 }
 
 int RecordDb::Find(const uint8_t* key, uint32_t keyLength) {
-    if (!open_) return kDbErrArgument;
+    if (!open_) return kErrInvalidArgument;
     if (dir_.Count() == 0) {
         blk_.cursor = 0;
         blk_.below = 0;
@@ -659,7 +659,7 @@ int RecordDb::WriteNewBlock(std::vector<uint8_t>& block, int32_t& offset) {
 
 int RecordDb::Insert(const uint8_t* key, uint32_t keyLength, uint32_t dataLength, int32_t dataOffset) {
     if (!open_ || readOnly_) return kDbErrWrite;
-    if (!key || keyLength == 0) return kDbErrArgument;
+    if (!key || keyLength == 0) return kErrInvalidArgument;
     const bool hadBlock = dir_.Count() > 0;
     int r = InsertIntoBlock(key, keyLength, dataLength, dataOffset);
     for (int splits = 0; r == kDbErrFull && hadBlock && splits < 64; ++splits) {
@@ -763,7 +763,7 @@ int RecordDb::Insert(const uint8_t* key, uint32_t keyLength, uint32_t dataLength
 
 int RecordDb::Append(const uint8_t* key, uint32_t keyLength, uint32_t dataLength, int32_t dataOffset) {
     if (!open_ || readOnly_) return kDbErrWrite;
-    if (!key || keyLength == 0) return kDbErrArgument;
+    if (!key || keyLength == 0) return kErrInvalidArgument;
     if (dir_.Count() == 0) {
         blk_.cursor = blk_.below = 0;
         return Insert(key, keyLength, dataLength, dataOffset);
@@ -805,7 +805,7 @@ int RecordDb::InsertAndFlush(const uint8_t* key, uint32_t keyLength, uint32_t da
 
 int RecordDb::UpdateCurrent(const uint8_t* key, uint32_t keyLength, uint32_t dataLength, int32_t dataOffset) {
     if (!open_ || readOnly_) return kDbErrWrite;
-    if (blk_.cursor <= 0 || static_cast<uint32_t>(blk_.cursor) > blk_.Count()) return kDbErrArgument;
+    if (blk_.cursor <= 0 || static_cast<uint32_t>(blk_.cursor) > blk_.Count()) return kErrInvalidArgument;
     RecordDbEntry e = blk_.Entry(blk_.cursor - 1);
     const uint32_t padded = Padded(keyLength);
     if (padded <= Padded(e.keyLength)) {
@@ -832,7 +832,7 @@ int RecordDb::UpdateCurrent(const uint8_t* key, uint32_t keyLength, uint32_t dat
 int RecordDb::MarkDeleted() {
     if (!open_ || blk_.cursor <= 0 || static_cast<uint32_t>(blk_.cursor) > blk_.Count()) return 0;
     RecordDbEntry e = blk_.Entry(blk_.cursor - 1);
-    if (e.dataOffset < 0) return kDbErrArgument;
+    if (e.dataOffset < 0) return kErrInvalidArgument;
     e.dataOffset = ~e.dataOffset;
     blk_.SetEntry(blk_.cursor - 1, e);
     blk_.dirty = true;
@@ -842,7 +842,7 @@ int RecordDb::MarkDeleted() {
 int RecordDb::Undelete() {
     if (!open_ || blk_.cursor <= 0 || static_cast<uint32_t>(blk_.cursor) > blk_.Count()) return 0;
     RecordDbEntry e = blk_.Entry(blk_.cursor - 1);
-    if (e.dataOffset >= 0) return kDbErrArgument;
+    if (e.dataOffset >= 0) return kErrInvalidArgument;
     e.dataOffset = ~e.dataOffset;
     blk_.SetEntry(blk_.cursor - 1, e);
     blk_.dirty = true;

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "tq/core/error_codes.h"
+
 namespace tq {
 
-constexpr int kDbErrMemory = -1000, kDbErrArgument = -1001, kDbErrFull = -1002, kDbErrOpen = -2000,
+constexpr int kDbErrMemory = -1000, kDbErrFull = -1002, kDbErrOpen = -2000,
               kDbErrClose = -2001, kDbErrRead = -2002, kDbErrSeek = -2003, kDbErrWrite = -2004,
               kDbErrNotDatabase = -9998;
 

@@ -326,7 +326,7 @@ void RefUnscramble(std::vector<uint8_t>& bytes) {
 
 int RefDicResult::AddItem(int kind, const std::string& text) {
     if (kind == 15) {
-        if (headwords_.empty()) return kRefErrKind;
+        if (headwords_.empty()) return kErrInvalidArgument;
         headwords_.back().note = text;
         headwords_.back().hasNote = true;
         joinedBuilt_ = false;

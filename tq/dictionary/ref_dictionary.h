@@ -19,7 +19,7 @@
 
 namespace tq {
 
-constexpr int kRefErrKind = -1001, kRefErrMagic = -2017, kRefErrNoCurrent = -4016, kRefErrShort = -4017;
+constexpr int kRefErrMagic = -2017, kRefErrNoCurrent = -4016, kRefErrShort = -4017;
 
 // The scrambling of records: s(0) = p(0) ^ k, s(i) = p(i) ^ s(i - 1).
 constexpr uint8_t kRefScrambleStart = 0xA5;

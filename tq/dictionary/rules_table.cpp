@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "platform/le_bytes.h"
+#include "tq/core/error_codes.h"
 
 namespace tq {
 
 namespace {
 
 constexpr int kNoMemory = -1000;
-constexpr int kBadArgument = -1001;
 constexpr int kTooMany = -1002;
 constexpr int kOpen = -2000;
 constexpr int kRead = -2002;
@@ -233,7 +233,7 @@ std::string SysNameOfNumber(int32_t number) {
 }
 
 int UserDictionaryLoadTables(const char* installationFolder) {
-    if (!installationFolder) return kBadArgument;
+    if (!installationFolder) return kErrInvalidArgument;
     std::string folder = installationFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     if (int rc = LoadSystemNameList(folder + "sys/sys.ft")) return rc;

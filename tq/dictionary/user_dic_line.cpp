@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/dict_text_utils.h"
 #include "tq/dictionary/english_inflection.h"
@@ -131,7 +132,7 @@ void ResetUserDicLineMemory() {
 
 int ScanUserDicLineKey(const char* line, std::string& out, int capacity) {
     out.clear();
-    if (!line) return -1001;
+    if (!line) return kErrInvalidArgument;
     std::string text = line;
     if (FindSjisChar(line, '|') != std::string_view::npos) {
         const char* cursor = line;

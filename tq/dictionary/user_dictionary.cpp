@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/disk_case.h"
 #include "tq/dictionary/entry_keys.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kNoRoom = -1002;
 constexpr int kDamaged = -2002;
-constexpr int kBadKind = -1001;
 constexpr size_t kValueBuffer = 32768;
 constexpr size_t kKeyBuffer = 8192;
 
@@ -99,7 +99,7 @@ int IsEntryKey(const char* key) {
 }
 
 int UserDictionaryOpen(int kind, const char* path) {
-    if (!path) return kBadKind;
+    if (!path) return kErrInvalidArgument;
     std::string base = UserDictionaryBase(path);
     // The parts' extensions take the letter case of the path's, or of the files found.
     const std::string given = std::string(path).substr(base.size());
@@ -138,7 +138,7 @@ int UserDictionaryOpen(int kind, const char* path) {
             flags |= kKeyFileCreate;
             top = true;
             break;
-        default: return kBadKind;
+        default: return kErrInvalidArgument;
     }
     const int handle = KeyFileOpen(flags, udc.c_str(), key.c_str(), kUserDictionaryPageSize, UserDicKeyLength,
                                    UserDicKeyCompare, kUserDictionaryIndexCapacity, kUserDictionaryHeapCapacity,
@@ -239,7 +239,7 @@ int UserDictionaryGetValue(int handle, const char* key, size_t size, std::string
 
 int UserDictionarySetValue(int handle, const char* key, const char* value) {
     if (handle < 0) return handle;
-    if (!key || !value) return kBadKind;
+    if (!key || !value) return kErrInvalidArgument;
     std::string current;
     const int read = ReadValue(handle, key, current);
     if (read != 0 && read != kErrNotRegistered) return read;

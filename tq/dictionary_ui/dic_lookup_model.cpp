@@ -96,7 +96,7 @@ std::string CutSjis(const std::string& text, size_t bytes) {
     size_t i = 0;
     while (i < bytes) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+        const size_t width = IsSjisLeadByte(c) ? 2 : 1;
         if (i + width > bytes) break;
         i += width;
     }

@@ -9,16 +9,12 @@
 #include "platform/wx/wx_text.h"
 #include "tq/core/message_display.h"
 #include "tq/core/settings_messages.h"
+#include "tq/dictionary_ui/detail/wx_sjis.h"
 
 namespace tq {
 namespace {
 
-// Empty when a character has no Shift-JIS form.
-CString ToSjis(const wxString& text) {
-    CString sjis;
-    DicNameModel::ToName(text.utf8_string(), &sjis);
-    return sjis;
-}
+using detail::ToSjis;
 
 wxString Utf8(const char* text) {
     return wxString::FromUTF8(text);

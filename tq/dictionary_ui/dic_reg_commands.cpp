@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "tq/core/dialog_text_utils.h"
+#include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/core/transrv.h"
@@ -225,7 +226,7 @@ int DicRegCommands::PrepareLookup() {
             std::copy_n(written->bytes.begin(), static_cast<size_t>(length), buffer.begin());
         } else {
             rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
-                     : -1001;
+                     : kErrInvalidArgument;
         }
         if (rc >= 0 || rc == kNotRegistered)
             read_ = KnownEntry{word, rc,
@@ -536,7 +537,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
         CDictEntryCursor& cursor = RegistrationCursor();
         if (kind == 4) {
             if (!ShowErrorCode(-4820, headword.c_str())) return 0;
-            int32_t rc = -1001;
+            int32_t rc = kErrInvalidArgument;
             if (je_) rc = detail::GuardedEngineCall([&] { return je_->DeleteEntry(headword.c_str()); });
             if (rc < 0) {
                 ShowDictError(rc, 0, kTableHeadword, HeadwordText(19));

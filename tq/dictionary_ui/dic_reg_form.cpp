@@ -190,7 +190,7 @@ bool HeadwordFits(int direction, const std::string& headword) {
     int characters = 0;
     for (size_t i = 0; i < headword.size(); ++i, ++characters) {
         const auto c = static_cast<unsigned char>(headword[i]);
-        if ((c >= 0x80 && c <= 0x9F) || c >= 0xE0) ++i;
+        if (IsLenientLeadByte(c)) ++i;
     }
     return characters <= kJapaneseCharacters;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary/entry_image.h"
@@ -20,7 +21,6 @@ using detail::Sj;
 namespace {
 
 constexpr int32_t kNotRegistered = -4016;
-constexpr int32_t kBadArgument = -1001;
 constexpr int32_t kDamagedRecord = -3002;
 constexpr size_t kHeadwordBytes = 255;
 constexpr size_t kFormBytes = DictDisplayItem::kFormBytes;
@@ -92,7 +92,7 @@ int DictLookupResult::LookUp(const char* headword, int mode) {
     int32_t rc = kNotRegistered;
     // The engines refuse an empty headword; to the user it is one not yet given.
     if (!word.empty()) {
-        if (!engine) return kBadArgument;
+        if (!engine) return kErrInvalidArgument;
         rc = GuardedEngineCall([&] {
             return (mode & 0xF0) == kModeAllDictionaries ? engine->BrowseDict(word.c_str(), &length, buffer.data())
                                                          : engine->GetEntry(word.c_str(), &length, buffer.data());

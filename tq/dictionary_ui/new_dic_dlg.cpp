@@ -125,7 +125,6 @@ int NewDicModel::Validate(CAppSettings& settings) {
 
 namespace {
 wxString T(const char* utf8) { return wxString::FromUTF8(utf8); }
-CString S(const wxString& text) { return CString(platform::Utf8ToSjis(text.utf8_string())); }
 }  // namespace
 
 CNewDicDlg::CNewDicDlg(wxWindow* parent, CAppSettings& settings, int directionIndex)
@@ -169,7 +168,7 @@ CNewDicDlg::CNewDicDlg(wxWindow* parent, CAppSettings& settings, int directionIn
     });
     name_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         e.Skip();
-        CString text = S(name_->GetValue());
+        CString text(platform::FromWxText(name_->GetValue()));
         if (text.GetLength() <= DicPageModel::kMaxNameBytes) return;
         name_->ChangeValue(platform::ToWxText(DicNameModel::FitName(text).str()));
         name_->SetInsertionPointEnd();
@@ -184,8 +183,8 @@ bool CNewDicDlg::TransferDataToWindow() {
 }
 
 bool CNewDicDlg::TransferDataFromWindow() {
-    model_.name = S(name_->GetValue());
-    model_.file = S(file_->GetValue());
+    model_.name = platform::FromWxText(name_->GetValue());
+    model_.file = platform::FromWxText(file_->GetValue());
     return true;
 }
 
@@ -212,7 +211,7 @@ void CNewDicDlg::OnBrowse(wxCommandEvent&) {
                         ej ? "*.udc" : "*.jdc", T(ej ? "辞書ﾌｧｲﾙ (*.udc)|*.udc" : "辞書ﾌｧｲﾙ (*.jdc)|*.jdc"),
                         wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK) return;
-    model_.TakeChosenFile(S(dialog.GetPath()));
+    model_.TakeChosenFile(CString(platform::FromWxPath(dialog.GetPath())));
     TransferDataToWindow();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tq/core/error_codes.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/pos_tags.h"
 #include "tq/dictionary/user_dic_line.h"
@@ -13,17 +15,11 @@ namespace tq {
 
 namespace {
 
-constexpr int kBadIndex = -1001;
 constexpr int kNoRoom = -1002;
 constexpr int kNotWhole = -4007;
 constexpr int kNotRegistered = -4016;
 constexpr int kBadClassLetter = -10001;
 constexpr size_t kEngineLineLimit = 1024;
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
-
 
 }  // namespace
 
@@ -77,7 +73,9 @@ int RegLineBuffer::Split(const std::string& whole) {
             escaped = false;
         } else if (c == '\\') {
             escaped = true;
-        } else if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+        } else if (IsLenientLeadByte(static_cast<unsigned char>(c)) &&
+                   i + 1 < text.size()) {
+            // The engine reads these lines: its lead bytes, not the code page's.
             current.text += text[++i];
         }
         if (!current.continued && current.text.size() > kMaxLineBytes + 1) return kNoRoom;
@@ -90,7 +88,7 @@ int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
     loaded_.reset();
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     std::string text(kCapacity, '\0');
     int32_t length = static_cast<int32_t>(kCapacity - 1);
     const int32_t rc = detail::GuardedEngineCall([&] {
@@ -109,7 +107,7 @@ int RegLineBuffer::Load(const char* headword) {
 int RegLineBuffer::Store(const char* headword) {
     restoreFailed_ = false;
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     // The backup is read with the capacity of a load, so that whatever was loaded can
     // be put back.
     std::vector<uint8_t> backup(kCapacity, 0);
@@ -148,12 +146,12 @@ int RegLineBuffer::Store(const char* headword) {
 int RegLineBuffer::DeleteEntry(const char* headword) {
     loaded_.reset();
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     return detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
 }
 
 int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     const Line& line = lines_[static_cast<size_t>(index)];
     if (line.continued) {
         out = line.text.substr(0, size ? size - 1 : 0);
@@ -165,11 +163,11 @@ int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
 }
 
 int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     const Line& line = lines_[static_cast<size_t>(index)];
     if (line.continued) return kNotWhole;
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     std::string text(size, '\0');
     int32_t length = static_cast<int32_t>(size);
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntryInfo(line.text.c_str(), &length, text.data()); });
@@ -184,7 +182,7 @@ int RegLineBuffer::Prepare(const char* line, std::string& normalised) const {
     if (normalised.size() >= kEngineLineLimit) return kNotWhole;
     if (normalised.size() > kMaxLineBytes) return kNoRoom;
     Transrv* engine = Engine();
-    if (!engine) return kBadIndex;
+    if (!engine) return kErrInvalidArgument;
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->CheckEntry(normalised.c_str()); });
     return rc < 0 ? rc : 0;
 }
@@ -192,7 +190,7 @@ int RegLineBuffer::Prepare(const char* line, std::string& normalised) const {
 int RegLineBuffer::Replace(int index, const char* line) {
     std::string normalised;
     if (int rc = Prepare(line, normalised); rc < 0) return rc;
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     Line& target = lines_[static_cast<size_t>(index)];
     if (Total() - target.text.size() + normalised.size() + 1 > kCapacity) return kNoRoom;
     target.text = normalised + "\n";
@@ -205,7 +203,7 @@ int RegLineBuffer::Append(const char* line) {
 }
 
 int RegLineBuffer::Insert(int index, const char* line) {
-    if (index < 0) return kBadIndex;
+    if (index < 0) return kErrInvalidArgument;
     std::string normalised;
     if (int rc = Prepare(line, normalised); rc < 0) return rc;
     if (Count() >= kMaxLines) return kNoRoom;
@@ -216,7 +214,7 @@ int RegLineBuffer::Insert(int index, const char* line) {
 }
 
 int RegLineBuffer::Remove(int index) {
-    if (index < 0 || index >= Count()) return kBadIndex;
+    if (index < 0 || index >= Count()) return kErrInvalidArgument;
     lines_.erase(lines_.begin() + index);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/settings_host.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/workspace/view_pane.h"
 #include "tq/workspace/wemble_view.h"
 #include "tq/writing/grammar_check.h"
@@ -25,7 +26,7 @@ constexpr int kCheckTextBytes = 2049;
 
 bool HasLeadByte(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if ((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) return true;
+        if (IsSjisLeadByte(*p)) return true;
     }
     return false;
 }

@@ -25,12 +25,6 @@ namespace {
 wxString Text(const char* utf8) {
     return wxString::FromUTF8(utf8);
 }
-wxString FromSjis(const CString& text) {
-    return platform::ToWxText(text.str());
-}
-CString ToSjis(const wxString& text) {
-    return CString(platform::Utf8ToSjis(text.utf8_string()));
-}
 
 void PostToOwner(NEdit2* owner, int32_t command) {
     if (owner && owner->window()) owner->window()->PostCommand(command);
@@ -144,7 +138,7 @@ class FindDialogWindow : public ModelessDialog {
     }
 
     void OnInitDialog() {
-        pattern_->ChangeValue(FromSjis(model_.m_text));
+        pattern_->ChangeValue(platform::ToWxText(model_.m_text.str()));
         matchCase_->SetValue(model_.m_matchCase != 0);
         regex_->SetValue(model_.m_regex != 0);
         findNext_->Enable(!model_.m_text.IsEmpty());
@@ -163,7 +157,7 @@ class FindDialogWindow : public ModelessDialog {
 
   private:
     void TakeFields() {
-        model_.m_text = ToSjis(pattern_->GetValue());
+        model_.m_text = CString(platform::FromWxText(pattern_->GetValue()));
         model_.m_matchCase = matchCase_->GetValue() ? 1 : 0;
         model_.m_regex = regex_->GetValue() ? 1 : 0;
     }
@@ -264,8 +258,8 @@ class ReplaceDialogWindow : public ModelessDialog {
     }
 
     void OnInitDialog() {
-        pattern_->ChangeValue(FromSjis(model_.m_text));
-        replacement_->ChangeValue(FromSjis(model_.m_replacement));
+        pattern_->ChangeValue(platform::ToWxText(model_.m_text.str()));
+        replacement_->ChangeValue(platform::ToWxText(model_.m_replacement.str()));
         matchCase_->SetValue(model_.m_matchCase != 0);
         regex_->SetValue(model_.m_regex != 0);
         EnableButtons(!model_.m_text.IsEmpty());
@@ -285,8 +279,8 @@ class ReplaceDialogWindow : public ModelessDialog {
         replaceAll_->Enable(enable);
     }
     void TakeFields() {
-        model_.m_text = ToSjis(pattern_->GetValue());
-        model_.m_replacement = ToSjis(replacement_->GetValue());
+        model_.m_text = CString(platform::FromWxText(pattern_->GetValue()));
+        model_.m_replacement = CString(platform::FromWxText(replacement_->GetValue()));
         model_.m_matchCase = matchCase_->GetValue() ? 1 : 0;
         model_.m_regex = regex_->GetValue() ? 1 : 0;
     }

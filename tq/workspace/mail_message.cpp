@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/cstring.h"
+#include "tq/core/sjis_chars.h"
 
 namespace tq {
 
@@ -28,16 +29,12 @@ void TrimEnd(std::string* text) {
     }
 }
 
-bool IsSjisLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Markup characters of the text become entities; double-byte characters pass whole.
 std::string EscapeHtml(std::string_view sjis) {
     std::string out;
     for (size_t i = 0; i < sjis.size(); ++i) {
         const char c = sjis[i];
-        if (IsSjisLead(static_cast<unsigned char>(c)) && i + 1 < sjis.size()) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < sjis.size()) {
             out += c;
             out += sjis[++i];
             continue;

@@ -118,7 +118,6 @@ namespace {
 
 wxString T(const char* utf8) { return wxString::FromUTF8(utf8); }
 wxString W(const CString& sjis) { return platform::ToWxText(sjis.str()); }
-CString S(const wxString& text) { return CString(platform::Utf8ToSjis(text.utf8_string())); }
 
 }  // namespace
 
@@ -252,9 +251,9 @@ bool CModePageJE::TransferDataFromWindow() {
     if (!model_.initialised) return true;
     for (int i = 0; i < 3; ++i)
         if (subject_[static_cast<size_t>(i)]->GetValue()) model_.subjectChoice = i;
-    model_.subjectText = S(subjectCombo_->GetValue());
+    model_.subjectText = CString(platform::FromWxText(subjectCombo_->GetValue()));
     model_.YakuMokuteki = supplyObject_->GetValue() ? 1 : 0;
-    model_.objectText = S(objectCombo_->GetValue());
+    model_.objectText = CString(platform::FromWxText(objectCombo_->GetValue()));
     model_.NotShort = negation_[1]->GetValue() ? 1 : 0;
     for (int i = 0; i < 3; ++i)
         if (tense_[static_cast<size_t>(i)]->GetValue()) model_.tense = i;

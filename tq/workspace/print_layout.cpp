@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "tq/core/sjis_chars.h"
+
 namespace tq {
 
 namespace {
@@ -12,15 +14,9 @@ constexpr int kEnglishColumnInset = 12;
 // Columns right of the first start this far right of their rule.
 constexpr int kColumnGap = 10;
 
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-bool IsTrail(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
 bool IsDoubleAt(std::string_view text, size_t i) {
-    return i + 1 < text.size() && IsLead(static_cast<unsigned char>(text[i])) &&
-           IsTrail(static_cast<unsigned char>(text[i + 1]));
+    return i + 1 < text.size() && IsSjisLeadByte(static_cast<unsigned char>(text[i])) &&
+           IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]));
 }
 
 // Bytes of a line break that ends a drawn part (CR LF 2, a lone CR or LF 1).

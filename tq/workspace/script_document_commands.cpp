@@ -4,6 +4,7 @@
 
 #include "platform/profile.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/file_utils.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/bilingual_pane.h"
 #include "tq/import/document_importer.h"
@@ -13,7 +14,6 @@
 #include "tq/workspace/script_job.h"
 #include "tq/workspace/script_view_impl.h"
 #include "tq/workspace/workspace_ids.h"
-#include "tq/writing/text_utilities.h"
 
 namespace tq {
 

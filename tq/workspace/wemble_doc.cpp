@@ -19,7 +19,6 @@
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_messages.h"
 #include "tq/workspace/workspace_state.h"
-#include "tq/writing/text_utilities.h"
 
 namespace tq {
 

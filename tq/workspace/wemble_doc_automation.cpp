@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/string_table.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/sentence_tables.h"
 #include "tq/workspace/automation_windows.h"
@@ -29,10 +30,6 @@ namespace {
 // The clipboard text a return looks up: at most 1,023 bytes, never half a double-byte
 // character.
 constexpr size_t kLookupBufferBytes = 1024;
-
-bool IsSjisLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 }  // namespace
 
@@ -214,7 +211,7 @@ void CWembleDoc::OnReturnToCaller() {
         // Cut the word short before a lead byte whose second byte did not fit.
         size_t i = 0;
         while (i < word.size()) {
-            if (IsSjisLead(static_cast<unsigned char>(word[i]))) {
+            if (IsSjisLeadByte(static_cast<unsigned char>(word[i]))) {
                 if (i + 1 >= word.size()) {
                     word.resize(i);
                     break;

@@ -8,6 +8,7 @@
 #include "platform/message_ui.h"
 #include "platform/native_path.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/file_utils.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/core/sjis_text.h"
@@ -18,7 +19,6 @@
 #include "tq/workspace/wemble_view.h"
 #include "tq/workspace/workspace_ids.h"
 #include "tq/workspace/workspace_messages.h"
-#include "tq/writing/text_utilities.h"
 
 namespace tq {
 

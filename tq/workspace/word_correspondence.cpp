@@ -9,6 +9,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
+#include "tq/core/sjis_chars.h"
 #include "tq/core/sjis_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/layout_types.h"
@@ -18,7 +19,6 @@
 #include "tq/workspace/word_command_host.h"
 #include "tq/workspace/word_command_texts.h"
 #include "tq/workspace/word_engine.h"
-#include "tq/writing/text_utilities.h"
 
 namespace tq {
 

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "platform/codepage.h"
+#include "tq/core/sjis_chars.h"
 
 namespace tq {
 
@@ -14,7 +15,7 @@ std::vector<unsigned> CodeTable(const char* utf8, std::initializer_list<unsigned
     std::vector<unsigned> codes(singles);
     for (size_t i = 0; i < sjis.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(sjis[i]);
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        bool lead = IsSjisLeadByte(c);
         if (lead && i + 1 < sjis.size()) {
             codes.push_back((c << 8) | static_cast<unsigned char>(sjis[++i]));
         } else if (c != ' ') {
@@ -39,21 +40,18 @@ const std::vector<unsigned>& NoLineEnd() {
     return table;
 }
 
-bool IsLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Character starts of a line, by Shift-JIS lead bytes.
 std::vector<size_t> CharacterStarts(const std::string& line) {
     std::vector<size_t> starts;
-    for (size_t i = 0; i < line.size(); i += IsLead(static_cast<unsigned char>(line[i])) ? 2 : 1)
+    for (size_t i = 0; i < line.size();
+         i += IsSjisLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1)
         starts.push_back(i);
     return starts;
 }
 
 unsigned CodeAt(const std::string& line, size_t at) {
     unsigned char c = static_cast<unsigned char>(line[at]);
-    if (IsLead(c) && at + 1 < line.size()) return (c << 8) | static_cast<unsigned char>(line[at + 1]);
+    if (IsSjisLeadByte(c) && at + 1 < line.size()) return (c << 8) | static_cast<unsigned char>(line[at + 1]);
     return c;
 }
 

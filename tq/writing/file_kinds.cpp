@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "tq/writing/text_utilities.h"
+#include "tq/core/file_utils.h"
 
 namespace tq {
 

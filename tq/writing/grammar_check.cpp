@@ -10,6 +10,8 @@
 
 namespace tq {
 
+static_assert(kGrammarMaxErrors == kGcsMaxErrors, "one done flag per error the library reports");
+
 namespace {
 
 // Per text.

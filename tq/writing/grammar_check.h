@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engines/grammar/gcs_api.h"
+// The grammar library's records stay in the .cpp files that bind it.
+struct GcsError;
+struct GcsUser;
 
 namespace tq {
 
@@ -19,6 +21,8 @@ inline constexpr int kGrammarStopped = -106;
 inline constexpr int kGrammarCheckNoMemory = -100;
 inline constexpr int kCorrectedSentenceBytes = 3520;
 inline constexpr int kPartOfSpeechBytes = 10560;
+// The errors the library reports for one sentence at most.
+inline constexpr int kGrammarMaxErrors = 25;
 
 // Error-dialog end codes.
 inline constexpr int kDialogEndContinue = 0;
@@ -53,7 +57,7 @@ class GrammarErrorContext {
     bool spellingOnly = false;
     int32_t lastResult = 0;
     std::string partOfSpeech;
-    std::array<bool, kGcsMaxErrors> done{};
+    std::array<bool, kGrammarMaxErrors> done{};
 
     // The sentence as the dialog shows it: the corrected one once changed.
     const std::string& ShownSentence() const { return replaced ? corrected : sentence; }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/grammar/gcs_api.h"
+// The grammar library's records stay in the .cpp files that bind it.
+struct GcsError;
 
 namespace tq {
 

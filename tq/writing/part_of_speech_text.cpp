@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "engines/grammar/gcs_api.h"
 #include "tq/writing/grammar_check.h"
 
 namespace tq {

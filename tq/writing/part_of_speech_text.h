@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engines/grammar/gcs_api.h"
+// The grammar library's records stay in the .cpp files that bind it.
+struct GcsUser;
 
 namespace tq {
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "engines/grammar/gcs_api.h"
+// The grammar library's records stay in the .cpp files that bind it.
+struct GcsError;
 
 namespace tq {
 

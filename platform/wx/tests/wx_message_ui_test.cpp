@@ -131,6 +131,17 @@ TEST_F(WxMessageUiTest, LineEndsReachTheBoxAsLineFeeds) {
     EXPECT_EQ(seen.title, "題\n");
 }
 
+// What a control holds back to Shift-JIS: a character Shift-JIS lacks becomes '?', or,
+// where the text must be kept as typed, gives nothing at all.
+TEST(WxTextTest, ControlTextBackToShiftJis) {
+    const wxString kept = wxString::FromUTF8("翻訳 a");
+    const wxString lacking = wxString::FromUTF8("a\xF0\x9F\x98\x80" "b");  // U+1F600
+    EXPECT_EQ(FromWxText(kept), Utf8ToSjis("翻訳 a"));
+    EXPECT_EQ(FromWxTextExact(kept), Utf8ToSjis("翻訳 a"));
+    EXPECT_EQ(FromWxText(lacking), "a?b");
+    EXPECT_EQ(FromWxTextExact(lacking), std::nullopt);
+}
+
 // A menu resource writes an item's hot key as 0x1E before its letter (and, on buttons, a
 // 0x1F before the key of a kana keyboard): wx shows the letter as the mnemonic and
 // neither byte as a character.

@@ -139,5 +139,21 @@ TEST(SetClipboardTextsTest, EmptyTextDoesNothingAndWithoutAnApplicationItFails) 
     EXPECT_EQ(SetClipboardTexts(932, "text", nullptr), 0);
 }
 
+TEST(FileUtilsTest, ExtensionHelpers) {
+    EXPECT_TRUE(HasExtension("/a/b.Err", ".ERR"));
+    EXPECT_FALSE(HasExtension("/a.d/b", ".d"));
+    EXPECT_EQ(ReplaceExtension("/a/b.txt", ".EDR"), "/a/b.EDR");
+    EXPECT_EQ(ReplaceExtension("/a.d/b", ".EDR"), "/a.d/b.EDR");
+}
+
+TEST(FileUtilsTest, BinaryFilesAreThoseWithControlBytes) {
+    tq_testing::TempDir dir;
+    std::ofstream(dir / "text.txt") << "line\r\n\ttab\f\x1a";
+    std::ofstream(dir / "bin.dat") << std::string("ab\0cd", 5);
+    EXPECT_EQ(IsBinaryFile((dir / "text.txt").c_str()), 0);
+    EXPECT_EQ(IsBinaryFile((dir / "bin.dat").c_str()), 1);
+    EXPECT_EQ(IsBinaryFile((dir / "none").c_str()), 0);
+}
+
 }  // namespace
 }  // namespace tq

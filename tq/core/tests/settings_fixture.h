@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "platform/testing/private_hive.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/error_codes.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/core/settings_engine.h"
 #include "tq/core/sjis_text.h"
@@ -124,7 +125,7 @@ class FakeEngine : public tq::SettingsEngine {
     int32_t WriteDictName(const CString& path, const CString& name) override {
         writtenNames.emplace_back(path.str(), name.str());
         if (writeNameResult != 0) return writeNameResult;
-        if (path.IsEmpty()) return engines::kDictErrBadArgument;
+        if (path.IsEmpty()) return tq::kErrInvalidArgument;
         return dictionaries_.WriteName(File(path), name.str());
     }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace tq {
 namespace {
 
@@ -366,6 +368,52 @@ TEST(SjisCharsTest, SearchesSeeWholeCharactersOnly) {
     };
     for (const LastCase& c : lasts)
         EXPECT_EQ(FindLastSjisCharOf(c.text, "/\\"), c.last) << c.text;
+}
+
+
+TEST(SjisWordTest, ClassifiesShiftJisCharacters) {
+    struct Case { const char* utf8; int cls; int size; } cases[] = {
+        {"a", kSjisLetterOrDigit, 1}, {"7", kSjisLetterOrDigit, 1}, {"-", kSjisOtherSingle, 1},
+        {"ｶ", kSjisHalfKatakana, 1},  {"あ", kSjisHiragana, 2},     {"カ", kSjisKatakana, 2},
+        {"ー", kSjisKanaMark, 2},     {"漢", kSjisKanji, 2},        {"、", kSjisOtherDouble, 2},
+    };
+    for (const Case& c : cases) {
+        std::string s = platform::Utf8ToSjis(c.utf8);
+        int size = 0;
+        EXPECT_EQ(ClassifySjisChar(s.c_str(), 0, &size), c.cls) << c.utf8;
+        EXPECT_EQ(size, c.size) << c.utf8;
+    }
+}
+
+TEST(SjisWordTest, WordBoundsFollowCharacterRuns) {
+    struct Case { const char* utf8; const char* at; const char* word; } cases[] = {
+        {"カード", "ー", "カード"},
+        {"abcあい", "あ", "あい"},
+        {"see the word here", "w", "word"},
+        {"漢字かな", "字", "漢字"},
+        {"ーあ", "ー", "ー"},
+    };
+    for (const Case& c : cases) {
+        std::string text = platform::Utf8ToSjis(c.utf8);
+        std::string at = platform::Utf8ToSjis(c.at);
+        int position = static_cast<int>(text.find(at));
+        int start = -1, end = -1;
+        GetWordBounds(text.c_str(), position, &start, &end);
+        EXPECT_EQ(text.substr(start, end - start), platform::Utf8ToSjis(c.word)) << c.utf8;
+    }
+}
+
+// The code page's lead bytes, and the wider set the engine-facing text routines step over.
+TEST(SjisCharsTest, CodePageAndLenientLeadBytes) {
+    struct Case { unsigned char c; bool codePage; bool lenient; } cases[] = {
+        {0x40, false, false}, {0x7F, false, false}, {0x80, false, true}, {0x81, true, true},
+        {0x9F, true, true},   {0xA0, false, false}, {0xDF, false, false}, {0xE0, true, true},
+        {0xFC, true, true},   {0xFD, false, true},  {0xFF, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSjisLeadByte(c.c), c.codePage) << int(c.c);
+        EXPECT_EQ(IsLenientLeadByte(c.c), c.lenient) << int(c.c);
+    }
 }
 
 }  // namespace

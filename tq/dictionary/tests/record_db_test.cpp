@@ -61,7 +61,7 @@ TEST_F(RecordDbTest, AnEmptyDatabaseIsItsHeaderAlone) {
     EXPECT_EQ(db.Open(Path("empty"), "r"), kDbErrRead);
     std::ofstream(Path("foreign"), std::ios::binary) << std::string(36, 'x');
     EXPECT_EQ(db.Open(Path("foreign"), "r"), kDbErrNotDatabase);
-    EXPECT_EQ(db.Open(Path(), "q"), kDbErrArgument);
+    EXPECT_EQ(db.Open(Path(), "q"), kErrInvalidArgument);
 }
 
 TEST_F(RecordDbTest, ManyRecordsStaySortedAcrossSplitsAndReopening) {
@@ -117,7 +117,7 @@ TEST_F(RecordDbTest, MarksKeysAndAppending) {
     }
     ASSERT_EQ(db.Find(reinterpret_cast<const uint8_t*>("a005"), 4), 1);
     EXPECT_EQ(db.MarkDeleted(), 1);
-    EXPECT_EQ(db.MarkDeleted(), kDbErrArgument);
+    EXPECT_EQ(db.MarkDeleted(), kErrInvalidArgument);
     EXPECT_TRUE(db.IsDeleted());
     ASSERT_EQ(db.Find(reinterpret_cast<const uint8_t*>("a005"), 4), 1);
     EXPECT_EQ(db.Undelete(), 1);

@@ -55,7 +55,7 @@ TEST(RefDictionaryTextTest, ScramblingRoundTripsAndIsTheSameAtAnyPlace) {
 
 TEST(RefDictionaryTextTest, JoinedTextStartsWithTheSelectedHeadword) {
     RefDicResult r;
-    EXPECT_EQ(r.AddItem(15, "x"), kRefErrKind);
+    EXPECT_EQ(r.AddItem(15, "x"), kErrInvalidArgument);
     r.AddItem(10, "apple");
     r.AddItem(15, Sjis("りんご"));
     r.AddItem(10, "apples");

@@ -1,25 +1,23 @@
-// Shift-JIS text of the dictionary windows to and from wx controls.
+// Shift-JIS text of the dictionary windows to and from wx controls, by the program's
+// one conversion (platform/wx/wx_text.h).
 #pragma once
 
 #include <wx/string.h>
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 
 namespace tq::detail {
 
-// Characters Shift-JIS cannot name show as replacement characters.
 inline wxString FromSjis(const std::string& sjis) {
-    return wxString::FromUTF8(platform::SjisToUtf8Lossy(sjis));
+    return platform::ToWxText(sjis);
 }
 
 // Empty when the control holds a character Shift-JIS lacks: such a word or line can
 // never be in a dictionary.
 inline std::string ToSjis(const wxString& text) {
-    std::string sjis;
-    if (!platform::TryUtf8ToSjis(text.utf8_string(), sjis)) return {};
-    return sjis;
+    return platform::FromWxTextExact(text).value_or(std::string());
 }
 
 }  // namespace tq::detail

@@ -41,27 +41,11 @@ int32_t LayoutStrategy1::PageLineOf(int32_t y) const {
 
 int16_t LayoutStrategy1::HitTest(int32_t x, int32_t y, int32_t* sentence, int32_t* offset,
                                  int16_t* trailing, int16_t* area, int16_t* edge) {
-    *sentence = 0;
-    *offset = 0;
-    *trailing = 0;
-    *area = kAreaOutside;
-    *edge = kEdgeInside;
+    if (!StartHitTest(lines_.size(), markWidth_ + numberWidth_ + Margin(), &x, &y, sentence, offset,
+                      trailing, area, edge)) {
+        return -1;
+    }
     auto lpp = static_cast<int32_t>(LinesPerPage());
-    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return -1;
-    if (x < 0) {
-        *edge = kEdgeLeft;
-        x = markWidth_ + numberWidth_ + Margin();
-    } else if (x > ClientWidth()) {
-        *edge = kEdgeRight;
-        x = ClientWidth();
-    }
-    if (y < 0) {
-        *edge = kEdgeAbove;
-        y = 0;
-    } else if (y > editor_->textHeight()) {
-        *edge = kEdgeBelow;
-        y = editor_->textHeight() - LineHeight();
-    }
     if (y <= kHeaderHeight && *edge != kEdgeAbove) {
         *area = kAreaHeader;
     } else if (x < markWidth_) {
@@ -158,15 +142,7 @@ uint16_t LayoutStrategy1::SetSelection(int32_t s1, int32_t o1, int16_t k1, int32
         return old.type;
     }
     uint16_t type = SelectionTypeOf(s1, k1, s2, k2, false);
-    selection.startSentence = s1;
-    selection.startOffset = o1;
-    selection.startSide = k1;
-    selection.endSentence = s2;
-    selection.endOffset = o2;
-    selection.endSide = k2;
-    selection.type = type;
-    selection.currentSentence = 0;
-    selection.phraseStart = selection.phraseEnd = -1;
+    selection = SelectionRange::Between(type, s1, o1, k1, s2, o2, k2);
     bool severalBefore = (old.type & kSelSentences) != 0;
     if (severalBefore && (type & kSelSentences) && old.startSentence == s1 &&
         old.endSentence == s2 && old.startSide == k1 && old.endSide == k2) {
@@ -202,18 +178,8 @@ void LayoutStrategy1::RepaintColumn(int16_t selector) {
 }
 
 void LayoutStrategy1::SelectSentences(int32_t first, int32_t last, int16_t redraw) {
-    if (selection.type == kSelWhole && selection.startSentence == first &&
-        selection.endSentence == last) {
-        return;
-    }
     bool textBefore = selection.type != 0 && selection.type != kSelWhole;
-    selection = SelectionRange{};
-    selection.type = kSelWhole;
-    selection.startSentence = first;
-    selection.startSide = 4;
-    selection.endSentence = last;
-    selection.endSide = 4;
-    if (!redraw) return;
+    if (!SelectWhole(first, last) || !redraw) return;
     if (textBefore) {
         editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
     } else {
@@ -231,9 +197,7 @@ void LayoutStrategy1::SelectMark(int32_t sentence, int16_t redraw) {
 }
 
 int16_t LayoutStrategy1::GetSelectedText(char* buffer, int16_t side) {
-    if (buffer == nullptr) return -1;
-    buffer[0] = '\0';
-    if (side < 0 || side == static_cast<int16_t>(0x8000)) side = caret.side;
+    if (!StartSelectedText(buffer, &side)) return -1;
     const SelectionRange& sel = selection;
     int32_t sentence = 0;
     int32_t from = 0;
@@ -245,9 +209,7 @@ int16_t LayoutStrategy1::GetSelectedText(char* buffer, int16_t side) {
         to = sel.endOffset;
     } else if (sel.type == 0) {
         sentence = caret.sentence;
-        int32_t at = caret.offset + caret.trailing;
-        from = document_->FindWordBoundary(sentence, side, at, 0x8000, 1);
-        to = document_->FindWordBoundary(sentence, side, at, 0, 1);
+        WordAtCaret(side, 1, &from, &to);
     } else if (sel.type == kSelAlignment) {
         if (side == 12) return -1;
         const AlignmentSpans* record = &spans_;
@@ -331,44 +293,28 @@ int32_t LayoutStrategy1::GetAlignmentHighlight(int32_t* sentence, AlignmentSpans
 
 const char* LayoutStrategy1::GetSideText(int32_t sentence, int16_t side) {
     if (sentence < 1 || sentence > document_->GetSentenceCount()) return nullptr;
-    int32_t capacity = document_->GetCharCount(sentence, side, 2, 1) + 1;
-    if (ReserveBuffers(capacity) < 0) return nullptr;
-    if (document_->GetTextExpandingMarks(sentence, side, text_.data(),
-                                         static_cast<int32_t>(text_.size()), 1) < 0) {
-        return nullptr;
-    }
-    return text_.data();
+    return ExpandedSideText(sentence, side, 2, 1);
 }
 
 // ---- Mouse ----------------------------------------------------------------------------
 
 void LayoutStrategy1::OnLButtonDown(int32_t x, int32_t y, int16_t shift) {
     selectedBeforePress_ = selection.type != 0;
-    int32_t sentence = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t area = 0;
-    int16_t edge = 0;
-    if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
-    ShowCaret(0);
-    caretShown = 0;
-    mouseDownSentence_ = sentence;
-    mouseDownArea_ = area;
-    mouseDownSide_ = area;
+    HitPoint hit;
+    if (!HitAt(x, y, &hit)) return;
+    HideCaretForPress();
+    mouseDownSentence_ = hit.position;
+    mouseDownArea_ = hit.area;
+    mouseDownSide_ = hit.area;
     sideMoved_ = false;
-    if (IsTextArea(area)) {
-        editor_->SetCaret(sentence, offset, trailing, area, 1, shift);
-        if (shift || selection.type == 0) {
-            editor_->SelectFromAnchor(1);
-        } else {
-            editor_->ClearSelection(1);
-        }
+    if (IsTextArea(hit.area)) {
+        CaretToHit(hit, shift);
         return;
     }
-    if (area == kAreaNumber) {
-        editor_->SelectSentences(sentence, sentence, 1);
-    } else if (area == kAreaMark) {
-        SelectMark(sentence, 1);
+    if (hit.area == kAreaNumber) {
+        editor_->SelectSentences(hit.position, hit.position, 1);
+    } else if (hit.area == kAreaMark) {
+        SelectMark(hit.position, 1);
     } else {
         return;
     }
@@ -376,12 +322,10 @@ void LayoutStrategy1::OnLButtonDown(int32_t x, int32_t y, int16_t shift) {
 }
 
 void LayoutStrategy1::DragNarrow(int32_t x, int32_t y, bool release) {
-    int32_t sentence = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t area = 0;
-    int16_t edge = 0;
-    if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+    HitPoint hit;
+    if (!HitAt(x, y, &hit)) return;
+    const int32_t sentence = hit.position;
+    const int16_t area = hit.area;
     if (mouseDownArea_ == kAreaNumber) {
         if (area == kAreaNumber) {
             editor_->SelectSentences(std::min(mouseDownSentence_, sentence),
@@ -420,28 +364,19 @@ void LayoutStrategy1::OnDrag(int32_t x, int32_t y) {
         return;
     }
     if (!IsTextArea(mouseDownArea_)) return;
-    int32_t sentence = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t area = 0;
-    int16_t edge = 0;
-    if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
-    if (edge == kEdgeAbove || edge == kEdgeBelow) {
-        ScrollLines(edge == kEdgeAbove ? -1 : 1);
-        if (HitTest(x, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
-    }
+    HitPoint hit;
+    if (!DragHit(x, y, &hit)) return;
     sideMoved_ = false;
-    if (!IsTextArea(area)) {
+    if (!IsTextArea(hit.area)) {
         int16_t side = MovedSide(mouseDownSide_);
         int column = ColumnOfSide(side);
         if (column < 0) return;
         int32_t edgeX =
             x < ColumnLeft(column) ? ColumnLeft(column) + Margin() : ColumnRight(column) - 1;
-        if (HitTest(edgeX, y, &sentence, &offset, &trailing, &area, &edge) < 0) return;
+        if (!HitAt(edgeX, y, &hit)) return;
         sideMoved_ = true;
     }
-    editor_->SetCaret(sentence, offset, trailing, area, 1, 1);
-    editor_->SelectFromAnchor(1);
+    CaretToHit(hit, 1);
 }
 
 int16_t LayoutStrategy1::OnLButtonUp(int32_t x, int32_t y) {
@@ -454,8 +389,7 @@ int16_t LayoutStrategy1::OnLButtonUp(int32_t x, int32_t y) {
         if (sideMoved_)
             editor_->SetCaret(anchor.sentence, anchor.offset, anchor.trailing, anchor.side, 1, 1);
     }
-    caretShown = 1;
-    ShowCaret(1);
+    ShowCaretOnRelease();
     mouseDownArea_ = -1;
     mouseDownSentence_ = -1;
     sideMoved_ = false;
@@ -583,8 +517,8 @@ void LayoutStrategy1::CaretToPageLine(int32_t slot, int32_t column, int16_t side
 
 void LayoutStrategy1::PageCaret(int16_t direction) {
     editor_->ClearSelection(1);
+    if (!HasPageLines(lines_.size())) return;
     auto lpp = static_cast<int32_t>(LinesPerPage());
-    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return;
     int32_t line = 1;
     int32_t lineStart = 0;
     LineOfCaret(caret, &line, &lineStart);

@@ -38,29 +38,14 @@ struct Measured {
 int16_t LayoutStrategy2::HitTest(int32_t x, int32_t y, int32_t* entry, int32_t* offset,
                                  int16_t* trailing, int16_t* area, int16_t* edge) {
     Invalidate();
-    *entry = 0;
-    *offset = 0;
-    *trailing = 0;
-    *area = kAreaOutside;
-    *edge = kEdgeInside;
+    if (!StartHitTest(lines_.size(), 0, &x, &y, entry, offset, trailing, area, edge)) return -1;
+    // Above the text is the start of its first line, below it the end of its last.
+    if (*edge == kEdgeAbove) {
+        x = 0;
+    } else if (*edge == kEdgeBelow) {
+        x = ClientWidth();
+    }
     auto lpp = static_cast<int32_t>(LinesPerPage());
-    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return -1;
-    if (x < 0) {
-        *edge = kEdgeLeft;
-        x = 0;
-    } else if (x > ClientWidth()) {
-        *edge = kEdgeRight;
-        x = ClientWidth();
-    }
-    if (y < 0) {
-        *edge = kEdgeAbove;
-        y = 0;
-        x = 0;
-    } else if (y > editor_->textHeight()) {
-        *edge = kEdgeBelow;
-        y = editor_->textHeight() - LineHeight();
-        x = ClientWidth();
-    }
     int32_t k = std::clamp(PageLineOf(y), 1, lpp);
     while (k > 1 && lines_[static_cast<size_t>(k)].entry <= 0) --k;
     const LineSlot slot = lines_[static_cast<size_t>(k)];
@@ -134,8 +119,8 @@ int16_t LayoutStrategy2::PositionToPoint(int32_t entry, int32_t offset, int16_t 
     *x = kHiddenCaret;
     *y = kHiddenCaret;
     if (entry < 1 || entry > EntryCount()) return kPointNoSentence;
+    if (!HasPageLines(lines_.size())) return kPointOffPage;
     auto lpp = static_cast<int32_t>(LinesPerPage());
-    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return kPointOffPage;
     const int32_t m = Margin();
     const int32_t h = LineHeight();
     int32_t se = 0;
@@ -266,15 +251,9 @@ uint16_t LayoutStrategy2::SetSelection(int32_t e1, int32_t o1, int16_t k1, int32
         ResetState(2, redraw);
         return selection.type;
     }
-    SelectionRange next;
-    next.startSentence = e1;
-    next.startOffset = o1;
-    next.startSide = k1;
-    next.endSentence = e2;
-    next.endOffset = o2;
-    next.endSide = k2;
     bool otherSide = e1 == e2 && k1 == k2 && k1 != DefaultSide(e1);
-    next.type = otherSide ? kSelOtherSide : kSelRange;
+    SelectionRange next = SelectionRange::Between(otherSide ? kSelOtherSide : kSelRange, e1, o1,
+                                                  k1, e2, o2, k2);
     const SelectionRange& old = selection;
     bool same = old.type == next.type && old.startSentence == e1 && old.startOffset == o1 &&
                 old.endSentence == e2 && old.endOffset == o2 && old.startSide == k1 &&
@@ -295,22 +274,11 @@ void LayoutStrategy2::SelectToCaret(int32_t entry, int32_t offset, int16_t side,
 }
 
 void LayoutStrategy2::SelectSentences(int32_t first, int32_t last, int16_t redraw) {
-    if (selection.type == kSelWhole && selection.startSentence == first &&
-        selection.endSentence == last) {
-        return;
-    }
-    selection = SelectionRange{};
-    selection.type = kSelWhole;
-    selection.startSentence = first;
-    selection.endSentence = last;
-    selection.startSide = selection.endSide = 4;
-    if (redraw) RepaintPage();
+    if (SelectWhole(first, last) && redraw) RepaintPage();
 }
 
 int16_t LayoutStrategy2::GetSelectedText(char* buffer, int16_t side) {
-    if (buffer == nullptr) return -1;
-    buffer[0] = '\0';
-    if (side < 0 || side == static_cast<int16_t>(0x8000)) side = caret.side;
+    if (!StartSelectedText(buffer, &side)) return -1;
     const SelectionRange& s = selection;
     int32_t entry = 0;
     int32_t from = 0;
@@ -322,9 +290,7 @@ int16_t LayoutStrategy2::GetSelectedText(char* buffer, int16_t side) {
         to = s.endOffset;
     } else if (s.type == 0) {
         entry = caret.sentence;
-        int32_t at = caret.offset + caret.trailing;
-        from = document_->FindWordBoundary(entry, side, at, 0x8000, 0);
-        to = document_->FindWordBoundary(entry, side, at, 0, 0);
+        WordAtCaret(side, 0, &from, &to);
     } else if (s.type == kSelAlignment) {
         int part = (g_CorrespondencePair == 0) ? (side == 1 ? 0 : 1) : (side == 0 ? 0 : 1);
         int16_t start = 0;
@@ -409,56 +375,30 @@ int32_t LayoutStrategy2::GetAlignmentHighlight(int32_t* entry, AlignmentSpans* s
 
 const char* LayoutStrategy2::GetSideText(int32_t entry, int16_t side) {
     if (entry < 1 || entry > EntryCount()) return nullptr;
-    int32_t capacity = document_->GetCharCount(entry, side, 0, 1) + 1;
-    if (ReserveBuffers(capacity) < 0) return nullptr;
+    // The scratch buffer holds the paragraph no more.
     Invalidate();
-    if (document_->GetTextExpandingMarks(entry, side, text_.data(),
-                                         static_cast<int32_t>(text_.size()), 0) < 0) {
-        return nullptr;
-    }
-    return text_.data();
+    return ExpandedSideText(entry, side, 0, 0);
 }
 
 // ---- Mouse ------------------------------------------------------------------------------
 
 void LayoutStrategy2::OnLButtonDown(int32_t x, int32_t y, int16_t shift) {
-    int32_t entry = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t area = 0;
-    int16_t edge = 0;
-    if (HitTest(x, y, &entry, &offset, &trailing, &area, &edge) < 0) return;
-    ShowCaret(0);
-    caretShown = 0;
-    mouseDownEntry_ = entry;
-    editor_->SetCaret(entry, offset, trailing, area, 0, shift);
-    if (shift || selection.type == 0) {
-        editor_->SelectFromAnchor(1);
-    } else {
-        editor_->ClearSelection(1);
-    }
+    HitPoint hit;
+    if (!HitAt(x, y, &hit)) return;
+    HideCaretForPress();
+    mouseDownEntry_ = hit.position;
+    CaretToHit(hit, shift);
 }
 
 void LayoutStrategy2::OnDrag(int32_t x, int32_t y) {
     if ((selection.type & kSelAlignment) || mouseDownEntry_ < 0) return;
-    int32_t entry = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t area = 0;
-    int16_t edge = 0;
-    if (HitTest(x, y, &entry, &offset, &trailing, &area, &edge) < 0) return;
-    if (edge == kEdgeAbove || edge == kEdgeBelow) {
-        ScrollLines(edge == kEdgeAbove ? -1 : 1);
-        if (HitTest(x, y, &entry, &offset, &trailing, &area, &edge) < 0) return;
-    }
-    editor_->SetCaret(entry, offset, trailing, area, 0, 1);
-    editor_->SelectFromAnchor(1);
+    HitPoint hit;
+    if (DragHit(x, y, &hit)) CaretToHit(hit, 1);
 }
 
 int16_t LayoutStrategy2::OnLButtonUp(int32_t x, int32_t y) {
     OnDrag(x, y);
-    caretShown = 1;
-    ShowCaret(1);
+    ShowCaretOnRelease();
     mouseDownEntry_ = -1;
     return 0;
 }
@@ -523,8 +463,8 @@ bool LayoutStrategy2::LineStepPoint(int16_t code, const CaretPosition& at, int32
 void LayoutStrategy2::PageCaret(int16_t direction) {
     Invalidate();
     editor_->ClearSelection(1);
+    if (!HasPageLines(lines_.size())) return;
     auto lpp = static_cast<int32_t>(LinesPerPage());
-    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2) return;
     int32_t x = 0;
     int32_t y = 0;
     if (PositionToPoint(caret.sentence, caret.offset, caret.trailing, caret.side, &x, &y) ==
@@ -536,21 +476,14 @@ void LayoutStrategy2::PageCaret(int16_t direction) {
     ScrollPages(direction);
     Invalidate();
     const LineSlot target = lines_[static_cast<size_t>(slot)];
-    int32_t entry = 0;
-    int32_t offset = 0;
-    int16_t trailing = 0;
-    int16_t area = 0;
-    int16_t edge = 0;
     if (target.entry <= 0) {
         int32_t last = EntryCount();
         editor_->SetCaret(last, 0, 0, DefaultSide(last), 0, 0);
         return;
     }
-    if (HitTest(x, Margin() + (slot - 1) * LineHeight() + LineHeight() / 2, &entry, &offset,
-                &trailing, &area, &edge) < 0) {
-        return;
-    }
-    editor_->SetCaret(entry, offset + trailing, 0, area, 0, 0);
+    HitPoint hit;
+    if (!HitAt(x, Margin() + (slot - 1) * LineHeight() + LineHeight() / 2, &hit)) return;
+    editor_->SetCaret(hit.position, hit.offset + hit.trailing, 0, hit.area, 0, 0);
 }
 
 }  // namespace tq

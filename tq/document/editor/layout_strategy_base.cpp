@@ -517,4 +517,91 @@ void LayoutStrategyBase::MoveCaret(int16_t code, int16_t ctrl, int16_t shift) {
     ScrollCaretIntoView(caret, 0);
 }
 
+// ---- Mouse and selection -----------------------------------------------------------------
+
+bool LayoutStrategyBase::DragHit(int32_t x, int32_t y, HitPoint* hit) {
+    if (!HitAt(x, y, hit)) return false;
+    if (hit->edge != kEdgeAbove && hit->edge != kEdgeBelow) return true;
+    ScrollLines(hit->edge == kEdgeAbove ? -1 : 1);
+    return HitAt(x, y, hit);
+}
+
+void LayoutStrategyBase::CaretToHit(const HitPoint& hit, int16_t shift) {
+    editor_->SetCaret(hit.position, hit.offset, hit.trailing, hit.area, AddressMode(), shift);
+    if (shift || selection.type == 0) {
+        editor_->SelectFromAnchor(1);
+    } else {
+        editor_->ClearSelection(1);
+    }
+}
+
+bool LayoutStrategyBase::HasPageLines(size_t slots) const {
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    return lpp > 0 && static_cast<int32_t>(slots) == lpp + 2;
+}
+
+bool LayoutStrategyBase::StartHitTest(size_t slots, int32_t leftX, int32_t* x, int32_t* y,
+                                      int32_t* position, int32_t* offset, int16_t* trailing,
+                                      int16_t* area, int16_t* edge) const {
+    *position = 0;
+    *offset = 0;
+    *trailing = 0;
+    *area = kAreaOutside;
+    *edge = kEdgeInside;
+    if (!HasPageLines(slots)) return false;
+    if (*x < 0) {
+        *edge = kEdgeLeft;
+        *x = leftX;
+    } else if (*x > ClientWidth()) {
+        *edge = kEdgeRight;
+        *x = ClientWidth();
+    }
+    if (*y < 0) {
+        *edge = kEdgeAbove;
+        *y = 0;
+    } else if (*y > editor_->textHeight()) {
+        *edge = kEdgeBelow;
+        *y = editor_->textHeight() - LineHeight();
+    }
+    return true;
+}
+
+bool LayoutStrategyBase::SelectWhole(int32_t first, int32_t last) {
+    if (selection.type == kSelWhole && selection.startSentence == first &&
+        selection.endSentence == last) {
+        return false;
+    }
+    selection = SelectionRange{};
+    selection.type = kSelWhole;
+    selection.startSentence = first;
+    selection.endSentence = last;
+    selection.startSide = selection.endSide = 4;
+    return true;
+}
+
+bool LayoutStrategyBase::StartSelectedText(char* buffer, int16_t* side) const {
+    if (buffer == nullptr) return false;
+    buffer[0] = '\0';
+    if (*side < 0 || *side == static_cast<int16_t>(0x8000)) *side = caret.side;
+    return true;
+}
+
+void LayoutStrategyBase::WordAtCaret(int16_t side, int16_t mode, int32_t* from,
+                                     int32_t* to) const {
+    int32_t at = caret.offset + caret.trailing;
+    *from = document_->FindWordBoundary(caret.sentence, side, at, 0x8000, mode);
+    *to = document_->FindWordBoundary(caret.sentence, side, at, 0, mode);
+}
+
+const char* LayoutStrategyBase::ExpandedSideText(int32_t position, int16_t side,
+                                                 int16_t countType, int16_t mode) {
+    int32_t capacity = document_->GetCharCount(position, side, countType, 1) + 1;
+    if (ReserveBuffers(capacity) < 0) return nullptr;
+    if (document_->GetTextExpandingMarks(position, side, text_.data(),
+                                         static_cast<int32_t>(text_.size()), mode) < 0) {
+        return nullptr;
+    }
+    return text_.data();
+}
+
 }  // namespace tq

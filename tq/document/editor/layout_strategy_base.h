@@ -6,6 +6,7 @@
 // The editor still dispatches on its layout word for everything else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -164,6 +165,53 @@ class LayoutStrategyBase {
     void DeleteSelectionForKey();
     // Backspace or Delete without a selection.
     void DeleteAtCaret(int16_t code, const CaretPosition& at);
+
+    // ---- What the mouse and the selection of layouts 0 and 1 share ----
+    // What a hit test answers for a point.
+    struct HitPoint {
+        int32_t position = 0;
+        int32_t offset = 0;
+        int16_t trailing = 0;
+        int16_t area = 0;
+        int16_t edge = 0;
+    };
+    // HitTest into one record; false where nothing is.
+    bool HitAt(int32_t x, int32_t y, HitPoint* hit) {
+        return HitTest(x, y, &hit->position, &hit->offset, &hit->trailing, &hit->area,
+                       &hit->edge) >= 0;
+    }
+    // The hit of a drag: a point above or below the text scrolls a line towards it first.
+    bool DragHit(int32_t x, int32_t y, HitPoint* hit);
+    // The caret goes where the mouse is: with Shift, or while nothing is selected, the
+    // selection runs from the anchor; else the selection goes.
+    void CaretToHit(const HitPoint& hit, int16_t shift);
+    // A button goes down on the text: the caret hides until it is released.
+    void HideCaretForPress() {
+        ShowCaret(0);
+        caretShown = 0;
+    }
+    void ShowCaretOnRelease() {
+        caretShown = 1;
+        ShowCaret(1);
+    }
+    // Whether the line table holds the page (its lines and one more at each end).
+    bool HasPageLines(size_t slots) const;
+    // Starts a hit test: the answers cleared, and a point outside the text moved onto
+    // the edge it left by (kEdge…), x to `leftX` on the left. False when the line table
+    // does not hold the page.
+    bool StartHitTest(size_t slots, int32_t leftX, int32_t* x, int32_t* y, int32_t* position,
+                      int32_t* offset, int16_t* trailing, int16_t* area, int16_t* edge) const;
+    // The selection becomes the whole sentences [first, last]; false when it was so.
+    bool SelectWhole(int32_t first, int32_t last);
+    // Starts GetSelectedText: the buffer emptied, and a side below 0 or 0x8000 taken as
+    // the caret's. False when there is no buffer.
+    bool StartSelectedText(char* buffer, int16_t* side) const;
+    // The bounds of the word at the caret on `side`, in offsets of `mode`.
+    void WordAtCaret(int16_t side, int16_t mode, int32_t* from, int32_t* to) const;
+    // A side's text with its marks expanded, in the scratch buffer (its length counted
+    // as `countType`, its offsets in `mode`); null when it does not fit.
+    const char* ExpandedSideText(int32_t position, int16_t side, int16_t countType,
+                                 int16_t mode);
 
     // Copies the shown bytes whose visible offset lies in [from, to) into `buffer`
     // (fillers as blanks), stopping before a non-trail byte once more than 250 bytes

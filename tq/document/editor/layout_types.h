@@ -32,6 +32,13 @@ struct SelectionRange {
     int16_t phraseEnd = -1;
     // The highlighted sentence of a whole-sentence selection (0 none).
     int32_t currentSentence = 0;
+
+    // A selection of `type` from one end to the other, nothing else about it.
+    static SelectionRange Between(uint16_t type, int32_t startSentence, int32_t startOffset,
+                                  int16_t startSide, int32_t endSentence, int32_t endOffset,
+                                  int16_t endSide) {
+        return {type, startSentence, startOffset, startSide, endSentence, endOffset, endSide};
+    }
 };
 
 // Selection type words of layouts 0 and 2.

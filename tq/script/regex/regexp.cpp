@@ -60,17 +60,20 @@ template <class Failure = RegFailure>
     throw Failure{};
 }
 
-bool IsLead(unsigned char c) {
+// The regex links nothing, so it keeps its own lead-byte test. Its range runs to 0xFF on
+// purpose: a byte the code page leaves unassigned (0xFD-0xFF) is taken with the byte after
+// it, so a pattern never matches that byte alone as if it were a character of its own.
+bool IsPatternLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || c >= 0xE0;
 }
 
 // Width of the character at p; a lead byte right before the NUL stands alone.
 int CharWidth(const unsigned char* p) {
-    return (IsLead(*p) && p[1] != 0) ? 2 : 1;
+    return (IsPatternLeadByte(*p) && p[1] != 0) ? 2 : 1;
 }
 
 bool IsWordByte(unsigned char c) {
-    return std::isalnum(c) || c == '_' || IsLead(c);
+    return std::isalnum(c) || c == '_' || IsPatternLeadByte(c);
 }
 
 unsigned char* ProgramStart(RegProgram* prog) {
@@ -324,7 +327,7 @@ class Compiler {
         while (*parse_ != '\0' && (chars == 0 || !EndsLiteral(parse_))) {
             lastStart = parse_;
             lastOut = code_;
-            if (*parse_ == '\\' && IsLead(parse_[1])) {
+            if (*parse_ == '\\' && IsPatternLeadByte(parse_[1])) {
                 // The escape takes the whole double-byte character.
                 Byte(parse_[1]);
                 Byte(parse_[2]);
@@ -332,7 +335,7 @@ class Compiler {
             } else if (*parse_ == '\\') {
                 Byte(parse_[1]);
                 parse_ += 2;
-            } else if (IsLead(*parse_) && parse_[1] != '\0') {
+            } else if (IsPatternLeadByte(*parse_) && parse_[1] != '\0') {
                 Byte(parse_[0]);
                 Byte(parse_[1]);
                 parse_ += 2;
@@ -375,9 +378,9 @@ class Compiler {
         if (*parse_ == ']' || *parse_ == '-') member(*parse_++);
         while (*parse_ != '\0' && *parse_ != ']') {
             // An escaped double-byte character is that character.
-            if (*parse_ == '\\' && IsLead(parse_[1])) ++parse_;
+            if (*parse_ == '\\' && IsPatternLeadByte(parse_[1])) ++parse_;
             unsigned char c = *parse_;
-            if (IsLead(c)) {
+            if (IsPatternLeadByte(c)) {
                 if (kanjiCount == kMaxKanjiEntries) Fail("too many kanji");
                 unsigned char* entry = kanji[kanjiCount++];
                 entry[0] = entry[2] = c;
@@ -435,7 +438,7 @@ class Compiler {
 // Whether the character at p belongs to a set operand; stores its width.
 bool InSet(unsigned char* operand, const unsigned char* p, int* width) {
     const unsigned char* members = operand + 2;
-    if (IsLead(p[0]) && p[1] != 0) {
+    if (IsPatternLeadByte(p[0]) && p[1] != 0) {
         *width = 2;
         const unsigned char* table = members + ((operand[0] << 8) | operand[1]);
         unsigned c = (p[0] << 8) | p[1];
@@ -543,7 +546,7 @@ class Matcher {
     const unsigned char* PreviousChar(const unsigned char* p, const unsigned char* floor) {
         if (p - floor < 2) return p - 1;
         int leads = 0;
-        for (const unsigned char* q = p - 2; q >= floor && IsLead(*q); --q) ++leads;
+        for (const unsigned char* q = p - 2; q >= floor && IsPatternLeadByte(*q); --q) ++leads;
         Charge(leads);
         return (leads % 2 == 1) ? p - 2 : p - 1;
     }
@@ -795,7 +798,7 @@ void FindHints(RegProgram* prog, unsigned char* first) {
     unsigned char* scan = Operand(first);
     if (scan[0] == EXACTLY) {
         const unsigned char* literal = Operand(scan);
-        prog->regstart = (IsLead(literal[0]) && literal[1] != 0)
+        prog->regstart = (IsPatternLeadByte(literal[0]) && literal[1] != 0)
                              ? static_cast<uint16_t>((literal[0] << 8) | literal[1])
                              : literal[0];
     } else if (scan[0] == BOL) {
@@ -828,7 +831,7 @@ RegProgram* RegCompile(const char* expression, void* buffer, size_t size) {
         // A lead byte always takes the next byte as its trail: one without it could
         // only ever match half a character.
         for (const auto* p = reinterpret_cast<const unsigned char*>(expression); *p; ++p) {
-            if (IsLead(*p) && *++p == '\0') Fail("trailing lead byte");
+            if (IsPatternLeadByte(*p) && *++p == '\0') Fail("trailing lead byte");
         }
         if (size < kRegHeaderSize) Fail("buffer overflow");
         auto* prog = static_cast<RegProgram*>(buffer);
@@ -871,8 +874,9 @@ int RegExecute(RegProgram* program, const char* text) {
         while (true) {
             bool candidate = true;
             if (program->regstart != 0) {
-                unsigned c =
-                    (IsLead(p[0]) && p[1] != 0) ? static_cast<unsigned>((p[0] << 8) | p[1]) : p[0];
+                unsigned c = (IsPatternLeadByte(p[0]) && p[1] != 0)
+                                 ? static_cast<unsigned>((p[0] << 8) | p[1])
+                                 : p[0];
                 candidate = c == program->regstart;
             }
             if (candidate && matcher.Try(p)) break;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engines/grammar/gcs_api.h"
 #include "platform/codepage.h"
 #include "tq/writing/explanation_format.h"
 #include "tq/writing/part_of_speech_text.h"

@@ -30,11 +30,6 @@ wxString Ui(const char* utf8) {
     return wxString::FromUTF8(utf8);
 }
 
-std::string FromWx(const wxString& text) {
-    std::string utf8 = text.ToStdString(wxConvUTF8);
-    return platform::Utf8ToSjis(utf8);
-}
-
 wxFont EnglishFont(int weight = wxFONTWEIGHT_NORMAL) {
     return wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, static_cast<wxFontWeight>(weight),
                   false, "Arial");
@@ -237,7 +232,7 @@ class GrammarErrorDialog : public wxDialog {
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             long from = 0, to = 0;
             sentence_->GetSelection(&from, &to);
-            Finish(model_.OnDelete(FromWx(sentence_->GetValue()), static_cast<int>(from), static_cast<int>(to)));
+            Finish(model_.OnDelete(platform::FromWxText(sentence_->GetValue()), static_cast<int>(from), static_cast<int>(to)));
         }, kDelete);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(model_.OnIgnore()); }, kIgnore);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(model_.OnStop()); }, kStop);
@@ -287,13 +282,13 @@ class GrammarErrorDialog : public wxDialog {
     void OnSentenceText(wxCommandEvent&) {
         if (syncing_) return;
         bool wasEditing = model_.editMode;
-        model_.OnSentenceChanged(FromWx(sentence_->GetValue()));
+        model_.OnSentenceChanged(platform::FromWxText(sentence_->GetValue()));
         if (model_.editMode != wasEditing) Sync();
     }
 
     void Replace() {
         int selected = list_->GetSelection();
-        int code = model_.OnReplace(FromWx(sentence_->GetValue()), selected == wxNOT_FOUND ? 0 : selected);
+        int code = model_.OnReplace(platform::FromWxText(sentence_->GetValue()), selected == wxNOT_FOUND ? 0 : selected);
         syncing_ = true;
         sentence_->ChangeValue(platform::ToWxText(model_.sentence));
         syncing_ = false;

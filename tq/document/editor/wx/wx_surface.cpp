@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_text.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/document/editor/wx/editor_bitmaps.h"
 
@@ -21,9 +22,7 @@ constexpr const char* kDefaultFace = "IPAGothic";
 constexpr int32_t kDefaultPixels = 14;
 
 wxString ToWxText(const char* sjis, int32_t count) {
-    std::string utf8 =
-        platform::SjisToUtf8Lossy(std::string_view(sjis, static_cast<size_t>(count)));
-    return wxString::FromUTF8(utf8.data(), utf8.size());
+    return platform::ToWxText(std::string_view(sjis, static_cast<size_t>(count)));
 }
 
 }  // namespace
