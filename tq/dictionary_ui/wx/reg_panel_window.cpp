@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/reg_panel_window.h"
+#include "tq/dictionary_ui/wx/reg_panel_window.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,7 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/wx/wx_text.h"
-#include "tq/dictionary_ui/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/detail/wx_sjis.h"
 
 namespace tq {
 

@@ -1,7 +1,7 @@
 // The reference-dictionary window's real window under the test display, over the base
 // dictionaries built from EDICT: a search from the box, previous and next headword, the
 // result's menu, and the history handed back to the set when the window closes.
-#include "tq/dictionary_ui/ref_dic_dlg.h"
+#include "tq/dictionary_ui/wx/ref_dic_dlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -13,10 +13,10 @@
 
 #include "platform/codepage.h"
 #include "platform/wx/menu_edit.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/testing/private_settings.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
-#include "platform/wx/testing/window_screenshot.h"
 
 namespace tq {
 namespace {

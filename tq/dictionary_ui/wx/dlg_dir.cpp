@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/dlg_dir.h"
+#include "tq/dictionary_ui/wx/dlg_dir.h"
 
 #include "platform/codepage.h"
 #include "platform/wx/wx_text.h"

@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/ref_dic_dlg.h"
+#include "tq/dictionary_ui/wx/ref_dic_dlg.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -14,10 +14,10 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
-#include "tq/dictionary_ui/detail/wx_sjis.h"
 #include "tq/dictionary_ui/ref_dic_window_model.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
-#include "tq/dictionary_ui/word_result_controls.h"
+#include "tq/dictionary_ui/wx/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/word_result_controls.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/feature_list_dlg.h"
+#include "tq/dictionary_ui/wx/feature_list_dlg.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "tq/dictionary_ui/feature_hierarchy.h"
-#include "tq/dictionary_ui/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/detail/wx_sjis.h"
 
 namespace tq {
 namespace {

@@ -6,59 +6,14 @@
 #include <wx/dialog.h>
 
 #include <functional>
-#include <vector>
 
 #include "platform/cstring.h"
+#include "tq/dictionary_ui/user_dic_select_model.h"
 
 namespace tq {
 
 class CAppSettings;
 class CUserDicListCtrl;
-struct DictListEntry;
-
-struct UserDicSelectRow {
-    CString name;
-    CString kind;
-    CString location;  // the dictionary's path without extension
-    bool inUse = false;
-    bool checked = false;
-};
-
-class UserDicSelectModel {
-  public:
-    static constexpr int kMaxChecked = 10;
-
-    UserDicSelectModel(CAppSettings& settings, int directionIndex);
-
-    int direction() const { return direction_; }
-    std::vector<UserDicSelectRow> rows;
-
-    // The rows of the full list, in name order.
-    void Build();
-    // The first row not in use, else row 0; -1 without rows.
-    int InitialRow() const;
-    bool RenameEnabled(int row) const;
-    bool InfoEnabled(int row) const;
-
-    // OK: false (nothing written) with more than 10 checked rows.
-    bool Accept();
-    // A dictionary file brought in with "ﾌｧｲﾙ指定": the system dictionaries are refused.
-    static bool IsSystemDictionary(const CString& path, int directionIndex);
-    // 0 with `row` the new or already listed row; a message id above 0 to show
-    // followed by 40759; -1 for nothing more.
-    int AddFile(const CString& path, int* row);
-    // As the dictionary page: 0 accepted, 40752, another message id, or -1.
-    int Rename(int row, CString& name);
-    // The file the information box opens: the location with ".UDC" or ".JDC".
-    CString InfoPath(int row) const;
-
-  private:
-    int InsertRow(const UserDicSelectRow& row);
-    UserDicSelectRow RowOf(const DictListEntry& entry) const;
-
-    CAppSettings& settings_;
-    int direction_;
-};
 
 // The dictionary information box the "辞書情報(&I)" button opens; the workspace
 // installs it.

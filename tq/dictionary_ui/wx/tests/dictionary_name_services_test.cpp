@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/dictionary_name_services.h"
+#include "tq/dictionary_ui/wx/dictionary_name_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/dic_page.h"
+#include "tq/dictionary_ui/wx/dic_page.h"
 
 #include <wx/button.h>
 #include <wx/colordlg.h>
@@ -8,15 +8,15 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_colour.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
-#include "tq/document/editor/wx/wx_surface.h"
 #include "tq/dictionary_ui/dictionary_ui_messages.h"
-#include "tq/dictionary_ui/dic_name_dlg.h"
-#include "tq/dictionary_ui/new_dic_dlg.h"
-#include "tq/dictionary_ui/user_dic_list_ctrl.h"
-#include "tq/dictionary_ui/user_dic_select_dlg.h"
+#include "tq/dictionary_ui/wx/dic_name_dlg.h"
+#include "tq/dictionary_ui/wx/new_dic_dlg.h"
+#include "tq/dictionary_ui/wx/user_dic_list_ctrl.h"
+#include "tq/dictionary_ui/wx/user_dic_select_dlg.h"
 
 namespace tq {
 
@@ -24,7 +24,7 @@ namespace {
 
 wxString T(const char* utf8) { return wxString::FromUTF8(utf8); }
 
-COLORREF WindowTextColour() { return ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)); }
+COLORREF WindowTextColour() { return platform::ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)); }
 
 }  // namespace
 
@@ -222,10 +222,10 @@ void CDicPage::OnColour() {
     const long row = list_->SelectedRow();
     if (row < 0) return;
     wxColourData data;
-    data.SetColour(ToWxColour(model_.used()[static_cast<size_t>(row)].colour));
+    data.SetColour(platform::ToWxColour(model_.used()[static_cast<size_t>(row)].colour));
     wxColourDialog dialog(this, &data);
     if (dialog.ShowModal() != wxID_OK) return;
-    model_.SetColour(static_cast<int>(row), ToColorRef(dialog.GetColourData().GetColour()));
+    model_.SetColour(static_cast<int>(row), platform::ToColorRef(dialog.GetColourData().GetColour()));
     list_->SetRowColour(row, model_.used()[static_cast<size_t>(row)].colour);
 }
 

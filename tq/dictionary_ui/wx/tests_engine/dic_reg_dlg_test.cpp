@@ -1,6 +1,6 @@
 // The registration dialog's real window under the test display, with the stand-in
 // servers behind it: a word typed in, looked up and registered through the buttons.
-#include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -13,17 +13,17 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
-#include "lookup_engine_fixture.h"
 #include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/dialog_window_utils.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
-#include "tq/dictionary_ui/feature_list_dlg.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
-#include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_entry.h"
+#include "tq/dictionary_ui/tests_engine/lookup_engine_fixture.h"
+#include "tq/dictionary_ui/wx/feature_list_dlg.h"
+#include "tq/dictionary_ui/wx/reg_panel_window.h"
 
 namespace tq {
 namespace {

@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 
 #include <wx/button.h>
 #include <algorithm>
@@ -17,15 +17,15 @@
 #include "tq/core/dialog_text_utils.h"
 #include "tq/core/dialog_window_utils.h"
 #include "tq/core/message_display.h"
+#include "tq/dictionary_ui/case_feature_page.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
-#include "tq/dictionary_ui/case_feature_page.h"
 #include "tq/dictionary_ui/dic_reg_form.h"
-#include "tq/dictionary_ui/feature_list_dlg.h"
 #include "tq/dictionary_ui/reg_line_buffer.h"
-#include "tq/dictionary_ui/reg_panel_window.h"
 #include "tq/dictionary_ui/registration_engines.h"
-#include "tq/dictionary_ui/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/feature_list_dlg.h"
+#include "tq/dictionary_ui/wx/reg_panel_window.h"
 
 namespace tq {
 

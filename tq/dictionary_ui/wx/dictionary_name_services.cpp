@@ -1,8 +1,8 @@
-#include "tq/dictionary_ui/dictionary_name_services.h"
+#include "tq/dictionary_ui/wx/dictionary_name_services.h"
 
 #include "tq/dictionary_ui/base36_pair.h"
-#include "tq/dictionary_ui/dic_name_dlg.h"
 #include "tq/dictionary_ui/name_pool.h"
+#include "tq/dictionary_ui/wx/dic_name_dlg.h"
 
 namespace tq {
 

@@ -1,9 +1,9 @@
-#include "tq/dictionary_ui/user_dic_list_ctrl.h"
+#include "tq/dictionary_ui/wx/user_dic_list_ctrl.h"
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_colour.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/sjis_text.h"
-#include "tq/document/editor/wx/wx_surface.h"
 
 namespace tq {
 
@@ -30,7 +30,7 @@ long CUserDicListCtrl::InsertRow(long row, const std::vector<CString>& columns, 
 }
 
 void CUserDicListCtrl::SetRowColour(long row, COLORREF colour) {
-    SetItemTextColour(row, ToWxColour(colour));
+    SetItemTextColour(row, platform::ToWxColour(colour));
 }
 
 bool CUserDicListCtrl::DeleteItem(long row) {

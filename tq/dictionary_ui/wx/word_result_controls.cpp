@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/word_result_controls.h"
+#include "tq/dictionary_ui/wx/word_result_controls.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

@@ -1,6 +1,6 @@
 // The feature list dialog's real window, modal as the feature page runs it, over the
 // page's feature list (the real helper) and a private profile.
-#include "tq/dictionary_ui/feature_list_dlg.h"
+#include "tq/dictionary_ui/wx/feature_list_dlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/treectrl.h>
@@ -11,10 +11,10 @@
 
 #include "platform/codepage.h"
 #include "platform/profile.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/testing/private_settings.h"
 #include "tq/dictionary_ui/feature_list_helper.h"
-#include "platform/wx/testing/window_screenshot.h"
 
 namespace tq {
 namespace {

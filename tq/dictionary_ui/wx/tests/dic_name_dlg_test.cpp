@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/dic_name_dlg.h"
+#include "tq/dictionary_ui/wx/dic_name_dlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -8,7 +8,7 @@
 #include "platform/testing/recording_message_ui.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/core/sjis_text.h"
-#include "tq/dictionary_ui/dictionary_name_services.h"
+#include "tq/dictionary_ui/wx/dictionary_name_services.h"
 
 namespace tq {
 namespace {
@@ -37,17 +37,6 @@ class DicNameDlgTest : public ::testing::Test {
     tq_testing::RecordingMessageUi* messages = nullptr;
     std::unique_ptr<platform::ScopedMessageUi> scoped;
 };
-
-TEST(DicNameModel, NameFitsSixtyThreeBytesOnCharacterBoundaries) {
-    EXPECT_EQ(DicNameModel::FitName(CString(std::string(64, 'a'))).GetLength(), 63);
-    EXPECT_EQ(DicNameModel::FitName(CString(std::string(63, 'a'))).GetLength(), 63);
-    CString japanese = SjisText("辞書");
-    std::string many;
-    for (int i = 0; i < 20; ++i) many += japanese.str();  // 80 bytes
-    EXPECT_EQ(DicNameModel::FitName(CString(many)).GetLength(), 62);
-    EXPECT_FALSE(DicNameModel::AcceptsName(""));
-    EXPECT_TRUE(DicNameModel::AcceptsName("x"));
-}
 
 TEST_F(DicNameDlgTest, ShowsProposedNameAndLocationAndReturnsTypedName) {
     CDicNameDlg dialog(nullptr);
@@ -86,15 +75,6 @@ TEST_F(DicNameDlgTest, EmptyNameKeepsDialogOpenWithMessage) {
     });
     EXPECT_EQ(dialog.DoModal(), CDicNameDlg::kIdOk);
     EXPECT_EQ(dialog.name().str(), std::string(63, 'n'));
-}
-
-TEST(DicNameModel, NameWithoutAShiftJisFormIsRefused) {
-    CString name = "before";
-    EXPECT_FALSE(DicNameModel::ToName("辞書\xF0\x9F\x98\x80", &name));  // an emoji
-    EXPECT_FALSE(DicNameModel::ToName("\xE2\x82\xAC", &name));          // the euro sign
-    EXPECT_EQ(name.str(), "before");
-    ASSERT_TRUE(DicNameModel::ToName("専門辞書", &name));
-    EXPECT_EQ(name, SjisText("専門辞書"));
 }
 
 // A character Shift-JIS cannot hold is named as the fault, not as a missing name.

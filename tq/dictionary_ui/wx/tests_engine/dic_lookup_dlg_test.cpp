@@ -1,7 +1,7 @@
 // The look-up window's real window under the test display, with the stand-in servers
 // behind it: words looked up in both tabs, the list of words, and a registration asked
 // for from the window.
-#include "tq/dictionary_ui/dic_lookup_dlg.h"
+#include "tq/dictionary_ui/wx/dic_lookup_dlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -12,11 +12,11 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
-#include "lookup_engine_fixture.h"
 #include "platform/wx/menu_edit.h"
 #include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/dictionary_ui/registration_engines.h"
+#include "tq/dictionary_ui/tests_engine/lookup_engine_fixture.h"
 
 namespace tq {
 namespace {

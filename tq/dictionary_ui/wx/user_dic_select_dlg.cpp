@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/user_dic_select_dlg.h"
+#include "tq/dictionary_ui/wx/user_dic_select_dlg.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -10,15 +10,15 @@
 #include <array>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_colour.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
-#include "tq/document/editor/wx/wx_surface.h"
-#include "tq/dictionary_ui/dic_name_dlg.h"
 #include "tq/dictionary_ui/dic_page_model.h"
 #include "tq/dictionary_ui/dictionary_ui_messages.h"
-#include "tq/dictionary_ui/user_dic_list_ctrl.h"
+#include "tq/dictionary_ui/wx/dic_name_dlg.h"
+#include "tq/dictionary_ui/wx/user_dic_list_ctrl.h"
 
 namespace tq {
 
@@ -29,9 +29,7 @@ DictionaryInfoHandler& InfoHandler() {
     return handler;
 }
 
-int Code(int direction) { return direction == 0 ? kSettingsDirectionEJ : kSettingsDirectionJE; }
-
-COLORREF WindowTextColour() { return ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)); }
+COLORREF WindowTextColour() { return platform::ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)); }
 
 }  // namespace
 
@@ -42,102 +40,6 @@ CString& LastDictionaryFolder(int directionIndex) {
     return folders[directionIndex == 0 ? 0 : 1];
 }
 
-UserDicSelectModel::UserDicSelectModel(CAppSettings& settings, int directionIndex)
-    : settings_(settings), direction_(directionIndex == 0 ? 0 : 1) {}
-
-UserDicSelectRow UserDicSelectModel::RowOf(const DictListEntry& listed) const {
-    DictListEntry entry = listed;
-    UserDicSelectRow row;
-    row.name = CAppSettings::DictDisplayName(entry);
-    row.kind = CAppSettings::DictKindLabel(entry, 0);
-    row.location = entry.path;
-    bool listedInUse = false;
-    for (const DictListEntry& used : settings_.UsedList(direction_)) {
-        if (used.path.CompareNoCase(entry.path) != 0) continue;
-        listedInUse = true;
-        if (used.kind != kDictNone) row.inUse = true;
-    }
-    row.checked = entry.use == 1 && listedInUse;
-    return row;
-}
-
-int UserDicSelectModel::InsertRow(const UserDicSelectRow& row) {
-    auto at = std::upper_bound(rows.begin(), rows.end(), row, [](const auto& a, const auto& b) {
-        return a.name.str() < b.name.str();
-    });
-    return static_cast<int>(rows.insert(at, row) - rows.begin());
-}
-
-void UserDicSelectModel::Build() {
-    rows.clear();
-    for (const DictListEntry& entry : settings_.FullList(direction_)) InsertRow(RowOf(entry));
-}
-
-int UserDicSelectModel::InitialRow() const {
-    if (rows.empty()) return -1;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].inUse) return static_cast<int>(i);
-    return 0;
-}
-
-bool UserDicSelectModel::RenameEnabled(int row) const {
-    if (row < 0 || row >= static_cast<int>(rows.size())) return false;
-    const CString& kind = rows[static_cast<size_t>(row)].kind;
-    return kind.Find(SjisText("【ユーザ】").GetString()) >= 0 ||
-           kind.Find(SjisText("【ユーザ(書込み)】").GetString()) >= 0;
-}
-
-bool UserDicSelectModel::InfoEnabled(int row) const {
-    if (row < 0 || row >= static_cast<int>(rows.size())) return false;
-    return RenameEnabled(row) ||
-           rows[static_cast<size_t>(row)].kind.Find(SjisText("【ユーザ(共有)】").GetString()) >= 0;
-}
-
-bool UserDicSelectModel::Accept() {
-    const auto checked = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.checked; });
-    if (checked > kMaxChecked) return false;
-    for (const UserDicSelectRow& row : rows)
-        settings_.SetDictUseFlag(row.location, row.checked ? 1 : 0, Code(direction_));
-    return true;
-}
-
-bool UserDicSelectModel::IsSystemDictionary(const CString& path, int directionIndex) {
-    CString stem = path;
-    CAppSettings::StripExtension(stem);
-    const int slash = stem.ReverseFind('/');
-    return stem.Mid(slash + 1) == CString(directionIndex == 0 ? "ejsysm" : "jesysm");
-}
-
-int UserDicSelectModel::AddFile(const CString& path, int* row) {
-    CString stem = path;
-    CAppSettings::StripExtension(stem);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].location.CompareNoCase(stem) == 0) {
-            *row = static_cast<int>(i);
-            return 0;
-        }
-    }
-    DictListEntry entry(stem, kDictNone, CString(), -1, WindowTextColour());
-    const int result = settings_.AddDictListEntry(entry, Code(direction_));
-    if (result != 0) return result;
-    *row = InsertRow(RowOf(entry));
-    return 0;
-}
-
-int UserDicSelectModel::Rename(int row, CString& name) {
-    if (name.IsEmpty()) return DicPageModel::kMsgNameMissing;
-    if (name.GetLength() > DicPageModel::kMaxNameBytes) name = DicNameModel::FitName(name);
-    if (row < 0 || row >= static_cast<int>(rows.size())) return -1;
-    UserDicSelectRow& r = rows[static_cast<size_t>(row)];
-    const int result = settings_.UpdateDictListEntry(Code(direction_), row, name, r.location.GetString(), 0);
-    if (result == 0) r.name = name;
-    return result;
-}
-
-CString UserDicSelectModel::InfoPath(int row) const {
-    return rows.at(static_cast<size_t>(row)).location + (direction_ == 0 ? ".UDC" : ".JDC");
-}
-
 namespace {
 wxString T(const char* utf8) { return wxString::FromUTF8(utf8); }
 }  // namespace
@@ -146,7 +48,7 @@ CUserDicSelectDlg::CUserDicSelectDlg(wxWindow* parent, CAppSettings& settings, i
     : wxDialog(parent, IDD, T("辞書選択"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       settings_(settings),
-      model_(settings, directionIndex) {
+      model_(settings, directionIndex, WindowTextColour()) {
     EnsureDictionaryUiMessages();
     list_ = new CUserDicListCtrl(this, kIdList);
     list_->SetMinSize(wxSize(560, 240));

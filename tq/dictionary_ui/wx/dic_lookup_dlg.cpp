@@ -1,4 +1,4 @@
-#include "tq/dictionary_ui/dic_lookup_dlg.h"
+#include "tq/dictionary_ui/wx/dic_lookup_dlg.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -16,10 +16,10 @@
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
-#include "tq/dictionary_ui/detail/wx_sjis.h"
 #include "tq/dictionary_ui/dict_lookup_result.h"
 #include "tq/dictionary_ui/registration_engines.h"
-#include "tq/dictionary_ui/word_result_controls.h"
+#include "tq/dictionary_ui/wx/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/word_result_controls.h"
 
 namespace tq {
 
