@@ -33,6 +33,8 @@ set(TQ_LAYERS
   "ieoltrex: parlinkloader"
   "ieoltrex/host: ieoltrex"
   "ieoltrex/wx: ieoltrex platform/wx wx"
+  # Test support of every folder's tests: the engine servers' names come from tq/core.
+  "testing: tq/core"
 )
 
 # The folder of the table that holds `dir` (relative to the tree's root), or "".

@@ -13,7 +13,7 @@
 #include "platform/profile.h"
 #include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/dictionary_ui/feature_list_helper.h"
 
 namespace tq {

@@ -15,7 +15,7 @@
 #include "platform/wx/menu_edit.h"
 #include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
 
 namespace tq {

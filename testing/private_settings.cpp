@@ -1,10 +1,10 @@
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/codepage.h"
-#include "tq/core/engine_servers.h"
+#include "testing/engine_registration.h"
 
 namespace tq_testing {
 
@@ -26,7 +26,7 @@ PrivateSettings::PrivateSettings()
 }
 
 bool PrivateSettings::RegisterEngineServers() {
-    return tq::RegisterEngineServers(BinaryDir());
+    return tq_testing::RegisterEngineServers(BinaryDir());
 }
 
 }  // namespace tq_testing

@@ -12,7 +12,7 @@
 #include "platform/message_ui.h"
 #include "platform/testing/recording_message_ui.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 
 namespace tq_testing {
 
