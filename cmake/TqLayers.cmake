@@ -1,8 +1,9 @@
 # Which folder's libraries may link which. Each folder names the folders right below it
-# that its libraries use; they may link those and everything those may link, and the
+# that its libraries link; they may link those and everything those may link, and the
 # libraries of their own folder. "wx" marks the folders where windows are: only their
 # libraries may link wxWidgets. A folder not in the table takes the entry of the
-# nearest folder above it that is. Programs and tests link what they need.
+# nearest folder above it that is. Every folder of the table must exist. Programs and
+# tests link what they need.
 #
 # The stand-in pattern manager (engines/patmanager) implements the API header of the
 # client library that loads it and links nothing of it.
@@ -16,22 +17,29 @@ set(TQ_LAYERS
   "tq/script/regex:"
   "tq/core: platform/automation"
   "tq/dictionary: tq/core"
-  "engines: tq/dictionary"
+  # The grammar library, the pattern manager and the thesaurus link no more than the platform.
+  "engines: platform"
+  "engines/server: tq/dictionary platform/automation"
   "tq/document: tq/core tq/script/regex"
   "tq/document/editor: tq/document"
   "tq/document/editor/wx: tq/document/editor platform/wx wx"
   "tq/import: tq/document textscan"
-  "tq/script: tq/document"
-  "tq/dictionary_ui: tq/dictionary tq/document/editor/wx platform/wx wx"
+  "tq/script: tq/core tq/script/regex"
+  "tq/dictionary_ui: tq/dictionary"
+  "tq/dictionary_ui/wx: tq/dictionary_ui platform/wx wx"
   "tq/writing: engines"
   "tq/writing/wx: tq/writing platform/wx wx"
-  "tq/workspace: tq/import tq/script tq/dictionary tq/dictionary_ui tq/writing/wx tq/document/editor/wx wx"
+  "tq/workspace: tq/import tq/script tq/dictionary tq/dictionary_ui/wx tq/writing/wx tq/document/editor/wx wx"
   "parlink2wemble: textscan platform/automation"
   "parlinkloader: platform"
   "parlink2: parlinkloader platform/com"
   "ieoltrex: parlinkloader"
+  # The host program (ieoltrex/host/main.cpp) also links ieoltrex/wx: the add-in's settings
+  # and progress windows are wx windows that the host process opens.
   "ieoltrex/host: ieoltrex"
   "ieoltrex/wx: ieoltrex platform/wx wx"
+  # Test support of every folder's tests: the engine servers' names come from tq/core.
+  "testing: tq/core"
 )
 
 # The folder of the table that holds `dir` (relative to the tree's root), or "".
@@ -122,6 +130,17 @@ endfunction()
 function(tq_check_layers)
   if(NOT TQ_LAYERS_ROOT)
     set(TQ_LAYERS_ROOT "${CMAKE_SOURCE_DIR}")
+  endif()
+  set(missing "")
+  foreach(entry IN LISTS TQ_LAYERS)
+    string(REGEX REPLACE ":.*" "" folder "${entry}")
+    if(NOT IS_DIRECTORY "${TQ_LAYERS_ROOT}/${folder}")
+      list(APPEND missing "${folder}")
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " text)
+    message(FATAL_ERROR "Layer check: the table of cmake/TqLayers.cmake names folders that do not exist: ${text}")
   endif()
   _tq_library_targets("${CMAKE_SOURCE_DIR}" libraries)
   set(faults "")

@@ -6,13 +6,11 @@
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/registry_settings.h"
 #include "ieoltrex/satellite_strings.h"
+#include "ieoltrex/string_ids.h"
 #include "platform/codepage.h"
 
 namespace ieoltrex {
 namespace {
-
-constexpr uint32_t IDS_DISPLAY_LANGUAGE = 10007;
-constexpr uint32_t IDS_ENGINE_UNAVAILABLE = 20030;
 
 using WrapperException = parlink::CParlinkWrapper::Exception;
 
@@ -25,12 +23,12 @@ std::string g_displayLanguage;
 void LoadImplementationLibrary() {
     std::lock_guard lock(g_loadMutex);
     if (g_ParlinkLibrary) return;
-    g_displayLanguage = LoadStringToBstr(IDS_DISPLAY_LANGUAGE);
+    g_displayLanguage = LoadStringToBstr(kStrDisplayLanguage);
     const std::string name = CIEORegistrySettings().GetString("Implementation", "");
-    if (name.empty()) throw CIEOException(IEO_SYSTEM_LDLIB, IDS_ERR_PRODUCT_UNAVAILABLE);
+    if (name.empty()) throw CIEOException(IEO_SYSTEM_LDLIB, kStrErrProductUnavailable);
     parlink::CParlinkLibrary* library = nullptr;
     if (FAILED(parlink::CreateParlinkLibrary(name.c_str(), &library))) {
-        throw CIEOException(IEO_SYSTEM_LDLIB, IDS_ERR_PRODUCT_UNAVAILABLE);
+        throw CIEOException(IEO_SYSTEM_LDLIB, kStrErrProductUnavailable);
     }
     g_ParlinkLibrary = library;
 }
@@ -156,13 +154,13 @@ bool IsEngineAvailable(const std::string& engineId) {
                              hr == PLK_E_CLASS_NOT_REGISTERED || hr == PLK_E_SESSION_REFUSED;
     if (unreachable && CIEOEngineListCache::Instance().Holds(engineId)) {
         try {
-            ShowMessageBox(IDS_ERR_SERVER_CONNECT, platform::MessageIcon::Error);
+            ShowMessageBox(kStrErrServerConnect, platform::MessageIcon::Error);
         } catch (...) {
             ReportCurrentException("IsEngineAvailable");
         }
         return false;
     }
-    std::string text = LoadStringToStdString(IDS_ENGINE_UNAVAILABLE);
+    std::string text = LoadStringToStdString(kStrEngineUnavailable);
     std::string sjis;
     platform::GetMessageUi().ShowMessageBox(platform::TryUtf8ToSjis(text, sjis) ? sjis : text, "Error",
                                             platform::MessageIcon::Information, platform::MessageButtons::Ok);

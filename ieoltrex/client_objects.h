@@ -12,8 +12,8 @@
 namespace ieoltrex {
 
 // Loads the implementation named by the "Implementation" setting unless one is loaded:
-// IEO_SYSTEM_LDLIB with message 20029 when it is empty or does not load;
-// IEO_RESOURCE_GET when string 10007 (the display language) is missing.
+// IEO_SYSTEM_LDLIB with message kStrErrProductUnavailable when it is empty or does not
+// load; IEO_RESOURCE_GET when string kStrDisplayLanguage is missing.
 void LoadImplementationLibrary();
 // Drops the process's reference; the library goes when no client holds it any more.
 void UnloadImplementationLibrary();
@@ -53,8 +53,8 @@ class CIEOClient {
 std::unique_ptr<CIEOClient> CreateClient();
 
 // Whether the engine can be used (PLK_SetEngine with validation); otherwise shows why and
-// answers false: message 20010 when an engine of the list cannot be reached or started,
-// else 20030 (caption "Error", information icon).
+// answers false: message kStrErrServerConnect when an engine of the list cannot be reached
+// or started, else kStrEngineUnavailable (caption "Error", information icon).
 bool IsEngineAvailable(const std::string& engineId);
 
 // The engine's own settings dialog.

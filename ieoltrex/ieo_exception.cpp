@@ -18,31 +18,31 @@ struct ErrorRow {
 
 // Searched from the top; a code not found uses the first row.
 constexpr ErrorRow kErrorTable[] = {
-    {IEO_UNKNOWN, "Unknown error.", IDS_ERR_FATAL},
-    {IEO_REGISTRY_GET, "REGISTRY_GET", IDS_ERR_FATAL},
-    {IEO_REGISTRY_SET, "REGISTRY_SET", IDS_ERR_FATAL},
-    {IEO_REGISTRY_INVALID, "REGISTRY_INVALID", IDS_ERR_FATAL},
-    {IEO_RESOURCE_GET, "RESOURCE_GET", IDS_ERR_FATAL},
-    {IEO_WINDOW_CREATE, "WINDOW_CREATE", IDS_ERR_FATAL},
-    {IEO_WINDOW_MESSAGE, "WINDOW_MESSAGE", IDS_ERR_FATAL},
-    {IEO_FILE_OPEN, "FILE_OPEN", IDS_ERR_FATAL},
-    {IEO_FILE_READ, "FILE_READ", IDS_ERR_FATAL},
-    {IEO_FILE_WRITE, "FILE_WRITE", IDS_ERR_FATAL},
-    {IEO_FILE_FORMAT, "FILE_FORMAT", IDS_ERR_FATAL},
-    {IEO_FILE_PATH, "FILE_PATH", IDS_ERR_FATAL},
-    {IEO_SERVER_CONNECT, "SERVER_CONNECT", IDS_ERR_FATAL},
-    {IEO_SERVER_PROPERTY, "SERVER_PROPERTY", IDS_ERR_FATAL},
-    {IEO_SERVER_ACTION, "SERVER_ACTION", IDS_ERR_FATAL},
-    {IEO_SYSTEM_INSTANCE, "SYSTEM_INSTANCE", IDS_ERR_FATAL},
-    {IEO_SYSTEM_LDLIB, "SYSTEM_LDLIB", IDS_ERR_FATAL},
-    {IEO_SYSTEM_MEMORY, "SYSTE_MEMORY", IDS_ERR_FATAL},
-    {IEO_COM_ARGUMENT, "COM_ARGUMENT", IDS_ERR_FATAL},
-    {IEO_COM_QUERYIF, "COM_QUERYIF", IDS_ERR_FATAL},
-    {IEO_COM_MSHTML, "COM_MSHTML", IDS_ERR_TRANSLATE},
-    {IEO_COM_BROWSER, "COM_BROWSER", IDS_ERR_FATAL},
-    {IEO_INTERNAL_RANGE, "INTERNAL_RANGE", IDS_ERR_FATAL},
-    {IEO_INTERNAL_IMPLE, "INTERNAL_IMPLE", IDS_ERR_OTHER_PRODUCT},
-    {IEO_INTERNAL_OTHER, "INTERNAL_OTHER", IDS_ERR_FATAL},
+    {IEO_UNKNOWN, "Unknown error.", kStrErrFatal},
+    {IEO_REGISTRY_GET, "REGISTRY_GET", kStrErrFatal},
+    {IEO_REGISTRY_SET, "REGISTRY_SET", kStrErrFatal},
+    {IEO_REGISTRY_INVALID, "REGISTRY_INVALID", kStrErrFatal},
+    {IEO_RESOURCE_GET, "RESOURCE_GET", kStrErrFatal},
+    {IEO_WINDOW_CREATE, "WINDOW_CREATE", kStrErrFatal},
+    {IEO_WINDOW_MESSAGE, "WINDOW_MESSAGE", kStrErrFatal},
+    {IEO_FILE_OPEN, "FILE_OPEN", kStrErrFatal},
+    {IEO_FILE_READ, "FILE_READ", kStrErrFatal},
+    {IEO_FILE_WRITE, "FILE_WRITE", kStrErrFatal},
+    {IEO_FILE_FORMAT, "FILE_FORMAT", kStrErrFatal},
+    {IEO_FILE_PATH, "FILE_PATH", kStrErrFatal},
+    {IEO_SERVER_CONNECT, "SERVER_CONNECT", kStrErrFatal},
+    {IEO_SERVER_PROPERTY, "SERVER_PROPERTY", kStrErrFatal},
+    {IEO_SERVER_ACTION, "SERVER_ACTION", kStrErrFatal},
+    {IEO_SYSTEM_INSTANCE, "SYSTEM_INSTANCE", kStrErrFatal},
+    {IEO_SYSTEM_LDLIB, "SYSTEM_LDLIB", kStrErrFatal},
+    {IEO_SYSTEM_MEMORY, "SYSTE_MEMORY", kStrErrFatal},
+    {IEO_COM_ARGUMENT, "COM_ARGUMENT", kStrErrFatal},
+    {IEO_COM_QUERYIF, "COM_QUERYIF", kStrErrFatal},
+    {IEO_COM_MSHTML, "COM_MSHTML", kStrErrTranslate},
+    {IEO_COM_BROWSER, "COM_BROWSER", kStrErrFatal},
+    {IEO_INTERNAL_RANGE, "INTERNAL_RANGE", kStrErrFatal},
+    {IEO_INTERNAL_IMPLE, "INTERNAL_IMPLE", kStrErrOtherProduct},
+    {IEO_INTERNAL_OTHER, "INTERNAL_OTHER", kStrErrFatal},
 };
 
 const ErrorRow& FindRow(uint32_t code) {
@@ -73,7 +73,7 @@ CIEOSystemException::CIEOSystemException() : CIEOException(IEO_UNKNOWN), systemE
 std::string CIEOSystemException::GetDescription() const { return std::strerror(systemError_); }
 
 platform::MessageAnswer ShowMessageBox(uint32_t textId, platform::MessageIcon icon, platform::MessageButtons buttons) {
-    const std::string caption = LoadStringToBstr(IDS_CAPTION);
+    const std::string caption = LoadStringToBstr(kStrCaption);
     const std::string text = LoadStringToBstr(textId);
     return platform::GetMessageUi().ShowMessageBox(ToMessageText(text), ToMessageText(caption), icon, buttons);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ieoltrex/string_ids.h"
 #include "platform/message_ui.h"
 
 namespace ieoltrex {
@@ -38,20 +39,6 @@ enum IEOErrorCode : uint32_t {
     IEO_INTERNAL_RANGE = 0x705,
     IEO_INTERNAL_IMPLE = 0x706,
     IEO_INTERNAL_OTHER = 0x707,
-};
-
-// Message ids of the satellite strings the errors show.
-enum IEOMessageId : uint32_t {
-    IDS_CAPTION = 10003,
-    IDS_ERR_SERVER_CONNECT = 20010,
-    IDS_ERR_FATAL = 20012,
-    IDS_ERR_TRANSLATE = 20014,
-    IDS_ERR_OTHER_PRODUCT = 20024,
-    IDS_ERR_PRODUCT_UNAVAILABLE = 20029,
-    IDS_ERR_PAGE_UNCHANGED = 20031,
-    IDS_ADDIN_UNREGISTERED = 20032,
-    IDS_ENGINES_UNREGISTERED = 20033,
-    IDS_ERR_URL_REFUSED = 20034,
 };
 
 class CIEOException {
@@ -94,7 +81,7 @@ class CIEOServerException : public CIEOException {
     int32_t hr_;
 };
 
-// Loads caption (10003) and text (textId) and shows them; a missing string is
+// Loads caption (kStrCaption) and text (textId) and shows them; a missing string is
 // IEO_RESOURCE_GET.
 platform::MessageAnswer ShowMessageBox(uint32_t textId, platform::MessageIcon icon,
                                        platform::MessageButtons buttons = platform::MessageButtons::Ok);

@@ -6,13 +6,10 @@
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/registry_settings.h"
 #include "ieoltrex/satellite_strings.h"
+#include "ieoltrex/string_ids.h"
 
 namespace ieoltrex {
 namespace {
-
-constexpr uint32_t IDS_STYLE_BOTH = 10008;
-constexpr uint32_t IDS_STYLE_XLATN = 10009;
-constexpr uint32_t IDS_ENGINE_LIST_CANCELLED = 20019;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -67,7 +64,7 @@ void CIEOCombo::OnReload() {
 }
 
 CIEOStyleCombo::CIEOStyleCombo() {
-    items_ = {{LoadStringToStdString(IDS_STYLE_BOTH), "both"}, {LoadStringToStdString(IDS_STYLE_XLATN), "xlatn"}};
+    items_ = {{LoadStringToStdString(kStrStyleBoth), "both"}, {LoadStringToStdString(kStrStyleTranslation), "xlatn"}};
     Refill();
 }
 
@@ -113,7 +110,7 @@ void CIEOEngineCombo::Reload() {
     cache.GetList();
     if (cache.Cancelled()) {
         try {
-            ShowMessageBox(IDS_ENGINE_LIST_CANCELLED, platform::MessageIcon::Information);
+            ShowMessageBox(kStrEngineListCancelled, platform::MessageIcon::Information);
         } catch (...) {
             ReportCurrentException("CIEOEngineCombo::Reload");
         }
@@ -162,8 +159,8 @@ void CIEOBar::RetryEngines() {
 std::string CIEOBar::MissingNotice() const {
     switch (availability_) {
         case BarAvailability::kReady: return "";
-        case BarAvailability::kNoAddin: return LoadStringToStdString(IDS_ADDIN_UNREGISTERED);
-        case BarAvailability::kNoEngines: return LoadStringToStdString(IDS_ENGINES_UNREGISTERED);
+        case BarAvailability::kNoAddin: return LoadStringToStdString(kStrAddinUnregistered);
+        case BarAvailability::kNoEngines: return LoadStringToStdString(kStrEnginesUnregistered);
     }
     return "";
 }
@@ -179,7 +176,7 @@ void CIEOBar::SetPageLanguage(const std::string& language) {
 void CIEOBar::OnBnClickedTrans() {
     try {
         if (availability_ != BarAvailability::kReady) {
-            ShowMessageBox(availability_ == BarAvailability::kNoAddin ? IDS_ADDIN_UNREGISTERED : IDS_ENGINES_UNREGISTERED,
+            ShowMessageBox(availability_ == BarAvailability::kNoAddin ? kStrAddinUnregistered : kStrEnginesUnregistered,
                            platform::MessageIcon::Information);
             return;
         }
@@ -234,7 +231,7 @@ void CIEOBar::OnReloadEngines() {
         LoadEngines();
         if (!engineCombo_) {
             try {
-                ShowMessageBox(IDS_ADDIN_UNREGISTERED, platform::MessageIcon::Information);
+                ShowMessageBox(kStrAddinUnregistered, platform::MessageIcon::Information);
             } catch (...) {
                 ReportCurrentException("CIEOBar::OnReloadEngines");
             }

@@ -44,12 +44,12 @@ void CIEOTranslateCtrl::ThrowForCode(uint32_t code) {
     switch (code) {
         case 0: return;
         case IEO_SERVER_CONNECT:
-        case IEO_SERVER_ERROR: throw CIEOException(code, IDS_ERR_SERVER_CONNECT);
+        case IEO_SERVER_ERROR: throw CIEOException(code, kStrErrServerConnect);
         case IEO_SERVER_PROPERTY:
-        case IEO_SERVER_ACTION: throw CIEOException(code, IDS_ERR_TRANSLATE);
-        case IEO_SYSTEM_LDLIB: throw CIEOException(code, IDS_ERR_PRODUCT_UNAVAILABLE);
-        case IEO_PAGE_UNCHANGED: throw CIEOException(code, IDS_ERR_PAGE_UNCHANGED);
-        default: throw CIEOException(code, IDS_ERR_FATAL);
+        case IEO_SERVER_ACTION: throw CIEOException(code, kStrErrTranslate);
+        case IEO_SYSTEM_LDLIB: throw CIEOException(code, kStrErrProductUnavailable);
+        case IEO_PAGE_UNCHANGED: throw CIEOException(code, kStrErrPageUnchanged);
+        default: throw CIEOException(code, kStrErrFatal);
     }
 }
 
@@ -142,7 +142,7 @@ bool CIEOTranslateCtrl::OnBeforeNavigate(const std::string& url, const std::shar
     // cancelled either way.
     if (!IsWebPageUrl(parsed->pageUrl)) {
         try {
-            ShowMessageBox(IDS_ERR_URL_REFUSED, platform::MessageIcon::Information);
+            ShowMessageBox(kStrErrUrlRefused, platform::MessageIcon::Information);
         } catch (...) {
             ReportCurrentException("CIEOTranslateCtrl::OnBeforeNavigate");
         }

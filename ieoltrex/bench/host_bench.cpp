@@ -11,7 +11,7 @@
 #include "ieoltrex/satellite_strings.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/registry.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 
 namespace {
 

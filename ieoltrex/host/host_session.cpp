@@ -5,6 +5,7 @@
 #include "ieoltrex/engine_list.h"
 #include "ieoltrex/ieo_exception.h"
 #include "ieoltrex/satellite_strings.h"
+#include "ieoltrex/string_ids.h"
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 
@@ -13,14 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-// Command ids of the bar's buttons.
-constexpr int ID_TRANSLATE = 10001;
-constexpr int ID_CONFIG = 10002;
-constexpr int ID_XLAT_SETTINGS = 10005;
-constexpr uint32_t IDS_BAND_TITLE = 10002;
-constexpr uint32_t IDS_TIP_TRANSLATE = 20005;
-constexpr uint32_t IDS_TIP_CONFIG = 20009;
-constexpr uint32_t IDS_TIP_XLAT_SETTINGS = 20025;
+// Command ids of the bar's buttons (the extension's popup sends the same numbers).
+enum BandCommandId : int {
+    kCommandTranslate = 10001,
+    kCommandConfig = 10002,
+    kCommandTranslationSettings = 10005,
+};
 
 json ComboState(const CIEOCombo& combo) {
     json items = json::array();
@@ -104,20 +103,20 @@ json HostSession::BarState() {
         last = lastMessage_->text;
     }
     json state = {{"type", "bar"},
-                  {"title", LoadStringToStdString(IDS_BAND_TITLE)},
+                  {"title", LoadStringToStdString(kStrBandTitle)},
                   {"style", ComboState(bar_->styleCombo())},
                   {"translating", control_->IsTranslating()},
                   {"notice", bar_->MissingNotice()},
                   {"message", last},
                   {"buttons",
-                   {{{"id", ID_TRANSLATE},
-                     {"tip", LoadStringToStdString(IDS_TIP_TRANSLATE)},
+                   {{{"id", kCommandTranslate},
+                     {"tip", LoadStringToStdString(kStrTipTranslate)},
                      {"state", ButtonStateName(bar_->TranslateButton())}},
-                    {{"id", ID_CONFIG},
-                     {"tip", LoadStringToStdString(IDS_TIP_CONFIG)},
+                    {{"id", kCommandConfig},
+                     {"tip", LoadStringToStdString(kStrTipConfig)},
                      {"state", configDialog_ ? "enabled" : "hidden"}},
-                    {{"id", ID_XLAT_SETTINGS},
-                     {"tip", LoadStringToStdString(IDS_TIP_XLAT_SETTINGS)},
+                    {{"id", kCommandTranslationSettings},
+                     {"tip", LoadStringToStdString(kStrTipTranslationSettings)},
                      {"state", ButtonStateName(bar_->XlatSettingsButton())}}}}};
     state["engine"] = bar_->engineCombo() ? ComboState(*bar_->engineCombo())
                                           : json{{"items", json::array()}, {"selected", ""}};
@@ -170,13 +169,13 @@ void HostSession::Handle(json message) {
             std::lock_guard lock(lastMessage_->mutex);
             lastMessage_->text.clear();
         }
-        if (id == ID_TRANSLATE) {
+        if (id == kCommandTranslate) {
             bar_->RetryEngines();
             ChooseEngineForPage();
             bar_->OnBnClickedTrans();
-        } else if (id == ID_XLAT_SETTINGS) {
+        } else if (id == kCommandTranslationSettings) {
             bar_->OnBnClickedXlatSettings();
-        } else if (id == ID_CONFIG && configDialog_) {
+        } else if (id == kCommandConfig && configDialog_) {
             configDialog_([this](json message) { port_.Inject(std::move(message)); });
         }
         port_.Send(BarState());

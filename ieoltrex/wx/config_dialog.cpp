@@ -19,6 +19,7 @@
 #include "ieoltrex/product_names.h"
 #include "ieoltrex/registry_settings.h"
 #include "ieoltrex/satellite_strings.h"
+#include "ieoltrex/string_ids.h"
 #include "parlinkloader/parlink_library.h"
 #include "platform/process.h"
 
@@ -43,66 +44,66 @@ uint32_t ToRgb(const wxColour& c) { return uint32_t(c.Red()) << 16 | uint32_t(c.
 }  // namespace
 
 CIEOConfigDlg::CIEOConfigDlg(wxWindow* owner, std::function<void()> reload)
-    : wxDialog(owner, wxID_ANY, Text(11001, "Orvanta IEアドイン 設定")), reload_(std::move(reload)) {
+    : wxDialog(owner, wxID_ANY, Text(kStrConfigCaption, "Orvanta IEアドイン 設定")), reload_(std::move(reload)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
 
-    auto* window = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_WINDOW, Text(11015, "翻訳結果表示")), wxVERTICAL);
-    window->Add(new wxStaticText(window->GetStaticBox(), IDC_EXPLANATION_WINDOW,
-                                 Text(11006, "翻訳結果表示ウィンドウを選択できます。")), 0, wxALL, 4);
-    newWindow_ = new wxRadioButton(window->GetStaticBox(), IDC_NEW_WINDOW, Text(11013, "新規ブラウザウィンドウ"),
+    auto* window = new wxStaticBoxSizer(new wxStaticBox(this, kIdGroupWindow, Text(kStrWindowGroup, "翻訳結果表示")), wxVERTICAL);
+    window->Add(new wxStaticText(window->GetStaticBox(), kIdExplanationWindow,
+                                 Text(kStrWindowExplanation, "翻訳結果表示ウィンドウを選択できます。")), 0, wxALL, 4);
+    newWindow_ = new wxRadioButton(window->GetStaticBox(), kIdNewWindow, Text(kStrNewWindow, "新規ブラウザウィンドウ"),
                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    mainWindow_ = new wxRadioButton(window->GetStaticBox(), IDC_MAIN_WINDOW, Text(11014, "メインウィンドウ"));
+    mainWindow_ = new wxRadioButton(window->GetStaticBox(), kIdMainWindow, Text(kStrMainWindow, "メインウィンドウ"));
     window->Add(newWindow_, 0, wxALL, 4);
     window->Add(mainWindow_, 0, wxALL, 4);
     left->Add(window, 0, wxEXPAND | wxALL, 4);
 
-    auto* font = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_FONT, Text(11016, "訳語フォント")), wxVERTICAL);
+    auto* font = new wxStaticBoxSizer(new wxStaticBox(this, kIdGroupFont, Text(kStrFontGroup, "訳語フォント")), wxVERTICAL);
     wxWindow* fontBox = font->GetStaticBox();
-    font->Add(new wxStaticText(fontBox, IDC_EXPLANATION_FONT, Text(11007, "翻訳結果の訳語フォントを設定できます。")), 0,
+    font->Add(new wxStaticText(fontBox, kIdExplanationFont, Text(kStrFontExplanation, "翻訳結果の訳語フォントを設定できます。")), 0,
               wxALL, 4);
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    grid->Add(new wxStaticText(fontBox, IDC_LABEL_SIZE, Text(11008, "フォントサイズ")), 0, wxALIGN_CENTER_VERTICAL);
-    size_ = new wxChoice(fontBox, IDC_FONT_SIZE);
+    grid->Add(new wxStaticText(fontBox, kIdLabelSize, Text(kStrFontSize, "フォントサイズ")), 0, wxALIGN_CENTER_VERTICAL);
+    size_ = new wxChoice(fontBox, kIdFontSize);
     grid->Add(size_);
-    grid->Add(new wxStaticText(fontBox, IDC_LABEL_STYLE, Text(11009, "フォントスタイル")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(fontBox, kIdLabelStyle, Text(kStrFontStyle, "フォントスタイル")), 0, wxALIGN_CENTER_VERTICAL);
     auto* styles = new wxBoxSizer(wxHORIZONTAL);
-    bold_ = new wxCheckBox(fontBox, IDC_BOLD, Text(11011, "ボールド"));
-    italic_ = new wxCheckBox(fontBox, IDC_ITALIC, Text(11012, "イタリック"));
+    bold_ = new wxCheckBox(fontBox, kIdBold, Text(kStrBold, "ボールド"));
+    italic_ = new wxCheckBox(fontBox, kIdItalic, Text(kStrItalic, "イタリック"));
     styles->Add(bold_, 0, wxRIGHT, 8);
     styles->Add(italic_);
     grid->Add(styles);
-    grid->Add(new wxStaticText(fontBox, IDC_LABEL_COLOUR, Text(11010, "フォントカラー")), 0, wxALIGN_CENTER_VERTICAL);
-    colour_ = new wxColourPickerCtrl(fontBox, IDC_COLOUR, *wxBLACK);
+    grid->Add(new wxStaticText(fontBox, kIdLabelColour, Text(kStrFontColour, "フォントカラー")), 0, wxALIGN_CENTER_VERTICAL);
+    colour_ = new wxColourPickerCtrl(fontBox, kIdColour, *wxBLACK);
     grid->Add(colour_);
     font->Add(grid, 0, wxALL, 4);
     left->Add(font, 0, wxEXPAND | wxALL, 4);
     columns->Add(left, 1, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* product = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_PRODUCT, Text(20027, "製品選択")), wxVERTICAL);
-    chosen_ = new wxStaticText(product->GetStaticBox(), IDC_PRODUCT_CHOSEN, Text(20028, "選択された製品"));
-    products_ = new wxListBox(product->GetStaticBox(), IDC_PRODUCTS, wxDefaultPosition, wxSize(180, 80));
+    auto* product = new wxStaticBoxSizer(new wxStaticBox(this, kIdGroupProduct, Text(kStrProductGroup, "製品選択")), wxVERTICAL);
+    chosen_ = new wxStaticText(product->GetStaticBox(), kIdProductChosen, Text(kStrProductChosen, "選択された製品"));
+    products_ = new wxListBox(product->GetStaticBox(), kIdProducts, wxDefaultPosition, wxSize(180, 80));
     product->Add(chosen_, 0, wxALL, 4);
     product->Add(products_, 1, wxEXPAND | wxALL, 4);
-    auto* getList = new wxButton(product->GetStaticBox(), IDC_GET_ENGINE_LIST, Text(11004, "言語リスト取得"));
-    const std::string tip = LoadStringToStdString(11019);
+    auto* getList = new wxButton(product->GetStaticBox(), kIdGetEngineList, Text(kStrGetEngineList, "言語リスト取得"));
+    const std::string tip = LoadStringToStdString(kStrGetEngineListTip);
     if (!tip.empty()) getList->SetToolTip(U(tip));  // a missing tooltip text is no reason to stop
     product->Add(getList, 0, wxALL, 4);
     right->Add(product, 1, wxEXPAND | wxALL, 4);
-    auto* version = new wxStaticBoxSizer(new wxStaticBox(this, IDC_GROUP_VERSION, Text(20026, "バージョン")), wxVERTICAL);
-    version->Add(new wxStaticText(version->GetStaticBox(), IDC_VERSION, kVersion), 0, wxALL, 4);
+    auto* version = new wxStaticBoxSizer(new wxStaticBox(this, kIdGroupVersion, Text(kStrVersionGroup, "バージョン")), wxVERTICAL);
+    version->Add(new wxStaticText(version->GetStaticBox(), kIdVersion, kVersion), 0, wxALL, 4);
     right->Add(version, 0, wxEXPAND | wxALL, 4);
     columns->Add(right, 0, wxEXPAND);
     top->Add(columns, 1, wxEXPAND);
 
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, Text(10004, "OK")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, Text(10005, "キャンセル")));
+    buttons->AddButton(new wxButton(this, wxID_OK, Text(kStrOk, "OK")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, Text(kStrCancel, "キャンセル")));
     buttons->Realize();
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    bottom->Add(new wxButton(this, IDC_HELP, Text(11005, "ヘルプ")), 0, wxALIGN_CENTER_VERTICAL);
+    bottom->Add(new wxButton(this, kIdHelp, Text(kStrHelp, "ヘルプ")), 0, wxALIGN_CENTER_VERTICAL);
     bottom->AddStretchSpacer();
     bottom->Add(buttons, 0);
     top->Add(bottom, 0, wxEXPAND | wxALL, 8);
@@ -120,9 +121,9 @@ CIEOConfigDlg::CIEOConfigDlg(wxWindow* owner, std::function<void()> reload)
             EndModal(wxID_CANCEL);
         }
     }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedGetEnginelist(true); }, IDC_GET_ENGINE_LIST);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedHelp(); }, IDC_HELP);
-    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnProductSelChange(); }, IDC_PRODUCTS);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedGetEnginelist(true); }, kIdGetEngineList);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedHelp(); }, kIdHelp);
+    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnProductSelChange(); }, kIdProducts);
     OnInitDialog();
 }
 
@@ -176,8 +177,8 @@ void CIEOConfigDlg::OnOK() {
 void CIEOConfigDlg::OnBnClickedGetEnginelist(bool ask) {
     try {
         if (ask) {
-            const int answer = wxMessageBox(Text(20004, "翻訳サーバから言語リストを取得しますか？"),
-                                            Text(10003, "Orvanta IEアドイン"),
+            const int answer = wxMessageBox(Text(kStrEngineListQuestion, "翻訳サーバから言語リストを取得しますか？"),
+                                            Text(kStrCaption, "Orvanta IEアドイン"),
                                             wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION, this);
             if (answer != wxOK) return;
         }
@@ -198,7 +199,7 @@ void CIEOConfigDlg::OnBnClickedGetEnginelist(bool ask) {
 
 void CIEOConfigDlg::OnBnClickedHelp() {
     try {
-        const std::string name = LoadStringToStdString(10006);
+        const std::string name = LoadStringToStdString(kStrHelpPage);
         if (name.empty()) throw CIEOException(IEO_RESOURCE_GET);
         const std::filesystem::path page = SatelliteFolder() / name;
         std::error_code error;

@@ -20,26 +20,26 @@ class wxStaticText;
 namespace ieoltrex {
 
 enum ConfigControlId {
-    IDC_HELP = 11,
-    IDC_GET_ENGINE_LIST = 12,
-    IDC_EXPLANATION_WINDOW = 14,
-    IDC_EXPLANATION_FONT = 16,
-    IDC_LABEL_SIZE = 17,
-    IDC_LABEL_STYLE = 18,
-    IDC_LABEL_COLOUR = 19,
-    IDC_COLOUR = 10,
-    IDC_BOLD = 21,
-    IDC_ITALIC = 22,
-    IDC_NEW_WINDOW = 23,
-    IDC_MAIN_WINDOW = 24,
-    IDC_FONT_SIZE = 25,
-    IDC_GROUP_WINDOW = 26,
-    IDC_GROUP_FONT = 27,
-    IDC_GROUP_PRODUCT = 202,
-    IDC_PRODUCTS = 203,
-    IDC_PRODUCT_CHOSEN = 204,
-    IDC_GROUP_VERSION = 205,
-    IDC_VERSION = 206,
+    kIdHelp = 11,
+    kIdGetEngineList = 12,
+    kIdExplanationWindow = 14,
+    kIdExplanationFont = 16,
+    kIdLabelSize = 17,
+    kIdLabelStyle = 18,
+    kIdLabelColour = 19,
+    kIdColour = 10,
+    kIdBold = 21,
+    kIdItalic = 22,
+    kIdNewWindow = 23,
+    kIdMainWindow = 24,
+    kIdFontSize = 25,
+    kIdGroupWindow = 26,
+    kIdGroupFont = 27,
+    kIdGroupProduct = 202,
+    kIdProducts = 203,
+    kIdProductChosen = 204,
+    kIdGroupVersion = 205,
+    kIdVersion = 206,
 };
 
 class CIEOConfigDlg : public wxDialog {
@@ -50,7 +50,7 @@ class CIEOConfigDlg : public wxDialog {
     void OnOK();
     void OnBnClickedGetEnginelist(bool ask);
     void OnProductSelChange();
-    // The add-in's help page (string 10006 in the add-in's folder) in the desktop's
+    // The add-in's help page (string kStrHelpPage in the add-in's folder) in the desktop's
     // browser; failures are reported here.
     void OnBnClickedHelp();
 

@@ -12,19 +12,15 @@
 #include <wx/stattext.h>
 
 #include "ieoltrex/satellite_strings.h"
+#include "ieoltrex/string_ids.h"
 #include "ieoltrex/wx/animated_picture.h"
 
 namespace ieoltrex {
 namespace {
 
-constexpr int IDC_PROGRESS_TEXT = 32;
-constexpr int IDC_PROGRESS_PICTURE = 33;
-constexpr int IDC_ENGINE_LIST_TEXT = 34;
-constexpr uint32_t IDS_PROGRESS_CAPTION = 13001;
-constexpr uint32_t IDS_PROGRESS_TEXT = 13002;
-constexpr uint32_t IDS_ENGINE_LIST_CAPTION = 14001;
-constexpr uint32_t IDS_ENGINE_LIST_TEXT = 14002;
-constexpr uint32_t IDS_CANCEL = 10005;
+constexpr int kIdProgressText = 32;
+constexpr int kIdProgressPicture = 33;
+constexpr int kIdEngineListText = 34;
 
 wxString Text(uint32_t id, const char* fallback) {
     std::string text = LoadStringToStdString(id);
@@ -36,25 +32,25 @@ wxString Text(uint32_t id, const char* fallback) {
 wxDialog* CreateProgressDialog(CIEODialogTask& task, const std::filesystem::path& picture) {
     const bool translation = task.kind() == CIEODialogTask::kTranslation;
     auto* dialog = new wxDialog(nullptr, wxID_ANY,
-                                translation ? Text(IDS_PROGRESS_CAPTION, "") : Text(IDS_ENGINE_LIST_CAPTION, ""),
+                                translation ? Text(kStrProgressCaption, "") : Text(kStrEngineListCaption, ""),
                                 wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     if (translation) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* image = new CIEOAnimatedPicture(dialog, IDC_PROGRESS_PICTURE);
+        auto* image = new CIEOAnimatedPicture(dialog, kIdProgressPicture);
         std::ifstream in(picture, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         if (image->Load(bytes)) image->Start();
         row->Add(image, 0, wxALL, 8);
-        row->Add(new wxStaticText(dialog, IDC_PROGRESS_TEXT, Text(IDS_PROGRESS_TEXT, "翻訳中・・・")), 0,
+        row->Add(new wxStaticText(dialog, kIdProgressText, Text(kStrProgressText, "翻訳中・・・")), 0,
                  wxALIGN_CENTER_VERTICAL | wxALL, 8);
         sizer->Add(row);
     } else {
-        sizer->Add(new wxStaticText(dialog, IDC_ENGINE_LIST_TEXT,
-                                    Text(IDS_ENGINE_LIST_TEXT, "言語リストを取得しています。")),
+        sizer->Add(new wxStaticText(dialog, kIdEngineListText,
+                                    Text(kStrEngineListText, "言語リストを取得しています。")),
                    0, wxALL, 12);
     }
-    sizer->Add(new wxButton(dialog, wxID_CANCEL, Text(IDS_CANCEL, "キャンセル")), 0, wxALIGN_CENTER | wxALL, 8);
+    sizer->Add(new wxButton(dialog, wxID_CANCEL, Text(kStrCancel, "キャンセル")), 0, wxALIGN_CENTER | wxALL, 8);
     dialog->SetSizerAndFit(sizer);
     dialog->Centre();
     dialog->Bind(wxEVT_BUTTON, [dialog, &task](wxCommandEvent&) {

@@ -17,8 +17,8 @@
 #include "parlink2wemble/transvr.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/engine_servers.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/engine_registration.h"
+#include "testing/private_settings.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void TranslateLibraryOnly(benchmark::State& state, const std::string& page) {
     const fs::path& root = settings.dir.path();
     fs::create_directories(root / "ej/bin");
     std::ofstream(root / "ej/bin/tqej6.srv") << "x";
-    tq::RegisterEngineServers(root);
+    tq_testing::RegisterEngineServers(root);
     plk_testing::FakeEngine engine;
     const std::string data = (tq_testing::BinaryDir() / "bin").string() + "/";
     plk::Transvr driver(data.c_str(), engine.Connector());

@@ -12,7 +12,7 @@
 #include "parlink2wemble/tests/fake_engine.h"
 #include "parlink2wemble/wemble_app.h"
 #include "platform/registry.h"
-#include "tq/core/engine_servers.h"
+#include "testing/engine_registration.h"
 
 namespace plk_fuzz {
 
@@ -33,7 +33,7 @@ struct FuzzSetup {
         fs::create_directories(root / "inst/je/bin");
         std::ofstream(root / "inst/ej/bin/tqej6.srv") << "x";
         std::ofstream(root / "inst/je/bin/tqje6.srv") << "x";
-        tq::RegisterEngineServers(root / "inst");
+        tq_testing::RegisterEngineServers(root / "inst");
         // The data files beside the library, as run.sh laid them out.
         const char* data = std::getenv("PLK_FUZZ_DATA");
         dataFolder = std::string(data ? data : "build-fuzz/data") + "/";

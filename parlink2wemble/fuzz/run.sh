@@ -33,13 +33,13 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-omit-f
 mkdir -p "$out/obj"
 compile() {
   local source="$1" object="$out/obj/$(echo "$1" | tr / _).o"
-  if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ -n "$(find parlink2wemble textscan platform -name '*.h' -newer "$object" | head -1)" ]; then
+  if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ -n "$(find parlink2wemble textscan platform testing -name '*.h' -newer "$object" | head -1)" ]; then
     clang++ "${flags[@]}" -c "$source" -o "$object"
   fi
   echo "$object"
 }
 export -f compile; export out gen
-objects=$(printf '%s\n' parlink2wemble/*.cpp textscan/*.cpp "$gen"/*.cpp platform/*.cpp platform/automation/*.cpp \
+objects=$(printf '%s\n' parlink2wemble/*.cpp textscan/*.cpp "$gen"/*.cpp platform/*.cpp platform/automation/*.cpp testing/engine_registration.cpp \
   parlink2wemble/fuzz/${target}_*fuzzer.cpp | FLAGS="${flags[*]}" xargs -P "${TQ_JOBS:-3}" -I{} bash -c 'flags=($FLAGS); compile "{}"')
 binary=$out/plk_${target}_fuzzer
 clang++ -fsanitize=fuzzer,address,undefined -o "$binary" $objects $(pkg-config --libs gio-2.0) -lexpat -lsqlite3 -ldl -lpthread

@@ -19,8 +19,8 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/engine_servers.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/engine_registration.h"
+#include "testing/private_settings.h"
 
 namespace plk_testing {
 
@@ -123,7 +123,7 @@ class PlkFixture : public ::testing::Test {
         for (const char* side : {"ej", "je"}) fs::create_directories(installRoot_ / side / "bin");
         Touch(installRoot_ / "ej/bin/tqej6.srv");
         Touch(installRoot_ / "je/bin/tqje6.srv");
-        tq::RegisterEngineServers(installRoot_);
+        tq_testing::RegisterEngineServers(installRoot_);
         plk::CWembleApp::Instance().SetInstallFolderForTesting(DataFolder());
     }
     ~PlkFixture() override {

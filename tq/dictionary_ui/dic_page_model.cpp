@@ -4,7 +4,7 @@
 
 #include "tq/core/app_settings.h"
 #include "tq/core/sjis_text.h"
-#include "tq/dictionary_ui/dic_name_dlg.h"
+#include "tq/dictionary_ui/dic_name_model.h"
 #include "tq/dictionary_ui/name_pool.h"
 
 namespace tq {

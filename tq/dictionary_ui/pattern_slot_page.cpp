@@ -4,6 +4,7 @@
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/name_tables.h"
 #include "tq/dictionary_ui/reg_page_host.h"
+#include "tq/dictionary_ui/reg_pos_page.h"
 
 namespace tq {
 
@@ -248,7 +249,9 @@ void CPatternSlotPage::BuildObject(std::string& out) {
         if (features.size() > 2) out = "[" + features.substr(1, features.size() - 2) + "]";
         return;
     }
-    if (pos == 2 && owner_ && owner_->Checked(1044) && role != 5 && role != 6 && role != 7) return;
+    if (pos == 2 && owner_ && owner_->Checked(CRegPosPage::kIdSpecialCheck) && role != 5 && role != 6 &&
+        role != 7)
+        return;
     out = std::string("[") + Kind().code + features + "]";
     const PageControl* particle = Find(kIdParticle);
     if (particle && particle->visible) out += "{" + particle->text + "}";

@@ -18,6 +18,52 @@ namespace {
 
 using K = PageControlKind;
 
+// The controls of the noun page (2151).
+namespace noun {
+constexpr int kCountabilityGroup = 1191;
+constexpr int kCountable = 1160;
+constexpr int kUncountable = 1161;
+constexpr int kPlural = 1162;
+constexpr int kNounTypeCheck = 1159;
+constexpr int kNounTypeCombo = 1163;
+constexpr int kPersonCheck = 1045;
+constexpr int kPersonCombo = 1037;
+constexpr int kGenderCheck = 1046;
+constexpr int kGenderCombo = 1038;
+constexpr int kArticleCheck = 1047;
+constexpr int kArticleCombo = 1039;
+constexpr int kDeCheck = 1164;
+constexpr int kDeEdit = 1166;
+constexpr int kNiCheck = 1165;
+constexpr int kNiEdit = 1020;
+}  // namespace noun
+
+// The controls of the verb page (2152).
+namespace verb {
+constexpr int kPassive = 1167;
+}  // namespace verb
+
+// The controls of the adjective page (2155).
+namespace adjective {
+constexpr int kUsageCheck = 1180;
+constexpr int kUsageCombo = 1181;
+constexpr int kModifierPositionCheck = 1182;
+constexpr int kModifierPositionCombo = 1183;
+}  // namespace adjective
+
+// The controls of the adverb page (2153).
+namespace adverb {
+constexpr int kTargetGroup = 1172;
+constexpr int kTargetPredicate = 1173;
+constexpr int kTargetVerb = 1174;
+constexpr int kTargetAdjectiveAdverb = 1175;
+constexpr int kTargetNoun = 1164;
+constexpr int kNegationCheck = 1176;
+constexpr int kNegationCombo = 1178;
+constexpr int kGenerationPositionCheck = 1177;
+constexpr int kGenerationPositionCombo = 1179;
+}  // namespace adverb
+
 constexpr int kPlaceProp = 1171, kPlace2 = 1158, kPlace3 = 1159;
 constexpr int kSwap12 = 1186, kSwap23 = 1170;
 constexpr size_t kEnglishLimit = 240;
@@ -162,24 +208,24 @@ CRegNounDetailPage::CRegNounDetailPage(RegPageHost* host) : CRegJapanesePage(215
 void CRegNounDetailPage::OnInitDialog() {
     CRegPosPage::OnInitDialog();
     AddControl(kPlaceProp, K::Place, "Prop", 4, 4, 81, 60);
-    AddControl(1191, K::Group, "可算情報", 96, 4, 80, 52);
-    AddControl(1160, K::Radio, "可算", 104, 16, 64, 10);
-    AddControl(1161, K::Radio, "不可算", 104, 28, 64, 10);
-    AddControl(1162, K::Radio, "複数扱い", 104, 40, 64, 10);
-    AddControl(1159, K::Check, "名詞タイプ", 186, 4, 50, 10, false);
-    AddControl(1163, K::DropDown, "", 240, 2, 60, 40, false);
-    AddControl(1045, K::Check, "人称", 186, 18, 50, 10, false);
-    AddControl(1037, K::DropDown, "", 240, 16, 60, 40, false);
-    AddControl(1046, K::Check, "性", 186, 32, 50, 10, false);
-    AddControl(1038, K::DropDown, "", 240, 30, 60, 40, false);
-    AddControl(1047, K::Check, "冠詞情報", 186, 46, 50, 10, false);
-    AddControl(1039, K::DropDown, "", 240, 44, 60, 40, false);
-    AddControl(1164, K::Check, "「で」訳語 =", 96, 60, 60, 10, false);
-    AddControl(1166, K::Edit, "", 160, 58, 60, 12, false);
-    AddControl(1165, K::Check, "「に」訳語 =", 96, 72, 60, 10, false);
-    AddControl(1020, K::Edit, "", 160, 70, 60, 12, false);
-    Find(1166)->limit = 32;
-    Find(1020)->limit = 32;
+    AddControl(noun::kCountabilityGroup, K::Group, "可算情報", 96, 4, 80, 52);
+    AddControl(noun::kCountable, K::Radio, "可算", 104, 16, 64, 10);
+    AddControl(noun::kUncountable, K::Radio, "不可算", 104, 28, 64, 10);
+    AddControl(noun::kPlural, K::Radio, "複数扱い", 104, 40, 64, 10);
+    AddControl(noun::kNounTypeCheck, K::Check, "名詞タイプ", 186, 4, 50, 10, false);
+    AddControl(noun::kNounTypeCombo, K::DropDown, "", 240, 2, 60, 40, false);
+    AddControl(noun::kPersonCheck, K::Check, "人称", 186, 18, 50, 10, false);
+    AddControl(noun::kPersonCombo, K::DropDown, "", 240, 16, 60, 40, false);
+    AddControl(noun::kGenderCheck, K::Check, "性", 186, 32, 50, 10, false);
+    AddControl(noun::kGenderCombo, K::DropDown, "", 240, 30, 60, 40, false);
+    AddControl(noun::kArticleCheck, K::Check, "冠詞情報", 186, 46, 50, 10, false);
+    AddControl(noun::kArticleCombo, K::DropDown, "", 240, 44, 60, 40, false);
+    AddControl(noun::kDeCheck, K::Check, "「で」訳語 =", 96, 60, 60, 10, false);
+    AddControl(noun::kDeEdit, K::Edit, "", 160, 58, 60, 12, false);
+    AddControl(noun::kNiCheck, K::Check, "「に」訳語 =", 96, 72, 60, 10, false);
+    AddControl(noun::kNiEdit, K::Edit, "", 160, 70, 60, 12, false);
+    Find(noun::kDeEdit)->limit = 32;
+    Find(noun::kNiEdit)->limit = 32;
     places[1] = kPlaceProp;
     attributes_ = std::make_unique<CCaseFeaturePage>(host_);
     attributes_->OnInitDialog();
@@ -189,14 +235,14 @@ void CRegNounDetailPage::OnInitDialog() {
     attributes_->visible = true;
     Children().push_back(attributes_.get());
     countability_.SetTable(kCountability);
-    countability_.SetButtons({1161, 1160, 1162});
-    nounType_.Bind(kNounType, 1163, 1159);
+    countability_.SetButtons({noun::kUncountable, noun::kCountable, noun::kPlural});
+    nounType_.Bind(kNounType, noun::kNounTypeCombo, noun::kNounTypeCheck);
     nounType_.Fill();
-    person_.Bind(kPerson, 1037, 1045);
+    person_.Bind(kPerson, noun::kPersonCombo, noun::kPersonCheck);
     person_.Fill();
-    gender_.Bind(kGender, 1038, 1046);
+    gender_.Bind(kGender, noun::kGenderCombo, noun::kGenderCheck);
     gender_.Fill();
-    article_.Bind(kArticle, 1039, 1047);
+    article_.Bind(kArticle, noun::kArticleCombo, noun::kArticleCheck);
     article_.Fill();
     countability_.Reset();
 }
@@ -208,24 +254,24 @@ void CRegNounDetailPage::ResetPage() {
     person_.Reset();
     gender_.Reset();
     article_.Reset();
-    SetText(1166, "");
-    SetText(1020, "");
+    SetText(noun::kDeEdit, "");
+    SetText(noun::kNiEdit, "");
     RefreshControls();
 }
 
 void CRegNounDetailPage::RefreshControls() {
-    EnableByCheck(1159, 1163);
-    EnableByCheck(1045, 1037);
-    EnableByCheck(1046, 1038);
-    EnableByCheck(1047, 1039);
-    EnableByCheck(1164, 1166);
-    EnableByCheck(1165, 1020);
+    EnableByCheck(noun::kNounTypeCheck, noun::kNounTypeCombo);
+    EnableByCheck(noun::kPersonCheck, noun::kPersonCombo);
+    EnableByCheck(noun::kGenderCheck, noun::kGenderCombo);
+    EnableByCheck(noun::kArticleCheck, noun::kArticleCombo);
+    EnableByCheck(noun::kDeCheck, noun::kDeEdit);
+    EnableByCheck(noun::kNiCheck, noun::kNiEdit);
     attributes_->RefreshFeatures();
 }
 
 void CRegNounDetailPage::OnNotify(int id, PageNotify notify) {
     if (notify != PageNotify::Clicked) return;
-    if (id == 1159 || id == 1045 || id == 1046 || id == 1047 || id == 1164 || id == 1165) RefreshControls();
+    if (id == noun::kNounTypeCheck || id == noun::kPersonCheck || id == noun::kGenderCheck || id == noun::kArticleCheck || id == noun::kDeCheck || id == noun::kNiCheck) RefreshControls();
 }
 
 int CRegNounDetailPage::ShowPage(bool show) {
@@ -251,10 +297,10 @@ int CRegNounDetailPage::BuildSource(std::string& line1, std::string& line2) {
         const std::string text = detail::TrimCollapse(Text(edit));
         if (!text.empty()) line2 += std::string(name) + QuoteEntry(text) + "/";
     };
-    addCase(1164, 1166, "DE=");
-    addCase(1165, 1020, "NI=");
+    addCase(noun::kDeCheck, noun::kDeEdit, "DE=");
+    addCase(noun::kNiCheck, noun::kNiEdit, "NI=");
     line2 += countability;
-    if (Checked(1047)) {
+    if (Checked(noun::kArticleCheck)) {
         const std::string article = CodeOf(article_);
         if (!article.empty()) line2 += article.substr(1);
     }
@@ -279,8 +325,8 @@ int CRegNounDetailPage::LoadFromSource() {
     if (SjFind(t, "/SL/") >= 0) return 0;
     if (!countability_.SelectByCode(t)) countability_.Check(SjFind(t, "/PL/") >= 0 ? 2 : 1);
     article_.SelectByCode(t);
-    SetCheck(1164, FindUnescapedIn(t, "DE=") >= 0);
-    SetCheck(1165, FindUnescapedIn(t, "NI=") >= 0);
+    SetCheck(noun::kDeCheck, FindUnescapedIn(t, "DE=") >= 0);
+    SetCheck(noun::kNiCheck, FindUnescapedIn(t, "NI=") >= 0);
     RefreshControls();
     auto readCase = [&](int check, int edit, const char* name) {
         if (!Checked(check)) return;
@@ -290,8 +336,8 @@ int CRegNounDetailPage::LoadFromSource() {
         SetText(edit, Unquote(t.substr(static_cast<size_t>(from),
                                        end < 0 ? std::string::npos : static_cast<size_t>(end - from))));
     };
-    readCase(1164, 1166, "DE=");
-    readCase(1165, 1020, "NI=");
+    readCase(noun::kDeCheck, noun::kDeEdit, "DE=");
+    readCase(noun::kNiCheck, noun::kNiEdit, "NI=");
     if (SjFind(t, "(") >= 0 && SjFind(t, ")") >= 0) return 0;
     return loadOk ? 1 : 0;
 }
@@ -303,7 +349,7 @@ CRegVerbDetailPage::CRegVerbDetailPage(RegPageHost* host) : CRegJapanesePage(215
 void CRegVerbDetailPage::OnInitDialog() {
     CRegPosPage::OnInitDialog();
     AddPatternArea(Choices(kVerbChoices), 3);
-    AddControl(1167, K::Check, "受動態に訳す", 160, 2, 80, 10, false);
+    AddControl(verb::kPassive, K::Check, "受動態に訳す", 160, 2, 80, 10, false);
     patternItems = kVerbItems;
     MakeCasePage(1, 1);
     MakeCasePage(2, 3);
@@ -313,7 +359,7 @@ void CRegVerbDetailPage::OnInitDialog() {
 }
 
 void CRegVerbDetailPage::ResetPage() {
-    SetCheck(1167, false);
+    SetCheck(verb::kPassive, false);
     choice = 1;
     ApplyPatternChoice();
 }
@@ -332,7 +378,7 @@ int CRegVerbDetailPage::BuildSource(std::string& line1, std::string& line2) {
     std::string word, rest;
     host_->SplitEnglishText(word, rest);
     line2 = " =1 " + word + "/V/";
-    if (Checked(1167)) line2 += "PAS/";
+    if (Checked(verb::kPassive)) line2 += "PAS/";
     line2 += InflectionCodes();
     if (!rest.empty()) line2 += " " + QuoteEntry(rest);
     if (line1.find('2') != std::string::npos) line2 += " 2";
@@ -353,7 +399,7 @@ int CRegVerbDetailPage::LoadFromSource() {
     if (!Between(t, "1 ", "/V/", english) || !SetEnglish(english)) return 0;
     t.erase(0, static_cast<size_t>(FindUnescapedIn(t, "/V/", SjFind(t, "1 ") + 2)) + 3);
     if (SjFind(t, "PAS/") >= 0) {
-        SetCheck(1167, true);
+        SetCheck(verb::kPassive, true);
         RemoveFirst(t, "PAS/");
     }
     if (!host_->InflectionsOf(Position()).ParseDictEntryCodes(t)) return 0;
@@ -380,17 +426,17 @@ CRegAdjectiveDetailPage::CRegAdjectiveDetailPage(RegPageHost* host) : CRegJapane
 void CRegAdjectiveDetailPage::OnInitDialog() {
     CRegPosPage::OnInitDialog();
     AddPatternArea(Choices(kAdjectiveChoices), 2);
-    AddControl(1180, K::Check, "用法", 200, 18, 40, 10, false);
-    AddControl(1181, K::DropDown, "", 240, 16, 60, 40, false);
-    AddControl(1182, K::Check, "修飾位置", 200, 34, 40, 10, false);
-    AddControl(1183, K::DropDown, "", 240, 32, 60, 40, false);
+    AddControl(adjective::kUsageCheck, K::Check, "用法", 200, 18, 40, 10, false);
+    AddControl(adjective::kUsageCombo, K::DropDown, "", 240, 16, 60, 40, false);
+    AddControl(adjective::kModifierPositionCheck, K::Check, "修飾位置", 200, 34, 40, 10, false);
+    AddControl(adjective::kModifierPositionCombo, K::DropDown, "", 240, 32, 60, 40, false);
     patternItems = kAdjectiveItems;
     MakeCasePage(1, 1);
     MakeCasePage(2, 3);
     MakeCasePage(3, 4);
-    usage_.Bind(kUsage, 1181, 1180);
+    usage_.Bind(kUsage, adjective::kUsageCombo, adjective::kUsageCheck);
     usage_.Fill();
-    modifierPosition_.Bind(kModifierPosition, 1183, 1182);
+    modifierPosition_.Bind(kModifierPosition, adjective::kModifierPositionCombo, adjective::kModifierPositionCheck);
     modifierPosition_.Fill();
     ApplyPatternChoice();
 }
@@ -404,14 +450,14 @@ void CRegAdjectiveDetailPage::ResetPage() {
 }
 
 void CRegAdjectiveDetailPage::RefreshControls() {
-    EnableByCheck(1180, 1181);
-    EnableByCheck(1182, 1183);
+    EnableByCheck(adjective::kUsageCheck, adjective::kUsageCombo);
+    EnableByCheck(adjective::kModifierPositionCheck, adjective::kModifierPositionCombo);
     for (int k = 1; k <= 3 && ShownPage(k); ++k) ShownPage(k)->RefreshFeatures();
 }
 
 void CRegAdjectiveDetailPage::OnNotify(int id, PageNotify notify) {
     if (OnPatternNotify(id, notify)) return;
-    if ((id == 1180 || id == 1182) && notify == PageNotify::Clicked) RefreshControls();
+    if ((id == adjective::kUsageCheck || id == adjective::kModifierPositionCheck) && notify == PageNotify::Clicked) RefreshControls();
 }
 
 int CRegAdjectiveDetailPage::BuildSource(std::string& line1, std::string& line2) {
@@ -447,20 +493,20 @@ CRegCooccurrencePage::CRegCooccurrencePage(RegPageHost* host) : CRegJapanesePage
 
 void CRegCooccurrencePage::OnInitDialog() {
     CRegPosPage::OnInitDialog();
-    AddControl(1172, K::Group, "係り先", 4, 4, 120, 60, false);
-    AddControl(1173, K::Radio, "述語", 12, 16, 100, 10, false);
-    AddControl(1174, K::Radio, "動詞", 12, 28, 100, 10, false);
-    AddControl(1175, K::Radio, "形容詞・副詞", 12, 40, 100, 10, false);
-    AddControl(1164, K::Radio, "名詞", 12, 52, 100, 10, false);
-    AddControl(1176, K::Check, "呼応情報", 140, 8, 60, 10, false);
-    AddControl(1178, K::DropDown, "", 204, 6, 90, 40, false);
-    AddControl(1177, K::Check, "生成位置", 140, 26, 60, 10, false);
-    AddControl(1179, K::DropDown, "", 204, 24, 90, 40, false);
+    AddControl(adverb::kTargetGroup, K::Group, "係り先", 4, 4, 120, 60, false);
+    AddControl(adverb::kTargetPredicate, K::Radio, "述語", 12, 16, 100, 10, false);
+    AddControl(adverb::kTargetVerb, K::Radio, "動詞", 12, 28, 100, 10, false);
+    AddControl(adverb::kTargetAdjectiveAdverb, K::Radio, "形容詞・副詞", 12, 40, 100, 10, false);
+    AddControl(adverb::kTargetNoun, K::Radio, "名詞", 12, 52, 100, 10, false);
+    AddControl(adverb::kNegationCheck, K::Check, "呼応情報", 140, 8, 60, 10, false);
+    AddControl(adverb::kNegationCombo, K::DropDown, "", 204, 6, 90, 40, false);
+    AddControl(adverb::kGenerationPositionCheck, K::Check, "生成位置", 140, 26, 60, 10, false);
+    AddControl(adverb::kGenerationPositionCombo, K::DropDown, "", 204, 24, 90, 40, false);
     target_.SetTable(kTarget);
-    target_.SetButtons({1173, 1174, 1175, 1164});
-    negation_.Bind(kNegation, 1178, 1176);
+    target_.SetButtons({adverb::kTargetPredicate, adverb::kTargetVerb, adverb::kTargetAdjectiveAdverb, adverb::kTargetNoun});
+    negation_.Bind(kNegation, adverb::kNegationCombo, adverb::kNegationCheck);
     negation_.Fill();
-    generationPosition_.Bind(kGenerationPosition, 1179, 1177);
+    generationPosition_.Bind(kGenerationPosition, adverb::kGenerationPositionCombo, adverb::kGenerationPositionCheck);
     generationPosition_.Fill();
     target_.Reset();
 }
@@ -473,12 +519,12 @@ void CRegCooccurrencePage::ResetPage() {
 }
 
 void CRegCooccurrencePage::RefreshControls() {
-    EnableByCheck(1176, 1178);
-    EnableByCheck(1177, 1179);
+    EnableByCheck(adverb::kNegationCheck, adverb::kNegationCombo);
+    EnableByCheck(adverb::kGenerationPositionCheck, adverb::kGenerationPositionCombo);
 }
 
 void CRegCooccurrencePage::OnNotify(int id, PageNotify notify) {
-    if ((id == 1176 || id == 1177) && notify == PageNotify::Clicked) RefreshControls();
+    if ((id == adverb::kNegationCheck || id == adverb::kGenerationPositionCheck) && notify == PageNotify::Clicked) RefreshControls();
 }
 
 int CRegCooccurrencePage::BuildSource(std::string& line1, std::string& line2) {

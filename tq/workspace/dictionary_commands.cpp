@@ -4,10 +4,10 @@
 #include "tq/core/builtin_messages.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
-#include "tq/dictionary_ui/dic_lookup_dlg.h"
-#include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/wx/dic_lookup_dlg.h"
+#include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 #include "tq/dictionary_ui/dic_reg_form.h"
-#include "tq/dictionary_ui/ref_dic_dlg.h"
+#include "tq/dictionary_ui/wx/ref_dic_dlg.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
 #include "tq/dictionary_ui/registration_engines.h"
 

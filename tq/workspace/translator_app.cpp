@@ -35,7 +35,7 @@
 #include "tq/core/transrv_settings_engine.h"
 #include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary/rules_table.h"
-#include "tq/dictionary_ui/dictionary_name_services.h"
+#include "tq/dictionary_ui/wx/dictionary_name_services.h"
 #include "tq/dictionary_ui/name_pool.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/script/pattern_filter.h"

@@ -18,7 +18,7 @@
 #include "platform/automation/wemblesvr_dispids.h"
 #include "platform/process.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/tests_engine/engine_fixture.h"
+#include "testing/engine_fixture.h"
 
 namespace engines {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/other_connection.h"
 #include "platform/automation/wemblesvr_dispids.h"
-#include "tq/core/tests_engine/engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "tq/core/transrv.h"
 
 namespace engines {

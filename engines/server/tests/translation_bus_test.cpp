@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tq/core/analysis_record.h"
-#include "tq/core/tests_engine/engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "tq/core/transrv.h"
 
 namespace engines {

@@ -18,7 +18,7 @@
 #include "platform/automation/testing/other_connection.h"
 #include "platform/automation/wemblesvr_dispids.h"
 #include "platform/codepage.h"
-#include "tq/core/tests_engine/engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/entry_image.h"
 #include "tq/dictionary/tests/jdc_test_support.h"

@@ -15,12 +15,12 @@
 #include "ieoltrex/registry_settings.h"
 #include "ieoltrex/satellite_strings.h"
 #include "platform/automation/automation_bus.h"
-#include "platform/testing/temp_dir.h"
-#include "tq/core/engine_servers.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "tq/core/testing/private_settings.h"
+#include "platform/testing/temp_dir.h"
+#include "testing/engine_registration.h"
+#include "testing/private_settings.h"
 
 namespace {
 
@@ -390,7 +390,7 @@ TEST_F(HostProgramTest, ServerProgramsMissingThenBack) {
     tq_testing::TempDir empty;
     std::filesystem::create_directories(empty.path() / "ej" / "bin");
     std::filesystem::create_directories(empty.path() / "je" / "bin");
-    ASSERT_TRUE(tq::RegisterEngineServers(empty.path()));
+    ASSERT_TRUE(tq_testing::RegisterEngineServers(empty.path()));
     host_->Send({{"type", "bar"}});
     std::optional<json> bar = ServePageUntil("bar", Page(""));
     ASSERT_TRUE(bar);

@@ -57,19 +57,19 @@ TEST_F(DialogsTest, SettingsDialogShowsAndSavesTheSettings) {
     platform::Registry::Default().CreateKey(platform::RegRoot::LocalMachine, "Software\\Orvanta\\Parlink2\\FakeNoClear");
     int reloads = 0;
     CIEOConfigDlg dialog(nullptr, [&] { ++reloads; });
-    EXPECT_TRUE(Control<wxRadioButton>(dialog, IDC_MAIN_WINDOW)->GetValue());
-    EXPECT_TRUE(Control<wxCheckBox>(dialog, IDC_BOLD)->GetValue());
-    EXPECT_FALSE(Control<wxCheckBox>(dialog, IDC_ITALIC)->GetValue());
-    EXPECT_EQ(Control<wxChoice>(dialog, IDC_FONT_SIZE)->GetCount(), 11u);
-    EXPECT_EQ(Control<wxChoice>(dialog, IDC_FONT_SIZE)->GetSelection(), wxNOT_FOUND);
-    EXPECT_EQ(Control<wxColourPickerCtrl>(dialog, IDC_COLOUR)->GetColour(), wxColour(0, 0, 255));
-    wxListBox* products = Control<wxListBox>(dialog, IDC_PRODUCTS);
+    EXPECT_TRUE(Control<wxRadioButton>(dialog, kIdMainWindow)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, kIdBold)->GetValue());
+    EXPECT_FALSE(Control<wxCheckBox>(dialog, kIdItalic)->GetValue());
+    EXPECT_EQ(Control<wxChoice>(dialog, kIdFontSize)->GetCount(), 11u);
+    EXPECT_EQ(Control<wxChoice>(dialog, kIdFontSize)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(Control<wxColourPickerCtrl>(dialog, kIdColour)->GetColour(), wxColour(0, 0, 255));
+    wxListBox* products = Control<wxListBox>(dialog, kIdProducts);
     ASSERT_EQ(products->GetCount(), 2u);
-    EXPECT_EQ(Control<wxStaticText>(dialog, IDC_PRODUCT_CHOSEN)->GetLabel(), "Fake");
+    EXPECT_EQ(Control<wxStaticText>(dialog, kIdProductChosen)->GetLabel(), "Fake");
     dialog.Show();
     Screenshot(dialog, "ieoltrex-settings");
 
-    Control<wxCheckBox>(dialog, IDC_ITALIC)->SetValue(true);
+    Control<wxCheckBox>(dialog, kIdItalic)->SetValue(true);
     products->SetSelection(1);
     dialog.OnProductSelChange();
     dialog.OnOK();
@@ -85,7 +85,7 @@ TEST_F(DialogsTest, SettingsDialogReportsAnInvalidDisplayWindow) {
     CIEORegistrySettings().SetString("DisplayWindow", "Main");
     CIEOConfigDlg dialog(nullptr, {});
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{Text(20012)});
-    EXPECT_EQ(Control<wxChoice>(dialog, IDC_FONT_SIZE)->GetCount(), 0u);  // set-up stopped there
+    EXPECT_EQ(Control<wxChoice>(dialog, kIdFontSize)->GetCount(), 0u);  // set-up stopped there
 }
 
 TEST_F(DialogsTest, ProgressDialogAnimatesAndItsCancelStopsTheWork) {
@@ -151,9 +151,9 @@ class HelpPageTest : public DialogsTest {
     }
     std::filesystem::path opened() const { return bin_ / "opened"; }
     static void ClickHelp(CIEOConfigDlg& dialog) {
-        wxCommandEvent click(wxEVT_BUTTON, IDC_HELP);
-        click.SetEventObject(dialog.FindWindow(IDC_HELP));
-        dialog.FindWindow(IDC_HELP)->GetEventHandler()->ProcessEvent(click);
+        wxCommandEvent click(wxEVT_BUTTON, kIdHelp);
+        click.SetEventObject(dialog.FindWindow(kIdHelp));
+        dialog.FindWindow(kIdHelp)->GetEventHandler()->ProcessEvent(click);
     }
 
     tq_testing::TempDir bin_;
@@ -163,7 +163,7 @@ class HelpPageTest : public DialogsTest {
 TEST_F(HelpPageTest, HelpButtonOpensTheAddinsPageInTheBrowser) {
     tq_testing::ScopedEnv strings("IEOLTREX_STRINGS", ieoltrex_testing::StringsFolder().string());
     CIEOConfigDlg dialog(nullptr, {});
-    auto* help = Control<wxButton>(dialog, IDC_HELP);
+    auto* help = Control<wxButton>(dialog, kIdHelp);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetLabel(), wxString::FromUTF8("ヘルプ"));
     dialog.Show();

@@ -10,7 +10,7 @@
 #include "platform/automation/testing/private_bus.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 
 namespace {
 

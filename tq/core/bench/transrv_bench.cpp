@@ -13,7 +13,7 @@
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/private_bus.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/core/transrv.h"
 
 namespace {

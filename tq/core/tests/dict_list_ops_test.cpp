@@ -1,4 +1,4 @@
-#include "settings_fixture.h"
+#include "tq/core/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "tq/core/dict_lists.h"
 
-#include "settings_fixture.h"
+#include "tq/core/testing/settings_fixture.h"
 #include "tq/core/mode_settings.h"
 
 namespace tq_testing {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "settings_fixture.h"
+#include "tq/core/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "tq/core/mail_history.h"
 
-#include "settings_fixture.h"
+#include "tq/core/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/testing/recording_message_ui.h"
-#include "settings_fixture.h"
+#include "tq/core/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

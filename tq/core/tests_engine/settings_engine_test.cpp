@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "platform/profile.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"

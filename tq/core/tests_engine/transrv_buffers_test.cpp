@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/testing/registered_here.h"
 #include "platform/automation/wemblesvr_dispids.h"

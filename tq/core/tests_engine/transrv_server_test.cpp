@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_driver.h"

@@ -9,7 +9,7 @@
 
 #include "platform/automation/testing/private_bus.h"
 #include "platform/codepage.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/dic_reg_commands.h"

@@ -12,8 +12,8 @@
 #include "tq/core/sjis_text.h"
 #include "tq/dictionary_ui/dic_page_model.h"
 #include "tq/dictionary_ui/name_pool.h"
-#include "tq/dictionary_ui/new_dic_dlg.h"
-#include "tq/dictionary_ui/user_dic_select_dlg.h"
+#include "tq/dictionary_ui/new_dic_model.h"
+#include "tq/dictionary_ui/user_dic_select_model.h"
 
 namespace tq {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tq/core/tests_engine/engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/dict_entry_state.h"
 #include "tq/dictionary/entry_image.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tq/dictionary_ui/dic_lookup_dlg.h"
+#include "tq/dictionary_ui/wx/dic_lookup_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/pane_menu.h"
 #include "tq/workspace/dictionary_commands.h"

@@ -5,7 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "tq/core/transrv.h"
-#include "tq/dictionary_ui/dic_reg_dlg.h"
+#include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/pane_menu.h"
 #include "tq/workspace/tests_gui/window_fixture.h"

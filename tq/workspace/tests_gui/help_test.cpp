@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 #include "platform/wx/help_book.h"
-#include "tq/dictionary_ui/dic_lookup_dlg.h"
-#include "tq/dictionary_ui/dic_reg_dlg.h"
-#include "tq/dictionary_ui/ref_dic_dlg.h"
+#include "tq/dictionary_ui/wx/dic_lookup_dlg.h"
+#include "tq/dictionary_ui/wx/dic_reg_dlg.h"
+#include "tq/dictionary_ui/wx/ref_dic_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/dictionary_commands.h"

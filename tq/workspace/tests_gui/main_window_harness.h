@@ -24,7 +24,7 @@
 #include "platform/testing/recording_message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/core/transrv.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/workspace/main_frame.h"

@@ -22,7 +22,7 @@
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/wx/testing/wx_test_app.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/workspace/instance_channel.h"
 #include "tq/workspace/sentence_pairs.h"

@@ -2,7 +2,7 @@
 // over the installed dictionaries and searches the word it hands over.
 #include <wx/textctrl.h>
 
-#include "tq/dictionary_ui/ref_dic_dlg.h"
+#include "tq/dictionary_ui/wx/ref_dic_dlg.h"
 #include "tq/workspace/dictionary_commands.h"
 #include "tq/workspace/request_windows_wx.h"
 #include "tq/workspace/tests_gui/window_fixture.h"

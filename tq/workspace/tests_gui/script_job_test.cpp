@@ -18,7 +18,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/workspace/tests_gui/marked_translations.h"
 #include "tq/workspace/tests_gui/program_start.h"

@@ -21,9 +21,9 @@
 
 #include "tq/core/dict_files.h"
 #include "tq/core/sjis_text.h"
-#include "tq/dictionary_ui/dic_page.h"
-#include "tq/dictionary_ui/new_dic_dlg.h"
-#include "tq/dictionary_ui/user_dic_list_ctrl.h"
+#include "tq/dictionary_ui/wx/dic_page.h"
+#include "tq/dictionary_ui/wx/new_dic_dlg.h"
+#include "tq/dictionary_ui/wx/user_dic_list_ctrl.h"
 #include "tq/document/attribute_palette.h"
 #include "tq/document/editor/line_painter.h"
 #include "tq/document/editor/nedit2.h"

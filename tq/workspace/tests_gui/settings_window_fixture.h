@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "tq/core/transrv_settings_engine.h"
-#include "tq/dictionary_ui/dictionary_name_services.h"
+#include "tq/dictionary_ui/wx/dictionary_name_services.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 
 namespace tq_testing {

@@ -27,17 +27,6 @@ wxString ToWxText(const char* sjis, int32_t count) {
 
 }  // namespace
 
-wxColour ToWxColour(COLORREF colour) {
-    return wxColour(static_cast<unsigned char>(colour & 0xFF),
-                    static_cast<unsigned char>((colour >> 8) & 0xFF),
-                    static_cast<unsigned char>((colour >> 16) & 0xFF));
-}
-
-COLORREF ToColorRef(const wxColour& colour) {
-    return static_cast<COLORREF>(colour.Red()) | (static_cast<COLORREF>(colour.Green()) << 8) |
-           (static_cast<COLORREF>(colour.Blue()) << 16);
-}
-
 wxFont MakeEditorFont(const LogFont& font) {
     int32_t pixels = font.height == 0 ? kDefaultPixels : std::abs(font.height);
     std::string face = font.faceName[0] ? platform::SjisToUtf8Lossy(font.faceName) : kDefaultFace;

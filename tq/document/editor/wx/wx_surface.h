@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/wx/wx_colour.h"
 #include "tq/document/editor/surface.h"
 
 namespace tq {
@@ -71,8 +72,9 @@ class WxSurface : public Surface {
     WxEditorFont* font_ = nullptr;
 };
 
-// COLORREF (0x00bbggrr) to wxColour and back.
-wxColour ToWxColour(COLORREF colour);
-COLORREF ToColorRef(const wxColour& colour);
+// The editor's windows and the settings pages that show its colours name these
+// unqualified.
+using platform::ToColorRef;
+using platform::ToWxColour;
 
 }  // namespace tq

@@ -1,0 +1,11 @@
+#include "testing/engine_registration.h"
+
+#include "tq/core/engine_servers.h"
+
+namespace tq_testing {
+
+bool RegisterEngineServers(const std::filesystem::path& installRoot) {
+    return tq::RegisterEngineServers(installRoot);
+}
+
+}  // namespace tq_testing

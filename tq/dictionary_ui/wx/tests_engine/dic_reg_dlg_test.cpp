@@ -1,0 +1,581 @@
+// The registration dialog's real window under the test display, with the stand-in
+// servers behind it: a word typed in, looked up and registered through the buttons.
+#include "tq/dictionary_ui/wx/dic_reg_dlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+#include "platform/wx/testing/window_screenshot.h"
+#include "platform/wx/testing/wx_test_app.h"
+#include "tq/core/app_settings.h"
+#include "tq/core/dialog_window_utils.h"
+#include "tq/dictionary/attribute_vocabulary.h"
+#include "tq/dictionary_ui/dict_entry_cursor.h"
+#include "tq/dictionary_ui/reg_line_buffer.h"
+#include "tq/dictionary_ui/registration_entry.h"
+#include "tq/dictionary_ui/tests_engine/lookup_engine_fixture.h"
+#include "tq/dictionary_ui/wx/feature_list_dlg.h"
+#include "tq/dictionary_ui/wx/reg_panel_window.h"
+
+namespace tq {
+namespace {
+
+// At the screen's corner, so the whole dialog is on the test display.
+void SaveScreenshot(wxWindow& window, const std::string& file) {
+    window.Move(0, 0);
+    tq_testing::SaveScreenshot(window, file);
+}
+
+using testing_support::U;
+
+void Press(wxWindow& dialog, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog.FindWindow(id));
+    dialog.FindWindow(id)->ProcessWindowEvent(click);
+}
+
+void Type(wxWindow& dialog, int id, const char* utf8) {
+    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->SetValue(wxString::FromUTF8(utf8));
+}
+
+
+class DicRegDlgTest : public tq_testing::LookupEngineFixture {
+  protected:
+    void SetUp() override {
+        LookupEngineFixture::SetUp();
+        TheSettings().hasWritableUserDict = {1, 1};
+        SetRegistrationCursor(&cursor_);
+    }
+    void TearDown() override {
+        SetRegistrationCursor(nullptr);
+        TheRegLineBuffer().Clear();
+        TheSettings().hasWritableUserDict = {0, 0};
+        EXPECT_EQ(tq_testing::PendingModalAnswers(), 0);
+        tq_testing::ForgetModalAnswers();
+        LookupEngineFixture::TearDown();
+    }
+    CDictEntryCursor cursor_;
+};
+
+TEST_F(DicRegDlgTest, AWordTypedInIsLookedUpAndRegisteredThroughTheButtons) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_EQ(shown.GetTitle().utf8_string().rfind("辞書登録", 0), 0u);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0).utf8_string(), "見出し語 tabled はユーザ辞書に登録されていません");
+        auto* pos = dynamic_cast<wxChoice*>(shown.FindWindow(CDicRegDlg::kIdPos));
+        EXPECT_EQ(pos->GetCount(), 4u);
+        pos->SetSelection(1);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        EXPECT_TRUE(shown.FindWindow(CDicRegDlg::kIdRegister)->IsEnabled());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdLookUp)->IsEnabled());
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent))->GetValue().utf8_string(),
+                  "tabled(v,*):棚上げした");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("棚上げした"), std::string::npos);
+        // Another headword writes the first one's lines.
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        Press(shown, CDicRegDlg::kIdLookUp);
+        EXPECT_NE(Translate(*ej_, "The committee tabled the motion.").find("棚上げした"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// The list shows what is registered for the word in the headword field: another word
+// typed in leaves it empty until it is looked up, the first word typed back shows its
+// entries again.
+TEST_F(DicRegDlgTest, TheListFollowsTheHeadwordTypedIn) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_NE(list, nullptr);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        Press(shown, CDicRegDlg::kIdRegister);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("棚上げした"), std::string::npos);
+
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        dialog.RefreshState();
+        EXPECT_EQ(list->GetCount(), 0u) << list->GetString(0).utf8_string();
+        EXPECT_FALSE(list->IsEnabled());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdDeleteTranslation)->IsEnabled());
+        SaveScreenshot(shown, shots + "/tq-dicreg-another-word.png");
+
+        Type(shown, CDicRegDlg::kIdHeadword, "tabled");
+        dialog.RefreshState();
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("棚上げした"), std::string::npos);
+        EXPECT_TRUE(list->IsEnabled());
+
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        dialog.RefreshState();
+        Press(shown, CDicRegDlg::kIdLookUp);
+        dialog.RefreshState();
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0).utf8_string(), "見出し語 motion はユーザ辞書に登録されていません");
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, AJapaneseWordIsRegisteredOnTheOtherTab) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプ"));
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        auto* pos = dynamic_cast<wxChoice*>(shown.FindWindow(CDicRegDlg::kIdPos));
+        EXPECT_EQ(pos->GetCount(), 6u);
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        SaveScreenshot(shown, shots + "/tq-dicreg-je.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        EXPECT_NE(Translate(*je_, Sjis("ゾルプは本を読む")).find("zorp"), std::string::npos);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        EXPECT_GE(list->GetCount(), 2u);
+        messages_->ScriptAnswers({platform::MessageAnswer::Yes});
+        Press(shown, CDicRegDlg::kIdDelete);
+        EXPECT_EQ(Translate(*je_, Sjis("ゾルプは本を読む")).find("zorp"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// The page of the part of speech shown: the one page window the page place shows.
+wxWindow* ShownPage(wxWindow& dialog) {
+    for (wxWindow* child : dialog.FindWindow(CDicRegDlg::kIdPagePlace)->GetChildren())
+        if (child->IsShown()) return child;
+    return nullptr;
+}
+
+void Choose(wxWindow& parent, int id, int index) {
+    auto* choice = dynamic_cast<wxChoice*>(parent.FindWindow(id));
+    ASSERT_NE(choice, nullptr);
+    choice->SetSelection(index);
+    wxCommandEvent chosen(wxEVT_CHOICE, id);
+    chosen.SetEventObject(choice);
+    chosen.SetInt(index);
+    choice->ProcessWindowEvent(chosen);
+}
+
+std::string Content(wxWindow& dialog) {
+    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CDicRegDlg::kIdContent))->GetValue().utf8_string();
+}
+
+TEST_F(DicRegDlgTest, AVerbWithItsObjectIsRegisteredThroughTheDetailedPages) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_TRUE(dialog.simpleMode());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdPagePlace)->IsShown());
+        Press(shown, CDicRegDlg::kIdMode);
+        ASSERT_FALSE(dialog.simpleMode());
+        EXPECT_EQ(shown.FindWindow(CDicRegDlg::kIdMode)->GetLabel().utf8_string(), "簡易登録(&S)");
+        EXPECT_TRUE(shown.FindWindow(CDicRegDlg::kIdPagePlace)->IsShown());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        EXPECT_EQ(verb->FindWindow(1044)->GetLabel().utf8_string(), "英文が受け身の時の訳を指定");
+        Choose(*verb, 1168, 8);  // 動詞＋目的語＋前置詞句
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetStringSelection().utf8_string(),
+                  "動詞＋目的語＋前置詞句");
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした::[ON]{を}[P(about)N]{に}");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-verb-slots.png");
+        Choose(*verb, 1168, 1);  // 動詞＋目的語
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした::[ON]{を}");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("[ON]"), std::string::npos);
+        // The registered line comes back into the page it was made on.
+        Choose(*verb, 1168, 0);
+        list->SetSelection(0);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        Press(shown, CDicRegDlg::kIdLookUp);
+        EXPECT_NE(Translate(*ej_, "The committee tabled the motion.").find("棚上げした"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, AJapaneseVerbWithItsCasesIsRegisteredThroughItsPage) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        Choose(*verb, 1168, 1);  // ～が～を
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "+1/が 2/を\n=1 zorp/V/ 2");
+        EXPECT_EQ(dialog.model().posCode, attr::kV);
+        EXPECT_GT(dialog.model().subCode, 0);
+        Press(shown, CDicRegDlg::kIdRegister);
+        EXPECT_NE(Translate(*je_, Sjis("犬が本をゾルプる")).find("zorp"), std::string::npos);
+        // The registered translation comes back into the verb page.
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_GE(list->GetCount(), 2u);
+        Choose(*verb, 1168, 0);
+        list->SetSelection(static_cast<int>(list->GetCount()) - 1);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, AnIrregularVerbIsRegisteredWithItsFormsThroughTheDetailedPages) {
+    const CString programFolder = TheSettings().programFolder;
+    TheSettings().programFolder = TQ_INSTALL_ROOT;
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("go");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Press(shown, CDicRegDlg::kIdMode);
+        ASSERT_FALSE(dialog.simpleMode());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "ゾルプ行く");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "go(v,9900,went,gone):ゾルプ行く");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_GE(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("went"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    TheSettings().programFolder = programFolder;
+}
+
+std::string Text(wxWindow& dialog, int id) {
+    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue().utf8_string();
+}
+
+// Types as the keyboard does, with the edit focused and its caret at `caret` (-1: the
+// end); `key` goes first when given. Each key reaches the edit's char handlers first; a
+// key they let through edits the text at the caret as the control itself would.
+void TypeKeys(wxTextCtrl& edit, long caret, const std::string& text, int key = 0) {
+    edit.SetFocus();
+    if (caret < 0) edit.SetInsertionPointEnd();
+    else edit.SetInsertionPoint(caret);
+    std::vector<int> keys;
+    if (key) keys.push_back(key);
+    for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
+    for (const int k : keys) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = k;
+        event.m_uniChar = k < WXK_START ? static_cast<wxChar>(k) : WXK_NONE;
+        event.SetId(edit.GetId());
+        event.SetEventObject(&edit);
+        if (edit.GetEventHandler()->ProcessEvent(event)) continue;  // kept by a handler
+        const long at = edit.GetInsertionPoint();
+        if (k == WXK_BACK) {
+            if (at > 0) edit.Remove(at - 1, at);
+        } else if (k == WXK_DELETE) {
+            edit.Remove(at, at + 1);
+        } else {
+            edit.WriteText(wxString(static_cast<wxChar>(k)));
+        }
+    }
+}
+
+// The English word's forms typed over the ones the dialog offers go into the entry,
+// reach the engine's dictionary, and the sentence with the typed form is translated
+// with the entry.
+TEST_F(DicRegDlgTest, FormsTypedIntoTheInflectionFieldsReachTheTranslation) {
+    const CString programFolder = TheSettings().programFolder;
+    TheSettings().programFolder = TQ_INSTALL_ROOT;
+    EXPECT_EQ(Translate(*ej_, "They zarp the motion.").find("ゾルプ"), std::string::npos);
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("zorp");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        ASSERT_TRUE(dialog.simpleMode());
+        auto label = [&](size_t i) {
+            return dynamic_cast<wxStaticText*>(shown.FindWindow(CDicRegDlg::kIdInflectionLabels[i]))
+                ->GetLabel()
+                .utf8_string();
+        };
+        auto* past = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdInflections[0]));
+        ASSERT_NE(past, nullptr);
+        // The noun shows its plural alone.
+        EXPECT_EQ(label(0), "複数形");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "zorps");
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdInflections[1])->IsShown());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        const std::vector<std::string> labels{"過去形", "過去分詞", "三単現", "進行形"};
+        const std::vector<std::string> forms{"zorped", "zorped", "zorps", "zorping"};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(label(i), labels[i]);
+            EXPECT_TRUE(shown.FindWindow(CDicRegDlg::kIdInflections[i])->IsShown());
+            EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[i]), forms[i]);
+        }
+        Type(shown, CDicRegDlg::kIdTranslation, "ゾルプする");
+        past->Clear();
+        TypeKeys(*past, 0, "zarp");
+        EXPECT_EQ(past->GetValue(), "zarp");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "zorp(v,9000,zarp):ゾルプする");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-forms.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_NE(list->GetString(0).utf8_string().find("zarp"), std::string::npos);
+        // After the register the fields offer the word's own forms again.
+        dialog.RefreshState();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "zorped");
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        Press(shown, CDicRegDlg::kIdLookUp);
+        EXPECT_NE(Translate(*ej_, "They zarp the motion.").find("ゾルプする"), std::string::npos);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    TheSettings().programFolder = programFolder;
+}
+
+// The headword part of the content takes no typing: keys there do nothing, keys after
+// its "(" edit the line by hand. A hand-edited line with codes the form never writes is
+// not registered: the content comes back as it was.
+TEST_F(DicRegDlgTest, TheHeadwordPartOfTheContentTakesNoTyping) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        ASSERT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        TypeKeys(*content, 2, "xy");
+        TypeKeys(*content, 6, "", WXK_BACK);
+        TypeKeys(*content, 6, "", WXK_DELETE);
+        TypeKeys(*content, 7, "", WXK_BACK);
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        EXPECT_FALSE(dialog.model().editMode);
+        TypeKeys(*content, 12, "x");
+        EXPECT_EQ(Content(shown), "tabled(v,*):x棚上げした");
+        EXPECT_TRUE(dialog.model().editMode);
+        // A slot group pasted behind the translation.
+        content->AppendText("::[ON]");
+        EXPECT_EQ(Content(shown), "tabled(v,*):x棚上げした::[ON]");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-hand-edit.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        ASSERT_FALSE(messages_->boxes.empty());
+        EXPECT_EQ(Utf8(messages_->boxes.back().text), "選択された登録は変更できません\n");
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_FALSE(dialog.model().listChanged);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// The shown window of that id inside `parent` (several case pages share their ids).
+wxWindow* ShownWindow(wxWindow& parent, int id) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (!child->IsShown()) continue;
+        if (child->GetId() == id) return child;
+        if (wxWindow* inner = ShownWindow(*child, id)) return inner;
+    }
+    return nullptr;
+}
+
+wxTreeItemId TreeItem(wxTreeCtrl& tree, const wxTreeItemId& from, const char* utf8) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(from, cookie); c.IsOk(); c = tree.GetNextChild(from, cookie)) {
+        if (tree.GetItemText(c).utf8_string() == utf8) return c;
+        if (const wxTreeItemId inner = TreeItem(tree, c, utf8); inner.IsOk()) return inner;
+    }
+    return {};
+}
+
+TEST_F(DicRegDlgTest, TheCasePageAddsAFeatureThroughTheFeatureListDialog) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        wxWindow* verb = ShownPage(shown);
+        ASSERT_NE(verb, nullptr);
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        wxWindow* add = ShownWindow(*verb, 1066);
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->GetLabel().utf8_string(), "追加...");
+        ASSERT_TRUE(add->IsEnabled());
+        bool chosen = false;
+        tq_testing::AnswerNextModalDialog(CFeatureListDlg::kIdClose, [&](wxDialog& features) {
+            EXPECT_EQ(features.GetId(), 2159);
+            EXPECT_EQ(features.GetTitle().utf8_string(), "意味素性リスト");
+            auto* tree = dynamic_cast<wxTreeCtrl*>(features.FindWindow(CFeatureListDlg::kIdTree));
+            ASSERT_NE(tree, nullptr);
+            const wxTreeItemId human = TreeItem(*tree, tree->GetRootItem(), "人間");
+            ASSERT_TRUE(human.IsOk());
+            tree->SelectItem(human);
+            Press(features, CFeatureListDlg::kIdInsert);
+            chosen = true;
+        });
+        Press(*add->GetParent(), 1066);
+        EXPECT_TRUE(chosen);
+        auto* list = dynamic_cast<wxListBox*>(ShownWindow(*verb, 1065));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0).utf8_string(), "人間");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown).rfind("+1/HUM/が", 0), 0u) << Content(shown);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, TabOnTheTabsSwitchesTheDirectionWhenBothHaveADictionary) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    auto tabKey = [](wxWindow& shown, bool shift) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_TAB;
+        key.SetShiftDown(shift);
+        key.SetEventObject(&shown);
+        shown.ProcessWindowEvent(key);
+    };
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        wxWindow* tabs = shown.FindWindow(CDicRegDlg::kIdTab);
+        tabs->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == tabs; }));
+        tabKey(shown, true);  // Shift+Tab on the first tab: no tab before it
+        EXPECT_EQ(dialog.model().direction, 0);
+        tabKey(shown, false);
+        EXPECT_EQ(dialog.model().direction, 1);
+        EXPECT_FALSE(dialog.simpleMode());
+        tabs->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == tabs; }));
+        tabKey(shown, true);
+        EXPECT_EQ(dialog.model().direction, 0);
+        EXPECT_TRUE(dialog.simpleMode());
+        TheSettings().hasWritableUserDict = {1, 0};
+        tabs->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == tabs; }));
+        tabKey(shown, false);
+        EXPECT_EQ(dialog.model().direction, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+TEST_F(DicRegDlgTest, TheDialogOpensWhereTheLastOneClosed) {
+    wxPoint closedAt;
+    {
+        CDicRegDlg first(nullptr, 0);
+        first.SetEngines(je_.get(), ej_.get());
+        tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+            shown.Move(40, 50);
+            tq_testing::PumpEventsUntil([&] { return shown.GetPosition() == wxPoint(40, 50); });
+            closedAt = shown.GetPosition();
+        });
+        first.DoModal();
+    }
+    PlacementRecord record{};
+    LoadWindowPlacement(record, "DICREG_DLG");
+    EXPECT_EQ(record, (PlacementRecord{1, closedAt.x, closedAt.y, 0, 0, 0, 0, 0}));
+    CDicRegDlg second(nullptr, 1);
+    second.SetEngines(je_.get(), ej_.get());
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_EQ(shown.GetPosition(), closedAt);
+    });
+    second.DoModal();
+    LoadWindowPlacement(record, "DICREG_DLG");
+    EXPECT_EQ(record[6], 1);  // closed in the detailed form
+    SaveWindowPlacement(PlacementRecord{1, -30, -7, 0, 0, 0, 0, 0}, "DICREG_DLG");
+    CDicRegDlg third(nullptr, 0);
+    third.SetEngines(je_.get(), ej_.get());
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        EXPECT_EQ(shown.GetPosition(), wxPoint(0, 0));
+    });
+    third.DoModal();
+}
+
+// Each page of each tab on screen, one picture a test (the display shows one dialog at a
+// time): every control it shows lies inside the dialog.
+struct PageShot {
+    int direction;
+    int pos;   // index in the part-of-speech list
+    int item;  // pattern item, -1 for pages without one
+    const char* content;
+};
+
+void PrintTo(const PageShot& shot, std::ostream* out) {
+    *out << (shot.direction ? "je" : "ej") << " page " << shot.pos + 1 << " item " << shot.item;
+}
+
+class DicRegPageShotTest : public DicRegDlgTest, public testing::WithParamInterface<PageShot> {};
+
+void ExpectInside(wxWindow& dialog, wxWindow& window) {
+    for (wxWindow* child : window.GetChildren()) {
+        if (!child->IsShown()) continue;
+        const wxRect rect(dialog.ScreenToClient(child->GetScreenPosition()), child->GetSize());
+        EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(rect))
+            << child->GetLabel().utf8_string() << " " << rect.x << "," << rect.y << " " << rect.width << "x"
+            << rect.height;
+        ExpectInside(dialog, *child);
+    }
+}
+
+TEST_P(DicRegPageShotTest, ThePageShowsItsControlsInsideTheDialog) {
+    const PageShot& shot = GetParam();
+    CDicRegDlg dialog(nullptr, shot.direction);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(shot.direction ? Sjis("走る") : "run");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        if (dialog.simpleMode()) Press(shown, CDicRegDlg::kIdMode);
+        Type(shown, CDicRegDlg::kIdTranslation, shot.direction ? "run" : "走る");
+        Choose(shown, CDicRegDlg::kIdPos, shot.pos);
+        wxWindow* page = ShownPage(shown);
+        ASSERT_NE(page, nullptr);
+        if (shot.item >= 0) Choose(*page, 1168, shot.item);
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), shot.content);
+        ExpectInside(shown, shown);
+        SaveScreenshot(shown, shots + "/tq-dicreg-" + (shot.direction ? "je" : "ej") + "-page" +
+                                  std::to_string(shot.pos + 1) + ".png");
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DicRegPageShotTest,
+    testing::Values(PageShot{0, 0, 2, "run(n,*):走る::[PV]T{}"}, PageShot{0, 1, 14, "run(v,*):走る::[ON]{が}[CV]S{のを}"},
+                    PageShot{0, 2, 1, "run(a,*):走る::[P(about)N]{}"}, PageShot{0, 3, -1, "run(adv,*):走る"},
+                    PageShot{1, 0, -1, "+\n=run/N/UC/"}, PageShot{1, 1, 2, "+1/が 2/に 3/を\n=1 run/V/ 2 3"},
+                    PageShot{1, 2, 1, "+1/が 2/に\n=1 be/V/ run/A/ 2"}, PageShot{1, 3, -1, "+$/M_S/\n=run/D/"},
+                    PageShot{1, 4, -1, "+1\n=run/P/ 1"}),
+    [](const testing::TestParamInfo<PageShot>& info) {
+        return std::string(info.param.direction ? "Japanese" : "English") + "Page" + std::to_string(info.param.pos + 1);
+    });
+
+}  // namespace
+}  // namespace tq
