@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tq/workspace/sentence_pairs.h"
+#include "tq/workspace/view/sentence_pairs.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

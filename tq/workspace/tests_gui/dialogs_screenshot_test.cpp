@@ -13,8 +13,8 @@
 
 #include "tq/workspace/tests_gui/dialog_contents.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/transrv_busy_wait.h"
-#include "tq/workspace/workspace_dialogs.h"
+#include "tq/workspace/run/transrv_busy_wait.h"
+#include "tq/workspace/app/workspace_dialogs.h"
 
 namespace tq_testing {
 namespace {
