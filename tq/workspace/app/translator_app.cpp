@@ -59,7 +59,7 @@
 #include "tq/workspace/base/view_pane.h"
 #include "tq/workspace/view/wemble_doc.h"
 #include "tq/workspace/view/wemble_view.h"
-#include "tq/workspace/app/workspace_dialogs.h"
+#include "tq/workspace/app/about_dlg.h"
 #include "tq/workspace/base/workspace_ids.h"
 #include "tq/workspace/base/workspace_messages.h"
 #include "tq/workspace/base/workspace_state.h"
