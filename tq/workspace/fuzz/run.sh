@@ -13,7 +13,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-poi
 if [ "${TQ_FUZZ_TARGET:-ascfilter}" = copydata ]; then
   mkdir -p "$out/copy_data_corpus"
   clang++ "${flags[@]}" -o "$out/copy_data_fuzzer" tq/workspace/fuzz/copy_data_fuzzer.cpp \
-    tq/workspace/requests/copy_data.cpp platform/cstring.cpp
+    tq/workspace/requests/copy_data.cpp platform/paths.cpp platform/codepage.cpp platform/cstring.cpp
   # Seeds: a path, a mode, an unended number.
   printf '\x00/home/user/a.txt\x00' > "$out/copy_data_corpus/path"
   printf '\x02 2' > "$out/copy_data_corpus/mode"
