@@ -58,21 +58,29 @@ set(_tq_unity_alone
   dic_name_dlg.cpp
   dic_reg_dlg_test.cpp
   dic_reg_form.cpp
+  dict_lookup_result.cpp
+  dictionary_commands.cpp
   dictionary_lookup_test.cpp
   document_importer_sgml.cpp
   document_importer_text.cpp
   edit_menus_test.cpp
   engine_bus_test.cpp
+  find_replace_dlg.cpp
   help_test.cpp
   inflection_set.cpp
   keyed_list_test.cpp
   layout_strategy2_input.cpp
   main_window_test.cpp
   message_display_test.cpp
+  mode_page_ej.cpp
+  mode_page_je.cpp
+  new_dic_dlg.cpp
   plk_exports.cpp
   print_mail_test.cpp
   program_test.cpp
   progress_dialog.cpp
+  public_headers_test.cpp
+  ref_dic_dlg.cpp
   ref_dic_dlg_test.cpp
   reg_japanese_pages.cpp
   registration_entry.cpp
@@ -87,6 +95,7 @@ set(_tq_unity_alone
   seg_japanese_test.cpp
   sentence_index_test.cpp
   settings_sheet_test.cpp
+  setup_sheet.cpp
   sgml_instance_parser_test.cpp
   source_parser.cpp
   spell_page.cpp
@@ -94,6 +103,8 @@ set(_tq_unity_alone
   toolbar_customize_dlg.cpp
   top_level_windows.cpp
   translation_change.cpp
+  translation_locks.cpp
+  user_dic_select_dlg.cpp
   user_dictionaries.cpp
   user_dictionary.cpp
   word_correspondence.cpp

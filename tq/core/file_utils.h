@@ -13,7 +13,7 @@
 
 namespace tq {
 
-// Modes of PromptFileName (tq/workspace/prompt_file_name.h).
+// Modes of PromptFileName (tq/workspace/base/prompt_file_name.h).
 constexpr int kPromptOpen = 0;
 constexpr int kPromptSave = 1;
 constexpr int kPromptCatalogue = 2;

@@ -16,7 +16,7 @@
 #include "platform/automation/testing/private_bus.h"
 #include "platform/process.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/testing/private_settings.h"
+#include "testing/private_settings.h"
 #include "tq/core/transrv.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engines/server/edict_dictionary.h"
 #include "engines/server/edict_image.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/core/tests_engine/engine_fixture.h"
+#include "testing/engine_fixture.h"
 
 namespace engines {
 namespace {

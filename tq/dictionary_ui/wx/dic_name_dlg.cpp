@@ -9,7 +9,7 @@
 #include "platform/wx/wx_text.h"
 #include "tq/core/message_display.h"
 #include "tq/core/settings_messages.h"
-#include "tq/dictionary_ui/detail/wx_sjis.h"
+#include "tq/dictionary_ui/wx/detail/wx_sjis.h"
 
 namespace tq {
 namespace {

@@ -26,9 +26,9 @@
 #include "platform/registry.h"
 #include "tq/core/engine_servers.h"
 #include "testing/private_settings.h"
-#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/program_start.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
 
 namespace {
 

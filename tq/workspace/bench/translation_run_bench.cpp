@@ -28,8 +28,8 @@
 #include "platform/wx/wx_locale.h"
 #include "tq/core/analysis_record.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
-#include "tq/workspace/translation_run.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
+#include "tq/workspace/run/translation_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tq/workspace/ascii_filter.h"
+#include "tq/workspace/script_view/ascii_filter.h"
 
 namespace {
 

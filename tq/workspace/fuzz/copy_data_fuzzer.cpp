@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tq/workspace/copy_data.h"
+#include "tq/workspace/requests/copy_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -13,7 +13,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-poi
 if [ "${TQ_FUZZ_TARGET:-ascfilter}" = copydata ]; then
   mkdir -p "$out/copy_data_corpus"
   clang++ "${flags[@]}" -o "$out/copy_data_fuzzer" tq/workspace/fuzz/copy_data_fuzzer.cpp \
-    tq/workspace/copy_data.cpp platform/cstring.cpp
+    tq/workspace/requests/copy_data.cpp platform/paths.cpp platform/codepage.cpp platform/cstring.cpp
   # Seeds: a path, a mode, an unended number.
   printf '\x00/home/user/a.txt\x00' > "$out/copy_data_corpus/path"
   printf '\x02 2' > "$out/copy_data_corpus/mode"
@@ -23,7 +23,7 @@ if [ "${TQ_FUZZ_TARGET:-ascfilter}" = copydata ]; then
 fi
 mkdir -p "$out/ascii_corpus"
 clang++ "${flags[@]}" -o "$out/ascii_filter_fuzzer" tq/workspace/fuzz/ascii_filter_fuzzer.cpp \
-  tq/workspace/ascii_filter.cpp tq/core/sjis_chars.cpp platform/paths.cpp platform/codepage.cpp \
+  tq/workspace/script_view/ascii_filter.cpp tq/core/sjis_chars.cpp platform/paths.cpp platform/codepage.cpp \
   platform/cstring.cpp
 # Seeds: a table with a text, and full-width and half-width text alone.
 printf '# t\n\x93\xfa\tNichi\n\x96\x7b\tHon\n\0\x93\xfa\x96\x7b\x8c\xea\r\n\x82\x50\xa9\n' > "$out/ascii_corpus/table"

@@ -1,4 +1,4 @@
 // tq: the translator program. Its main only builds the application object.
-#include "tq/workspace/translator_app.h"
+#include "tq/workspace/app/translator_app.h"
 
 wxIMPLEMENT_APP(tq::CTranslatorApp);

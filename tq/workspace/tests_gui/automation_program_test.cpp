@@ -20,10 +20,10 @@
 #include "platform/codepage.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "platform/wx/wx_clipboard.h"
-#include "tq/workspace/document_automation.h"
-#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/requests/document_automation.h"
+#include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
 #include "platform/automation/testing/other_connection.h"
 #include "tq/workspace/tests_gui/x_screen.h"
 // Last: Xlib's macros clash with other headers.

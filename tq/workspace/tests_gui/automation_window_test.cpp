@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tq/workspace/automation_windows_wx.h"
+#include "tq/workspace/app/automation_windows_wx.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/wx_menu_ids.h"
+#include "tq/workspace/base/wx_menu_ids.h"
 
 namespace tq_testing {
 namespace {

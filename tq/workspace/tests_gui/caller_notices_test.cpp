@@ -11,9 +11,9 @@
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/dispatch_types.h"
 #include "platform/process.h"
-#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
 
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"

@@ -13,8 +13,10 @@
 
 #include "tq/workspace/tests_gui/dialog_contents.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/transrv_busy_wait.h"
-#include "tq/workspace/workspace_dialogs.h"
+#include "tq/workspace/run/transrv_busy_wait.h"
+#include "tq/workspace/app/about_dlg.h"
+#include "tq/workspace/base/file_dialog_wx.h"
+#include "tq/workspace/view/interpretation_dlg.h"
 
 namespace tq_testing {
 namespace {

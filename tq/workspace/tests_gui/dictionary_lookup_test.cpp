@@ -8,7 +8,7 @@
 #include "tq/dictionary_ui/wx/dic_lookup_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/pane_menu.h"
-#include "tq/workspace/dictionary_commands.h"
+#include "tq/workspace/view/dictionary_commands.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"

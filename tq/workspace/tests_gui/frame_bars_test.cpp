@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "tq/core/app_settings.h"
-#include "tq/workspace/bar_layout.h"
+#include "tq/workspace/app/bar_layout.h"
 #include "platform/clipboard.h"
 #include "platform/wx/wx_clipboard.h"
-#include "tq/workspace/file_drop_target.h"
+#include "tq/workspace/app/file_drop_target.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/toolbar_button_list.h"
-#include "tq/workspace/toolbar_customize_dlg.h"
+#include "tq/workspace/settings/toolbar_button_list.h"
+#include "tq/workspace/settings/toolbar_customize_dlg.h"
 
 namespace tq_testing {
 namespace {

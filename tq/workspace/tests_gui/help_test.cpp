@@ -15,10 +15,10 @@
 #include "tq/dictionary_ui/wx/ref_dic_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/nedit2_file.h"
-#include "tq/workspace/dictionary_commands.h"
+#include "tq/workspace/view/dictionary_commands.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/tool_window_commands.h"
-#include "tq/workspace/word_commands.h"
+#include "tq/workspace/app/frame_tool_window_commands.h"
+#include "tq/workspace/word/word_commands.h"
 #include "tq/writing/thesaurus_model.h"
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"

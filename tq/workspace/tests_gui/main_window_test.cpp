@@ -11,7 +11,7 @@
 #include "tq/document/editor/layout_strategy1.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/view_pane.h"
+#include "tq/workspace/base/view_pane.h"
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"
 

@@ -5,9 +5,9 @@
 #include "platform/automation/dispatch_types.h"
 #include "platform/profile.h"
 #include "tq/core/app_settings.h"
-#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
 
 namespace tq_testing {
 namespace {

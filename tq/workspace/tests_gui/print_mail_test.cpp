@@ -22,14 +22,14 @@
 #include "platform/clipboard.h"
 #include "platform/process.h"
 #include "platform/wx/wx_clipboard.h"
-#include "tq/workspace/html_mail_dlg.h"
-#include "tq/workspace/text_progress_ctrl.h"
-#include "tq/workspace/mail_commands.h"
-#include "tq/workspace/print_commands.h"
-#include "tq/workspace/print_layout.h"
-#include "tq/workspace/print_select_model.h"
+#include "tq/workspace/mail/mail_html_dlg.h"
+#include "tq/workspace/mail/text_progress_ctrl.h"
+#include "tq/workspace/mail/mail_commands.h"
+#include "tq/workspace/app/frame_print_commands.h"
+#include "tq/workspace/print/print_layout.h"
+#include "tq/workspace/print/print_select_model.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/view_printout.h"
+#include "tq/workspace/print/print_job.h"
 
 
 namespace tq_testing {
@@ -326,7 +326,7 @@ TEST_F(MailTest, NewMailGoesToTheDesktopOpenerAndReadsBackToTheTranslation) {
     frame_->DispatchCommand(tq::kCmdMailNoRecipient);
     ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(kept); }, std::chrono::seconds(30)));
     const std::filesystem::path out = dir / "read.txt";
-    ASSERT_EQ(RunProgram({"python3", (SourceDir() / "tq/workspace/tests/data/read_eml.py").string(), kept.string(),
+    ASSERT_EQ(RunProgram({"python3", (SourceDir() / "tq/workspace/mail/tests/data/read_eml.py").string(), kept.string(),
                    out.string()}),
               0);
     const std::string read = ReadText(out);

@@ -20,7 +20,7 @@
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
 #include "testing/private_settings.h"
-#include "tq/workspace/taskbar_request.h"
+#include "tq/workspace/base/taskbar_request.h"
 #include "tq/workspace/tests_gui/program_start.h"
 
 namespace tq_testing {

@@ -24,12 +24,12 @@
 #include "platform/wx/testing/wx_test_app.h"
 #include "testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
-#include "tq/workspace/instance_channel.h"
-#include "tq/workspace/sentence_pairs.h"
-#include "tq/workspace/taskbar_request.h"
+#include "tq/workspace/requests/instance_channel.h"
+#include "tq/workspace/view/sentence_pairs.h"
+#include "tq/workspace/base/taskbar_request.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
 #include "tq/workspace/tests_gui/program_start.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
 
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"

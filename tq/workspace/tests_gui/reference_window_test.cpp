@@ -3,8 +3,8 @@
 #include <wx/textctrl.h>
 
 #include "tq/dictionary_ui/wx/ref_dic_dlg.h"
-#include "tq/workspace/dictionary_commands.h"
-#include "tq/workspace/request_windows_wx.h"
+#include "tq/workspace/app/request_windows_wx.h"
+#include "tq/workspace/view/dictionary_commands.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 
 namespace tq_testing {

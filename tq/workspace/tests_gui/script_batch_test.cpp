@@ -20,7 +20,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/bilingual_file_format.h"
-#include "tq/workspace/instance_channel.h"
+#include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
 
 // Last: it brings Xlib's macros.

@@ -8,11 +8,11 @@
 
 #include "platform/codepage.h"
 #include "tq/script/script_manager.h"
-#include "tq/workspace/main_frame.h"
-#include "tq/workspace/script_select_command.h"
-#include "tq/workspace/script_select_dlg.h"
+#include "tq/workspace/app/main_frame.h"
+#include "tq/workspace/script_view/script_select_command.h"
+#include "tq/workspace/script_view/script_select_dlg.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/wx_menu_ids.h"
+#include "tq/workspace/base/wx_menu_ids.h"
 
 namespace tq_testing {
 namespace {

@@ -16,11 +16,11 @@
 #include "tq/core/app_settings.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/script/script_manager.h"
-#include "tq/workspace/patent_processing_dlg.h"
-#include "tq/workspace/script_select_dlg.h"
+#include "tq/workspace/settings/patent_processing_dlg.h"
+#include "tq/workspace/script_view/script_select_dlg.h"
 #include "tq/workspace/tests_gui/marked_translations.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/wx_script_tool_host.h"
+#include "tq/workspace/script_view/wx_script_tool_host.h"
 
 namespace tq_testing {
 namespace {

@@ -16,13 +16,13 @@
 #include "tq/dictionary_ui/wx/dlg_dir.h"
 #include "tq/dictionary_ui/wx/user_dic_list_ctrl.h"
 #include "tq/dictionary_ui/wx/user_dic_select_dlg.h"
-#include "tq/workspace/dictionary_info_dlg.h"
-#include "tq/workspace/jump_dlg.h"
-#include "tq/workspace/patent_processing_dlg.h"
-#include "tq/workspace/setup_sheet.h"
+#include "tq/workspace/settings/dictionary_info_dlg.h"
+#include "tq/workspace/settings/patent_processing_dlg.h"
+#include "tq/workspace/settings/setup_sheet.h"
+#include "tq/workspace/view/jump_dlg.h"
 #include "tq/workspace/tests_gui/settings_window_fixture.h"
-#include "tq/workspace/toolbar_button_list.h"
-#include "tq/workspace/toolbar_customize_dlg.h"
+#include "tq/workspace/settings/toolbar_button_list.h"
+#include "tq/workspace/settings/toolbar_customize_dlg.h"
 
 namespace tq_testing {
 namespace {

@@ -28,11 +28,11 @@
 #include "tq/document/editor/line_painter.h"
 #include "tq/document/editor/nedit2.h"
 #include "tq/document/editor/wx/nedit2_window.h"
-#include "tq/workspace/font_color_page.h"
-#include "tq/workspace/mode_page_ej.h"
-#include "tq/workspace/mode_page_je.h"
-#include "tq/workspace/setup_sheet.h"
-#include "tq/workspace/spell_page.h"
+#include "tq/workspace/settings/font_color_page.h"
+#include "tq/workspace/settings/mode_page_ej.h"
+#include "tq/workspace/settings/mode_page_je.h"
+#include "tq/workspace/settings/setup_sheet.h"
+#include "tq/workspace/settings/spell_page.h"
 #include "tq/workspace/tests_gui/settings_window_fixture.h"
 
 namespace tq_testing {

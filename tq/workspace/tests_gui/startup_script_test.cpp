@@ -5,7 +5,7 @@
 
 #include "platform/codepage.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/workspace_state.h"
+#include "tq/workspace/base/workspace_state.h"
 
 namespace tq_testing {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
-#include "tq/workspace/main_toolbar.h"
+#include "tq/workspace/app/main_toolbar.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
-#include "tq/workspace/workspace_ids.h"
+#include "tq/workspace/base/workspace_ids.h"
 
 namespace tq_testing {
 

@@ -8,12 +8,12 @@
 #include "tq/document/editor/layout_types.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/document/editor/pane_menu.h"
-#include "tq/workspace/alternatives_dlg.h"
-#include "tq/workspace/span_words.h"
+#include "tq/workspace/word/alternatives_dlg.h"
+#include "tq/workspace/base/span_words.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
-#include "tq/workspace/translation_change.h"
-#include "tq/workspace/translation_locks.h"
-#include "tq/workspace/view_pane.h"
+#include "tq/workspace/word/translation_change.h"
+#include "tq/workspace/word/translation_locks.h"
+#include "tq/workspace/base/view_pane.h"
 
 namespace tq_testing {
 namespace {

@@ -1,0 +1,43 @@
+#include "tq/workspace/app/workspace_scripts.h"
+
+#include "tq/script/pattern_filter.h"
+#include "tq/script/script_manager.h"
+#include "tq/workspace/app/translator_app.h"
+#include "tq/workspace/view/wemble_view.h"
+#include "tq/workspace/script_view/wx_script_tool_host.h"
+#include "tq/workspace/script_view/wx_script_workspace.h"
+
+namespace tq {
+
+WorkspaceScripts::WorkspaceScripts(wxWindow* frame, CWembleView& view)
+    : frame_(frame), view_(view) {}
+
+WorkspaceScripts::~WorkspaceScripts() {
+    Stop();
+}
+
+bool WorkspaceScripts::Start(const CString& install, const CString& user) {
+    Stop();
+    auto manager = std::make_unique<ScriptManager>();
+    const CString work = user + "work/";
+    if (manager->Init(install + "script/", install, work, user, work, 0) < 0) return false;
+    manager_ = std::move(manager);
+    SetPatternFilterCancelCallback(&PumpWaitingMessages);
+    workspace_ = std::make_unique<WxScriptWorkspace>(view_);
+    manager_->SetWorkspace(workspace_.get());
+    toolHost_ = std::make_unique<WxScriptToolHost>(frame_);
+    view_.SetScriptToolHost(toolHost_.get());
+    workspace_->SetProgressCloser([host = toolHost_.get()] { host->EndProgress(); });
+    return true;
+}
+
+void WorkspaceScripts::Stop() {
+    if (!manager_) return;
+    manager_.reset();
+    if (frame_) view_.SetScriptToolHost(nullptr);
+    toolHost_.reset();
+    workspace_.reset();
+    SetPatternFilterCancelCallback(nullptr);
+}
+
+}  // namespace tq
