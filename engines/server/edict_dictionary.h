@@ -17,43 +17,20 @@
 
 #include "engines/server/edict_image.h"
 #include "platform/mapped_file.h"
+#include "tq/dictionary/edict_text.h"
 
 namespace engines {
 
-// Parts of speech of a sense, as its EDICT tags and its wording ("to walk") tell them.
-enum EdictPart : uint8_t {
-    kPartNoun = 1,
-    kPartVerb = 2,
-    kPartAdjective = 4,
-    kPartAdverb = 8,
-    kPartOther = 16,  // particles, expressions, counters, affixes …
-};
-
-// What the tags of a gloss's sense say of it.
-struct EdictGlossFacts {
-    uint8_t parts = 0;         // EdictPart bits
-    bool marked = false;       // an outdated or irregular written form, or a sense of a register
-                               // of its own (archaic, vulgar, honorific …)
-    uint8_t sense = 0;         // its sense's place in the entry, from 0
-    bool operator==(const EdictGlossFacts&) const = default;
-};
-
-struct EdictEntry {
-    std::string headword;              // Shift-JIS
-    std::string reading;               // Shift-JIS, may be empty
-    std::vector<std::string> glosses;  // English, tags removed
-    std::vector<EdictGlossFacts> facts;  // one for each gloss
-    std::vector<std::string> tags;     // part-of-speech tags of the first sense: "n", "v5r", …
-    bool common = false;               // marked (P)
-
-    // The Japanese to write: the reading for words usually written in kana.
-    const std::string& Written() const;
-    bool operator==(const EdictEntry&) const = default;
-};
-
-// The entries of EDICT's text in file order; lines that do not convert or hold no gloss
-// are skipped. nullopt when stopped.
-std::optional<std::vector<EdictEntry>> ParseEdictText(std::string_view eucJp, std::stop_token stop = {});
+// The entries and parts of speech of EDICT's text, under the engines' names.
+using tq::EdictEntry;
+using tq::EdictGlossFacts;
+using tq::EdictPart;
+using tq::kPartAdjective;
+using tq::kPartAdverb;
+using tq::kPartNoun;
+using tq::kPartOther;
+using tq::kPartVerb;
+using tq::ParseEdictText;
 
 // One English form to look up: as written (letter case counts), whether it may also be
 // read with its first letter lowered (the first word of a sentence), and whether it
@@ -73,9 +50,6 @@ struct EnglishMatch {
 
 class EdictDictionary {
   public:
-    // Default path: $ORVANTA_EDICT, else /usr/share/edict/edict.
-    static std::filesystem::path DefaultPath();
-
     // The user's cache of the image compiled from `source` ($XDG_CACHE_HOME, else
     // ~/.cache); empty when there is no home.
     static std::filesystem::path CachePathFor(const std::filesystem::path& source);

@@ -16,6 +16,7 @@
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_server.h"
 #include "tq/core/engine_servers.h"
+#include "tq/dictionary/edict_text.h"
 
 int main(int argc, char** argv) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     // A server that ends meanwhile stops the reading (which may wait on a pipe for good)
     // instead of waiting for it; the waiting calls are let go either way.
     engines::EdictDictionary dictionary;
-    const std::filesystem::path dictionaryFile = engines::EdictDictionary::DefaultPath();
+    const std::filesystem::path dictionaryFile = tq::EdictDefaultPath();
     std::promise<void> loaded;
     std::shared_future<void> ready = loaded.get_future().share();
     // The build compiles the system's EDICT beside the installation; the servers map it.

@@ -4,13 +4,18 @@
 // written form and the reading; "eiwa" (English to Japanese) inverts the glosses, each
 // English gloss an entry listing the Japanese words it translates, common words first.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engines/server/edict_dictionary.h"
 #include "platform/codepage.h"
+#include "platform/regular_file.h"
+#include "tq/dictionary/edict_text.h"
 #include "tq/dictionary/ref_dictionary.h"
 
 namespace {
@@ -35,7 +40,7 @@ std::string EnglishHeadword(const std::string& gloss, uint8_t parts) {
         while (!h.empty() && h.front() == ' ') h.erase(0, 1);
     }
     if (const size_t note = h.find(" ("); note != std::string::npos) h.resize(note);
-    if ((parts & engines::kPartVerb) && h.rfind("to ", 0) == 0) h.erase(0, 3);
+    if ((parts & tq::kPartVerb) && h.rfind("to ", 0) == 0) h.erase(0, 3);
     if (h.empty() || h.size() > kMaxGloss || h.find('[') != std::string::npos) return {};
     for (const char c : h)
         if (static_cast<unsigned char>(c) >= 0x80) return {};
@@ -62,12 +67,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    engines::EdictDictionary edict;
-    const std::filesystem::path source = argc > 2 ? std::filesystem::path(argv[2]) : engines::EdictDictionary::DefaultPath();
-    if (!edict.Load(source)) {
+    const std::filesystem::path source = argc > 2 ? std::filesystem::path(argv[2]) : tq::EdictDefaultPath();
+    std::vector<uint8_t> bytes;
+    std::optional<std::vector<tq::EdictEntry>> parsed;
+    if (platform::ReadRegularFile(source, &bytes))
+        parsed = tq::ParseEdictText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parsed) {
         std::fprintf(stderr, "cannot read %s\n", source.c_str());
         return 1;
     }
+    const std::vector<tq::EdictEntry>& edict = *parsed;
     const std::string reading = platform::Utf8ToSjis("（"), readingEnd = platform::Utf8ToSjis("）");
 
     tq::CRefDictionaryJE waei;
@@ -84,7 +93,7 @@ int main(int argc, char** argv) {
     // Lower-cased gloss -> the gloss as first written and the entries it translates.
     std::map<std::string, std::pair<std::string, std::vector<Use>>> byGloss;
     for (size_t i = 0; i < edict.size(); ++i) {
-        const engines::EdictEntry& e = edict.entry(i);
+        const tq::EdictEntry& e = edict[i];
         tq::RefDicResult entry;
         entry.AddItem(10, e.headword);
         if (!e.reading.empty() && e.reading != e.headword) {
@@ -117,14 +126,14 @@ int main(int argc, char** argv) {
         auto& [gloss, entries] = value;
         // Common words first, then words whose first meaning it is.
         std::stable_sort(entries.begin(), entries.end(), [&](const Use& a, const Use& b) {
-            const bool ca = edict.entry(a.entry).common, cb = edict.entry(b.entry).common;
+            const bool ca = edict[a.entry].common, cb = edict[b.entry].common;
             if (ca != cb) return ca;
             return (a.gloss == 0) > (b.gloss == 0);
         });
         tq::RefDicResult entry;
         entry.AddItem(10, gloss);
         for (size_t k = 0; k < entries.size() && k < kMaxWordsPerGloss; ++k) {
-            const engines::EdictEntry& e = edict.entry(entries[k].entry);
+            const tq::EdictEntry& e = edict[entries[k].entry];
             std::string text = e.headword;
             if (!e.reading.empty() && e.reading != e.headword) text += reading + e.reading + readingEnd;
             entry.AddItem(20, text);
