@@ -7,7 +7,7 @@
 
 #include "platform/mapped_file.h"
 #include "platform/regular_file.h"
-#include "tq/workspace/view/sentence_pairs.h"
+#include "tq/document/sentence_pairs.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

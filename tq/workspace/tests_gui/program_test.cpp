@@ -25,7 +25,7 @@
 #include "testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/workspace/requests/instance_channel.h"
-#include "tq/workspace/view/sentence_pairs.h"
+#include "tq/document/sentence_pairs.h"
 #include "tq/workspace/base/taskbar_request.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
 #include "tq/workspace/tests_gui/program_start.h"

@@ -1,4 +1,4 @@
-#include "tq/workspace/view/sentence_pairs.h"
+#include "tq/document/sentence_pairs.h"
 
 #include "platform/codepage.h"
 #include "tq/document/bilingual_file_format.h"
