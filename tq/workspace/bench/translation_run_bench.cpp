@@ -8,9 +8,9 @@
 //
 // LongSentence translates one sentence without a full stop of 32 to 512 KB, which the
 // run breaks into pieces of at most 1,024 characters as it goes; it reports the time,
-// the engine alone on the same pieces afterwards (engine_alone_ms), the peak of the heap in use (malloc's count over all arenas) and the peak resident
-// size above the opened document; both must grow with the sentence's length, not with
-// its square.
+// the engine alone on the same pieces afterwards (engine_alone_ms), the peak of the
+// heap in use (malloc's count over all arenas) and the peak resident size above the
+// opened document; both must grow with the sentence's length, not with its square.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <wx/app.h>
