@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/cstring.h"
+
 namespace platform {
 namespace {
 
@@ -168,46 +170,77 @@ std::string EucJpToUtf8(std::string_view eucjp) {
     return OrThrow(ok, std::move(out), bad, "EUC-JP to UTF-8");
 }
 
-std::string SjisToUtf8Lossy(std::string_view sjis) {
+namespace {
+
+// `text` converted with `convert`, each piece that does not convert replaced by
+// `replacement`; `skip` says how many bytes that piece spans. The text is converted in
+// windows of at most 4 KiB ending between characters, so that many bad pieces in a
+// long text cost no more than one pass over it.
+template <typename Convert, typename Skip>
+std::string ConvertReplacing(std::string_view text, Convert convert, std::string_view replacement,
+                             Skip skip) {
+    constexpr size_t kWindow = 4096;
     std::string out;
-    while (!sjis.empty()) {
+    while (!text.empty()) {
+        const size_t end = skip.WindowEnd(text, kWindow);
         std::string part;
         size_t bad = 0;
-        if (TrySjisToUtf8(sjis, part, &bad)) {
-            out += part;
-            break;
+        const bool whole = convert(text.substr(0, end), part, &bad);
+        out += part;  // on failure, what converted before the bad piece
+        if (whole) {
+            text.remove_prefix(end);
+            continue;
         }
-        // Convert the good prefix, replace one bad byte, go on.
-        std::string good;
-        TrySjisToUtf8(sjis.substr(0, bad), good);
-        out += good;
-        out += "\xEF\xBF\xBD";
-        sjis.remove_prefix(bad + 1);
+        out += replacement;
+        text.remove_prefix(bad + skip.Length(text, bad));
     }
     return out;
 }
 
-std::string Utf8ToSjisReplacing(std::string_view utf8) {
-    std::string out;
-    while (!utf8.empty()) {
-        std::string part;
-        size_t bad = 0;
-        if (TryUtf8ToSjis(utf8, part, &bad)) {
-            out += part;
-            break;
-        }
-        std::string good;
-        TryUtf8ToSjis(utf8.substr(0, bad), good);
-        out += good;
-        out += '?';
-        // Past the whole character that did not convert (one byte when it is no UTF-8).
-        const auto lead = static_cast<unsigned char>(utf8[bad]);
-        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        size_t n = 1;
-        while (n < length && bad + n < utf8.size() && (static_cast<unsigned char>(utf8[bad + n]) & 0xC0) == 0x80) ++n;
-        utf8.remove_prefix(bad + n);
+// A bad Shift-JIS byte is replaced alone. Which byte begins a character is known only
+// by walking from the start: a trail byte may look like a lead byte.
+struct SjisBytes {
+    static size_t WindowEnd(std::string_view text, size_t limit) {
+        size_t at = 0;
+        while (at < text.size() && at < limit)
+            at += IsMbcsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+        return at;
     }
-    return out;
+    static size_t Length(std::string_view, size_t) { return 1; }
+};
+
+// A UTF-8 character that has no Shift-JIS form is replaced whole (one byte when it is
+// no UTF-8).
+struct Utf8Characters {
+    static size_t WindowEnd(std::string_view text, size_t limit) {
+        size_t at = std::min(text.size(), limit);
+        while (at < text.size() && !StartsCharacter(text, at)) ++at;
+        return at;
+    }
+    static bool StartsCharacter(std::string_view text, size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    }
+    static size_t Length(std::string_view text, size_t at) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        size_t n = 1;
+        while (n < length && at + n < text.size() && !StartsCharacter(text, at + n)) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+std::string SjisToUtf8Lossy(std::string_view sjis) {
+    return ConvertReplacing(
+        sjis, [](std::string_view in, std::string& out, size_t* bad) { return TrySjisToUtf8(in, out, bad); },
+        "\xEF\xBF\xBD", SjisBytes{});
+}
+
+std::string Utf8ToSjisReplacing(std::string_view utf8) {
+    return ConvertReplacing(
+        utf8, [](std::string_view in, std::string& out, size_t* bad) { return TryUtf8ToSjis(in, out, bad); }, "?",
+        Utf8Characters{});
 }
 
 }  // namespace platform

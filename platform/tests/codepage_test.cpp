@@ -42,6 +42,35 @@ TEST(CodePageTest, BadBytesAreAnErrorWithTheirOffset) {
     EXPECT_EQ(SjisToUtf8Lossy("a\x82"), "a\xEF\xBF\xBD");
 }
 
+// Long texts are converted in windows: characters that do not convert are replaced one
+// by one wherever they fall, across the windows' ends too, and the rest comes through.
+TEST(CodePageTest, ReplacingConversionsKeepEveryGoodCharacterOfALongText) {
+    std::string utf8, expectedSjis;
+    const std::string kanji = Utf8ToSjis("漢");
+    for (int i = 0; i < 5000; ++i) {
+        utf8 += i % 3 == 0 ? "😀" : "漢";
+        expectedSjis += i % 3 == 0 ? "?" : kanji;
+        if (i % 7 == 0) {
+            utf8 += "a";
+            expectedSjis += "a";
+        }
+    }
+    EXPECT_EQ(Utf8ToSjisReplacing(utf8), expectedSjis);
+    // Shift-JIS whose trail bytes look like lead bytes, and a bad byte now and then.
+    const std::string a = Utf8ToSjis("亜");  // its trail byte 0x9F is also a lead byte
+    std::string sjis, expectedUtf8;
+    for (int i = 0; i < 5000; ++i) {
+        sjis += a;
+        expectedUtf8 += "亜";
+        if (i % 11 == 0) {
+            sjis += "\x82";
+            sjis += "\x01";
+            expectedUtf8 += "\xEF\xBF\xBD\x01";
+        }
+    }
+    EXPECT_EQ(SjisToUtf8Lossy(sjis), expectedUtf8);
+}
+
 TEST(CodePageTest, EucJpForTheSystemDictionary) {
     EXPECT_EQ(EucJpToUtf8("\xC6\xFC\xCB\xDC"), "日本");
 }
