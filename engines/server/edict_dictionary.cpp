@@ -268,9 +268,25 @@ EdictEntry EdictDictionary::entry(size_t index) const {
         out.glosses.emplace_back(image_->text(gloss.text));
         out.facts.push_back({gloss.parts, gloss.marked != 0, gloss.sense});
     }
-    for (uint32_t t = 0; t < e.tagCount; ++t) out.tags.emplace_back(image_->text(image_->tag(e.firstTag + t)));
+    out.tags = Tags(index);
     out.common = (e.flags & edict_image::kCommon) != 0;
     return out;
+}
+
+std::string_view EdictDictionary::Written(size_t index) const {
+    const edict_image::Entry e = image_->entry(index);
+    const std::string_view reading = image_->text(e.reading);
+    if (!reading.empty())
+        for (uint32_t t = 0; t < e.tagCount; ++t)
+            if (image_->text(image_->tag(e.firstTag + t)) == "uk") return reading;
+    return image_->text(e.headword);
+}
+
+std::vector<std::string> EdictDictionary::Tags(size_t index) const {
+    const edict_image::Entry e = image_->entry(index);
+    std::vector<std::string> tags;
+    for (uint32_t t = 0; t < e.tagCount; ++t) tags.emplace_back(image_->text(image_->tag(e.firstTag + t)));
+    return tags;
 }
 
 std::string_view EdictDictionary::Headword(size_t i) const {

@@ -73,7 +73,12 @@ class EdictDictionary {
     bool mapped() const { return mapped_.has_value(); }
 
     size_t size() const { return image_ ? image_->entryCount() : 0; }
+    // A whole entry, built from the image; a translation's hot path reads the parts it
+    // needs straight from the image instead.
     EdictEntry entry(size_t index) const;
+    // What entry `index` is written as (EdictEntry::Written) and its tags.
+    std::string_view Written(size_t index) const;
+    std::vector<std::string> Tags(size_t index) const;
 
     // Longest headword (or, failing that, reading) at `pos` of Shift-JIS text; answers
     // its byte length (0: none) and the entry index.

@@ -179,8 +179,8 @@ void WordTranslator::TranslateEnglish(std::string_view source, const LearnedWord
             offer(gloss.text);
             piece.known = true;
         } else if (!gloss.matches.empty()) {
-            for (const EnglishMatch& m : gloss.matches) offer(dictionary_.entry(m.entry).Written());
-            piece.parts = dictionary_.entry(gloss.matches.front().entry).tags;
+            for (const EnglishMatch& m : gloss.matches) offer(std::string(dictionary_.Written(m.entry)));
+            piece.parts = dictionary_.Tags(gloss.matches.front().entry);
             piece.known = true;
         }
         if (auto l = learned.find(key); l != learned.end()) {
