@@ -58,7 +58,6 @@ set(_tq_unity_alone
   dic_name_dlg.cpp
   dic_reg_dlg_test.cpp
   dic_reg_form.cpp
-  dict_lookup_result.cpp
   dictionary_commands.cpp
   dictionary_lookup_test.cpp
   document_importer_sgml.cpp

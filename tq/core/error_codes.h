@@ -26,6 +26,8 @@ constexpr int32_t kErrWrite = -2004;
 constexpr int32_t kErrCancelled = -3001;
 constexpr int32_t kErrBadRecord = -3002;
 constexpr int32_t kErrNotFound = -4016;
+// A word the dictionary does not hold: the same code, named as dictionaries use it.
+constexpr int32_t kErrNotRegistered = kErrNotFound;
 constexpr int32_t kErrSentenceLimit = -5000;
 constexpr int32_t kErrFatal = -9999;
 

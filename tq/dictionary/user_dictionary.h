@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tq/core/error_codes.h"
+
 namespace tq {
 
 constexpr char kTopKey[] = "!!!!TOP!!!!";
@@ -27,7 +29,6 @@ constexpr int32_t kUserDictionaryIndexCapacity = 81920;
 constexpr int32_t kUserDictionaryHeapCapacity = 256000;
 constexpr int32_t kUserDictionaryRefCapacity = 102400;
 
-constexpr int kErrNotRegistered = -4016;
 constexpr int kErrNoValue = -3002;
 
 // Kinds: 0 create, 1 open or create, 2 read only (-2000 without <base>.udc), 3 create

@@ -42,7 +42,6 @@ constexpr int kMaxHeadwordBytes = 100;
 // Text 15 of table 20510: the headword is too long to be registered.
 constexpr int kTooLongHeadword = 15;
 constexpr size_t kMaxLineBytes = 1024;
-constexpr int kNotRegistered = -4016;
 constexpr int kNoRoom = -1002;
 // Look-up options of the dialog: the display form, and the source form of one item.
 constexpr int kLookupDisplay = 34;
@@ -228,7 +227,7 @@ int DicRegCommands::PrepareLookup() {
             rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
                      : kErrInvalidArgument;
         }
-        if (rc >= 0 || rc == kNotRegistered)
+        if (rc >= 0 || rc == kErrNotRegistered)
             read_ = KnownEntry{word, rc,
                                std::vector<uint8_t>(buffer.begin(),
                                                     buffer.begin() + std::clamp<int32_t>(rc >= 0 ? length : 0, 0,
@@ -240,7 +239,7 @@ int DicRegCommands::PrepareLookup() {
                 ShowBuiltinMessage(0, kTableHeadword, HeadwordText(16));
                 return -1;
             }
-        } else if (rc >= 0 || rc == kNotRegistered) {
+        } else if (rc >= 0 || rc == kErrNotRegistered) {
             cursor.NewEntry();
             DictEntryStartHeadword(cursor.GetRecord(), word.c_str());
         } else {
@@ -277,7 +276,7 @@ int DicRegCommands::PrepareLookup() {
             lines.Clear();
             model_.inflectedLookup = false;
             const int n = word.empty() ? 0 : lines.Load(word.c_str());
-            if (n == 0 || n == kNotRegistered) {
+            if (n == 0 || n == kErrNotRegistered) {
                 lines.Clear();
                 model_.selIndex = 0;
                 model_.listChanged = false;
@@ -463,7 +462,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
             cursor.SaveImage(image.data());
             written_ = KnownEntry{headword, 0, std::move(image)};
         } else {
-            written_ = KnownEntry{headword, kNotRegistered, {}};
+            written_ = KnownEntry{headword, kErrNotRegistered, {}};
         }
         model_.translation.clear();
         ForgetForms();
@@ -563,7 +562,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
             cursor.SaveImage(image.data());
             written_ = KnownEntry{headword, 0, std::move(image)};
         } else {
-            written_ = KnownEntry{headword, kNotRegistered, {}};
+            written_ = KnownEntry{headword, kErrNotRegistered, {}};
         }
         model_.translation.clear();
         ForgetForms();
@@ -576,7 +575,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
     if (kind == 4) {
         if (!ShowErrorCode(-4820, headword.c_str())) return 0;
         const int rc = lines.DeleteEntry(headword.c_str());
-        if (rc < 0 && rc != kNotRegistered) {
+        if (rc < 0 && rc != kErrNotRegistered) {
             ShowDictError(rc, 0, kTableHeadword, HeadwordText(11));
             return -1;
         }

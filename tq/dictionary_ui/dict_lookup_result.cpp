@@ -20,7 +20,6 @@ using detail::Sj;
 
 namespace {
 
-constexpr int32_t kNotRegistered = -4016;
 constexpr int32_t kDamagedRecord = -3002;
 constexpr size_t kHeadwordBytes = 255;
 constexpr size_t kFormBytes = DictDisplayItem::kFormBytes;
@@ -89,7 +88,7 @@ int DictLookupResult::LookUp(const char* headword, int mode) {
 
     std::vector<uint8_t> buffer(kResultBytes, 0);
     int32_t length = kResultBytes;
-    int32_t rc = kNotRegistered;
+    int32_t rc = kErrNotRegistered;
     // The engines refuse an empty headword; to the user it is one not yet given.
     if (!word.empty()) {
         if (!engine) return kErrInvalidArgument;
@@ -107,13 +106,13 @@ int DictLookupResult::LookUpRead(const char* headword, int mode, int32_t rc, std
     Clear();
     std::string word = headword ? headword : "";
     CutSjisText(word, kHeadwordBytes);
-    if (word.empty()) rc = kNotRegistered;
+    if (word.empty()) rc = kErrNotRegistered;
     if (buffer.size() > static_cast<size_t>(kResultBytes)) buffer.resize(kResultBytes);
     return Show(word, rc, std::move(buffer));
 }
 
 int DictLookupResult::Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer) {
-    if (rc == kNotRegistered) {
+    if (rc == kErrNotRegistered) {
         Add(0);
         SetText(Add(0), word.empty() ? Sj("見出し語を入力して下さい") : Sj("この見出し語は登録されていません"));
         return 0;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kNoRoom = -1002;
 constexpr int kNotWhole = -4007;
-constexpr int kNotRegistered = -4016;
 constexpr int kBadClassLetter = -10001;
 constexpr size_t kEngineLineLimit = 1024;
 
@@ -96,7 +95,7 @@ int RegLineBuffer::Load(const char* headword) {
     });
     // Kept only when read whole: an entry that filled the load's capacity may hold
     // more than it read.
-    if (rc == kNotRegistered || (rc >= 0 && length >= 0 && length < static_cast<int32_t>(kCapacity - 1)))
+    if (rc == kErrNotRegistered || (rc >= 0 && length >= 0 && length < static_cast<int32_t>(kCapacity - 1)))
         loaded_ = Loaded{headword, engine, rc,
                          std::vector<uint8_t>(text.begin(), text.begin() + std::max(length, 0))};
     if (rc < 0) return rc;
@@ -121,11 +120,11 @@ int RegLineBuffer::Store(const char* headword) {
         read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
     }
     loaded_.reset();
-    if (read < 0 && read != kNotRegistered) return read;
+    if (read < 0 && read != kErrNotRegistered) return read;
     // A headword not yet registered has nothing to remove: no deletion is asked for.
-    if (read != kNotRegistered) {
+    if (read != kErrNotRegistered) {
         const int32_t removed = detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
-        if (removed < 0 && removed != kNotRegistered) return removed;
+        if (removed < 0 && removed != kErrNotRegistered) return removed;
     }
     const std::string text = Text();
     int32_t status = 0;

@@ -1,3 +1,4 @@
+#include "tq/core/error_codes.h"
 #include "tq/dictionary_ui/registration_entry.h"
 
 #include <algorithm>
@@ -29,7 +30,6 @@ namespace {
 constexpr int kMaxPatterns = 100;
 constexpr int kMaxTranslations = 300;
 constexpr size_t kPatternBytes = 1023;
-constexpr int32_t kNotRegistered = -4016;
 
 CDictEntryCursor*& CursorSlot() {
     static CDictEntryCursor* cursor = nullptr;
@@ -229,7 +229,7 @@ int PruneEntry(const char* headword, Transrv* client) {
     if (cursor.GetRecord().blockCount > 0) return 1;
     if (!client) return -1;
     const int32_t rc = detail::GuardedEngineCall([&] { return client->DeleteEntry(headword); });
-    if (rc < 0 && rc != kNotRegistered) return -1;
+    if (rc < 0 && rc != kErrNotRegistered) return -1;
     HeadwordDeleted() = true;
     return 1;
 }
@@ -253,7 +253,7 @@ int WriteEntry(const char* headword, Transrv* client) {
     }
     if (deleted) return 1;
     const int32_t rc = detail::GuardedEngineCall([&] { return client->DeleteEntry(headword); });
-    if (rc < 0 && rc != kNotRegistered) {
+    if (rc < 0 && rc != kErrNotRegistered) {
         ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(11), std::to_string(rc).c_str());
         return -1;
     }

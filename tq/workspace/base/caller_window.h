@@ -1,7 +1,7 @@
-// The program that started tq and hears its notices (switch FH). Where a window handle
-// named it on the desktop tq came from, here it is the caller's bus name and the number
-// of its window the notices are for; the notices travel as the PostMessage signal that
-// every program of the system speaks.
+// The program that started tq and hears its notices (switch FH): the caller's bus name
+// and the number of its window the notices are for, since a bus name is what reaches
+// another program here; the notices travel as the PostMessage signal that every program
+// of the system speaks.
 #pragma once
 
 #include <cstdint>

@@ -66,7 +66,6 @@ ScriptJob* ScriptJob::Answering() {
 }
 
 void ScriptJob::StopAnswering() {
-    answering_ = false;
     if (g_answering == this) g_answering = nullptr;
 }
 

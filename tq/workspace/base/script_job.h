@@ -86,7 +86,6 @@ class ScriptJob {
     int status_ = kJobOk;
     bool ended_ = false;
     bool quitting_ = false;
-    bool answering_ = true;
 };
 
 // The message layer of a job's tq: boxes go to the job while it answers, else to the

@@ -59,7 +59,8 @@ inline constexpr int kCmdTranslationLockJE = 33018;
 inline constexpr int kCmdMailNoRecipient = 33025;
 inline constexpr int kCmdReplyMail = 33026;
 inline constexpr int kCmdScript = 32867;
-// The tools menu's thesaurus and reference-dictionary window, which had no menu command.
+// The tools menu's thesaurus and reference-dictionary window: ids of their own, so that
+// the menu items and the toolbar's thesaurus button can be told apart.
 inline constexpr int kCmdThesaurus = 34100;
 inline constexpr int kCmdThesaurusButton = 32930;  // the toolbar's thesaurus button
 inline constexpr int kCmdReferenceWindow = 34101;
