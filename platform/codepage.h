@@ -39,6 +39,11 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 std::string EucJpToUtf8(std::string_view eucjp);
 
+// Length (1-4) of the well-formed UTF-8 character at the start of text; 0 when text is
+// empty or does not start with one: a stray continuation byte, a cut-off sequence, an
+// overlong form, a UTF-16 surrogate or a code point over U+10FFFF.
+size_t Utf8SequenceLength(std::string_view text);
+
 // For display only: bytes that do not convert become U+FFFD instead of failing.
 std::string SjisToUtf8Lossy(std::string_view sjis);
 // Text other programs hand over (the clipboard, a drop): each character Shift-JIS lacks,

@@ -135,17 +135,6 @@ bool ConvertsBothWays(std::string_view utf8, std::string& sjis) {
     return TryUtf8ToSjis(utf8, sjis) && TrySjisToUtf8(sjis, back) && back == utf8;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of text; 0 when it is not one.
-size_t Utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                                : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
 bool HasUserDefinedArea(std::string_view utf8) {
     for (size_t i = 0; i + 2 < utf8.size(); ++i)
         if (IsUserDefinedArea(utf8.substr(i, 3))) return true;

@@ -6,6 +6,53 @@ namespace {
 
 using namespace platform;
 
+TEST(CodePageTest, Utf8SequenceLengthTakesWellFormedCharactersOnly) {
+    struct Case {
+        std::string_view bytes;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"a", 1},
+        {std::string_view("\0", 1), 1},
+        {"\x7F", 1},
+        {"\xC2\x80", 2},           // U+0080, the first of two bytes
+        {"\xDF\xBF", 2},           // U+07FF
+        {"\xE0\xA0\x80", 3},       // U+0800
+        {"\xE3\x81\x82" "abc", 3}, // あ, followed by more text
+        {"\xED\x9F\xBF", 3},       // U+D7FF, just below the surrogates
+        {"\xEE\x80\x80", 3},       // U+E000, just above them
+        {"\xEF\xBF\xBF", 3},       // U+FFFF
+        {"\xF0\x90\x80\x80", 4},   // U+10000
+        {"\xF4\x8F\xBF\xBF", 4},   // U+10FFFF
+        {"\x80", 0},               // a continuation byte alone
+        {"\xBF\x80", 0},
+        {"\xC0\x80", 0},           // overlong NUL
+        {"\xC1\xBF", 0},           // overlong U+007F
+        {"\xE0\x80\x80", 0},       // overlong NUL in three bytes
+        {"\xE0\x9F\xBF", 0},       // overlong U+07FF
+        {"\xF0\x80\x80\x80", 0},   // overlong NUL in four bytes
+        {"\xF0\x8F\xBF\xBF", 0},   // overlong U+FFFF
+        {"\xED\xA0\x80", 0},       // U+D800, a surrogate
+        {"\xED\xBF\xBF", 0},       // U+DFFF
+        {"\xF4\x90\x80\x80", 0},   // U+110000
+        {"\xF5\x80\x80\x80", 0},
+        {"\xF8\x88\x80\x80\x80", 0},
+        {"\xFF", 0},
+        {"\xC3", 0},               // cut off
+        {"\xE3\x81", 0},
+        {"\xF0\x9F\x98", 0},
+        {"\xC3(", 0},              // a continuation byte missing
+        {"\xE3\x81(", 0},
+        {"\xF0\x9F\x98(", 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (unsigned char b : c.bytes) shown += " " + std::to_string(b);
+        EXPECT_EQ(Utf8SequenceLength(c.bytes), c.length) << shown;
+    }
+}
+
 TEST(CodePageTest, RoundTripsShiftJisThroughUtf8AndUtf16) {
     const std::string utf8 = "日本語のテキスト ｶﾞ ABC";
     std::string sjis = Utf8ToSjis(utf8);

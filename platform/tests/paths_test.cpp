@@ -120,6 +120,8 @@ TEST(PathsTest, EveryNativePathComesBackWhole) {
         "/home/u/naïve 😀.txt",
         "/home/u/学習/naïve/😀😀.EDR",
         "/bytes/\xFF\xC3(\x80\xE3\x81.txt",  // no UTF-8 at all
+        "/overlong/\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF.txt",  // "/" written long
+        "/surrogate/\xED\xA0\xBD\xED\xB8\x80.txt",
         "/pua/\xEE\x80\x80\xEE\x9D\x97.txt",      // the user-defined area itself
         "/wave/\xE3\x80\x9C\xEF\xBD\x9E.txt",     // wave dash and full-width tilde
         "/yen/\\\xC2\xA5~.txt",
@@ -133,6 +135,13 @@ TEST(PathsTest, EveryNativePathComesBackWhole) {
     }
     EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/home/u/naïve 😀.txt")), "/home/u/naïve 😀.txt");
     EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/b/\xFF.txt")), "/b/\xEF\xBF\xBD.txt");
+    // Overlong forms and surrogates are no UTF-8 either: kept byte by byte, shown as U+FFFD.
+    EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/b/\xC0\x80.txt")),
+              "/b/\xEF\xBF\xBD\xEF\xBF\xBD.txt");
+    EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/b/\xE0\x80\xAF.txt")),
+              "/b/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt");
+    EXPECT_EQ(platform::SjisPathForDisplay(platform::NativeToSjisPath("/b/\xED\xA0\x80.txt")),
+              "/b/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt");
     // A name Shift-JIS writes keeps its Shift-JIS form.
     EXPECT_EQ(platform::NativeToSjisPath("/a/日本語.txt"), platform::Utf8ToSjis("/a/日本語.txt"));
 }

@@ -23,31 +23,6 @@ constexpr int kMaxNonTextBlocks = 10;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Length of the valid UTF-8 sequence at p (at most `left` bytes), 0 when it is not one.
-size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
-    unsigned char c = p[0];
-    size_t n;
-    uint32_t min;
-    uint32_t code;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2, min = 0x80, code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3, min = 0x800, code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4, min = 0x10000, code = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (left < n) return 0;
-    for (size_t i = 1; i < n; ++i) {
-        if (!IsContinuation(p[i])) return 0;
-        code = (code << 6) | (p[i] & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
-}
-
 TextPosition PositionOf(std::string_view utf8, size_t offset) {
     offset = std::min(offset, utf8.size());
     TextPosition where{1, 1};
@@ -110,7 +85,7 @@ bool IsUtf8Text(std::string_view bytes) {
             ++i;
             continue;
         }
-        size_t n = Utf8SequenceLength(p + i, bytes.size() - i);
+        size_t n = platform::Utf8SequenceLength(bytes.substr(i));
         if (n == 0) return false;
         multiByte = true;
         i += n;

@@ -50,14 +50,8 @@ std::string EscapeHtml(std::string_view sjis) {
     return out;
 }
 
-// Length of the UTF-8 sequence that starts with c.
-size_t Utf8Length(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return 1;
-}
+// Length of the UTF-8 character at the start of text; a byte that starts none goes alone.
+size_t CharacterLength(std::string_view text) { return std::max<size_t>(1, platform::Utf8SequenceLength(text)); }
 
 }  // namespace
 
@@ -156,7 +150,7 @@ std::string EncodeMailHtml(std::string_view sjisHtml) {
             jis += head;
         }
         // A character the charset lacks goes in as a character reference.
-        const size_t length = std::min(Utf8Length(static_cast<unsigned char>(rest[bad])), rest.size() - bad);
+        const size_t length = CharacterLength(rest.substr(bad));
         const std::u16string unit = platform::Utf8ToUtf16(rest.substr(bad, length));
         char32_t code = unit.empty() ? 0xFFFD : unit[0];
         if (unit.size() == 2) code = 0x10000 + ((unit[0] - 0xD800) << 10) + (unit[1] - 0xDC00);
@@ -195,7 +189,7 @@ std::string EncodeMailHeaderText(std::string_view utf8) {
     while (start < clean.size()) {
         size_t end = start;
         while (end < clean.size()) {
-            const size_t next = end + std::min(Utf8Length(static_cast<unsigned char>(clean[end])), clean.size() - end);
+            const size_t next = end + CharacterLength(std::string_view(clean).substr(end));
             if (next - start > kWordBytes && end > start) break;
             end = next;
         }
