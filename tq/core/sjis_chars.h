@@ -32,22 +32,24 @@ bool IsLenientLeadByte(unsigned char c);
 // character at a position, finer where a word ends (letters against punctuation,
 // hiragana against katakana against kanji).
 enum SjisClass : int16_t {
-    // Of one byte (SjisCharClass).
+    // Of one byte (SjisCharClass). These are the class bits of the editor's attribute
+    // words (kAttrLead and its kin in tq/document), which the editor compares them with
+    // and keeps in its buffers: the numbers stay as they are.
     kSjisClassPrintable = 0,
     kSjisClassLead = 0x1000,
     kSjisClassInvalid = 0x3000,
     kSjisClassBlank = 0x4000,
     kSjisClassEscape = 0x5000,
     kSjisClassHalfKana = 0x6000,
-    // Of a character (ClassifySjisChar).
-    kSjisLetterOrDigit = 0,
-    kSjisOtherSingle = 1,
-    kSjisHalfKatakana = 2,
-    kSjisHiragana = 3,
-    kSjisKatakana = 4,
-    kSjisKanaMark = 5,
-    kSjisKanji = 6,
-    kSjisOtherDouble = 7,
+    // Of a character (ClassifySjisChar); only compared with each other, never stored.
+    kSjisLetterOrDigit = 1,
+    kSjisOtherSingle = 2,
+    kSjisHalfKatakana = 3,
+    kSjisHiragana = 4,
+    kSjisKatakana = 5,
+    kSjisKanaMark = 6,
+    kSjisKanji = 7,
+    kSjisOtherDouble = 8,
 };
 int16_t SjisCharClass(unsigned char c);
 // The class of the character at position; *size gets its length in bytes.

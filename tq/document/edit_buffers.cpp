@@ -12,6 +12,9 @@ namespace tq {
 namespace {
 
 constexpr uint16_t kKeptFlagBits = 0x0F3F;  // bits 0-5 and 8-11
+// A byte's class goes into the attribute word as it is.
+static_assert(kSjisClassPrintable == kAttrPrintable && kSjisClassLead == kAttrLead &&
+              kSjisClassInvalid == kAttrControl && kSjisClassBlank == kAttrBlank && kSjisClassEscape == kAttrEscape);
 
 int16_t AllocateSide(EditBuffers::Side& side, int32_t bytes) {
     try {

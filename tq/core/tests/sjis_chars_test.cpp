@@ -385,6 +385,17 @@ TEST(SjisWordTest, ClassifiesShiftJisCharacters) {
     }
 }
 
+// A class read back from a byte or a character names one class only.
+TEST(SjisWordTest, EveryClassHasItsOwnValue) {
+    const SjisClass classes[] = {kSjisClassPrintable, kSjisClassLead,   kSjisClassInvalid, kSjisClassBlank,
+                                 kSjisClassEscape,    kSjisClassHalfKana, kSjisLetterOrDigit, kSjisOtherSingle,
+                                 kSjisHalfKatakana,   kSjisHiragana,    kSjisKatakana,     kSjisKanaMark,
+                                 kSjisKanji,          kSjisOtherDouble};
+    for (size_t i = 0; i < std::size(classes); ++i)
+        for (size_t j = i + 1; j < std::size(classes); ++j)
+            EXPECT_NE(classes[i], classes[j]) << i << " and " << j;
+}
+
 TEST(SjisWordTest, WordBoundsFollowCharacterRuns) {
     struct Case { const char* utf8; const char* at; const char* word; } cases[] = {
         {"カード", "ー", "カード"},
