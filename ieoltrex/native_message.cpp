@@ -41,24 +41,6 @@ bool ReadNativeMessagePiece(int fd, size_t remaining, std::string& piece) {
     return false;
 }
 
-ReadStatus ReadNativeMessage(int fd, std::string& message) {
-    uint32_t length = 0;
-    const ReadStatus status = ReadNativeMessageLength(fd, length);
-    if (status != ReadStatus::kMessage) return status;
-    message.clear();
-    while (message.size() < length) {
-        const size_t at = message.size();
-        const size_t chunk = std::min<size_t>(length - at, kReadChunk);
-        message.resize(at + chunk);
-        const size_t got = ReadFully(fd, message.data() + at, chunk);
-        if (got < chunk) {
-            message.clear();
-            return ReadStatus::kBroken;
-        }
-    }
-    return ReadStatus::kMessage;
-}
-
 bool WriteNativeMessage(int fd, const std::string& message) {
     if (message.size() > UINT32_MAX) return false;
     const uint32_t length = static_cast<uint32_t>(message.size());
@@ -119,19 +101,6 @@ size_t RepairEscapeAt(std::string_view json, size_t at, std::string& out) {
     return 6;
 }
 
-std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
-    std::string out;
-    out.reserve(json.size());
-    for (size_t i = 0; i < json.size();) {
-        if (json[i] != '\\') {
-            out += json[i++];
-            continue;
-        }
-        i += RepairEscapeAt(json, i, out);
-    }
-    return out;
-}
-
 size_t NextPartEnd(std::string_view text, size_t at, size_t payload) {
     auto inside = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
     size_t end = std::min(text.size(), at + payload);
@@ -143,16 +112,6 @@ size_t NextPartEnd(std::string_view text, size_t at, size_t payload) {
         while (inside(end)) ++end;
     }
     return end;
-}
-
-std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload) {
-    std::vector<std::string> parts;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = NextPartEnd(text, at, payload);
-        parts.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return parts;
 }
 
 }  // namespace ieoltrex

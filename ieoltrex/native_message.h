@@ -1,6 +1,6 @@
 // Native messaging: each message is a 32-bit length in the machine's byte order followed
 // by that many bytes of UTF-8 JSON. The browser refuses a message from the host over
-// 1 MB, so a long message goes as parts (see SplitIntoParts) that the other side joins.
+// 1 MB, so a long message goes as parts (see NextPartEnd) that the other side joins.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +21,10 @@ inline constexpr size_t kPartPayload = 128u << 10;
 
 enum class ReadStatus { kMessage, kEnd, kBroken };
 
-// Reads one message from the file descriptor: kEnd at a clean end of input, kBroken for a
-// cut-off message or a length over the bound (the port cannot be trusted after that).
-ReadStatus ReadNativeMessage(int fd, std::string& message);
-// The same in steps, for a reader that takes the body as it arrives: the length, then the
-// body's pieces (at most 64 KiB each) until `remaining` is 0; a piece is false when the
-// input ends before it.
+// Reads one message from the file descriptor in steps, so that the body is taken as it
+// arrives: the length (kEnd at a clean end of input, kBroken for a cut-off length or one
+// over the bound: the port cannot be trusted after that), then the body's pieces (at most
+// 64 KiB each) until `remaining` is 0; a piece is false when the input ends before it.
 ReadStatus ReadNativeMessageLength(int fd, uint32_t& length);
 bool ReadNativeMessagePiece(int fd, size_t remaining, std::string& piece);
 // Writes one message whole; false when the other side is gone.
@@ -36,19 +34,14 @@ bool WriteNativeMessage(int fd, const std::string& message);
 // the front of buffer.
 ReadStatus TakeNativeMessage(std::string& buffer, std::string& message);
 
-// JSON text with each \u escape of a lone UTF-16 surrogate made U+FFFD: what a browser
-// script's JSON.stringify writes for text that is not well formed, and a JSON reader
-// refuses.
-std::string ReplaceLoneSurrogateEscapes(std::string_view json);
-// The same for the one escape at json[at] (a backslash): appends it to out, made U+FFFD
-// when a lone surrogate, and answers the characters it took. Twelve characters from `at`
-// are all it looks at.
+// The one escape at json[at] (a backslash): appends it to out, a \u escape of a lone
+// UTF-16 surrogate made U+FFFD, and answers the characters it took. Twelve characters
+// from `at` are all it looks at. A browser script's JSON.stringify writes such escapes for
+// text that is not well formed, and a JSON reader refuses them.
 size_t RepairEscapeAt(std::string_view json, size_t at, std::string& out);
 
-// Cuts text (UTF-8) into pieces of at most kPartPayload bytes without splitting a
-// character.
-std::vector<std::string> SplitIntoParts(const std::string& text, size_t payload = kPartPayload);
-// Where the part of text that starts at `at` ends, as SplitIntoParts cuts it.
+// Where the part of text (UTF-8) that starts at `at` ends: at most `payload` bytes on,
+// never inside a character.
 size_t NextPartEnd(std::string_view text, size_t at, size_t payload = kPartPayload);
 
 }  // namespace ieoltrex

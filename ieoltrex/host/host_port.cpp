@@ -97,30 +97,13 @@ class MovingDomBuilder {
     json* last_ = nullptr;
 };
 
-// json::parse(text, nullptr, false) with the strings moved into the tree.
-json ParseMessage(std::string_view text) {
-    json root;
-    MovingDomBuilder builder(root);
-    if (!json::sax_parse(text.begin(), text.end(), &builder)) return json(json::value_t::discarded);
-    return root;
-}
-
-// The browser's script may write text that is not well formed as escapes no JSON reader
-// takes: the message is read with U+FFFD there, never dropped.
-json ParseMessageOrRepair(std::string_view text) {
-    json message = ParseMessage(text);
-    if (message.is_discarded()) message = ParseMessage(ReplaceLoneSurrogateEscapes(text));
-    return message;
-}
-
 // The text given back to the allocator, not only emptied.
 void Release(std::string& text) { std::string().swap(text); }
 
 // The text of a message (a frame's body, or the joined text of one sent in parts), read a
 // piece at a time as the parser asks for it: the whole text is never held beside the tree
-// built from it. Lone surrogate escapes become U+FFFD on the way, as
-// ReplaceLoneSurrogateEscapes makes them in whole text (text a JSON reader takes has
-// none, so it passes unchanged).
+// built from it. Lone surrogate escapes become U+FFFD on the way (RepairEscapeAt; text a
+// JSON reader takes has none, so it passes unchanged).
 class StreamedInput {
   public:
     using char_type = char;
@@ -363,16 +346,37 @@ void HostPort::Deliver(json message) {
     changed_.notify_all();
 }
 
-void HostPort::Read() {
-    for (;;) {
-        uint32_t length = 0;
-        const ReadStatus status = ReadNativeMessageLength(inFd_, length);
-        if (status != ReadStatus::kMessage) {
-            if (status == ReadStatus::kBroken) std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
-            break;
+std::optional<json> HostPort::ReadMessage() {
+    uint32_t length = 0;
+    const ReadStatus status = ReadNativeMessageLength(inFd_, length);
+    if (status == ReadStatus::kBroken) std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
+    if (status != ReadStatus::kMessage) return std::nullopt;
+    // The body is parsed as it arrives, never held whole beside the tree.
+    size_t remaining = length;
+    bool cut = false;
+    auto next = [&](std::string& piece) {
+        if (remaining == 0 || cut) return false;
+        if (!ReadNativeMessagePiece(inFd_, remaining, piece)) {
+            cut = true;
+            return false;
         }
+        remaining -= piece.size();
+        return true;
+    };
+    json message = ParseStreamed(std::string(), next);
+    std::string rest;
+    while (next(rest)) Release(rest);
+    if (cut) {
+        std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
+        return std::nullopt;
+    }
+    return message;
+}
+
+void HostPort::Read() {
+    while (std::optional<json> message = ReadMessage()) {
         try {
-            if (!TakeMessage(length)) break;
+            if (!TakeMessage(std::move(*message))) break;
         } catch (const json::exception&) {
             std::fprintf(stderr, "ieoltrex-host: malformed message ignored\n");
         }
@@ -382,37 +386,16 @@ void HostPort::Read() {
     changed_.notify_all();
 }
 
-bool HostPort::TakeMessage(uint32_t length) {
-    {
-        // The body is parsed as it arrives, never held whole beside the tree.
-        size_t remaining = length;
-        bool cut = false;
-        auto next = [&](std::string& piece) {
-            if (remaining == 0 || cut) return false;
-            if (!ReadNativeMessagePiece(inFd_, remaining, piece)) {
-                cut = true;
-                return false;
-            }
-            remaining -= piece.size();
-            return true;
-        };
-        json message = ParseStreamed(std::string(), next);
-        std::string rest;
-        while (next(rest)) Release(rest);
-        if (cut) {
-            std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
-            return false;
-        }
-        if (!message.is_object()) {
-            std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
-            return true;
-        }
-        if (message.value("type", "") == "part") {
-            if (!message.contains("data") || !message["data"].is_string()) return true;
-            return TakeParts(std::move(message));
-        }
-        Deliver(std::move(message));
+bool HostPort::TakeMessage(json message) {
+    if (!message.is_object()) {
+        std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
+        return true;
     }
+    if (message.value("type", "") == "part") {
+        if (!message.contains("data") || !message["data"].is_string()) return true;
+        return TakeParts(std::move(message));
+    }
+    Deliver(std::move(message));
     return true;
 }
 
@@ -435,16 +418,13 @@ bool HostPort::TakeParts(json first) {
     // Messages that are not parts, arriving between them, go on as they come.
     auto next = [&](std::string& out) {
         while (!last && !tooBig && !portEnded) {
-            std::string text;
-            const ReadStatus status = ReadNativeMessage(inFd_, text);
-            if (status != ReadStatus::kMessage) {
-                if (status == ReadStatus::kBroken) std::fprintf(stderr, "ieoltrex-host: broken message, port closed\n");
+            std::optional<json> read = ReadMessage();
+            if (!read) {
                 portEnded = true;
                 break;
             }
             try {
-                json message = ParseMessageOrRepair(text);
-                Release(text);
+                json message = std::move(*read);
                 if (!message.is_object()) {
                     std::fprintf(stderr, "ieoltrex-host: message is not a JSON object, ignored\n");
                     continue;

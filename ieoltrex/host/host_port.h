@@ -37,9 +37,12 @@ class HostPort {
 
   private:
     void Read();
-    // Reads and parses the body of a message of `length` bytes; false when the port
-    // cannot go on.
-    bool TakeMessage(uint32_t length);
+    // The next message off the port, its body parsed a piece at a time as it arrives
+    // (discarded when it is not JSON); nullopt at the end of input or a broken frame.
+    std::optional<nlohmann::json> ReadMessage();
+    // Hands a message on, reading the rest of it first when it comes in parts; false when
+    // the port cannot go on.
+    bool TakeMessage(nlohmann::json message);
     // Reads the rest of a message sent in parts, parsing as the parts arrive.
     bool TakeParts(nlohmann::json first);
     void Deliver(nlohmann::json message);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "ieoltrex/tests/whole_message.h"
+
 namespace ieoltrex {
 namespace {
 
@@ -50,11 +52,11 @@ TEST(NativeMessageTest, WrittenMessagesReadBackOverAPipe) {
     ASSERT_TRUE(WriteNativeMessage(fds[1], "翻訳"));
     close(fds[1]);
     std::string message;
-    EXPECT_EQ(ReadNativeMessage(fds[0], message), ReadStatus::kMessage);
+    EXPECT_EQ(ReadWholeNativeMessage(fds[0], message), ReadStatus::kMessage);
     EXPECT_EQ(message, "{\"a\":1}");
-    EXPECT_EQ(ReadNativeMessage(fds[0], message), ReadStatus::kMessage);
+    EXPECT_EQ(ReadWholeNativeMessage(fds[0], message), ReadStatus::kMessage);
     EXPECT_EQ(message, "翻訳");
-    EXPECT_EQ(ReadNativeMessage(fds[0], message), ReadStatus::kEnd);
+    EXPECT_EQ(ReadWholeNativeMessage(fds[0], message), ReadStatus::kEnd);
     close(fds[0]);
 }
 
@@ -66,7 +68,7 @@ TEST(NativeMessageTest, DeclaredLengthIsNotAllocatedBeforeTheBytesArrive) {
     const size_t mappedBefore = mallinfo2().hblkhd;
     ReadStatus status = ReadStatus::kMessage;
     std::string message;
-    std::thread reader([&] { status = ReadNativeMessage(fds[0], message); });
+    std::thread reader([&] { status = ReadWholeNativeMessage(fds[0], message); });
     const std::string head = Frame(std::string(1000, 'x'), kMaxIncomingMessage);
     ASSERT_EQ(write(fds[1], head.data(), head.size()), static_cast<ssize_t>(head.size()));
     // Wait until the reader has taken everything written and waits for more.
@@ -85,6 +87,19 @@ TEST(NativeMessageTest, DeclaredLengthIsNotAllocatedBeforeTheBytesArrive) {
     close(fds[0]);
 }
 
+// The escapes of whole text repaired one at a time, as the host's reader does on the way.
+std::string ReplaceLoneSurrogateEscapes(std::string_view json) {
+    std::string out;
+    for (size_t i = 0; i < json.size();) {
+        if (json[i] != '\\') {
+            out += json[i++];
+            continue;
+        }
+        i += RepairEscapeAt(json, i, out);
+    }
+    return out;
+}
+
 TEST(NativeMessageTest, LoneSurrogateEscapesBecomeReplacementCharacters) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"a":"x\ud83dy"})", R"({"a":"x\ufffdy"})"},            // a high half alone
@@ -101,14 +116,16 @@ TEST(NativeMessageTest, PartsNeverSplitACharacter) {
     const std::string text = "ab日本語cd";
     for (size_t payload = 1; payload <= text.size(); ++payload) {
         std::string joined;
-        for (const std::string& part : SplitIntoParts(text, payload)) {
-            EXPECT_FALSE(part.empty());
-            EXPECT_NE(static_cast<unsigned char>(part[0]) & 0xC0, 0x80u) << payload;
-            joined += part;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = NextPartEnd(text, at, payload);
+            ASSERT_GT(end, at) << payload;
+            EXPECT_NE(static_cast<unsigned char>(text[at]) & 0xC0, 0x80u) << payload;
+            EXPECT_TRUE(end - at <= payload || end - at <= 3) << payload;
+            joined += text.substr(at, end - at);
+            at = end;
         }
         EXPECT_EQ(joined, text);
     }
-    EXPECT_TRUE(SplitIntoParts("").empty());
 }
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST(HostPortTest, PortEndingInsideAMessageInPartsCloses) {
     EXPECT_FALSE(pipe.port().Next());
 }
 
+// The frames of parts are read as every other frame is: one cut off closes the port, a
+// long one comes through whole.
+TEST(HostPortTest, PartFramesAreReadLikeAnyOtherFrame) {
+    {
+        PortOverPipe pipe;
+        pipe.Part(R"({"type":"select","text":")", true);
+        const uint32_t length = 1000;
+        pipe.WriteRaw(std::string(reinterpret_cast<const char*>(&length), 4) + R"({"type":"part","data":"x)");
+        pipe.Close();
+        EXPECT_FALSE(pipe.port().Next());
+    }
+    PortOverPipe pipe;
+    const std::string x(300000, 'x');
+    pipe.Part(R"({"type":"select","text":"a)", true);
+    pipe.Part(R"(\uD83D)" + x + R"(\uDE00b)", true);
+    pipe.Part(R"("})", false);
+    std::optional<json> got = pipe.port().Next();
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["text"], "a\xEF\xBF\xBD" + x + "\xEF\xBF\xBD" "b");
+}
+
 TEST(HostPortTest, WholeFramesAreReadAsTheyArriveWithLoneSurrogatesReplaced) {
     PortOverPipe pipe;
     pipe.Write(R"({"type":"select","text":"a\uDC00)" + std::string(200000, 'x') + R"("})");

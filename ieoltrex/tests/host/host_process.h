@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ieoltrex/native_message.h"
+#include "ieoltrex/tests/whole_message.h"
 
 extern char** environ;
 
@@ -105,7 +106,7 @@ class HostProcess {
             pollfd p{fromHost_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(timeout).count())) <= 0) return std::nullopt;
             std::string text;
-            if (ieoltrex::ReadNativeMessage(fromHost_, text) != ieoltrex::ReadStatus::kMessage) return std::nullopt;
+            if (ieoltrex::ReadWholeNativeMessage(fromHost_, text) != ieoltrex::ReadStatus::kMessage) return std::nullopt;
             lastFrameSize = std::max(lastFrameSize, text.size());
             nlohmann::json message = nlohmann::json::parse(text);
             if (message.value("type", "") != "part") return message;
