@@ -1,13 +1,13 @@
 #include "tq/core/analysis_record.h"
 
+#include "tq/core/error_codes.h"
+
 #include <cstring>
 
 namespace tq {
 
 namespace {
 
-constexpr int kBadRecord = -3002;
-constexpr int kTooLarge = -1002;
 constexpr int kUnresolved = -9998;
 constexpr size_t kMaxText = 2048;
 constexpr size_t kMaxComposed = 2051;
@@ -75,10 +75,10 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
     if (!r.ok() || unitCount < 1 || nodeCount < 0 || nodeCount >= 384 || itemCount < 0 ||
         itemCount >= 1152 || recordCount < 0 || recordCount >= 1152 || dataBytes < 0 ||
         dataBytes >= 4098 || field10 < 0 || field10 >= 128)
-        return kBadRecord;
+        return kErrBadRecord;
     for (int u = 0; u < unitCount; ++u) {
         auto unit = r.View(40);
-        if (!r.ok()) return kBadRecord;
+        if (!r.ok()) return kErrBadRecord;
         platform::ByteReader f(unit);
         Unit x{};
         f.Seek(2);
@@ -97,12 +97,12 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
         // A unit's nodes and items must lie inside the record's tables.
         if (x.nodeCount < 0 || x.firstNode < 0 || x.firstNode + x.nodeCount > nodeCount ||
             x.firstItem < 0 || x.prefixLength < 0 || x.suffixLength < 0 || x.enclosing >= unitCount)
-            return kBadRecord;
+            return kErrBadRecord;
         rec.units.push_back(x);
     }
     for (int n = 0; n < nodeCount; ++n) {
         auto node = r.View(36);
-        if (!r.ok()) return kBadRecord;
+        if (!r.ok()) return kErrBadRecord;
         platform::ByteReader f(node);
         RecordNode x{};
         x.start = f.I16();
@@ -126,22 +126,22 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
     r.Skip(static_cast<size_t>(recordCount) * 12);
     r.Skip(static_cast<size_t>(dataBytes));
     std::string text2, skipped;
-    if (!r.ok() || !ReadText(r, rec.text1) || !ReadText(r, text2)) return kBadRecord;
+    if (!r.ok() || !ReadText(r, rec.text1) || !ReadText(r, text2)) return kErrBadRecord;
     for (int u = 1; u < unitCount; ++u)
-        if (!ReadText(r, skipped)) return kBadRecord;
+        if (!ReadText(r, skipped)) return kErrBadRecord;
     for (const auto& unit : rec.units) r.Skip(unit.blockSize);
     std::string prefix, suffix;
     for (size_t u = 0; u < rec.units.size(); ++u) {
         auto p = r.View(static_cast<size_t>(rec.units[u].prefixLength));
         auto s = r.View(static_cast<size_t>(rec.units[u].suffixLength));
-        if (!r.ok()) return kBadRecord;
+        if (!r.ok()) return kErrBadRecord;
         if (u == 0) {
             prefix.assign(p.begin(), p.end());
             suffix.assign(s.begin(), s.end());
         }
     }
     rec.composed = prefix + text2 + suffix;
-    if (rec.composed.size() > kMaxComposed) return kBadRecord;
+    if (rec.composed.size() > kMaxComposed) return kErrBadRecord;
     return 0;
 }
 
@@ -222,7 +222,7 @@ class TreeBuilder {
         if (n.item < 0) return nullptr;
         int index = rec_.units[unitIndex].firstItem + n.item;
         if (index >= static_cast<int>(rec_.items.size())) {
-            rc = kBadRecord;
+            rc = kErrBadRecord;
             return nullptr;
         }
         return &rec_.items[index];
@@ -247,7 +247,7 @@ class TreeBuilder {
     }
 
     int NewNode(int16_t& index) {
-        if (static_cast<int>(nodes_.size()) >= kAnalysisTreeMaxNodes) return kTooLarge;
+        if (static_cast<int>(nodes_.size()) >= kAnalysisTreeMaxNodes) return kErrTooSmall;
         index = static_cast<int16_t>(nodes_.size());
         nodes_.emplace_back();
         return 0;
@@ -255,7 +255,7 @@ class TreeBuilder {
 
     int AddSpans(BuiltNode& node, const RecordNode& n, const Item* item, int s, int d) {
         int count = 1 + (item ? 1 : 0);
-        if (spans_ + count > kAnalysisTreeMaxSpans) return kTooLarge;
+        if (spans_ + count > kAnalysisTreeMaxSpans) return kErrTooSmall;
         spans_ += count;
         node.source.push_back({static_cast<int16_t>(s + n.start), n.length});
         if (item) node.translation.push_back({static_cast<int16_t>(d + item->start), item->length});
@@ -263,7 +263,7 @@ class TreeBuilder {
     }
 
     int AddLinks(size_t count) {
-        if (links_ + static_cast<int>(count) > kAnalysisTreeMaxLinks) return kTooLarge;
+        if (links_ + static_cast<int>(count) > kAnalysisTreeMaxLinks) return kErrTooSmall;
         links_ += static_cast<int>(count);
         return 0;
     }
@@ -278,7 +278,7 @@ class TreeBuilder {
     }
 
     int Build(int unitIndex, int rel, int s, int d, int16_t& out, int depth) {
-        if (depth > kMaxDepth) return kBadRecord;
+        if (depth > kMaxDepth) return kErrBadRecord;
         const Unit& u = rec_.units[unitIndex];
         const RecordNode& n = rec_.nodes[u.firstNode + rel];
         int rc = 0;
@@ -384,12 +384,12 @@ int TranResDecoder(const uint8_t* record, size_t recordSize, uint8_t* tree, int 
     platform::ByteReader r(record, recordSize);
     r.Skip(2);
     int32_t count = 0;
-    if (!ReadPackedInt(r, count) || count < 0) return kBadRecord;
+    if (!ReadPackedInt(r, count) || count < 0) return kErrBadRecord;
     if (static_cast<int64_t>(count) * 2 > static_cast<int64_t>(capacity) - 10) return -1;
     size_t at = 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t v = 0;
-        if (!ReadPackedInt(r, v)) return kBadRecord;
+        if (!ReadPackedInt(r, v)) return kErrBadRecord;
         auto word = static_cast<uint16_t>(static_cast<int16_t>(v));
         tree[at++] = static_cast<uint8_t>(word & 0xFF);
         tree[at++] = static_cast<uint8_t>(word >> 8);
@@ -398,7 +398,7 @@ int TranResDecoder(const uint8_t* record, size_t recordSize, uint8_t* tree, int 
         size_t start = r.position();
         const uint8_t* end =
             static_cast<const uint8_t*>(std::memchr(record + start, 0, recordSize - start));
-        if (!end) return kBadRecord;
+        if (!end) return kErrBadRecord;
         size_t length = static_cast<size_t>(end - (record + start)) + 1;
         if (at + length > static_cast<size_t>(capacity)) return -1;
         std::memcpy(tree + at, record + start, length);
@@ -415,7 +415,7 @@ GrammarRulesLibrary* SetGrammarRulesLibrary(GrammarRulesLibrary* library) {
 }
 
 int LoadGrammarRules(const std::string& folder) {
-    if (!g_rulesLibrary) return -2000;
+    if (!g_rulesLibrary) return kErrOpen;
     std::string path = folder;
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     return g_rulesLibrary->LoadRulesTable(path + "sys/rules");

@@ -23,6 +23,8 @@ constexpr int32_t kErrClose = -2001;
 constexpr int32_t kErrRead = -2002;
 constexpr int32_t kErrSeek = -2003;
 constexpr int32_t kErrWrite = -2004;
+// A damaged record where the dictionary files answer it as a failed read: the same code.
+constexpr int32_t kErrDamaged = kErrRead;
 constexpr int32_t kErrCancelled = -3001;
 constexpr int32_t kErrBadRecord = -3002;
 constexpr int32_t kErrNotFound = -4016;

@@ -18,15 +18,12 @@
 
 #include "platform/le_bytes.h"
 #include "platform/regular_file.h"
+#include "tq/core/error_codes.h"
 
 namespace tq {
 
 namespace {
 
-constexpr int kOpenFailed = -2000;
-constexpr int kCloseFailed = -2001;
-constexpr int kReadFailed = -2002;
-constexpr int kWriteFailed = -2004;
 
 // Log file: a head naming the files' committed lengths and the number of frames
 // committed after it, then one frame per commit with the new lengths and the bytes the
@@ -445,23 +442,23 @@ int DictFile::Open(const std::string& path, DictFileMode mode, bool lock) {
     }
     // A FIFO or a device in a dictionary's place would block the open or the reads.
     const int fd = platform::OpenRegularFile(path, flags, false, 0600);
-    if (fd < 0) return kOpenFailed;
+    if (fd < 0) return kErrOpen;
     const bool writable = mode != DictFileMode::kRead;
     // Another writer keeps the file: it stays as that writer leaves it.
     if (writable && lock && !LockWriter(fd)) {
         ::close(fd);
-        return kOpenFailed;
+        return kErrOpen;
     }
     int64_t length = SizeOf(fd);
     if (length < 0) {
         ::close(fd);
-        return kOpenFailed;
+        return kErrOpen;
     }
     if (mode == DictFileMode::kCreate && length > 0) {
         BeforeChange();
         if (::ftruncate(fd, 0) != 0) {
             ::close(fd);
-            return kOpenFailed;
+            return kErrOpen;
         }
         length = 0;
     }
@@ -485,7 +482,7 @@ int DictFile::Close() {
     const int rc = ::close(fd_);
     fd_ = -1;
     writable_ = false;
-    return rc == 0 ? 0 : kCloseFailed;
+    return rc == 0 ? 0 : kErrClose;
 }
 
 bool DictFile::ReadCommitted(int64_t position, uint8_t* out, size_t count) {
@@ -548,7 +545,7 @@ int64_t DictFile::ReadAt(int64_t position, void* out, size_t count) {
 }
 
 int DictFile::WriteAt(int64_t position, const void* data, size_t count) {
-    if (fd_ < 0 || !writable_ || position < 0) return kWriteFailed;
+    if (fd_ < 0 || !writable_ || position < 0) return kErrWrite;
     if (count == 0) return 0;
     if (journal_ && !journal_->InTransaction()) journal_->Begin();
     if (journal_ && journal_->HasSavepoint()) journal_->Remember(*this, position, count);
@@ -568,7 +565,7 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
         if (it == held_.end()) {
             Block original{};
             const int64_t valid = std::min(kBlock, baseLength_ - blockStart);
-            if (!ReadCommitted(blockStart, original.data(), static_cast<size_t>(valid))) return kWriteFailed;
+            if (!ReadCommitted(blockStart, original.data(), static_cast<size_t>(valid))) return kErrWrite;
             it = held_.emplace(block, original).first;
         }
         const int64_t to = std::min({end, blockStart + kBlock, limit});
@@ -583,7 +580,7 @@ int DictFile::WriteNow(int64_t position, const void* data, size_t count) {
             // A write cut short by a full disk may still have lengthened the file: what it
             // left is counted, so that undoing the change cuts it off again.
             diskLength_ = std::max(diskLength_, SizeOf(fd_));
-            return kWriteFailed;
+            return kErrWrite;
         }
         diskLength_ = std::max(diskLength_, end);
     }
@@ -747,7 +744,7 @@ void DictJournal::Begin() {
 
 int DictJournal::Checkpoint() {
     if (!durable_ || active_) return 0;
-    return StartLog() ? 0 : kWriteFailed;
+    return StartLog() ? 0 : kErrWrite;
 }
 
 int DictJournal::Commit() {
@@ -757,7 +754,7 @@ int DictJournal::Commit() {
     if (durable_ && logReady_ && headStale_) StartLog();
     if (durable_ && (!logReady_ || headStale_)) {
         Rollback();
-        return kWriteFailed;
+        return kErrWrite;
     }
     struct Change {
         DictFile* file;
@@ -778,7 +775,7 @@ int DictJournal::Commit() {
             if (length <= 0) continue;
             if (!file->ReadCommitted(start, original.data(), static_cast<size_t>(length))) {
                 Rollback();
-                return kWriteFailed;
+                return kErrWrite;
             }
             if (std::memcmp(original.data(), content.data(), static_cast<size_t>(length)) == 0) continue;
             changes.push_back({file, i, start, static_cast<size_t>(length), content.data()});
@@ -809,7 +806,7 @@ int DictJournal::Commit() {
     }
     if (!ok) {
         Rollback();
-        return kWriteFailed;
+        return kErrWrite;
     }
     // The commit stands from here on (the frame brings the files to it after a crash):
     // its blocks go in place now, or once the readers that hold the files let go.
@@ -821,7 +818,7 @@ int DictJournal::Commit() {
     active_ = false;
     savepoints_.clear();
     const bool placed = PlacePatches();
-    if (!durable_ && !placed) return kWriteFailed;
+    if (!durable_ && !placed) return kErrWrite;
     if (durable_ && logEnd_ > kCheckpointBytes) StartLog();
     return 0;
 }
@@ -908,7 +905,7 @@ int DictJournal::Recover() {
         return kDictErrNotRestored;
     }
     for (size_t i = 0; i < named; ++i)
-        if (!files_[i]->writable_) return kWriteFailed;
+        if (!files_[i]->writable_) return kErrWrite;
     int rc = 0;
     // What a transaction that never committed appended lies past every reader's view.
     for (size_t i = 0; i < named; ++i) {
@@ -916,22 +913,22 @@ int DictJournal::Recover() {
         if (file.diskLength_ <= log.lengths[i]) continue;
         BeforeChange();
         file.dirty_ = true;
-        if (::ftruncate(file.fd_, log.lengths[i]) != 0) rc = kWriteFailed;
+        if (::ftruncate(file.fd_, log.lengths[i]) != 0) rc = kErrWrite;
         file.diskLength_ = file.baseLength_ = std::max<int64_t>(SizeOf(file.fd_), log.lengths[i]);
     }
     const bool place = log.records.empty() || PlaceLock(files_.front()->fd_, F_WRLCK);
     if (!place) {
         // Readers hold the files as they are: the log's commits stay in memory and in the
         // log, which goes on as this journal's own.
-        if (!durable_ || log.version != 4 || named != files_.size()) return kOpenFailed;
+        if (!durable_ || log.version != 4 || named != files_.size()) return kErrOpen;
         for (const JournalRecord& record : log.records)
             if (!files_[record.file]->LayPatch(record.offset, record.bytes.data(), record.bytes.size()))
-                rc = kReadFailed;
+                rc = kErrRead;
         for (size_t i = 0; i < named; ++i) files_[i]->diskLength_ = files_[i]->baseLength_ = log.lengths[i];
         logFd_ = platform::OpenRegularFile(path_, O_RDWR);
         if (rc != 0 || logFd_ < 0) {
             for (DictFile* file : files_) file->patches_.clear();
-            return rc != 0 ? rc : kOpenFailed;
+            return rc != 0 ? rc : kErrOpen;
         }
         salt_ = log.salt;
         frames_ = log.frames;
@@ -945,14 +942,14 @@ int DictJournal::Recover() {
         DictFile& file = *files_[record.file];
         BeforeChange();
         file.dirty_ = true;
-        if (!WriteAll(file.fd_, record.bytes.data(), record.bytes.size(), record.offset)) rc = kWriteFailed;
+        if (!WriteAll(file.fd_, record.bytes.data(), record.bytes.size(), record.offset)) rc = kErrWrite;
     }
     if (!log.records.empty()) PlaceUnlock(files_.front()->fd_);
     for (size_t i = 0; i < named; ++i) {
         DictFile& file = *files_[i];
         file.diskLength_ = file.baseLength_ = std::max<int64_t>(SizeOf(file.fd_), 0);
         if (file.dirty_) {
-            if (!SyncFile(file.fd_)) rc = kWriteFailed;
+            if (!SyncFile(file.fd_)) rc = kErrWrite;
             else file.dirty_ = false;
         }
     }
@@ -962,7 +959,7 @@ int DictJournal::Recover() {
 
 int DictJournal::Empty() {
     if (files_.empty()) return 0;
-    if (HasPatches() || !PlaceLock(files_.front()->fd_, F_WRLCK)) return kOpenFailed;
+    if (HasPatches() || !PlaceLock(files_.front()->fd_, F_WRLCK)) return kErrOpen;
     int rc = 0;
     for (DictFile* file : files_) {
         if (!file->writable_) continue;
@@ -971,7 +968,7 @@ int DictJournal::Empty() {
         BeforeChange();
         file->dirty_ = true;
         if (::ftruncate(file->fd_, 0) != 0) {
-            rc = kWriteFailed;
+            rc = kErrWrite;
             continue;
         }
         file->diskLength_ = file->baseLength_ = 0;
@@ -998,7 +995,7 @@ int DictJournal::Recover(const std::string& journalPath, const std::string& lock
         for (const std::string& path : files) {
             opened.push_back(std::make_unique<DictFile>());
             if (opened.back()->Open(path, DictFileMode::kUpdate, false) != 0) {
-                rc = kWriteFailed;
+                rc = kErrWrite;
                 break;
             }
             journal.Attach(*opened.back());
@@ -1010,9 +1007,9 @@ int DictJournal::Recover(const std::string& journalPath, const std::string& lock
 }
 
 int DictJournal::Share(const std::string& journalPath, const std::vector<DictFile*>& files) {
-    if (files.empty() || !files.front()->IsOpen()) return kOpenFailed;
+    if (files.empty() || !files.front()->IsOpen()) return kErrOpen;
     const int lockFd = files.front()->fd_;
-    if (!WaitPlaceShared(lockFd)) return kOpenFailed;
+    if (!WaitPlaceShared(lockFd)) return kErrOpen;
     auto lengthsOnDisk = [&] {
         std::vector<int64_t> lengths;
         for (const DictFile* file : files) lengths.push_back(std::max<int64_t>(SizeOf(file->fd_), 0));
@@ -1041,7 +1038,7 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
             for (const JournalRecord& record : log.records) {
                 if (record.file >= files.size()) continue;
                 if (!files[record.file]->LayPatch(record.offset, record.bytes.data(), record.bytes.size()))
-                    return kReadFailed;
+                    return kErrRead;
             }
             return 0;
         }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_text.h"
 #include "tq/dictionary/dict_text_utils.h"
 
@@ -58,9 +59,9 @@ int TransferCodeOf(int code) {
     if (code <= -10011 && code >= -10016) return -16 - (-10011 - code);
     switch (code) {
         case -10008: return -15;
-        case -2004: return kTransferWrite;
-        case -2002: return kTransferRead;
-        case -1002: return -5;
+        case kErrWrite: return kTransferWrite;
+        case kErrRead: return kTransferRead;
+        case kErrTooSmall: return -5;
         default: return kTransferOther;
     }
 }

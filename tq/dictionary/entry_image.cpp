@@ -360,11 +360,11 @@ int DictEntryLoadImage(DictEntryRecord& record, std::span<const uint8_t> image) 
     auto loaded = std::make_unique<DictEntryRecord>();
     platform::ByteReader r(image);
     r.Skip(4);
-    if (!ReadRecord(r, *loaded)) return -3002;
+    if (!ReadRecord(r, *loaded)) return kErrBadRecord;
     // Blocks behind the count are never read; keep them clean.
     for (int b = std::clamp<int>(loaded->blockCount, 0, kEntryBlocks); b < kEntryBlocks; ++b)
         loaded->blocks[static_cast<size_t>(b)] = PosBlock();
-    if (!ConsistencyCheck(*loaded).Run()) return -3002;
+    if (!ConsistencyCheck(*loaded).Run()) return kErrBadRecord;
     record = *loaded;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/english_inflection.h"
 #include "tq/dictionary/key_file.h"
 #include "tq/dictionary/pos_tags.h"
@@ -15,8 +16,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoRoom = -1002;
-constexpr int kDamaged = -2002;
 constexpr size_t kKeyBuffer = 8192;
 constexpr size_t kMaxBody = 16384;
 
@@ -34,13 +33,13 @@ int FindKey(int handle, const std::string& text, std::vector<UserDicKeyItem>& it
     items.clear();
     const auto key = MakeUserDicKey({}, text);
     std::vector<uint8_t> buffer(kKeyBuffer, 0);
-    if (key.size() > buffer.size()) return kNoRoom;
+    if (key.size() > buffer.size()) return kErrTooSmall;
     std::copy(key.begin(), key.end(), buffer.begin());
     length = 0;
     const int r = KeyFileSearch(handle, buffer.data(), buffer.size(), length, reference);
-    if (r != 1 && r != kNoRoom) return r;
+    if (r != 1 && r != kErrTooSmall) return r;
     std::string stored;
-    if (!ParseUserDicKey(buffer.data(), buffer.size(), items, stored)) return kDamaged;
+    if (!ParseUserDicKey(buffer.data(), buffer.size(), items, stored)) return kErrDamaged;
     return 1;
 }
 
@@ -55,7 +54,7 @@ int ReadRecordByReference(int handle, int32_t reference, std::vector<uint8_t>& r
     if (const int r = KeyFileReadAt(offset, record.data(), static_cast<int32_t>(kValueRecordHead), 1, values))
         return r;
     const size_t body = U16At(record.data());
-    if (body >= kMaxBody) return kDamaged;
+    if (body >= kMaxBody) return kErrDamaged;
     record.resize(kValueRecordHead + body);
     if (body > 0) {
         if (const int r = KeyFileReadAt(-1, record.data() + kValueRecordHead, static_cast<int32_t>(body), 1, values))
@@ -166,7 +165,7 @@ int MergedKey(int handle, const std::string& text, const std::vector<UserDicKeyI
     for (const UserDicKeyItem& item : items)
         if (remembered < 0 || item.reference != remembered) all.push_back(item);
     all.insert(all.end(), fresh.begin(), fresh.end());
-    if (all.size() > static_cast<size_t>(kMaxKeyItems)) return kNoRoom;
+    if (all.size() > static_cast<size_t>(kMaxKeyItems)) return kErrTooSmall;
     key = MakeUserDicKey(all, text);
     return found;
 }
@@ -190,7 +189,7 @@ int ForEachKeyRecord(int handle, const std::vector<UserDicKeyItem>& items, Fn&& 
         std::vector<uint8_t> record;
         if (const int r = ReadRecordByReference(handle, item.reference, record)) return r;
         UserDicTables t;
-        if (ParseValueRecord(record, t) != 0) return kDamaged;
+        if (ParseValueRecord(record, t) != 0) return kErrDamaged;
         if (const int r = fn(item.reference, record, t)) return r;
     }
     return 0;
@@ -234,7 +233,7 @@ int StoreHeadwordKey(int handle, const std::string& headword, const UserDicTable
                 passive[4] = 0;
                 fresh.push_back({ItemCode(passive, 0, false), t[5], reserved});
             }
-            if (fresh.size() > static_cast<size_t>(kMaxNewKeyItems)) return kNoRoom;
+            if (fresh.size() > static_cast<size_t>(kMaxNewKeyItems)) return kErrTooSmall;
         }
     }
     std::vector<uint8_t> key;
@@ -245,7 +244,7 @@ int StoreHeadwordKey(int handle, const std::string& headword, const UserDicTable
                                    stored))
         return r;
     // The items name the reference the value got; any other would lose the entry.
-    return stored == reserved ? 0 : kNoRoom;
+    return stored == reserved ? 0 : kErrTooSmall;
 }
 
 int StoreFormKey(int handle, int formKind, const UserDicTables& tables, size_t block, const std::string& form,
@@ -259,7 +258,7 @@ int StoreFormKey(int handle, int formKind, const UserDicTables& tables, size_t b
         // The headword key holds the reference the entry's value has now.
         std::vector<UserDicKeyItem> items;
         int32_t length = 0;
-        if (FindKey(handle, tables.Headword(), items, reference, length) != 1) return kDamaged;
+        if (FindKey(handle, tables.Headword(), items, reference, length) != 1) return kErrDamaged;
     }
     std::vector<UserDicKeyItem> fresh;
     for (size_t i = b[11]; i < static_cast<size_t>(b[11]) + b[10] && i < tables.translations.size(); ++i) {

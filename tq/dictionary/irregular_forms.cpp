@@ -38,26 +38,26 @@ char KeyPrefix(const char* posLetter) {
 int AppendLine(IrregIndex& index, std::FILE* data, std::string& out, size_t size) {
     uint32_t length = 0;
     int32_t offset = 0;
-    if (index.GetCurrent(length, offset) != 1) return kDbErrRead;
+    if (index.GetCurrent(length, offset) != 1) return kErrRead;
     // The line and its line feed must fit the line buffer with its terminator.
     if (length == 0 || length + 1 >= kIrregLineBuffer || offset < 0) return kIrregErrBadLine;
-    if (out.size() + length + 1 > size) return kDbErrFull;
+    if (out.size() + length + 1 > size) return kErrTooSmall;
     char line[kIrregLineBuffer];
-    if (std::fseek(data, offset, SEEK_SET) != 0) return kDbErrSeek;
-    if (std::fread(line, 1, length + 1, data) != length + 1) return kDbErrSeek;
+    if (std::fseek(data, offset, SEEK_SET) != 0) return kErrSeek;
+    if (std::fread(line, 1, length + 1, data) != length + 1) return kErrSeek;
     if (line[length] != '\n' || std::memchr(line, '\0', length)) return kIrregErrBadLine;
     out.append(line, length);
     out += '\t';
     return 0;
 }
 
-// Both files for reading; 0, or kDbErrOpen with neither left open.
+// Both files for reading; 0, or kErrOpen with neither left open.
 int OpenIrregFiles(const std::string& indexPath, const std::string& dataPath, IrregIndex& index, File& data) {
-    if (indexPath.empty() || index.Open(indexPath, "r") != 0) return kDbErrOpen;
+    if (indexPath.empty() || index.Open(indexPath, "r") != 0) return kErrOpen;
     data.reset(std::fopen(dataPath.c_str(), "rb"));
     if (data) return 0;
     index.Close();
-    return kDbErrOpen;
+    return kErrOpen;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ int IrregFormDb::LookupIrreg(const char* word, const char* posLetter, char* out,
     if (!word || !out || size == 0) return kErrInvalidArgument;
     const size_t wordLength = std::strlen(word);
     if (wordLength > kIrregMaxWord) {
-        if (wordLength + 1 > size) return kDbErrFull;
+        if (wordLength + 1 > size) return kErrTooSmall;
         std::memcpy(out, word, wordLength + 1);
         return 1;
     }
@@ -96,13 +96,13 @@ int IrregFormDb::LookupIrreg(const char* word, const char* posLetter, char* out,
     }
     std::string key = std::string(1, prefix) + word;
     std::string text = std::string(word) + '\t';
-    int result = text.size() > size ? kDbErrFull : 0;
+    int result = text.size() > size ? kErrTooSmall : 0;
     if (result == 0) {
         const int found = index.Find(reinterpret_cast<const uint8_t*>(key.data()), static_cast<uint32_t>(key.size()));
-        if (found < 0) result = kDbErrRead;
+        if (found < 0) result = kErrRead;
         if (found == 1) result = AppendLine(index, data.get(), text, size);
     }
-    if (index.Close() != 0 && result == 0) result = kDbErrClose;
+    if (index.Close() != 0 && result == 0) result = kErrClose;
     data.reset();
     if (result != 0) return result;
     int count = 0;
@@ -159,7 +159,7 @@ int IrregFormDb::ReadAllIrreg(std::vector<IrregRecord>& records) const {
         }
         records.push_back(std::move(record));
     }
-    if (index.Close() != 0 && result == 0) result = kDbErrClose;
+    if (index.Close() != 0 && result == 0) result = kErrClose;
     if (result != 0) records.clear();
     return result;
 }
@@ -182,7 +182,7 @@ int WriteIrregFiles(std::vector<IrregRecord> records, const std::string& indexPa
     File data(std::fopen(dataPath.c_str(), "wb"));
     if (!data) {
         index.Close();
-        return kDbErrOpen;
+        return kErrOpen;
     }
     int written = 0;
     long offset = 0;
@@ -201,7 +201,7 @@ int WriteIrregFiles(std::vector<IrregRecord> records, const std::string& indexPa
             continue;
         if (std::fwrite(line.data(), 1, line.size(), data.get()) != line.size() || std::fputc('\n', data.get()) == EOF) {
             index.Close();
-            return kDbErrWrite;
+            return kErrWrite;
         }
         if (const int r = index.Insert(reinterpret_cast<const uint8_t*>(key.data()), static_cast<uint32_t>(key.size()),
                                        static_cast<uint32_t>(line.size()), static_cast<int32_t>(offset))) {
@@ -214,9 +214,9 @@ int WriteIrregFiles(std::vector<IrregRecord> records, const std::string& indexPa
     }
     if (std::fflush(data.get()) != 0 || std::fclose(data.release()) != 0) {
         index.Close();
-        return kDbErrWrite;
+        return kErrWrite;
     }
-    if (index.Close() != 0) return kDbErrClose;
+    if (index.Close() != 0) return kErrClose;
     return written;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tq/core/error_codes.h"
+
 namespace tq {
 
 // Lines are read into a 64-byte buffer: at most 63 bytes with the line feed.
@@ -17,7 +19,8 @@ constexpr size_t kIrregLineBuffer = 64;
 constexpr size_t kIrregPathBuffer = 256;
 // Longer words are never looked up.
 constexpr size_t kIrregMaxWord = 32;
-constexpr int kIrregErrBadLine = -3002;
+// A line the buffer does not hold, answered as a bad record.
+constexpr int kIrregErrBadLine = kErrBadRecord;
 
 int CompareIrregKeys(const unsigned char* a, size_t an, const unsigned char* b, size_t bn);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/core/sjis_text.h"
 #include "tq/dictionary/attribute_vocabulary.h"
@@ -204,9 +205,9 @@ int CJdcFile::ImportSource(std::FILE* source, const std::string& path, int slot,
     result.errors += failures.errors();
     if (counts) *counts = result;
     WriteDictLogCounts(log_.stream(), result);
-    if (r == -3001) return kDicErrStopped;
-    if (r == -2017 || r == -2000) return kDicErrMemory;
-    if (r == -2002) return kDicErrRead;
+    if (r == kErrCancelled) return kDicErrStopped;
+    if (r == -2017 || r == kErrOpen) return kDicErrMemory;
+    if (r == kErrRead) return kDicErrRead;
     if (r < 0) return kDicErrOther;
     return writeFailed ? kDicErrWrite : 0;
 }

@@ -154,15 +154,15 @@ SearchResult SearchPage(KeyFile& k, const uint8_t* key, size_t keyLength) {
 // ---- file access ----
 
 int ReadExact(DictFile& f, int64_t position, void* out, size_t count) {
-    if (position < 0) return kKeyErrSeek;
+    if (position < 0) return kErrSeek;
     const int64_t n = f.ReadAt(position, out, count);
-    if (n < 0) return kKeyErrRead;
-    return n == static_cast<int64_t>(count) ? 0 : kKeyErrRead;
+    if (n < 0) return kErrRead;
+    return n == static_cast<int64_t>(count) ? 0 : kErrRead;
 }
 
 int WriteExact(DictFile& f, int64_t position, const void* data, size_t count) {
-    if (position < 0) return kKeyErrSeek;
-    return f.WriteAt(position, data, count) == 0 ? 0 : kKeyErrWrite;
+    if (position < 0) return kErrSeek;
+    return f.WriteAt(position, data, count) == 0 ? 0 : kErrWrite;
 }
 
 // ---- references ----
@@ -173,11 +173,11 @@ int RefRead(KeyFile& k, int32_t ref, int32_t& count, int32_t& offset) {
         offset = ref;
         return 0;
     }
-    if (ref < kRefHead || (ref - kRefHead) % kRefEntry != 0) return kKeyErrRead;
+    if (ref < kRefHead || (ref - kRefHead) % kRefEntry != 0) return kErrRead;
     uint8_t entry[8];
     if (k.flags & kKeyFileRefsInMemory) {
         const size_t at = static_cast<size_t>(ref - kRefHead);
-        if (at + kRefEntry > k.refTable.size()) return kKeyErrRead;
+        if (at + kRefEntry > k.refTable.size()) return kErrRead;
         std::memcpy(entry, &k.refTable[at], kRefEntry);
     } else if (const int r = ReadExact(k.refFile, ref, entry, kRefEntry)) {
         return r;
@@ -192,7 +192,7 @@ int RefWriteCount(KeyFile& k, int32_t ref, int32_t count) {
     Put32(bytes, count);
     if (k.flags & kKeyFileRefsInMemory) {
         const size_t at = static_cast<size_t>(ref - kRefHead);
-        if (at + kRefEntry > k.refTable.size()) return kKeyErrWrite;
+        if (at + kRefEntry > k.refTable.size()) return kErrWrite;
         std::memcpy(&k.refTable[at], bytes, 4);
         k.refTableDirty = true;
         return 0;
@@ -221,7 +221,7 @@ int NewRef(KeyFile& k, int32_t valueOffset, int32_t& ref) {
         const size_t bits = k.refBitmap.size() * 32;
         size_t bit = 0;
         while (bit < bits && bit < static_cast<size_t>(k.refCapacity) && BitUsed(k, bit)) ++bit;
-        if (bit >= bits || bit >= static_cast<size_t>(k.refCapacity)) return kKeyErrMemory;
+        if (bit >= bits || bit >= static_cast<size_t>(k.refCapacity)) return kErrNoMemory;
         SetBit(k, bit, true);
         const size_t at = bit * kRefEntry;
         if (at + kRefEntry > k.refTable.size()) k.refTable.resize(at + kRefEntry, 0);
@@ -232,8 +232,8 @@ int NewRef(KeyFile& k, int32_t valueOffset, int32_t& ref) {
         return 0;
     }
     const int64_t length = k.refFile.Length();
-    if (length > 0x7FFFFFF0) return kKeyErrWrite;
-    if (WriteExact(k.refFile, length, entry, kRefEntry) != 0) return kKeyErrWrite;
+    if (length > 0x7FFFFFF0) return kErrWrite;
+    if (WriteExact(k.refFile, length, entry, kRefEntry) != 0) return kErrWrite;
     ref = static_cast<int32_t>(length);
     k.refHighWater = ref;
     return 0;
@@ -290,14 +290,14 @@ int WriteBackPage(KeyFile& k) {
 int ReadPage(KeyFile& k, int indexEntry) {
     const int32_t position = Get32(IndexEntry(k, indexEntry));
     const int32_t length = Get32(IndexEntry(k, indexEntry) + 4);
-    if (length > k.pageSize) return kKeyErrRoom;
-    if (position < kFileHead) return kKeyErrRead;
+    if (length > k.pageSize) return kErrTooSmall;
+    if (position < kFileHead) return kErrRead;
     if (const int r = WriteBackPage(k)) return r;
     k.currentPageOffset = 0;
     k.indexCursor = -1;
     k.entryCursor = -1;
     if (const int r = ReadExact(*k.pageFile, position, k.page.data(), k.page.size())) return r;
-    if (!PageIsSound(k)) return kKeyErrRead;
+    if (!PageIsSound(k)) return kErrRead;
     k.currentPageOffset = position;
     k.indexCursor = indexEntry;
     k.pageDirty = false;
@@ -329,7 +329,7 @@ int ReturnKey(KeyFile& k, int i, uint8_t* key, size_t keyCapacity) {
     const uint8_t* stored = PageKey(k, i, available);
     const int32_t length = available ? k.keyLength(stored, available) : 0;
     if (length <= 0) return kErrInvalidArgument;
-    if (static_cast<size_t>(length) > keyCapacity) return kKeyErrRoom;
+    if (static_cast<size_t>(length) > keyCapacity) return kErrTooSmall;
     std::memmove(key, stored, static_cast<size_t>(length));
     return 0;
 }
@@ -361,7 +361,7 @@ int Locate(KeyFile& k, uint8_t* key, size_t keyCapacity, int32_t& reference, int
 int ReadValue(KeyFile& k, int32_t reference, int32_t length, uint8_t* value) {
     int32_t count = 0, offset = 0;
     if (const int r = RefRead(k, reference, count, offset)) return r;
-    if (offset < 0 || length < 0 || static_cast<int64_t>(offset) + length > k.valueFile.Length()) return kKeyErrRead;
+    if (offset < 0 || length < 0 || static_cast<int64_t>(offset) + length > k.valueFile.Length()) return kErrRead;
     if (length == 0) return 0;
     return ReadExact(k.valueFile, offset, value, static_cast<size_t>(length));
 }
@@ -407,8 +407,8 @@ int PreparePage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
     if (const int r = WriteBackPage(k)) return r;
     if (keyLength <= 0) return kErrInvalidArgument;
     const int32_t count = IndexCount(k);
-    if (kEntrySize * (count + 2) > static_cast<int32_t>(k.indexPage.size())) return kKeyErrRoom;
-    if (k.heapLength + keyLength > static_cast<int32_t>(k.heap.size())) return kKeyErrRoom;
+    if (kEntrySize * (count + 2) > static_cast<int32_t>(k.indexPage.size())) return kErrTooSmall;
+    if (k.heapLength + keyLength > static_cast<int32_t>(k.heap.size())) return kErrTooSmall;
     std::vector<uint8_t> fresh(static_cast<size_t>(k.pageSize));
     EmptyPage(k, fresh);
     const int32_t position = k.pageEnd;
@@ -429,7 +429,7 @@ int PageHasRoom(KeyFile& k, int32_t keyLength) {
     const int32_t free = KeyAreaStart(k) - kPageHead - kEntrySize * PageCount(k);
     if (keyLength + kEntrySize < free) return 1;
     if (keyLength + kEntrySize <= k.pageSize) return 0;
-    return kKeyErrRoom;
+    return kErrTooSmall;
 }
 
 // Places a key below the key area of a page; its offset.
@@ -474,13 +474,13 @@ void CompactPage(KeyFile& k) {
 int SplitPage(KeyFile& k, const uint8_t* key, int32_t keyLength) {
     const int32_t n = PageCount(k);
     const int32_t count = IndexCount(k);
-    if (n == 0 || kEntrySize * (count + 2) > static_cast<int32_t>(k.indexPage.size())) return kKeyErrRoom;
+    if (n == 0 || kEntrySize * (count + 2) > static_cast<int32_t>(k.indexPage.size())) return kErrTooSmall;
     const int32_t half = n / 2;
     size_t available = 0;
     const uint8_t* separator = PageKey(k, half, available);
     const int32_t separatorLength = available ? k.keyLength(separator, available) : 0;
     if (separatorLength <= 0) return kErrInvalidArgument;
-    if (k.heapLength + separatorLength > static_cast<int32_t>(k.heap.size())) return kKeyErrRoom;
+    if (k.heapLength + separatorLength > static_cast<int32_t>(k.heap.size())) return kErrTooSmall;
     std::vector<uint8_t> moved(static_cast<size_t>(k.pageSize));
     EmptyPage(k, moved);
     int32_t m = 0;
@@ -527,7 +527,7 @@ int MakeRoom(KeyFile& k, const uint8_t* key, int32_t keyLength) {
         const int room = PageHasRoom(k, keyLength);
         if (room < 0) return room;
         if (room == 1) return 0;
-        if (splits == kMaxSplits) return kKeyErrRoom;
+        if (splits == kMaxSplits) return kErrTooSmall;
         if (const int r = SplitPage(k, key, keyLength)) return r;
     }
 }
@@ -623,7 +623,7 @@ int LoadRefs(KeyFile& k, bool writable) {
     int32_t highWater = read ? Get32(word) : 0;
     if ((!read || highWater <= 0) && writable) {
         Put32(word, kRefHead);
-        if (WriteExact(k.refFile, 0, word, 4) != 0) return kKeyErrWrite;
+        if (WriteExact(k.refFile, 0, word, 4) != 0) return kErrWrite;
         highWater = kRefHead;
     }
     if (highWater <= 0) highWater = kRefHead;
@@ -633,11 +633,11 @@ int LoadRefs(KeyFile& k, bool writable) {
     // With the table in memory the word is the byte length of the entry area.
     const int64_t stored = std::max<int64_t>(0, highWater);
     const int64_t onDisk = std::max<int64_t>(0, k.refFile.Length() - kRefHead);
-    if (writable && stored > static_cast<int64_t>(k.refCapacity) * kRefEntry) return kKeyErrRoom;
+    if (writable && stored > static_cast<int64_t>(k.refCapacity) * kRefEntry) return kErrTooSmall;
     const int64_t area = std::min(stored, onDisk) / kRefEntry * kRefEntry;
     const int64_t capacity = writable ? static_cast<int64_t>(k.refCapacity) : area / kRefEntry;
     k.refTable.assign(static_cast<size_t>(area), 0);
-    if (area > 0 && ReadExact(k.refFile, kRefHead, k.refTable.data(), static_cast<size_t>(area)) != 0) return kKeyErrRead;
+    if (area > 0 && ReadExact(k.refFile, kRefHead, k.refTable.data(), static_cast<size_t>(area)) != 0) return kErrRead;
     k.refCapacity = static_cast<int32_t>(capacity);
     k.refBitmap.assign(static_cast<size_t>((capacity + 31) / 32) + 1, 0);
     for (int64_t i = 0; i * kRefEntry < area; ++i) {
@@ -678,8 +678,8 @@ int LoadDirectory(KeyFile& k) {
         const int64_t fileLength = k.pageFile->Length();
         if (indexOffset < kFileHead || indexLength < kFileHead || (indexLength - kFileHead) % kEntrySize != 0 ||
             static_cast<int64_t>(indexOffset) + indexLength > fileLength)
-            return kKeyErrRead;
-        if (!readOnly && indexLength > k.indexCapacity) return kKeyErrRoom;
+            return kErrRead;
+        if (!readOnly && indexLength > k.indexCapacity) return kErrTooSmall;
         // Sizes from the file are bounded by the file before anything is allocated.
         if (readOnly) k.indexPage.assign(static_cast<size_t>(indexLength), 0);
         std::fill(k.indexPage.begin(), k.indexPage.end(), 0);
@@ -689,8 +689,8 @@ int LoadDirectory(KeyFile& k) {
         const int32_t count = Get32(&k.indexPage[8]);
         if (Get32(&k.indexPage[0]) != indexLength || count != indexLength / kEntrySize - 1 || heapLength < 0 ||
             static_cast<int64_t>(indexOffset) + indexLength + heapLength > fileLength)
-            return kKeyErrRead;
-        if (!readOnly && heapLength > k.heapCapacity) return kKeyErrRoom;
+            return kErrRead;
+        if (!readOnly && heapLength > k.heapCapacity) return kErrTooSmall;
         if (readOnly) k.heap.assign(static_cast<size_t>(heapLength), 0);
         if (heapLength > 0) {
             if (const int r = ReadExact(*k.pageFile, static_cast<int64_t>(indexOffset) + indexLength, k.heap.data(),
@@ -706,7 +706,7 @@ int LoadDirectory(KeyFile& k) {
             if (position < kFileHead || pageLength <= 0 || pageLength > k.pageSize ||
                 static_cast<int64_t>(position) + k.pageSize > indexOffset || !available ||
                 k.keyLength(key, available) <= 0)
-                return kKeyErrRead;
+                return kErrRead;
         }
         k.valueEnd = twoFiles ? static_cast<int32_t>(std::min<int64_t>(k.valueFile.Length(), 0x7FFFFFFF)) : indexOffset;
         k.pageEnd = indexOffset;
@@ -732,7 +732,7 @@ int CheckFiles(KeyFile& k) {
     const int64_t valueLength = k.valueFile.Length();
     if (k.header[1] == 0) {
         // A page file that counts as new beside values written before it: the index is gone.
-        return twoFiles && valueLength > 0 ? kKeyErrRead : 0;
+        return twoFiles && valueLength > 0 ? kErrRead : 0;
     }
     const bool refs = (k.flags & kKeyFileRefs) != 0;
     const bool refsInMemory = (k.flags & kKeyFileRefsInMemory) != 0;
@@ -742,16 +742,16 @@ int CheckFiles(KeyFile& k) {
         // the length of the entry area): it must be there.
         const int64_t refLength = k.refFile.Length();
         uint8_t word[4] = {};
-        if (refLength < kRefHead || k.refFile.ReadAt(0, word, 4) != 4) return kKeyErrRead;
+        if (refLength < kRefHead || k.refFile.ReadAt(0, word, 4) != 4) return kErrRead;
         const int64_t highWater = Get32(word);
         if (refsInMemory) {
-            if (highWater < 0 || highWater % kRefEntry != 0 || kRefHead + highWater > refLength) return kKeyErrRead;
+            if (highWater < 0 || highWater % kRefEntry != 0 || kRefHead + highWater > refLength) return kErrRead;
         } else {
             if (highWater < kRefHead || (highWater - kRefHead) % kRefEntry != 0 ||
                 (highWater > kRefHead && highWater + kRefEntry > refLength))
-                return kKeyErrRead;
+                return kErrRead;
             refFile.resize(static_cast<size_t>(refLength));
-            if (ReadExact(k.refFile, 0, refFile.data(), refFile.size()) != 0) return kKeyErrRead;
+            if (ReadExact(k.refFile, 0, refFile.data(), refFile.size()) != 0) return kErrRead;
         }
     }
     auto valueOffset = [&](int32_t reference, int32_t& offset) {
@@ -801,7 +801,7 @@ int CheckFiles(KeyFile& k) {
             (separator && !after(heapKey, length, separator, separatorLength)) ||
             (!lastOfPage.empty() && !after(heapKey, length, lastOfPage.data(), lastOfPage.size())) ||
             ReadPage(k, i) != 0) {
-            result = kKeyErrRead;
+            result = kErrRead;
             break;
         }
         separator = heapKey;
@@ -813,7 +813,7 @@ int CheckFiles(KeyFile& k) {
             if (!measure(key, available, length) ||
                 (previous ? !after(key, length, previous, previousLength)
                           : k.compare(key, length, separator, separatorLength) < 0)) {
-                result = kKeyErrRead;
+                result = kErrRead;
                 break;
             }
             previous = key;
@@ -824,7 +824,7 @@ int CheckFiles(KeyFile& k) {
             int32_t offset = 0;
             if (!valueOffset(reference, offset) || offset < 0 ||
                 static_cast<int64_t>(offset) + valueSize > valueLength) {
-                result = kKeyErrRead;
+                result = kErrRead;
                 break;
             }
             if (refs) ++keysOfEntry[static_cast<size_t>((reference - kRefHead) / kRefEntry)];
@@ -837,12 +837,12 @@ int CheckFiles(KeyFile& k) {
     for (size_t n = 0; n < keysOfEntry.size() && result == 0; ++n) {
         if (keysOfEntry[n] == 0) continue;
         const uint8_t* entry = refsInMemory ? &k.refTable[n * kRefEntry] : &refFile[kRefHead + n * kRefEntry];
-        if (Get32(entry) < keysOfEntry[n]) result = kKeyErrRead;
+        if (Get32(entry) < keysOfEntry[n]) result = kErrRead;
         values.push_back(Get32(entry + 4));
     }
     // Entries are made as values are appended, so their values mostly come in order.
     if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
-    if (std::adjacent_find(values.begin(), values.end()) != values.end()) result = kKeyErrRead;
+    if (std::adjacent_find(values.begin(), values.end()) != values.end()) result = kErrRead;
     // No page stays current: the walk only read.
     k.currentPageOffset = 0;
     k.indexCursor = k.entryCursor = -1;
@@ -895,7 +895,7 @@ int Flush(KeyFile& k) {
 // Flushes and commits.
 int Checkpoint(KeyFile& k) {
     int r = Flush(k);
-    if (r == 0 && k.journal && k.journal->Commit() != 0) r = kKeyErrWrite;
+    if (r == 0 && k.journal && k.journal->Commit() != 0) r = kErrWrite;
     return r;
 }
 
@@ -923,16 +923,16 @@ int OpenFiles(KeyFile& k) {
     auto modeOf = [&](bool readOnlyFile) { return readOnlyFile ? DictFileMode::kRead : DictFileMode::kUpdateOrCreate; };
     const bool twoFiles = (f & kKeyFileTwoFiles) != 0;
     if (k.valueFile.Open(k.valuePath, modeOf((f & (kKeyFileReadOnly | kKeyFileValuesReadOnly)) != 0)) != 0)
-        return kKeyErrOpen;
+        return kErrOpen;
     k.pageFile = &k.valueFile;
     std::vector<DictFile*> files = {&k.valueFile};
     if (twoFiles) {
-        if (k.pageFileOwn.Open(k.pagePath, modeOf(readOnly), false) != 0) return kKeyErrOpen;
+        if (k.pageFileOwn.Open(k.pagePath, modeOf(readOnly), false) != 0) return kErrOpen;
         k.pageFile = &k.pageFileOwn;
         files.push_back(&k.pageFileOwn);
     }
     if (f & kKeyFileRefs) {
-        if (k.refFile.Open(k.refPath, modeOf(readOnly), false) != 0) return kKeyErrOpen;
+        if (k.refFile.Open(k.refPath, modeOf(readOnly), false) != 0) return kErrOpen;
         files.push_back(&k.refFile);
     }
     const std::string journal = k.valuePath + "-journal";
@@ -955,7 +955,7 @@ int DeliverEntry(KeyFile& k, uint8_t* key, size_t keyCapacity, int32_t& valueLen
     const int32_t ref = Get32(e), length = Get32(e + 4);
     if (valueLength < length) {
         valueLength = length;
-        return kKeyErrRoom;
+        return kErrTooSmall;
     }
     if (const int r = ReturnKey(k, k.entryCursor, key, keyCapacity)) return r;
     valueLength = length;
@@ -1008,7 +1008,7 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
     if (!valuePath || !keyLength || !compare || pageSize < kPageHead + kEntrySize || indexCapacity < kFileHead ||
         heapCapacity < 0 || refCapacity < 0)
         return kErrInvalidArgument;
-    if ((flags & kKeyFileTwoFiles) && !pagePath) return kKeyErrOpen;
+    if ((flags & kKeyFileTwoFiles) && !pagePath) return kErrOpen;
     slot = std::make_unique<KeyFile>();
     KeyFile& k = *slot;
     k.valuePath = valuePath;
@@ -1040,7 +1040,7 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
         k.page.assign(static_cast<size_t>(pageSize), 0);
     } catch (const std::bad_alloc&) {
         FreeHandle(handle);
-        return kKeyErrMemory;
+        return kErrNoMemory;
     }
     Put32(&k.indexPage[0], kFileHead);
     EmptyPage(k, k.page);
@@ -1050,7 +1050,7 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
             r = LoadDirectory(k);
             if (r == 0 && !(flags & kKeyFileCreate)) r = CheckFiles(k);
         } catch (const std::bad_alloc&) {
-            r = kKeyErrMemory;
+            r = kErrNoMemory;
         }
     }
     if (r == 0 && !readOnly) r = Checkpoint(k);
@@ -1176,7 +1176,7 @@ int KeyFileSearch(int handle, uint8_t* key, size_t keyCapacity, int32_t& valueLe
     if (r <= 0) return r;
     const int32_t given = valueLength;
     valueLength = length;
-    return length > given ? kKeyErrRoom : 1;
+    return length > given ? kErrTooSmall : 1;
 }
 
 int KeyFileGet(int handle, uint8_t* key, size_t keyCapacity, int32_t& valueLength, uint8_t* value,
@@ -1296,7 +1296,7 @@ int KeyFileResolveRef(int handle, int32_t reference, int32_t& offset, int32_t& c
 }
 
 int KeyFileReadAt(int64_t position, void* buffer, int32_t length, int count, DictFile* stream) {
-    if (!stream || length < 0 || count != 1) return kKeyErrSeek;
+    if (!stream || length < 0 || count != 1) return kErrSeek;
     const int64_t at = position < 0 ? stream->position() : position;
     const int r = ReadExact(*stream, at, buffer, static_cast<size_t>(length));
     if (r == 0) stream->Seek(at + length);
@@ -1304,7 +1304,7 @@ int KeyFileReadAt(int64_t position, void* buffer, int32_t length, int count, Dic
 }
 
 int KeyFileWriteAt(int64_t position, const void* buffer, int32_t length, int count, DictFile* stream) {
-    if (!stream || length < 0 || count != 1) return kKeyErrSeek;
+    if (!stream || length < 0 || count != 1) return kErrSeek;
     const int64_t at = position < 0 ? stream->position() : position;
     const int r = WriteExact(*stream, at, buffer, static_cast<size_t>(length));
     if (r == 0) stream->Seek(at + length);

@@ -45,10 +45,8 @@ constexpr uint32_t kKeyFileWriteThrough = 0x8000;
 
 constexpr int kKeyFileHandles = 32;
 
-// Result codes.
-constexpr int kKeyErrMemory = -1000, kKeyErrRoom = -1002, kKeyErrHandle = -1004,
-              kKeyErrHandles = -1005, kKeyErrReadOnly = -1007, kKeyErrOpen = -2000, kKeyErrClose = -2001,
-              kKeyErrRead = -2002, kKeyErrSeek = -2003, kKeyErrWrite = -2004, kKeyErrRefCount = -10100;
+// Result codes beside the shared ones (kErrNoMemory, kErrTooSmall, kErrOpen ... kErrWrite).
+constexpr int kKeyErrHandle = -1004, kKeyErrHandles = -1005, kKeyErrReadOnly = -1007, kKeyErrRefCount = -10100;
 
 // The length of the key record at `key`, of which `available` bytes may be read; 0 for
 // an invalid key (one that does not fit them included).

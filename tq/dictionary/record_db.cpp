@@ -54,12 +54,12 @@ int BufferedFile::Open(const std::string& path, const std::string& mode) {
         f = std::fopen(path.c_str(), "rb");
         readOnly_ = true;
     }
-    if (!f) return kDbErrOpen;
+    if (!f) return kErrOpen;
     struct stat st {};
     if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) ||
         (!readOnly_ && ::flock(fileno(f), LOCK_EX | LOCK_NB) != 0)) {
         std::fclose(f);
-        return kDbErrOpen;
+        return kErrOpen;
     }
     file_ = f;
     const size_t capacity = numberAt < mode.size() ? static_cast<size_t>(std::strtoull(mode.c_str() + numberAt, nullptr, 10)) : 0;
@@ -248,7 +248,7 @@ int RecordDb::Search(Table& table, const uint8_t* key, uint32_t keyLength) {
 
 int RecordDb::InsertAtCursor(Table& table, const RecordDbEntry& e) {
     const uint32_t count = table.Count();
-    if (table.Capacity() < kEntry * (count + 1) + 8) return kDbErrFull;
+    if (table.Capacity() < kEntry * (count + 1) + 8) return kErrTooSmall;
     const int slot = table.cursor > 0 ? table.cursor : table.below;
     if (slot < 0 || static_cast<uint32_t>(slot) > count) return kErrInvalidArgument;
     const size_t at = table.base + 8 + kEntry * static_cast<size_t>(slot);
@@ -269,8 +269,8 @@ void RecordDb::EmptyBlock(std::vector<uint8_t>& block) const {
 
 int RecordDb::WriteBlock() {
     if (!blk_.dirty || readOnly_ || currentBlockOffset_ == 0) return 0;
-    if (!file_.Seek(BlockPosition(static_cast<int32_t>(currentBlockOffset_)))) return kDbErrSeek;
-    if (file_.Write(block_.data(), currentBlockLength_) != static_cast<int64_t>(currentBlockLength_)) return kDbErrWrite;
+    if (!file_.Seek(BlockPosition(static_cast<int32_t>(currentBlockOffset_)))) return kErrSeek;
+    if (file_.Write(block_.data(), currentBlockLength_) != static_cast<int64_t>(currentBlockLength_)) return kErrWrite;
     blk_.dirty = false;
     return 0;
 }
@@ -282,12 +282,12 @@ int RecordDb::LoadCurrentBlock() {
     if (word == currentBlockOffset_ && currentBlockOffset_ != 0) return 0;
     if (const int r = WriteBlock()) return r;
     const uint32_t length = e.dataLength;
-    if (length < kBlockHead || length > block_.size()) return kDbErrRead;
+    if (length < kBlockHead || length > block_.size()) return kErrRead;
     std::fill(block_.begin(), block_.end(), 0);
     if (!file_.Seek(BlockPosition(e.dataOffset)) || file_.Read(block_.data(), length) != length) {
         currentBlockOffset_ = 0;
         EmptyBlock(block_);
-        return kDbErrRead;
+        return kErrRead;
     }
     // The block must be walkable: its heap, its count and every key inside it.
     const uint32_t heap = Get32(block_, 0), count = Get32(block_, 8);
@@ -300,7 +300,7 @@ int RecordDb::LoadCurrentBlock() {
     if (!sound) {
         currentBlockOffset_ = 0;
         EmptyBlock(block_);
-        return kDbErrRead;
+        return kErrRead;
     }
     currentBlockOffset_ = word;
     currentBlockLength_ = length;
@@ -311,7 +311,7 @@ int RecordDb::LoadCurrentBlock() {
 
 int RecordDb::ReadHeader(size_t& got) {
     uint8_t bytes[kHeaderSize] = {};
-    if (!file_.Seek(0)) return kDbErrRead;
+    if (!file_.Seek(0)) return kErrRead;
     const int64_t n = file_.Read(bytes, kHeaderSize);
     got = n > 0 ? static_cast<size_t>(n) : 0;
     if (got < kHeaderSize) return 0;
@@ -342,7 +342,7 @@ int RecordDb::WriteHeader() {
     w.U32(header_.reserved28);
     w.U32(header_.directoryOffset);
     if (!file_.Seek(0) || file_.Write(w.bytes().data(), w.size()) != static_cast<int64_t>(kHeaderSize))
-        return kDbErrWrite;
+        return kErrWrite;
     return 0;
 }
 
@@ -374,7 +374,7 @@ int RecordDb::Open(const std::string& path, const std::string& mode, uint32_t si
     }
     path_ = path;
     header_ = RecordDbHeader();
-    if (file_.Open(path, mode) != 0) return kDbErrOpen;
+    if (file_.Open(path, mode) != 0) return kErrOpen;
     auto fail = [&](int code) {
         FreeBuffers();
         file_.Close();
@@ -388,7 +388,7 @@ int RecordDb::Open(const std::string& path, const std::string& mode, uint32_t si
             return fail(kDbErrNotDatabase);
         newFile_ = false;
     } else {
-        if (readOnly_ || got > 0) return fail(kDbErrRead);
+        if (readOnly_ || got > 0) return fail(kErrRead);
         header_ = RecordDbHeader();
         header_.directoryBytes = header_.keyAreaBytes = header_.blockSize = 0;
         newFile_ = true;
@@ -405,7 +405,7 @@ int RecordDb::Open(const std::string& path, const std::string& mode, uint32_t si
         if (header_.directoryOffset < kHeaderSize || directoryEnd > static_cast<uint64_t>(fileLength) ||
             (header_.directoryBytes != 0 && (header_.directoryBytes < 8 || (header_.directoryBytes - 8) % kEntry != 0)) ||
             (hasBlocks && (header_.blockSize < kBlockHead || header_.blockSize > header_.directoryOffset)))
-            return fail(kDbErrRead);
+            return fail(kErrRead);
     }
     const uint64_t directoryBuffer = std::max<uint64_t>(blocks * kEntry + 8, header_.directoryBytes);
     const uint64_t keyAreaBuffer = std::max<uint64_t>(blocks * keyLength, header_.keyAreaBytes);
@@ -415,33 +415,33 @@ int RecordDb::Open(const std::string& path, const std::string& mode, uint32_t si
                   : std::max<uint64_t>(static_cast<uint64_t>(recordsPerBlock) * (keyLength + kEntry) + kBlockHead,
                                        newFile_ ? 0 : header_.blockSize);
     if (directoryBuffer > kMaxBuffer || keyAreaBuffer > kMaxBuffer || blockBuffer > kMaxBuffer)
-        return fail(kDbErrMemory);
+        return fail(kErrNoMemory);
     try {
         directory_.assign(static_cast<size_t>(directoryBuffer), 0);
         keyArea_.assign(static_cast<size_t>(std::max<uint64_t>(keyAreaBuffer, 4)), 0);
         block_.assign(static_cast<size_t>(blockBuffer), 0);
     } catch (const std::bad_alloc&) {
-        return fail(kDbErrMemory);
+        return fail(kErrNoMemory);
     }
     header_.blockSize = static_cast<uint32_t>(blockBuffer);
     if (newFile_) {
-        if (WriteHeader() != 0) return fail(kDbErrWrite);
+        if (WriteHeader() != 0) return fail(kErrWrite);
     } else if (header_.directoryBytes > 0) {
         if (!file_.Seek(header_.directoryOffset) ||
             file_.Read(directory_.data(), header_.directoryBytes) != static_cast<int64_t>(header_.directoryBytes))
-            return fail(kDbErrRead);
+            return fail(kErrRead);
         if (header_.keyAreaBytes > 0 &&
             file_.Read(keyArea_.data(), header_.keyAreaBytes) != static_cast<int64_t>(header_.keyAreaBytes))
-            return fail(kDbErrRead);
+            return fail(kErrRead);
         keyAreaUsed_ = header_.keyAreaBytes;
-        if (Get32(directory_, 4) != (header_.directoryBytes - 8) / kEntry) return fail(kDbErrRead);
+        if (Get32(directory_, 4) != (header_.directoryBytes - 8) / kEntry) return fail(kErrRead);
         for (uint32_t i = 0; i < dir_.Count(); ++i) {
             const RecordDbEntry e = dir_.Entry(static_cast<int>(i));
             const uint32_t at = BlockPosition(e.dataOffset);
             if (at < kHeaderSize || static_cast<uint64_t>(at) + e.dataLength > header_.directoryOffset ||
                 e.dataLength < kBlockHead || e.dataLength > block_.size() ||
                 static_cast<uint64_t>(e.keyOffset) + e.keyLength > keyAreaUsed_)
-                return fail(kDbErrRead);
+                return fail(kErrRead);
         }
     }
     Put32(directory_, 0, static_cast<uint32_t>(directory_.size()));
@@ -463,10 +463,10 @@ int RecordDb::Flush() {
         header_.keyAreaBytes = keyAreaUsed_;
         std::vector<uint8_t> table(directory_.begin(), directory_.begin() + header_.directoryBytes);
         Put32(table, 0, header_.directoryBytes);
-        if (!file_.Seek(header_.directoryOffset)) return kDbErrSeek;
-        if (file_.Write(table.data(), table.size()) != static_cast<int64_t>(table.size())) return kDbErrWrite;
+        if (!file_.Seek(header_.directoryOffset)) return kErrSeek;
+        if (file_.Write(table.data(), table.size()) != static_cast<int64_t>(table.size())) return kErrWrite;
         if (keyAreaUsed_ > 0 && file_.Write(keyArea_.data(), keyAreaUsed_) != static_cast<int64_t>(keyAreaUsed_))
-            return kDbErrWrite;
+            return kErrWrite;
         dir_.dirty = directoryDirty_ = false;
     }
     return WriteHeader();
@@ -486,14 +486,14 @@ int RecordDb::Close() {
         open_ = false;
     }
     FreeBuffers();
-    if (file_.Close() != 0 && rc == 0) rc = kDbErrClose;
+    if (file_.Close() != 0 && rc == 0) rc = kErrClose;
     return rc;
 }
 
 int RecordDb::Reopen() {
     if (const int r = WriteBlock()) return r;
     file_.Close();
-    return file_.Open(path_, readOnly_ ? "r" : "r+") == 0 ? 0 : kDbErrOpen;
+    return file_.Open(path_, readOnly_ ? "r" : "r+") == 0 ? 0 : kErrOpen;
 }
 
 int RecordDb::Find(const uint8_t* key, uint32_t keyLength) {
@@ -601,7 +601,7 @@ int RecordDb::GetKey(uint32_t& size, uint8_t* buffer) {
     const uint8_t* key = KeyOf(blk_, e, length);
     if (size < length) {
         size = length;
-        return kDbErrFull;
+        return kErrTooSmall;
     }
     std::memcpy(buffer, key, length);
     size = length;
@@ -612,7 +612,7 @@ int RecordDb::InsertIntoBlock(const uint8_t* key, uint32_t keyLength, uint32_t d
     const uint32_t padded = Padded(keyLength);
     const uint32_t heap = Get32(block_, 0);
     const uint32_t count = blk_.Count();
-    if (static_cast<uint64_t>(4) + 8 + kEntry * (count + 1) + padded > heap) return kDbErrFull;
+    if (static_cast<uint64_t>(4) + 8 + kEntry * (count + 1) + padded > heap) return kErrTooSmall;
     const uint32_t at = heap - padded;
     std::fill(block_.begin() + at, block_.begin() + heap, 0);
     std::memcpy(block_.data() + at, key, keyLength);
@@ -626,12 +626,12 @@ int RecordDb::AddDirectoryEntry(int32_t blockOffset, uint32_t blockLength, const
     const uint32_t padded = Padded(keyLength);
     if (keyAreaUsed_ + static_cast<uint64_t>(padded) > keyArea_.size()) {
         const uint64_t grown = (static_cast<uint64_t>(keyAreaUsed_) + padded) * 3 / 2;
-        if (grown > kMaxBuffer) return kDbErrFull;
+        if (grown > kMaxBuffer) return kErrTooSmall;
         keyArea_.resize(static_cast<size_t>(grown), 0);
     }
     if (dir_.Capacity() < kEntry * (dir_.Count() + 1) + 8) {
         const uint64_t grown = std::max<uint64_t>(static_cast<uint64_t>(dir_.Capacity()) * 3 / 2, dir_.Capacity() + kEntry);
-        if (grown > kMaxBuffer) return kDbErrMemory;
+        if (grown > kMaxBuffer) return kErrNoMemory;
         directory_.resize(static_cast<size_t>(grown), 0);
         Put32(directory_, 0, static_cast<uint32_t>(directory_.size()));
     }
@@ -650,19 +650,19 @@ int RecordDb::AddDirectoryEntry(int32_t blockOffset, uint32_t blockLength, const
 
 int RecordDb::WriteNewBlock(std::vector<uint8_t>& block, int32_t& offset) {
     offset = static_cast<int32_t>(header_.directoryOffset);
-    if (!file_.Seek(header_.directoryOffset)) return kDbErrSeek;
-    if (file_.Write(block.data(), block.size()) != static_cast<int64_t>(block.size())) return kDbErrWrite;
+    if (!file_.Seek(header_.directoryOffset)) return kErrSeek;
+    if (file_.Write(block.data(), block.size()) != static_cast<int64_t>(block.size())) return kErrWrite;
     header_.directoryOffset += static_cast<uint32_t>(block.size());
     directoryDirty_ = true;
     return 0;
 }
 
 int RecordDb::Insert(const uint8_t* key, uint32_t keyLength, uint32_t dataLength, int32_t dataOffset) {
-    if (!open_ || readOnly_) return kDbErrWrite;
+    if (!open_ || readOnly_) return kErrWrite;
     if (!key || keyLength == 0) return kErrInvalidArgument;
     const bool hadBlock = dir_.Count() > 0;
     int r = InsertIntoBlock(key, keyLength, dataLength, dataOffset);
-    for (int splits = 0; r == kDbErrFull && hadBlock && splits < 64; ++splits) {
+    for (int splits = 0; r == kErrTooSmall && hadBlock && splits < 64; ++splits) {
         const uint32_t n = blk_.Count();
         if (n == 0) break;
         const uint32_t keep = (n + 1) / 2;
@@ -762,7 +762,7 @@ int RecordDb::Insert(const uint8_t* key, uint32_t keyLength, uint32_t dataLength
 }
 
 int RecordDb::Append(const uint8_t* key, uint32_t keyLength, uint32_t dataLength, int32_t dataOffset) {
-    if (!open_ || readOnly_) return kDbErrWrite;
+    if (!open_ || readOnly_) return kErrWrite;
     if (!key || keyLength == 0) return kErrInvalidArgument;
     if (dir_.Count() == 0) {
         blk_.cursor = blk_.below = 0;
@@ -772,7 +772,7 @@ int RecordDb::Append(const uint8_t* key, uint32_t keyLength, uint32_t dataLength
     if (const int r = LoadCurrentBlock()) return r;
     blk_.cursor = static_cast<int>(blk_.Count());
     int r = InsertIntoBlock(key, keyLength, dataLength, dataOffset);
-    if (r == kDbErrFull) {
+    if (r == kErrTooSmall) {
         std::vector<uint8_t> fresh(block_.size());
         EmptyBlock(fresh);
         std::swap(fresh, block_);
@@ -804,7 +804,7 @@ int RecordDb::InsertAndFlush(const uint8_t* key, uint32_t keyLength, uint32_t da
 }
 
 int RecordDb::UpdateCurrent(const uint8_t* key, uint32_t keyLength, uint32_t dataLength, int32_t dataOffset) {
-    if (!open_ || readOnly_) return kDbErrWrite;
+    if (!open_ || readOnly_) return kErrWrite;
     if (blk_.cursor <= 0 || static_cast<uint32_t>(blk_.cursor) > blk_.Count()) return kErrInvalidArgument;
     RecordDbEntry e = blk_.Entry(blk_.cursor - 1);
     const uint32_t padded = Padded(keyLength);
@@ -813,7 +813,7 @@ int RecordDb::UpdateCurrent(const uint8_t* key, uint32_t keyLength, uint32_t dat
         std::memcpy(block_.data() + e.keyOffset, key, keyLength);
     } else {
         const uint32_t heap = Get32(block_, 0);
-        if (static_cast<uint64_t>(4) + 8 + kEntry * blk_.Count() + padded > heap) return kDbErrFull;
+        if (static_cast<uint64_t>(4) + 8 + kEntry * blk_.Count() + padded > heap) return kErrTooSmall;
         const uint32_t at = heap - padded;
         std::fill(block_.begin() + at, block_.begin() + heap, 0);
         std::memcpy(block_.data() + at, key, keyLength);

@@ -21,9 +21,9 @@
 
 namespace tq {
 
-constexpr int kDbErrMemory = -1000, kDbErrFull = -1002, kDbErrOpen = -2000,
-              kDbErrClose = -2001, kDbErrRead = -2002, kDbErrSeek = -2003, kDbErrWrite = -2004,
-              kDbErrNotDatabase = -9998;
+// Beside the shared codes (kErrNoMemory, kErrTooSmall for a full database, kErrOpen ...
+// kErrWrite): a file that is no record database.
+constexpr int kDbErrNotDatabase = -9998;
 
 struct RecordDbHeader {
     char magic[4] = {'D', 'B', 'I', 'I'};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/pos_tags.h"
 #include "tq/dictionary/registration_merge.h"
@@ -11,7 +12,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoRoom = -1002;
 
 struct WriterState {
     size_t nextBlock = 0;
@@ -96,14 +96,14 @@ int SlotsToText(bool explicitBlock, const TranslationItem& translation, const Us
         }
     }
     if (!linked.empty()) out += linked + ">";
-    return out.size() + 1 > size ? kNoRoom : 0;
+    return out.size() + 1 > size ? kErrTooSmall : 0;
 }
 
 int RecordToText(std::span<const uint8_t> record, int filter, size_t size, std::string& out, bool skipRepeats,
                  bool restart, bool explicitDefault) {
     out.clear();
     UserDicTables t;
-    if (ParseValueRecord(record, t) != 0) return -2002;
+    if (ParseValueRecord(record, t) != 0) return kErrDamaged;
     WriterState& st = State();
     if (restart) st.nextBlock = 0;
     const std::string headword = Escaped(t.Headword());
@@ -161,7 +161,7 @@ int RecordToText(std::span<const uint8_t> record, int filter, size_t size, std::
             if (out.size() + line.size() + 1 > size) {
                 st.nextBlock = b;
                 out.resize(blockStart);
-                return kNoRoom;
+                return kErrTooSmall;
             }
             out += line;
             ++lines;
@@ -174,7 +174,7 @@ int RecordToText(std::span<const uint8_t> record, int filter, size_t size, std::
 int RecordToTextWhole(std::span<const uint8_t> record, std::string& out) {
     for (size_t size = 16384;; size *= 2) {
         const int r = RecordToText(record, -1, size, out, true, true, false);
-        if (r != kNoRoom || size > (size_t{1} << 24)) return r;
+        if (r != kErrTooSmall || size > (size_t{1} << 24)) return r;
     }
 }
 

@@ -393,14 +393,14 @@ int CRefDictionary::WriteHeader() {
     std::memcpy(h + 32, name_.data(), std::min<size_t>(name_.size(), 63));
     if (!data_ || std::fseek(data_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, kRefHeader, data_) != kRefHeader ||
         std::fflush(data_) != 0)
-        return kDbErrWrite;
+        return kErrWrite;
     return 0;
 }
 
 int CRefDictionary::ReadHeader() {
     uint8_t h[kRefHeader] = {};
     if (!data_ || std::fseek(data_, 0, SEEK_SET) != 0 || std::fread(h, 1, kRefHeader, data_) != kRefHeader)
-        return kDbErrRead;
+        return kErrRead;
     if (std::memcmp(h, "ULREFDIC", 8) != 0) return kRefErrMagic;
     versionMajor_ = h[12];
     versionMinor_ = h[13];
@@ -418,7 +418,7 @@ int CRefDictionary::Open(const std::string& basePath, int mode) {
     static const char* const dataModes[] = {"w+b", "r+b", "rb"};
     if (const int r = RecordDb::Open(basePath + indexExtension_, indexModes[mode])) return status_ = r;
     data_ = std::fopen((basePath + dataExtension_).c_str(), dataModes[mode]);
-    if (!data_) return status_ = kDbErrOpen;
+    if (!data_) return status_ = kErrOpen;
     return status_ = (mode == 0 ? WriteHeader() : ReadHeader());
 }
 
@@ -462,7 +462,7 @@ int CRefDictionary::ReadKey() {
     uint32_t size = static_cast<uint32_t>(std::max<size_t>(key_.capacity(), 16));
     key_.resize(size);
     int r = GetKey(size, key_.data());
-    if (r == kDbErrFull) {
+    if (r == kErrTooSmall) {
         key_.resize(size);
         r = GetKey(size, key_.data());
     }
@@ -529,7 +529,7 @@ int CRefDictionary::BuildRecord(const RefDicResult& result, uint32_t& length) {
     }
     for (const auto& line : result.Translations()) add(line.kind, line.text);
     r.push_back(0);
-    if (r.size() > 0xFFFF) return status_ = kDbErrFull;
+    if (r.size() > 0xFFFF) return status_ = kErrTooSmall;
     r[0] = static_cast<uint8_t>(r.size() >> 8);
     r[1] = static_cast<uint8_t>(r.size());
     record_ = std::move(r);
@@ -542,11 +542,11 @@ int CRefDictionary::WriteEntry(const RefDicResult& result) {
     if (const int r = BuildRecord(result, length)) return r;
     std::vector<uint8_t> stored = record_;
     RefScramble(stored);
-    if (!data_ || std::fseek(data_, 0, SEEK_END) != 0) return status_ = kDbErrWrite;
+    if (!data_ || std::fseek(data_, 0, SEEK_END) != 0) return status_ = kErrWrite;
     const long offset = std::ftell(data_);
     if (offset < static_cast<long>(kRefHeader) || std::fwrite(stored.data(), 1, stored.size(), data_) != stored.size() ||
         std::fflush(data_) != 0)
-        return status_ = kDbErrWrite;
+        return status_ = kErrWrite;
     for (int i = 0; i < result.GetHeadwordCount(); ++i) {
         std::string key = MakeKey(result.HeadwordAt(i).text);
         std::vector<uint8_t> bytes(key.begin(), key.end());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/entry_keys.h"
@@ -16,8 +17,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoRoom = -1002;
-constexpr int kDamaged = -2002;
 constexpr size_t kQuotedPool = 1023;
 constexpr size_t kValueBuffer = 32768;
 
@@ -88,7 +87,7 @@ int ParseCodeList(const std::string& text, int unknown, size_t& pool, std::vecto
             code.quoted = true;
             code.text = item.substr(1, item.size() - 2);
             pool += code.text.size() + 1;
-            if (pool > kQuotedPool) return kNoRoom;
+            if (pool > kQuotedPool) return kErrTooSmall;
         } else {
             int32_t number = 0;
             if (!SysNameCode(item.c_str(), number) || number < -32768 || number > 32767) return unknown;
@@ -133,10 +132,10 @@ void SetSubclass(TranslationItem& item, const std::string& code) {
 
 int AddCodes(UserDicTables& t, const std::vector<CodeItem>& codes) {
     for (const CodeItem& c : codes) {
-        if (t.codes.size() >= static_cast<size_t>(kMaxCodes)) return kNoRoom;
+        if (t.codes.size() >= static_cast<size_t>(kMaxCodes)) return kErrTooSmall;
         if (c.quoted) {
             const int32_t at = t.AddText(c.text);
-            if (at < 0) return kNoRoom;
+            if (at < 0) return kErrTooSmall;
             t.codes.push_back(static_cast<int16_t>(-at));
         } else {
             t.codes.push_back(c.code);
@@ -146,12 +145,12 @@ int AddCodes(UserDicTables& t, const std::vector<CodeItem>& codes) {
 }
 
 int AddSlot(UserDicTables& t, const ParsedSlot& s, bool linked) {
-    if (t.slots.size() >= static_cast<size_t>(kMaxSlots)) return kNoRoom;
+    if (t.slots.size() >= static_cast<size_t>(kMaxSlots)) return kErrTooSmall;
     SlotItem item{};
     int32_t braced = -1;
     if (s.hasBraces) {
         braced = t.AddText(s.braced);
-        if (braced < 0) return kNoRoom;
+        if (braced < 0) return kErrTooSmall;
     }
     const size_t first = t.codes.size();
     if (const int r = AddCodes(t, s.paren)) return r;
@@ -173,17 +172,17 @@ int AddSlot(UserDicTables& t, const ParsedSlot& s, bool linked) {
 // AddTranslationItem.
 int AddTranslationItem(const std::string& headword, const ParsedLine& line, std::vector<ParsedSlot> linkedWords) {
     UserDicTables& t = RegistrationWork::Instance().tables;
-    if (t.strings.empty() && t.AddText(headword) < 0) return kNoRoom;
-    if (t.translations.size() >= static_cast<size_t>(kMaxTranslations)) return kNoRoom;
+    if (t.strings.empty() && t.AddText(headword) < 0) return kErrTooSmall;
+    if (t.translations.size() >= static_cast<size_t>(kMaxTranslations)) return kErrTooSmall;
     const size_t labelFirst = t.codes.size();
     for (const int16_t label : line.labels) {
-        if (t.codes.size() >= static_cast<size_t>(kMaxCodes)) return kNoRoom;
+        if (t.codes.size() >= static_cast<size_t>(kMaxCodes)) return kErrTooSmall;
         t.codes.push_back(label);
     }
     std::string text;
     if (ConjugationEndingStrip(line.translation.c_str(), line.conjClass, text) != 0) text = line.translation;
     const int32_t textAt = t.AddText(text);
-    if (textAt < 0) return kNoRoom;
+    if (textAt < 0) return kErrTooSmall;
     const size_t slotFirst = t.slots.size();
     for (const ParsedSlot& s : line.slots)
         if (const int r = AddSlot(t, s, false)) return r;
@@ -217,7 +216,7 @@ int AddTranslationItem(const std::string& headword, const ParsedLine& line, std:
     if (joins) {
         ++t.blocks.back()[10];
     } else {
-        if (t.blocks.size() >= static_cast<size_t>(kMaxBlocks)) return kNoRoom;
+        if (t.blocks.size() >= static_cast<size_t>(kMaxBlocks)) return kErrTooSmall;
         BlockItem block{};
         block[0] = static_cast<uint8_t>(line.type);
         int count = 0;
@@ -226,7 +225,7 @@ int AddTranslationItem(const std::string& headword, const ParsedLine& line, std:
             for (const std::string& form : SplitCommas(line.irregular)) {
                 if (!IrregularFormIsSound(form)) return kErrInflection;
                 const int32_t at = t.AddText(form);
-                if (at < 0) return kNoRoom;
+                if (at < 0) return kErrTooSmall;
                 if (count++ == 0) first = at;
             }
         }
@@ -561,10 +560,10 @@ int BuildMerged(int handle, const std::string& headword, MergeResult& out) {
         std::vector<uint8_t> value(kValueBuffer);
         int32_t length = static_cast<int32_t>(value.size()), reference = 0;
         const int r = KeyFileGet(handle, keyBuffer.data(), keyBuffer.size(), length, value.data(), reference);
-        if (r < 0 && r != kNoRoom) return r;
+        if (r < 0 && r != kErrTooSmall) return r;
         if (r == 1) {
             if (ParseValueRecord(std::span<const uint8_t>(value.data(), static_cast<size_t>(length)), stored) != 0)
-                return kDamaged;
+                return kErrDamaged;
             if (stored.Headword() == headword) {
                 out.existed = true;
                 w.rememberedReference = reference;
@@ -572,7 +571,7 @@ int BuildMerged(int handle, const std::string& headword, MergeResult& out) {
         }
     }
     Merged m;
-    if (m.t.AddText(headword) < 0) return kNoRoom;
+    if (m.t.AddText(headword) < 0) return kErrTooSmall;
     auto addBlock = [&](const UserDicTables& from, const BlockItem& b, bool isWork) {
         if (!m.StartBlock(from, b)) return false;
         for (const std::string& g : GroupsOf(from, b))
@@ -582,7 +581,7 @@ int BuildMerged(int handle, const std::string& headword, MergeResult& out) {
     std::vector<bool> workUsed(work.blocks.size(), false);
     if (out.existed) {
         for (const BlockItem& sb : stored.blocks) {
-            if (!m.StartBlock(stored, sb)) return kNoRoom;
+            if (!m.StartBlock(stored, sb)) return kErrTooSmall;
             const BlockItem* nb = nullptr;
             for (size_t i = 0; i < work.blocks.size() && !nb; ++i) {
                 if (!workUsed[i] && BlocksEqualForMerge(stored, sb, work, work.blocks[i])) {
@@ -592,20 +591,20 @@ int BuildMerged(int handle, const std::string& headword, MergeResult& out) {
             }
             const auto storedGroups = GroupsOf(stored, sb);
             for (const std::string& g : storedGroups) {
-                if (!AddGroup(m, stored, sb, g, false)) return kNoRoom;
-                if (nb && !AddGroup(m, work, *nb, g, true)) return kNoRoom;
+                if (!AddGroup(m, stored, sb, g, false)) return kErrTooSmall;
+                if (nb && !AddGroup(m, work, *nb, g, true)) return kErrTooSmall;
             }
             if (nb) {
                 for (const std::string& g : GroupsOf(work, *nb)) {
                     if (std::find(storedGroups.begin(), storedGroups.end(), g) != storedGroups.end()) continue;
-                    if (!AddGroup(m, work, *nb, g, true)) return kNoRoom;
+                    if (!AddGroup(m, work, *nb, g, true)) return kErrTooSmall;
                 }
             }
         }
     }
     for (size_t i = 0; i < work.blocks.size(); ++i) {
         if (workUsed[i]) continue;
-        if (!addBlock(work, work.blocks[i], true)) return kNoRoom;
+        if (!addBlock(work, work.blocks[i], true)) return kErrTooSmall;
     }
     // A block whose every translation was already there adds nothing.
     for (size_t b = m.t.blocks.size(); b-- > 0;) {
@@ -749,7 +748,7 @@ int EscapeRecordText(const std::string& text, size_t size, std::string& out) {
         if (std::strchr(":([,<{\\|", static_cast<char>(c)) && c != 0) out += '\\';
         out += static_cast<char>(c);
     }
-    if (out.size() + 1 > size) return kNoRoom;
+    if (out.size() + 1 > size) return kErrTooSmall;
     return 0;
 }
 

@@ -12,10 +12,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoMemory = -1000;
-constexpr int kTooMany = -1002;
-constexpr int kOpen = -2000;
-constexpr int kRead = -2002;
 constexpr int kMaxNames = 1200;
 constexpr int kNameBuckets = 977;
 
@@ -58,9 +54,9 @@ void DictionaryTables::Reset() {
 int LoadRulesTable(const std::string& path) {
     auto& tables = DictionaryTables::Instance();
     std::ifstream in(path + ".gtb", std::ios::binary);
-    if (!in) return kOpen;
+    if (!in) return kErrOpen;
     uint8_t header[28];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return kRead;
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return kErrRead;
     platform::ByteReader r(header, sizeof header);
     auto data = std::make_unique<RulesTableData>();
     r.Bytes(data->reserved.data(), 16);
@@ -77,16 +73,16 @@ int LoadRulesTable(const std::string& path) {
                   {&data->g, countG, 4},  {&data->h, countH, 6}};
     for (auto& array : arrays) {
         // A negative count cannot be read as an array length.
-        if (array.count < 0) return kRead;
+        if (array.count < 0) return kErrRead;
         size_t bytes = static_cast<size_t>(array.count) * array.size;
         try {
             array.target->assign(bytes, 0);
         } catch (const std::bad_alloc&) {
-            return kNoMemory;
+            return kErrNoMemory;
         }
         if (bytes && !in.read(reinterpret_cast<char*>(array.target->data()),
                               static_cast<std::streamsize>(bytes)))
-            return kRead;
+            return kErrRead;
     }
     data->categories.fill(-1);
     for (size_t c = 0; c < std::size(kCategoryNames); ++c) {
@@ -174,7 +170,7 @@ int LoadSystemNameList(const std::string& path) {
     auto& tables = DictionaryTables::Instance();
     if (tables.namesLoaded) return 0;
     FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return kOpen;
+    if (!file) return kErrOpen;
     std::vector<SystemName> names;
     char line[1025];
     while (std::fgets(line, sizeof line, file)) {
@@ -184,14 +180,14 @@ int LoadSystemNameList(const std::string& path) {
         if (name[0] == '\0' || name[0] == '|') continue;
         if (static_cast<int>(names.size()) >= kMaxNames) {
             std::fclose(file);
-            return kTooMany;
+            return kErrTooSmall;
         }
         names.push_back({number, name});
     }
     std::fclose(file);
     auto index = HashTableCreate(std::max<int>(static_cast<int>(names.size()), 1), 8, kNameBuckets,
                                  NameHash, NameCompare);
-    if (!index) return kNoMemory;
+    if (!index) return kErrNoMemory;
     for (size_t i = 0; i < names.size(); ++i) {
         uint8_t item[8];
         int32_t number = names[i].number;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 
 namespace tq {
@@ -194,7 +195,7 @@ int ScanField(int capacity, std::string& out, const char*& cursor, const char* d
         if (b == '\\') {
             if (!p[1]) break;
             if (flags & kScanKeepEscapes) {
-                if (!put(p, 1, false)) return -1002;
+                if (!put(p, 1, false)) return kErrTooSmall;
             }
             ++p;
             b = static_cast<unsigned char>(*p);
@@ -205,7 +206,7 @@ int ScanField(int capacity, std::string& out, const char*& cursor, const char* d
                 ++p;  // a lead byte without its trail byte is dropped
                 break;
             }
-            if (!put(p, 2, !escaped && IsFullWidthSpace(p))) return -1002;
+            if (!put(p, 2, !escaped && IsFullWidthSpace(p))) return kErrTooSmall;
             p += 2;
             continue;
         }
@@ -217,11 +218,11 @@ int ScanField(int capacity, std::string& out, const char*& cursor, const char* d
         if ((flags & kScanWiden) && IsHalfWidthKana(b)) {
             const uint16_t wide = WidenChar(b);
             const char pair[2] = {static_cast<char>(wide >> 8), static_cast<char>(wide & 0xFF)};
-            if (!put(pair, 2, false)) return -1002;
+            if (!put(pair, 2, false)) return kErrTooSmall;
         } else if (b == '\t' || b == ' ') {
-            if (!put(" ", 1, !escaped)) return -1002;
+            if (!put(" ", 1, !escaped)) return kErrTooSmall;
         } else {
-            if (!put(p, 1, false)) return -1002;
+            if (!put(p, 1, false)) return kErrTooSmall;
         }
         ++p;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/sjis_routines.h"
 #include "tq/core/sjis_text.h"
@@ -507,7 +508,7 @@ int EntrySourceParse(const std::string& fileName, std::FILE* file, std::FILE* lo
             skip = true;
             update();
             if (callback && callback(record, slot, counts, 1)) {
-                result = -3001;
+                result = kErrCancelled;
                 break;
             }
             continue;
@@ -517,7 +518,7 @@ int EntrySourceParse(const std::string& fileName, std::FILE* file, std::FILE* lo
         counts.translations += parser.context().translationLines;
         update();
         if (callback && callback(record, slot, counts, 0)) {
-            result = -3001;
+            result = kErrCancelled;
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/dictionary/dict_file.h"
 #include "tq/dictionary/dict_text_utils.h"
@@ -86,10 +87,10 @@ int AsOneChange(int handle, Work&& work) {
 int DicFileCodeOf(int code) {
     if (code >= 0) return code;
     switch (code) {
-        case -3001: return kDicErrStopped;
-        case -2004: return kDicErrWrite;
-        case -2002: return kDicErrRead;
-        case -2000: return kDicErrOpen;
+        case kErrCancelled: return kDicErrStopped;
+        case kErrWrite: return kDicErrWrite;
+        case kErrRead: return kDicErrRead;
+        case kErrOpen: return kDicErrOpen;
         default: return kDicErrOther;
     }
 }

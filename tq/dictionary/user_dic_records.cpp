@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/rules_table.h"
 
 namespace tq {
 
 namespace {
 
-constexpr int kDamaged = -2002;
-constexpr int kNoRoom = -1002;
 
 int Fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + 32 : c;
@@ -140,16 +139,16 @@ int32_t UserDicTables::AddText(const std::string& text) {
 
 int ParseValueRecord(std::span<const uint8_t> record, UserDicTables& out) {
     out.Clear();
-    if (record.size() < kValueRecordHead) return kDamaged;
+    if (record.size() < kValueRecordHead) return kErrDamaged;
     const uint8_t* h = record.data();
     const size_t body = U16At(h);
     const size_t transOff = U16At(h + 2), slotOff = U16At(h + 4), codeOff = U16At(h + 6), strOff = U16At(h + 8);
     const size_t tc = h[10], sc = h[11], cc = h[12], bc = h[13];
-    if (kValueRecordHead + body > record.size() || bc > static_cast<size_t>(kMaxBlocks)) return kDamaged;
+    if (kValueRecordHead + body > record.size() || bc > static_cast<size_t>(kMaxBlocks)) return kErrDamaged;
     if (transOff != kBlockItem * bc || slotOff != transOff + kTranslationItem * tc ||
         codeOff != slotOff + kSlotItem * sc || strOff < codeOff + 2 * cc || strOff > codeOff + 2 * cc + 3 ||
         strOff > body)
-        return kDamaged;
+        return kErrDamaged;
     const uint8_t* b = h + kValueRecordHead;
     for (size_t i = 0; i < bc; ++i) {
         BlockItem item;
@@ -172,60 +171,60 @@ int ParseValueRecord(std::span<const uint8_t> record, UserDicTables& out) {
     // Every index and text offset inside the record.
     const size_t strings = out.strings.size();
     for (const BlockItem& block : out.blocks) {
-        if (static_cast<size_t>(block[11]) + block[10] > tc) return kDamaged;
-        if (BlockIrregularCount(block) > 0 && U16At(&block[2]) >= strings) return kDamaged;
+        if (static_cast<size_t>(block[11]) + block[10] > tc) return kErrDamaged;
+        if (BlockIrregularCount(block) > 0 && U16At(&block[2]) >= strings) return kErrDamaged;
     }
     for (const TranslationItem& t : out.translations) {
-        if (U16At(&t[18]) >= strings) return kDamaged;
-        if (static_cast<size_t>(t[21]) + t[20] > cc || static_cast<size_t>(t[23]) + t[22] > sc) return kDamaged;
+        if (U16At(&t[18]) >= strings) return kErrDamaged;
+        if (static_cast<size_t>(t[21]) + t[20] > cc || static_cast<size_t>(t[23]) + t[22] > sc) return kErrDamaged;
     }
     for (const SlotItem& s : out.slots) {
-        if (static_cast<size_t>(s[5]) + s[3] + s[4] > cc) return kDamaged;
+        if (static_cast<size_t>(s[5]) + s[3] + s[4] > cc) return kErrDamaged;
         const auto braced = static_cast<int16_t>(U16At(&s[6]));
-        if (braced != -1 && (braced < 0 || static_cast<size_t>(braced) >= strings)) return kDamaged;
+        if (braced != -1 && (braced < 0 || static_cast<size_t>(braced) >= strings)) return kErrDamaged;
     }
     for (const int16_t code : out.codes) {
-        if (code < 0 && static_cast<size_t>(-static_cast<int32_t>(code)) >= strings) return kDamaged;
+        if (code < 0 && static_cast<size_t>(-static_cast<int32_t>(code)) >= strings) return kErrDamaged;
     }
-    if (strings == 0 && (bc || tc)) return kDamaged;
+    if (strings == 0 && (bc || tc)) return kErrDamaged;
     return 0;
 }
 
 int BuildValueRecord(const UserDicTables& t, std::span<uint8_t> out) {
     if (t.blocks.size() > static_cast<size_t>(kMaxBlocks) || t.translations.size() > static_cast<size_t>(kMaxTranslations) ||
         t.slots.size() > static_cast<size_t>(kMaxSlots) || t.codes.size() > static_cast<size_t>(kMaxCodes))
-        return kNoRoom;
+        return kErrTooSmall;
     size_t at = kValueRecordHead;
     auto room = [&](size_t bytes) { return at + bytes <= out.size(); };
-    if (!room(0)) return kNoRoom;
+    if (!room(0)) return kErrTooSmall;
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kValueRecordHead), 0);
     uint8_t* r = out.data();
-    if (!room(kBlockItem * t.blocks.size())) return kNoRoom;
+    if (!room(kBlockItem * t.blocks.size())) return kErrTooSmall;
     for (const BlockItem& b : t.blocks) {
         std::memcpy(r + at, b.data(), kBlockItem);
         at += kBlockItem;
     }
     const size_t transOff = at - kValueRecordHead;
-    if (!room(kTranslationItem * t.translations.size())) return kNoRoom;
+    if (!room(kTranslationItem * t.translations.size())) return kErrTooSmall;
     for (const TranslationItem& item : t.translations) {
         std::memcpy(r + at, item.data(), kTranslationItem);
         at += kTranslationItem;
     }
     const size_t slotOff = at - kValueRecordHead;
-    if (!room(kSlotItem * t.slots.size())) return kNoRoom;
+    if (!room(kSlotItem * t.slots.size())) return kErrTooSmall;
     for (const SlotItem& s : t.slots) {
         std::memcpy(r + at, s.data(), kSlotItem);
         at += kSlotItem;
     }
     const size_t codeOff = at - kValueRecordHead;
     const size_t codeBytes = (2 * t.codes.size() + 3) & ~size_t{3};
-    if (!room(codeBytes)) return kNoRoom;
+    if (!room(codeBytes)) return kErrTooSmall;
     std::fill(r + at, r + at + codeBytes, 0);
     for (size_t i = 0; i < t.codes.size(); ++i) PutU16At(r + at + 2 * i, static_cast<uint16_t>(t.codes[i]));
     at += codeBytes;
     const size_t strOff = at - kValueRecordHead;
     const size_t stringBytes = (t.strings.size() + 3) & ~size_t{3};
-    if (!room(stringBytes) || strOff + stringBytes > 0xFFFF) return kNoRoom;
+    if (!room(stringBytes) || strOff + stringBytes > 0xFFFF) return kErrTooSmall;
     std::fill(r + at, r + at + stringBytes, 0);
     std::memcpy(r + at, t.strings.data(), t.strings.size());
     at += stringBytes;

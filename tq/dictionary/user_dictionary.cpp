@@ -23,8 +23,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoRoom = -1002;
-constexpr int kDamaged = -2002;
 constexpr size_t kValueBuffer = 32768;
 constexpr size_t kKeyBuffer = 8192;
 
@@ -53,7 +51,7 @@ int ReadValue(int handle, const char* key, std::string& text) {
         U16At(h + 2) == 0)
         return kErrNoValue;
     UserDicTables t;
-    if (ParseValueRecord(std::span<const uint8_t>(value.data(), static_cast<size_t>(length)), t) != 0) return -2002;
+    if (ParseValueRecord(std::span<const uint8_t>(value.data(), static_cast<size_t>(length)), t) != 0) return kErrDamaged;
     if (t.translations.empty()) return kErrNoValue;
     text = t.TextAt(U16At(&t.translations[0][18]));
     return 0;
@@ -77,7 +75,7 @@ std::string UserDictionaryBase(const std::string& path) {
 }
 
 int CopyPath(const char* path, std::string& out) {
-    if (!path || std::strlen(path) >= 259) return kNoRoom;
+    if (!path || std::strlen(path) >= 259) return kErrTooSmall;
     out = path;
     return 0;
 }
@@ -114,7 +112,7 @@ int UserDictionaryOpen(int kind, const char* path) {
     if (CopyPath(PartInDiskCase(base, ".udc", upper).c_str(), udc) ||
         CopyPath(PartInDiskCase(base, ".key", upper).c_str(), key) ||
         CopyPath(PartInDiskCase(base, ".dir", upper).c_str(), dir))
-        return kNoRoom;
+        return kErrTooSmall;
     uint32_t flags = kUserDictionaryFlags;
     bool top = false;
     switch (kind) {
@@ -131,7 +129,7 @@ int UserDictionaryOpen(int kind, const char* path) {
             }
             break;
         case 2:
-            if (!FileExists(udc.c_str())) return -2000;
+            if (!FileExists(udc.c_str())) return kErrOpen;
             flags |= kKeyFileReadOnly;
             break;
         case 3:
@@ -189,20 +187,20 @@ int UserDictionaryEntryWalk::Next(std::string& key, std::vector<uint8_t>& record
         const int r = first_ ? KeyFileFirst(handle_, keyBuffer.data(), keyBuffer.size(), length, record.data(), reference)
                              : KeyFileNext(handle_, keyBuffer.data(), keyBuffer.size(), length, record.data(), reference);
         first_ = false;
-        if (r == kNoRoom) return kDamaged;  // no value record is that long
+        if (r == kErrTooSmall) return kErrDamaged;  // no value record is that long
         if (r < 0) return r;
         if (r == 0) {
             // Every key of inflected forms leads to an entry that has its own key.
             for (const std::string& headword : headwordsOfForms_)
-                if (!keys_.count(headword)) return kDamaged;
+                if (!keys_.count(headword)) return kErrDamaged;
             return 0;
         }
         std::vector<UserDicKeyItem> items;
-        if (!ParseUserDicKey(keyBuffer.data(), keyBuffer.size(), items, key)) return kDamaged;
+        if (!ParseUserDicKey(keyBuffer.data(), keyBuffer.size(), items, key)) return kErrDamaged;
         record.resize(static_cast<size_t>(length));
         UserDicTables t;
         if (ParseValueRecord(record, t) != 0 || kValueRecordHead + U16At(record.data()) != record.size())
-            return kDamaged;
+            return kErrDamaged;
         keys_.insert(key);
         if (t.Headword() == key) return 1;
         headwordsOfForms_.insert(t.Headword());
@@ -232,7 +230,7 @@ int UserDictionaryGetValue(int handle, const char* key, size_t size, std::string
     if (handle < 0) return handle;
     std::string text;
     if (const int r = ReadValue(handle, key, text)) return r;
-    if (text.size() + 1 >= size) return kNoRoom;
+    if (text.size() + 1 >= size) return kErrTooSmall;
     if (text != (key ? key : "")) out = text;
     return 0;
 }

@@ -29,7 +29,8 @@ constexpr int32_t kUserDictionaryIndexCapacity = 81920;
 constexpr int32_t kUserDictionaryHeapCapacity = 256000;
 constexpr int32_t kUserDictionaryRefCapacity = 102400;
 
-constexpr int kErrNoValue = -3002;
+// A reserved record without a translation to give, answered as a bad record.
+constexpr int kErrNoValue = kErrBadRecord;
 
 // Kinds: 0 create, 1 open or create, 2 read only (-2000 without <base>.udc), 3 create
 // without write-through. The handle, -1002 (a path too long), -1001 (another kind), or

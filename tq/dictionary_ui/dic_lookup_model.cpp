@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tq/core/error_codes.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary_ui/detail/engine_call.h"
@@ -18,7 +19,8 @@ using detail::Sj;
 namespace {
 
 constexpr size_t kResultBytes = 65536;
-constexpr int32_t kNotRegisteredBelow = -4016;
+// Codes from not-registered down tell of a word missing, not of a failure.
+constexpr int32_t kNotRegisteredBelow = kErrNotRegistered;
 constexpr int kKanaScanBytes = 512;
 // The all-dictionaries look-up in the display form.
 constexpr int kLookupAllDisplay = 18;

@@ -20,7 +20,6 @@ using detail::Sj;
 
 namespace {
 
-constexpr int32_t kDamagedRecord = -3002;
 constexpr size_t kHeadwordBytes = 255;
 constexpr size_t kFormBytes = DictDisplayItem::kFormBytes;
 
@@ -127,7 +126,7 @@ int DictLookupResult::Show(const std::string& word, int32_t rc, std::vector<uint
         count_ = 1;
         return 1;
     }
-    if (cursor_->LoadImage(buffer) != 0) return kDamagedRecord;
+    if (cursor_->LoadImage(buffer) != 0) return kErrBadRecord;
     BuildTree(word.c_str());
     return count_;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tq/core/dialog_text_utils.h"
+#include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/core/transrv.h"
@@ -23,7 +24,6 @@ namespace {
 using detail::Sj;
 
 constexpr size_t kEngineBuffer = 2048;
-constexpr int kErrNoRoom = -1002;
 constexpr size_t kRegularBuffer = 1000;
 constexpr size_t kMaxWordBytes = 104;
 constexpr size_t kMaxEnglishWord = 255;
@@ -153,7 +153,7 @@ int RegularForms(int kind, const char* word, size_t size, char* out) {
             const char* irregular = "";
             InflectEnglish(form, type, i, codes, irregular);
         }
-        if (used + form.size() + 1 > size) return kErrNoRoom;
+        if (used + form.size() + 1 > size) return kErrTooSmall;
         std::memcpy(out + used, form.c_str(), form.size() + 1);
         used += form.size() + 1;
     }

@@ -67,7 +67,7 @@ RefSearchOutcome RunRefSearch(CRefDictionarySet& set, const std::string& word) {
     }
     const int r = set.Search(RefSearchMode(word), word.c_str());
     if (r < 0) {
-        outcome.message = RefDicMessage(r == kDbErrOpen ? kMsgRefCannotOpen : kMsgRefSearchFailed);
+        outcome.message = RefDicMessage(r == kErrOpen ? kMsgRefCannotOpen : kMsgRefSearchFailed);
         outcome.beep = true;
         return outcome;
     }

@@ -59,7 +59,7 @@ TEST_F(IrregularFormsTest, AnswersCodesForBadLettersFilesAndRoom) {
     Write({{'V', "go", {"went", "gone", "goes", "going"}}});
     char out[64];
     EXPECT_EQ(db_.LookupIrreg("go", "Q", out, sizeof out), -1);
-    EXPECT_EQ(db_.LookupIrreg("go", "V", out, 8), kDbErrFull);
+    EXPECT_EQ(db_.LookupIrreg("go", "V", out, 8), kErrTooSmall);
     // A word longer than 32 bytes is not looked up.
     const std::string longWord(33, 'a');
     EXPECT_EQ(db_.LookupIrreg(longWord.c_str(), "V", out, sizeof out), 1);
@@ -67,7 +67,7 @@ TEST_F(IrregularFormsTest, AnswersCodesForBadLettersFilesAndRoom) {
     EXPECT_EQ(db_.SetIrregFiles(std::string(256, 'x'), Data()), -1);
     IrregFormDb missing;
     ASSERT_EQ(missing.SetIrregFiles((dir_ / "none.skx").string(), Data()), 1);
-    EXPECT_EQ(missing.LookupIrreg("go", "V", out, sizeof out), kDbErrOpen);
+    EXPECT_EQ(missing.LookupIrreg("go", "V", out, sizeof out), kErrOpen);
 }
 
 class IrregIndexDb : public RecordDb {
@@ -84,7 +84,7 @@ TEST_F(IrregularFormsTest, RefusesLinesLongerThanTheLineBufferOrPastTheData) {
         uint32_t length;
         int expected;
     };
-    for (const Case& c : {Case{63, kIrregErrBadLine}, Case{200, kIrregErrBadLine}, Case{40, kDbErrSeek}}) {
+    for (const Case& c : {Case{63, kIrregErrBadLine}, Case{200, kIrregErrBadLine}, Case{40, kErrSeek}}) {
         {
             std::ofstream data(Data(), std::ios::binary | std::ios::trunc);
             data << std::string(30, 'x') << '\n';

@@ -123,7 +123,7 @@ TEST_F(KeyFileTest, EmptyFileHasTheHeaderAndTheEmptyIndex) {
 TEST_F(KeyFileTest, RefusesBadHandlesAndReadOnlyWrites) {
     EXPECT_EQ(KeyFileClose(-1), kKeyErrHandle);
     EXPECT_EQ(KeyFileClose(32), kKeyErrHandle);
-    EXPECT_EQ(Open(kUserFlags | kKeyFileReadOnly, 256, "missing"), kKeyErrOpen);
+    EXPECT_EQ(Open(kUserFlags | kKeyFileReadOnly, 256, "missing"), kErrOpen);
     const int h = Open(kUserFlags | kKeyFileCreate);
     ASSERT_EQ(Put(h, "a", "1"), 0);
     ASSERT_EQ(KeyFileClose(h), 0);
@@ -146,7 +146,7 @@ TEST_F(KeyFileTest, StoredKeysAreReturnedOnlyWithinTheCallersCapacity) {
     EXPECT_EQ(KeyFileSearch(h, small.get(), 4, length, ref), 0);
     uint8_t value[16];
     length = sizeof value;
-    EXPECT_EQ(KeyFileFirst(h, small.get(), 4, length, value, ref), kKeyErrRoom);
+    EXPECT_EQ(KeyFileFirst(h, small.get(), 4, length, value, ref), kErrTooSmall);
     auto exact = std::make_unique<uint8_t[]>(8);
     length = sizeof value;
     ASSERT_EQ(KeyFileFirst(h, exact.get(), 8, length, value, ref), 1);

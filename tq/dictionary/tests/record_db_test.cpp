@@ -58,7 +58,7 @@ TEST_F(RecordDbTest, AnEmptyDatabaseIsItsHeaderAlone) {
     EXPECT_EQ(db.First(), 0);
     db.Close();
     std::ofstream(Path("empty"), std::ios::binary).flush();
-    EXPECT_EQ(db.Open(Path("empty"), "r"), kDbErrRead);
+    EXPECT_EQ(db.Open(Path("empty"), "r"), kErrRead);
     std::ofstream(Path("foreign"), std::ios::binary) << std::string(36, 'x');
     EXPECT_EQ(db.Open(Path("foreign"), "r"), kDbErrNotDatabase);
     EXPECT_EQ(db.Open(Path(), "q"), kErrInvalidArgument);
@@ -123,7 +123,7 @@ TEST_F(RecordDbTest, MarksKeysAndAppending) {
     EXPECT_EQ(db.Undelete(), 1);
     uint8_t small[3];
     uint32_t size = sizeof small;
-    EXPECT_EQ(db.GetKey(size, small), kDbErrFull);
+    EXPECT_EQ(db.GetKey(size, small), kErrTooSmall);
     EXPECT_EQ(size, 4u);
     ASSERT_EQ(db.Last(), 1);
     EXPECT_EQ(Key(db), "a019");

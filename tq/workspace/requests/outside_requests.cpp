@@ -24,7 +24,6 @@ namespace tq {
 namespace {
 
 constexpr size_t kClipboardTextBytes = 1023;
-constexpr int32_t kErrorMemory = -1000;
 
 struct ViewRequest {
     uint32_t message;
@@ -129,7 +128,7 @@ void CWembleView::ShowDictionaryLookupDialog() {
     GetClipboardText(&text);
     if (!requestWindows_ || !requestWindows_->ShowLookupDialog(requests.direction, text.str())) {
         int16_t severity = 0;
-        const uint16_t id = ErrorCodeToMessage(kErrorMemory, &severity);
+        const uint16_t id = ErrorCodeToMessage(kErrNoMemory, &severity);
         ShowMessageBySeverity(id, severity);
     }
 }
