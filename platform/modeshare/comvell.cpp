@@ -56,7 +56,8 @@ void ForgetParentsLockFile() {
 // that was removed or replaced would exclude nobody.
 bool StillTheLockFile(const std::string& path) {
     if (g_fd < 0 || path != g_path) return false;
-    struct stat named {}, kept {};
+    struct stat named = {};
+    struct stat kept = {};
     return lstat(path.c_str(), &named) == 0 && fstat(g_fd, &kept) == 0 && S_ISREG(named.st_mode) &&
            named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
 }

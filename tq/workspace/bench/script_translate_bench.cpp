@@ -49,8 +49,11 @@ void ScriptTranslate(benchmark::State& state) {
     const std::string path = (window.dir / "text.txt").string();
     std::ofstream(path, std::ios::binary) << text << "\n";
     window.view().OpenFileOfKind(path.c_str(), 0);
-    std::ofstream(window.dir / "install/script/bench.usc", std::ios::binary) << TranslateScript(sentences);
-    auto run = [&] { return tq::RunScript("bench.usc", window.view().scriptView(), nullptr, nullptr, nullptr, 1); };
+    std::ofstream(window.dir / "install/script/bench.usc", std::ios::binary)
+        << TranslateScript(sentences);
+    auto run = [&] {
+        return tq::RunScript("bench.usc", window.view().scriptView(), nullptr, nullptr, nullptr, 1);
+    };
     // The servers read their dictionaries at the first translation.
     if (window.doc().GetSentenceCount() != sentences || run() < 0) {
         state.SkipWithError("the script's translations failed");
@@ -82,7 +85,8 @@ struct Library {
     decltype(&SysFreeString) freeString = nullptr;
 
     Library() {
-        handle = dlopen((tq_testing::BinaryDir() / "bin/libParlink2Wemble.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen((tq_testing::BinaryDir() / "bin/libParlink2Wemble.so").c_str(),
+                        RTLD_NOW | RTLD_LOCAL);
         if (!handle) return;
         Bind(create, "PLK_CreateClient");
         Bind(setEngine, "PLK_SetEngine");
@@ -100,7 +104,8 @@ struct Library {
         f = reinterpret_cast<F>(dlsym(handle, name));
     }
     bool Complete() const {
-        return create && setEngine && translate && freeSentences && destroy && allocString && freeString;
+        return create && setEngine && translate && freeSentences && destroy && allocString &&
+               freeString;
     }
 };
 
@@ -122,12 +127,14 @@ void PlkTranslate(benchmark::State& state) {
         if (client) plk.destroy(client);
         return;
     }
-    BSTR sentence = plk.allocString(std::u16string(kSentence, kSentence + std::char_traits<char>::length(kSentence)).c_str());
+    BSTR sentence = plk.allocString(
+        std::u16string(kSentence, kSentence + std::char_traits<char>::length(kSentence)).c_str());
     // The window's run fetches the correspondences of every sentence: so does the call.
     auto translate = [&] {
         int32_t count = 0;
         PLK_Sentence* sentences = nullptr;
-        const HRESULT hr = plk.translate(client, 0, sentence, PLK_TRANSLATE_EQUIVS, &count, &sentences);
+        const HRESULT hr =
+            plk.translate(client, 0, sentence, PLK_TRANSLATE_EQUIVS, &count, &sentences);
         if (sentences) plk.freeSentences(static_cast<uint32_t>(count), sentences);
         return hr == S_OK && count == 1;
     };

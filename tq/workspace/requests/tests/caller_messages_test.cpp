@@ -22,7 +22,8 @@ TEST(CallerMessagesTest, TheSentenceLimitIsToldByItsMessage) {
     };
     const Case cases[] = {
         {"no box", [] {}, 0},
-        {"the limit's message", [] { tq::ShowErrorCode(tq::kErrSentenceLimit, ""); }, tq::kErrSentenceLimit},
+        {"the limit's message", [] { tq::ShowErrorCode(tq::kErrSentenceLimit, ""); },
+         tq::kErrSentenceLimit},
         {"another message, then the limit",
          [] {
              tq::ShowErrorCode(tq::kErrNoMemory, "");
@@ -32,7 +33,9 @@ TEST(CallerMessagesTest, TheSentenceLimitIsToldByItsMessage) {
         // A text that quotes the limit's words (a file named so, a caller's text) is
         // some other box.
         {"a box of text with the limit's words",
-         [&limitWords] { tq::ShowWarningText("%s: %s", platform::Utf8ToSjis("ファイル"), limitWords); },
+         [&limitWords] {
+             tq::ShowWarningText("%s: %s", platform::Utf8ToSjis("ファイル"), limitWords);
+         },
          tq::kCallerOtherError},
         {"a question", [] { tq::AskYesNoText("%s", "?"); }, tq::kCallerOtherError},
     };
