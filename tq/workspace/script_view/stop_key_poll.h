@@ -16,7 +16,8 @@ class StopKeyPoll {
     using Clock = std::chrono::steady_clock;
     static constexpr Clock::duration kInterval = std::chrono::milliseconds(20);
 
-    explicit StopKeyPoll(std::function<bool()> readKey, std::function<Clock::time_point()> now = Clock::now)
+    explicit StopKeyPoll(std::function<bool()> readKey,
+                         std::function<Clock::time_point()> now = Clock::now)
         : readKey_(std::move(readKey)), now_(std::move(now)) {}
 
     // True when the key was down at a read made now; false between reads, so that one
