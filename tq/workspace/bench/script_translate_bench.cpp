@@ -1,8 +1,8 @@
 // A script's translate(i, i) in the real main window against the stand-in engine
-// servers, per call, beside the client library's PLK_Translate of the same sentence
-// on the same servers (the library loaded as a caller loads it). The difference is what
-// one script call costs around the engine: the script, the view's run, the mode share,
-// the waits. Needs a display (xvfb-run).
+// servers, per call, in turns with the client library's PLK_Translate of the same
+// sentence on the same servers in the same program (the library loaded as a caller
+// loads it). The difference is what one script call costs around the engine: the
+// script, the view's run, the mode share, the waits. Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <wx/app.h>
@@ -14,9 +14,7 @@
 #include <string>
 
 #include "parlink2wemble/parlink2wemble.h"
-#include "platform/automation/testing/private_bus.h"
 #include "platform/wx/wx_locale.h"
-#include "testing/private_settings.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
 
@@ -36,42 +34,6 @@ std::string TranslateScript(int sentences) {
            "    $i = $i + 1\n"
            "}\n";
 }
-
-void ScriptTranslate(benchmark::State& state) {
-    const int sentences = static_cast<int>(state.range(0));
-    tq_testing::MainWindowHarness window;
-    if (std::string failed = window.Start(); !failed.empty()) {
-        state.SkipWithError(failed.c_str());
-        return;
-    }
-    std::string text;
-    for (int i = 0; i < sentences; ++i) text += std::string(kSentence) + " ";
-    const std::string path = (window.dir / "text.txt").string();
-    std::ofstream(path, std::ios::binary) << text << "\n";
-    window.view().OpenFileOfKind(path.c_str(), 0);
-    std::ofstream(window.dir / "install/script/bench.usc", std::ios::binary)
-        << TranslateScript(sentences);
-    auto run = [&] {
-        return tq::RunScript("bench.usc", window.view().scriptView(), nullptr, nullptr, nullptr, 1);
-    };
-    // The servers read their dictionaries at the first translation.
-    if (window.doc().GetSentenceCount() != sentences || run() < 0) {
-        state.SkipWithError("the script's translations failed");
-        return;
-    }
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const int16_t result = run();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (result < 0) {
-            state.SkipWithError("the script's translations failed");
-            break;
-        }
-        state.SetIterationTime(seconds / sentences);
-    }
-    window.Stop();
-}
-BENCHMARK(ScriptTranslate)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The client library's exports, bound from the library file as a C caller binds them.
 struct Library {
@@ -109,47 +71,92 @@ struct Library {
     }
 };
 
-void PlkTranslate(benchmark::State& state) {
-    tq_testing::PrivateSettings settings;
-    tq_testing::PrivateBus bus;
-    if (!tq_testing::PrivateSettings::RegisterEngineServers()) {
-        state.SkipWithError("engine registration");
-        return;
+// A PLK client of the stand-in English-Japanese engine.
+class PlkClient {
+  public:
+    explicit PlkClient(Library& plk) : plk_(plk) {
+        if (!plk_.Complete()) return;
+        if (plk_.create("ja", &client_) != S_OK || plk_.setEngine(client_, "tq6ej", 0) != S_OK)
+            return;
+        sentence_ = plk_.allocString(
+            std::u16string(kSentence, kSentence + std::char_traits<char>::length(kSentence))
+                .c_str());
     }
-    Library plk;
-    if (!plk.Complete()) {
-        state.SkipWithError("no client library");
-        return;
+    ~PlkClient() {
+        if (sentence_) plk_.freeString(sentence_);
+        if (client_) plk_.destroy(client_);
     }
-    PLK_CLIENT client = nullptr;
-    if (plk.create("ja", &client) != S_OK || plk.setEngine(client, "tq6ej", 0) != S_OK) {
-        state.SkipWithError("no engine");
-        if (client) plk.destroy(client);
-        return;
-    }
-    BSTR sentence = plk.allocString(
-        std::u16string(kSentence, kSentence + std::char_traits<char>::length(kSentence)).c_str());
+    bool Ready() const { return sentence_ != nullptr; }
     // The window's run fetches the correspondences of every sentence: so does the call.
-    auto translate = [&] {
+    bool Translate() {
         int32_t count = 0;
         PLK_Sentence* sentences = nullptr;
         const HRESULT hr =
-            plk.translate(client, 0, sentence, PLK_TRANSLATE_EQUIVS, &count, &sentences);
-        if (sentences) plk.freeSentences(static_cast<uint32_t>(count), sentences);
+            plk_.translate(client_, 0, sentence_, PLK_TRANSLATE_EQUIVS, &count, &sentences);
+        if (sentences) plk_.freeSentences(static_cast<uint32_t>(count), sentences);
         return hr == S_OK && count == 1;
+    }
+
+  private:
+    Library& plk_;
+    PLK_CLIENT client_ = nullptr;
+    BSTR sentence_ = nullptr;
+};
+
+// Per iteration, the script over every sentence and then as many PLK_Translate calls,
+// each timed; the manual time is the script's per call. Counters: both per call (ms)
+// and their ratio over the whole run.
+void ScriptTranslate(benchmark::State& state) {
+    const int sentences = static_cast<int>(state.range(0));
+    tq_testing::MainWindowHarness window;
+    if (std::string failed = window.Start(); !failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
+    }
+    std::string text;
+    for (int i = 0; i < sentences; ++i) text += std::string(kSentence) + " ";
+    const std::string path = (window.dir / "text.txt").string();
+    std::ofstream(path, std::ios::binary) << text << "\n";
+    window.view().OpenFileOfKind(path.c_str(), 0);
+    std::ofstream(window.dir / "install/script/bench.usc", std::ios::binary)
+        << TranslateScript(sentences);
+    auto run = [&] {
+        return tq::RunScript("bench.usc", window.view().scriptView(), nullptr, nullptr, nullptr, 1);
     };
-    // The server reads its dictionary at the first translation.
-    if (!translate()) state.SkipWithError("translation failed");
+    Library plk;
+    PlkClient client(plk);
+    // The servers read their dictionaries at the first translation.
+    if (window.doc().GetSentenceCount() != sentences || run() < 0) {
+        state.SkipWithError("the script's translations failed");
+        return;
+    }
+    if (!client.Ready() || !client.Translate()) {
+        state.SkipWithError("no client library or engine");
+        return;
+    }
+    double scriptSeconds = 0, plkSeconds = 0;
     for (auto _ : state) {
-        if (!translate()) {
+        auto start = Clock::now();
+        const int16_t result = run();
+        const double script = std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        bool translated = true;
+        for (int i = 0; i < sentences && translated; ++i) translated = client.Translate();
+        plkSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (result < 0 || !translated) {
             state.SkipWithError("translation failed");
             break;
         }
+        scriptSeconds += script;
+        state.SetIterationTime(script / sentences);
     }
-    plk.freeString(sentence);
-    plk.destroy(client);
+    const double calls = static_cast<double>(state.iterations()) * sentences;
+    state.counters["script_ms"] = scriptSeconds * 1000 / calls;
+    state.counters["plk_ms"] = plkSeconds * 1000 / calls;
+    state.counters["ratio"] = plkSeconds > 0 ? scriptSeconds / plkSeconds : 0;
+    window.Stop();
 }
-BENCHMARK(PlkTranslate)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+BENCHMARK(ScriptTranslate)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 
