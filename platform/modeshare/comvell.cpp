@@ -24,8 +24,12 @@ constexpr off_t kClaimByte = 0;
 constexpr int kModes = 3;
 
 std::mutex g_mutex;
-int g_fd = -1;  // held while this program holds the mode
-int g_heldMode = -1;
+// The lock file, opened once and kept while the library is loaded: a translation run
+// asks for the mode and takes it many times, and each open costs more than the lock.
+int g_fd = -1;
+std::string g_path;   // where g_fd was opened
+pid_t g_owner = 0;    // the process that opened it: a forked child opens its own
+int g_heldMode = -1;  // -1 while this program holds no mode
 
 std::string LockPath() {
     if (const char* path = std::getenv("ORVANTA_MODE_LOCK"); path && *path) return path;
@@ -34,11 +38,46 @@ std::string LockPath() {
     return (folder / "orvanta-comvell.lock").string();
 }
 
-// Another user can neither hold the mode for us nor plant a link that makes us create
-// a file elsewhere: the lock file is ours, in a folder of ours.
-int OpenLockFile() {
+void CloseLockFile() {
+    if (g_fd >= 0) close(g_fd);
+    g_fd = -1;
+    g_path.clear();
+}
+
+// A child forked from a program holds nothing: the descriptor it inherited is its
+// parent's open file description, and with it the parent's locks.
+void ForgetParentsLockFile() {
+    if (g_fd < 0 || g_owner == getpid()) return;
+    CloseLockFile();
+    g_heldMode = -1;
+}
+
+// Whether the kept descriptor is still the file the lock path names: a lock on a file
+// that was removed or replaced would exclude nobody.
+bool StillTheLockFile(const std::string& path) {
+    if (g_fd < 0 || path != g_path) return false;
+    struct stat named = {};
+    struct stat kept = {};
+    return lstat(path.c_str(), &named) == 0 && fstat(g_fd, &kept) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
+}
+
+// The lock file's descriptor, -1 when it cannot be used. While a mode is held, the file
+// that holds it. Another user can neither hold the mode for us nor plant a link that
+// makes us create a file elsewhere: the lock file is ours, in a folder of ours.
+int LockFile() {
+    ForgetParentsLockFile();
+    if (g_heldMode >= 0) return g_fd;
     std::string path = LockPath();
-    return path.empty() ? -1 : platform::OpenPrivateLockFile(path);
+    if (StillTheLockFile(path)) return g_fd;
+    CloseLockFile();
+    if (path.empty()) return -1;
+    g_fd = platform::OpenPrivateLockFile(path);
+    if (g_fd >= 0) {
+        g_path = path;
+        g_owner = getpid();
+    }
+    return g_fd;
 }
 
 bool LockByte(int fd, off_t byte) {
@@ -50,12 +89,14 @@ bool LockByte(int fd, off_t byte) {
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-void UnlockByte(int fd, off_t byte) {
+// Unlocks `length` bytes from `byte` in one step: a reader never sees the claim
+// without its mode.
+void UnlockBytes(int fd, off_t byte, off_t length) {
     struct flock fl = {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
-    fl.l_len = 1;
+    fl.l_len = length;
     fcntl(fd, F_OFD_SETLK, &fl);
 }
 
@@ -72,13 +113,15 @@ bool ByteTaken(int fd, off_t byte) {
 
 void Release() {
     std::lock_guard lock(g_mutex);
-    if (g_fd >= 0) close(g_fd);
-    g_fd = -1;
+    ForgetParentsLockFile();
+    if (g_heldMode >= 0 && g_fd >= 0) UnlockBytes(g_fd, kClaimByte, 1 + kModes);
     g_heldMode = -1;
 }
 
 __attribute__((destructor)) void ReleaseOnUnload() {
-    Release();
+    std::lock_guard lock(g_mutex);
+    CloseLockFile();
+    g_heldMode = -1;
 }
 
 }  // namespace
@@ -86,14 +129,15 @@ __attribute__((destructor)) void ReleaseOnUnload() {
 extern "C" {
 
 COMVELL_EXPORT void setCheck(void) {
-    int fd = OpenLockFile();
-    if (fd >= 0) close(fd);
+    std::lock_guard lock(g_mutex);
+    LockFile();
 }
 
 COMVELL_EXPORT int getTMode(void) {
     std::lock_guard lock(g_mutex);
-    if (g_fd >= 0) return g_heldMode;
-    int fd = OpenLockFile();
+    ForgetParentsLockFile();
+    if (g_heldMode >= 0) return g_heldMode;
+    int fd = LockFile();
     if (fd < 0) return -1;
     int mode = -1;
     if (ByteTaken(fd, kClaimByte)) {
@@ -105,32 +149,28 @@ COMVELL_EXPORT int getTMode(void) {
             }
         }
     }
-    close(fd);
     return mode;
 }
 
 COMVELL_EXPORT int setTMode(int mode) {
     if (mode < 0 || mode >= kModes) return 0;
     std::lock_guard lock(g_mutex);
-    if (g_fd >= 0) {
+    ForgetParentsLockFile();
+    if (g_heldMode >= 0) {
         if (mode == g_heldMode) return 1;
         // Switch the mode we hold: the claim stays ours throughout.
         if (!LockByte(g_fd, 1 + mode)) return 0;
-        UnlockByte(g_fd, 1 + g_heldMode);
+        UnlockBytes(g_fd, 1 + g_heldMode, 1);
         g_heldMode = mode;
         return 1;
     }
-    int fd = OpenLockFile();
+    int fd = LockFile();
     if (fd < 0) return 0;
-    if (!LockByte(fd, 1 + mode)) {
-        close(fd);
-        return 0;
-    }
+    if (!LockByte(fd, 1 + mode)) return 0;
     if (!LockByte(fd, kClaimByte)) {
-        close(fd);  // drops the mode byte too
+        UnlockBytes(fd, 1 + mode, 1);
         return 0;
     }
-    g_fd = fd;
     g_heldMode = mode;
     return 1;
 }

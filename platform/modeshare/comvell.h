@@ -9,7 +9,7 @@
 #pragma once
 
 extern "C" {
-// Prepares the shared lock file.
+// Prepares the shared lock file. The library keeps it open while it is loaded.
 void setCheck(void);
 // -1 when no program holds a mode, else the mode held (0, 1 or 2).
 int getTMode(void);

@@ -170,6 +170,8 @@ class CAppSettings {
     int LoadModeLibrary();
     int GetSharedMode(int mode);
     int SetSharedMode(int mode);
+    // The run is over: another program may take the mode.
+    void ReleaseSharedMode();
     void UnloadModeLibrary();
     bool ModeLibraryLoaded() const;
 

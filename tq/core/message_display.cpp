@@ -1,6 +1,7 @@
 #include "tq/core/message_display.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
@@ -17,18 +18,35 @@ using platform::MessageIcon;
 
 namespace {
 
-int Box(const CString& text, MessageIcon icon) {
+thread_local UINT g_showingId = 0;
+
+// The id of the box on its way through the message layer (0 for a box of text).
+class Showing {
+  public:
+    explicit Showing(UINT id) : saved_(std::exchange(g_showingId, id)) {}
+    ~Showing() { g_showingId = saved_; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+
+  private:
+    UINT saved_;
+};
+
+int Box(const CString& text, MessageIcon icon, UINT id = 0) {
+    Showing showing(id);
     platform::GetMessageUi().ShowMessageBox(text.str(), "", icon, MessageButtons::Ok);
     return 1;
 }
 
-int YesNo(const CString& text) {
+int YesNo(const CString& text, UINT id = 0) {
+    Showing showing(id);
     MessageAnswer a = platform::GetMessageUi().ShowMessageBox(text.str(), "", MessageIcon::Question,
                                                               MessageButtons::YesNo);
     return a == MessageAnswer::Yes ? kAnswerYes : kAnswerNo;
 }
 
-int YesNoCancel(const CString& text) {
+int YesNoCancel(const CString& text, UINT id = 0) {
+    Showing showing(id);
     MessageAnswer a = platform::GetMessageUi().ShowMessageBox(text.str(), "", MessageIcon::Question,
                                                               MessageButtons::YesNoCancel);
     switch (a) {
@@ -52,6 +70,10 @@ const std::string& UnexpectedErrorText() {
 
 }  // namespace
 
+UINT ShowingMessageId() {
+    return g_showingId;
+}
+
 CString LoadMessageText(UINT id, std::initializer_list<MessageArg> args) {
     EnsureCoreMessageTexts();
     const platform::StringTable& table = platform::GetStringTable();
@@ -65,26 +87,26 @@ namespace detail {
 
 int ShowErrorMessage(UINT id, std::initializer_list<MessageArg> args) {
     try {
-        return Box(LoadMessageText(id, args), MessageIcon::Error);
+        return Box(LoadMessageText(id, args), MessageIcon::Error, id);
     } catch (...) {
         return 0;
     }
 }
 
 int ShowMessageId(UINT id, std::initializer_list<MessageArg> args) {
-    return Box(LoadMessageText(id, args), MessageIcon::Warning);
+    return Box(LoadMessageText(id, args), MessageIcon::Warning, id);
 }
 
 int ShowInfoMessage(UINT id, std::initializer_list<MessageArg> args) {
-    return Box(LoadMessageText(id, args), MessageIcon::Information);
+    return Box(LoadMessageText(id, args), MessageIcon::Information, id);
 }
 
 int AskYesNo(UINT id, std::initializer_list<MessageArg> args) {
-    return YesNo(LoadMessageText(id, args));
+    return YesNo(LoadMessageText(id, args), id);
 }
 
 int AskYesNoCancel(UINT id, std::initializer_list<MessageArg> args) {
-    return YesNoCancel(LoadMessageText(id, args));
+    return YesNoCancel(LoadMessageText(id, args), id);
 }
 
 int ShowStatusMessage(UINT id, std::initializer_list<MessageArg> args) {

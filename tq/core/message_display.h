@@ -24,6 +24,10 @@ constexpr int kAnswerCancel = 2;
 // The text of `id` formatted with the arguments, or the missing-id text.
 CString LoadMessageText(UINT id, std::initializer_list<MessageArg> args = {});
 
+// While a box by id goes through the message layer, its id; 0 for a box of text. A
+// layer that must tell one message from another asks this, not the words shown.
+UINT ShowingMessageId();
+
 namespace detail {
 int ShowErrorMessage(UINT id, std::initializer_list<MessageArg> args);
 int ShowMessageId(UINT id, std::initializer_list<MessageArg> args);

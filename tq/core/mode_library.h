@@ -20,6 +20,8 @@ class ModeLibrary {
     bool SetCheck();
     bool GetTMode(int& mode);
     bool SetTMode(int mode, int& result);
+    // Gives the held mode up; the library stays loaded for the next run.
+    void ReleaseTMode();
 
   private:
     void* Symbol(const char* name);

@@ -21,6 +21,10 @@ void ModeLibrary::Unload() {
     handle_ = nullptr;
 }
 
+void ModeLibrary::ReleaseTMode() {
+    if (auto release = reinterpret_cast<void (*)()>(Symbol("releaseTMode"))) release();
+}
+
 void* ModeLibrary::Symbol(const char* name) {
     return handle_ ? dlsym(handle_, name) : nullptr;
 }
@@ -60,14 +64,12 @@ bool CAppSettings::ModeLibraryLoaded() const {
 
 int CAppSettings::GetSharedMode(int mode) {
     if (mode < 0 || mode > 2 || !application_) return 0;
-    // While our own run holds the mode the library stays loaded; only a library loaded
-    // for this question is freed again.
-    const bool wasLoaded = ModeLibraryLoaded();
+    // The library stays loaded for the process: a script translating sentence by
+    // sentence asks and takes the mode at every call.
     if (!LoadModeLibrary()) return 0;
     int held = -1;
     if (!modeLibrary_->SetCheck() || !modeLibrary_->GetTMode(held)) return 0;
     int result = held == -1 ? 1 : 0;
-    if (!wasLoaded) UnloadModeLibrary();
     return result;
 }
 
@@ -76,6 +78,10 @@ int CAppSettings::SetSharedMode(int mode) {
     int result = 0;
     if (!modeLibrary_->SetTMode(mode, result)) return 0;
     return result;
+}
+
+void CAppSettings::ReleaseSharedMode() {
+    if (modeLibrary_) modeLibrary_->ReleaseTMode();
 }
 
 void CAppSettings::UnloadModeLibrary() {

@@ -55,16 +55,25 @@ void ScriptErrorText(std::string* message, std::string* group, int code) {
     if (group) group->clear();
 }
 
+std::string ScriptBoxSentence(int kind) {
+    switch (kind) {
+        case kScriptBoxHeader:
+            return Sjis("ヘッダのチェック時にエラーがありました。\nスクリプトとして実行できません。");
+        case kScriptBoxNotFound:
+            return Sjis("スクリプトファイルが見つかりません。");
+        default:
+            return {};
+    }
+}
+
 void ShowScriptError(int kind, const std::string& name, int code, int line) {
     if (CurrentScriptWorkspace().ReportScriptError(kind, name, code, line)) return;
     std::string message;
     ScriptErrorText(&message, nullptr, code);
     switch (kind) {
         case kScriptBoxHeader:
-            ShowWarningText(Sjis("UlmaScriptエラー\n%s\nヘッダのチェック時にエラーがありました。\n"
-                                 "スクリプトとして実行できません。")
-                                .c_str(),
-                            name);
+        case kScriptBoxNotFound:
+            ShowWarningText(Sjis("UlmaScriptエラー\n%s\n%s").c_str(), name, ScriptBoxSentence(kind));
             break;
         case kScriptBoxLoad:
             ShowWarningText(
@@ -76,10 +85,6 @@ void ShowScriptError(int kind, const std::string& name, int code, int line) {
                                  "処理を中断します。")
                                 .c_str(),
                             name, line, message);
-            break;
-        case kScriptBoxNotFound:
-            ShowWarningText(Sjis("UlmaScriptエラー\n%s\nスクリプトファイルが見つかりません。").c_str(),
-                            name);
             break;
         default:
             break;

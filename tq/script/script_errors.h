@@ -42,6 +42,10 @@ constexpr int kScriptBoxLoad = 1;      // a statement does not load
 constexpr int kScriptBoxRun = 2;       // a statement failed while running
 constexpr int kScriptBoxNotFound = 4;  // the script file is missing
 
+// The box's own sentences of a kind that names no code (kScriptBoxHeader,
+// kScriptBoxNotFound), lines apart as the box shows them; empty for the other kinds.
+std::string ScriptBoxSentence(int kind);
+
 // One of the four warning boxes; `line` counts the header as line 1 and is shown as it
 // is, so that the user finds it at that line of the file.
 void ShowScriptError(int kind, const std::string& name, int code, int line);

@@ -18,19 +18,23 @@ class ModeSharingTest : public SettingsTest {
     ScopedEnv lockEnv_;
 };
 
-TEST_F(ModeSharingTest, OneProgramHoldsTheModeUntilItUnloads) {
+TEST_F(ModeSharingTest, OneProgramHoldsTheModeUntilItGivesItUp) {
     EXPECT_EQ(settings->GetSharedMode(3), 0);
     EXPECT_FALSE(settings->ModeLibraryLoaded());
     EXPECT_EQ(settings->GetSharedMode(2), 1);
-    EXPECT_FALSE(settings->ModeLibraryLoaded());
+    // Loaded once for the process: a script asks at every sentence.
+    EXPECT_TRUE(settings->ModeLibraryLoaded());
 
     ASSERT_EQ(settings->SetSharedMode(2), 1);
-    EXPECT_TRUE(settings->ModeLibraryLoaded());
-    // While our run holds it, we are busy too, and the library stays loaded.
+    // While our run holds it, we are busy too.
     EXPECT_EQ(settings->GetSharedMode(2), 0);
+    settings->ReleaseSharedMode();
     EXPECT_TRUE(settings->ModeLibraryLoaded());
-    settings->UnloadModeLibrary();
     EXPECT_EQ(settings->GetSharedMode(1), 1);
+    ASSERT_EQ(settings->SetSharedMode(1), 1);
+    settings->UnloadModeLibrary();
+    EXPECT_FALSE(settings->ModeLibraryLoaded());
+    EXPECT_EQ(settings->GetSharedMode(0), 1);
 }
 
 TEST_F(ModeSharingTest, MissingLibraryIsReported) {

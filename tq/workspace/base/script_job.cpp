@@ -124,9 +124,11 @@ void ScriptJob::ReportScriptError(int kind, const std::string& name, int code, i
         file = shownName_;
     std::string where = platform::SjisToUtf8Lossy(file);
     if (line > 0) where += ":" + std::to_string(line);
-    if (kind == kScriptBoxNotFound) message = platform::Utf8ToSjis("スクリプトファイルが見つかりません。");
-    if (kind == kScriptBoxHeader)
-        message = platform::Utf8ToSjis("ヘッダのチェック時にエラーがありました。スクリプトとして実行できません。");
+    // The box's own sentences, on one line: Japanese sentences join without a blank.
+    if (std::string sentence = ScriptBoxSentence(kind); !sentence.empty()) {
+        sentence.erase(std::remove(sentence.begin(), sentence.end(), '\n'), sentence.end());
+        message = sentence;
+    }
     if (log_) {
         std::fprintf(log_, "tq: %s: %s\n", where.c_str(), OneLine(platform::SjisToUtf8Lossy(message)).c_str());
         std::fflush(log_);

@@ -1,7 +1,7 @@
 #include "tq/workspace/requests/caller_messages.h"
 
 #include "tq/core/error_codes.h"
-#include "tq/core/sjis_text.h"
+#include "tq/core/message_display.h"
 
 namespace tq {
 
@@ -13,6 +13,7 @@ class CallerMessages::Layer : public platform::MessageUi {
                                            platform::MessageIcon,
                                            platform::MessageButtons buttons) override {
         boxes.emplace_back(text);
+        ids.push_back(ShowingMessageId());
         // The user still learns what happened to the caller's work.
         outer_.SetStatusText(text);
         return platform::UnattendedAnswer(buttons);
@@ -21,6 +22,7 @@ class CallerMessages::Layer : public platform::MessageUi {
     bool SetStatusText(std::string_view text) override { return outer_.SetStatusText(text); }
 
     std::vector<std::string> boxes;
+    std::vector<UINT> ids;  // each box's message id, 0 for a box of text
 
   private:
     platform::MessageUi& outer_;
@@ -44,9 +46,10 @@ const std::vector<std::string>& CallerMessages::boxes() const {
 
 int32_t CallerMessages::Code() const {
     if (layer_->boxes.empty()) return 0;
-    static const CString limit = SjisText("最大処理行数を超えています");
-    for (const std::string& text : layer_->boxes)
-        if (text.find(limit.str()) != std::string::npos) return kErrSentenceLimit;
+    // The limit's box is the message of its code, whatever words it shows.
+    const UINT limit = ErrorCodeToMessage(kErrSentenceLimit);
+    for (UINT id : layer_->ids)
+        if (id == limit) return kErrSentenceLimit;
     return kCallerOtherError;
 }
 

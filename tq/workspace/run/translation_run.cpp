@@ -228,7 +228,7 @@ bool TranslationRun::AcquireTranslationMode() {
     // The mode is taken and then checked: another program may have taken it between the
     // question and the take.
     if (free && settings.SetSharedMode(g_TranslationDirection) == 1) return true;
-    if (free) settings.UnloadModeLibrary();
+    if (free) settings.ReleaseSharedMode();
     ShowMessageId(kMsgModeInUse);
     if (ejClient_) ejClient_->Unlock();
     if (jeClient_) jeClient_->Unlock();
@@ -298,7 +298,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
         } else {
             ShowErrorMessage(41003);
         }
-        TheSettings().UnloadModeLibrary();
+        TheSettings().ReleaseSharedMode();
         target_.RunEnded();
         return;
     }
@@ -310,7 +310,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
     const int32_t count = Pane()->GetSentenceCount();
     if (starter == Starter::All && count <= 0) {
         ReleaseEngines(direction, false);
-        TheSettings().UnloadModeLibrary();
+        TheSettings().ReleaseSharedMode();
         return;
     }
     if (selection != 0) {
@@ -748,7 +748,7 @@ void TranslationRun::EndRun(bool closingMessage) {
     // After the error that ended the run, a release that fails too (the server is gone)
     // is not a second message.
     ReleaseEngines(direction, !errorShown);
-    TheSettings().UnloadModeLibrary();
+    TheSettings().ReleaseSharedMode();
     target_.RefreshCommandState();
 }
 

@@ -29,8 +29,11 @@ int32_t WxScriptWorkspace::GetClientId() {
     return engine ? engine->GetClientId() : 0;
 }
 
+WxScriptWorkspace::WxScriptWorkspace(CWembleView& view)
+    : view_(view), stopKey_([] { return wxGetKeyState(WXK_F4); }) {}
+
 bool WxScriptWorkspace::IsStopKeyDown() {
-    return wxGetKeyState(WXK_F4);
+    return stopKey_.Down();
 }
 
 void WxScriptWorkspace::PumpWaitingMessage() {

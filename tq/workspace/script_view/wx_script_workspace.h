@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tq/script/script_workspace.h"
+#include "tq/workspace/script_view/stop_key_poll.h"
 
 namespace tq {
 
@@ -13,7 +14,7 @@ class CWembleView;
 
 class WxScriptWorkspace : public ScriptWorkspace {
   public:
-    explicit WxScriptWorkspace(CWembleView& view) : view_(view) {}
+    explicit WxScriptWorkspace(CWembleView& view);
 
     int32_t GetClientId() override;
     bool IsStopKeyDown() override;
@@ -28,6 +29,7 @@ class WxScriptWorkspace : public ScriptWorkspace {
   private:
     CWembleView& view_;
     std::function<void()> closeProgress_;
+    StopKeyPoll stopKey_;
 };
 
 // Handles the queued events and at most one waiting window message, waiting up to the

@@ -58,6 +58,8 @@ TEST_F(ScriptJobTest, ScriptErrorsAreWrittenWithTheFileAndItsLine) {
          kJobStepFailed},
         {"missing", kScriptBoxNotFound, "/opt/tq/script/work/bad.usc", kScriptErrFileNotFound, 0,
          "tq: work/bad.usc: スクリプトファイルが見つかりません。\n", kJobScriptError},
+        {"header", kScriptBoxHeader, "bad", kScriptErrSyntax, 0,
+         "tq: work/bad.usc: ヘッダのチェック時にエラーがありました。スクリプトとして実行できません。\n", kJobScriptError},
         {"nested script", kScriptBoxLoad, "inner", kScriptErrSyntax, 2, "tq: inner.usc:2: 書式が異常です。\n",
          kJobScriptError},
     };
