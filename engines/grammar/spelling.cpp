@@ -20,7 +20,13 @@ Spelling::~Spelling() = default;
 
 bool Spelling::IsCorrect(const std::string& word) const {
     if (InPersonal(word)) return true;
-    return hunspell_->spell(word);
+    if (auto known = answers_.find(word); known != answers_.end()) return known->second;
+    // Bounded: a text of many distinct words (a word list) starts the memory over.
+    constexpr size_t kMaxAnswers = 1 << 16;
+    if (answers_.size() >= kMaxAnswers) answers_.clear();
+    bool correct = hunspell_->spell(word);
+    answers_.emplace(word, correct);
+    return correct;
 }
 
 std::vector<std::string> Spelling::Suggest(const std::string& word) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Hunspell;
@@ -30,6 +31,11 @@ class Spelling {
 
   private:
     std::unique_ptr<Hunspell> hunspell_;
+    // Hunspell's answers by word. The words of a text repeat (the, of, a...) and a look-up
+    // here costs a small part of Hunspell's own check; its dictionary never changes under
+    // a session, so an answer stays true. The personal list is asked before, every time.
+    // A session is used by one thread at a time, as the rest of its state is.
+    mutable std::unordered_map<std::string, bool> answers_;
     std::set<std::string> personal_;
     std::string personalPath_;
 };
