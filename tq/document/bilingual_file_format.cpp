@@ -158,46 +158,53 @@ bool ReadEntry(platform::ByteReader& in, bool texts, BilingualFileEntry* entry) 
 
 }  // namespace
 
-std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
-    platform::ByteWriter out;
-    out.Reserve(SerializedSize(content));
+void SerializeBilingualFileHead(const BilingualFileContent& head, int32_t entryCount,
+                                platform::ByteWriter& out) {
     out.I16(kBilingualFileVersion);
-    out.U16(content.modeWord);
-    FixedText(out, content.name, kBilingualNameBytes, kBilingualNameBytes);
-    FixedText(out, content.kind, kBilingualKindBytes, kBilingualKindBytes - 1);
-    out.I32(static_cast<int32_t>(content.entries.size()));
-    if (content.HasCataloguePath()) {
-        std::string path = content.cataloguePath.substr(
-            0, std::min<size_t>(content.cataloguePath.size(), kMaxCataloguePathBytes - 1));
+    out.U16(head.modeWord);
+    FixedText(out, head.name, kBilingualNameBytes, kBilingualNameBytes);
+    FixedText(out, head.kind, kBilingualKindBytes, kBilingualKindBytes - 1);
+    out.I32(entryCount);
+    if (head.HasCataloguePath()) {
+        std::string path = head.cataloguePath.substr(
+            0, std::min<size_t>(head.cataloguePath.size(), kMaxCataloguePathBytes - 1));
         out.I32(static_cast<int32_t>(path.size() + 1));
         out.String(path);
         out.U8(0);
     }
     out.I32(kColourCodeCount);
-    for (uint16_t code : content.colourCodes) out.U16(code);
-    if (content.hasNamePool) {
-        Block(out, content.namePool);
+    for (uint16_t code : head.colourCodes) out.U16(code);
+    if (head.hasNamePool) {
+        Block(out, head.namePool);
     } else {
         out.I32(-1);
     }
-    Block(out, content.modeBlock);
-    Block(out, content.dictionaryBlock);
-    for (const BilingualFileEntry& entry : content.entries) {
-        out.I16(entry.hint);
-        out.U16(entry.flags);
-        out.I32(static_cast<int32_t>(entry.original.size()));
-        out.I32(StoredLength(entry.source));
-        out.I32(StoredLength(entry.target));
-        out.I32(static_cast<int32_t>(entry.analysisRecord.size()));
-        out.I16(std::max<int16_t>(AlignmentCount(entry.source), 0));
-        out.I16(std::max<int16_t>(AlignmentCount(entry.target), 0));
-        out.String(entry.original);
-        SideBody(out, entry.source);
-        SideBody(out, entry.target);
-        out.Bytes(entry.analysisRecord.data(), entry.analysisRecord.size());
-        AlignmentBody(out, entry.source);
-        AlignmentBody(out, entry.target);
-    }
+    Block(out, head.modeBlock);
+    Block(out, head.dictionaryBlock);
+}
+
+void SerializeBilingualFileEntry(const BilingualFileEntry& entry, platform::ByteWriter& out) {
+    out.I16(entry.hint);
+    out.U16(entry.flags);
+    out.I32(static_cast<int32_t>(entry.original.size()));
+    out.I32(StoredLength(entry.source));
+    out.I32(StoredLength(entry.target));
+    out.I32(static_cast<int32_t>(entry.analysisRecord.size()));
+    out.I16(std::max<int16_t>(AlignmentCount(entry.source), 0));
+    out.I16(std::max<int16_t>(AlignmentCount(entry.target), 0));
+    out.String(entry.original);
+    SideBody(out, entry.source);
+    SideBody(out, entry.target);
+    out.Bytes(entry.analysisRecord.data(), entry.analysisRecord.size());
+    AlignmentBody(out, entry.source);
+    AlignmentBody(out, entry.target);
+}
+
+std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
+    platform::ByteWriter out;
+    out.Reserve(SerializedSize(content));
+    SerializeBilingualFileHead(content, static_cast<int32_t>(content.entries.size()), out);
+    for (const BilingualFileEntry& entry : content.entries) SerializeBilingualFileEntry(entry, out);
     return out.Take();
 }
 
