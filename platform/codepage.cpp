@@ -77,30 +77,33 @@ Out Checked(bool (*convert)(In, Out&, size_t*), In in, const char* what) {
 
 bool TryConvert(const char* from, const char* to, std::string_view in, std::string& out,
                 size_t* badOffset) {
-    out.clear();
     iconv_t cd = Descriptor(from, to);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
-    std::string buffer(in.size() * 4 + 16, '\0');
+    // Converted straight into `out`: four bytes a byte is room for any of the encodings
+    // here, so the text is converted in one call, without a buffer of its own.
+    out.resize(in.size() * 4 + 16);
+    size_t done = 0;
     while (true) {
-        char* dst = buffer.data() + out.size();
-        size_t dstLeft = buffer.size() - out.size();
+        char* dst = out.data() + done;
+        size_t dstLeft = out.size() - done;
         size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        size_t written = buffer.size() - out.size() - dstLeft;
-        out.append(buffer.data() + out.size(), written);
+        done = out.size() - dstLeft;
         if (r != static_cast<size_t>(-1)) {
             // Flush any pending shift state.
-            dst = buffer.data();
-            dstLeft = buffer.size();
+            if (out.size() - done < 16) out.resize(done + 16);
+            dst = out.data() + done;
+            dstLeft = out.size() - done;
             iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-            out.append(buffer.data(), buffer.size() - dstLeft);
+            out.resize(out.size() - dstLeft);
             return true;
         }
         if (errno == E2BIG) {
-            buffer.resize(buffer.size() * 2);
+            out.resize(out.size() * 2);
             continue;
         }
-        // EILSEQ or EINVAL (truncated sequence at the end).
+        // EILSEQ or EINVAL (truncated sequence at the end): what converted before it stays.
+        out.resize(done);
         if (badOffset) *badOffset = static_cast<size_t>(src - in.data());
         return false;
     }

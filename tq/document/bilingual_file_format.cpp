@@ -77,10 +77,19 @@ bool ReadBlock(platform::ByteReader& in, int32_t limit, std::vector<uint8_t>* bl
     return in.ok();
 }
 
+// The text of a field up to its first NUL, into `out`, whose room is reused: a listing
+// reads every entry into the same one.
+void AssignFieldText(std::span<const uint8_t> field, std::string& out) {
+    const void* nul = field.empty() ? nullptr : std::memchr(field.data(), 0, field.size());
+    const size_t n =
+        nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - field.data()) : field.size();
+    out.assign(reinterpret_cast<const char*>(field.data()), n);
+}
+
 std::string FieldText(std::span<const uint8_t> field) {
-    size_t n = 0;
-    while (n < field.size() && field[n] != 0) ++n;
-    return std::string(reinterpret_cast<const char*>(field.data()), n);
+    std::string text;
+    AssignFieldText(field, text);
+    return text;
 }
 
 bool ReadSide(platform::ByteReader& in, int32_t length, bool texts, BilingualFileSide* side) {
@@ -91,7 +100,7 @@ bool ReadSide(platform::ByteReader& in, int32_t length, bool texts, BilingualFil
     if (!in.ok()) return false;
     // The stored length counts the NUL; a text without one was not written by us.
     if (bytes.back() != 0) return false;
-    side->text = FieldText(bytes);
+    AssignFieldText(bytes, side->text);
     if (texts) return in.Skip(static_cast<size_t>(length) * 2);
     side->attributes.resize(static_cast<size_t>(length));
     return in.U16s(side->attributes.data(), side->attributes.size());
@@ -139,7 +148,7 @@ bool ReadEntry(platform::ByteReader& in, bool texts, BilingualFileEntry* entry) 
         2ull * (targetCount ? targetCount * 5u + 1u : 0u);
     if (body > in.remaining()) return false;
     auto original = in.View(static_cast<size_t>(originalLength));
-    entry->original = FieldText(original);
+    AssignFieldText(original, entry->original);
     if (!ReadSide(in, sourceLength, texts, &entry->source) ||
         !ReadSide(in, targetLength, texts, &entry->target)) {
         return false;

@@ -1,5 +1,8 @@
 #include "tq/document/sentence_pairs.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "platform/codepage.h"
 #include "tq/document/bilingual_file_format.h"
 
@@ -7,15 +10,33 @@ namespace tq {
 
 namespace {
 
-// A sentence's text on one line: line breaks inside it become spaces, the ones at its
-// ends go.
-std::string OneLine(const std::string& sjis) {
-    std::string text = platform::SjisToUtf8Lossy(sjis);
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+bool IsLineBlank(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+// Appends a sentence's text on one line: line breaks inside it become spaces, the blanks
+// and breaks at its ends go. False, with nothing appended, when nothing is left.
+bool AppendOneLine(const std::string& sjis, std::string& listing) {
+    // Shift-JIS below 0x80 is ASCII, which is already UTF-8: most English sides need no
+    // conversion.
+    std::string converted;
+    std::string_view text = sjis;
+    if (std::any_of(sjis.begin(), sjis.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        converted = platform::SjisToUtf8Lossy(sjis);
+        text = converted;
+    }
+    size_t first = 0;
+    while (first < text.size() && IsLineBlank(text[first])) ++first;
+    size_t last = text.size();
+    while (last > first && IsLineBlank(text[last - 1])) --last;
+    if (first == last) return false;
+    const size_t at = listing.size();
+    listing.append(text.data() + first, last - first);
+    std::replace_if(
+        listing.begin() + static_cast<std::ptrdiff_t>(at), listing.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return true;
 }
 
 }  // namespace
@@ -29,16 +50,23 @@ int16_t ListSentencePairs(std::span<const uint8_t> fileBytes, std::string* out) 
     int number = 0;
     int16_t result = VisitBilingualFileTexts(fileBytes, [&](const BilingualFileEntry& entry) {
         ++number;
-        std::string source = OneLine(entry.source.text);
+        const size_t start = listing.size();
+        char digits[16];
+        const size_t labelSize =
+            static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr -
+                                digits) +
+            2;
+        listing.append(digits, labelSize - 2);
+        listing += "  ";
         // A paragraph break is an entry of its own with no text.
-        if (source.empty()) {
+        if (!AppendOneLine(entry.source.text, listing)) {
+            listing.resize(start);
             listing += "\n";
             return;
         }
-        std::string label = std::to_string(number) + "  ";
-        listing += label + source + "\n";
-        listing.append(label.size(), ' ');
-        listing += OneLine(entry.target.text);
+        listing += "\n";
+        listing.append(labelSize, ' ');
+        AppendOneLine(entry.target.text, listing);
         listing += "\n";
     });
     if (result != 0) return result;
