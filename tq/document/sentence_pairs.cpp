@@ -41,34 +41,52 @@ bool AppendOneLine(const std::string& sjis, std::string& listing) {
 
 }  // namespace
 
-int16_t ListSentencePairs(std::span<const uint8_t> fileBytes, std::string* out) {
-    std::string listing;
-    // Each text byte of the file has an attribute word beside it, and Shift-JIS grows by
-    // at most half in UTF-8: half the file is room enough, and the listing is never
-    // copied as it grows.
-    listing.reserve(fileBytes.size() / 2);
+int16_t ListSentencePairs(std::span<const uint8_t> fileBytes,
+                          const std::function<void(std::string_view)>& write) {
+    // Checked whole first: a reading pass costs little beside the converting one.
+    int16_t result = VisitBilingualFileTexts(fileBytes, [](const BilingualFileEntry&) {});
+    if (result != 0) return result;
+    // Blocks that stay in the processor's cache, and no listing's worth of fresh pages
+    // to fault in.
+    constexpr size_t kBlockBytes = 64 << 10;
+    std::string block;
+    block.reserve(kBlockBytes + 4096);
     int number = 0;
-    int16_t result = VisitBilingualFileTexts(fileBytes, [&](const BilingualFileEntry& entry) {
+    result = VisitBilingualFileTexts(fileBytes, [&](const BilingualFileEntry& entry) {
         ++number;
-        const size_t start = listing.size();
+        const size_t start = block.size();
         char digits[16];
         const size_t labelSize =
             static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr -
                                 digits) +
             2;
-        listing.append(digits, labelSize - 2);
-        listing += "  ";
+        block.append(digits, labelSize - 2);
+        block += "  ";
         // A paragraph break is an entry of its own with no text.
-        if (!AppendOneLine(entry.source.text, listing)) {
-            listing.resize(start);
-            listing += "\n";
-            return;
+        if (!AppendOneLine(entry.source.text, block)) {
+            block.resize(start);
+            block += "\n";
+        } else {
+            block += "\n";
+            block.append(labelSize, ' ');
+            AppendOneLine(entry.target.text, block);
+            block += "\n";
         }
-        listing += "\n";
-        listing.append(labelSize, ' ');
-        AppendOneLine(entry.target.text, listing);
-        listing += "\n";
+        if (block.size() >= kBlockBytes) {
+            write(block);
+            block.clear();
+        }
     });
+    if (result != 0) return result;
+    if (!block.empty()) write(block);
+    return 0;
+}
+
+int16_t ListSentencePairs(std::span<const uint8_t> fileBytes, std::string* out) {
+    std::string listing;
+    listing.reserve(fileBytes.size() / 2);  // the texts' share of the file, and room to grow
+    int16_t result =
+        ListSentencePairs(fileBytes, [&](std::string_view block) { listing += block; });
     if (result != 0) return result;
     *out = std::move(listing);
     return 0;
