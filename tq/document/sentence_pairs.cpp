@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/codepage.h"
 #include "tq/document/bilingual_file_format.h"
@@ -33,9 +34,14 @@ bool AppendOneLine(const std::string& sjis, std::string& listing) {
     if (first == last) return false;
     const size_t at = listing.size();
     listing.append(text.data() + first, last - first);
-    std::replace_if(
-        listing.begin() + static_cast<std::ptrdiff_t>(at), listing.end(),
-        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    // Breaks inside are rare: found by memchr, not tested byte by byte.
+    char* const end = listing.data() + listing.size();
+    for (char lineBreak : {'\r', '\n'}) {
+        for (char* p = listing.data() + at;
+             (p = static_cast<char*>(std::memchr(p, lineBreak, static_cast<size_t>(end - p)))) !=
+             nullptr;)
+            *p++ = ' ';
+    }
     return true;
 }
 
