@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <hunspell/hunspell.hxx>
 
 #include "engines/grammar/sentence_text.h"
@@ -20,12 +22,16 @@ Spelling::~Spelling() = default;
 
 bool Spelling::IsCorrect(const std::string& word) const {
     if (InPersonal(word)) return true;
-    if (auto known = answers_.find(word); known != answers_.end()) return known->second;
-    // Bounded: a text of many distinct words (a word list) starts the memory over.
-    constexpr size_t kMaxAnswers = 1 << 16;
-    if (answers_.size() >= kMaxAnswers) answers_.clear();
-    bool correct = hunspell_->spell(word);
-    answers_.emplace(word, correct);
+    if (word.empty() || word.size() > sizeof(Answer::word)) return hunspell_->spell(word);
+    constexpr size_t kAnswerSlots = 8192;
+    if (answers_.empty()) answers_.resize(kAnswerSlots);
+    Answer& slot = answers_[std::hash<std::string>{}(word) & (kAnswerSlots - 1)];
+    if (slot.length == word.size() && std::memcmp(slot.word, word.data(), word.size()) == 0)
+        return slot.correct;
+    const bool correct = hunspell_->spell(word);
+    slot.length = static_cast<uint8_t>(word.size());
+    slot.correct = correct;
+    std::memcpy(slot.word, word.data(), word.size());
     return correct;
 }
 
