@@ -32,6 +32,16 @@ void IgnoreFileSizeLimitSignal() {
 }  // namespace
 
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    bool given = false;
+    return WriteFileAtomically(path, [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return bytes;
+    });
+}
+
+AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path,
+                                      const std::function<std::string_view()>& next) {
     IgnoreFileSizeLimitSignal();
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
@@ -48,15 +58,19 @@ AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::st
         mode = 0666 & ~mask;
     }
     int error = 0;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
+    while (error == 0) {
+        const std::string_view bytes = next();
+        if (bytes.empty()) break;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                break;
+            }
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     if (error == 0 && fchmod(fd, mode) != 0) error = errno;
     if (error == 0 && fsync(fd) != 0) error = errno;

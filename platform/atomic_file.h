@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -19,5 +20,10 @@ struct [[nodiscard]] AtomicWriteResult {
 // An existing target keeps its permissions; a new one gets the usual ones. Nothing of
 // the temporary file is left behind when the write fails.
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// The same with the bytes in pieces, so that a large file is never built whole in
+// memory: `next` gives each piece in turn (valid until it is called again), then an
+// empty one. A failed write asks for no more pieces.
+AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path,
+                                      const std::function<std::string_view()>& next);
 
 }  // namespace platform

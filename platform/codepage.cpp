@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -77,34 +78,93 @@ Out Checked(bool (*convert)(In, Out&, size_t*), In in, const char* what) {
 
 bool TryConvert(const char* from, const char* to, std::string_view in, std::string& out,
                 size_t* badOffset) {
-    out.clear();
     iconv_t cd = Descriptor(from, to);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
-    std::string buffer(in.size() * 4 + 16, '\0');
+    // Converted straight into `out`: four bytes a byte is room for any of the encodings
+    // here, so the text is converted in one call, without a buffer of its own.
+    out.resize(in.size() * 4 + 16);
+    size_t done = 0;
     while (true) {
-        char* dst = buffer.data() + out.size();
-        size_t dstLeft = buffer.size() - out.size();
+        char* dst = out.data() + done;
+        size_t dstLeft = out.size() - done;
         size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        size_t written = buffer.size() - out.size() - dstLeft;
-        out.append(buffer.data() + out.size(), written);
+        done = out.size() - dstLeft;
         if (r != static_cast<size_t>(-1)) {
             // Flush any pending shift state.
-            dst = buffer.data();
-            dstLeft = buffer.size();
+            if (out.size() - done < 16) out.resize(done + 16);
+            dst = out.data() + done;
+            dstLeft = out.size() - done;
             iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-            out.append(buffer.data(), buffer.size() - dstLeft);
+            out.resize(out.size() - dstLeft);
             return true;
         }
         if (errno == E2BIG) {
-            buffer.resize(buffer.size() * 2);
+            out.resize(out.size() * 2);
             continue;
         }
-        // EILSEQ or EINVAL (truncated sequence at the end).
+        // EILSEQ or EINVAL (truncated sequence at the end): what converted before it stays.
+        out.resize(done);
         if (badOffset) *badOffset = static_cast<size_t>(src - in.data());
         return false;
     }
 }
+
+namespace {
+
+// Shift-JIS characters as UTF-8, each asked of iconv once and kept: Japanese text
+// repeats a few thousand characters, and a look-up costs far less than a call through
+// iconv. By the character's bytes (lead byte and trail byte, or the single byte): 0
+// not asked yet, kNoForm no character iconv converts alone, else the UTF-8 bytes with
+// their count in the top byte. Any thread fills it; a race stores the same value twice.
+constexpr uint32_t kNoForm = 1;
+std::atomic<uint32_t> sjisForms[1 << 16];
+
+uint32_t SjisForm(std::string_view character, size_t index) {
+    uint32_t form = sjisForms[index].load(std::memory_order_relaxed);
+    if (form != 0) return form;
+    std::string utf8;
+    form = kNoForm;
+    if (TryConvert("CP932", "UTF-8", character, utf8, nullptr) && !utf8.empty() &&
+        utf8.size() <= 3) {
+        form = static_cast<uint32_t>(utf8.size()) << 24;
+        for (size_t i = 0; i < utf8.size(); ++i)
+            form |= static_cast<uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
+    }
+    sjisForms[index].store(form, std::memory_order_relaxed);
+    return form;
+}
+
+// The text converted a character at a time through the table. Shift-JIS has no shift
+// state, so this is what iconv makes of the whole text; false at the first piece that
+// is no character iconv converts alone (the caller converts the text through iconv).
+bool SjisToUtf8ByCharacter(std::string_view sjis, std::string& utf8) {
+    utf8.clear();
+    utf8.reserve(sjis.size() * 3 / 2 + 4);
+    for (size_t i = 0; i < sjis.size();) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        if (c < 0x80) {
+            size_t end = i + 1;
+            while (end < sjis.size() && static_cast<unsigned char>(sjis[end]) < 0x80) ++end;
+            utf8.append(sjis.data() + i, end - i);
+            i = end;
+            continue;
+        }
+        const size_t length = IsMbcsLeadByte(c) ? 2 : 1;
+        if (i + length > sjis.size()) return false;
+        const size_t index =
+            length == 2 ? (size_t{c} << 8) | static_cast<unsigned char>(sjis[i + 1]) : size_t{c};
+        const uint32_t form = SjisForm(sjis.substr(i, length), index);
+        if (form == kNoForm) return false;
+        const char bytes[3] = {static_cast<char>(form), static_cast<char>(form >> 8),
+                               static_cast<char>(form >> 16)};
+        utf8.append(bytes, form >> 24);
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool TrySjisToUtf8(std::string_view sjis, std::string& utf8, size_t* badOffset) {
     // Shift-JIS's single bytes below 0x80 are ASCII: English text needs no converter.
@@ -112,6 +172,7 @@ bool TrySjisToUtf8(std::string_view sjis, std::string& utf8, size_t* badOffset) 
         utf8.assign(sjis);
         return true;
     }
+    if (SjisToUtf8ByCharacter(sjis, utf8)) return true;
     return TryConvert("CP932", "UTF-8", sjis, utf8, badOffset);
 }
 
@@ -258,6 +319,8 @@ struct Utf8Characters {
 }  // namespace
 
 std::string SjisToUtf8Lossy(std::string_view sjis) {
+    std::string utf8;
+    if (SjisToUtf8ByCharacter(sjis, utf8)) return utf8;
     return ConvertReplacing(
         sjis, [](std::string_view in, std::string& out, size_t* bad) { return TrySjisToUtf8(in, out, bad); },
         "\xEF\xBF\xBD", SjisBytes{});

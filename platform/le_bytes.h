@@ -126,6 +126,8 @@ public:
     }
 
     size_t size() const { return bytes_.size(); }
+    // Empties the writer and keeps its room, for a writer reused piece after piece.
+    void Clear() { bytes_.clear(); }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <hunspell/hunspell.hxx>
 
 #include "engines/grammar/sentence_text.h"
@@ -20,7 +22,17 @@ Spelling::~Spelling() = default;
 
 bool Spelling::IsCorrect(const std::string& word) const {
     if (InPersonal(word)) return true;
-    return hunspell_->spell(word);
+    if (word.empty() || word.size() > sizeof(Answer::word)) return hunspell_->spell(word);
+    constexpr size_t kAnswerSlots = 8192;
+    if (answers_.empty()) answers_.resize(kAnswerSlots);
+    Answer& slot = answers_[std::hash<std::string>{}(word) & (kAnswerSlots - 1)];
+    if (slot.length == word.size() && std::memcmp(slot.word, word.data(), word.size()) == 0)
+        return slot.correct;
+    const bool correct = hunspell_->spell(word);
+    slot.length = static_cast<uint8_t>(word.size());
+    slot.correct = correct;
+    std::memcpy(slot.word, word.data(), word.size());
+    return correct;
 }
 
 std::vector<std::string> Spelling::Suggest(const std::string& word) const {

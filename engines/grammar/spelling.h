@@ -1,6 +1,7 @@
 // Spelling over Hunspell, with the user's personal word list on top.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +31,18 @@ class Spelling {
 
   private:
     std::unique_ptr<Hunspell> hunspell_;
+    // Hunspell's answers for the words last asked, one slot per hash of the word (a newer
+    // word takes the slot): the words of a text repeat (the, of, a...) and a look-up here
+    // costs a small part of Hunspell's own check, while a new word costs no allocation.
+    // Hunspell's dictionary never changes under a session, so an answer stays true; the
+    // personal list is asked before, every time. A session is used by one thread at a
+    // time, as the rest of its state is.
+    struct Answer {
+        uint8_t length = 0;  // 0: an empty slot
+        bool correct = false;
+        char word[30];
+    };
+    mutable std::vector<Answer> answers_;
     std::set<std::string> personal_;
     std::string personalPath_;
 };

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/testing/faulty_folder.h"
 #include "platform/testing/temp_dir.h"
@@ -101,6 +102,43 @@ TEST(AtomicFileTest, FileSizeLimitFailsTheWriteAndLeavesNothing) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// A file given in pieces is the pieces in turn; once a write fails no piece more is
+// asked for (a caller building them stops there), and nothing is left behind.
+TEST(AtomicFileTest, PiecesAreWrittenInTurnAndStopAtAFailure) {
+    tq_testing::TempDir dir;
+    const std::vector<std::string> pieces = {"first ", "second ", "third"};
+    size_t asked = 0;
+    ASSERT_TRUE(platform::WriteFileAtomically(dir / "a.txt", [&]() -> std::string_view {
+                    return asked < pieces.size() ? std::string_view(pieces[asked++])
+                                                 : std::string_view();
+                }).ok());
+    EXPECT_EQ(tq_testing::ReadFileBytes(dir / "a.txt"), "first second third");
+    EXPECT_EQ(asked, pieces.size());
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Ignored as the writer arranges (it did so once already, in this process).
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+        const std::string block(4096, 'x');
+        int calls = 0;
+        platform::AtomicWriteResult r = platform::WriteFileAtomically(dir / "big.txt", [&] {
+            ++calls;
+            return std::string_view(block);
+        });
+        int bits = r.error == EFBIG ? 1 : 0;
+        if (calls == 2) bits |= 2;
+        if (!fs::exists(dir / "big.txt") && StrayFiles(dir.path(), "a.txt") == 0) bits |= 4;
+        _exit(bits);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 }  // namespace

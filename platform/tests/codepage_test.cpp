@@ -89,6 +89,34 @@ TEST(CodePageTest, BadBytesAreAnErrorWithTheirOffset) {
     EXPECT_EQ(SjisToUtf8Lossy("a\x82"), "a\xEF\xBF\xBD");
 }
 
+// Characters are converted one at a time from what the converter once said of each:
+// every single byte and every lead and trail byte pair, alone and within a text, the
+// first time and the next, comes out as the converter makes of the whole text, and a
+// piece the converter refuses is refused (or replaced) as before.
+TEST(CodePageTest, EveryCharacterConvertsAsTheConverterDoes) {
+    std::vector<std::string> pieces;
+    for (int c = 0x80; c < 0x100; ++c) {
+        pieces.push_back(std::string(1, static_cast<char>(c)));
+        for (int t = 0x20; t < 0x100; ++t)
+            pieces.push_back(std::string{static_cast<char>(c), static_cast<char>(t)});
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& piece : pieces) {
+            const std::string text = "a" + piece + "\x82\xA0z" + piece;
+            std::string expected, actual;
+            size_t expectedBad = 0, actualBad = 0;
+            const bool converts = TryConvert("CP932", "UTF-8", text, expected, &expectedBad);
+            ASSERT_EQ(TrySjisToUtf8(text, actual, &actualBad), converts) << round;
+            if (converts) {
+                ASSERT_EQ(actual, expected) << round;
+                ASSERT_EQ(SjisToUtf8Lossy(text), expected) << round;
+            } else {
+                ASSERT_EQ(actualBad, expectedBad) << round;
+            }
+        }
+    }
+}
+
 // Long texts are converted in windows: characters that do not convert are replaced one
 // by one wherever they fall, across the windows' ends too, and the rest comes through.
 TEST(CodePageTest, ReplacingConversionsKeepEveryGoodCharacterOfALongText) {

@@ -96,11 +96,9 @@ void BilingualFile::ShowErrorCode(int32_t code, unsigned fallbackId) {
     }
 }
 
-BilingualFileContent BilingualFile::Collect(bool ej, int16_t silent) {
+BilingualFileContent BilingualFile::CollectHead(bool ej) {
     BilingualFileContent c;
-    BilingualDocument& doc = *document_;
-    const bool jejBackPass = ej && doc.direction() == kDirectionJEJ;
-    DocumentImporter* importer = doc.importer();
+    DocumentImporter* importer = document_->importer();
     uint16_t kindWord = importer ? importer->GetKind() : 0;
     c.modeWord = static_cast<uint16_t>(kindWord + (ej ? 0 : kModeWordJE));
     c.name = importer ? importer->GetName() : "";
@@ -124,60 +122,74 @@ BilingualFileContent BilingualFile::Collect(bool ej, int16_t silent) {
         c.modeBlock = settings_->SaveModeBlock(ej);
         c.dictionaryBlock = settings_->WriteDictionaryBlock(ej ? 1 : 2);
     }
+    return c;
+}
 
-    doc.FlushEditBuffer(1);
-    const int32_t count = doc.GetEntryCount();
+void BilingualFile::CollectEntry(int32_t i, bool ej, BilingualFileEntry& e,
+                                 std::vector<uint8_t>& record) {
+    BilingualDocument& doc = *document_;
+    const bool jejBackPass = ej && doc.direction() == kDirectionJEJ;
+    e.hint = doc.GetSentenceHint(i, 0);
+    e.flags = static_cast<uint16_t>(doc.GetSentenceFlags(i, 0));
+    if (e.flags & kFlagHalfLocked) {
+        e.flags &= static_cast<uint16_t>(~kFlagHalfLocked);
+        if (ej) {
+            e.flags &= static_cast<uint16_t>(~kFlagLocked);
+        } else {
+            e.flags |= kFlagLocked;
+        }
+    }
+    const char* original =
+        jejBackPass ? doc.GetText(i, kKindEnglish, 0) : doc.GetOriginalText(i, 0);
+    e.original = original ? original : "";
+    for (auto [side, kind] :
+         {std::pair{&e.source, SourceKind(ej)}, std::pair{&e.target, TargetKind(ej)}}) {
+        const char* text = doc.GetText(i, kind, 0);
+        side->text = text ? text : "";
+        side->attributes.clear();
+        if (!side->text.empty()) {
+            const uint16_t* words = doc.GetAttributes(i, kind, 0);
+            if (words) side->attributes.assign(words, words + side->text.size() + 1);
+            side->attributes.resize(side->text.size() + 1, kAttrTerminator);
+        }
+        side->alignment.assign(1, 0);
+        const int16_t* alignment = doc.GetAlignment(i, kind, 0);
+        int32_t words = alignment ? AlignmentArrayWords(alignment) : -1;
+        if (words > 0) {
+            // Never an entry the reader would have to drop.
+            side->alignment.assign(alignment, alignment + words);
+            DropAlignmentOutsideText(side->alignment.data(),
+                                     static_cast<int32_t>(side->text.size()));
+            side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
+        }
+    }
+    if (jejBackPass && !e.source.attributes.empty()) {
+        // The back-translation file marks its English side, and so does the document.
+        for (size_t k = 0; k + 1 < e.source.attributes.size(); ++k) e.source.attributes[k] |= 1;
+        doc.SetAttributes(i, kKindEnglish, e.source.attributes.data(), 0, 0);
+    }
+    e.analysisRecord.clear();
+    record.resize(kMaxAnalysisRecordBytes);
+    int32_t length = 0;
+    int32_t status = doc.LoadAnalysisRecord(i, 0, &length, record.data(), kMaxAnalysisRecordBytes,
+                                            nullptr, nullptr, jejBackPass ? 0 : 1);
+    if (status >= 0 && length > 0 && length <= kMaxAnalysisRecordBytes) {
+        e.analysisRecord.assign(record.begin(), record.begin() + length);
+    }
+    e.droppedAlignment = 0;
+}
+
+BilingualFileContent BilingualFile::Collect(bool ej, int16_t silent) {
+    BilingualFileContent c = CollectHead(ej);
+    document_->FlushEditBuffer(1);
+    const int32_t count = document_->GetEntryCount();
     c.entries.resize(static_cast<size_t>(count));
-    std::vector<uint8_t> record(kMaxAnalysisRecordBytes);
+    std::vector<uint8_t> record;
     for (int32_t i = 1; i <= count; ++i) {
-        BilingualFileEntry& e = c.entries[static_cast<size_t>(i - 1)];
-        e.hint = doc.GetSentenceHint(i, 0);
-        e.flags = static_cast<uint16_t>(doc.GetSentenceFlags(i, 0));
-        if (e.flags & kFlagHalfLocked) {
-            e.flags &= static_cast<uint16_t>(~kFlagHalfLocked);
-            if (ej) {
-                e.flags &= static_cast<uint16_t>(~kFlagLocked);
-            } else {
-                e.flags |= kFlagLocked;
-            }
-        }
-        const char* original =
-            jejBackPass ? doc.GetText(i, kKindEnglish, 0) : doc.GetOriginalText(i, 0);
-        e.original = original ? original : "";
-        for (auto [side, kind] :
-             {std::pair{&e.source, SourceKind(ej)}, std::pair{&e.target, TargetKind(ej)}}) {
-            const char* text = doc.GetText(i, kind, 0);
-            side->text = text ? text : "";
-            if (!side->text.empty()) {
-                const uint16_t* words = doc.GetAttributes(i, kind, 0);
-                if (words) side->attributes.assign(words, words + side->text.size() + 1);
-                side->attributes.resize(side->text.size() + 1, kAttrTerminator);
-            }
-            const int16_t* alignment = doc.GetAlignment(i, kind, 0);
-            int32_t words = alignment ? AlignmentArrayWords(alignment) : -1;
-            if (words > 0) {
-                // Never an entry the reader would have to drop.
-                side->alignment.assign(alignment, alignment + words);
-                DropAlignmentOutsideText(side->alignment.data(),
-                                         static_cast<int32_t>(side->text.size()));
-                side->alignment.resize(static_cast<size_t>(side->alignment[0]) * 5 + 1);
-            }
-        }
-        if (jejBackPass && !e.source.attributes.empty()) {
-            // The back-translation file marks its English side, and so does the document.
-            for (size_t k = 0; k + 1 < e.source.attributes.size(); ++k) e.source.attributes[k] |= 1;
-            doc.SetAttributes(i, kKindEnglish, e.source.attributes.data(), 0, 0);
-        }
-        int32_t length = 0;
-        int32_t status =
-            doc.LoadAnalysisRecord(i, 0, &length, record.data(), kMaxAnalysisRecordBytes, nullptr,
-                                   nullptr, jejBackPass ? 0 : 1);
-        if (status >= 0 && length > 0 && length <= kMaxAnalysisRecordBytes) {
-            e.analysisRecord.assign(record.begin(), record.begin() + length);
-        }
+        CollectEntry(i, ej, c.entries[static_cast<size_t>(i - 1)], record);
         if (!silent && i % kProgressStep == 0) ShowStatusMessage(kMsgWritingProgress, i, count - i);
     }
-    if (jejBackPass) doc.FlushEditBuffer(1);
+    if (ej && document_->direction() == kDirectionJEJ) document_->FlushEditBuffer(1);
     return c;
 }
 
@@ -185,12 +197,44 @@ int32_t BilingualFile::WriteBilingualFile(const std::string& path, int16_t silen
                                           int16_t direction) {
     EnsureBilingualFileMessages();
     if (!document_) return kErrBadArgument;
-    bool ej = direction == -1 ? document_->direction() == kDirectionEJ : direction == 0;
+    BilingualDocument& doc = *document_;
+    bool ej = direction == -1 ? doc.direction() == kDirectionEJ : direction == 0;
     services_->BeginWaitCursor();
-    std::vector<uint8_t> bytes = SerializeBilingualFile(Collect(ej, silent));
-    platform::AtomicWriteResult written = platform::WriteFileAtomically(
-        platform::SjisToNativePath(path),
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // The file is built a piece at a time while it is written, one entry reused for all:
+    // a whole document's copy in memory (and a fresh buffer's page faults) costs more
+    // than the writing itself.
+    const BilingualFileContent head = CollectHead(ej);
+    doc.FlushEditBuffer(1);
+    const int32_t count = doc.GetEntryCount();
+    constexpr size_t kPieceBytes = 256 << 10;
+    platform::ByteWriter piece;
+    BilingualFileEntry entry;
+    std::vector<uint8_t> record;
+    bool headWritten = false;
+    int32_t next = 1;
+    auto collectNext = [&] {
+        CollectEntry(next, ej, entry, record);
+        if (!silent && next % kProgressStep == 0)
+            ShowStatusMessage(kMsgWritingProgress, next, count - next);
+        ++next;
+    };
+    platform::AtomicWriteResult written =
+        platform::WriteFileAtomically(platform::SjisToNativePath(path), [&]() -> std::string_view {
+            piece.Clear();
+            if (!headWritten) {
+                SerializeBilingualFileHead(head, count, piece);
+                headWritten = true;
+            }
+            while (next <= count && piece.size() < kPieceBytes) {
+                collectNext();
+                SerializeBilingualFileEntry(entry, piece);
+            }
+            return {reinterpret_cast<const char*>(piece.bytes().data()), piece.size()};
+        });
+    // A write that failed early still leaves the document as a whole save does (the
+    // back-translation pass marks every English side).
+    while (next <= count) collectNext();
+    if (ej && doc.direction() == kDirectionJEJ) doc.FlushEditBuffer(1);
     services_->EndWaitCursor();
     if (written.ok()) {
         if (!silent) ShowStatusMessage(kMsgSaved);

@@ -81,6 +81,12 @@ class BilingualFile {
     static bool IsEnglishToJapaneseFile(const std::string& path);
 
   private:
+    // What the file holds before its entries.
+    BilingualFileContent CollectHead(bool englishToJapanese);
+    // Sentence i as the file stores it, into `entry` (whose room is reused); `record`
+    // is room for reading its analysis record.
+    void CollectEntry(int32_t i, bool englishToJapanese, BilingualFileEntry& entry,
+                      std::vector<uint8_t>& record);
     int32_t Apply(const BilingualFileContent& content, bool englishToJapanese,
                   int32_t* sentencesRead);
     void ReportReadError(int32_t code, int32_t inserted, int32_t sentences);

@@ -77,10 +77,19 @@ bool ReadBlock(platform::ByteReader& in, int32_t limit, std::vector<uint8_t>* bl
     return in.ok();
 }
 
+// The text of a field up to its first NUL, into `out`, whose room is reused: a listing
+// reads every entry into the same one.
+void AssignFieldText(std::span<const uint8_t> field, std::string& out) {
+    const void* nul = field.empty() ? nullptr : std::memchr(field.data(), 0, field.size());
+    const size_t n =
+        nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - field.data()) : field.size();
+    out.assign(reinterpret_cast<const char*>(field.data()), n);
+}
+
 std::string FieldText(std::span<const uint8_t> field) {
-    size_t n = 0;
-    while (n < field.size() && field[n] != 0) ++n;
-    return std::string(reinterpret_cast<const char*>(field.data()), n);
+    std::string text;
+    AssignFieldText(field, text);
+    return text;
 }
 
 bool ReadSide(platform::ByteReader& in, int32_t length, bool texts, BilingualFileSide* side) {
@@ -91,7 +100,7 @@ bool ReadSide(platform::ByteReader& in, int32_t length, bool texts, BilingualFil
     if (!in.ok()) return false;
     // The stored length counts the NUL; a text without one was not written by us.
     if (bytes.back() != 0) return false;
-    side->text = FieldText(bytes);
+    AssignFieldText(bytes, side->text);
     if (texts) return in.Skip(static_cast<size_t>(length) * 2);
     side->attributes.resize(static_cast<size_t>(length));
     return in.U16s(side->attributes.data(), side->attributes.size());
@@ -139,7 +148,7 @@ bool ReadEntry(platform::ByteReader& in, bool texts, BilingualFileEntry* entry) 
         2ull * (targetCount ? targetCount * 5u + 1u : 0u);
     if (body > in.remaining()) return false;
     auto original = in.View(static_cast<size_t>(originalLength));
-    entry->original = FieldText(original);
+    AssignFieldText(original, entry->original);
     if (!ReadSide(in, sourceLength, texts, &entry->source) ||
         !ReadSide(in, targetLength, texts, &entry->target)) {
         return false;
@@ -158,46 +167,53 @@ bool ReadEntry(platform::ByteReader& in, bool texts, BilingualFileEntry* entry) 
 
 }  // namespace
 
-std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
-    platform::ByteWriter out;
-    out.Reserve(SerializedSize(content));
+void SerializeBilingualFileHead(const BilingualFileContent& head, int32_t entryCount,
+                                platform::ByteWriter& out) {
     out.I16(kBilingualFileVersion);
-    out.U16(content.modeWord);
-    FixedText(out, content.name, kBilingualNameBytes, kBilingualNameBytes);
-    FixedText(out, content.kind, kBilingualKindBytes, kBilingualKindBytes - 1);
-    out.I32(static_cast<int32_t>(content.entries.size()));
-    if (content.HasCataloguePath()) {
-        std::string path = content.cataloguePath.substr(
-            0, std::min<size_t>(content.cataloguePath.size(), kMaxCataloguePathBytes - 1));
+    out.U16(head.modeWord);
+    FixedText(out, head.name, kBilingualNameBytes, kBilingualNameBytes);
+    FixedText(out, head.kind, kBilingualKindBytes, kBilingualKindBytes - 1);
+    out.I32(entryCount);
+    if (head.HasCataloguePath()) {
+        std::string path = head.cataloguePath.substr(
+            0, std::min<size_t>(head.cataloguePath.size(), kMaxCataloguePathBytes - 1));
         out.I32(static_cast<int32_t>(path.size() + 1));
         out.String(path);
         out.U8(0);
     }
     out.I32(kColourCodeCount);
-    for (uint16_t code : content.colourCodes) out.U16(code);
-    if (content.hasNamePool) {
-        Block(out, content.namePool);
+    for (uint16_t code : head.colourCodes) out.U16(code);
+    if (head.hasNamePool) {
+        Block(out, head.namePool);
     } else {
         out.I32(-1);
     }
-    Block(out, content.modeBlock);
-    Block(out, content.dictionaryBlock);
-    for (const BilingualFileEntry& entry : content.entries) {
-        out.I16(entry.hint);
-        out.U16(entry.flags);
-        out.I32(static_cast<int32_t>(entry.original.size()));
-        out.I32(StoredLength(entry.source));
-        out.I32(StoredLength(entry.target));
-        out.I32(static_cast<int32_t>(entry.analysisRecord.size()));
-        out.I16(std::max<int16_t>(AlignmentCount(entry.source), 0));
-        out.I16(std::max<int16_t>(AlignmentCount(entry.target), 0));
-        out.String(entry.original);
-        SideBody(out, entry.source);
-        SideBody(out, entry.target);
-        out.Bytes(entry.analysisRecord.data(), entry.analysisRecord.size());
-        AlignmentBody(out, entry.source);
-        AlignmentBody(out, entry.target);
-    }
+    Block(out, head.modeBlock);
+    Block(out, head.dictionaryBlock);
+}
+
+void SerializeBilingualFileEntry(const BilingualFileEntry& entry, platform::ByteWriter& out) {
+    out.I16(entry.hint);
+    out.U16(entry.flags);
+    out.I32(static_cast<int32_t>(entry.original.size()));
+    out.I32(StoredLength(entry.source));
+    out.I32(StoredLength(entry.target));
+    out.I32(static_cast<int32_t>(entry.analysisRecord.size()));
+    out.I16(std::max<int16_t>(AlignmentCount(entry.source), 0));
+    out.I16(std::max<int16_t>(AlignmentCount(entry.target), 0));
+    out.String(entry.original);
+    SideBody(out, entry.source);
+    SideBody(out, entry.target);
+    out.Bytes(entry.analysisRecord.data(), entry.analysisRecord.size());
+    AlignmentBody(out, entry.source);
+    AlignmentBody(out, entry.target);
+}
+
+std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content) {
+    platform::ByteWriter out;
+    out.Reserve(SerializedSize(content));
+    SerializeBilingualFileHead(content, static_cast<int32_t>(content.entries.size()), out);
+    for (const BilingualFileEntry& entry : content.entries) SerializeBilingualFileEntry(entry, out);
     return out.Take();
 }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/le_bytes.h"
+
 namespace tq {
 
 inline constexpr int16_t kBilingualFileVersion = 1;
@@ -78,6 +80,12 @@ struct BilingualFileContent {
 // The file's bytes. Texts longer than the format can count are cut at its limits by
 // the caller; everything here is written as given.
 std::vector<uint8_t> SerializeBilingualFile(const BilingualFileContent& content);
+// The same a part at a time, appended to `out`, for a writer that never holds the whole
+// file: the head (everything before the entries; `head.entries` is not read and
+// `entryCount` is stored instead), then each entry's record in turn.
+void SerializeBilingualFileHead(const BilingualFileContent& head, int32_t entryCount,
+                                platform::ByteWriter& out);
+void SerializeBilingualFileEntry(const BilingualFileEntry& entry, platform::ByteWriter& out);
 
 // 0 and the whole content, or kErrRead (damaged, truncated or inconsistent) or
 // kErrWrongVersion; `out` is only written on success.

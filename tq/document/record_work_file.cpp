@@ -23,6 +23,20 @@ std::string BareName(int32_t documentNumber, int32_t isJE) {
     return bare;
 }
 
+// Up to `count` bytes at `offset`, across short reads and interruptions: the number of
+// bytes read before the file's end or an error.
+size_t ReadAt(int fd, uint8_t* out, size_t count, int64_t offset) {
+    size_t got = 0;
+    while (got < count) {
+        ssize_t n = ::pread(fd, out + got, count - got,
+                            static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 }  // namespace
 
 RecordWorkFile::~RecordWorkFile() {
@@ -123,15 +137,7 @@ bool RecordWorkFile::Cached(int64_t offset, int64_t length) const {
 
 bool RecordWorkFile::FillCache(int32_t offset) {
     cache_.resize(kReadAheadBytes);
-    const int fd = fileno(file_.get());
-    size_t got = 0;
-    while (got < cache_.size()) {
-        ssize_t n = ::pread(fd, cache_.data() + got, cache_.size() - got,
-                            static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
+    const size_t got = ReadAt(fileno(file_.get()), cache_.data(), cache_.size(), offset);
     cache_.resize(got);
     cacheStart_ = offset;
     return got > 0;
@@ -159,13 +165,9 @@ int32_t RecordWorkFile::ReadRecord(int32_t offset, int32_t* length, void* buffer
         std::memcpy(buffer, cache_.data() + (data - cacheStart_), static_cast<size_t>(recordLength));
         return slotSize;
     }
-    const int fd = fileno(file_.get());
-    auto* out = static_cast<uint8_t*>(buffer);
-    for (int32_t got = 0; got < recordLength;) {
-        ssize_t n = ::pread(fd, out + got, static_cast<size_t>(recordLength - got), data + got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return kErrRead;
-        got += static_cast<int32_t>(n);
+    const size_t wanted = static_cast<size_t>(recordLength);
+    if (ReadAt(fileno(file_.get()), static_cast<uint8_t*>(buffer), wanted, data) != wanted) {
+        return kErrRead;
     }
     return slotSize;
 }

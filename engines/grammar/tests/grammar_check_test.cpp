@@ -298,5 +298,28 @@ TEST_F(GcsTest, SentencesCheckedInTurnMatchEachCheckedAlone) {
     EXPECT_EQ(last.words[0].substr(0, 6), "0+2:Mr");
 }
 
+// A session remembers what the dictionary said of each word: the same word asked again,
+// in another case or after other words, gets the dictionary's own answer every time.
+TEST_F(GcsTest, WordsAskedAgainGetTheSameAnswers) {
+    GcsLibrary library;
+    ASSERT_EQ(library.Start(), GINIT_OK);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"We met in tokyo today.", "tokyo"},  {"We met in Tokyo today.", ""},
+        {"We met in tokyo today.", "tokyo"},  {"Our manuals recieve praise.", "recieve"},
+        {"Our manuals receive praise.", ""},   {"Our manuals recieve praise.", "recieve"},
+        {"We met in Tokyo today.", ""},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [sentence, misspelt] : cases) {
+            CheckOutcome outcome = CheckOnce(library, sentence, GCS_MODE_SPELLING);
+            std::vector<std::string> spans;
+            for (const auto& finding : outcome.findings) spans.push_back(std::get<2>(finding));
+            EXPECT_EQ(spans, misspelt.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{misspelt})
+                << sentence;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gcs_test

@@ -178,6 +178,47 @@ TEST_F(BilingualFileTest, JejSavesBothFilesAndKeepsDirectionOnJeFile) {
     EXPECT_EQ(Alignment(c->doc, 1, kKindOutput), Alignment(a->doc, 1, kKindOutput));
 }
 
+// A document of many pieces' worth of bytes, its entries unlike their neighbours (one
+// side empty, marks and records on some only): written as it is built, the file holds
+// exactly the content collected whole, and it reads back the same, in both directions.
+TEST_F(BilingualFileTest, LargeDocumentIsWrittenAsCollectedAndReadsBack) {
+    for (int16_t direction : {kDirectionJE, kDirectionEJ}) {
+        SCOPED_TRACE("direction " + std::to_string(direction));
+        auto a = Open(direction);
+        const bool ej = direction == kDirectionEJ;
+        const int16_t source = ej ? kKindEnglish : kKindJapanese;
+        const int16_t target = ej ? kKindOutput : kKindEnglish;
+        const std::string english = "Sentence number ";
+        for (int32_t i = 0; i < 1500; ++i) {
+            const std::string number = std::to_string(i);
+            const std::string from = (ej ? english : kJa1) + number;
+            const std::string to = i % 7 == 3 ? "" : (ej ? kOut1 : english) + number;
+            ASSERT_GE(a->doc.InsertSentence(i, ej ? "" : from.c_str(),
+                                            ej ? from.c_str() : to.c_str(), ej ? to.c_str() : "", 0,
+                                            static_cast<int16_t>(i % 4), 0, from.c_str(), 1),
+                      0);
+            if (i % 3 == 0) {
+                const std::vector<uint8_t> record(1000 + i % 400, static_cast<uint8_t>(i));
+                ASSERT_GE(a->doc.StoreAnalysisRecord(i + 1, 0, static_cast<int32_t>(record.size()),
+                                                     record.data(), nullptr, nullptr, 0, 1),
+                          0);
+            }
+            if (i % 4 == 1) Decorate(a->doc, i + 1, source, 12);
+            if (i % 4 == 2 && i % 7 != 3) Decorate(a->doc, i + 1, target, 7);
+        }
+        a->doc.FlushEditBuffer(1);
+        const std::string path = PathOf(ej ? "large.EDR" : "large.JDR");
+        ASSERT_EQ(FileOf(*a).WriteBilingualFile(path, 1, -1), 0);
+        const std::vector<uint8_t> written = Bytes(path);
+        EXPECT_GT(written.size(), 600000u);  // more than two pieces
+        EXPECT_TRUE(written == SerializeBilingualFile(FileOf(*a).Collect(ej, 1)));
+
+        auto b = Open(direction);
+        ASSERT_EQ(FileOf(*b).ReadBilingualFile(path), 1500);
+        ExpectSameDocument(a->doc, b->doc, {source, target});
+    }
+}
+
 TEST_F(BilingualFileTest, HalfLockIsStoredByDirection) {
     auto a = Open(kDirectionJE);
     ASSERT_GE(a->doc.InsertSentence(0, kJa1.c_str(), "x", "", kFlagHalfLocked, 0, 0, "", 1), 0);
