@@ -283,25 +283,43 @@ int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
     name.clear();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return kErrOpen;
-    if (!ej_) {
-        char title[64];
-        if (tq::JdcGetTitle(file.string().c_str(), sizeof title, title) == 0) name = title;
+    const std::string path = file.string();
+    int handle = -1;
+    if (ej_) {
+        // The writer this server holds knows the name best, and reads it without an open.
+        if (auto it = open_.find(BaseOf(file, true) + "#w"); it != open_.end()) {
+            if (auto open = it->second.lock()) handle = open->handle;
+        }
+        if (handle >= 0) {
+            tq::UserDictionaryGetDescription(handle, kMaxName + 2, name);
+            return 0;
+        }
+    }
+    // Otherwise the name is read anew only once the files have changed since it was read
+    // (the mark is taken before the read: a commit meanwhile makes the next call read again).
+    const std::string stamp = ej_ ? tq::UserDictionaryCommitStamp(path.c_str()) : tq::JdcCommitStamp(path.c_str());
+    if (auto it = names_.find(path); !stamp.empty() && it != names_.end() && it->second.first == stamp) {
+        name = it->second.second;
         return 0;
     }
-    const std::string base = BaseOf(file, true);
-    int handle = -1;
-    bool own = false;
-    if (auto it = open_.find(base + "#w"); it != open_.end()) {
-        if (auto open = it->second.lock()) handle = open->handle;
-    }
-    if (handle < 0) {
-        handle = tq::UserDictionaryOpen(2, file.string().c_str());
+    if (!ej_) {
+        char title[64];
+        if (tq::JdcGetTitle(path.c_str(), sizeof title, title) == 0) name = title;
+    } else {
+        handle = tq::UserDictionaryOpen(2, path.c_str());
         if (handle == tq::kDictErrNotRestored) return handle;
-        own = true;
+        // A file of another layout holds no name.
+        if (handle >= 0) {
+            tq::UserDictionaryGetDescription(handle, kMaxName + 2, name);
+            tq::UserDictionaryClose(handle);
+        }
     }
-    // A file of another layout holds no name.
-    if (handle >= 0) tq::UserDictionaryGetDescription(handle, kMaxName + 2, name);
-    if (own && handle >= 0) tq::UserDictionaryClose(handle);
+    if (names_.size() >= kNamesKept) names_.clear();
+    if (stamp.empty()) {
+        names_.erase(path);
+    } else {
+        names_[path] = {stamp, name};
+    }
     return 0;
 }
 

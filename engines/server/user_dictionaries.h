@@ -84,6 +84,10 @@ class UserDictionaries {
     std::map<std::string, std::vector<std::pair<char, std::string>>> irregularBases_;
     std::recursive_mutex mutex_;
     std::map<std::string, std::weak_ptr<Open>> open_;
+    // Names read from dictionaries this server does not write, by file, with the commit
+    // mark of the files they were read from (tq/dictionary/dict_file.h).
+    static constexpr size_t kNamesKept = 64;
+    std::map<std::string, std::pair<std::string, std::string>> names_;
 };
 
 }  // namespace engines

@@ -354,7 +354,6 @@ struct DispatchServer::Impl {
             if (sender.empty()) return Error(kErrorUnknownMember, "a hold needs a bus name");
             return HoldOrRelease(sender, g_strcmp0(method, "Hold") == 0);
         }
-        if (g_strcmp0(method, "PeerAddress") == 0) return OfferAddress(sender);
         if (g_strcmp0(method, "Invoke") != 0) return Error(kErrorUnknownMember, "no such method");
         if (maxCallBytes != 0 && g_variant_get_size(parameters) > maxCallBytes)
             return Error(kErrorTooLarge, "arguments too large");
