@@ -278,35 +278,40 @@ UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writa
     return open;
 }
 
-int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
+int32_t UserDictionaries::ReadName(const fs::path& listed, std::string& name) {
     std::lock_guard lock(mutex_);
     name.clear();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return kErrOpen;
+    // Which file a listed path names hangs on its folder's entries, the name on that
+    // file's commits: a name read is kept while neither has changed. The marks are taken
+    // before the reading, so that a change meanwhile makes the next call read again.
+    const fs::path folder = listed.has_parent_path() ? listed.parent_path() : fs::path(".");
+    const std::string folderMark = tq::DictCommitStamp(folder.string(), {});
+    auto known = names_.find(listed.string());
+    const bool sameFolder = !folderMark.empty() && known != names_.end() && known->second.folder == folderMark;
+    const fs::path file = sameFolder ? known->second.file : UserDictionaryFile(listed, ej_);
     const std::string path = file.string();
-    int handle = -1;
+    std::error_code ec;
     if (ej_) {
         // The writer this server holds knows the name best, and reads it without an open.
         if (auto it = open_.find(BaseOf(file, true) + "#w"); it != open_.end()) {
-            if (auto open = it->second.lock()) handle = open->handle;
-        }
-        if (handle >= 0) {
-            tq::UserDictionaryGetDescription(handle, kMaxName + 2, name);
-            return 0;
+            if (auto open = it->second.lock(); open && open->handle >= 0) {
+                if (!fs::is_regular_file(file, ec)) return kErrOpen;
+                tq::UserDictionaryGetDescription(open->handle, kMaxName + 2, name);
+                return 0;
+            }
         }
     }
-    // Otherwise the name is read anew only once the files have changed since it was read
-    // (the mark is taken before the read: a commit meanwhile makes the next call read again).
-    const std::string stamp = ej_ ? tq::UserDictionaryCommitStamp(path.c_str()) : tq::JdcCommitStamp(path.c_str());
-    if (auto it = names_.find(path); !stamp.empty() && it != names_.end() && it->second.first == stamp) {
-        name = it->second.second;
+    const std::string mark = ej_ ? tq::UserDictionaryCommitStamp(path.c_str()) : tq::JdcCommitStamp(path.c_str());
+    if (sameFolder && !mark.empty() && known->second.files == mark) {
+        name = known->second.name;
         return 0;
     }
+    if (!fs::is_regular_file(file, ec)) return kErrOpen;
     if (!ej_) {
         char title[64];
         if (tq::JdcGetTitle(path.c_str(), sizeof title, title) == 0) name = title;
     } else {
-        handle = tq::UserDictionaryOpen(2, path.c_str());
+        const int handle = tq::UserDictionaryOpen(2, path.c_str());
         if (handle == tq::kDictErrNotRestored) return handle;
         // A file of another layout holds no name.
         if (handle >= 0) {
@@ -315,10 +320,10 @@ int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
         }
     }
     if (names_.size() >= kNamesKept) names_.clear();
-    if (stamp.empty()) {
-        names_.erase(path);
+    if (folderMark.empty() || mark.empty()) {
+        names_.erase(listed.string());
     } else {
-        names_[path] = {stamp, name};
+        names_[listed.string()] = KnownName{folderMark, file, mark, name};
     }
     return 0;
 }
