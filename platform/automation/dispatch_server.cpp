@@ -102,6 +102,17 @@ struct DispatchServer::Impl {
     };
     std::map<GDBusConnection*, std::shared_ptr<DirectSocket>> sockets;
 
+    static void OnDirectClosed(GDBusConnection* peer, gboolean, GError*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        std::lock_guard lock(self->mutex);
+        self->DropSocket(peer);
+    }
+    // The last of a direct connection, told nothing more.
+    static void LetGo(GDBusConnection* peer, Impl* self) {
+        g_signal_handlers_disconnect_by_data(peer, self);
+        g_object_unref(peer);
+    }
+
     // Under `mutex`: the connection's socket is shut (a write under way ends at once) and
     // let go.
     void DropSocket(GDBusConnection* peer) {
@@ -246,7 +257,10 @@ struct DispatchServer::Impl {
                 if (fd >= 0) self->sockets.emplace(peer, std::make_shared<DirectSocket>(fd));
             }
         }
-        for (GDBusConnection* old : closed) g_object_unref(old);
+        // A connection GDBus closes by itself (a stream it could not read) must not be
+        // held open by our descriptor: its client would wait for an answer that never comes.
+        g_signal_connect(peer, "closed", G_CALLBACK(&Impl::OnDirectClosed), self);
+        for (GDBusConnection* old : closed) LetGo(old, self);
         g_dbus_connection_add_filter(peer, &Impl::OnMessage, self, nullptr);
         return TRUE;
     }
@@ -355,7 +369,7 @@ struct DispatchServer::Impl {
         for (auto& [peer, name] : peers) {
             g_dbus_connection_flush_sync(peer, nullptr, nullptr);
             g_dbus_connection_close_sync(peer, nullptr, nullptr);
-            g_object_unref(peer);
+            LetGo(peer, this);
         }
         if (peerLoop) {
             g_main_loop_unref(peerLoop);
@@ -737,7 +751,7 @@ void DispatchServer::CloseDirectConnections() {
     }
     for (auto& [peer, name] : peers) {
         g_dbus_connection_close_sync(peer, nullptr, nullptr);
-        g_object_unref(peer);
+        Impl::LetGo(peer, impl_.get());
     }
 }
 
