@@ -1077,8 +1077,8 @@ std::string DictCommitStamp(const std::string& journalPath, const std::vector<st
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             // A file that is not there (no log: every commit in place) is a state too.
-            add(errno == ENOENT ? -1 : -2);
             if (errno != ENOENT) return {};
+            add(-1);
             continue;
         }
         const int64_t changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
