@@ -865,7 +865,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kReadDictName: {
             if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
             std::string name;
-            if (int32_t rc = userDictionaries_.ReadName(UserDictionaryFile(LocalPath(text), ej_), name);
+            if (int32_t rc = userDictionaries_.ReadName(LocalPath(text), name);
                 rc < 0)
                 return rc;
             int32_t capacity = I(args, 2);

@@ -278,30 +278,53 @@ UserDictionaries::Ref UserDictionaries::Acquire(const fs::path& path, bool writa
     return open;
 }
 
-int32_t UserDictionaries::ReadName(const fs::path& file, std::string& name) {
+int32_t UserDictionaries::ReadName(const fs::path& listed, std::string& name) {
     std::lock_guard lock(mutex_);
     name.clear();
+    // Which file a listed path names hangs on its folder's entries, the name on that
+    // file's commits: a name read is kept while neither has changed. The marks are taken
+    // before the reading, so that a change meanwhile makes the next call read again.
+    const fs::path folder = listed.has_parent_path() ? listed.parent_path() : fs::path(".");
+    const std::string folderMark = tq::DictCommitStamp(folder.string(), {});
+    auto known = names_.find(listed.string());
+    const bool sameFolder = !folderMark.empty() && known != names_.end() && known->second.folder == folderMark;
+    const fs::path file = sameFolder ? known->second.file : UserDictionaryFile(listed, ej_);
+    const std::string path = file.string();
     std::error_code ec;
+    if (ej_) {
+        // The writer this server holds knows the name best, and reads it without an open.
+        if (auto it = open_.find(BaseOf(file, true) + "#w"); it != open_.end()) {
+            if (auto open = it->second.lock(); open && open->handle >= 0) {
+                if (!fs::is_regular_file(file, ec)) return kErrOpen;
+                tq::UserDictionaryGetDescription(open->handle, kMaxName + 2, name);
+                return 0;
+            }
+        }
+    }
+    const std::string mark = ej_ ? tq::UserDictionaryCommitStamp(path.c_str()) : tq::JdcCommitStamp(path.c_str());
+    if (sameFolder && !mark.empty() && known->second.files == mark) {
+        name = known->second.name;
+        return 0;
+    }
     if (!fs::is_regular_file(file, ec)) return kErrOpen;
     if (!ej_) {
         char title[64];
-        if (tq::JdcGetTitle(file.string().c_str(), sizeof title, title) == 0) name = title;
-        return 0;
-    }
-    const std::string base = BaseOf(file, true);
-    int handle = -1;
-    bool own = false;
-    if (auto it = open_.find(base + "#w"); it != open_.end()) {
-        if (auto open = it->second.lock()) handle = open->handle;
-    }
-    if (handle < 0) {
-        handle = tq::UserDictionaryOpen(2, file.string().c_str());
+        if (tq::JdcGetTitle(path.c_str(), sizeof title, title) == 0) name = title;
+    } else {
+        const int handle = tq::UserDictionaryOpen(2, path.c_str());
         if (handle == tq::kDictErrNotRestored) return handle;
-        own = true;
+        // A file of another layout holds no name.
+        if (handle >= 0) {
+            tq::UserDictionaryGetDescription(handle, kMaxName + 2, name);
+            tq::UserDictionaryClose(handle);
+        }
     }
-    // A file of another layout holds no name.
-    if (handle >= 0) tq::UserDictionaryGetDescription(handle, kMaxName + 2, name);
-    if (own && handle >= 0) tq::UserDictionaryClose(handle);
+    if (names_.size() >= kNamesKept) names_.clear();
+    if (folderMark.empty() || mark.empty()) {
+        names_.erase(listed.string());
+    } else {
+        names_[listed.string()] = KnownName{folderMark, file, mark, name};
+    }
     return 0;
 }
 

@@ -44,8 +44,9 @@ class UserDictionaries {
     // found: `notice` then receives tq::kDictErrNotRestored, for the client to be told.
     Ref Acquire(const std::filesystem::path& base, bool writable, int32_t* notice = nullptr);
 
-    // The display name of a dictionary: its description (English to Japanese) or its title.
-    int32_t ReadName(const std::filesystem::path& file, std::string& name);
+    // The display name of the dictionary a list path names (UserDictionaryFile): its
+    // description (English to Japanese) or its title.
+    int32_t ReadName(const std::filesystem::path& listed, std::string& name);
     // Writes the name, making a new dictionary when there is none.
     int32_t WriteName(const std::filesystem::path& file, const std::string& name);
 
@@ -84,6 +85,16 @@ class UserDictionaries {
     std::map<std::string, std::vector<std::pair<char, std::string>>> irregularBases_;
     std::recursive_mutex mutex_;
     std::map<std::string, std::weak_ptr<Open>> open_;
+    // Names read from dictionaries this server does not write, by list path, with the
+    // marks (tq/dictionary/dict_file.h) of the folder and the files they were read from.
+    struct KnownName {
+        std::string folder;
+        std::filesystem::path file;
+        std::string files;
+        std::string name;
+    };
+    static constexpr size_t kNamesKept = 64;
+    std::map<std::string, KnownName> names_;
 };
 
 }  // namespace engines

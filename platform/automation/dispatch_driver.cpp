@@ -296,10 +296,10 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
                         "GDBus.Error:org.freedesktop.DBus.Error.NoReply: Message recipient "
                         "disconnected from message bus without replying");
                 g_variant_unref(pong);
-                outcome = Call(connection, target_.c_str(), dispid, args, waiter, deadline);
+                outcome = Call(connection, dispid, args, waiter, deadline);
             }
         } else {
-            outcome = Call(connection, target_.c_str(), dispid, args, waiter, deadline);
+            outcome = Call(connection, dispid, args, waiter, deadline);
         }
         if (outcome.reply) {
             gint32 result = 0;
@@ -327,60 +327,44 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
 DispatchDriver::CallOutcome DispatchDriver::CallDirect(int32_t dispid, const std::vector<DispArg>& args,
                                                        CallWaiter* waiter, Clock::time_point& deadline) {
     const uint32_t serial = direct_->Send("Invoke", PackArgs(dispid, args));
-    if (!waiter) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (!direct_->Wait(serial, std::max(left, std::chrono::milliseconds(1))))
-            return {nullptr, "", "Timeout was reached"};
-    } else {
-        auto answered = [this, serial] { return direct_->Wait(serial, std::chrono::milliseconds(0)); };
-        while (!direct_->Wait(serial, kCallWaitSlice)) {
-            waiter->WhileWaiting();
-            if (Clock::now() < deadline) continue;
-            if (!waiter->KeepWaiting(progId_, answered) && !answered())
-                return {nullptr, kErrorGivenUp, "the call was given up"};
-            deadline = Clock::now() + callTimeout_;
-        }
-    }
+    if (!AwaitAnswer(waiter, deadline,
+                     [this, serial](std::chrono::milliseconds wait) { return direct_->Wait(serial, wait); }))
+        return NoAnswer(waiter);
     GError* error = nullptr;
     GVariant* reply = direct_->Take("(iav)", &error);
     return Outcome(reply, error);
 }
 
-DispatchDriver::CallOutcome DispatchDriver::Call(GDBusConnection* connection,
-                                                 const char* destination, int32_t dispid,
-                                                 const std::vector<DispArg>& args,
-                                                 CallWaiter* waiter, Clock::time_point& deadline) {
-    return waiter ? CallWaiting(connection, destination, dispid, args, *waiter, deadline)
-                  : CallBlocking(connection, destination, dispid, args, deadline);
+DispatchDriver::CallOutcome DispatchDriver::Call(GDBusConnection* connection, int32_t dispid,
+                                                 const std::vector<DispArg>& args, CallWaiter* waiter,
+                                                 Clock::time_point& deadline) {
+    PendingCall call(connection, target_.c_str(), PackArgs(dispid, args));
+    if (!AwaitAnswer(waiter, deadline, [&call](std::chrono::milliseconds wait) {
+            return wait.count() == 0 ? call.Poll() : call.Wait(wait);
+        }))
+        return NoAnswer(waiter);
+    return call.Take();
 }
 
-DispatchDriver::CallOutcome DispatchDriver::CallBlocking(GDBusConnection* connection,
-                                                         const char* destination, int32_t dispid,
-                                                         const std::vector<DispArg>& args,
-                                                         Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    int timeoutMs = static_cast<int>(std::max<int64_t>(left.count(), 1));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, destination, kObjectPath, kInterface, "Invoke", PackArgs(dispid, args),
-        G_VARIANT_TYPE("(iav)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
-    return Outcome(reply, error);
+DispatchDriver::CallOutcome DispatchDriver::NoAnswer(const CallWaiter* waiter) {
+    if (waiter) return {nullptr, kErrorGivenUp, "the call was given up"};
+    return {nullptr, "", "Timeout was reached"};
 }
 
-DispatchDriver::CallOutcome DispatchDriver::CallWaiting(GDBusConnection* connection,
-                                                        const char* destination, int32_t dispid,
-                                                        const std::vector<DispArg>& args,
-                                                        CallWaiter& waiter,
-                                                        Clock::time_point& deadline) {
-    PendingCall call(connection, destination, PackArgs(dispid, args));
-    while (!call.Wait(kCallWaitSlice)) {
-        waiter.WhileWaiting();
+bool DispatchDriver::AwaitAnswer(CallWaiter* waiter, Clock::time_point& deadline,
+                                 const std::function<bool(std::chrono::milliseconds)>& answered) {
+    if (!waiter) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return answered(std::max(left, std::chrono::milliseconds(1)));
+    }
+    const auto arrived = [&answered] { return answered(std::chrono::milliseconds(0)); };
+    while (!answered(kCallWaitSlice)) {
+        waiter->WhileWaiting();
         if (Clock::now() < deadline) continue;
-        if (!waiter.KeepWaiting(progId_, [&call] { return call.Poll(); }) && !call.Poll())
-            return {nullptr, kErrorGivenUp, "the call was given up"};
+        if (!waiter->KeepWaiting(progId_, arrived) && !arrived()) return false;
         deadline = Clock::now() + callTimeout_;
     }
-    return call.Take();
+    return true;
 }
 
 bool DispatchDriver::PauseWaiting(CallWaiter& waiter, std::chrono::milliseconds pause,

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,21 +95,20 @@ class DispatchDriver {
     // the user's and the server's own; otherwise calls stay on the bus.
     void ConnectDirect();
     void DropDirect();
-    // One call over the direct channel, waiting as the thread waits for calls.
+    // One call over the direct channel, or over the bus to the attached server; each
+    // waits as the thread waits for calls.
     CallOutcome CallDirect(int32_t dispid, const std::vector<DispArg>& args, CallWaiter* waiter,
                            Clock::time_point& deadline);
-    // One call over the connection, waiting as the thread waits for calls.
-    CallOutcome Call(GDBusConnection* connection, const char* destination, int32_t dispid,
-                     const std::vector<DispArg>& args, CallWaiter* waiter,
-                     Clock::time_point& deadline);
+    CallOutcome Call(GDBusConnection* connection, int32_t dispid, const std::vector<DispArg>& args,
+                     CallWaiter* waiter, Clock::time_point& deadline);
     static CallOutcome Outcome(GVariant* reply, GError* error);
-    // Blocks the thread until the answer or the deadline.
-    CallOutcome CallBlocking(GDBusConnection* connection, const char* destination, int32_t dispid,
-                             const std::vector<DispArg>& args, Clock::time_point deadline);
-    // Waits through the thread's waiter, which may extend the deadline or give up.
-    CallOutcome CallWaiting(GDBusConnection* connection, const char* destination, int32_t dispid,
-                            const std::vector<DispArg>& args, CallWaiter& waiter,
-                            Clock::time_point& deadline);
+    // What a call that got no answer fails with: its bound passed, or the user gave it up.
+    static CallOutcome NoAnswer(const CallWaiter* waiter);
+    // Waits for an answer: without a waiter until the deadline; with one through it, which
+    // may extend the deadline or give up. `answered(wait)` waits at most `wait` (0: only
+    // looks) and says whether the answer has come. False when it has not.
+    bool AwaitAnswer(CallWaiter* waiter, Clock::time_point& deadline,
+                     const std::function<bool(std::chrono::milliseconds)>& answered);
     // The pause before a rejected call is tried again; false when the user gave up.
     bool PauseWaiting(CallWaiter& waiter, std::chrono::milliseconds pause,
                       Clock::time_point& deadline);

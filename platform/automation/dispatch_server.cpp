@@ -1,7 +1,10 @@
 #include "platform/automation/dispatch_server.h"
 
 #include <gio/gio.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +87,85 @@ struct DispatchServer::Impl {
     std::map<GDBusConnection*, std::string> direct;
     std::map<std::string, std::string> tickets;
 
+    // A direct connection's socket, on a descriptor of our own (GDBus closes its own at
+    // any time, and the number may then name another file): its answers are written here
+    // by the thread that has them, the loop's or the connection's, instead of waking
+    // GDBus's thread once more for each. Nothing else writes to a direct connection once
+    // it is up, as every call on it is answered here.
+    struct DirectSocket {
+        explicit DirectSocket(int descriptor) : fd(descriptor) {}
+        ~DirectSocket() { close(fd); }
+        DirectSocket(const DirectSocket&) = delete;
+        DirectSocket& operator=(const DirectSocket&) = delete;
+        const int fd;
+        std::mutex write;
+    };
+    std::map<GDBusConnection*, std::shared_ptr<DirectSocket>> sockets;
+
+    static void OnDirectClosed(GDBusConnection* peer, gboolean, GError*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        std::lock_guard lock(self->mutex);
+        self->DropSocket(peer);
+    }
+    // The last of a direct connection, told nothing more.
+    static void LetGo(GDBusConnection* peer, Impl* self) {
+        g_signal_handlers_disconnect_by_data(peer, self);
+        g_object_unref(peer);
+    }
+
+    // Under `mutex`: the connection's socket is shut (a write under way ends at once) and
+    // let go.
+    void DropSocket(GDBusConnection* peer) {
+        auto it = sockets.find(peer);
+        if (it == sockets.end()) return;
+        ::shutdown(it->second->fd, SHUT_RDWR);
+        sockets.erase(it);
+    }
+
+    // Sends a message on the bus connection or a direct one.
+    void Send(GDBusConnection* on, GDBusMessage* message) {
+        std::shared_ptr<DirectSocket> socket;
+        if (on != connection) {
+            std::lock_guard lock(mutex);
+            if (auto it = sockets.find(on); it != sockets.end()) socket = it->second;
+        }
+        if (!socket) {
+            g_dbus_connection_send_message(on, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+            return;
+        }
+        static std::atomic<uint32_t> serials{0};
+        uint32_t serial = ++serials;
+        if (serial == 0) serial = ++serials;
+        g_dbus_message_set_serial(message, serial);
+        gsize size = 0;
+        guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+        if (!blob) return;
+        std::lock_guard lock(socket->write);
+        const guchar* at = blob;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (size > 0) {
+            const ssize_t n = ::send(socket->fd, at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                at += n;
+                size -= static_cast<gsize>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    until - std::chrono::steady_clock::now());
+                pollfd p{socket->fd, POLLOUT, 0};
+                if (left.count() > 0 && ::poll(&p, 1, static_cast<int>(left.count())) > 0 && (p.revents & POLLOUT))
+                    continue;
+            }
+            // A client that has gone, or reads nothing for that long, loses the
+            // connection: nothing may follow a message cut short. It goes on over the bus.
+            ::shutdown(socket->fd, SHUT_RDWR);
+            break;
+        }
+        g_free(blob);
+    }
+
     // The answer to one call: the reply's body, or a D-Bus error.
     struct Answer {
         GVariant* body = nullptr;  // floating
@@ -160,14 +242,25 @@ struct DispatchServer::Impl {
             for (auto it = self->direct.begin(); it != self->direct.end();) {
                 if (g_dbus_connection_is_closed(it->first)) {
                     closed.push_back(it->first);
+                    self->DropSocket(it->first);
                     it = self->direct.erase(it);
                 } else {
                     ++it;
                 }
             }
             self->direct.emplace(G_DBUS_CONNECTION(g_object_ref(peer)), std::string());
+            // Without a descriptor of our own, its answers go through GDBus.
+            GIOStream* stream = g_dbus_connection_get_stream(peer);
+            if (G_IS_SOCKET_CONNECTION(stream)) {
+                const int fd = fcntl(g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream))),
+                                     F_DUPFD_CLOEXEC, 0);
+                if (fd >= 0) self->sockets.emplace(peer, std::make_shared<DirectSocket>(fd));
+            }
         }
-        for (GDBusConnection* old : closed) g_object_unref(old);
+        // A connection GDBus closes by itself (a stream it could not read) must not be
+        // held open by our descriptor: its client would wait for an answer that never comes.
+        g_signal_connect(peer, "closed", G_CALLBACK(&Impl::OnDirectClosed), self);
+        for (GDBusConnection* old : closed) LetGo(old, self);
         g_dbus_connection_add_filter(peer, &Impl::OnMessage, self, nullptr);
         return TRUE;
     }
@@ -271,11 +364,12 @@ struct DispatchServer::Impl {
         {
             std::lock_guard lock(mutex);
             peers.swap(direct);
+            for (const auto& [peer, name] : peers) DropSocket(peer);
         }
         for (auto& [peer, name] : peers) {
             g_dbus_connection_flush_sync(peer, nullptr, nullptr);
             g_dbus_connection_close_sync(peer, nullptr, nullptr);
-            g_object_unref(peer);
+            LetGo(peer, this);
         }
         if (peerLoop) {
             g_main_loop_unref(peerLoop);
@@ -354,7 +448,6 @@ struct DispatchServer::Impl {
             if (sender.empty()) return Error(kErrorUnknownMember, "a hold needs a bus name");
             return HoldOrRelease(sender, g_strcmp0(method, "Hold") == 0);
         }
-        if (g_strcmp0(method, "PeerAddress") == 0) return OfferAddress(sender);
         if (g_strcmp0(method, "Invoke") != 0) return Error(kErrorUnknownMember, "no such method");
         if (maxCallBytes != 0 && g_variant_get_size(parameters) > maxCallBytes)
             return Error(kErrorTooLarge, "arguments too large");
@@ -445,7 +538,7 @@ struct DispatchServer::Impl {
         return nullptr;
     }
 
-    static void Reply(GDBusConnection* on, GDBusMessage* message, const Answer& answer) {
+    void Reply(GDBusConnection* on, GDBusMessage* message, const Answer& answer) {
         GDBusMessage* reply;
         if (answer.body) {
             reply = g_dbus_message_new_method_reply(message);
@@ -454,7 +547,7 @@ struct DispatchServer::Impl {
             reply = g_dbus_message_new_method_error_literal(message, answer.errorName,
                                                             answer.message.c_str());
         }
-        g_dbus_connection_send_message(on, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+        Send(on, reply);
         g_object_unref(reply);
     }
 
@@ -509,7 +602,7 @@ struct DispatchServer::Impl {
                 Answer answer = q->self->Handle(q->sender, g_dbus_message_get_member(q->message),
                                                 parameters);
                 g_variant_unref(parameters);
-                Reply(q->peer, q->message, answer);
+                q->self->Reply(q->peer, q->message, answer);
                 return G_SOURCE_REMOVE;
             },
             new Queued{this, stopped, G_DBUS_CONNECTION(g_object_ref(peer)), message, sender},
@@ -552,7 +645,7 @@ struct DispatchServer::Impl {
         } else {
             return message;
         }
-        g_dbus_connection_send_message(on, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+        Send(on, reply);
         g_object_unref(reply);
         g_object_unref(message);
         return nullptr;
@@ -654,10 +747,11 @@ void DispatchServer::CloseDirectConnections() {
     {
         std::lock_guard lock(impl_->mutex);
         peers.swap(impl_->direct);
+        for (const auto& [peer, name] : peers) impl_->DropSocket(peer);
     }
     for (auto& [peer, name] : peers) {
         g_dbus_connection_close_sync(peer, nullptr, nullptr);
-        g_object_unref(peer);
+        Impl::LetGo(peer, impl_.get());
     }
 }
 

@@ -1057,4 +1057,35 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
     }
 }
 
+std::string DictCommitStamp(const std::string& journalPath, const std::vector<std::string>& files) {
+    // A change after `now` gets a change time of at least `now`; one before it, a time
+    // older than `now` by more than the coarsest timestamps of a file system (seconds,
+    // two on some). Change times are the kernel's own: nobody can set them back.
+    constexpr int64_t kSettledNs = 2'100'000'000;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const int64_t settled = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec - kSettledNs;
+    std::string stamp;
+    auto add = [&stamp](int64_t value) { stamp.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (size_t i = 0; i <= files.size(); ++i) {
+        const std::string& path = i < files.size() ? files[i] : journalPath;
+        stamp += path;
+        stamp.push_back('\0');
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            // A file that is not there (no log: every commit in place) is a state too.
+            if (errno != ENOENT) return {};
+            add(-1);
+            continue;
+        }
+        const int64_t changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        if (changed >= settled) return {};
+        for (int64_t v : {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
+                          static_cast<int64_t>(st.st_mode), static_cast<int64_t>(st.st_size), changed,
+                          static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec})
+            add(v);
+    }
+    return stamp;
+}
+
 }  // namespace tq

@@ -209,6 +209,15 @@ class DictJournal {
     std::vector<Level> savepoints_;
 };
 
+// A mark of the state of a dictionary's files (in journal order) and their commit log
+// as they are now, for a cache of what was read from them: after any later change of
+// them by any process (a commit, a transaction's appended bytes, a replay, a log made,
+// emptied, moved aside or removed) the mark differs, so that a reader that finds the
+// same mark would read the same last commit. A change leaves its mark in the files'
+// change times, which come from a clock coarser than the changes: "" while a file
+// changed too recently for a later change to be told apart (read the files instead).
+std::string DictCommitStamp(const std::string& journalPath, const std::vector<std::string>& files);
+
 // Tests of crash safety: called before every change that reaches a file (write, cut,
 // sync, journal creation and removal). Process-wide; empty by default.
 void SetDictFileWriteHook(std::function<void()> hook);

@@ -783,6 +783,12 @@ int JdcGetTitle(const char* basePath, int size, char* out) {
     return 0;
 }
 
+std::string JdcCommitStamp(const char* basePath) {
+    if (!basePath || std::strlen(basePath) > 255) return {};
+    const JdcPaths paths = JdcFilePaths(basePath);
+    return DictCommitStamp(paths.value + "-journal", {paths.value, paths.index});
+}
+
 int JdcSetTitle(const char* basePath, const char* title) {
     if (!basePath || std::strlen(basePath) > 255) return -1;
     const std::string path = JdcFilePaths(basePath).value;

@@ -158,5 +158,7 @@ int JdcGetMode(const char* basePath);
 // At most size - 1 bytes of the title; out always ends with NUL.
 int JdcGetTitle(const char* basePath, int size, char* out);
 int JdcSetTitle(const char* basePath, const char* title);
+// The commit mark (DictCommitStamp) of the pair a base path names: "" when it cannot tell.
+std::string JdcCommitStamp(const char* basePath);
 
 }  // namespace tq

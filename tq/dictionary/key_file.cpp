@@ -909,6 +909,16 @@ void Rollback(KeyFile& k) {
     }
 }
 
+// The reference file's extension takes the letter case of the value file's.
+std::string RefPathOf(const std::string& valuePath) {
+    const size_t dot = valuePath.rfind('.');
+    const bool upper = dot != std::string::npos && valuePath.find('/', dot) == std::string::npos &&
+                       dot + 1 < valuePath.size() &&
+                       std::none_of(valuePath.begin() + static_cast<std::ptrdiff_t>(dot) + 1, valuePath.end(),
+                                    [](char c) { return c >= 'a' && c <= 'z'; });
+    return ReplaceFileExtension(valuePath, upper ? "DIR" : "dir");
+}
+
 void FreeHandle(int handle) {
     auto& slot = KeyFileTable::Instance().handles[static_cast<size_t>(handle)];
     if (!slot) return;
@@ -1013,13 +1023,7 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
     KeyFile& k = *slot;
     k.valuePath = valuePath;
     if (flags & kKeyFileTwoFiles) k.pagePath = pagePath;
-    // The reference file's extension takes the letter case of the value file's.
-    const size_t dot = k.valuePath.rfind('.');
-    const bool upper = dot != std::string::npos && k.valuePath.find('/', dot) == std::string::npos &&
-                       dot + 1 < k.valuePath.size() &&
-                       std::none_of(k.valuePath.begin() + static_cast<std::ptrdiff_t>(dot) + 1, k.valuePath.end(),
-                                    [](char c) { return c >= 'a' && c <= 'z'; });
-    k.refPath = ReplaceFileExtension(k.valuePath, upper ? "DIR" : "dir");
+    k.refPath = RefPathOf(k.valuePath);
     k.pageSize = pageSize;
     k.keyLength = keyLength;
     k.compare = compare;
@@ -1309,6 +1313,11 @@ int KeyFileWriteAt(int64_t position, const void* buffer, int32_t length, int cou
     const int r = WriteExact(*stream, at, buffer, static_cast<size_t>(length));
     if (r == 0) stream->Seek(at + length);
     return r;
+}
+
+std::string KeyFileCommitStamp(const std::string& valuePath, const std::string& pagePath) {
+    // Files a set does not use are not there: they only add to the mark.
+    return DictCommitStamp(valuePath + "-journal", {valuePath, pagePath, RefPathOf(valuePath)});
 }
 
 }  // namespace tq

@@ -112,6 +112,8 @@ int KeyFileOpenAt(int handle, uint32_t flags, const char* valuePath, const char*
                   KeyLengthFunction keyLength, KeyCompareFunction compare, int32_t indexCapacity,
                   int32_t heapCapacity, int32_t refCapacity);
 int KeyFileClose(int handle);
+// The commit mark (DictCommitStamp) of the file set of a value file and a page file.
+std::string KeyFileCommitStamp(const std::string& valuePath, const std::string& pagePath);
 int KeyFileReopen(int handle);
 bool KeyFileIsOpen(int handle);
 

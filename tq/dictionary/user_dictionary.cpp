@@ -96,8 +96,11 @@ int IsEntryKey(const char* key) {
     return 1;
 }
 
-int UserDictionaryOpen(int kind, const char* path) {
-    if (!path) return kErrInvalidArgument;
+namespace {
+
+// The files of the dictionary a path names, as they are found on disk; kErrTooSmall for a
+// path too long.
+int PartsOf(const char* path, std::string& udc, std::string& key) {
     std::string base = UserDictionaryBase(path);
     // The parts' extensions take the letter case of the path's, or of the files found.
     const std::string given = std::string(path).substr(base.size());
@@ -108,11 +111,26 @@ int UserDictionaryOpen(int kind, const char* path) {
         upper = ExtensionIsUpper(found);
         base = found.substr(0, found.size() - 4);
     }
-    std::string udc, key, dir;
+    std::string dir;
     if (CopyPath(PartInDiskCase(base, ".udc", upper).c_str(), udc) ||
         CopyPath(PartInDiskCase(base, ".key", upper).c_str(), key) ||
         CopyPath(PartInDiskCase(base, ".dir", upper).c_str(), dir))
         return kErrTooSmall;
+    return 0;
+}
+
+}  // namespace
+
+std::string UserDictionaryCommitStamp(const char* path) {
+    std::string udc, key;
+    if (!path || PartsOf(path, udc, key) != 0) return {};
+    return KeyFileCommitStamp(udc, key);
+}
+
+int UserDictionaryOpen(int kind, const char* path) {
+    if (!path) return kErrInvalidArgument;
+    std::string udc, key;
+    if (const int r = PartsOf(path, udc, key)) return r;
     uint32_t flags = kUserDictionaryFlags;
     bool top = false;
     switch (kind) {

@@ -37,6 +37,8 @@ constexpr int kErrNoValue = kErrBadRecord;
 // a key-file error.
 int UserDictionaryOpen(int kind, const char* path);
 int UserDictionaryClose(int handle);
+// The commit mark (DictCommitStamp) of the dictionary a path names: "" when it cannot tell.
+std::string UserDictionaryCommitStamp(const char* path);
 int UserDictionaryReopen(int handle);
 // Registers one record line: 0 or an error (-10009 empty line, -10008 no translation
 // part or malformed, and the codes of the line parser and the registration).

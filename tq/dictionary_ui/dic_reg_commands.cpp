@@ -120,6 +120,18 @@ void DicRegCommands::FillNotRegistered() {
     model_.selIndex = 0;
 }
 
+void DicRegCommands::RememberWritten(const std::string& headword) {
+    // The entry now holds the cursor's image, or nothing when it had no pattern left.
+    CDictEntryCursor& cursor = RegistrationCursor();
+    if (cursor.HasPatterns()) {
+        std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
+        cursor.SaveImage(image.data());
+        written_ = KnownEntry{je_, headword, 0, std::move(image)};
+    } else {
+        written_ = KnownEntry{je_, headword, kErrNotRegistered, {}};
+    }
+}
+
 int DicRegCommands::LookUp() {
     model_.listRows.clear();
     if (model_.direction == 1) {
@@ -131,7 +143,7 @@ int DicRegCommands::LookUp() {
         int n = 0;
         if (model_.current.empty()) {
             n = 0;
-        } else if (read && read->headword == model_.current) {
+        } else if (read && read->Answers(je_, model_.current)) {
             n = result.LookUpRead(model_.current.c_str(), kLookupDisplay, read->rc, std::move(read->bytes));
         } else {
             n = result.LookUp(model_.current.c_str(), kLookupDisplay);
@@ -219,16 +231,14 @@ int DicRegCommands::PrepareLookup() {
         int32_t rc = -1;
         // What this client has just written is what the engine would answer.
         std::optional<KnownEntry> written = std::exchange(written_, std::nullopt);
-        if (written && written->headword == word && je_) {
-            rc = written->rc;
-            length = static_cast<int32_t>(std::min(written->bytes.size(), buffer.size()));
-            std::copy_n(written->bytes.begin(), static_cast<size_t>(length), buffer.begin());
+        if (written && je_ && written->Answers(je_, word)) {
+            rc = written->CopyTo(buffer.data(), buffer.size(), length);
         } else {
             rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
                      : kErrInvalidArgument;
         }
         if (rc >= 0 || rc == kErrNotRegistered)
-            read_ = KnownEntry{word, rc,
+            read_ = KnownEntry{je_, word, rc,
                                std::vector<uint8_t>(buffer.begin(),
                                                     buffer.begin() + std::clamp<int32_t>(rc >= 0 ? length : 0, 0,
                                                                                          DictLookupResult::kResultBytes))};
@@ -456,14 +466,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
             return -1;
         }
         if (WriteEntry(headword.c_str(), je_) < 0) return -1;
-        // The entry now holds the cursor's image, or nothing when it had no pattern left.
-        if (cursor.HasPatterns()) {
-            std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
-            cursor.SaveImage(image.data());
-            written_ = KnownEntry{headword, 0, std::move(image)};
-        } else {
-            written_ = KnownEntry{headword, kErrNotRegistered, {}};
-        }
+        RememberWritten(headword);
         model_.translation.clear();
         ForgetForms();
         LookUp();
@@ -556,14 +559,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
             }
         }
         if (WriteEntry(headword.c_str(), je_) < 0) return -1;
-        // The entry now holds the cursor's image, or nothing when it had no pattern left.
-        if (cursor.HasPatterns()) {
-            std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
-            cursor.SaveImage(image.data());
-            written_ = KnownEntry{headword, 0, std::move(image)};
-        } else {
-            written_ = KnownEntry{headword, kErrNotRegistered, {}};
-        }
+        RememberWritten(headword);
         model_.translation.clear();
         ForgetForms();
         LookUp();

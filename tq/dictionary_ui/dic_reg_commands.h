@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tq/dictionary_ui/inflection_set.h"
+#include "tq/dictionary_ui/reg_line_buffer.h"
 
 namespace tq {
 
@@ -84,13 +85,12 @@ class DicRegCommands {
     DicRegModel& model_;
     Transrv* ej_;
     Transrv* je_;
+    // After a Japanese headword's entry is written: what it now holds, for the look-up
+    // that follows.
+    void RememberWritten(const std::string& headword);
+
     // A Japanese headword's entry as the client knows it from a read or a write of its
     // own just before: the look-up that follows shows it instead of reading it again.
-    struct KnownEntry {
-        std::string headword;
-        int32_t rc = 0;
-        std::vector<uint8_t> bytes;
-    };
     std::optional<KnownEntry> read_, written_;
     RegPageHost* inflections_ = nullptr;
     std::filesystem::path optionsFolder_;

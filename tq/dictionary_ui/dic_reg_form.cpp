@@ -144,15 +144,15 @@ bool HasFixedEntryCodes(const std::string& content) {
     return false;
 }
 
-bool CaretInHeadwordPart(int direction, const std::string& content, long caret, size_t protectedBytes) {
+bool CaretInHeadwordPart(int direction, const std::string& content, long caret) {
+    // Direction 1 shows the headword in its own field only: the content holds the
+    // pattern and translation lines.
+    if (direction != 0) return false;
     // The caret counts characters; the content is Shift-JIS bytes.
     size_t at = 0;
     for (long i = 0; i < caret && at < content.size(); ++i) at += detail::SjCharLength(content, at);
-    if (direction == 0) {
-        const int open = detail::FindUnescapedIn(content, "(");
-        return open >= 0 && at <= static_cast<size_t>(open);
-    }
-    return protectedBytes > 0 && at < protectedBytes - 1;
+    const int open = detail::FindUnescapedIn(content, "(");
+    return open >= 0 && at <= static_cast<size_t>(open);
 }
 
 void ForgetStaleMarker(DicRegModel& model) {

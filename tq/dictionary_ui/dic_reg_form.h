@@ -56,8 +56,8 @@ bool HasFixedEntryCodes(const std::string& content);
 
 // True while the caret (a character index) stands in the headword part of the content
 // edit, where typing would change the headword: direction 0 up to the first unescaped
-// "("; direction 1 within the protected headword line of `protectedBytes` bytes.
-bool CaretInHeadwordPart(int direction, const std::string& content, long caret, size_t protectedBytes);
+// "("; never in direction 1, whose content holds no headword.
+bool CaretInHeadwordPart(int direction, const std::string& content, long caret);
 
 // The translation's conjugation suffix goes once the translation is no longer the one
 // the registered line gave, or no line is selected.

@@ -83,6 +83,13 @@ int RegLineBuffer::Split(const std::string& whole) {
     return Count();
 }
 
+int32_t KnownEntry::CopyTo(uint8_t* out, size_t capacity, int32_t& length) const {
+    const size_t n = std::min(bytes.size(), capacity);
+    std::copy_n(bytes.begin(), n, out);
+    length = static_cast<int32_t>(n);
+    return rc;
+}
+
 int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
     loaded_.reset();
@@ -96,7 +103,7 @@ int RegLineBuffer::Load(const char* headword) {
     // Kept only when read whole: an entry that filled the load's capacity may hold
     // more than it read.
     if (rc == kErrNotRegistered || (rc >= 0 && length >= 0 && length < static_cast<int32_t>(kCapacity - 1)))
-        loaded_ = Loaded{headword, engine, rc,
+        loaded_ = KnownEntry{engine, headword, rc,
                          std::vector<uint8_t>(text.begin(), text.begin() + std::max(length, 0))};
     if (rc < 0) return rc;
     text.resize(static_cast<size_t>(std::max(length, 0)));
@@ -112,10 +119,8 @@ int RegLineBuffer::Store(const char* headword) {
     std::vector<uint8_t> backup(kCapacity, 0);
     int32_t backupLength = static_cast<int32_t>(kCapacity);
     int32_t read;
-    if (loaded_ && loaded_->headword == headword && loaded_->engine == engine) {
-        read = loaded_->rc;
-        backupLength = static_cast<int32_t>(loaded_->bytes.size());
-        std::copy(loaded_->bytes.begin(), loaded_->bytes.end(), backup.begin());
+    if (loaded_ && loaded_->Answers(engine, headword)) {
+        read = loaded_->CopyTo(backup.data(), backup.size(), backupLength);
     } else {
         read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
     }

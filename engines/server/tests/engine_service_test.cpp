@@ -10,13 +10,18 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <thread>
 
 #include "engines/server/analysis_record_writer.h"
 #include "platform/codepage.h"
 #include "platform/le_bytes.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/core/analysis_record.h"
+#include "tq/dictionary/dictionary_store.h"
 #include "tq/dictionary/entry_image.h"
+#include "tq/dictionary/key_file.h"
+#include "tq/dictionary/tests/commit_log_support.h"
+#include "tq/dictionary/user_dictionary.h"
 #include "tq/dictionary/tests/jdc_test_support.h"
 
 namespace engines {
@@ -604,6 +609,97 @@ TEST_F(EngineServiceTest, DictionaryNamesFollowListPathsAndMakeNewDictionaries) 
     // No temporary file is left behind.
     for (const auto& e : fs::directory_iterator(home_.path()))
         EXPECT_EQ(e.path().string().find(".UDC."), std::string::npos) << e.path();
+}
+
+// A dictionary's name is read again once its files have changed, whoever changed them and
+// however little: a name of the same length written a moment later by another handle or
+// another process is seen at the next call; a writer that dies before its commit leaves
+// the name of the last whole commit; a log that cannot be used is told as at any open.
+TEST_F(EngineServiceTest, DictionaryNamesAreReadAgainAfterEveryCommitOfAnyWriter) {
+    using tq::testing_support::RunInChild;
+    const std::string h = home_.path().string() + "/";
+    for (bool ej : {true, false}) {
+        SCOPED_TRACE(ej ? "EJ" : "JE");
+        Start(ej);
+        const int32_t id = Init();
+        const std::string dictionary = h + (ej ? "named" : "namedj");
+        const std::string file = dictionary + (ej ? ".UDC" : ".JDC");
+        auto read = [&](std::string* name = nullptr) {
+            Args args = {pa::I4(id), T(dictionary), pa::I4(1024), Out()};
+            const int32_t rc = Call(kReadDictName, args);
+            if (name) *name = Bytes(args[3]);
+            return rc;
+        };
+        // Another writer than the server: a handle of this process, or a process of its own.
+        auto nameElsewhere = [&](const std::string& name) {
+            if (!ej) return tq::JdcSetTitle(file.c_str(), name.c_str());
+            const int handle = tq::UserDictionaryOpen(1, file.c_str());
+            if (handle < 0) return handle;
+            const int r = tq::UserDictionarySetDescription(handle, name.c_str());
+            return tq::UserDictionaryClose(handle) != 0 ? -1 : r;
+        };
+        // Until then a change could not be told from the files' times: no name is kept.
+        auto settled = [&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < until) {
+                if (!(ej ? tq::UserDictionaryCommitStamp(file.c_str()) : tq::JdcCommitStamp(file.c_str())).empty())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        };
+        Args write = {pa::I4(id), T(dictionary), T("first")};
+        ASSERT_EQ(Call(kWriteDictName, write), 0);
+        std::string name;
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "first");
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "first");
+        ASSERT_EQ(nameElsewhere("other"), 0);
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "other");
+
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "other");
+        EXPECT_EQ(RunInChild([&] { return nameElsewhere("third") == 0 ? 0 : 1; }), 0);
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "third");
+
+        // The server's own write is read back at once, too.
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(read(&name), 0);
+        Args again = {pa::I4(id), T(dictionary), T("fifth")};
+        ASSERT_EQ(Call(kWriteDictName, again), 0);
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "fifth");
+        if (!ej) continue;
+
+        // A writer killed inside its transaction, its new name written but not committed.
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(RunInChild([&] {
+                      const int handle = tq::UserDictionaryOpen(1, file.c_str());
+                      if (handle < 0 || tq::KeyFileBeginUpdate(handle) != 0) return 1;
+                      if (tq::UserDictionarySetDescription(handle, "sixth") != 0) return 2;
+                      for (int i = 0; i < 200; ++i) {
+                          const std::string line = "filler" + std::to_string(i) + " (n,0) :x";
+                          if (tq::UserDictionaryAddRecord(handle, line.c_str()) != 0) return 3;
+                      }
+                      ::_exit(0);
+                  }),
+                  0);
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "fifth");
+        // A log that is no log of the dictionary's: told once, then the files as found.
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(read(&name), 0);
+        tq::testing_support::PutFileBytes(file + "-journal", "no log of this dictionary's");
+        EXPECT_EQ(read(), tq::kDictErrNotRestored);
+        ASSERT_EQ(read(&name), 0);
+        EXPECT_EQ(name, "fifth");
+    }
 }
 
 // Dictionary files of both servers: what each answers for the files it may be asked about.

@@ -31,7 +31,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // DISPID 1 doubles its argument; DISPID 2 posts WM_COMMAND to the caller's bus name and
-// answers how many calls that bus name has made; DISPID 5 waits until released.
+// answers how many calls that bus name has made; DISPID 5 waits until released; DISPID 6
+// answers 4 MiB of counted bytes in its argument.
 class DirectConnectionTest : public ::testing::Test {
   protected:
     DirectConnectionTest()
@@ -45,6 +46,11 @@ class DirectConnectionTest : public ::testing::Test {
                           return 0;
                       }
                       if (dispid == 5) release_.get_future().wait();
+                      if (dispid == 6) {
+                          pa::BstrBytes big(4u << 20);
+                          for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 251);
+                          args[0] = pa::Bstr(std::move(big));
+                      }
                       return 0;
                   },
                   [this](const std::string& sender) { gone_.push_back(sender); }) {}
@@ -94,6 +100,28 @@ TEST_F(DirectConnectionTest, CallsGoDirectlyAndCountAsTheClientsBusName) {
     ASSERT_TRUE(overBus.AttachRunning("Test.Direct.Object"));
     EXPECT_FALSE(overBus.CallsDirectly());
     EXPECT_EQ(overBus.Invoke(1, args), 42);
+}
+
+// An answer many times what the socket holds at once reaches the client whole, and the
+// connection stays direct.
+TEST_F(DirectConnectionTest, AnAnswerLargerThanTheSocketHoldsArrivesWhole) {
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    for (int round = 0; round < 2; ++round) {
+        std::vector<pa::DispArg> args = {pa::Bstr({})};
+        EXPECT_EQ(driver.Invoke(6, args), 0);
+        const auto& bytes = std::get<pa::BstrBytes>(args[0]);
+        ASSERT_EQ(bytes.size(), 4u << 20);
+        size_t wrong = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) wrong += bytes[i] != static_cast<uint8_t>(i * 7 + i / 251);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_TRUE(driver.CallsDirectly());
+    }
+    std::vector<pa::DispArg> small = {pa::I4(4)};
+    EXPECT_EQ(driver.Invoke(1, small), 8);
 }
 
 // A client connects and attaches while the server's loop is busy with a long call.

@@ -212,26 +212,22 @@ TEST(DicRegFormTest, LinesWithCodesTheFormsNeverWriteAreRecognised) {
     for (const auto& c : cases) EXPECT_EQ(HasFixedEntryCodes(S(c.line)), c.fixed) << c.line;
 }
 
-// The caret stands in the headword part up to the first unescaped "(" (direction 0),
-// inside the protected headword line (direction 1); the caret counts characters.
+// The caret stands in the headword part up to the first unescaped "(" (direction 0);
+// direction 1's content holds the pattern and translation lines, no headword.
 TEST(DicRegFormTest, TheCaretIsInTheHeadwordPartBeforeItsParenthesis) {
     const struct {
         int direction;
         const char* content;
         long caret;
-        size_t protectedBytes;
         bool inHeadword;
     } cases[] = {
-        {0, "run(v,*):走る", 0, 0, true},       {0, "run(v,*):走る", 3, 0, true},
-        {0, "run(v,*):走る", 4, 0, false},      {0, "run(v,*):走る", 11, 0, false},
-        {0, "a\\(b(n):形", 4, 0, true},         {0, "a\\(b(n):形", 5, 0, false},
-        {0, "走る(v):run", 2, 0, true},         {0, "走る(v):run", 3, 0, false},
-        {0, "", 0, 0, false},                    {0, "no parenthesis", 3, 0, false},
-        {1, "*食べる/V/UL/ +1", 2, 8, true},    {1, "*食べる/V/UL/ +1", 5, 8, false},
-        {1, "+1/が\n=1 eat/V/", 0, 0, false},
+        {0, "run(v,*):走る", 0, true},  {0, "run(v,*):走る", 3, true},  {0, "run(v,*):走る", 4, false},
+        {0, "run(v,*):走る", 11, false}, {0, "a\\(b(n):形", 4, true},   {0, "a\\(b(n):形", 5, false},
+        {0, "走る(v):run", 2, true},     {0, "走る(v):run", 3, false},   {0, "", 0, false},
+        {0, "no parenthesis", 3, false}, {1, "+1/が\n=1 eat/V/", 0, false}, {1, "+ 1(n)/が\n= 1 eat/V", 2, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CaretInHeadwordPart(c.direction, S(c.content), c.caret, c.protectedBytes), c.inHeadword)
+        EXPECT_EQ(CaretInHeadwordPart(c.direction, S(c.content), c.caret), c.inHeadword)
             << c.content << " at " << c.caret;
 }
 

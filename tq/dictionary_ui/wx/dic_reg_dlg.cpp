@@ -495,7 +495,7 @@ bool CDicRegDlg::HeadwordPartProtected(bool backward) const {
     long caret = std::min(from, content_->GetInsertionPoint());
     // Deleting backwards takes the character before the caret.
     if (backward && from == to && caret > 0) --caret;
-    return CaretInHeadwordPart(model_.direction, ToSjis(content_->GetValue()), caret, 0);
+    return CaretInHeadwordPart(model_.direction, ToSjis(content_->GetValue()), caret);
 }
 
 void CDicRegDlg::OnContentChar(wxKeyEvent& event) {
