@@ -88,6 +88,9 @@ struct InstScanState {
     // element's own end tag, whatever "<" it holds; references count only in RCDATA.
     const char* rawContentOf = nullptr;
     bool rawContentReplaceable = false;
+    // Runs of character data in content are taken by a search for their end rather than
+    // by the automaton (off only to compare the two).
+    bool takeDataRuns = true;
     // The text of the token just returned, in the scanned buffer (which the scanner leaves
     // intact, and ends after it, until the next token is scanned).
     std::string_view lastToken;
