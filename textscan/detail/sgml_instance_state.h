@@ -88,9 +88,10 @@ struct InstScanState {
     // element's own end tag, whatever "<" it holds; references count only in RCDATA.
     const char* rawContentOf = nullptr;
     bool rawContentReplaceable = false;
-    // Runs of character data in content are taken by a search for their end rather than
-    // by the automaton (off only to compare the two).
-    bool takeDataRuns = true;
+    // The commonest tokens (runs of data and line ends, tag openers, names and closers) are
+    // taken by a search for their end rather than by the automaton (off only to compare
+    // the two).
+    bool quickTokens = true;
     // The text of the token just returned, in the scanned buffer (which the scanner leaves
     // intact, and ends after it, until the next token is scanned).
     std::string_view lastToken;

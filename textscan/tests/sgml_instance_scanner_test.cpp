@@ -1,7 +1,8 @@
-// The instance scanner's own path for runs of character data against its automaton
-// alone: every token (code, item, text, line) the same, over random pages scanned in
-// place and read from a stream in pieces, with runs longer than a sixteen-byte step,
-// runs across the stream buffer's end, tabs, NUL, control and non-ASCII bytes in them.
+// The instance scanner's own path for its commonest tokens (runs of data and line ends,
+// tag openers, names, blanks and closers) against its automaton alone: every token
+// (code, item, text, line) the same, over random pages scanned in place and read from a
+// stream in pieces, with runs longer than a sixteen-byte step, tokens across the stream
+// buffer's end, tabs, NUL, control and non-ASCII bytes in runs, and broken tags.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,12 +31,12 @@ std::string Describe(const Seen& s) {
 }
 
 // Every token of the page, scanned in place (streamed false) or from a stream.
-std::vector<Seen> Scan(const std::string& page, bool streamed, bool takeDataRuns) {
+std::vector<Seen> Scan(const std::string& page, bool streamed, bool quickTokens) {
     SgmlTables tables;
     SgmlReport report;
     InstanceBuilder builder(tables, report);
     InstScanState st(tables, report, builder);
-    st.takeDataRuns = takeDataRuns;
+    st.quickTokens = quickTokens;
     std::vector<char> memory(page.begin(), page.end());
     memory.resize(page.size() + 2, '\0');
     std::FILE* file = nullptr;
@@ -68,6 +69,9 @@ std::string RandomPage(std::mt19937& random, size_t bytes) {
         "<p>", "</p>", "<b>", "</b>", "<a href=\"x.html\">", "&amp;", "&#65;", "& ", "&", "<", "]",
         "]]>", "\n", "\r\n", "\r", "\t", "<!-- c -->", "<?pi>", "\x1B$B", "\x1B", "<br/>", "a < b",
         std::string("nul\0byte", 8), "\x01\x7F", "\x82\xA0\x82\xA2", "\xe3\x81\x82", "x", "  ",
+        "<h2 class=a>", "</h2\t>", "<_x:y.z-1>", "< p>", "</ p>", "<p\n\r\n>", "<p/", "</>", "<>",
+        "<p \"v\" 'w' #x 1.5 -->", "<p\x1B$B>", "</p>\r\n\r\n", "<A HREF=\"u\"\n TITLE='t'>", "<p<b>",
+        "<!-- -- -->", "<!>", "<![ INCLUDE [", "&name;", "&#x;", "&(p;)", "</em\x82>", "<e\xe3\x81\x82>",
     };
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
     std::string page;
@@ -92,6 +96,11 @@ TEST(SgmlInstanceScannerTest, DataRunsAnswerAsTheAutomaton) {
     pages.push_back("<p>" + std::string(2 * kStreamBufferBytes, 'w') + "<b>end");
     pages.push_back(std::string(kStreamBufferBytes - 5, 'v') + "\tword\nnext");
     pages.push_back("text at the very end");
+    pages.push_back(std::string(kStreamBufferBytes - 3, '\n') + "<tag name=value>");
+    pages.push_back(std::string(kStreamBufferBytes - 4, 'x') + "<tagname>");
+    pages.push_back("<p>" + std::string(kStreamBufferBytes - 6, 'x') + "</p>\n");
+    pages.push_back("<p" + std::string(kStreamBufferBytes, ' ') + ">");
+    pages.push_back("<p>ends in a tag <b");
     for (size_t i = 0; i < pages.size(); ++i) {
         for (bool streamed : {false, true}) {
             SCOPED_TRACE("page " + std::to_string(i) + (streamed ? " streamed" : " in place"));
