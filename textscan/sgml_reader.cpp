@@ -65,8 +65,9 @@ public:
             start_ = offset;
             filled_ = 0;
             ended_ = false;
-        } else if (offset + count > start_ + filled_) {
-            // What lies before the range is no longer needed.
+        } else if (offset + count > start_ + filled_ && offset > start_) {
+            // What lies before the range is no longer needed (and before the first read
+            // there is nothing to move).
             const size_t drop = offset - start_;
             std::memmove(bytes_.data(), bytes_.data() + drop, filled_ - drop);
             filled_ -= drop;
