@@ -88,9 +88,9 @@ struct InstScanState {
     // element's own end tag, whatever "<" it holds; references count only in RCDATA.
     const char* rawContentOf = nullptr;
     bool rawContentReplaceable = false;
-    // The commonest tokens (runs of data and line ends, tag openers, names and closers) are
-    // taken by a search for their end rather than by the automaton (off only to compare
-    // the two).
+    // The commonest tokens (runs of data and line ends, tag openers, names, literals and
+    // closers) are taken by a search for their end rather than by the automaton (off only
+    // to compare the two).
     bool quickTokens = true;
     // Whether an element's content is declared CDATA or RCDATA (its declaredContent, 0
     // for neither), by its interned name: asked at every start tag, and the declarations

@@ -1,8 +1,9 @@
 // The instance scanner's own path for its commonest tokens (runs of data and line ends,
-// tag openers, names, blanks and closers) against its automaton alone: every token
+// tag openers, names, blanks, "=", literals and closers) against its automaton alone: every token
 // (code, item, text, line) the same, over random pages scanned in place and read from a
 // stream in pieces, with runs longer than a sixteen-byte step, tokens across the stream
-// buffer's end, tabs, NUL, control and non-ASCII bytes in runs, and broken tags.
+// buffer's end, tabs, NUL, control and non-ASCII bytes in runs, broken tags and
+// literals of every length around the longest a value may be.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,6 +73,10 @@ std::string RandomPage(std::mt19937& random, size_t bytes) {
         "<h2 class=a>", "</h2\t>", "<_x:y.z-1>", "< p>", "</ p>", "<p\n\r\n>", "<p/", "</>", "<>",
         "<p \"v\" 'w' #x 1.5 -->", "<p\x1B$B>", "</p>\r\n\r\n", "<A HREF=\"u\"\n TITLE='t'>", "<p<b>",
         "<!-- -- -->", "<!>", "<![ INCLUDE [", "&name;", "&#x;", "&(p;)", "</em\x82>", "<e\xe3\x81\x82>",
+        "<a b=\"\">", "<a b=''>", "<a b=\"x'y\" c='x\"y'>", "<a b=\"line\nbreak\">", "<a b=\"open", "<a b=\"\r\n\r\n",
+        "<a b=\"\x1B$B\">", "<a b=\"\x1B(J\">", "<a b=\"\x1B\">", std::string("<a b=\"n\0l\">", 10), "<a = = b>",
+        "<a b=\"" + std::string(1023, 'v') + "\">", "<a b='" + std::string(1024, 'v') + "'>",
+        "<a b=\"" + std::string(1100, 'v') + "\">",
     };
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
     std::string page;
@@ -87,7 +92,7 @@ std::string RandomPage(std::mt19937& random, size_t bytes) {
     return page;
 }
 
-TEST(SgmlInstanceScannerTest, DataRunsAnswerAsTheAutomaton) {
+TEST(SgmlInstanceScannerTest, QuickTokensAnswerAsTheAutomaton) {
     std::mt19937 random(5);
     std::vector<std::string> pages;
     for (int i = 0; i < 20; ++i) pages.push_back(RandomPage(random, 200 + random() % 3000));
@@ -101,6 +106,8 @@ TEST(SgmlInstanceScannerTest, DataRunsAnswerAsTheAutomaton) {
     pages.push_back("<p>" + std::string(kStreamBufferBytes - 6, 'x') + "</p>\n");
     pages.push_back("<p" + std::string(kStreamBufferBytes, ' ') + ">");
     pages.push_back("<p>ends in a tag <b");
+    pages.push_back("<a title=\"" + std::string(kStreamBufferBytes - 10, 'q') + "\">");
+    pages.push_back("<a t=\"v\"");
     for (size_t i = 0; i < pages.size(); ++i) {
         for (bool streamed : {false, true}) {
             SCOPED_TRACE("page " + std::to_string(i) + (streamed ? " streamed" : " in place"));
