@@ -43,20 +43,6 @@ bool IsUpperByte(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLetterByte(unsigned char c) { return IsLowerByte(c | 0x20); }
 bool IsAlnumByte(unsigned char c) { return IsLetterByte(c) || (c >= '0' && c <= '9'); }
 
-// Letter counts of the bytes of a word (upper-case letters in the low half, lower-case
-// letters from bit 16), non-zero for exactly the letters and digits; the digits' mark
-// in the top bit carries out of the word and leaves the counts of a word of up to 16
-// bytes as they are.
-struct WordByteTable {
-    uint32_t counts[256] = {};
-    constexpr WordByteTable() {
-        for (int c = 'A'; c <= 'Z'; ++c) counts[c] = 1;
-        for (int c = 'a'; c <= 'z'; ++c) counts[c] = 1u << 16;
-        for (int c = '0'; c <= '9'; ++c) counts[c] = 1u << 31;
-    }
-};
-constexpr WordByteTable kWordBytes;
-
 // Whether the byte after a run of letters and digits leaves the plain word rule the only
 // longest match, with nothing for the end-of-word rules to decide: no full stop, quote,
 // hyphen or slash that a longer rule could take, no comma, "!" or "?" that the
@@ -141,15 +127,15 @@ const unsigned char* LineWithEnd(const unsigned char* p, const unsigned char* li
 }
 
 #define yymore() (more = true)
-/* Counts the word just matched, whose letters the fast path summed in `packed` (valid
-   for the first 16 bytes). */
-#define COUNT_WORD(packed)                                                               \
-    do {                                                                                 \
-        if (LEN <= 16) {                                                                 \
-            CountShortWord(yytext, LEN, (packed) & 0xFFFF, ((packed) >> 16) & 0x7FFF, ST); \
-        } else {                                                                         \
-            CountWord(yytext, LEN, ST);                                                  \
-        }                                                                                \
+/* Counts the word just matched, whose letters the fast path counted in `run` (valid for
+   a word of up to 16 bytes). */
+#define COUNT_WORD(run)                                                    \
+    do {                                                                   \
+        if (LEN <= 16) {                                                   \
+            CountShortWord(yytext, LEN, (run).upper, (run).lower, ST);     \
+        } else {                                                           \
+            CountWord(yytext, LEN, ST);                                    \
+        }                                                                  \
     } while (0)
 /* The scan's position, kept in locals while it runs, back into the state. */
 #define SAVE()                       \
@@ -224,13 +210,12 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                can extend, and a blank that starts no wide gap. */
             unsigned char c = cur < lim ? *cur : 0;
             if (IsLetterByte(c)) {
-                uint32_t packed = kWordBytes.counts[c];
-                const unsigned char* p = cur + 1;
-                while (p < lim && kWordBytes.counts[*p] != 0) packed += kWordBytes.counts[*p++];
+                const AlnumRun run = ScanAlnumRun(cur, lim);
+                const unsigned char* p = run.end;
                 if (p < lim && EndsPlainWord(*p)) {
                     cur = p;
                     CHECK_LENGTH();
-                    COUNT_WORD(packed);
+                    COUNT_WORD(run);
                     ADVANCE(LEN);
                     if (*cur == ' ' && !(cur + 1 < lim && cur[1] == ' ') && count + 1 < batchLimit) {
                         // The single blank after the word, as a token of its own, in the
@@ -252,7 +237,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                            take the word alone, as the plain word rule would. */
                         cur = p;
                         CHECK_LENGTH();
-                        COUNT_WORD(packed);
+                        COUNT_WORD(run);
                         ADVANCE(LEN);
                         EMIT_PLAIN(0x10);
                     }
@@ -270,7 +255,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                             ADD_TOKEN(0x10);
                         }
                         yyless(LEN - 1);
-                        COUNT_WORD(packed);
+                        COUNT_WORD(run);
                         ADVANCE(LEN);
                         EMIT_PLAIN(0x10);
                     }

@@ -248,15 +248,19 @@ void CountToken(uint32_t flags, const char* text, uint32_t length, LayoutStats& 
 namespace detail {
 
 // Letter counts of a byte packed into one word (upper-case letters in the low half,
-// lower-case letters in the high half), so that a word's letters are summed with one
-// load and one add per byte.
+// lower-case letters from bit 16), so that a word's letters are summed with one load and
+// one add per byte. Non-zero for exactly the ASCII letters and digits: the digits' mark
+// in the top bit carries out of the word and leaves the counts of up to 16 bytes as they
+// are.
 inline constexpr uint32_t kUpperCount = 1;
 inline constexpr uint32_t kLowerCount = 1u << 16;
+inline constexpr uint32_t kDigitMark = 1u << 31;
 struct LetterTable {
     uint32_t counts[256] = {};
     constexpr LetterTable() {
         for (int c = 'A'; c <= 'Z'; ++c) counts[c] = kUpperCount;
         for (int c = 'a'; c <= 'z'; ++c) counts[c] = kLowerCount;
+        for (int c = '0'; c <= '9'; ++c) counts[c] = kDigitMark;
     }
 };
 inline constexpr LetterTable kLetters;
@@ -298,7 +302,7 @@ inline bool CountWordShape(const char* text, uint32_t length, SentenceCounters& 
     for (uint32_t i = 0; i < looked; ++i) {
         packed += kLetters.counts[static_cast<unsigned char>(text[i])];
     }
-    return CountWordClass(text, length, packed & 0xFFFF, packed >> 16, s, l);
+    return CountWordClass(text, length, packed & 0xFFFF, (packed >> 16) & 0x7FFF, s, l);
 }
 
 }  // namespace detail
@@ -371,6 +375,23 @@ inline bool LineHoldsTab(const unsigned char* p, const unsigned char* lim) {
         if (*p++ == '\t') return true;
     }
     return false;
+}
+// A run of ASCII letters and digits: where it ends and, for a run of at most 16 bytes,
+// its upper- and lower-case letters (what CountShortWord takes).
+struct AlnumRun {
+    const unsigned char* end;
+    uint32_t upper;
+    uint32_t lower;
+};
+// The run from p (at least p itself, taken as part of it) up to the first byte that is
+// not an ASCII letter or digit, or lim: one table load and one add per byte. (Sixteen
+// bytes classified at once cost more on ordinary words than this loop, whose exits the
+// processor predicts well.)
+inline AlnumRun ScanAlnumRun(const unsigned char* p, const unsigned char* lim) {
+    uint32_t packed = detail::kLetters.counts[*p];
+    const unsigned char* q = p + 1;
+    while (q < lim && detail::kLetters.counts[*q] != 0) packed += detail::kLetters.counts[*q++];
+    return {q, packed & 0xFFFF, (packed >> 16) & 0x7FFF};
 }
 void MeasureIndent(const char* text, uint32_t length, LayoutStats& stats);
 inline bool IndentChanged(const LayoutStats& stats) { return stats.indent != stats.previousIndent; }

@@ -75,11 +75,13 @@ SgmlTables::~SgmlTables() {
     ClearEntities();
 }
 
-SgmlTables::KnownName* SgmlTables::Slot(KnownName* table, const char* text) {
+SgmlTables::KnownName* SgmlTables::Slot(KnownName* table, const char* text, KnownText& padded) {
+    padded = {};
     uint32_t hash = 2166136261u;
     size_t n = 0;
     for (; text[n]; ++n) {
-        if (n + 1 >= sizeof(KnownName::text)) return nullptr;
+        if (n + 1 >= sizeof(KnownText)) return nullptr;
+        padded[n] = text[n];
         hash = (hash ^ static_cast<unsigned char>(text[n])) * 16777619u;
     }
     if (n == 0) return nullptr;
@@ -87,18 +89,23 @@ SgmlTables::KnownName* SgmlTables::Slot(KnownName* table, const char* text) {
     return slot;
 }
 
-void SgmlTables::Keep(KnownName* slot, const char* text, const void* answer) {
+bool SgmlTables::Holds(const KnownName* slot, const KnownText& padded) {
+    return slot && std::memcmp(slot->text, padded.data(), sizeof(KnownText)) == 0;
+}
+
+void SgmlTables::Keep(KnownName* slot, const KnownText& padded, const void* answer) {
     if (!slot) return;
-    std::strcpy(slot->text, text);
+    std::memcpy(slot->text, padded.data(), sizeof(KnownText));
     slot->answer = answer;
 }
 
 const char* SgmlTables::InternName(const char* text) {
     if (mode == 1 || !text) return nullptr;
-    KnownName* slot = Slot(interned_, text);
-    if (slot && std::strcmp(slot->text, text) == 0) return static_cast<const char*>(slot->answer);
+    KnownText padded;
+    KnownName* slot = Slot(interned_, text, padded);
+    if (Holds(slot, padded)) return static_cast<const char*>(slot->answer);
     const char* interned = InternNameInTable(text);
-    if (interned) Keep(slot, text, interned);
+    if (interned) Keep(slot, padded, interned);
     return interned;
 }
 
@@ -294,8 +301,9 @@ int SgmlTables::DeclareElements(ModelNode* names, int32_t minimisation, int32_t 
 
 ElementDecl* SgmlTables::FindElement(const char* name) {
     if (!name || !name[0]) return nullptr;
-    KnownName* slot = Slot(elementsKnown_, name);
-    if (slot && std::strcmp(slot->text, name) == 0) {
+    KnownText padded;
+    KnownName* slot = Slot(elementsKnown_, name, padded);
+    if (Holds(slot, padded)) {
         return static_cast<ElementDecl*>(const_cast<void*>(slot->answer));
     }
     ElementDecl probe;
@@ -303,7 +311,7 @@ ElementDecl* SgmlTables::FindElement(const char* name) {
     ElementDecl** found =
         elements_[InitialIndex(static_cast<unsigned char>(name[0]))].FindLive(&probe, 1);
     ElementDecl* decl = found ? *found : nullptr;
-    Keep(slot, name, decl);  // an unknown name too: asked again, it is still unknown
+    Keep(slot, padded, decl);  // an unknown name too: asked again, it is still unknown
     return decl;
 }
 

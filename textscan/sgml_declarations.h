@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,13 +185,18 @@ private:
     // instance asks for the same few tag names again and again, and the tables compare
     // names byte by byte, folding case. An answer holds until its table changes.
     struct KnownName {
-        char text[16] = {};  // NUL-terminated; empty: no answer
+        char text[16] = {};  // NULs after the name; all NUL: no answer
         const void* answer = nullptr;
     };
+    // A name as a slot holds it, so that a slot is matched by one compare of the whole
+    // field rather than byte by byte.
+    using KnownText = std::array<char, sizeof(KnownName::text)>;
     static constexpr size_t kKnownNames = 256;
-    // The slot of a name shorter than its text field, or null for a longer one.
-    static KnownName* Slot(KnownName* table, const char* text);
-    static void Keep(KnownName* slot, const char* text, const void* answer);
+    // The slot of a name shorter than its text field, or null for a longer one; the name
+    // goes to `padded` as a slot holds it.
+    static KnownName* Slot(KnownName* table, const char* text, KnownText& padded);
+    static bool Holds(const KnownName* slot, const KnownText& padded);
+    static void Keep(KnownName* slot, const KnownText& padded, const void* answer);
     const char* InternNameInTable(const char* text);
     void ForgetInterned() { std::fill(std::begin(interned_), std::end(interned_), KnownName{}); }
     void ForgetElements() { std::fill(std::begin(elementsKnown_), std::end(elementsKnown_), KnownName{}); }

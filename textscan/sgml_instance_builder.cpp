@@ -620,8 +620,9 @@ void InstanceBuilder::ForEachRange(const std::function<void(int32_t, int32_t)>& 
     RangeWalk walk{receive};
     InstanceTree::Cursor cursor(tree_);
     InstanceTree::Step step;
-    // For each open element, whether its tags go with its text.
-    std::vector<bool> withTags;
+    // For each open element, whether its tags go with its text (bytes: a step costs no bit
+    // arithmetic).
+    std::vector<uint8_t> withTags;
     while (cursor.Next(step)) {
         if (step.type == InstanceTree::Step::kLeaf) {
             walk.Add(step.token);
@@ -633,7 +634,7 @@ void InstanceBuilder::ForEachRange(const std::function<void(int32_t, int32_t)>& 
             }
             bool tags = d && (d->flags & ElementDecl::kInFirstList);
             if (tags) walk.Add(step.token);
-            withTags.push_back(tags);
+            withTags.push_back(tags ? 1 : 0);
         } else {
             if (withTags.back() && step.hasToken) walk.Add(step.token);
             withTags.pop_back();

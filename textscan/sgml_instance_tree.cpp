@@ -34,10 +34,12 @@ bool IsTag(uint32_t kind) { return kind == 1 || kind == 2; }
 
 }  // namespace
 
-uint8_t* InstanceTree::Reserve() {
-    if (blocks_.empty() || kBlockBytes - blocks_.back().used < kMaxRecord) {
-        blocks_.push_back(Block{std::unique_ptr<uint8_t[]>(new uint8_t[kBlockBytes]), 0});
-    }
+void InstanceTree::AddBlock() {
+    blocks_.push_back(Block{std::unique_ptr<uint8_t[]>(new uint8_t[kBlockBytes]), 0});
+}
+
+inline uint8_t* InstanceTree::Reserve() {
+    if (blocks_.empty() || kBlockBytes - blocks_.back().used < kMaxRecord) AddBlock();
     Block& block = blocks_.back();
     return block.bytes.get() + block.used;
 }
@@ -110,13 +112,23 @@ size_t InstanceTree::bytes() const {
 }
 
 bool InstanceTree::Cursor::Next(Step& step) {
-    while (block_ < tree_.blocks_.size() && at_ >= tree_.blocks_[block_].used) {
-        ++block_;
-        at_ = 0;
+    while (at_ == end_) {
+        // The end of the records read so far: the block may have grown since, or the next
+        // one begins.
+        if (block_ > 0) {
+            const Block& block = tree_.blocks_[block_ - 1];
+            const uint8_t* end = block.bytes.get() + block.used;
+            if (end != end_) {
+                end_ = end;
+                continue;
+            }
+        }
+        if (block_ >= tree_.blocks_.size()) return false;
+        const Block& block = tree_.blocks_[block_++];
+        at_ = block.bytes.get();
+        end_ = at_ + block.used;
     }
-    if (block_ >= tree_.blocks_.size()) return false;
-    const uint8_t* begin = tree_.blocks_[block_].bytes.get() + at_;
-    const uint8_t* at = begin;
+    const uint8_t* at = at_;
     uint8_t header = *at++;
     step.type = static_cast<Step::Type>(header & 3);
     step.hasToken = (header & kHasToken) != 0;
@@ -144,7 +156,7 @@ bool InstanceTree::Cursor::Next(Step& step) {
     step.token.length = length;
     step.token.kind = kind;
     step.token.tag = tag;
-    at_ += static_cast<size_t>(at - begin);
+    at_ = at;
     return true;
 }
 

@@ -44,8 +44,9 @@ public:
 
     private:
         const InstanceTree& tree_;
-        size_t block_ = 0;
-        size_t at_ = 0;
+        size_t block_ = 0;  // the block after the one being read
+        const uint8_t* at_ = nullptr;
+        const uint8_t* end_ = nullptr;
         int32_t lastEnd_ = 0;
     };
 
@@ -70,6 +71,7 @@ private:
     static constexpr size_t kMaxRecord = 1 + 5 * 3;
 
     uint8_t* Reserve();
+    void AddBlock();
     // Writes the token after its record's header byte; the end of the record.
     uint8_t* PutRange(uint8_t* header, const SgmlToken& token);
 

@@ -65,8 +65,9 @@ public:
             start_ = offset;
             filled_ = 0;
             ended_ = false;
-        } else if (offset + count > start_ + filled_) {
-            // What lies before the range is no longer needed.
+        } else if (offset + count > start_ + filled_ && offset > start_) {
+            // What lies before the range is no longer needed (and before the first read
+            // there is nothing to move).
             const size_t drop = offset - start_;
             std::memmove(bytes_.data(), bytes_.data() + drop, filled_ - drop);
             filled_ -= drop;
@@ -234,17 +235,33 @@ bool SgmlReader::DeclarationPass(const char* path, const char* messageFileName,
     return closed;
 }
 
-bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
+bool SgmlReader::InstancePass(const char* path, int32_t offset, int32_t line) {
+    InstScanState state(tables_, report_, builder_);
+    std::FILE* file = nullptr;
+    if (streamed_) {
+        // The main document is read from its file in pieces.
+        file = SgmlFileAccess::OpenOwnFile(path);
+        if (!file) return false;
+        const long start = offset > 0 ? offset : 0;
+        if (std::fseek(file, start, SEEK_SET) != 0) {
+            std::fclose(file);
+            return false;
+        }
+        state.input = file;
+        state.streamed = true;
+        state.startOffset = static_cast<int32_t>(start);
+    } else {
+        size_t start = offset > 0 ? static_cast<size_t>(offset) : 0;
+        if (start > documentLength_) return false;
+        state.memory = document_.get() + start;
+        state.memoryLength = documentLength_ - start;
+        state.startOffset = static_cast<int32_t>(start);
+    }
     report_.messageFileName = SjisText(kDocumentFileName);
     report_.lineNumber = line;
-    size_t start = offset > 0 ? static_cast<size_t>(offset) : 0;
-    if (start > documentLength_) return false;
-    InstScanState state(tables_, report_, builder_);
-    state.memory = document_.get() + start;
-    state.memoryLength = documentLength_ - start;
-    state.startOffset = static_cast<int32_t>(start);
     builder_.ReleaseTree();
     builder_.ReleaseTokens();
+    builder_.KeepTree(keepTree_);
     report_.active = true;
     if (tables_.mode == 1) {
         RunInstanceParser(state);  // a check only: nothing is built
@@ -254,36 +271,10 @@ bool SgmlReader::InstancePass(int32_t offset, int32_t line) {
         builder_.Build(items);
     }
     report_.active = false;
-    DestroyInstanceScanner(state);
-    tables_.pools().FreePool(1);
-    return true;
-}
-
-bool SgmlReader::StreamedInstancePass(const char* path, int32_t offset, int32_t line) {
-    std::FILE* file = SgmlFileAccess::OpenOwnFile(path);
-    if (!file) return false;
-    const long start = offset > 0 ? offset : 0;
-    if (std::fseek(file, start, SEEK_SET) != 0) {
-        std::fclose(file);
-        return false;
-    }
-    report_.messageFileName = SjisText(kDocumentFileName);
-    report_.lineNumber = line;
-    InstScanState state(tables_, report_, builder_);
-    state.input = file;
-    state.streamed = true;
-    state.startOffset = static_cast<int32_t>(start);
-    builder_.ReleaseTree();
-    builder_.ReleaseTokens();
-    builder_.KeepTree(keepTree_);
-    report_.active = true;
-    ParsedItems items(state);
-    builder_.Build(items);
-    report_.active = false;
     builder_.KeepTree(true);
     DestroyInstanceScanner(state);
     tables_.pools().FreePool(1);
-    return std::fclose(file) == 0;
+    return !file || std::fclose(file) == 0;
 }
 
 int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& callback,
@@ -324,9 +315,7 @@ int SgmlReader::Run(const SgmlSource& source, const std::function<void(int)>& ca
     report_.inconsistency = 0;
     instanceOffset_ = keptOffset;
     if (keptOffset != -1 && source.mainPath) {
-        bool passed = streamed_ ? StreamedInstancePass(source.mainPath, keptOffset, keptLine)
-                                : InstancePass(keptOffset, keptLine);
-        if (!passed) return Fail(callback);
+        if (!InstancePass(source.mainPath, keptOffset, keptLine)) return Fail(callback);
         Summarise(callback);
     }
     report_.Close();

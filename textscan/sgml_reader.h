@@ -105,10 +105,9 @@ private:
     // What a pass with errors drops; the owner's tag lists stay.
     void DropDeclarations();
     bool DeclarationPass(const char* path, const char* messageFileName, bool mainDocument);
-    bool InstancePass(int32_t offset, int32_t line);
-    // The instance pass of kCheckOnly and kBuildStreamed, reading the main document from
-    // its file.
-    bool StreamedInstancePass(const char* path, int32_t offset, int32_t line);
+    // The document instance from offset on: from the main document kept in memory, or in
+    // kCheckOnly and kBuildStreamed read from its file at path.
+    bool InstancePass(const char* path, int32_t offset, int32_t line);
     // Reads the main document whole into document_; false when it cannot be opened.
     bool LoadDocument(const char* path);
     void Summarise(const std::function<void(int)>& callback);

@@ -88,6 +88,21 @@ struct InstScanState {
     // element's own end tag, whatever "<" it holds; references count only in RCDATA.
     const char* rawContentOf = nullptr;
     bool rawContentReplaceable = false;
+    // The commonest tokens (runs of data and line ends, tag openers, names, literals and
+    // closers) are taken by a search for their end rather than by the automaton (off only
+    // to compare the two).
+    bool quickTokens = true;
+    // Whether an element's content is declared CDATA or RCDATA (its declaredContent, 0
+    // for neither), by its interned name: asked at every start tag, and the declarations
+    // stay as they are while the instance is read.
+    struct RawContentAnswer {
+        const char* name = nullptr;
+        int32_t content = 0;
+    };
+    RawContentAnswer rawContentAnswers[64];
+    RawContentAnswer& RawContentAnswerOf(const char* name) {
+        return rawContentAnswers[(reinterpret_cast<uintptr_t>(name) >> 4) % 64];
+    }
     // The text of the token just returned, in the scanned buffer (which the scanner leaves
     // intact, and ends after it, until the next token is scanned).
     std::string_view lastToken;
