@@ -198,13 +198,12 @@ void BM_JapaneseIcu(benchmark::State& state) {
 }
 
 // The scanner alone: tokens in batches across sentences, as the reader takes them,
-// without segments.
+// without segments; the boundaries, as ICU's iterator gives them.
 template <class Scanner>
-void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string& text) {
-    size_t tokens = 0;
-    textscan::ScanBatch batch;
-    for (auto _ : state) {
-        tokens = 0;
+auto Boundaries(Scanner& scanner, const std::string& text) {
+    return [&scanner, &text] {
+        size_t tokens = 0;
+        textscan::ScanBatch batch;
         textscan::ScanInput input{0, text.data(), static_cast<uint32_t>(text.size())};
         do {
             batch.count = 0;
@@ -212,9 +211,14 @@ void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string
             tokens += batch.count;
         } while (!batch.ended);
         benchmark::DoNotOptimize(tokens);
-    }
+    };
+}
+
+template <class Scanner>
+void RunScannerOnly(benchmark::State& state, Scanner& scanner, const std::string& text) {
+    auto scan = Boundaries(scanner, text);
+    for (auto _ : state) scan();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["tokens"] = static_cast<double>(tokens);
 }
 
 void BM_EnglishScanOnly(benchmark::State& state) {
@@ -232,8 +236,8 @@ void BM_JapaneseScanOnly(benchmark::State& state) {
 // Ours and ICU's boundaries over the same text in alternating turns within one loop, so
 // that a shared machine's drift in speed touches both sides alike: the medians of both
 // and the median of the pairs' ratios.
-template <class Segmenter>
-void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string& text,
+template <class Ours>
+void RunPaired(benchmark::State& state, Ours runOurs, const std::string& text,
                const icu::Locale& locale, const icu::UnicodeString& utf16) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(locale, status));
@@ -245,9 +249,7 @@ void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string&
     std::vector<double> ours, icu;
     auto timeOurs = [&] {
         auto t0 = Clock::now();
-        segmenter.ClearLists();
-        segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
-        benchmark::DoNotOptimize(segmenter.SegmentCount());
+        runOurs();
         ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     };
     auto timeIcu = [&] {
@@ -281,16 +283,40 @@ void RunPaired(benchmark::State& state, Segmenter& segmenter, const std::string&
     state.counters["ratio"] = median(ratios);
 }
 
+// The whole segmenter: segments and their lists.
+template <class Segmenter>
+auto Segments(Segmenter& segmenter, const std::string& text) {
+    return [&segmenter, &text] {
+        segmenter.ClearLists();
+        segmenter.Segment(text.data(), static_cast<uint32_t>(text.size()), true);
+        benchmark::DoNotOptimize(segmenter.SegmentCount());
+    };
+}
+
 void BM_EnglishPaired(benchmark::State& state) {
     const Corpus& c = GetCorpus();
     textscan::CEnglishSegmenter segmenter(c.lists, textscan::ScannerVariant::kCurrent);
-    RunPaired(state, segmenter, c.english, icu::Locale::getUS(), c.englishUtf16);
+    RunPaired(state, Segments(segmenter, c.english), c.english, icu::Locale::getUS(), c.englishUtf16);
 }
 
 void BM_JapanesePaired(benchmark::State& state) {
     const Corpus& c = GetCorpus();
     textscan::CJapaneseSegmenter segmenter;
-    RunPaired(state, segmenter, c.japaneseSjis, icu::Locale::getJapan(), c.japaneseUtf16);
+    RunPaired(state, Segments(segmenter, c.japaneseSjis), c.japaneseSjis, icu::Locale::getJapan(),
+              c.japaneseUtf16);
+}
+
+void BM_EnglishScanPaired(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::EnglishScanner scanner(&c.lists, textscan::ScannerVariant::kCurrent);
+    RunPaired(state, Boundaries(scanner, c.english), c.english, icu::Locale::getUS(), c.englishUtf16);
+}
+
+void BM_JapaneseScanPaired(benchmark::State& state) {
+    const Corpus& c = GetCorpus();
+    textscan::JapaneseScanner scanner;
+    RunPaired(state, Boundaries(scanner, c.japaneseSjis), c.japaneseSjis, icu::Locale::getJapan(),
+              c.japaneseUtf16);
 }
 
 // One token as long as the whole text (a word without a blank, a run of kana): the time
@@ -350,6 +376,8 @@ BENCHMARK(BM_JapaneseScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JapaneseIcu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EnglishPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_JapanesePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_EnglishScanPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_JapaneseScanPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // Console output as usual, plus per language our throughput, ICU's and the ratio, from
 // the paired runs: with --benchmark_repetitions, the medians over the repetitions.
