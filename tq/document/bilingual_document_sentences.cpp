@@ -294,7 +294,7 @@ constexpr int32_t kWindowRefill = 16 * 1024;
 
 int32_t BilingualDocument::BreakMarkedSentenceIntoPieces(int32_t position, int32_t n, int16_t type,
                                                          int16_t mode, int16_t flag, bool remark,
-                                                         bool* lastMarked) {
+                                                         bool markup, bool* lastMarked) {
     // Marking the whole rest and copying it at every piece would take time in the square
     // of the sentence's length. Each piece is instead broken off a window at the head of
     // the rest, the text beyond held aside and taken back in as the window shrinks. The
@@ -321,7 +321,7 @@ int32_t BilingualDocument::BreakMarkedSentenceIntoPieces(int32_t position, int32
     const SideCopy rest = CopyOf(View(entry, sourceSide, 0));
     const auto length = static_cast<int32_t>(rest.text.size());
     const std::vector<int32_t> tagEnds =
-        remark && importer_ ? importer_->TagEnds(rest.text.data(), length) : std::vector<int32_t>{};
+        remark && markup && importer_ ? importer_->TagEnds(rest.text.data(), length) : std::vector<int32_t>{};
     // Characters from each offset of the rest to its end: as a sentence's count counts
     // them, and those shown, which a cut counts. Past the marks' reach of a window no
     // mark hides any.
@@ -382,6 +382,14 @@ int32_t BilingualDocument::BreakMarkedSentenceIntoPieces(int32_t position, int32
         }
         const SideView view = View(entry, sourceSide, 0);
         if (CountChars(view, visibleOnly, false) + charsFrom[static_cast<size_t>(end)] <= n) break;
+        if (!markup && (view.alignment == nullptr || view.alignment[0] == 0)) {
+            // The marks are behind: the rest breaks whole at once, as a run breaks it.
+            if ((status = takeIn(length)) < 0) return status;
+            const int32_t more = BreakSentenceIntoPieces(entry, n, type, 0, flag);
+            if (more < 0) return more;
+            if (lastMarked) *lastMarked = remark;
+            return pieces + more;
+        }
         entries = GetEntryCount();
         if (BreakSentence(entry, n, 0, flag) < 0) {
             // The caller breaks the whole rest again and meets the failure there.

@@ -107,10 +107,11 @@ TEST_F(DocumentTest, BreakIntoPiecesLeavesShortAndMarkedSentencesAlone) {
     EXPECT_EQ(Text(2, kKindEnglish), before);
 }
 
-// A sentence with marks near its start, two copies of it: one broken a piece a step as
-// runs did, marking each rest again, the other at once through windows of the rest. The
-// copies must end alike, pieces, attribute words, marks (one reaching across a cut) and
-// all, long enough that the windows take the held text in several times.
+// A sentence with marks near its start, two copies of it: one broken as runs broke it, a
+// piece a step marking each rest again until no mark is left, the other through windows
+// of the rest. The copies must end alike, pieces, attribute words, marks (one reaching
+// across a cut) and all; the marks reach far enough that the windows take the held text
+// in again.
 struct MarkedCase {
     const char* name;
     int16_t direction;
@@ -136,10 +137,10 @@ TEST_P(BreakMarkedIntoPiecesTest, GivesTheDocumentThatMarkingAndBreakingPieceByP
 
     ASSERT_GE(doc.ReimportSentenceMarkup(3, 0, c.flag), 0);
     bool lastMarked = false;
-    const int32_t atOnce = doc.BreakMarkedSentenceIntoPieces(3, 1024, 3, 0, c.flag, true, &lastMarked);
+    const int32_t atOnce = doc.BreakMarkedSentenceIntoPieces(3, 1024, 3, 0, c.flag, true, false, &lastMarked);
     EXPECT_TRUE(lastMarked);
     const int32_t before = doc.GetEntryCount();
-    const int32_t steps = BreakMarkedStepwise(doc, 2, 1024, side, c.flag);
+    const int32_t steps = BreakMarkedStepwise(doc, 2, 1024, side, c.flag, false);
     ASSERT_GT(steps, 60) << "the case must break into many pieces";
     EXPECT_EQ(atOnce, steps);
     const int32_t span = doc.GetEntryCount() - before + 1;

@@ -35,13 +35,19 @@ inline std::string DumpEntry(BilingualDocument& doc, int32_t entry) {
 }
 
 // Breaks the sentence at `entry` as a translation run broke one that holds marks, a
-// piece a step: each rest marked again, then a piece broken off while the rest is longer
-// than `limit` characters. Answers the pieces added, -1 on failure.
+// piece a step: each rest marked again, then, while it is longer than `limit`
+// characters, a piece broken off; without `markup` (tags marked on each rest) a rest
+// without marks is broken whole at once. Answers the pieces added, -1 on failure.
 inline int32_t BreakMarkedStepwise(BilingualDocument& doc, int32_t entry, int32_t limit, int16_t side,
-                                   int16_t flag) {
+                                   int16_t flag, bool markup) {
     for (int32_t pieces = 0;; ++pieces) {
         if (doc.ReimportSentenceMarkup(entry, 0, flag) < 0) return -1;
         if (doc.GetCharCount(entry, side, 3, 0) <= limit) return pieces;
+        if (!markup) {
+            const int32_t whole = doc.BreakSentenceIntoPieces(entry, limit, 3, 0, flag);
+            if (whole < 0) return -1;
+            if (whole > 0) return pieces + whole;
+        }
         const int32_t before = doc.GetEntryCount();
         if (doc.BreakSentence(entry, limit, 0, flag) < 0) return -1;
         entry += doc.GetEntryCount() - before;

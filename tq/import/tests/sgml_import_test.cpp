@@ -149,10 +149,10 @@ TEST_F(SgmlImportTest, LongTaggedSentenceBreaksAtOnceIntoThePiecesOfBreakingPiec
 
     ASSERT_GE(doc.ReimportSentenceMarkup(s[1], 0, 1), 0);
     bool lastMarked = false;
-    const int32_t atOnce = doc.BreakMarkedSentenceIntoPieces(s[1], 1024, 3, 0, 1, true, &lastMarked);
+    const int32_t atOnce = doc.BreakMarkedSentenceIntoPieces(s[1], 1024, 3, 0, 1, true, true, &lastMarked);
     EXPECT_TRUE(lastMarked);
     const int32_t before = doc.GetEntryCount();
-    const int32_t steps = BreakMarkedStepwise(doc, s[0], 1024, kKindEnglish, 1);
+    const int32_t steps = BreakMarkedStepwise(doc, s[0], 1024, kKindEnglish, 1, true);
     ASSERT_GT(steps, 50);
     EXPECT_EQ(atOnce, steps);
     const int32_t span = doc.GetEntryCount() - before + 1;

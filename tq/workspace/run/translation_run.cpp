@@ -199,7 +199,7 @@ int32_t TranslationRun::BreakLongSentence(BilingualDocument* doc, int16_t charTy
         bool lastMarked = false;
         const int32_t added = doc->BreakMarkedSentenceIntoPieces(
             current_, kSentenceCharLimit, charType, mode, static_cast<int16_t>(normal),
-            !(KindRun() && kindWord_ == 0), &lastMarked);
+            !(KindRun() && kindWord_ == 0), marksTags, &lastMarked);
         if (added < 0) return -1;
         if (added > 0) {
             // With entries addressed, a line-break entry follows each piece.
