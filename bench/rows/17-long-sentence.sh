@@ -4,6 +4,6 @@ UNIT="x time"
 GOAL="<= 1.2"
 TARGETS="tq_workspace_bench tqej6_srv tqje6_srv comvell"
 round() {
-  gb tq_workspace_bench '^LongSentence/512' real_ms engine_alone_ms |
+  gb tq_workspace_bench '^LongSentence/512/0/' real_ms engine_alone_ms |
     awk 'NR == 1 && $3 > 0 { printf "%.4f\n", $2 / $3 }'
 }

@@ -161,6 +161,17 @@ class BilingualDocument {
     // marks, which would move the cuts (break it piece by piece).
     int32_t BreakSentenceIntoPieces(int32_t position, int32_t n, int16_t type, int16_t mode,
                                     int16_t flag);
+    // The same for a sentence that holds marks or whose tags the importer marks: the
+    // pieces a translation run gets by marking the rest again (ReimportSentenceMarkup
+    // with jePass `flag`, when `remark`) and breaking a piece off it, again and again;
+    // without `markup` (tags that are marked on each rest), a rest without marks breaks
+    // whole at once (BreakSentenceIntoPieces). The caller has marked the whole sentence.
+    // Answers the pieces added, negative on failure, 0 when the sentence is short
+    // enough. *lastMarked tells whether the last rest (the sentence at position + the
+    // pieces) was marked here; it is not when marking it failed, which the caller meets
+    // again when it marks it.
+    int32_t BreakMarkedSentenceIntoPieces(int32_t position, int32_t n, int16_t type, int16_t mode,
+                                          int16_t flag, bool remark, bool markup, bool* lastMarked);
     int16_t BreakSentenceAtCaret(int32_t position, int32_t offset, int16_t side, int16_t mode);
     int16_t MergeSentences(int32_t first, int32_t last);
     int16_t JoinWithPrevious(int32_t position, int16_t side, int16_t mode);

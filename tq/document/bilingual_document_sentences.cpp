@@ -281,6 +281,131 @@ int32_t BilingualDocument::BreakSentenceIntoPieces(int32_t position, int32_t n, 
     return static_cast<int32_t>(cuts.size());
 }
 
+namespace {
+
+// Marks keep 16-bit offsets, so nothing past this offset of a rest is ever marked.
+constexpr int32_t kMarkReach = 0x7FFF;
+// Room kept in a window beyond the marks' reach and beyond a piece's characters.
+constexpr int32_t kWindowMargin = 64;
+// What a window takes in from the held text at once, beyond what it needs.
+constexpr int32_t kWindowRefill = 16 * 1024;
+
+}  // namespace
+
+int32_t BilingualDocument::BreakMarkedSentenceIntoPieces(int32_t position, int32_t n, int16_t type,
+                                                         int16_t mode, int16_t flag, bool remark,
+                                                         bool markup, bool* lastMarked) {
+    // Marking the whole rest and copying it at every piece would take time in the square
+    // of the sentence's length. Each piece is instead broken off a window at the head of
+    // the rest, the text beyond held aside and taken back in as the window shrinks. The
+    // window gives the marks and the cut the whole rest gives: it reaches past every
+    // offset a mark can hold, and past the ">" of every tag opening in it; it ends
+    // neither inside a double-byte character nor after a blank, so that the attribute
+    // words rebuilt on it are those rebuilt on the whole rest; and it holds more than a
+    // piece's characters.
+    if (lastMarked) *lastMarked = false;
+    const int16_t sourceSide = (direction_ == kDirectionEJ || flag == 0) ? 1 : 0;
+    const bool visibleOnly = type == 1 || type == 3;
+    int32_t entry = EntryOf(position, mode);
+    if (!tables_ || entry < 1 || entry > GetEntryCount()) return kErrBadArgument;
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    if (!View(entry, sourceSide, 0).valid()) return kErrBadArgument;
+    if (CountChars(View(entry, sourceSide, 0), visibleOnly, false) <= n) return 0;
+    int32_t entries = GetEntryCount();
+    status = BreakSentence(entry, n, 0, flag);
+    if (status < 0) return status;
+    int32_t pieces = 1;
+    entry += GetEntryCount() - entries;
+
+    const SideCopy rest = CopyOf(View(entry, sourceSide, 0));
+    const auto length = static_cast<int32_t>(rest.text.size());
+    const std::vector<int32_t> tagEnds =
+        remark && markup && importer_ ? importer_->TagEnds(rest.text.data(), length) : std::vector<int32_t>{};
+    // Characters from each offset of the rest to its end: as a sentence's count counts
+    // them, and those shown, which a cut counts. Past the marks' reach of a window no
+    // mark hides any.
+    std::vector<int32_t> charsFrom(static_cast<size_t>(length) + 1, 0);
+    std::vector<int32_t> shownFrom(static_cast<size_t>(length) + 1, 0);
+    const SideView whole{rest.text.data(), rest.words.data(), length, nullptr};
+    for (int32_t i = length - 1; i >= 0; --i) {
+        const auto at = static_cast<size_t>(i);
+        const bool counted = whole.Counted(i);
+        charsFrom[at] = charsFrom[at + 1] + (counted && (!visibleOnly || whole.Visible(i)) ? 1 : 0);
+        shownFrom[at] = shownFrom[at + 1] + (counted && whole.Visible(i) ? 1 : 0);
+    }
+    int32_t scanned = 0;  // tags opening before here close inside the window
+    auto windowEnd = [&](int32_t wanted) {
+        int32_t to = std::min(wanted, length);
+        for (;;) {
+            while (to < length && ((rest.words[static_cast<size_t>(to)] & kAttrClassMask) == kAttrTrail ||
+                                   (rest.words[static_cast<size_t>(to) - 1] & kAttrClassMask) == kAttrBlank))
+                ++to;
+            int32_t reach = to;
+            for (; scanned < to && !tagEnds.empty(); ++scanned)
+                reach = std::max(reach, tagEnds[static_cast<size_t>(scanned)] + 1);
+            if (reach <= to) return to;
+            to = std::min(reach, length);
+        }
+    };
+    // The window is rest[start, end); what lies behind it is held in `rest`.
+    int32_t start = 0;
+    int32_t end = windowEnd(kMarkReach + kWindowMargin + kWindowRefill);
+    if (end < length) {
+        const int32_t removed = DeleteRange(entry, end, sourceSide, length - end, 0, 0);
+        if (removed < 0) return removed;
+        if ((status = FlushEditBuffer(1)) < 0) return status;
+    }
+    // Puts the held text back behind the window, up to `to`.
+    auto takeIn = [&](int32_t to) -> int16_t {
+        if (to <= end) return 0;
+        int16_t taken = InsertTextWithAttributes(entry, end - start, sourceSide, rest.text.data() + end,
+                                                 rest.words.data() + end, to - end, 0, 0);
+        if (taken >= 0) taken = FlushEditBuffer(1);
+        if (taken >= 0) end = to;
+        return taken;
+    };
+    auto roomy = [&] {
+        const int32_t reach = start + kMarkReach + 1;
+        return end - start >= kMarkReach + kWindowMargin &&
+               shownFrom[static_cast<size_t>(reach)] - shownFrom[static_cast<size_t>(end)] >= n + kWindowMargin;
+    };
+    for (;;) {
+        while (end < length && !roomy()) {
+            if ((status = takeIn(windowEnd(std::max(end, start + kMarkReach + kWindowMargin) + kWindowRefill))) < 0)
+                return status;
+        }
+        if (remark && ReimportSentenceMarkup(entry, 0, flag) < 0) {
+            // Marking the whole rest fails the same way: the caller meets it there.
+            if ((status = takeIn(length)) < 0) return status;
+            return pieces;
+        }
+        const SideView view = View(entry, sourceSide, 0);
+        if (CountChars(view, visibleOnly, false) + charsFrom[static_cast<size_t>(end)] <= n) break;
+        if (!markup && (view.alignment == nullptr || view.alignment[0] == 0)) {
+            // The marks are behind: the rest breaks whole at once, as a run breaks it.
+            if ((status = takeIn(length)) < 0) return status;
+            const int32_t more = BreakSentenceIntoPieces(entry, n, type, 0, flag);
+            if (more < 0) return more;
+            if (lastMarked) *lastMarked = remark;
+            return pieces + more;
+        }
+        entries = GetEntryCount();
+        if (BreakSentence(entry, n, 0, flag) < 0) {
+            // The caller breaks the whole rest again and meets the failure there.
+            if ((status = takeIn(length)) < 0) return status;
+            if (lastMarked) *lastMarked = remark;
+            return pieces;
+        }
+        ++pieces;
+        entry += GetEntryCount() - entries;
+        start = end - View(entry, sourceSide, 0).length;
+    }
+    if ((status = takeIn(length)) < 0) return status;
+    if (lastMarked) *lastMarked = remark;
+    return pieces;
+}
+
 int16_t BilingualDocument::BreakSentenceAtCaret(int32_t position, int32_t offset, int16_t side,
                                                 int16_t mode) {
     if (!editor_) return kErrBadArgument;

@@ -41,6 +41,10 @@ int32_t DocumentImporter::ImportText(int32_t, const char*, int32_t, int16_t, int
     return kErrBadArgument;
 }
 
+std::vector<int32_t> DocumentImporter::TagEnds(const char*, int32_t) {
+    return {};
+}
+
 int16_t DocumentImporter::MarkSentenceTags(int32_t, int16_t, int16_t) {
     return 0;
 }

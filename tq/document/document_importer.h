@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -34,6 +35,10 @@ class DocumentImporter {
     virtual int32_t ImportText(int32_t length, const char* data, int32_t position,
                                int16_t addressingMode, int16_t claimsFlag);
     virtual int16_t MarkSentenceTags(int32_t position, int16_t mode, int16_t flag);
+    // For each byte of a sentence's text, where a tag MarkSentenceTags would see opening
+    // there closes (-1 where none opens or it never closes); empty when the importer
+    // marks no tags.
+    virtual std::vector<int32_t> TagEnds(const char* text, int32_t length);
 
     uint16_t GetKind() const { return kind_; }
     const char* GetName() const { return name_.c_str(); }

@@ -102,6 +102,7 @@ class DocumentImporter : public tq::DocumentImporter, public tq::EditorFileImpor
     int32_t ReadCatalogue(const char* path, std::string* translatePath, std::string* ignorePath,
                           std::string* removePath);
     int16_t MarkSentenceTags(int32_t position, int16_t addressingMode, int16_t markupFlag) override;
+    std::vector<int32_t> TagEnds(const char* text, int32_t length) override;
     int32_t DumpTags(const char* dtdPath, const char* outputPath);
 
     // What the document and its pane read back.

@@ -329,6 +329,12 @@ int32_t DocumentImporter::RunSgmlImport(const char* documentPath, const std::str
     return entries.Count(editor ? editor->GetAddressMode() : 1);
 }
 
+std::vector<int32_t> DocumentImporter::TagEnds(const char* text, int32_t length) {
+    if (!tagLists_ || (GetKind() != kImportHtml && GetKind() != kImportSgml)) return {};
+    TagTokenizer tokenizer(text, length, tagLists_.get());
+    return tokenizer.TagEnds();
+}
+
 int16_t DocumentImporter::MarkSentenceTags(int32_t position, int16_t addressingMode,
                                            int16_t markupFlag) {
     if (!document_ || !tagLists_ || (GetKind() != kImportHtml && GetKind() != kImportSgml))

@@ -110,6 +110,11 @@ void TagTokenizer::FindTagEnds() {
     }
 }
 
+const std::vector<int32_t>& TagTokenizer::TagEnds() {
+    if (tagEnds_.size() != static_cast<size_t>(length_)) FindTagEnds();
+    return tagEnds_;
+}
+
 int TagTokenizer::NextToken(TagSpan* token, int32_t* cursor) {
     *token = TagSpan();
     if (*cursor >= length_) return kTokenEnd;

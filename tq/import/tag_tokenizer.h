@@ -77,6 +77,11 @@ class TagTokenizer {
                           uint8_t* elementFlag);
 
     const std::vector<TagItem>& items() const { return items_; }
+    // For each byte, where a "<" or "</" followed by a name there closes (its ">"), -1
+    // where none opens or it never closes. A tag opening at or after any offset closes
+    // where it does in the text cut to start there, so one pass serves every rest of a
+    // sentence.
+    const std::vector<int32_t>& TagEnds();
     const char* text() const { return text_; }
 
   private:

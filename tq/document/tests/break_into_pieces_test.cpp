@@ -3,7 +3,6 @@
 // word, mark, flag and original text.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,26 +30,6 @@ std::string Repeat(const std::string& unit, size_t bytes) {
     return s;
 }
 
-// Everything the document keeps of an entry, as one comparable text.
-std::string Dump(BilingualDocument& doc, int32_t entry) {
-    std::string out = std::to_string(doc.GetSentenceFlags(entry, 0)) + "|";
-    const char* original = doc.GetOriginalText(entry, 0);
-    out += std::string(original ? original : "<null>") + "|";
-    for (int16_t kind : {kKindJapanese, kKindEnglish, kKindOutput}) {
-        const char* text = doc.GetText(entry, kind, 0);
-        out += std::string(text ? text : "<null>") + "|";
-        if (const uint16_t* words = doc.GetAttributes(entry, kind, 0); words && text) {
-            for (size_t i = 0; i <= std::strlen(text); ++i) out += std::to_string(words[i]) + ",";
-        }
-        out += "|";
-        if (const int16_t* a = doc.GetAlignment(entry, kind, 0)) {
-            for (int i = 0; i < 1 + 5 * a[0]; ++i) out += std::to_string(a[i]) + ",";
-        }
-        out += "\n";
-    }
-    return out;
-}
-
 // A document of the fixture's own, two to a test.
 struct Harness : DocumentTest {
     using DocumentTest::Add;
@@ -76,7 +55,7 @@ class BreakIntoPiecesTest : public ::testing::TestWithParam<PieceCase> {
     int16_t CountType() const { return GetParam().addressMode == 1 ? 1 : 3; }
     std::vector<std::string> DumpAll(BilingualDocument& doc) {
         std::vector<std::string> all;
-        for (int32_t i = 1; i <= doc.GetEntryCount(); ++i) all.push_back(Dump(doc, i));
+        for (int32_t i = 1; i <= doc.GetEntryCount(); ++i) all.push_back(DumpEntry(doc, i));
         return all;
     }
 };
@@ -127,6 +106,56 @@ TEST_F(DocumentTest, BreakIntoPiecesLeavesShortAndMarkedSentencesAlone) {
     EXPECT_EQ(doc.GetEntryCount(), 2);
     EXPECT_EQ(Text(2, kKindEnglish), before);
 }
+
+// A sentence with marks near its start, two copies of it: one broken as runs broke it, a
+// piece a step marking each rest again until no mark is left, the other through windows
+// of the rest. The copies must end alike, pieces, attribute words, marks (one reaching
+// across a cut) and all; the marks reach far enough that the windows take the held text
+// in again.
+struct MarkedCase {
+    const char* name;
+    int16_t direction;
+    int16_t flag;
+    std::string text;
+};
+
+class BreakMarkedIntoPiecesTest : public DocumentTest, public ::testing::WithParamInterface<MarkedCase> {};
+
+TEST_P(BreakMarkedIntoPiecesTest, GivesTheDocumentThatMarkingAndBreakingPieceByPieceGives) {
+    const MarkedCase& c = GetParam();
+    const int16_t side = (c.direction == kDirectionEJ || c.flag == 0) ? kKindEnglish : kKindJapanese;
+    Open(c.direction, 0);
+    Add("Before it.", "");
+    Add(c.text.c_str(), "");
+    Add(c.text.c_str(), "");
+    Add("After it.", "");
+    for (int32_t entry : {2, 3}) {
+        ASSERT_GE(doc.AddMark(entry, 1000, 1060, 0, 2, 0), 0);
+        for (int16_t first = 1500; first < 32000; first = static_cast<int16_t>(first + 997))
+            ASSERT_GE(doc.AddMark(entry, first, static_cast<int16_t>(first + 31), 0, 1 + first % 3, 0), 0);
+    }
+
+    ASSERT_GE(doc.ReimportSentenceMarkup(3, 0, c.flag), 0);
+    bool lastMarked = false;
+    const int32_t atOnce = doc.BreakMarkedSentenceIntoPieces(3, 1024, 3, 0, c.flag, true, false, &lastMarked);
+    EXPECT_TRUE(lastMarked);
+    const int32_t before = doc.GetEntryCount();
+    const int32_t steps = BreakMarkedStepwise(doc, 2, 1024, side, c.flag, false);
+    ASSERT_GT(steps, 60) << "the case must break into many pieces";
+    EXPECT_EQ(atOnce, steps);
+    const int32_t span = doc.GetEntryCount() - before + 1;
+    EXPECT_EQ(DumpEntries(doc, 2 + span, span), DumpEntries(doc, 2, span));
+    EXPECT_EQ(Text(2 + 2 * span, side), "After it.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BreakMarkedIntoPiecesTest,
+    ::testing::Values(
+        MarkedCase{"CommasInEnglish", kDirectionEJ, 0,
+                   Repeat("the river runs high in spring and low in late summer, ", 90000) + "and that is all."},
+        MarkedCase{"LineBreakEntriesBetween", kDirectionEJ, 1, Repeat("one two  three; four five six: ", 80000)},
+        MarkedCase{"DoubleByteJapanese", kDirectionJE, 1, Repeat(KAN KAN KAN "ab " MARU, 70000)}),
+    [](const ::testing::TestParamInfo<MarkedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tq

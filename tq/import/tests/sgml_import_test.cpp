@@ -121,6 +121,45 @@ TEST_F(SgmlImportTest, HtmlPageGivesItsSentencesOnTheSourceSideWithTheirTagsMark
     EXPECT_EQ(ImportFiles(), Strings{});
 }
 
+// A paragraph of tens of kilobytes without a full stop, its tags marked again on each
+// rest as a run breaks it: broken at once through windows of the rest, it must end as
+// breaking a piece a step ends, tags, cuts and attribute words alike. An element opens
+// near the start and closes past the reach of marks, another closes 15 KB after it
+// opens; a link and a line break recur.
+TEST_F(SgmlImportTest, LongTaggedSentenceBreaksAtOnceIntoThePiecesOfBreakingPieceByPiece) {
+    auto repeat = [](const std::string& unit, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += unit;
+        return s;
+    };
+    // A sentence holds at most 32 marks: one tag in every 2.5 KB or so.
+    const std::string plain = repeat("the river runs high in spring, and low in summer, ", 50);
+    const std::string linked = plain + "the <a href=\"x.html\">river</a> runs, ";
+    const std::string broken = plain + "the river<br> runs, ";
+    const std::string blocks = repeat(linked + broken, 15);
+    const std::string paragraph =
+        "<p>" + linked + "<b>" + blocks + "</b> " + blocks + "<b>" + repeat(linked + broken, 3) + "</b> " +
+        blocks + "and 3 < 4, and <b>that</b> is all.\n";
+    Open(kDirectionEJ, 1);
+    ASSERT_GT(Import("<html><body>\n" + paragraph + paragraph + "</body></html>\n", ElementCatalogue()), 0);
+    std::vector<int32_t> s = SentenceEntries();
+    ASSERT_EQ(s.size(), 2u);
+    ASSERT_EQ(Text(s[0], kKindEnglish), Text(s[1], kKindEnglish));
+    ASSERT_GT(Text(s[0], kKindEnglish).size(), 60000u);
+
+    ASSERT_GE(doc.ReimportSentenceMarkup(s[1], 0, 1), 0);
+    bool lastMarked = false;
+    const int32_t atOnce = doc.BreakMarkedSentenceIntoPieces(s[1], 1024, 3, 0, 1, true, true, &lastMarked);
+    EXPECT_TRUE(lastMarked);
+    const int32_t before = doc.GetEntryCount();
+    const int32_t steps = BreakMarkedStepwise(doc, s[0], 1024, kKindEnglish, 1, true);
+    ASSERT_GT(steps, 50);
+    EXPECT_EQ(atOnce, steps);
+    const int32_t span = doc.GetEntryCount() - before + 1;
+    const int32_t gap = s[1] - s[0];
+    EXPECT_EQ(DumpEntries(doc, s[0] + span - 1 + gap, span), DumpEntries(doc, s[0], span));
+}
+
 TEST_F(SgmlImportTest, ShippedCatalogueMarksTheTagsOfItsElements) {
     Open(kDirectionEJ, 1);
     EXPECT_GT(Import(kPage, ShippedCatalogue()), 0);

@@ -7,10 +7,13 @@
 // (xvfb-run).
 //
 // LongSentence translates one sentence without a full stop of 32 to 512 KB, which the
-// run breaks into pieces of at most 1,024 characters as it goes; it reports the time,
-// the engine alone on the same pieces afterwards (engine_alone_ms), the peak of the
-// heap in use (malloc's count over all arenas) and the peak resident size above the
-// opened document; both must grow with the sentence's length, not with its square.
+// run breaks into pieces of at most 1,024 characters as it goes, in a document of each
+// kind (the second argument): 0 plain text, 1 an SGML page (HTML DTD) whose tags the
+// run marks on each rest, a tag every 2.5 KB or so, 2 plain text with 30 phrase marks
+// in the first 32 KB. It reports the time, the engine alone on the same pieces
+// afterwards (engine_alone_ms), the peak of the heap in use (malloc's count over all
+// arenas) and the peak resident size above the opened document; all must grow with the
+// sentence's length, not with its square.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <wx/app.h>
@@ -79,17 +82,26 @@ class GapTimer : public wxTimer {
     Clock::time_point last_{};
 };
 
-// Starts the main window with `text` opened as a text file and the caret at its start;
-// false (the benchmark skipped) when the window does not come up.
+// Starts the main window with `text` opened as a text file (with `sgml`, as an SGML
+// page through the shipped HTML catalogue) and the caret at its start; false (the
+// benchmark skipped) when the window does not come up.
 bool OpenInMainWindow(benchmark::State& state, tq_testing::MainWindowHarness& window,
-                      const std::string& text) {
+                      const std::string& text, bool sgml = false) {
     if (std::string failed = window.Start(); !failed.empty()) {
         state.SkipWithError(failed.c_str());
         return false;
     }
-    const std::string path = (window.dir / "text.txt").string();
+    const std::string path = (window.dir / (sgml ? "page.html" : "text.txt")).string();
     std::ofstream(path, std::ios::binary) << text;
-    window.view().OpenFileOfKind(path.c_str(), 0);
+    if (sgml) {
+        const std::string catalogue = (tq_testing::BinaryDir() / "dtd/html.cat").string();
+        if (window.view().pane()->LoadMarkup512(path.c_str(), catalogue.c_str()) <= 0) {
+            state.SkipWithError("the page did not load");
+            return false;
+        }
+    } else {
+        window.view().OpenFileOfKind(path.c_str(), 0);
+    }
     window.view().pane()->PutCaret(1, 0, 1);
     return true;
 }
@@ -181,15 +193,32 @@ class EngineOfOwn {
     std::vector<uint8_t> record_ = std::vector<uint8_t>(64000);
 };
 
+enum LongSentenceKind { kPlainText = 0, kSgmlPage = 1, kMarkedText = 2 };
+
 void LongSentence(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
+    const auto kind = static_cast<LongSentenceKind>(state.range(1));
+    const std::string clause = "the river runs high in spring and low in late summer, ";
     std::string text;
-    while (text.size() < bytes) text += "the river runs high in spring and low in late summer, ";
+    while (text.size() < bytes) {
+        // A sentence holds at most 32 marks: a tagged word every 48 clauses.
+        text += kind == kSgmlPage && text.size() % (48 * clause.size()) == 0
+                    ? "the <b>river</b> runs high in spring and low in late summer, "
+                    : clause;
+    }
     text += "and that is all.\n";
+    if (kind == kSgmlPage) {
+        text = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>t</title></head>"
+               "<body>\n<p>" + text + "</body></html>\n";
+    }
     for (auto _ : state) {
         state.PauseTiming();
         tq_testing::MainWindowHarness window;
-        if (!OpenInMainWindow(state, window, text)) return;
+        if (!OpenInMainWindow(state, window, text, kind == kSgmlPage)) return;
+        if (kind == kMarkedText) {
+            for (int16_t first = 100; first < 30000; first = static_cast<int16_t>(first + 1000))
+                window.doc().AddMark(1, first, static_cast<int16_t>(first + 20), 0, 1 + first % 3, 0);
+        }
         const size_t before = HeapInUse();
         size_t peak = before;
         ResetPeakResidentSize();
@@ -207,14 +236,18 @@ void LongSentence(benchmark::State& state) {
         state.counters["peak_rss_mb"] =
             static_cast<double>(ProcessMemory("VmHWM") - residentBefore) / (1 << 20);
         // The reference: the engine alone on the very pieces the run sent it, in turn
-        // after the run in the same window.
+        // after the run in the same window: every entry the run translates (not the
+        // line breaks between pieces, nor markup between sentences).
         std::vector<std::string> pieces;
         std::vector<char> piece(tq::kSourceCopyBytes);
-        for (int32_t i = 1; i <= window.doc().GetSentenceCount(); ++i) {
+        for (int32_t i = 1; i <= window.doc().GetEntryCount(); ++i) {
+            if (window.doc().GetSentenceFlags(i, 0) & (tq::kFlagLocked | tq::kFlagNotTarget)) continue;
             piece[0] = 0;
             window.doc().GetPlainText(i, tq::kKindEnglish, piece.data(), tq::kSourceCopyBytes, 0);
-            if (piece[0] != 0) pieces.emplace_back(piece.data());
+            if (std::string(piece.data()).find_first_not_of(" \t") != std::string::npos)
+                pieces.emplace_back(piece.data());
         }
+        state.counters["engine_pieces"] = static_cast<double>(pieces.size());
         EngineOfOwn engine(window);
         const auto aloneStart = Clock::now();
         for (const std::string& p : pieces) engine.Translate(p);
@@ -225,7 +258,11 @@ void LongSentence(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(LongSentence)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(LongSentence)
+    ->ArgsProduct({{32, 128, 512}, {kPlainText, kSgmlPage, kMarkedText}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void EngineAlone(benchmark::State& state) {
     const std::vector<std::string> sentences = Sentences();

@@ -182,9 +182,11 @@ int32_t TranslationRun::BreakLongSentence(BilingualDocument* doc, int16_t charTy
                                           int normal) {
     // Breaking off one piece at a time copies the rest each time, which makes a sentence
     // of hundreds of kilobytes take time in the square of its length; the whole sentence
-    // is broken at once instead, into the same pieces. Marks, and tags that a markup
-    // document marks again on each rest, move the cuts: those sentences break one piece
-    // a step.
+    // is broken at once instead, into the same pieces. A sentence that holds marks, or
+    // whose tags a markup document marks again on each rest, is broken at once too, each
+    // rest marked as its step would mark it; its pieces are not marked again at their
+    // steps. In JEJ a back-translation may break a piece between two rests: there the
+    // rest still breaks a piece a step.
     const DocumentImporter* importer = doc->importer();
     const bool marksTags = importer && (importer->GetKind() == imports::kImportHtml ||
                                         importer->GetKind() == imports::kImportSgml);
@@ -192,6 +194,20 @@ int32_t TranslationRun::BreakLongSentence(BilingualDocument* doc, int16_t charTy
         const int32_t added = doc->BreakSentenceIntoPieces(current_, kSentenceCharLimit, charType, mode,
                                                            static_cast<int16_t>(normal));
         if (added != 0) return added;
+    }
+    if (g_TranslationDirection != 2) {
+        bool lastMarked = false;
+        const int32_t added = doc->BreakMarkedSentenceIntoPieces(
+            current_, kSentenceCharLimit, charType, mode, static_cast<int16_t>(normal),
+            !(KindRun() && kindWord_ == 0), marksTags, &lastMarked);
+        if (added < 0) return -1;
+        if (added > 0) {
+            // With entries addressed, a line-break entry follows each piece.
+            const int32_t span = (mode == 0 && normal == 1) ? 2 : 1;
+            markedFirst_ = current_ + 1;
+            markedLast_ = current_ + span * (lastMarked ? added : added - 1);
+            return added;
+        }
     }
     if (doc->BreakSentence(current_, kSentenceCharLimit, mode, static_cast<int16_t>(normal)) < 0) return -1;
     return 1;
@@ -324,6 +340,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
 
     lockedSkip_ = 0;
     brokenPieces_ = 0;
+    markedFirst_ = markedLast_ = 0;
     retrySentence_ = 0;
     current_ = first_;
     kindWord_ = starter == Starter::Kind ? kindWord : 0;
@@ -391,7 +408,9 @@ void TranslationRun::OnTranslateStep() {
         return;
     }
 
-    if (!(KindRun() && kindWord_ == 0) && doc->ReimportSentenceMarkup(current_, mode, normal) < 0) {
+    const bool markedByBreak = current_ >= markedFirst_ && current_ <= markedLast_;
+    if (!(KindRun() && kindWord_ == 0) && !markedByBreak &&
+        doc->ReimportSentenceMarkup(current_, mode, normal) < 0) {
         ReportRunError(kMsgTagPhraseFailed, kSeverityWarning);
         PassOver();
         return;
@@ -757,6 +776,7 @@ void TranslationRun::ResetRunFields() {
     endedByError_ = false;
     first_ = current_ = last_ = 0;
     brokenPieces_ = 0;
+    markedFirst_ = markedLast_ = 0;
     retrySentence_ = 0;
     currentRecord_ = nullptr;
 }

@@ -156,6 +156,9 @@ class TranslationRun {
     int32_t last_ = 0;
     // Sentences the run added to its range by breaking long ones.
     int32_t brokenPieces_ = 0;
+    // The pieces of a long sentence that its break marked as their steps would have.
+    int32_t markedFirst_ = 0;
+    int32_t markedLast_ = 0;
     int runDirection_ = 0;
     TranslationStepRecord* currentRecord_ = nullptr;
     uint16_t kindWord_ = 0;
