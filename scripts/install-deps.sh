@@ -20,10 +20,8 @@ packages=(
 # One query for all the packages: a warm start should not pay for a process per package.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '$NF == "installed" && $(NF-1) == "ok" {print $1}' | sed 's/:.*//' || true)
-missing=()
-for p in "${packages[@]}"; do
-  grep -qxF "$p" <<<"$installed" || missing+=("$p")
-done
+# And one filter for what is missing: a process per package costs more than the query.
+mapfile -t missing < <(printf '%s\n' "${packages[@]}" | grep -vxF -f <(printf '%s\n' "$installed") || true)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""

@@ -272,15 +272,9 @@ bool CTranslatorApp::StartUp() {
         // Painted before anything waits for the engines.
         frame_->Update();
     }
-    // Another start finds this one from now on; what it posts is served once start-up
-    // is through.
-    if (!job_) {
-        instance_ = std::make_unique<InstanceChannel>();
-        instance_->Acquire();
-    }
-
     // The engines: until they are through, the window paints and the user's input
-    // waits, as during any engine call. A failed start is told over the window.
+    // waits, as during any engine call. A failed start is told over the window. Other
+    // programs find this tq once its engines answer (ServeDocumentAutomation).
     TransrvBusyWaiter painting;
     engineStart_->Wait([&painting] { painting.WhileWaiting(); });
     if (CreateEngineClient(1) != 0 || CreateEngineClient(0) != 0) return FailStartUp();
@@ -462,7 +456,9 @@ void CTranslatorApp::ServeDocumentAutomation() {
     document_->SetAutomationWindows(automationWindows_.get());
     // A job's window is the job's: another start, another program's request and a
     // caller go to the user's tq (or start one).
-    if (job_ || !instance_) return;
+    if (job_) return;
+    instance_ = std::make_unique<InstanceChannel>();
+    instance_->Acquire();
     // Copy data of other programs goes to the view, as WM_COPYDATA did.
     instance_->ServeCopyData([this](uint32_t code, const std::vector<uint8_t>& data) {
         return frame_->view().OnCopyData(code, data.data(), data.size());
