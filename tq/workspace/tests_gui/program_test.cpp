@@ -174,7 +174,6 @@ TEST_F(ProgramTest, AnEngineFailingAfterTheWindowIsUpIsToldAndTqEnds) {
     // Nobody else was told that this tq runs.
     EXPECT_FALSE(platform::automation::AutomationBus::Instance().NameHasOwner(tq::MainWindowBusName()));
     SaveScreenArea(0, 0, 1280, 1024, (dir / "engine_failed.png").string());
-    if (const char* keep = std::getenv("TQ_TEST_KEEP_SHOTS")) std::filesystem::copy_file(dir / "engine_failed.png", std::filesystem::path(keep) / "engine_failed.png", std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(platform::WaitProcess(pid, 0ms).status, platform::WaitStatus::TimedOut);
 
     user.Focus(box);
