@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +50,32 @@ class ScopedMessageUi {
   private:
     std::unique_ptr<MessageUi> previous_;
 };
+
+// A box that a thread other than the window's asked for, kept for the window's thread.
+struct KeptBox {
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+// For one scope, boxes asked for on the calling thread are kept in `kept` instead of
+// shown, each answering as UnattendedAnswer says: work moved off the window's thread
+// (an engine's start) must not open windows there, and its boxes are shown later, on
+// the window's thread, with ShowKeptBoxes. Other threads are not affected.
+class ScopedKeptBoxes {
+  public:
+    explicit ScopedKeptBoxes(std::vector<KeptBox>& kept);
+    ~ScopedKeptBoxes();
+    ScopedKeptBoxes(const ScopedKeptBoxes&) = delete;
+    ScopedKeptBoxes& operator=(const ScopedKeptBoxes&) = delete;
+
+  private:
+    MessageUi* previous_;
+};
+
+// Shows kept boxes through the layer in use, in the order they were asked for.
+void ShowKeptBoxes(const std::vector<KeptBox>& kept);
 
 // What a box answers when no one is there to choose: the answer that changes nothing
 // (OK for a plain box, else No or Cancel).

@@ -72,14 +72,26 @@ SpawnResult SpawnProcess(const std::vector<std::string>& argv, const SpawnOption
         sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&setup.attr_, &none);
     posix_spawnattr_setsigdefault(&setup.attr_, &defaults);
-    posix_spawnattr_setflags(&setup.attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.ownProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&setup.attr_, 0);
+    }
+    posix_spawnattr_setflags(&setup.attr_, flags);
     if (!options.workingDirectory.empty()) {
         int rc =
             posix_spawn_file_actions_addchdir_np(&setup.actions_, options.workingDirectory.c_str());
         if (rc != 0) return {-1, rc};
     }
-    if (options.standardOutput >= 0) {
-        int rc = posix_spawn_file_actions_adddup2(&setup.actions_, options.standardOutput, STDOUT_FILENO);
+    const struct {
+        int from;
+        int to;
+    } streams[] = {{options.standardInput, STDIN_FILENO},
+                   {options.standardOutput, STDOUT_FILENO},
+                   {options.standardError, STDERR_FILENO}};
+    for (const auto& stream : streams) {
+        if (stream.from < 0) continue;
+        int rc = posix_spawn_file_actions_adddup2(&setup.actions_, stream.from, stream.to);
         if (rc != 0) return {-1, rc};
     }
     std::vector<char*> args = CStrings(argv);

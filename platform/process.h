@@ -20,8 +20,14 @@ struct SpawnOptions {
     std::optional<std::vector<std::string>> environment;
     // The child's working folder; empty keeps this process's.
     std::filesystem::path workingDirectory;
-    // A descriptor that becomes the child's standard output; -1 keeps this process's.
+    // Descriptors that become the child's standard input, output and errors; -1 keeps
+    // this process's.
+    int standardInput = -1;
     int standardOutput = -1;
+    int standardError = -1;
+    // The child leads a process group of its own: the signals of this process's terminal
+    // and group do not reach it.
+    bool ownProcessGroup = false;
 };
 
 struct SpawnResult {

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build; extra=(); targets=()
-if [ "${1:-}" = --all ]; then targets=(--target all benchmarks); shift; fi
+if [ "${1:-}" = --all ]; then targets=(all benchmarks); shift; fi
 case "${1:-}" in
   --sanitize) dir=build-asan; extra=(-DTQ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
   --tsan) dir=build-tsan; extra=(-DTQ_TSAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
@@ -17,5 +17,6 @@ esac
 [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 # The build's own output goes to stderr so that a caller taking the folder from stdout
 # still shows a failing build's errors.
-cmake --build "$dir" -j "${TQ_JOBS:-$(nproc)}" "${targets[@]}" >&2
+# Ninja straight away: a build with nothing to do costs only ninja's own check.
+ninja -C "$dir" -j "${TQ_JOBS:-$(nproc)}" "${targets[@]}" >&2
 echo "$dir"

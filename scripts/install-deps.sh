@@ -17,14 +17,24 @@ packages=(
   nlohmann-json3-dev chromium firefox-esr python3-websocket
 )
 
+# A warm run pays for no query: the stamp holds the list last found installed, and stays
+# good until the package database changes.
+stamp="$(cd "$(dirname "$0")/.." && pwd)/build/.installed-packages"
+printf -v list '%s\n' "${packages[@]}"
+if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$(<"$stamp")"$'\n' = "$list" ]; then
+  exit 0
+fi
+stamp_it() { mkdir -p "$(dirname "$stamp")" && printf '%s' "$list" >"$stamp" || true; }
+
 # One query for all the packages: a warm start should not pay for a process per package.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '$NF == "installed" && $(NF-1) == "ok" {print $1}' | sed 's/:.*//' || true)
-missing=()
-for p in "${packages[@]}"; do
-  grep -qxF "$p" <<<"$installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# And one filter for what is missing: a process per package costs more than the query.
+mapfile -t missing < <(printf '%s\n' "${packages[@]}" | grep -vxF -f <(printf '%s\n' "$installed") || true)
+if [ ${#missing[@]} -eq 0 ]; then
+  stamp_it
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -33,3 +43,4 @@ export DEBIAN_FRONTEND=noninteractive
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 $sudo "${apt[@]}" update
 $sudo "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+stamp_it

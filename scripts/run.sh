@@ -20,23 +20,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "No display: starting tq under Xvfb to translate $work/sample-en.txt."
-# Settings and registry of the run's own, in the temporary folder.
-export HOME="$work/home" ORVANTA_REGISTRY="$work/hive.sqlite" TQ_BIN="$dir/bin" TQ_WORK="$work"
-mkdir -p "$HOME"
-xvfb-run -a dbus-run-session -- bash -c '
-  set -euo pipefail
-  "$TQ_BIN/tqdemo" --register
-  # The task-bar request block, named for the user and for the user alone (tq reads
-  # no other): the input path at offset 8, the output path at 268.
-  block="/dev/shm/Ulma TaskBar 1999.-$(id -u)"
-  trap "rm -f \"\$block\"" EXIT
-  rm -f "$block"
-  (umask 077 && head -c 4096 /dev/zero >"$block")
-  printf "%s\0" "$TQ_WORK/sample-en.txt" | dd of="$block" bs=1 seek=8 conv=notrunc status=none
-  printf "%s\0" "$TQ_WORK/sample-en.EDR" | dd of="$block" bs=1 seek=268 conv=notrunc status=none
-  timeout 120 "$TQ_BIN/tq" /BROWSER /EJ
-'
-if [ ! -s "$work/sample-en.EDR" ]; then
+if ! bash scripts/run-sample.sh "$dir" "$work"; then
   echo "tq wrote no translation file." >&2
   exit 1
 fi

@@ -1,14 +1,17 @@
 // End-to-end demonstration of the engine servers: registers them in the hive, starts
 // both through Transrv, translates an English sentence to Japanese (asynchronously,
 // with the completion command) and a Japanese one to English, prints both and ends
-// the servers. Run it on a session bus. `tqdemo --register` only registers the servers
-// (scripts/run.sh: tq starts them itself, so a start here would be paid twice).
+// the servers. Run it on a session bus. `tqdemo --register` only registers the servers,
+// and only when the hive does not hold them so already (scripts/run.sh: tq starts them
+// itself, so a start here would be paid twice).
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/class_registry.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tq/core/engine_servers.h"
@@ -18,6 +21,24 @@ namespace {
 
 constexpr int32_t kTranslationDone = 32788;
 
+// Whether the hive already holds both servers of the installation as Register writes
+// them: a run that changes nothing writes nothing.
+bool AlreadyRegistered(const std::filesystem::path& root) {
+    using namespace platform::automation;
+    const struct {
+        const char* progId;
+        const char* clsid;
+        bool englishToJapanese;
+    } servers[] = {{tq::kProgIdEJ, tq::kClsidEJ, true}, {tq::kProgIdJE, tq::kClsidJE, false}};
+    for (const auto& server : servers) {
+        const auto clsid = ClsidFromProgId(server.progId);
+        if (!clsid || *clsid != server.clsid) return false;
+        const auto program = LocalServerPath(*clsid);
+        if (!program || *program != tq::EngineProgramPath(root, server.englishToJapanese)) return false;
+    }
+    return true;
+}
+
 int Fail(const char* what, int32_t code) {
     std::fprintf(stderr, "tqdemo: %s (%d)\n", what, code);
     return 1;
@@ -26,8 +47,11 @@ int Fail(const char* what, int32_t code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--register")
-        return tq::RegisterEngineServers(platform::InstallDir()) ? 0 : Fail("cannot register the engine servers", -1);
+    if (argc == 2 && std::string_view(argv[1]) == "--register") {
+        const std::filesystem::path root = platform::InstallDir();
+        if (AlreadyRegistered(root)) return 0;
+        return tq::RegisterEngineServers(root) ? 0 : Fail("cannot register the engine servers", -1);
+    }
     std::string english = argc > 1 ? argv[1] : "This is a pen.";
     std::string japanese = platform::Utf8ToSjis(argc > 2 ? argv[2] : "私は本を読む。");
     try {

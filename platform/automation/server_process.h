@@ -1,5 +1,5 @@
-// Starting a server program: posix_spawn with an argument vector, never a shell. The
-// child is reaped by a watcher of its own so that no zombie is left when it ends.
+// Starting a server program: a detached process (platform/process.h), never through a
+// shell; a watcher of its own collects it so that no zombie is left when it ends.
 #pragma once
 
 #include <sys/types.h>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/testing/recording_message_ui.h"
 
 namespace platform {
@@ -64,6 +67,33 @@ TEST(MessageUiTest, ScopedLayerIsUsedAndRemoved) {
             std::logic_error);
     }
     EXPECT_EQ(&GetMessageUi(), builtIn);
+}
+
+// Boxes asked for on a thread that keeps them reach nobody there: they wait for the
+// window's thread, which shows them in their order; that thread's own boxes are shown
+// at once all along.
+TEST(MessageUiTest, KeptBoxesOfAnotherThreadAreShownLaterByTheWindowsThread) {
+    tq_testing::ScopedRecordingMessageUi recording;
+    std::vector<KeptBox> kept;
+    std::thread worker([&kept] {
+        ScopedKeptBoxes keep(kept);
+        EXPECT_FALSE(GetMessageUi().HasMainWindow());
+        EXPECT_EQ(GetMessageUi().ShowMessageBox("first", "", MessageIcon::Warning, MessageButtons::Ok),
+                  MessageAnswer::Ok);
+        EXPECT_EQ(GetMessageUi().ShowMessageBox("second", "cap", MessageIcon::Question, MessageButtons::YesNo),
+                  MessageAnswer::No);
+    });
+    worker.join();
+    EXPECT_TRUE(recording->boxes.empty());
+    GetMessageUi().ShowMessageBox("own", "", MessageIcon::None, MessageButtons::Ok);
+    ASSERT_EQ(recording->boxes.size(), 1u);
+    ShowKeptBoxes(kept);
+    ASSERT_EQ(recording->boxes.size(), 3u);
+    EXPECT_EQ(recording->boxes[1].text, "first");
+    EXPECT_EQ(recording->boxes[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(recording->boxes[2].text, "second");
+    EXPECT_EQ(recording->boxes[2].caption, "cap");
+    EXPECT_EQ(recording->boxes[2].buttons, MessageButtons::YesNo);
 }
 
 }  // namespace

@@ -104,4 +104,38 @@ TEST(ServerProcess, ServerWritesToItsLogAndLeavesTheClientsOutputAlone) {
     kill(pid, SIGKILL);
 }
 
+// Nothing of the client reaches the server: it reads the null device, not what the
+// client's input holds, and it leads a process group of its own, out of reach of the
+// signals of the client's terminal.
+TEST(ServerProcess, ServerReadsNothingOfTheClientAndLeadsItsOwnGroup) {
+    TempDir dir;
+    const fs::path runtime = dir / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.string());
+    const fs::path server = dir / "tqje6.srv";
+    std::ofstream(server) << "#!/bin/sh\nif read line; then echo \"read $line\"; else echo nothing; fi\nexec sleep 60\n";
+    fs::permissions(server, fs::perms::owner_all);
+
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(write(input[1], "typed\n", 6), 6);
+    const int savedIn = dup(STDIN_FILENO);
+    dup2(input[0], STDIN_FILENO);
+    const pid_t pid = platform::automation::StartServerProgram(server, {});
+    dup2(savedIn, STDIN_FILENO);
+    for (int fd : {savedIn, input[0], input[1]}) close(fd);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(getpgid(pid), pid);
+
+    const fs::path log = platform::automation::ServerLogPath(server);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ReadFile(log).empty() && std::chrono::steady_clock::now() < until) {
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 20);
+    }
+    EXPECT_EQ(ReadFile(log), "nothing\n");
+    kill(pid, SIGKILL);
+}
+
 }  // namespace

@@ -226,18 +226,23 @@ CMainFrame::~CMainFrame() {
     view_->SetPane(nullptr);
 }
 
-bool CMainFrame::Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej) {
-    view_->SetEngines(je, ej);
-    AttachWordCommands(*this, *view_, je, ej);
+bool CMainFrame::Assemble(CWembleDoc& document) {
     view_->SetDocument(&document);
     document.SetView(view_.get());
     if (!CreatePane()) return false;
-    view_->OnCreate();
     BuildMenu();
     TheSettings().SetUiHooks(this);
     document.OpenNewDocument();
     view_->SetDirection(g_TranslationDirection);
     return true;
+}
+
+void CMainFrame::SetEngines(TranslationEngine* je, TranslationEngine* ej) {
+    view_->SetEngines(je, ej);
+    AttachWordCommands(*this, *view_, je, ej);
+    // The view starts with its engines: it says so when one is missing, and a caller
+    // waiting for tq hears that it has started.
+    view_->OnCreate();
 }
 
 bool CMainFrame::CreatePane() {

@@ -58,10 +58,12 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     FrameApplication& application() { return app_; }
     // Makes the view's pane (the bilingual editor); false when it cannot be made.
     bool CreatePane();
-    // The main window with a new, empty document: the view gets the clients, the
-    // document and its pane; the menu is built and the direction applied. False when
-    // the pane cannot be made.
-    bool Assemble(CWembleDoc& document, TranslationEngine* je, TranslationEngine* ej);
+    // The main window with a new, empty document: the view gets the document and its
+    // pane; the menu is built and the direction applied. False when the pane cannot be
+    // made. The engines come later (SetEngines), once they have started.
+    bool Assemble(CWembleDoc& document);
+    // The view's and the word commands' engine clients; the view's creation ends here.
+    void SetEngines(TranslationEngine* je, TranslationEngine* ej);
     CMainToolBar* toolbar() const { return toolbar_; }
     // Files dropped on the window are opened (from then on).
     void AcceptDroppedFiles();

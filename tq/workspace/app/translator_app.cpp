@@ -60,6 +60,7 @@
 #include "tq/workspace/view/wemble_doc.h"
 #include "tq/workspace/view/wemble_view.h"
 #include "tq/workspace/app/about_dlg.h"
+#include "tq/workspace/app/engine_start.h"
 #include "tq/workspace/base/workspace_ids.h"
 #include "tq/workspace/base/workspace_messages.h"
 #include "tq/workspace/base/workspace_state.h"
@@ -138,12 +139,10 @@ bool CTranslatorApp::InitInstance() {
     return started;
 }
 
-void CTranslatorApp::StartJobIfAsked(const std::vector<std::string>& args) {
-    CommandLineRequests requests;
-    CTranslatorCommandLineInfo info(requests);
-    ParseCommandLine(info, args);
-    if (requests.scriptToRun.IsEmpty() || requests.browser || requests.clsid || info.runEmbedded ||
-        info.runAutomated)
+void CTranslatorApp::StartJobIfAsked() {
+    const CommandLineRequests& requests = TheWorkspace().requests;
+    if (requests.scriptToRun.IsEmpty() || requests.browser || requests.clsid || commandLine_->runEmbedded ||
+        commandLine_->runAutomated)
         return;
     job_ = std::make_unique<ScriptJob>(requests.scriptToRun.str(), requests.direction);
 }
@@ -160,7 +159,13 @@ bool CTranslatorApp::StartUp() {
     const std::vector<std::string> args = Arguments(argc, argv);
     std::error_code noFolder;
     const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
-    StartJobIfAsked(args);
+    // The command line is read once, into the requests the whole program reads; a start
+    // that hands its request over reads the same.
+    auto& state = TheWorkspace();
+    commandLine_ = std::make_unique<CTranslatorCommandLineInfo>(state.requests);
+    ParseCommandLine(*commandLine_, args);
+    ResolveCommandLinePaths(*commandLine_, state.requests, startFolder);
+    StartJobIfAsked();
     if (job_) {
         platform::SetMessageUi(std::make_unique<JobMessageUi>(std::make_unique<platform::WxMessageUi>()));
     } else {
@@ -180,7 +185,7 @@ bool CTranslatorApp::StartUp() {
     // request reached it. A job runs in a tq of its own: the running one is the user's.
     if (!job_ && InstanceChannel::IsRunning()) {
         exitedEarly_ = true;
-        handedOver_ = HandOverToRunningInstance(args, startFolder);
+        handedOver_ = HandOverToRunningInstance();
         return handedOver_;
     }
 
@@ -204,10 +209,6 @@ bool CTranslatorApp::StartUp() {
     std::error_code ignored;
     std::filesystem::current_path(programFolder, ignored);
 
-    auto& state = TheWorkspace();
-    commandLine_ = std::make_unique<CTranslatorCommandLineInfo>(state.requests);
-    ParseCommandLine(*commandLine_, args);
-    ResolveCommandLinePaths(*commandLine_, state.requests, startFolder);
     if (job_) {
         const std::filesystem::path scriptsFolder = platform::InstallDir() / "script";
         state.requests.scriptToRun = ResolveScriptName(state.requests.scriptToRun, scriptsFolder, startFolder);
@@ -245,8 +246,12 @@ bool CTranslatorApp::StartUp() {
         state.saveFolder[1] = folder;
     }
 
-    if (CreateEngineClient(1) != 0 || CreateEngineClient(0) != 0) return FailStartUp();
+    // Both engines start at once, off the window's thread, while the window is built
+    // and shown; the window's thread waits for them only once it has nothing else to do.
+    engineStart_ = std::make_unique<EngineStart>(
+        TheSettings().programFolder.str(), profileHost_->GetProfileInt("System", "TrnsTimeOut", 60000));
     if (state.requests.clsid) {
+        if (CreateEngineClient(1) != 0 || CreateEngineClient(0) != 0) return FailStartUp();
         startupMutex_.reset();
         exitedEarly_ = true;
         return false;
@@ -256,19 +261,33 @@ bool CTranslatorApp::StartUp() {
     frame_ = new CMainFrame(*this);
     SetTopWindow(frame_);
     document_ = std::make_unique<CWembleDoc>(*frame_);
-    if (!frame_->Assemble(*document_, jeEngine_.get(), ejEngine_.get())) return FailStartUp();
+    if (!frame_->Assemble(*document_)) return FailStartUp();
 
-    // Settings into the engines: toolbar, fonts and colours, modes, dictionaries,
-    // spelling.
+    // The settings: toolbar, fonts and colours, modes, dictionaries, spelling. What goes
+    // to the engines goes once they have started.
     TheSettings().ApplyStartupSettings();
     grammarCheckerStarted_ = TheSettings().grammarCheckNotStarted ? 0 : 1;
+    if (!state.requests.browser) {
+        frame_->Show();
+        // Painted before anything waits for the engines.
+        frame_->Update();
+    }
+    // The engines: until they are through, the window paints and the user's input
+    // waits, as during any engine call. A failed start is told over the window. Other
+    // programs find this tq once its engines answer (ServeDocumentAutomation).
+    TransrvBusyWaiter painting;
+    engineStart_->Wait([&painting] { painting.WhileWaiting(); });
+    if (CreateEngineClient(1) != 0 || CreateEngineClient(0) != 0) return FailStartUp();
+    engineStart_.reset();
+    frame_->SetEngines(jeEngine_.get(), ejEngine_.get());
+    SendSettingsToEngine(1);
+    SendSettingsToEngine(0);
 
     // The servers post their completion commands to the main window.
     jeClient_->SetClientWindow(frame_->handle());
     ejClient_->SetClientWindow(frame_->handle());
     ServeDocumentAutomation();
     WatchSessionEnd();
-    if (!state.requests.browser) frame_->Show();
     frame_->Raise();
     state.startupComplete = 1;
     // A damaged settings hive that was moved aside is told once, over the window.
@@ -320,18 +339,12 @@ bool CTranslatorApp::RunJobOrShellCommand() {
 }
 
 int CTranslatorApp::CreateEngineClient(int isEJ) {
-    const CString folder = TheSettings().programFolder + (isEJ ? "ej/" : "je/");
-    // The direction's own server under its registered name.
-    auto client = std::make_unique<Transrv>(isEJ);
-    if (!client->IsConnected()) return kMsgEngineNotStarted;
-    const int timeout = profileHost_->GetProfileInt("System", "TrnsTimeOut", 60000);
-    client->SetCallTimeout(std::chrono::milliseconds(2LL * timeout));
-    int32_t result = 0;
-    try {
-        result = client->Init(folder, timeout);
-    } catch (...) {
-        result = -1;
-    }
+    // The client was made, connected and initialised by the engine start; the boxes of
+    // its connection come now, on the window's thread.
+    std::unique_ptr<Transrv> client;
+    if (engineStart_) engineStart_->Wait({});
+    const int32_t result = engineStart_ ? engineStart_->Take(isEJ, &client) : EngineStart::kNotConnected;
+    if (!client || !client->IsConnected()) return kMsgEngineNotStarted;
     if (result != 0) {
         ShowErrorMessage(kMsgEngineNotStarted);
         return result;
@@ -339,17 +352,7 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
     auto engine = std::make_unique<TransrvEngine>(*client);
     // A server started again after it died gets the direction's modes and dictionaries,
     // as start-up sends them.
-    engine->SetRestartHook([isEJ] {
-        CAppSettings& settings = TheSettings();
-        if (isEJ) {
-            settings.SaveModeEJ(0);
-            settings.ApplyDictLists(0, 0, kSettingsDirectionEJ);
-            settings.SaveSpellLevel(0);
-        } else {
-            settings.SaveModeJE(0);
-            settings.ApplyDictLists(0, 0, kSettingsDirectionJE);
-        }
-    });
+    engine->SetRestartHook([isEJ] { SendSettingsToEngine(isEJ); });
     auto settings = std::make_unique<TransrvSettingsEngine>(*client);
     profileHost_->SetEngineClient(isEJ ? 0 : 1, settings.get());
     // Registration and look-up reach the engines through the same clients.
@@ -364,6 +367,18 @@ int CTranslatorApp::CreateEngineClient(int isEJ) {
         jeSettings_ = std::move(settings);
     }
     return 0;
+}
+
+void CTranslatorApp::SendSettingsToEngine(int isEJ) {
+    CAppSettings& settings = TheSettings();
+    if (isEJ) {
+        settings.SaveModeEJ(0);
+        settings.ApplyDictLists(0, 0, kSettingsDirectionEJ);
+        settings.SaveSpellLevel(0);
+    } else {
+        settings.SaveModeJE(0);
+        settings.ApplyDictLists(0, 0, kSettingsDirectionJE);
+    }
 }
 
 void CTranslatorApp::RunEngineLaunchers() {
@@ -386,12 +401,9 @@ void CTranslatorApp::RunEngineLaunchers() {
     }
 }
 
-bool CTranslatorApp::HandOverToRunningInstance(const std::vector<std::string>& args,
-                                                const std::filesystem::path& startFolder) {
-    CommandLineRequests requests;
-    CTranslatorCommandLineInfo info(requests);
-    ParseCommandLine(info, args);
-    ResolveCommandLinePaths(info, requests, startFolder);
+bool CTranslatorApp::HandOverToRunningInstance() {
+    CommandLineRequests requests = TheWorkspace().requests;
+    const CommandLineInfo& info = *commandLine_;
     // A file named on the command line goes to the running program as a file request
     // of its extension's kind, as a sibling program hands its output over.
     if (requests.fileKind == 0 && info.shellCommand == CommandLineInfo::FileOpen) {

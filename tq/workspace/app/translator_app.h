@@ -41,6 +41,7 @@ class Transrv;
 class TransrvEngine;
 class TransrvSettingsEngine;
 class DictionaryNameServices;
+class EngineStart;
 
 // The message-pump callback of the pattern filter (and of long work in general): at
 // most one waiting message is dispatched; false once a stop was asked for.
@@ -82,11 +83,13 @@ class CTranslatorApp : public wxApp, public FrameApplication {
   private:
     bool StartUp();
     // A script named on the command line makes this start a job (nobody watches it).
-    void StartJobIfAsked(const std::vector<std::string>& args);
+    void StartJobIfAsked();
     // The job's script, its direction switch first; false when start-up is to fail.
     bool RunJobOrShellCommand();
-    bool HandOverToRunningInstance(const std::vector<std::string>& args,
-                                   const std::filesystem::path& startFolder);
+    bool HandOverToRunningInstance();
+    // The direction's modes, dictionaries and (EJ) spelling level to its engine, as at
+    // start-up and after the engine was started again.
+    static void SendSettingsToEngine(int isEJ);
     void RunEngineLaunchers();
     void PostStartupRequest();
     void LoadRecentFileList();
@@ -116,6 +119,7 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     std::unique_ptr<AutomationWindows> automationWindows_;
     std::unique_ptr<DocumentAutomationServer> automationServer_;
     std::unique_ptr<RequestWindows> requestWindows_;
+    std::unique_ptr<EngineStart> engineStart_;
     std::unique_ptr<Transrv> ejClient_;
     std::unique_ptr<Transrv> jeClient_;
     std::unique_ptr<TransrvEngine> ejEngine_;

@@ -87,7 +87,8 @@ class MainWindowHarness : protected PrivateSettings {
 
         frame_ = new tq::CMainFrame(app_);
         app_.document_ = std::make_unique<tq::CWembleDoc>(*frame_);
-        if (!frame_->Assemble(*app_.document_, jeEngine_.get(), ejEngine_.get())) return "main window";
+        if (!frame_->Assemble(*app_.document_)) return "main window";
+        frame_->SetEngines(jeEngine_.get(), ejEngine_.get());
         settings.ApplyStartupSettings();
         ej_->SetClientWindow(frame_->handle());
         je_->SetClientWindow(frame_->handle());

@@ -16,6 +16,7 @@
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_server_process.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -29,6 +30,8 @@
 #include "tq/workspace/base/taskbar_request.h"
 #include "tq/workspace/tests_gui/program_fixture.h"
 #include "tq/workspace/tests_gui/program_start.h"
+#include "tq/workspace/tests_gui/x_screen.h"
+#include "tq/core/engine_servers.h"
 #include "tq/workspace/base/workspace_ids.h"
 
 // Last: it brings Xlib's macros.
@@ -149,6 +152,38 @@ TEST_F(ProgramTest, FileNamedOutsideShiftJisOpensFromTheCommandLine) {
         ASSERT_EQ(end.status, platform::WaitStatus::Exited);
         EXPECT_EQ(end.code, 0);
     }
+}
+
+// The main window comes up while the engines start; an engine that fails to start is
+// told in a box over the window (here: another program holds the English-to-Japanese
+// engine's name, "翻訳エンジンの起動に失敗しました。"), and once the user has answered
+// it, tq ends as a failed start does.
+TEST_F(ProgramTest, AnEngineFailingAfterTheWindowIsUpIsToldAndTqEnds) {
+    TestServerProcess impostor(tq::kProgIdEJ, dir / "impostor.log");
+    ASSERT_TRUE(impostor.started());
+    pid_t pid = StartTq({"/EJ"});
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes window{};
+    Window box = 0;
+    // The box has the program's title; the main window is on screen beneath it.
+    ASSERT_TRUE(PumpEventsUntil([&] { return (box = user.WindowNamed("トヴァル V6")) != 0; }, 60s));
+    const Window main = user.WindowOf(pid, &window);
+    EXPECT_NE(main, 0u);
+    EXPECT_NE(main, box);
+    // Nobody else was told that this tq runs.
+    EXPECT_FALSE(platform::automation::AutomationBus::Instance().NameHasOwner(tq::MainWindowBusName()));
+    SaveScreenArea(0, 0, 1280, 1024, (dir / "engine_failed.png").string());
+    EXPECT_EQ(platform::WaitProcess(pid, 0ms).status, platform::WaitStatus::TimedOut);
+
+    user.Focus(box);
+    user.Key(XK_Return, true);
+    user.Key(XK_Return, false);
+    user.Sync();
+    platform::WaitResult end = platform::WaitProcess(pid, 60s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_NE(end.code, 0);
+    EXPECT_EQ(impostor.Calls(), "");
 }
 
 // A logout ends tq with SIGTERM: the edited document goes to its backup file beside its
