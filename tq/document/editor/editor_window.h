@@ -51,12 +51,16 @@ class EditorWindow {
     virtual void ReleaseSurface(Surface* surface) = 0;
     // Drawing on the window's own paint events. A window that answers true draws
     // nothing between them: a drawing pass then only marks what it would have drawn
-    // (InvalidateRect, client coordinates) and the window calls NEdit2::OnPaint for
+    // (InvalidateRect, client coordinates) and the window calls NEdit2::OnPaintBand for
     // the marked area at its next paint, once for any number of changes. Surfaces
     // acquired meanwhile serve for measuring. A window answering false (the default)
     // takes every drawing pass at once.
     virtual bool DrawsOnPaintOnly() { return false; }
     virtual void InvalidateRect(const Rect& /*rect*/) {}
+    // Such a window moves what it shows of the rows from y `top` to y `bottom` by `dy`
+    // at its next paint (with what is marked there), so that a scrolled page draws
+    // only the rows that came into it. False when it cannot: the caller marks all.
+    virtual bool ScrollBand(int32_t /*top*/, int32_t /*bottom*/, int32_t /*dy*/) { return false; }
     virtual std::unique_ptr<EditorFont> CreateFont(const LogFont& font) = 0;
     virtual Size BitmapSize(int32_t resourceId) = 0;
     virtual COLORREF SystemColour(SystemColourIndex index) = 0;

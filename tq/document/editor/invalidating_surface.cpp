@@ -36,6 +36,15 @@ void InvalidatingSurface::Add(int32_t x, int32_t y, int32_t width, int32_t heigh
     touched_.bottom = std::max(touched_.bottom, r.bottom);
 }
 
+void InvalidatingSurface::Mark(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    if (window_ == nullptr) {
+        Add(x, y, width, height);
+        return;
+    }
+    window_->InvalidateRect(Rect{x, y, x + width, y + height});
+}
+
 void InvalidatingSurface::SetFont(const EditorFont& font) {
     measuring_->SetFont(font);
 }

@@ -16,6 +16,8 @@ class InvalidatingSurface : public Surface {
     Surface* End();
     // Widens the marked area by a rectangle given by its corner and size.
     void Add(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Marks a rectangle on its own at once (a whole row), not widening the area.
+    void Mark(int32_t x, int32_t y, int32_t width, int32_t height);
 
     void SetFont(const EditorFont& font) override;
     int32_t TextWidth(const char* sjis, int32_t count) override;

@@ -383,6 +383,7 @@ int16_t LayoutStrategy1::ScrollCaretIntoView(const CaretPosition& at, int16_t fo
         if (found == 0 && byte >= view.length && wrap.lineCount() > 0) found = wrap.lineCount();
         line = found > 0 ? found : 1;
     }
+    const std::vector<LineSlot> before = lines_;
     const LineSlot& top = lines_.size() > 1 ? lines_[1] : LineSlot{};
     if (force || top.sentence == 0 || at.sentence < top.sentence ||
         (at.sentence == top.sentence && line < top.line)) {
@@ -390,7 +391,7 @@ int16_t LayoutStrategy1::ScrollCaretIntoView(const CaretPosition& at, int16_t fo
     } else {
         FillLineTableUpTo(at.sentence, line);
     }
-    editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+    RedrawScrolled(before);
     return 1;
 }
 

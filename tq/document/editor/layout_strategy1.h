@@ -27,6 +27,7 @@ class LayoutStrategy1 : public LayoutStrategyBase {
         int32_t sentence = 0;          // 0: no sentence on this line
         int32_t line = -1;             // from 1
         std::array<int32_t, 3> end{};  // end byte of sides 0, 1, 12 on this line
+        friend bool operator==(const LineSlot&, const LineSlot&) = default;
     };
 
     int16_t Init(NEdit2* editor);
@@ -35,6 +36,8 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     void Redraw(int16_t rebuild, int32_t first, int32_t last, int16_t selector, int16_t flag);
     void RedrawSentence(int32_t sentence, int32_t offset, int16_t side, int16_t flag);
     void RedrawSentences(int32_t first, int32_t last, int16_t selector);
+    // Draws what meets the rows from y `top` to y `bottom` (a paint of part of the window).
+    void PaintBand(int32_t top, int32_t bottom);
     int16_t HitTest(int32_t x, int32_t y, int32_t* sentence, int32_t* offset, int16_t* trailing,
                     int16_t* area, int16_t* edge) override;
     int16_t PositionToPoint(int32_t sentence, int32_t offset, int16_t trailing, int16_t side,
@@ -97,6 +100,10 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     int32_t PageLineOf(int32_t y) const;
     int32_t LastFilledSlot() const;
     void DrawLine(int32_t slot, int16_t selector);
+    // Rows the page moved up (negative: down) from `before` to the line table, when
+    // it only moved; 0 otherwise.
+    int32_t RowsMoved(const std::vector<LineSlot>& before) const;
+    void RedrawScrolled(const std::vector<LineSlot>& before);
     void BuildDisplayAttributes(int32_t sentence, int16_t side, const SideView& view);
     void MarkGlyph(int32_t sentence, int32_t y, int16_t highlighted);
     int16_t TextSideOfX(int32_t x) const;

@@ -1,5 +1,6 @@
 // Layout 0: painting the page, its lines, marks and numbers, and placing the caret.
 #include <algorithm>
+#include <cstdlib>
 
 #include "tq/document/attribute_palette.h"
 #include "tq/document/bilingual_document.h"
@@ -44,6 +45,79 @@ void LayoutStrategy1::Redraw(int16_t rebuild, int32_t first, int32_t last, int16
         }
     }
     ShowCaret(1);
+}
+
+// In the order of a full paint, so that what overlaps (the header's edge, the line
+// above the page under the first one) ends as a full paint leaves it.
+void LayoutStrategy1::PaintBand(int32_t top, int32_t bottom) {
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    const int32_t count = document_->GetSentenceCount();
+    // What a full paint changes first (a wider number column, the first sentence of an
+    // empty document) takes a full paint.
+    if (lpp <= 0 || static_cast<int32_t>(lines_.size()) != lpp + 2 || count == 0 ||
+        SentenceNumberDigits(count) > digits_) {
+        Redraw(0, 1, -1, kColumnAll, 1);
+        return;
+    }
+    ShowCaret(0);
+    // A pixel of slack either way: edges and separators are drawn on a row's last pixel.
+    if (top <= kHeaderHeight + 1) painter_->DrawHeader();
+    const int32_t h = LineHeight();
+    for (int32_t k = 0; k <= lpp + 1; ++k) {
+        const int32_t y = PageY(k);
+        if (y <= bottom && y + h + 1 >= top) DrawLine(k, kColumnAll);
+    }
+    const int32_t below = PageY(lpp + 2);
+    if (bottom >= below && below < editor_->textHeight()) {
+        painter_->FillBackground(0, below, ClientWidth(), editor_->textHeight() - below, 0);
+    }
+    ShowCaret(1);
+}
+
+int32_t LayoutStrategy1::RowsMoved(const std::vector<LineSlot>& before) const {
+    auto lpp = static_cast<int32_t>(lines_.size()) - 2;
+    if (lpp < 2 || before.size() != lines_.size()) return 0;
+    auto at = [](const std::vector<LineSlot>& table, int32_t k) -> const LineSlot& {
+        return table[static_cast<size_t>(k)];
+    };
+    for (int32_t n = 1; n < lpp; ++n) {
+        // Up by n: row k now shows what row k + n showed; down by n the other way.
+        for (int32_t sign : {1, -1}) {
+            const std::vector<LineSlot>& from = sign > 0 ? before : lines_;
+            const std::vector<LineSlot>& to = sign > 0 ? lines_ : before;
+            bool same = true;
+            for (int32_t k = 1; k + n <= lpp && same; ++k) same = at(to, k) == at(from, k + n);
+            if (same) return sign * n;
+        }
+    }
+    return 0;
+}
+
+// A page that only scrolled keeps the rows still on it: the window moves them, and
+// only the rows that came in are drawn (the run scrolls a row at every sentence).
+void LayoutStrategy1::RedrawScrolled(const std::vector<LineSlot>& before) {
+    auto lpp = static_cast<int32_t>(LinesPerPage());
+    const int32_t rows = static_cast<int32_t>(lines_.size()) == lpp + 2 ? RowsMoved(before) : 0;
+    const int32_t h = LineHeight();
+    const int32_t kept = lpp - std::abs(rows);
+    if (rows == 0 || SentenceNumberDigits(document_->GetSentenceCount()) > digits_ ||
+        !editor_->ScrollRows(PageY(1), PageY(lpp + 1), -rows * h)) {
+        editor_->RedrawSelf(0, 1, -1, kColumnAll, 1);
+        return;
+    }
+    int16_t took = painter_->BeginDraw();
+    if (took < 0) return;
+    ShowCaret(0);
+    // The line above the page shows in the margin under the header: always new.
+    DrawLine(0, kColumnAll);
+    if (rows > 0) {
+        for (int32_t k = kept + 1; k <= lpp + 1; ++k) DrawLine(k, kColumnAll);
+    } else {
+        for (int32_t k = 1; k <= -rows; ++k) DrawLine(k, kColumnAll);
+        DrawLine(lpp + 1, kColumnAll);
+    }
+    ShowCaret(1);
+    if (took == 1) painter_->EndDraw();
 }
 
 void LayoutStrategy1::RedrawSentences(int32_t first, int32_t last, int16_t selector) {

@@ -75,9 +75,10 @@ class LinePainter {
     Surface* surface() const { return surface_; }
     // Whether the pass under way only marks areas for the window's next paint.
     bool Deferring() const { return surface_ == &invalidating_; }
-    // Marks an area of a deferring pass without drawing it.
+    // Marks an area of a deferring pass without drawing it: rows a page apart stay
+    // two areas, not one around the page.
     void Invalidate(int32_t x, int32_t y, int32_t width, int32_t height) {
-        invalidating_.Add(x, y, width, height);
+        invalidating_.Mark(x, y, width, height);
     }
 
     int32_t TextWidth(const char* bytes, int32_t count);

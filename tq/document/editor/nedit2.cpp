@@ -329,6 +329,21 @@ void NEdit2::OnPaint() {
     RedrawSelf(0, 1, -1, kColumnAll, 1);
 }
 
+// A step of a run marks a row or two; drawing the whole page at every paint made the
+// paint cost as much as the page, not as the change.
+void NEdit2::OnPaintBand(int32_t top, int32_t bottom) {
+    if (redrawSuspended()) return;
+    if (Variant() != kLayoutSentenceTable || !sentenceTable_ || !painter_) {
+        OnPaint();
+        return;
+    }
+    int16_t took = painter_->BeginDraw();
+    if (took < 0) return;
+    sentenceTable_->PaintBand(top, bottom);
+    SetScrollInfoOf();
+    if (took == 1) painter_->EndDraw();
+}
+
 void NEdit2::OnVScroll(int16_t code, int32_t thumbPosition) {
     switch (code) {
         case kSbLineUp:

@@ -91,6 +91,8 @@ class NEdit2 : public DocumentEditor {
 
     // ---- Window messages (the window forwards them) ----
     virtual void OnPaint();
+    // A paint of the rows from y `top` to y `bottom` only (what the window marked).
+    void OnPaintBand(int32_t top, int32_t bottom);
     virtual void OnVScroll(int16_t code, int32_t thumbPosition);
     virtual void OnHScroll();
     virtual void OnLButtonDblClk(int32_t x, int32_t y);
@@ -186,6 +188,9 @@ class NEdit2 : public DocumentEditor {
     void RedrawAll() override { Redraw(1, 1, -1, kColumnAll, 1); }
     // Redraw of this editor only (not the chain), when its redraw is not suspended.
     void RedrawSelf(int16_t rebuild, int16_t first, int32_t last, int16_t selector, int16_t flag);
+    // The window moves the rows from y `top` to y `bottom` by `dy` (a scrolled page);
+    // false when it cannot or this editor does not redraw now.
+    bool ScrollRows(int32_t top, int32_t bottom, int32_t dy);
     void SuspendRedraw();
     void ResumeRedraw();
     void SuspendRedraw(bool suspend) override {

@@ -541,6 +541,13 @@ void NEdit2::RedrawSelf(int16_t rebuild, int16_t first, int32_t last, int16_t se
     if (took == 1) painter_->EndDraw();
 }
 
+bool NEdit2::ScrollRows(int32_t top, int32_t bottom, int32_t dy) {
+    if (redrawSuspended() || !HasStrategy() || !painter_ || window_ == nullptr) return false;
+    if (!window_->DrawsOnPaintOnly() || !window_->ScrollBand(top, bottom, dy)) return false;
+    SetScrollInfoOf();
+    return true;
+}
+
 void NEdit2::Redraw(int16_t rebuild, int16_t first, int32_t last, int16_t selector, int16_t flag) {
     bool own = true;
     for (NEdit2* editor = this; editor != nullptr; editor = editor->linked_) {

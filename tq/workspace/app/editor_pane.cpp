@@ -109,8 +109,11 @@ class EditorPane : public ViewPane,
     int16_t GetSelectionKind() override { return pane_->GetSelectionKind(); }
     void ExtendSelectionEnd() override { pane_->ExtendSelectionEnd(); }
     void ClearSelection(int16_t redraw) override { pane_->ClearSelection(redraw); }
+    // The caret goes with the sentence under translation: the page follows the run.
+    // Only scrolling to it (the editor's MoveCaret) let the next redraw scroll back to
+    // the caret where the run began, twice a sentence, with the page drawn each time.
     int16_t MoveCaret(int32_t sentence, int32_t position, int16_t side) override {
-        pane_->MoveCaret(sentence, position, side, 0);
+        PutCaret(sentence, position, side);
         return 0;
     }
     void PutCaret(int32_t sentence, int32_t offset, int16_t side) override {

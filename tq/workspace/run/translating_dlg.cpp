@@ -14,7 +14,11 @@ CTranslatingDlg::~CTranslatingDlg() {
 int CTranslatingDlg::OnProgress(int32_t sentence, int32_t count) {
     if (!window_ || !window_->Exists() || cancelled_) return 0;
     if (count == 0) return 0;
-    position_ = static_cast<int>(static_cast<uint32_t>(sentence) * 100u / static_cast<uint32_t>(count));
+    const int position = static_cast<int>(static_cast<uint32_t>(sentence) * 100u / static_cast<uint32_t>(count));
+    // A run of many sentences reports the same percentage over and over: the gauge is
+    // set (and repainted) when it moves.
+    if (position == position_) return 1;
+    position_ = position;
     window_->SetPosition(position_);
     if (position_ == 100) window_->Destroy();
     return 1;

@@ -374,7 +374,7 @@ void TranslationRun::OnTranslateStep() {
         return;
     }
 
-    ShowStatusMessage(kMsgTranslating, current_, last_ - current_ + 1);
+    ShowProgressText();
     Pane()->ClearCurrentSentence(kNoRedraw);
     Pane()->SetActiveSentence(current_);
     if (Pane()->MoveCaret(current_, 0, static_cast<int16_t>(record.sourceKind)) != 1)
@@ -712,6 +712,15 @@ void TranslationRun::Advance() {
         if (EnglishKindRun() || (FlagsOf(current_) & kFlagHalfLocked)) runDirection_ = 0;
     }
     Post(kCmdTranslateStep);
+}
+
+// The first step's text at once, then no more often than the interval; the run's
+// closing text replaces the last one in any case.
+void TranslationRun::ShowProgressText() {
+    const auto now = std::chrono::steady_clock::now();
+    if (current_ != first_ && now - progressTextShown_ < progressTextInterval_) return;
+    progressTextShown_ = now;
+    ShowStatusMessage(kMsgTranslating, current_, last_ - current_ + 1);
 }
 
 // ---- end of a run -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +109,8 @@ class TranslationRun {
     // The translating progress dialog of the run under way (none when none is shown).
     CTranslatingDlg* progressDialog() const { return progress_.get(); }
     void ShowProgressDialog();
+    // The least time between two progress texts of one run ("translating sentence n").
+    void SetProgressTextInterval(std::chrono::milliseconds interval) { progressTextInterval_ = interval; }
 
   private:
     enum class Starter { Sentence, All, Kind };
@@ -140,6 +143,7 @@ class TranslationRun {
     BilingualDocument* Doc();
     int16_t Mode();
     void CloseRunMessage();
+    void ShowProgressText();
     void ResetRunFields();
 
     TranslationTarget& target_;
@@ -170,6 +174,10 @@ class TranslationRun {
         int32_t position = 0;
         int16_t side = 0;
     } savedCaret_;
+    // A run of short sentences takes a step in a millisecond or two: a text changed at
+    // every step is never read, and showing it costs the step more than its own work.
+    std::chrono::milliseconds progressTextInterval_{50};
+    std::chrono::steady_clock::time_point progressTextShown_{};
     TranslationStepRecord ejRecord_;
     TranslationStepRecord jeRecord_;
     std::array<char, kTextBufferBytes> ejSource_{};

@@ -96,6 +96,30 @@ TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {
     ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslateSentence));
 }
 
+// The page follows the run: while a long document is translated, the sentence under
+// translation is on the page, not the page where the run began.
+TEST_F(WindowTest, ThePageFollowsTheSentenceUnderTranslation) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "The river is high in spring and low in late summer. ";
+    ASSERT_TRUE(view().OpenFileOfKind(Write("long.txt", text + "\n").c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    const tq::LayoutStrategy1& table = *view().pane()->Editor()->sentenceTable();
+    frame_->DispatchCommand(tq::kCmdTranslate);
+    int32_t top = 0;
+    int32_t current = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        current = view().run().runCurrent();
+        top = table.lines()[1].sentence;
+        return current > 100;
+    }));
+    const int32_t bottom = table.lines()[table.lines().size() - 2].sentence;
+    EXPECT_GT(top, 50);
+    EXPECT_GE(current, top);
+    EXPECT_LE(current, bottom + 1);
+    frame_->DispatchCommand(tq::kCmdTranslateStop);
+    ASSERT_TRUE(PumpEventsUntil([this] { return view().busyWord() == 0; }));
+}
+
 TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
     std::string path = Write("a.txt", "One sentence.\n");
     ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));

@@ -158,6 +158,72 @@ TEST_F(EditorOperationsTest, OnAWindowThatDrawsOnPaintOnlyChangesMarkRowsAndTheP
     EXPECT_EQ(window.surface.TextAt(LineY(3), kEnglishLeft, 346), "Second.");
 }
 
+// A translation run scrolls the page a sentence at a time. The rows still on the page
+// are moved by the window and only the rows that came in are marked; a paint of part
+// of the window draws only the rows it meets. Without the move (a window that cannot)
+// the whole page is marked.
+TEST_F(EditorOperationsTest, ScrollingByRowsMarksOnlyTheRowsThatCameIn) {
+    Make(kDirectionEJ);
+    for (int i = 1; i <= 80; ++i) Add("Sentence " + std::to_string(i) + ".", "");
+    Show();
+    LayoutStrategy1& table = *editor.sentenceTable();
+    const auto lpp = static_cast<int32_t>(table.lines().size()) - 2;
+    ASSERT_GT(lpp, 10);
+    const int32_t h = 16;
+    auto meets = [](const Rect& r, int32_t top, int32_t bottom) { return r.top < bottom && r.bottom > top; };
+    for (bool moves : {true, false}) {
+        SCOPED_TRACE(moves ? "rows moved" : "window cannot move rows");
+        window.drawsOnPaintOnly = true;
+        window.movesRows = moves;
+        window.invalidated.clear();
+        window.bandMoves.clear();
+        const std::vector<LayoutStrategy1::LineSlot> before = table.lines();
+        // The sentence after the last one the page shows in full.
+        const int32_t below = before[static_cast<size_t>(lpp)].sentence + 1;
+        editor.SetCaret(below, 0, 0, 1, 1, 0);
+        editor.UpdateCaret();
+        const std::vector<LayoutStrategy1::LineSlot>& after = table.lines();
+        int32_t rows = 1;
+        while (rows < lpp && !(after[1] == before[static_cast<size_t>(1 + rows)])) ++rows;
+        ASSERT_LT(rows, lpp / 2);
+        ASSERT_FALSE(window.invalidated.empty());
+        // The middle of the page: rows that only moved.
+        const int32_t keptTop = table.PageY(2);
+        const int32_t keptBottom = table.PageY(lpp - rows);
+        bool middleMarked = false;
+        for (const Rect& r : window.invalidated) middleMarked = middleMarked || meets(r, keptTop, keptBottom);
+        if (!moves) {
+            EXPECT_TRUE(middleMarked);
+            EXPECT_TRUE(window.bandMoves.empty());
+            continue;
+        }
+        EXPECT_FALSE(middleMarked);
+        ASSERT_EQ(window.bandMoves.size(), 1u);
+        EXPECT_EQ(window.bandMoves[0].top, table.PageY(1));
+        EXPECT_EQ(window.bandMoves[0].bottom, table.PageY(lpp + 1));
+        EXPECT_EQ(window.bandMoves[0].dy, -rows * h);
+        bool lastRowMarked = false;
+        for (const Rect& r : window.invalidated) lastRowMarked = lastRowMarked || meets(r, table.PageY(lpp), table.PageY(lpp) + h);
+        EXPECT_TRUE(lastRowMarked);
+
+        // The paint of the last row draws that row and its neighbours, not the page.
+        window.painting = true;
+        window.surface.Clear();
+        editor.OnPaintBand(table.PageY(lpp), table.PageY(lpp) + h);
+        window.painting = false;
+        ASSERT_FALSE(window.surface.runs.empty());
+        for (const auto& run : window.surface.runs) {
+            EXPECT_GE(run.y, table.PageY(lpp - 1)) << run.text;
+            EXPECT_LE(run.y, table.PageY(lpp + 1)) << run.text;
+        }
+        const int32_t last = after[static_cast<size_t>(lpp)].sentence;
+        if (after[static_cast<size_t>(lpp)].line == 1) {
+            EXPECT_EQ(window.surface.TextAt(table.PageY(lpp), kEnglishLeft, 346),
+                      "Sentence " + std::to_string(last) + ".");
+        }
+    }
+}
+
 TEST_F(EditorOperationsTest, ChainedOperationsStopAtAnInvisibleEditorButClearingReachesIt) {
     Make(kDirectionEJ);
     Add("Alpha beta.", "");

@@ -60,8 +60,20 @@ class FakeEditorWindow : public EditorWindow {
     bool painting = false;
     std::vector<Rect> invalidated;
 
+    // Rows moved by ScrollBand (top, bottom, dy); refused unless `movesRows`.
+    bool movesRows = false;
+    struct BandMove {
+        int32_t top, bottom, dy;
+    };
+    std::vector<BandMove> bandMoves;
+
     bool DrawsOnPaintOnly() override { return drawsOnPaintOnly && !painting; }
     void InvalidateRect(const Rect& rect) override { invalidated.push_back(rect); }
+    bool ScrollBand(int32_t top, int32_t bottom, int32_t dy) override {
+        if (!movesRows || painting) return false;
+        bandMoves.push_back({top, bottom, dy});
+        return true;
+    }
 
     Surface* AcquireSurface() override {
         if (failSurface) return nullptr;

@@ -7,7 +7,11 @@
 #include <wx/utils.h>
 #include <wx/vlbox.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "tq/document/editor/line_painter.h"
@@ -104,6 +108,11 @@ NEdit2Window::NEdit2Window(wxWindow* parent, wxWindowID id, std::unique_ptr<NEdi
       blinkTimer_(this, kBlinkTimer),
       autoScrollTimer_(this, kAutoScrollTimerId) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A font and colours of its own: every paint's context asks the window for them,
+    // and a window without its own asks the theme each time.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
+    SetOwnBackgroundColour(GetBackgroundColour());
     Bind(wxEVT_PAINT, &NEdit2Window::OnPaintEvent, this);
     Bind(wxEVT_SIZE, &NEdit2Window::OnSizeEvent, this);
     Bind(wxEVT_KEY_DOWN, &NEdit2Window::OnKeyDownEvent, this);
@@ -185,7 +194,7 @@ Surface* NEdit2Window::AcquireSurface() {
     }
     if (!EnsureBacking()) return nullptr;
     memory_ = std::make_unique<wxMemoryDC>(backing_);
-    if (!paintClip_.IsEmpty()) memory_->SetClippingRegion(paintClip_);
+    if (!paintClip_.IsEmpty()) memory_->SetDeviceClippingRegion(paintClip_);
     surface_ = std::make_unique<WxSurface>(*memory_);
     current_ = surface_.get();
     surfaceDepth_ = 1;
@@ -204,9 +213,50 @@ void NEdit2Window::ReleaseSurface(Surface*) {
 void NEdit2Window::InvalidateRect(const Rect& rect) {
     wxRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     area.Intersect(wxRect(GetClientSize()));
-    if (area.IsEmpty() || dirty_.Contains(area)) return;
-    dirty_ = dirty_.IsEmpty() ? area : dirty_.Union(area);
+    if (area.IsEmpty() || dirty_.Contains(area) == wxInRegion) return;
+    // A region, not one rectangle around all: the row a run finished and the line above
+    // the page are a page apart.
+    dirty_.Union(area);
     RefreshRect(area, false);
+}
+
+bool NEdit2Window::ScrollBand(int32_t top, int32_t bottom, int32_t dy) {
+    const wxSize client = GetClientSize();
+    top = std::max(top, 0);
+    bottom = std::min(bottom, client.GetHeight());
+    if (inPaint_ || !backingPainted_ || dy == 0 || bottom <= top) return false;
+    if (scrollShift_ != 0 && (scrollTop_ != top || scrollBottom_ != bottom)) return false;
+    if (std::abs(scrollShift_ + dy) >= bottom - top) return false;
+    const wxRect band(0, top, client.GetWidth(), bottom - top);
+    // What is marked in the band moves with it (it is stale where it lands), and the
+    // rows the move uncovers are marked too.
+    wxRegion moved = dirty_;
+    moved.Intersect(band);
+    if (!moved.IsEmpty()) {
+        moved.Offset(0, dy);
+        moved.Intersect(band);
+        dirty_.Union(moved);
+    }
+    dirty_.Union(dy < 0 ? wxRect(0, bottom + dy, band.width, -dy) : wxRect(0, top, band.width, dy));
+    scrollTop_ = top;
+    scrollBottom_ = bottom;
+    scrollShift_ += dy;
+    RefreshRect(band, false);
+    return true;
+}
+
+void NEdit2Window::ApplyScroll() {
+    const int32_t shift = scrollShift_;
+    scrollShift_ = 0;
+    if (shift == 0 || !backingPainted_) return;
+    const int32_t height = scrollBottom_ - scrollTop_ - std::abs(shift);
+    if (height <= 0 || scrollBottom_ > backing_.GetHeight()) return;
+    // A copy of the rows that stay: a bitmap drawn onto itself where it overlaps is not
+    // defined for every toolkit's backend.
+    const wxRect source(0, shift < 0 ? scrollTop_ - shift : scrollTop_, backing_.GetWidth(), height);
+    const wxBitmap rows = backing_.GetSubBitmap(source);
+    wxMemoryDC dc(backing_);
+    dc.DrawBitmap(rows, 0, shift < 0 ? scrollTop_ : scrollTop_ + shift, false);
 }
 
 // The backing bitmap keeps the page between paints: exposure shows it again, and only
@@ -216,17 +266,28 @@ void NEdit2Window::OnPaintEvent(wxPaintEvent&) {
     ++paintCount_;
     if (EnsureBacking()) {
         if (!backingPainted_) {
+            scrollShift_ = 0;
             wxMemoryDC clear(backing_);
             clear.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
             clear.Clear();
-            dirty_ = wxRect(backing_.GetSize());
+            dirty_ = wxRegion(wxRect(backing_.GetSize()));
         }
+        ApplyScroll();
         if (!dirty_.IsEmpty()) {
             inPaint_ = true;
             paintClip_ = dirty_;
-            dirty_ = wxRect();
-            editor_->OnPaint();
-            paintClip_ = wxRect();
+            dirty_.Clear();
+            // The marked rows, a band of overlapping rectangles at a time.
+            std::vector<std::pair<int32_t, int32_t>> bands;
+            for (wxRegionIterator it(paintClip_); it; ++it) bands.emplace_back(it.GetY(), it.GetY() + it.GetH());
+            std::sort(bands.begin(), bands.end());
+            for (size_t i = 0; i < bands.size();) {
+                int32_t top = bands[i].first;
+                int32_t bottom = bands[i].second;
+                for (++i; i < bands.size() && bands[i].first <= bottom; ++i) bottom = std::max(bottom, bands[i].second);
+                editor_->OnPaintBand(top, bottom);
+            }
+            paintClip_.Clear();
             inPaint_ = false;
             backingPainted_ = true;
         }

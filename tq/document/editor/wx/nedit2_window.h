@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
+#include <wx/region.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -51,6 +52,7 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     void ReleaseSurface(Surface* surface) override;
     bool DrawsOnPaintOnly() override { return !inPaint_; }
     void InvalidateRect(const Rect& rect) override;
+    bool ScrollBand(int32_t top, int32_t bottom, int32_t dy) override;
     std::unique_ptr<EditorFont> CreateFont(const LogFont& font) override;
     Size BitmapSize(int32_t resourceId) override;
     COLORREF SystemColour(SystemColourIndex index) override;
@@ -106,6 +108,7 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     void OnTimerEvent(wxTimerEvent& event);
     void TrackModifiers(bool shift, bool ctrl);
     bool EnsureBacking();
+    void ApplyScroll();
     void RefreshCaret();
     void ApplyScrollBar(bool redraw);
 
@@ -122,8 +125,13 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     int paintCount_ = 0;
     bool backingPainted_ = false;
     // What the editor marked since the last paint, and the clip of the paint under way.
-    wxRect dirty_;
-    wxRect paintClip_;
+    wxRegion dirty_;
+    wxRegion paintClip_;
+    // A move of the rows from y scrollTop_ to y scrollBottom_ by scrollShift_, made on
+    // the backing at the next paint (several between two paints add up).
+    int32_t scrollTop_ = 0;
+    int32_t scrollBottom_ = 0;
+    int32_t scrollShift_ = 0;
     bool shiftDown_ = false;
     bool ctrlDown_ = false;
     wxPoint caretPosition_{-1000, -1000};

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <string>
 
@@ -179,6 +180,33 @@ TEST_F(RunTest, ALongSentenceIsBrokenWholeBeforeItsFirstPieceIsTranslated) {
     EXPECT_EQ(joined, text);
     EXPECT_EQ(Sources().back(), "After.");
     EXPECT_EQ(LastStatus(), "1 文目から " + std::to_string(pieces + 1) + " 文目まで翻訳しました。");
+}
+
+// The progress text of a run changes no more often than it can be read (each change
+// also repaints the status bar at once); the closing text is exact.
+TEST_F(RunTest, ProgressTextChangesAtMostOncePerIntervalAndTheClosingTextIsExact) {
+    AddSentences(30);
+    auto progressTexts = [this] {
+        int n = 0;
+        for (const auto& s : messages->statusTexts) n += Utf8(s).find("文目を翻訳中") != std::string::npos;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds interval;
+        int texts;
+    } cases[] = {{"a long interval", std::chrono::hours(1), 1}, {"none", std::chrono::milliseconds(0), 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->statusTexts.clear();
+        view.run().SetProgressTextInterval(c.interval);
+        pane.caretSentence = 1;
+        view.OnTranslate();
+        Pump();
+        EXPECT_EQ(Sources().size() % 30, 0u);
+        EXPECT_EQ(progressTexts(), c.texts);
+        EXPECT_EQ(LastStatus(), "1 文目から 30 文目まで翻訳しました。");
+    }
 }
 
 TEST_F(RunTest, BlankSentenceGetsAnEmptyTranslationAndIsPassedOver) {
@@ -388,6 +416,18 @@ TEST_F(RunTest, ProgressDialogFollowsTheRunAndItsCancelStops) {
     Pump();
     EXPECT_EQ(view.busyWord(), 0);
     EXPECT_EQ(LastStatus(), "1 文目で翻訳は中止されました。");
+
+    // Over many sentences the gauge is set as it moves, never twice to one percentage.
+    ej_.HoldCompletions(false);
+    AddSentences(297);
+    host.progress.clear();
+    pane.caretSentence = 1;
+    view.OnTranslate();
+    Pump();
+    ASSERT_EQ(host.progress.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(host.progress.begin(), host.progress.end()));
+    EXPECT_EQ(std::adjacent_find(host.progress.begin(), host.progress.end()), host.progress.end());
+    EXPECT_EQ(host.progress.back(), 100);
 }
 
 TEST_F(RunTest, CommandsAreDisabledWhileBusyAndStopOnlyThen) {

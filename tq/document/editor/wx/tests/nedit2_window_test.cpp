@@ -248,6 +248,44 @@ TEST_F(EditorWindowTest, ScrollBarFollowsThePage) {
 // The header's direction picture drops the list of the three directions down below the
 // header strip; a picture chosen there goes to the window's owner as its direction, and
 // the list closes.
+// A page scrolled a sentence at a time as a run scrolls it, with paints between some of
+// the steps, shows what a paint of the whole page shows: the rows the window moved and
+// the rows drawn anew meet without a seam.
+TEST_F(EditorWindowTest, APageScrolledSentenceBySentenceShowsWhatAFullPaintShows) {
+    auto paint = [&] {
+        const int paints = window_->paintCount();
+        tq_testing::PumpEventsUntil([&] { return window_->paintCount() > paints; }, std::chrono::seconds(2));
+    };
+    const std::vector<LayoutStrategy1::LineSlot> first = editor().sentenceTable()->lines();
+    for (int32_t s = 1; s <= 60; ++s) {
+        const std::string english = "Sentence " + std::to_string(s) + " now reads as its translation does, longer.";
+        ASSERT_GE(doc_.SetText(s, 1, english.c_str(), 1, 1, 0, 1), 0);
+        editor().RedrawSentenceLine(s);
+        editor().SetCaret(s + 1, 0, 0, 0, 1, 0);
+        editor().UpdateCaret();
+        if (s % 3 == 0) paint();
+    }
+    paint();
+    ASSERT_FALSE(editor().sentenceTable()->lines()[1] == first[1]);
+    const wxImage stepped = window_->backing().ConvertToImage();
+    editor().Redraw(1, 1, -1, kColumnAll, 1);
+    paint();
+    const wxImage full = window_->backing().ConvertToImage();
+    ASSERT_EQ(stepped.GetSize(), full.GetSize());
+    int differing = 0;
+    for (int y = 0; y < full.GetHeight(); ++y) {
+        for (int x = 0; x < full.GetWidth(); ++x) {
+            differing += stepped.GetRed(x, y) != full.GetRed(x, y) || stepped.GetGreen(x, y) != full.GetGreen(x, y) ||
+                         stepped.GetBlue(x, y) != full.GetBlue(x, y);
+        }
+    }
+    if (differing != 0) {
+        Save(stepped, "scrolled-stepped.png");
+        Save(full, "scrolled-full.png");
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(EditorWindowTest, DirectionListDropsDownAndHandsTheChosenDirectionOn) {
     ImageListBox* list = editor().directionList();
     ASSERT_NE(list, nullptr);
