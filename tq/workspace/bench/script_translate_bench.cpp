@@ -5,16 +5,12 @@
 // script, the view's run, the mode share, the waits. Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <wx/app.h>
-#include <wx/evtloop.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "parlink2wemble/parlink2wemble.h"
-#include "platform/wx/wx_locale.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
 
@@ -159,23 +155,3 @@ void ScriptTranslate(benchmark::State& state) {
 BENCHMARK(ScriptTranslate)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    platform::InitLocaleFromEnvironment();
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}

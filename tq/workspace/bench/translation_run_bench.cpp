@@ -22,13 +22,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
-#include "platform/wx/wx_locale.h"
 #include "tq/core/analysis_record.h"
 #include "tq/workspace/tests_gui/main_window_harness.h"
 #include "tq/workspace/base/workspace_ids.h"
@@ -285,23 +283,3 @@ void EngineAlone(benchmark::State& state) {
 BENCHMARK(EngineAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    platform::InitLocaleFromEnvironment();
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
