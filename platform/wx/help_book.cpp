@@ -49,7 +49,7 @@ void ReportMissingBook(const std::string& path) {
 
 // The navigation notebook of a help window: contents, index and search, in that order.
 wxNotebook* FindNotebook(wxWindow* window) {
-    if (auto* notebook = wxDynamicCast(window, wxNotebook)) return notebook;
+    if (auto* notebook = dynamic_cast<wxNotebook*>(window)) return notebook;
     for (wxWindow* child : window->GetChildren()) {
         if (wxNotebook* found = FindNotebook(child)) return found;
     }
@@ -57,7 +57,7 @@ wxNotebook* FindNotebook(wxWindow* window) {
 }
 
 wxHtmlWindow* FindHtmlWindow(wxWindow* window) {
-    if (auto* html = wxDynamicCast(window, wxHtmlWindow)) return html;
+    if (auto* html = dynamic_cast<wxHtmlWindow*>(window)) return html;
     for (wxWindow* child : window->GetChildren()) {
         if (wxHtmlWindow* found = FindHtmlWindow(child)) return found;
     }
@@ -66,7 +66,7 @@ wxHtmlWindow* FindHtmlWindow(wxWindow* window) {
 
 wxDialog* ModalDialogOf(wxWindow* window) {
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
-    auto* dialog = wxDynamicCast(top, wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(top);
     return dialog && dialog->IsModal() ? dialog : nullptr;
 }
 

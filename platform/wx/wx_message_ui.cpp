@@ -68,7 +68,7 @@ MessageAnswer AnswerOf(int id, MessageButtons buttons) {
 
 wxFrame* GetMainFrame() {
     if (!wxTheApp) return nullptr;
-    return wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+    return dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
 }
 
 WxMessageUi::WxMessageUi(std::string defaultCaption) : defaultCaption_(std::move(defaultCaption)) {}

@@ -130,7 +130,7 @@ std::filesystem::path PrintFileFor(const CWembleDoc* document) {
 }
 
 bool OfferPrintFile(wxPrintData& data, const std::filesystem::path& pdf) {
-    auto* native = wxDynamicCast(data.GetNativeData(), wxGtkPrintNativeData);
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
     if (native == nullptr || native->GetPrintConfig() == nullptr) return false;
     // GTK is in the process under wx; its headers are not needed for one setter.
     using Setter = void (*)(GtkPrintSettings*, const char*, const char*);

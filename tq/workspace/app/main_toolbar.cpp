@@ -80,7 +80,7 @@ void CMainToolBar::RebuildButtons() {
 }
 
 void CMainToolBar::FitBand() {
-    if (auto* frame = wxDynamicCast(GetParent(), wxFrame)) frame->Layout();
+    if (auto* frame = dynamic_cast<wxFrame*>(GetParent())) frame->Layout();
     Refresh();
 }
 

@@ -49,7 +49,7 @@ class EditMenusTest : public WindowTest {
     }
     // Presses a dialog's button as a click does.
     static void Press(wxWindow* dialog, int id) {
-        auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+        auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
         ASSERT_NE(button, nullptr) << id;
         ASSERT_TRUE(button->IsEnabled()) << id;
         wxCommandEvent click(wxEVT_BUTTON, id);
@@ -57,7 +57,7 @@ class EditMenusTest : public WindowTest {
         button->ProcessWindowEvent(click);
     }
     static void Type(wxWindow* dialog, int id, const char* utf8) {
-        auto* field = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+        auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
         ASSERT_NE(field, nullptr) << id;
         field->SetValue(wxString::FromUTF8(utf8));
     }
@@ -286,7 +286,7 @@ TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
     ASSERT_NE(find, nullptr);
     wxWindow* findWindow = static_cast<tq::WxFindDlg*>(find)->window();
     ASSERT_TRUE(PumpEventsUntil([&] { return findWindow->IsShownOnScreen(); }));
-    auto* pattern = wxDynamicCast(findWindow->FindWindow(tq::WxFindDlg::kIdPattern), wxTextCtrl);
+    auto* pattern = dynamic_cast<wxTextCtrl*>(findWindow->FindWindow(tq::WxFindDlg::kIdPattern));
     EXPECT_EQ(pattern->GetValue().utf8_string(), "cat");
     Type(findWindow, tq::WxFindDlg::kIdPattern, "");
     EXPECT_FALSE(findWindow->FindWindow(tq::WxFindDlg::kIdFindNext)->IsEnabled());
@@ -325,9 +325,9 @@ TEST_F(EditMenusTest, FindDialogOpensWithTheSelectedWord) {
     wxWindow* window = static_cast<tq::WxFindDlg*>(find)->window();
     Photograph(window, Shot("tq-find-dialog.png"));
     EXPECT_EQ(window->GetLabel().utf8_string(), "検索");
-    auto* pattern = wxDynamicCast(window->FindWindow(tq::WxFindDlg::kIdPattern), wxTextCtrl);
+    auto* pattern = dynamic_cast<wxTextCtrl*>(window->FindWindow(tq::WxFindDlg::kIdPattern));
     EXPECT_EQ(pattern->GetValue().utf8_string(), "and");
-    EXPECT_TRUE(wxDynamicCast(window->FindWindow(tq::WxFindDlg::kIdDown), wxRadioButton)->GetValue());
+    EXPECT_TRUE(dynamic_cast<wxRadioButton*>(window->FindWindow(tq::WxFindDlg::kIdDown))->GetValue());
     EXPECT_FALSE(window->FindWindow(tq::WxFindDlg::kIdRegex)->IsShown());
     Contents f = ContentsOf(*window);
     EXPECT_THAT(f.buttons, ElementsAre("次を検索(F)", "ｷｬﾝｾﾙ"));
@@ -345,7 +345,7 @@ TEST_F(EditMenusTest, SelectAllAndJumpInTheEditor) {
     EXPECT_NE(editor().GetSelectionType() & tq::kSelectionEnglish, 0);
     AnswerNextModalDialog(tq::CJumpDlg::kIdOk, [](wxDialog& dialog) {
         ASSERT_TRUE(PumpEventsUntil([&] { return dialog.IsShownOnScreen(); }));
-        auto* field = wxDynamicCast(dialog.FindWindow(1118), wxTextCtrl);
+        auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1118));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->GetValue(), "1");
         field->SetValue("7");

@@ -231,7 +231,7 @@ TEST_F(PrintMailTest, PrintToFileOffersTheDocumentsFolderAndName) {
     wxPrintData data;
     ASSERT_TRUE(tq::OfferPrintFile(data, tq::PrintFileFor(&document())));
     // Read back as GTK's file printer reads it.
-    auto* native = wxDynamicCast(data.GetNativeData(), wxGtkPrintNativeData);
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
     ASSERT_NE(native, nullptr);
     auto get = reinterpret_cast<const char* (*)(GtkPrintSettings*, const char*)>(dlsym(RTLD_DEFAULT, "gtk_print_settings_get"));
     auto toPath = reinterpret_cast<char* (*)(const char*, char**, void**)>(dlsym(RTLD_DEFAULT, "g_filename_from_uri"));
