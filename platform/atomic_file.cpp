@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace platform {
@@ -16,17 +15,15 @@ namespace {
 
 // Past a file-size limit (ulimit -f) the kernel sends SIGXFSZ, which ends the process
 // and leaves the temporary file behind; ignored, the write fails with EFBIG and the
-// failure is reported like any other. A handler someone installed stays.
+// failure is reported like any other. A handler someone installed stays. Asked at every
+// write, not once: a program (or a forked child) may set the default back in between.
 void IgnoreFileSizeLimitSignal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, nullptr);
-    });
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace

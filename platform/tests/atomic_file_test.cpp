@@ -120,7 +120,7 @@ TEST(AtomicFileTest, PiecesAreWrittenInTurnAndStopAtAFailure) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        // Ignored as the writer arranges (it did so once already, in this process).
+        // Ignored as the writer arranges.
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
