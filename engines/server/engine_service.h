@@ -1,7 +1,8 @@
 // The methods of a stand-in engine server: client contexts, reservation, synchronous
 // and asynchronous translation with completion notices, correspondences, analysis
 // records, alternatives, learning, modes, dictionary names and entries. Calls arrive
-// one at a time on the server's loop; asynchronous translations run on a worker.
+// one at a time (on the server's loop, or in turn on a direct connection's thread);
+// quick ones may come beside them; asynchronous translations run on a worker.
 #pragma once
 
 #include <condition_variable>

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
         [&service](int32_t dispid, const std::vector<platform::automation::DispArg>& args) {
             return service->IsQuick(dispid, args);
         });
-    // A translation of a sentence takes the engine a few dozen microseconds; the loop's
-    // turn would cost more than the work.
+    // The calls that translate a sentence, a run's every step, spare the trip to the
+    // loop, which costs about as much as a short sentence's translation.
     server->ServeDirectOnConnection(
         [&service](int32_t dispid, const std::vector<platform::automation::DispArg>& args) {
             return service->IsBrief(dispid, args);
