@@ -466,6 +466,25 @@ bool EngineService::IsQuick(int32_t dispid, const Args& args) {
     }
 }
 
+bool EngineService::IsBrief(int32_t dispid, const Args& args) {
+    switch (dispid) {
+        case kTranslateSimple:
+        case kGetInterpretations:
+        case kSetInfo:
+        case kFindUnknownWord: {
+            if (hooks_.waitForDictionary && !(hooks_.dictionaryRead && hooks_.dictionaryRead()))
+                return false;
+            // These wait for the client's translation under way, if any.
+            if (args.empty() || !std::holds_alternative<int32_t>(args[0])) return true;
+            std::lock_guard lock(mutex_);
+            Client* client = FindClient(std::get<int32_t>(args[0]));
+            return !client || !client->job || client->job->done;
+        }
+        default:
+            return false;
+    }
+}
+
 int32_t EngineService::Handle(const CallInfo& call, int32_t dispid, Args& args) {
     const char* signature = platform::automation::WemblesvrArguments(dispid);
     if (!signature)

@@ -1,7 +1,8 @@
 // The methods of a stand-in engine server: client contexts, reservation, synchronous
 // and asynchronous translation with completion notices, correspondences, analysis
 // records, alternatives, learning, modes, dictionary names and entries. Calls arrive
-// one at a time on the server's loop; asynchronous translations run on a worker.
+// one at a time (on the server's loop, or in turn on a direct connection's thread);
+// quick ones may come beside them; asynchronous translations run on a worker.
 #pragma once
 
 #include <condition_variable>
@@ -47,6 +48,8 @@ class EngineService {
         std::function<void()> idle;
         // Waits until the dictionary has been read (it loads while the server starts).
         std::function<void()> waitForDictionary;
+        // Whether it has been read, so that nothing waits for it.
+        std::function<bool()> dictionaryRead;
     };
 
     // `systemFolder` holds the system tables that user dictionaries are read with
@@ -63,6 +66,10 @@ class EngineService {
     // Whether a call, as it arrives, can be answered at once: it will not wait (for a
     // translation, the dictionary or a client), write a file or end the server.
     bool IsQuick(int32_t dispid, const std::vector<platform::automation::DispArg>& args);
+    // Whether a call that runs in turn with the others may run on a connection's own
+    // thread: it works in memory and ends soon, waiting for nothing (neither a translation
+    // nor the dictionary), and never ends the server.
+    bool IsBrief(int32_t dispid, const std::vector<platform::automation::DispArg>& args);
     void PeerGone(const std::string& sender);
     bool HasClients();
     // The file the system dictionary is being read from. Known before the reading ends,

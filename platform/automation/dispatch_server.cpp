@@ -62,6 +62,16 @@ struct DispatchServer::Impl {
     // has stopped no such call runs or starts.
     std::mutex inlineMutex;
     bool inlineOpen = true;
+    // Direct calls served on the connection's thread (GDBus's one thread for every
+    // connection's messages) instead of the loop's. The calls stay one at a time: the
+    // loop holds `serving` while it serves any call, and the connection's thread only
+    // ever tries it, never waits for it, so neither thread can hold the other up. It is
+    // recursive because a handler on the loop may run a nested loop that serves again.
+    // `directQueued` counts direct calls handed to the loop and not yet through it: while
+    // there are any, later ones follow them there, so a connection's calls keep their order.
+    std::function<bool(int32_t, const std::vector<DispArg>&)> directCall;
+    std::recursive_mutex serving;
+    std::shared_ptr<std::atomic<int>> directQueued = std::make_shared<std::atomic<int>>(0);
     unsigned filter = 0;
     OwnedBusName name;
     // The context belongs to the publishing thread's loop, which this server never runs.
@@ -434,13 +444,21 @@ struct DispatchServer::Impl {
 
     void Serve(const std::string& sender, const char* method, GVariant* parameters,
                GDBusMethodInvocation* invocation) {
-        Answer answer = Handle(sender, method, parameters);
+        Answer answer = HandleInTurn(sender, method, parameters);
         if (answer.body) {
             g_dbus_method_invocation_return_value(invocation, answer.body);
         } else {
             g_dbus_method_invocation_return_dbus_error(invocation, answer.errorName,
                                                        answer.message.c_str());
         }
+    }
+
+    // A call on the loop: while direct calls may be served on the connection's thread,
+    // under the lock they take.
+    Answer HandleInTurn(const std::string& sender, const char* method, GVariant* parameters) {
+        if (!directCall) return Handle(sender, method, parameters);
+        std::lock_guard turn(serving);
+        return Handle(sender, method, parameters);
     }
 
     Answer Handle(const std::string& sender, const char* method, GVariant* parameters) {
@@ -520,11 +538,14 @@ struct DispatchServer::Impl {
             g_strcmp0(g_dbus_message_get_member(message), "Invoke") != 0)
             return message;
         const char* sender = g_dbus_message_get_sender(message);
-        return self->AnswerAtOnce(connection, message, sender ? sender : "");
+        return self->AnswerAtOnce(connection, message, sender ? sender : "", false);
     }
 
-    // A quick call answered on the connection's thread; the message back when it is not one.
-    GDBusMessage* AnswerAtOnce(GDBusConnection* on, GDBusMessage* message, const std::string& sender) {
+    // A call answered on the connection's thread: a quick one at once, or one of a direct
+    // connection (`direct`) in its turn; the message back when it is neither (or its turn
+    // is the loop's). Under `inlineMutex`, open.
+    GDBusMessage* AnswerAtOnce(GDBusConnection* on, GDBusMessage* message, const std::string& sender,
+                               bool direct) {
         GVariant* body = g_dbus_message_get_body(message);
         if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(iav)"))) return message;
         if (maxCallBytes != 0 && g_variant_get_size(body) > maxCallBytes)
@@ -532,8 +553,20 @@ struct DispatchServer::Impl {
         gint32 dispid = 0;
         std::vector<DispArg> args;
         bool typesOk = ReadCall(body, dispid, args);
-        if (!typesOk || !inlineCall(dispid, args)) return message;
-        Reply(on, message, Handle(sender, dispid, std::move(args), true));
+        if (!typesOk) return message;
+        if (inlineCall && inlineCall(dispid, args)) {
+            Reply(on, message, Handle(sender, dispid, std::move(args), true));
+            g_object_unref(message);
+            return nullptr;
+        }
+        if (!direct || !directCall || directQueued->load() != 0 || !directCall(dispid, args))
+            return message;
+        std::unique_lock turn(serving, std::try_to_lock);
+        if (!turn) return message;
+        Answer answer = Handle(sender, dispid, std::move(args), true);
+        // The answer goes out after the turn: a client slow to read holds up no other call.
+        turn.unlock();
+        Reply(on, message, answer);
         g_object_unref(message);
         return nullptr;
     }
@@ -579,13 +612,14 @@ struct DispatchServer::Impl {
             g_object_unref(message);
             return nullptr;
         }
-        if (g_strcmp0(member, "Invoke") == 0 && inlineCall) {
+        if (g_strcmp0(member, "Invoke") == 0 && (inlineCall || directCall)) {
             std::lock_guard open(inlineMutex);
-            if (inlineOpen && !AnswerAtOnce(peer, message, sender)) return nullptr;
+            if (inlineOpen && !AnswerAtOnce(peer, message, sender, true)) return nullptr;
         }
         struct Queued {
             Impl* self;
             std::shared_ptr<std::atomic<bool>> stopped;
+            std::shared_ptr<std::atomic<int>> queued;
             GDBusConnection* peer;
             GDBusMessage* message;
             std::string sender;
@@ -599,19 +633,21 @@ struct DispatchServer::Impl {
                 GVariant* body = g_dbus_message_get_body(q->message);
                 GVariant* parameters = body ? body : g_variant_new("()");
                 g_variant_ref_sink(parameters);
-                Answer answer = q->self->Handle(q->sender, g_dbus_message_get_member(q->message),
-                                                parameters);
+                Answer answer = q->self->HandleInTurn(q->sender, g_dbus_message_get_member(q->message),
+                                                      parameters);
                 g_variant_unref(parameters);
                 q->self->Reply(q->peer, q->message, answer);
                 return G_SOURCE_REMOVE;
             },
-            new Queued{this, stopped, G_DBUS_CONNECTION(g_object_ref(peer)), message, sender},
+            new Queued{this, stopped, directQueued, G_DBUS_CONNECTION(g_object_ref(peer)), message, sender},
             [](gpointer data) {
                 auto* q = static_cast<Queued*>(data);
                 g_object_unref(q->message);
                 g_object_unref(q->peer);
+                --*q->queued;
                 delete q;
             });
+        ++*directQueued;
         g_source_attach(source, context);
         g_source_unref(source);
         return nullptr;
@@ -866,6 +902,10 @@ void DispatchServer::SetMaxCallBytes(size_t bytes) {
 
 void DispatchServer::ServeAtOnce(QuickCall quick) {
     impl_->inlineCall = std::move(quick);
+}
+
+void DispatchServer::ServeDirectOnConnection(QuickCall brief) {
+    impl_->directCall = std::move(brief);
 }
 
 std::vector<int32_t> DispatchServer::CallLog() const {

@@ -1,8 +1,9 @@
 // The server end: serves one automation object under a bus name (its ProgID). Calls
 // run one at a time on the server's own GLib main context, either in the thread that
 // calls Run() or in a thread of its own (Start()); quick calls the server names may be
-// answered at once on the connection's thread instead (ServeAtOnce). Posting a window
-// message is safe from any thread.
+// answered at once on the connection's thread instead (ServeAtOnce), and calls of a
+// direct connection the server names served there in turn (ServeDirectOnConnection).
+// Posting a window message is safe from any thread.
 #pragma once
 
 #include <chrono>
@@ -81,6 +82,16 @@ class DispatchServer {
     // Publish.
     using QuickCall = std::function<bool(int32_t dispid, const std::vector<DispArg>& args)>;
     void ServeAtOnce(QuickCall quick);
+
+    // Calls of a direct connection that `brief` accepts are served on the connection's
+    // thread, sparing the trip to the loop, yet still one at a time with the loop's: every
+    // call the loop serves then holds one lock, which such a call takes only when it is
+    // free and no earlier call of a direct connection waits for the loop (otherwise the
+    // loop serves it in its turn). The handler must touch nothing that belongs to the
+    // loop's thread alone, and must end soon: never wait, never make a bus call of its own
+    // (Quit among them), as that thread carries every connection's messages. Set before
+    // Publish.
+    void ServeDirectOnConnection(QuickCall brief);
 
     // Refuses, with kErrorTooLarge and before anything is copied, a call whose
     // arguments take more than `bytes` in all (0: no bound). Set before Start or Run.

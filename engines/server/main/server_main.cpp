@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
                               [&service] { return !service->HasClients(); });
     };
     hooks.waitForDictionary = [ready] { ready.wait(); };
+    hooks.dictionaryRead = [ready] {
+        return ready.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
     // The engine's folder (ej/ or je/ of the installation) holds its system tables.
     service = std::make_unique<engines::EngineService>(dictionary, ej, hooks, self.parent_path().parent_path());
     service->SetBasicDictionaryFile(dictionaryFile);
@@ -75,6 +78,12 @@ int main(int argc, char** argv) {
     server->ServeAtOnce(
         [&service](int32_t dispid, const std::vector<platform::automation::DispArg>& args) {
             return service->IsQuick(dispid, args);
+        });
+    // The calls that translate a sentence, a run's every step, spare the trip to the
+    // loop, which costs about as much as a short sentence's translation.
+    server->ServeDirectOnConnection(
+        [&service](int32_t dispid, const std::vector<platform::automation::DispArg>& args) {
+            return service->IsBrief(dispid, args);
         });
     int status = 0;
     if (server->Publish()) {

@@ -792,6 +792,77 @@ TEST_F(EngineServiceTest, DictionaryCheckDoesNotWaitForTheSystemDictionary) {
     EXPECT_EQ(waits, 0);
 }
 
+// Only calls that wait for nothing may be served on a connection's thread: a sentence's
+// translation once the dictionary has been read, unless the client's own translation is
+// still under way; never a call that writes, waits or ends the server.
+TEST_F(EngineServiceTest, OnlyCallsThatWaitForNothingAreBrief) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool read = false, released = false;
+    const auto test = std::this_thread::get_id();
+    EngineService::Hooks hooks;
+    hooks.post = [&](const std::string&, const pa::PostedMessage&) {
+        std::lock_guard lock(m);
+        posts_.push_back({});
+        cv.notify_all();
+        return true;
+    };
+    // The worker's translation waits here until released.
+    hooks.waitForDictionary = [&] {
+        std::unique_lock lock(m);
+        if (std::this_thread::get_id() != test) cv.wait(lock, [&] { return released; });
+    };
+    hooks.dictionaryRead = [&] {
+        std::lock_guard lock(m);
+        return read;
+    };
+    EngineService service(Fixture(), true, hooks, tq_testing::SourceDir() / "tq/dictionary/data");
+    auto call = [&service](int32_t dispid, Args& args) {
+        return service.Handle(pa::CallInfo{":1.1"}, dispid, args);
+    };
+    Args init = {T(home_.path().string()), pa::I4(5000), pa::I4(0)};
+    ASSERT_EQ(call(kInit, init), 0);
+    const int32_t id = Int(init[2]), other = [&] {
+        Args second = {T(home_.path().string()), pa::I4(5000), pa::I4(0)};
+        EXPECT_EQ(call(kInit, second), 0);
+        return Int(second[2]);
+    }();
+    auto translate = [&](int32_t client, int32_t command) {
+        return Args{pa::I4(client), pa::I4(0),        T("big cat"),     Out(),        pa::I4(2048),
+                    Out(),          pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(command)};
+    };
+    const int32_t kBriefOnes[] = {kTranslateSimple, kGetInterpretations, kSetInfo, kFindUnknownWord};
+    const Args mine = translate(id, 0), others = translate(other, 0);
+    for (int32_t dispid : kBriefOnes) EXPECT_FALSE(service.IsBrief(dispid, mine)) << "unread " << dispid;
+    {
+        std::lock_guard lock(m);
+        read = true;
+    }
+    for (int32_t dispid : kBriefOnes) EXPECT_TRUE(service.IsBrief(dispid, mine)) << dispid;
+    for (int32_t dispid : {kInit, kShutdown, kRegisterEntry, kGetResult, kReferDict, kSetDictName})
+        EXPECT_FALSE(service.IsBrief(dispid, mine)) << dispid;
+
+    Args async = translate(id, 32788);
+    ASSERT_EQ(call(kTranslateSimple, async), 0);
+    for (int32_t dispid : kBriefOnes) {
+        EXPECT_FALSE(service.IsBrief(dispid, mine)) << "under way " << dispid;
+        EXPECT_TRUE(service.IsBrief(dispid, others)) << "other client " << dispid;
+    }
+    {
+        std::lock_guard lock(m);
+        released = true;
+        cv.notify_all();
+    }
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return !posts_.empty(); }));
+    }
+    EXPECT_TRUE(service.IsBrief(kTranslateSimple, mine));
+    Args sync = mine;
+    EXPECT_EQ(call(kTranslateSimple, sync), 0);
+    EXPECT_EQ(platform::SjisToUtf8(Bytes(sync[5])), "大きい猫");
+}
+
 // The list of dictionaries in use: every item is opened, the first that cannot be is
 // named by its number, learning dictionary first; empty items keep their numbers.
 TEST_F(EngineServiceTest, DictionaryListsAnswerTheFirstItemThatCannotBeOpened) {

@@ -2,6 +2,7 @@
 // through tq's client: the pieces of long sentences, and the server's own words.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,35 @@ TEST_F(TranslationBusTest, FunctionWordsAndNumbersAreTheServersOwn) {
     auto client = Connect(1);
     EXPECT_EQ(Utf8(Translate(*client, "He can read his 20 red books.")), "彼できる読む彼の20赤い本.");
     EXPECT_EQ(Utf8(Translate(*client, "It will hold seven pens.")), "それだろう持つ七ペン.");
+}
+
+// Clients translating at once over their direct connections, where the server serves
+// the translations on the connection's thread: each gets its own sentence's translation,
+// and what it asks about it next is about that translation.
+TEST_F(TranslationBusTest, ClientsTranslatingAtOnceEachGetTheirOwnTranslation) {
+    const std::vector<std::string> sentences = {"The big cat reads a red book.", "He can read his 20 red books.",
+                                                "It will hold seven pens.", "A dog is on the table."};
+    std::vector<std::string> expected;
+    {
+        auto client = Connect(1);
+        for (const auto& s : sentences) expected.push_back(Translate(*client, s));
+    }
+    std::vector<std::future<std::string>> clients;
+    for (size_t c = 0; c < sentences.size(); ++c) {
+        clients.push_back(std::async(std::launch::async, [&, c]() -> std::string {
+            auto client = Connect(1);
+            if (!client->GetDriver()->CallsDirectly()) return "not direct";
+            for (int round = 0; round < 60; ++round) {
+                if (Translate(*client, sentences[c]) != expected[c]) return "translation of " + sentences[c];
+                char text[2048];
+                int32_t length = sizeof text;
+                if (client->GetTranInfo(&length, text) != 0 || std::string(text, static_cast<size_t>(length)) != expected[c])
+                    return "what was asked after " + sentences[c];
+            }
+            return "";
+        }));
+    }
+    for (auto& client : clients) EXPECT_EQ(client.get(), "");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // DISPID 63 answers 0 with the id 1 in its third argument, as an engine's Init does;
 // every other call answers 0 and changes nothing; nothing is ever posted, so a client
 // that waits for a notice from it waits until it is gone. Each DISPID received is
-// appended to the log file. The program ends with its bus.
+// appended to the log file; calls of a direct connection are served on its thread. The
+// program ends with its bus.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
             if (dispid == 63 && args.size() == 3) args[2] = int32_t{1};
             return 0;
         });
+    // Its direct clients are served on the connection's thread, as the engines' are.
+    server.ServeDirectOnConnection(
+        [](int32_t, const std::vector<platform::automation::DispArg>&) { return true; });
     if (!server.Publish()) {
         std::fprintf(stderr, "%s\n", server.error().c_str());
         return 1;

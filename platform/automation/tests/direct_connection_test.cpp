@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
@@ -32,15 +35,27 @@ namespace {
 
 // DISPID 1 doubles its argument; DISPID 2 posts WM_COMMAND to the caller's bus name and
 // answers how many calls that bus name has made; DISPID 5 waits until released; DISPID 6
-// answers 4 MiB of counted bytes in its argument.
+// answers 4 MiB of counted bytes in its argument. Every call notes the thread it ran on
+// and how many calls ran at once.
 class DirectConnectionTest : public ::testing::Test {
   protected:
     DirectConnectionTest()
         : registered_(tq_testing::RegisterThisProgram("Test.Direct.Object")),
           server_("Test.Direct.Object",
                   [this](const pa::CallInfo& call, int32_t dispid, std::vector<pa::DispArg>& args) {
+                      const int inside = ++inside_;
+                      mostAtOnce_ = std::max(mostAtOnce_.load(), inside);
+                      struct Out {
+                          std::atomic<int>& inside;
+                          ~Out() { --inside; }
+                      } out{inside_};
                       senders_.push_back(call.sender);
-                      if (dispid == 1) return std::get<int32_t>(args[0]) * 2;
+                      threads_.push_back(std::this_thread::get_id());
+                      if (dispid == 1) {
+                          // Long enough for a call beside it to show.
+                          for (int i = 0; i < 20; ++i) std::this_thread::yield();
+                          return std::get<int32_t>(args[0]) * 2;
+                      }
                       if (dispid == 2) {
                           server_.PostMessage(call.sender, {5, pa::kWmCommand, 77, 0});
                           return 0;
@@ -61,6 +76,9 @@ class DirectConnectionTest : public ::testing::Test {
     bool registered_;
     tq_testing::PrivateBus bus_;
     std::vector<std::string> senders_;
+    std::vector<std::thread::id> threads_;
+    std::atomic<int> inside_{0};
+    std::atomic<int> mostAtOnce_{0};
     std::vector<std::string> gone_;
     std::promise<void> release_;
     pa::DispatchServer server_;
@@ -100,6 +118,85 @@ TEST_F(DirectConnectionTest, CallsGoDirectlyAndCountAsTheClientsBusName) {
     ASSERT_TRUE(overBus.AttachRunning("Test.Direct.Object"));
     EXPECT_FALSE(overBus.CallsDirectly());
     EXPECT_EQ(overBus.Invoke(1, args), 42);
+}
+
+// Direct calls the server names are served on the connection's thread, yet never beside
+// a call of the loop: one that comes while the loop serves waits for it.
+TEST_F(DirectConnectionTest, BriefDirectCallsAreServedOnTheConnectionsThreadInTurn) {
+    server_.ServeDirectOnConnection([](int32_t dispid, const std::vector<pa::DispArg>&) { return dispid == 1; });
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    pa::DispatchDriver overBus;
+    overBus.UseDirectConnection(false);
+    ASSERT_TRUE(overBus.AttachRunning("Test.Direct.Object"));
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    std::vector<pa::DispArg> args = {pa::I4(3)};
+    EXPECT_EQ(overBus.Invoke(1, args), 6);
+    EXPECT_EQ(driver.Invoke(1, args), 6);
+    std::vector<pa::DispArg> none;
+    EXPECT_EQ(driver.Invoke(7, none), 0);  // not named: the loop's
+    ASSERT_EQ(threads_.size(), 3u);
+    const std::thread::id loop = threads_[0];
+    EXPECT_NE(threads_[1], loop);
+    EXPECT_EQ(threads_[2], loop);
+    EXPECT_EQ(senders_[1], pa::AutomationBus::Instance().UniqueName());
+
+    // The loop busy with a call over the bus, then with one of another direct client
+    // (which the connection's thread handed to the loop).
+    for (bool direct : {false, true}) {
+        auto slow = std::async(std::launch::async, [direct] {
+            pa::DispatchDriver other;
+            other.UseDirectConnection(direct);
+            if (!other.AttachRunning("Test.Direct.Object") || other.CallsDirectly() != direct) return -1;
+            std::vector<pa::DispArg> none;
+            return other.Invoke(5, none);
+        });
+        ASSERT_TRUE(pa::AutomationBus::Instance().PumpNotices(10s, [this, direct] {
+            auto calls = server_.CallLog();
+            return std::count(calls.begin(), calls.end(), 5) == (direct ? 2 : 1);
+        }));
+        auto brief = std::async(std::launch::async, [&driver] {
+            std::vector<pa::DispArg> args = {pa::I4(8)};
+            return driver.Invoke(1, args);
+        });
+        EXPECT_EQ(brief.wait_for(300ms), std::future_status::timeout) << direct;
+        release_.set_value();
+        EXPECT_EQ(slow.get(), 0);
+        EXPECT_EQ(brief.get(), 16);
+        release_ = std::promise<void>();
+    }
+    EXPECT_EQ(server_.CallLog(), (std::vector<int32_t>{1, 1, 7, 5, 1, 5, 1}));
+    EXPECT_TRUE(driver.CallsDirectly());
+    EXPECT_EQ(mostAtOnce_, 1);
+}
+
+// Clients calling at once, directly and over the bus, are served one call at a time and
+// each gets its own answers.
+TEST_F(DirectConnectionTest, CallsOfManyClientsAtOnceStayOneAtATime) {
+    server_.ServeDirectOnConnection([](int32_t dispid, const std::vector<pa::DispArg>&) { return dispid == 1; });
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    constexpr int kClients = 4, kCalls = 150;
+    std::vector<std::future<int>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(std::async(std::launch::async, [c] {
+            pa::DispatchDriver driver;
+            driver.UseDirectConnection(c % 2 == 0);
+            if (!driver.AttachRunning("Test.Direct.Object") || driver.CallsDirectly() != (c % 2 == 0))
+                return -1;
+            int wrong = 0;
+            for (int i = 0; i < kCalls; ++i) {
+                std::vector<pa::DispArg> args = {pa::I4(c * 1000 + i)};
+                wrong += driver.Invoke(1, args) != 2 * (c * 1000 + i);
+            }
+            return driver.CallsDirectly() == (c % 2 == 0) ? wrong : -1;
+        }));
+    }
+    for (auto& client : clients) EXPECT_EQ(client.get(), 0);
+    EXPECT_EQ(server_.CallLog().size(), static_cast<size_t>(kClients * kCalls));
+    EXPECT_EQ(mostAtOnce_, 1);
 }
 
 // An answer many times what the socket holds at once reaches the client whole, and the
