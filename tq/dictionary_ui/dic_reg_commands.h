@@ -92,6 +92,9 @@ class DicRegCommands {
     // A Japanese headword's entry as the client knows it from a read or a write of its
     // own just before: the look-up that follows shows it instead of reading it again.
     std::optional<KnownEntry> read_, written_;
+    // Buffers of entry images kept from one command to the next: allocating and freeing
+    // them for every word made the heap grow and shrink back each time.
+    std::vector<uint8_t> image_, lookupBuffer_;
     RegPageHost* inflections_ = nullptr;
     std::filesystem::path optionsFolder_;
 };
