@@ -76,9 +76,6 @@ class RegLineBuffer {
     std::vector<Line> lines_;
     Transrv* engine_ = nullptr;
     bool restoreFailed_ = false;
-    // The entry as the last Load read it whole, until something writes: the backup of
-    // the store that follows, instead of a second read of the same entry.
-    std::optional<KnownEntry> loaded_;
 };
 
 RegLineBuffer& TheRegLineBuffer();

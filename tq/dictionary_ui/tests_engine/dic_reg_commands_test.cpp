@@ -170,16 +170,18 @@ TEST_F(DicRegCommandsTest, AnEnglishWordIsWrittenWhenTheDialogClosesAndDeletedAt
     EXPECT_EQ(Translate(*ej_, sentence), before);
 }
 
-// A registration asks the engine nothing twice: the entry a look-up read is what the
-// store replaces and what the look-up shows, and what the client wrote is what the
-// look-up after it shows. The dictionary ends the same as with the reads.
+// Within one command a registration asks the engine nothing twice: the entry a look-up
+// read is what the look-up shows, and what the client wrote is what the look-up after it
+// shows. An English list's store reads its backup afresh: the user works between the load
+// and the store. The dictionary ends the same as with the reads.
 TEST_F(DicRegCommandsTest, ARegistrationReadsEachEntryOnceAndNotWhatItWrote) {
     struct Case {
         int direction;
         int64_t lookUp, registration, nextLookUp;
     } cases[] = {
-        // English: the entry; the line checked and shown; the list stored, the next entry.
-        {0, 1, 2, 2},
+        // English: the entry; the line checked and shown; the backup, the list stored,
+        // the next entry.
+        {0, 1, 2, 3},
         // Japanese: the entry; the entry written, shown from the image written.
         {1, 1, 1, 1},
     };

@@ -44,6 +44,55 @@ TEST_F(RegLineBufferEngineTest, LinesAreCheckedAndTheEntryIsReplacedWhole) {
     EXPECT_EQ(buffer_.DeleteEntry("zorp"), 0);
 }
 
+// The user edits the lines between the load and the store; meanwhile another program may
+// register or delete the same headword through the engine. The store still replaces
+// whatever the entry holds then: the dictionary ends with exactly the buffer's lines.
+TEST_F(RegLineBufferEngineTest, TheStoreReplacesWhatAnotherWriterLeftSinceTheLoad) {
+    const std::string theirs = "zorq(v):" + Sjis("他") + "::\n";
+    const std::string ours = "zorq (n) :" + Sjis("謎");
+    struct Case {
+        const char* name;
+        bool registeredBefore;
+        bool otherRegisters;  // else the other writer deletes the headword
+    } cases[] = {
+        {"registered by another after an empty load", false, true},
+        {"deleted by another after a load that found it", true, false},
+        {"replaced by another after a load that found it", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ej_->DeleteEntry("zorq");
+        int32_t status = 0;
+        auto write = [&](const std::string& text) {
+            return ej_->RegisterEntry("zorq", reinterpret_cast<const uint8_t*>(text.data()),
+                                      static_cast<int32_t>(text.size()), &status);
+        };
+        if (c.registeredBefore) {
+            ASSERT_GE(write("zorq(a):" + Sjis("古") + "::\n"), 0);
+        }
+        buffer_.Clear();
+        EXPECT_EQ(buffer_.Load("zorq"), c.registeredBefore ? 1 : -4016);
+        if (c.registeredBefore) {
+            ASSERT_EQ(buffer_.Remove(0), 0);
+        }
+        ASSERT_EQ(buffer_.Append(ours.c_str()), 0);
+        // Another program's writes, through the same engine.
+        if (c.otherRegisters) {
+            if (c.registeredBefore) ej_->DeleteEntry("zorq");
+            ASSERT_GE(write(theirs), 0);
+        } else {
+            ASSERT_EQ(ej_->DeleteEntry("zorq"), 0);
+        }
+        ASSERT_EQ(buffer_.Store("zorq"), 0);
+        RegLineBuffer fresh;
+        fresh.SetEngine(ej_.get());
+        ASSERT_EQ(fresh.Load("zorq"), 1);
+        std::string line;
+        ASSERT_EQ(fresh.Get(0, line), 0);
+        EXPECT_EQ(U(line), "zorq (n):謎\n");
+    }
+}
+
 TEST_F(RegLineBufferEngineTest, TheHundredAndTwentyNinthLineIsRefused) {
     for (int i = 0; i < 128; ++i) ASSERT_EQ(buffer_.Append(("w (n) :x" + std::to_string(i)).c_str()), 0) << i;
     EXPECT_EQ(buffer_.Append("w (n) :y"), -1002);
