@@ -233,6 +233,58 @@ TEST_F(DicRegCommandsTest, ARegistrationReadsEachEntryOnceAndNotWhatItWrote) {
     }
 }
 
+// What a Japanese command shows after its write comes from what the client wrote, not
+// from a read: after every command it must be what a fresh look-up through the engine
+// shows, also when another program wrote the headword between the look-up and the
+// command (the command's write replaces it), and when the last translation went.
+TEST_F(DicRegCommandsTest, AJapaneseCommandShowsWhatTheEngineNowHolds) {
+    const std::string word = Sjis("食べる");
+    DicRegModel model;
+    model.direction = 1;
+    model.headword = word;
+    DicRegCommands commands(model, ej_.get(), je_.get());
+    auto engineRows = [&] {
+        CDictEntryCursor fresh;
+        SetRegistrationCursor(&fresh);
+        DicRegModel read;
+        read.direction = 1;
+        read.headword = word;
+        DicRegCommands reader(read, ej_.get(), je_.get());
+        reader.LookUp();
+        SetRegistrationCursor(&cursor_);
+        return Rows(read);
+    };
+    auto fill = [&](const char* translation) {
+        model.posCode = attr::kV;
+        model.subCode = attr::kUL;
+        model.translation = translation;
+        model.patternLine = Sjis("+ 1/HUM/が 2/を");
+        model.translationLine = std::string("= 1 ") + translation + "/V 2";
+    };
+    ASSERT_EQ(commands.LookUp(), 0);
+    EXPECT_EQ(Rows(model), engineRows());
+    // Another program registers the word while the dialog shows it as not registered.
+    RegisterJapanese("食べる", "*食べる/N/\n+\n= glutton/N\n");
+    fill("devour");
+    ASSERT_EQ(commands.RegisterTranslation(1), 1) << (Boxes().empty() ? "" : Boxes().back());
+    EXPECT_EQ(Rows(model), engineRows());
+    const std::vector<std::string> shown = Rows(model);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), " glutton"), 0) << "the write replaced it";
+    fill("gobble");
+    ASSERT_EQ(commands.RegisterTranslation(1), 1);
+    EXPECT_EQ(Rows(model), engineRows());
+    EXPECT_EQ(Rows(model).size(), 4u) << ::testing::PrintToString(Rows(model));
+    for (size_t left : {4u, 1u}) {
+        commands.ShowListItem(3);
+        model.selIndex = 3;
+        messages_->ScriptAnswers({MessageAnswer::Yes});
+        ASSERT_EQ(commands.DeleteRegistered(3), 1);
+        EXPECT_EQ(Rows(model), engineRows());
+        EXPECT_EQ(Rows(model).size(), left == 4u ? 3u : 1u) << ::testing::PrintToString(Rows(model));
+    }
+    EXPECT_EQ(Rows(model), std::vector<std::string>{"見出し語 食べる はユーザ辞書に登録されていません"});
+}
+
 // The engine writes "headword (pos...):..." with a blank before the "(": the registered
 // word itself is not an inflected form of anything.
 TEST(InflectedFormTest, OnlyAnotherHeadwordMakesTheTypedWordAnInflectedForm) {
