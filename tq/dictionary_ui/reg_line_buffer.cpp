@@ -161,12 +161,17 @@ int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
     if (line.continued) return kNotWhole;
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
+    if (line.shown && line.shown->engine == engine && line.shown->size == size) {
+        out = line.shown->text;
+        return line.shown->rc;
+    }
     std::string text(size, '\0');
     int32_t length = static_cast<int32_t>(size);
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntryInfo(line.text.c_str(), &length, text.data()); });
     if (rc < 0) return rc;
     text.resize(static_cast<size_t>(std::max(length, 0)));
     out = std::string(text.c_str());
+    line.shown = Line::Shown{out, engine, size, rc};
     return rc;
 }
 
@@ -186,8 +191,7 @@ int RegLineBuffer::Replace(int index, const char* line) {
     if (index < 0 || index >= Count()) return kErrInvalidArgument;
     Line& target = lines_[static_cast<size_t>(index)];
     if (Total() - target.text.size() + normalised.size() + 1 > kCapacity) return kNoRoom;
-    target.text = normalised + "\n";
-    target.continued = false;
+    target = Line{normalised + "\n", false, {}};
     return 0;
 }
 
@@ -202,7 +206,7 @@ int RegLineBuffer::Insert(int index, const char* line) {
     if (Count() >= kMaxLines) return kNoRoom;
     if (Total() + normalised.size() + 1 > kCapacity) return kNoRoom;
     const size_t at = std::min(static_cast<size_t>(index), lines_.size());
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{normalised + "\n", false});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{normalised + "\n", false, {}});
     return 0;
 }
 

@@ -67,6 +67,15 @@ class RegLineBuffer {
     struct Line {
         std::string text;  // with its line feed
         bool continued = false;
+        // The engine's display text of this text, once asked: the engine makes it from
+        // the line alone, so the list shown again after a change asks only for new lines.
+        struct Shown {
+            std::string text;
+            const Transrv* engine = nullptr;
+            size_t size = 0;
+            int32_t rc = 0;
+        };
+        mutable std::optional<Shown> shown;
     };
     Transrv* Engine() const;
     size_t Total() const;
