@@ -83,13 +83,6 @@ int RegLineBuffer::Split(const std::string& whole) {
     return Count();
 }
 
-int32_t KnownEntry::CopyTo(uint8_t* out, size_t capacity, int32_t& length) const {
-    const size_t n = std::min(bytes.size(), capacity);
-    std::copy_n(bytes.begin(), n, out);
-    length = static_cast<int32_t>(n);
-    return rc;
-}
-
 int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
     Transrv* engine = Engine();

@@ -14,20 +14,6 @@ namespace tq {
 
 class Transrv;
 
-// An engine's answer to GetEntry for one headword, as this client knows it from a read
-// of the whole entry or a write of its own just before: the next read of that entry
-// from that engine takes it instead of asking again.
-struct KnownEntry {
-    Transrv* engine = nullptr;
-    std::string headword;
-    int32_t rc = 0;  // 0, or kErrNotRegistered
-    std::vector<uint8_t> bytes;
-
-    bool Answers(const Transrv* asked, const std::string& word) const { return asked == engine && word == headword; }
-    // The answer into a buffer of `capacity` bytes: its result, with `length` set.
-    int32_t CopyTo(uint8_t* out, size_t capacity, int32_t& length) const;
-};
-
 class RegLineBuffer {
   public:
     static constexpr size_t kCapacity = 32768;
