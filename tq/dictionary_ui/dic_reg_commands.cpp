@@ -121,12 +121,9 @@ void DicRegCommands::FillNotRegistered() {
 }
 
 void DicRegCommands::RememberWritten(const std::string& headword) {
-    // The entry now holds the cursor's image, or nothing when it had no pattern left.
-    CDictEntryCursor& cursor = RegistrationCursor();
-    if (cursor.HasPatterns()) {
-        std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
-        cursor.SaveImage(image.data());
-        written_ = KnownEntry{je_, headword, 0, std::move(image)};
+    // The entry now holds the image just written, or nothing when it had no pattern left.
+    if (!image_.empty()) {
+        written_ = KnownEntry{je_, headword, 0, image_};
     } else {
         written_ = KnownEntry{je_, headword, kErrNotRegistered, {}};
     }
@@ -226,26 +223,33 @@ int DicRegCommands::PrepareLookup() {
         model_.headword = word;
         model_.lookedUp = word;
         CDictEntryCursor& cursor = RegistrationCursor();
-        std::vector<uint8_t> buffer(DictLookupResult::kResultBytes, 0);
-        int32_t length = DictLookupResult::kResultBytes;
+        std::vector<uint8_t> entry;
         int32_t rc = -1;
         // What this client has just written is what the engine would answer.
         std::optional<KnownEntry> written = std::exchange(written_, std::nullopt);
         if (written && je_ && written->Answers(je_, word)) {
-            rc = written->CopyTo(buffer.data(), buffer.size(), length);
+            rc = written->rc;
+            entry = std::move(written->bytes);
+            if (entry.size() > static_cast<size_t>(DictLookupResult::kResultBytes))
+                entry.resize(DictLookupResult::kResultBytes);
+        } else if (je_) {
+            // The look-up buffer is kept from one look-up to the next: only the bytes the
+            // engine reports are ever read from it.
+            lookupBuffer_.resize(DictLookupResult::kResultBytes);
+            int32_t length = DictLookupResult::kResultBytes;
+            rc = detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, lookupBuffer_.data()); });
+            if (rc >= 0)
+                entry.assign(lookupBuffer_.begin(),
+                             lookupBuffer_.begin() + std::clamp<int32_t>(length, 0, DictLookupResult::kResultBytes));
         } else {
-            rc = je_ ? detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, buffer.data()); })
-                     : kErrInvalidArgument;
+            rc = kErrInvalidArgument;
         }
-        if (rc >= 0 || rc == kErrNotRegistered)
-            read_ = KnownEntry{je_, word, rc,
-                               std::vector<uint8_t>(buffer.begin(),
-                                                    buffer.begin() + std::clamp<int32_t>(rc >= 0 ? length : 0, 0,
-                                                                                         DictLookupResult::kResultBytes))};
-        if (rc >= 0 && length == static_cast<int32_t>(kEntryImageSize)) {
-            buffer.resize(kEntryImageSize);
+        if (rc < 0) entry.clear();
+        if (rc >= 0 || rc == kErrNotRegistered) read_ = KnownEntry{je_, word, rc, std::move(entry)};
+        const std::vector<uint8_t>& image = read_ ? read_->bytes : entry;
+        if (rc >= 0 && image.size() == kEntryImageSize) {
             cursor.Clear();
-            if (cursor.LoadImage(buffer) != 0) {
+            if (cursor.LoadImage(image) != 0) {
                 ShowBuiltinMessage(0, kTableHeadword, HeadwordText(16));
                 return -1;
             }
@@ -465,7 +469,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
             cursor.SelectTranslation(selected);
             return -1;
         }
-        if (WriteEntry(headword.c_str(), je_) < 0) return -1;
+        if (WriteEntry(headword.c_str(), je_, &image_) < 0) return -1;
         RememberWritten(headword);
         model_.translation.clear();
         ForgetForms();
@@ -558,7 +562,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
                 return -1;
             }
         }
-        if (WriteEntry(headword.c_str(), je_) < 0) return -1;
+        if (WriteEntry(headword.c_str(), je_, &image_) < 0) return -1;
         RememberWritten(headword);
         model_.translation.clear();
         ForgetForms();

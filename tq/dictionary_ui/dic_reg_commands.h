@@ -52,6 +52,18 @@ struct DicRegModel {
     std::string translationMarker;
 };
 
+// An engine's answer to GetEntry for one headword, as this client knows it from a read
+// or a write of its own earlier in the same command: the next read of that entry from
+// that engine takes it instead of asking again.
+struct KnownEntry {
+    Transrv* engine = nullptr;
+    std::string headword;
+    int32_t rc = 0;  // 0, or kErrNotRegistered
+    std::vector<uint8_t> bytes;
+
+    bool Answers(const Transrv* asked, const std::string& word) const { return asked == engine && word == headword; }
+};
+
 class DicRegCommands {
   public:
     DicRegCommands(DicRegModel& model, Transrv* englishToJapanese, Transrv* japaneseToEnglish);
@@ -92,6 +104,9 @@ class DicRegCommands {
     // A Japanese headword's entry as the client knows it from a read or a write of its
     // own just before: the look-up that follows shows it instead of reading it again.
     std::optional<KnownEntry> read_, written_;
+    // Buffers of entry images kept from one command to the next: allocating and freeing
+    // them for every word made the heap grow and shrink back each time.
+    std::vector<uint8_t> image_, lookupBuffer_;
     RegPageHost* inflections_ = nullptr;
     std::filesystem::path optionsFolder_;
 };

@@ -83,16 +83,8 @@ int RegLineBuffer::Split(const std::string& whole) {
     return Count();
 }
 
-int32_t KnownEntry::CopyTo(uint8_t* out, size_t capacity, int32_t& length) const {
-    const size_t n = std::min(bytes.size(), capacity);
-    std::copy_n(bytes.begin(), n, out);
-    length = static_cast<int32_t>(n);
-    return rc;
-}
-
 int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
-    loaded_.reset();
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
     std::string text(kCapacity, '\0');
@@ -100,11 +92,6 @@ int RegLineBuffer::Load(const char* headword) {
     const int32_t rc = detail::GuardedEngineCall([&] {
         return engine->GetEntry(headword, &length, reinterpret_cast<uint8_t*>(text.data()));
     });
-    // Kept only when read whole: an entry that filled the load's capacity may hold
-    // more than it read.
-    if (rc == kErrNotRegistered || (rc >= 0 && length >= 0 && length < static_cast<int32_t>(kCapacity - 1)))
-        loaded_ = KnownEntry{engine, headword, rc,
-                         std::vector<uint8_t>(text.begin(), text.begin() + std::max(length, 0))};
     if (rc < 0) return rc;
     text.resize(static_cast<size_t>(std::max(length, 0)));
     return Split(text);
@@ -115,16 +102,12 @@ int RegLineBuffer::Store(const char* headword) {
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
     // The backup is read with the capacity of a load, so that whatever was loaded can
-    // be put back.
+    // be put back. It is read afresh, never taken from the load: the user edits between
+    // the two, and another program may have registered or deleted the headword meanwhile.
     std::vector<uint8_t> backup(kCapacity, 0);
     int32_t backupLength = static_cast<int32_t>(kCapacity);
-    int32_t read;
-    if (loaded_ && loaded_->Answers(engine, headword)) {
-        read = loaded_->CopyTo(backup.data(), backup.size(), backupLength);
-    } else {
-        read = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
-    }
-    loaded_.reset();
+    const int32_t read =
+        detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
     if (read < 0 && read != kErrNotRegistered) return read;
     // A headword not yet registered has nothing to remove: no deletion is asked for.
     if (read != kErrNotRegistered) {
@@ -148,7 +131,6 @@ int RegLineBuffer::Store(const char* headword) {
 }
 
 int RegLineBuffer::DeleteEntry(const char* headword) {
-    loaded_.reset();
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
     return detail::GuardedEngineCall([&] { return engine->DeleteEntry(headword); });
@@ -172,12 +154,17 @@ int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
     if (line.continued) return kNotWhole;
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
+    if (line.shown && line.shown->engine == engine && line.shown->size == size) {
+        out = line.shown->text;
+        return line.shown->rc;
+    }
     std::string text(size, '\0');
     int32_t length = static_cast<int32_t>(size);
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntryInfo(line.text.c_str(), &length, text.data()); });
     if (rc < 0) return rc;
     text.resize(static_cast<size_t>(std::max(length, 0)));
     out = std::string(text.c_str());
+    line.shown = Line::Shown{out, engine, size, rc};
     return rc;
 }
 
@@ -197,8 +184,7 @@ int RegLineBuffer::Replace(int index, const char* line) {
     if (index < 0 || index >= Count()) return kErrInvalidArgument;
     Line& target = lines_[static_cast<size_t>(index)];
     if (Total() - target.text.size() + normalised.size() + 1 > kCapacity) return kNoRoom;
-    target.text = normalised + "\n";
-    target.continued = false;
+    target = Line{normalised + "\n", false, {}};
     return 0;
 }
 
@@ -213,7 +199,7 @@ int RegLineBuffer::Insert(int index, const char* line) {
     if (Count() >= kMaxLines) return kNoRoom;
     if (Total() + normalised.size() + 1 > kCapacity) return kNoRoom;
     const size_t at = std::min(static_cast<size_t>(index), lines_.size());
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{normalised + "\n", false});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{normalised + "\n", false, {}});
     return 0;
 }
 

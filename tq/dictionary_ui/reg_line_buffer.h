@@ -14,20 +14,6 @@ namespace tq {
 
 class Transrv;
 
-// An engine's answer to GetEntry for one headword, as this client knows it from a read
-// of the whole entry or a write of its own just before: the next read of that entry
-// from that engine takes it instead of asking again.
-struct KnownEntry {
-    Transrv* engine = nullptr;
-    std::string headword;
-    int32_t rc = 0;  // 0, or kErrNotRegistered
-    std::vector<uint8_t> bytes;
-
-    bool Answers(const Transrv* asked, const std::string& word) const { return asked == engine && word == headword; }
-    // The answer into a buffer of `capacity` bytes: its result, with `length` set.
-    int32_t CopyTo(uint8_t* out, size_t capacity, int32_t& length) const;
-};
-
 class RegLineBuffer {
   public:
     static constexpr size_t kCapacity = 32768;
@@ -67,6 +53,15 @@ class RegLineBuffer {
     struct Line {
         std::string text;  // with its line feed
         bool continued = false;
+        // The engine's display text of this text, once asked: the engine makes it from
+        // the line alone, so the list shown again after a change asks only for new lines.
+        struct Shown {
+            std::string text;
+            const Transrv* engine = nullptr;
+            size_t size = 0;
+            int32_t rc = 0;
+        };
+        mutable std::optional<Shown> shown;
     };
     Transrv* Engine() const;
     size_t Total() const;
@@ -76,9 +71,6 @@ class RegLineBuffer {
     std::vector<Line> lines_;
     Transrv* engine_ = nullptr;
     bool restoreFailed_ = false;
-    // The entry as the last Load read it whole, until something writes: the backup of
-    // the store that follows, instead of a second read of the same entry.
-    std::optional<KnownEntry> loaded_;
 };
 
 RegLineBuffer& TheRegLineBuffer();

@@ -234,18 +234,22 @@ int PruneEntry(const char* headword, Transrv* client) {
     return 1;
 }
 
-int WriteEntry(const char* headword, Transrv* client) {
+int WriteEntry(const char* headword, Transrv* client, std::vector<uint8_t>* written) {
     CDictEntryCursor& cursor = RegistrationCursor();
     const bool deleted = std::exchange(HeadwordDeleted(), false);
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& image = written ? *written : own;
+    image.clear();
     if (!client) return -1;
     if (cursor.HasPatterns()) {
-        std::vector<uint8_t> image(cursor.SaveImage(nullptr), 0);
+        image.assign(cursor.SaveImage(nullptr), 0);
         cursor.SaveImage(image.data());
         int32_t status = 0;
         const int32_t rc = detail::GuardedEngineCall([&] {
             return client->RegisterEntry(headword, image.data(), static_cast<int32_t>(image.size()), &status);
         });
         if (rc < 0) {
+            image.clear();
             ShowDictError(rc, 0, kTableHeadword, HeadwordText(18));
             return -1;
         }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -31,8 +32,10 @@ int ReplaceTranslationLine(const char* headword, int posCode, int subCode, std::
                            std::string translation, int position, Transrv* client);
 int DeleteSelectedTranslation(const char* headword, Transrv* client);
 int PruneEntry(const char* headword, Transrv* client);
-// Stores the cursor's record, or deletes the headword when no pattern is left.
-int WriteEntry(const char* headword, Transrv* client);
+// Stores the cursor's record, or deletes the headword when no pattern is left. With
+// `written`, that buffer carries the image (its capacity kept from one write to the next)
+// and holds what the dictionary now has for the headword: the image, or nothing.
+int WriteEntry(const char* headword, Transrv* client, std::vector<uint8_t>* written = nullptr);
 
 // The cursor these functions edit (the program's one unless a test sets its own).
 CDictEntryCursor& RegistrationCursor();

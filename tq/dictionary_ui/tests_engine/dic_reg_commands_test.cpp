@@ -170,16 +170,18 @@ TEST_F(DicRegCommandsTest, AnEnglishWordIsWrittenWhenTheDialogClosesAndDeletedAt
     EXPECT_EQ(Translate(*ej_, sentence), before);
 }
 
-// A registration asks the engine nothing twice: the entry a look-up read is what the
-// store replaces and what the look-up shows, and what the client wrote is what the
-// look-up after it shows. The dictionary ends the same as with the reads.
+// Within one command a registration asks the engine nothing twice: the entry a look-up
+// read is what the look-up shows, and what the client wrote is what the look-up after it
+// shows. An English list's store reads its backup afresh: the user works between the load
+// and the store. The dictionary ends the same as with the reads.
 TEST_F(DicRegCommandsTest, ARegistrationReadsEachEntryOnceAndNotWhatItWrote) {
     struct Case {
         int direction;
         int64_t lookUp, registration, nextLookUp;
     } cases[] = {
-        // English: the entry; the line checked and shown; the list stored, the next entry.
-        {0, 1, 2, 2},
+        // English: the entry; the line checked and shown; the backup, the list stored,
+        // the next entry.
+        {0, 1, 2, 3},
         // Japanese: the entry; the entry written, shown from the image written.
         {1, 1, 1, 1},
     };
@@ -229,6 +231,58 @@ TEST_F(DicRegCommandsTest, ARegistrationReadsEachEntryOnceAndNotWhatItWrote) {
                 << ::testing::PrintToString(Rows(model));
         }
     }
+}
+
+// What a Japanese command shows after its write comes from what the client wrote, not
+// from a read: after every command it must be what a fresh look-up through the engine
+// shows, also when another program wrote the headword between the look-up and the
+// command (the command's write replaces it), and when the last translation went.
+TEST_F(DicRegCommandsTest, AJapaneseCommandShowsWhatTheEngineNowHolds) {
+    const std::string word = Sjis("食べる");
+    DicRegModel model;
+    model.direction = 1;
+    model.headword = word;
+    DicRegCommands commands(model, ej_.get(), je_.get());
+    auto engineRows = [&] {
+        CDictEntryCursor fresh;
+        SetRegistrationCursor(&fresh);
+        DicRegModel read;
+        read.direction = 1;
+        read.headword = word;
+        DicRegCommands reader(read, ej_.get(), je_.get());
+        reader.LookUp();
+        SetRegistrationCursor(&cursor_);
+        return Rows(read);
+    };
+    auto fill = [&](const char* translation) {
+        model.posCode = attr::kV;
+        model.subCode = attr::kUL;
+        model.translation = translation;
+        model.patternLine = Sjis("+ 1/HUM/が 2/を");
+        model.translationLine = std::string("= 1 ") + translation + "/V 2";
+    };
+    ASSERT_EQ(commands.LookUp(), 0);
+    EXPECT_EQ(Rows(model), engineRows());
+    // Another program registers the word while the dialog shows it as not registered.
+    RegisterJapanese("食べる", "*食べる/N/\n+\n= glutton/N\n");
+    fill("devour");
+    ASSERT_EQ(commands.RegisterTranslation(1), 1) << (Boxes().empty() ? "" : Boxes().back());
+    EXPECT_EQ(Rows(model), engineRows());
+    const std::vector<std::string> shown = Rows(model);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), " glutton"), 0) << "the write replaced it";
+    fill("gobble");
+    ASSERT_EQ(commands.RegisterTranslation(1), 1);
+    EXPECT_EQ(Rows(model), engineRows());
+    EXPECT_EQ(Rows(model).size(), 4u) << ::testing::PrintToString(Rows(model));
+    for (size_t left : {4u, 1u}) {
+        commands.ShowListItem(3);
+        model.selIndex = 3;
+        messages_->ScriptAnswers({MessageAnswer::Yes});
+        ASSERT_EQ(commands.DeleteRegistered(3), 1);
+        EXPECT_EQ(Rows(model), engineRows());
+        EXPECT_EQ(Rows(model).size(), left == 4u ? 3u : 1u) << ::testing::PrintToString(Rows(model));
+    }
+    EXPECT_EQ(Rows(model), std::vector<std::string>{"見出し語 食べる はユーザ辞書に登録されていません"});
 }
 
 // The engine writes "headword (pos...):..." with a blank before the "(": the registered

@@ -44,6 +44,100 @@ TEST_F(RegLineBufferEngineTest, LinesAreCheckedAndTheEntryIsReplacedWhole) {
     EXPECT_EQ(buffer_.DeleteEntry("zorp"), 0);
 }
 
+// The user edits the lines between the load and the store; meanwhile another program may
+// register or delete the same headword through the engine. The store still replaces
+// whatever the entry holds then: the dictionary ends with exactly the buffer's lines.
+TEST_F(RegLineBufferEngineTest, TheStoreReplacesWhatAnotherWriterLeftSinceTheLoad) {
+    const std::string theirs = "zorq(v):" + Sjis("他") + "::\n";
+    const std::string ours = "zorq (n) :" + Sjis("謎");
+    struct Case {
+        const char* name;
+        bool registeredBefore;
+        bool otherRegisters;  // else the other writer deletes the headword
+    } cases[] = {
+        {"registered by another after an empty load", false, true},
+        {"deleted by another after a load that found it", true, false},
+        {"replaced by another after a load that found it", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ej_->DeleteEntry("zorq");
+        int32_t status = 0;
+        auto write = [&](const std::string& text) {
+            return ej_->RegisterEntry("zorq", reinterpret_cast<const uint8_t*>(text.data()),
+                                      static_cast<int32_t>(text.size()), &status);
+        };
+        if (c.registeredBefore) {
+            ASSERT_GE(write("zorq(a):" + Sjis("古") + "::\n"), 0);
+        }
+        buffer_.Clear();
+        EXPECT_EQ(buffer_.Load("zorq"), c.registeredBefore ? 1 : -4016);
+        if (c.registeredBefore) {
+            ASSERT_EQ(buffer_.Remove(0), 0);
+        }
+        ASSERT_EQ(buffer_.Append(ours.c_str()), 0);
+        // Another program's writes, through the same engine.
+        if (c.otherRegisters) {
+            if (c.registeredBefore) ej_->DeleteEntry("zorq");
+            ASSERT_GE(write(theirs), 0);
+        } else {
+            ASSERT_EQ(ej_->DeleteEntry("zorq"), 0);
+        }
+        ASSERT_EQ(buffer_.Store("zorq"), 0);
+        RegLineBuffer fresh;
+        fresh.SetEngine(ej_.get());
+        ASSERT_EQ(fresh.Load("zorq"), 1);
+        std::string line;
+        ASSERT_EQ(fresh.Get(0, line), 0);
+        EXPECT_EQ(U(line), "zorq (n):謎\n");
+    }
+}
+
+// The list is shown again after every change; the engine is asked for the display of a
+// line text once, and what the buffer shows is what the engine answers for each line.
+TEST_F(RegLineBufferEngineTest, EachLineTextsDisplayIsAskedOnce) {
+    auto engineDisplay = [&](int index) {
+        std::string line;
+        EXPECT_EQ(buffer_.Get(index, line), 0);
+        std::string text(1024, '\0');
+        int32_t length = 1024;
+        EXPECT_GE(ej_->GetEntryInfo(line.c_str(), &length, text.data()), 0);
+        return std::string(text.c_str());
+    };
+    // Shows the whole list: the displays, and the engine calls it took.
+    auto show = [&](int64_t calls) {
+        const int64_t before = ej_->CallCount();
+        std::vector<std::string> shown;
+        for (int i = 0; i < buffer_.Count(); ++i) {
+            std::string display;
+            EXPECT_GE(buffer_.GetDisplay(i, display), 0);
+            shown.push_back(display);
+        }
+        EXPECT_EQ(ej_->CallCount() - before, calls);
+        for (int i = 0; i < buffer_.Count(); ++i) EXPECT_EQ(shown[static_cast<size_t>(i)], engineDisplay(i)) << i;
+        return shown;
+    };
+    ASSERT_EQ(buffer_.Append(("zorp (n) :" + Sjis("謎")).c_str()), 0);
+    ASSERT_EQ(buffer_.Append(("zorp (v) :" + Sjis("謎る")).c_str()), 0);
+    show(2);
+    show(0);
+    ASSERT_EQ(buffer_.Insert(0, ("zorp (a) :" + Sjis("謎い")).c_str()), 0);
+    show(1);
+    ASSERT_EQ(buffer_.Replace(1, ("zorp (n) :" + Sjis("謎謎")).c_str()), 0);
+    EXPECT_NE(U(show(1)[1]).find("謎謎"), std::string::npos);
+    ASSERT_EQ(buffer_.Remove(0), 0);
+    show(0);
+    // Another size is another question.
+    std::string display;
+    const int64_t before = ej_->CallCount();
+    EXPECT_GE(buffer_.GetDisplay(0, display, 512), 0);
+    EXPECT_EQ(ej_->CallCount() - before, 1);
+    // A list read again from the dictionary asks again.
+    ASSERT_EQ(buffer_.Store("zorp"), 0);
+    ASSERT_EQ(buffer_.Load("zorp"), 2);
+    show(2);
+}
+
 TEST_F(RegLineBufferEngineTest, TheHundredAndTwentyNinthLineIsRefused) {
     for (int i = 0; i < 128; ++i) ASSERT_EQ(buffer_.Append(("w (n) :x" + std::to_string(i)).c_str()), 0) << i;
     EXPECT_EQ(buffer_.Append("w (n) :y"), -1002);
