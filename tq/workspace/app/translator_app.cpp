@@ -125,6 +125,8 @@ bool CTranslatorApp::InitInstance() {
         started = false;
     }
     startingUp_ = false;
+    // A start that ended before its window leaves no reading behind.
+    platform::AwaitLocale();
     // The start-up mutex is held only during start-up, on every way out.
     startupMutex_.reset();
     if (!started && !exitedEarly_ && TheWorkspace().requests.kill) std::_Exit(kFailedStartExitCode);
@@ -154,7 +156,9 @@ bool CTranslatorApp::FailStartUp() {
 }
 
 bool CTranslatorApp::StartUp() {
-    platform::InitLocaleFromEnvironment();
+    // wx's translations are read meanwhile, on a thread of their own; they are in place
+    // before the first window (and before any box: the boxes wait for them).
+    platform::StartLocaleFromEnvironment();
     EnsureWorkspaceMessageTexts();
     const std::vector<std::string> args = Arguments(argc, argv);
     std::error_code noFolder;
@@ -258,6 +262,7 @@ bool CTranslatorApp::StartUp() {
     }
 
     // The main window with a new, empty document.
+    platform::AwaitLocale();
     frame_ = new CMainFrame(*this);
     SetTopWindow(frame_);
     document_ = std::make_unique<CWembleDoc>(*frame_);
