@@ -22,6 +22,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry_notices.h"
+#include "platform/wx/font_start.h"
 #include "platform/wx/wx_clipboard.h"
 #include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_message_ui.h"
@@ -94,6 +95,8 @@ int PumpWaitingMessages() {
 
 CTranslatorApp::CTranslatorApp() {
     SetAppName(wxString::FromUTF8("トヴァル V6"));
+    // Made before the toolkit starts: the window's first text then finds the fonts ready.
+    platform::StartFontConfiguration();
 }
 
 CTranslatorApp::~CTranslatorApp() {
@@ -103,6 +106,7 @@ CTranslatorApp::~CTranslatorApp() {
     CAppSettings& settings = TheSettings();
     if (settings.Application() == profileHost_.get()) settings.SetApplication(nullptr);
     if (dictNames_) settings.SetDictNameServices(nullptr);
+    platform::AwaitFontConfiguration();
 }
 
 bool CTranslatorApp::OnExceptionInMainLoop() {

@@ -1,0 +1,14 @@
+// The font configuration of a program with windows, loaded from its first moment.
+#pragma once
+
+namespace platform {
+
+// Loads the font configuration (the system's font files and their caches) on a thread of
+// its own while the program starts its toolkit and reads its settings: the first text the
+// window measures would otherwise wait for it. The toolkit's own load then finds it done.
+// Does nothing while an earlier load still runs.
+void StartFontConfiguration();
+// Waits for that load, when one runs; before the program ends.
+void AwaitFontConfiguration();
+
+}  // namespace platform
