@@ -95,8 +95,6 @@ int PumpWaitingMessages() {
 
 CTranslatorApp::CTranslatorApp() {
     SetAppName(wxString::FromUTF8("トヴァル V6"));
-    // Made before the toolkit starts: the window's first text then finds the fonts ready.
-    platform::StartFontConfiguration();
 }
 
 CTranslatorApp::~CTranslatorApp() {
@@ -163,6 +161,9 @@ bool CTranslatorApp::StartUp() {
     // wx's translations are read meanwhile, on a thread of their own; they are in place
     // before the first window (and before any box: the boxes wait for them).
     platform::StartLocaleFromEnvironment();
+    // Loaded for the window's first text, which would otherwise wait for it; only now,
+    // with the toolkit started and the locale set: both change what the load reads.
+    platform::StartFontConfiguration();
     EnsureWorkspaceMessageTexts();
     const std::vector<std::string> args = Arguments(argc, argv);
     std::error_code noFolder;
