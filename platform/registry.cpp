@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/file_lock.h"
 
@@ -60,12 +61,57 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return parts;
 }
 
+// The connection's prepared statements, kept while it is open: a settings read is a few
+// short statements, and preparing them each time cost more than running them. Keyed by
+// the statement's text, which is a literal. Used only under the registry's mutex.
+class StatementCache {
+public:
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() { Clear(); }
+
+    // Null when the statement does not prepare.
+    sqlite3_stmt* Get(sqlite3* db, const char* sql) {
+        for (const auto& [text, stmt] : entries_)
+            if (text == sql || std::strcmp(text, sql) == 0) return stmt;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        entries_.emplace_back(sql, stmt);
+        return stmt;
+    }
+
+    // Before the connection closes: a statement left unfinalized keeps it (and its
+    // files) open.
+    void Clear() {
+        for (const auto& entry : entries_) sqlite3_finalize(entry.second);
+        entries_.clear();
+    }
+
+private:
+    std::vector<std::pair<const char*, sqlite3_stmt*>> entries_;
+};
+
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    // One of the cache's statements, given back reset and unbound.
+    Statement(StatementCache& cache, sqlite3* db, const char* sql)
+        : stmt_(cache.Get(db, sql)), borrowed_(true) {}
+    ~Statement() {
+        if (!borrowed_) {
+            sqlite3_finalize(stmt_);
+        } else if (stmt_) {
+            // Reset, so that a read leaves no transaction of its own open.
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -104,6 +150,7 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    bool borrowed_ = false;
 };
 
 }  // namespace
@@ -121,8 +168,12 @@ struct Registry::Impl {
     std::chrono::milliseconds lockTimeout{kDefaultRegistryLockTimeout};
     std::vector<std::string> notices;
     bool lockNoticeGiven = false;
+    StatementCache statements;
 
-    ~Impl() { sqlite3_close_v2(db); }
+    ~Impl() {
+        statements.Clear();
+        sqlite3_close_v2(db);
+    }
 
     std::string PathText() const { return path.string(); }
 
@@ -140,6 +191,22 @@ struct Registry::Impl {
         return true;
     }
 
+    // As Exec, for the statements every read and write runs (BEGIN, COMMIT...).
+    bool Run(const char* sql) {
+        sqlite3_stmt* stmt = statements.Get(db, sql);
+        if (!stmt) {
+            lastCode = sqlite3_errcode(db);
+            lastError = sqlite3_errmsg(db);
+            return false;
+        }
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc != SQLITE_OK) lastError = sqlite3_errmsg(db);
+        sqlite3_reset(stmt);
+        lastCode = rc;
+        return rc == SQLITE_OK;
+    }
+
     bool Busy() const {
         return (lastCode & 0xFF) == SQLITE_BUSY || (lastCode & 0xFF) == SQLITE_LOCKED;
     }
@@ -152,6 +219,7 @@ struct Registry::Impl {
     // name another hive, whose journal a checkpoint-and-delete on close would remove.
     void CloseQuietly() {
         if (!db) return;
+        statements.Clear();
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         db = nullptr;
@@ -499,7 +567,7 @@ struct Registry::Impl {
     int64_t Find(RegRoot root, std::string_view path) {
         int64_t id = RootId(root);
         for (const std::string& part : SplitPath(path)) {
-            Statement st(db, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2");
+            Statement st(statements, db, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2");
             st.Bind(1, id).Bind(2, Fold(part));
             if (st.Step() != SQLITE_ROW) return 0;
             id = st.Int(0);
@@ -513,7 +581,7 @@ struct Registry::Impl {
         int64_t id = RootId(root);
         for (const std::string& part : SplitPath(path)) {
             std::string folded = Fold(part);
-            Statement find(db, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2");
+            Statement find(statements, db, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2");
             find.Bind(1, id).Bind(2, folded);
             int rc = find.Step();
             if (rc == SQLITE_ROW) {
@@ -521,7 +589,7 @@ struct Registry::Impl {
                 continue;
             }
             if (rc != SQLITE_DONE) return 0;
-            Statement add(db, "INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+            Statement add(statements, db, "INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)");
             add.Bind(1, id).Bind(2, part).Bind(3, folded);
             if (add.Step() != SQLITE_DONE) return 0;
             id = sqlite3_last_insert_rowid(db);
@@ -539,13 +607,13 @@ struct Registry::Impl {
             return false;
         }
         if (!FollowFile() || !db) return false;
-        if (!Exec("BEGIN IMMEDIATE")) return Busy() ? FailLocked() : false;
+        if (!Run("BEGIN IMMEDIATE")) return Busy() ? FailLocked() : false;
         if (!body()) {
-            Exec("ROLLBACK");
+            Run("ROLLBACK");
             return false;
         }
-        if (!Exec("COMMIT")) {
-            Exec("ROLLBACK");
+        if (!Run("COMMIT")) {
+            Run("ROLLBACK");
             return false;
         }
         return true;
@@ -556,9 +624,9 @@ struct Registry::Impl {
     auto Read(Body&& body) -> decltype(body()) {
         std::lock_guard lock(mutex);
         if (!db) return {};
-        if (!Exec("BEGIN")) return {};
+        if (!Run("BEGIN")) return {};
         auto result = body();
-        Exec("COMMIT");
+        Run("COMMIT");
         return result;
     }
 };
@@ -631,11 +699,11 @@ bool Registry::DeleteKey(RegRoot root, std::string_view path) {
     return impl_->Write([&] {
         int64_t id = impl_->Find(root, path);
         if (id == 0) return false;
-        Statement sub(impl_->db, "SELECT 1 FROM reg_keys WHERE parent=?1 LIMIT 1");
+        Statement sub(impl_->statements, impl_->db, "SELECT 1 FROM reg_keys WHERE parent=?1 LIMIT 1");
         sub.Bind(1, id);
         if (sub.Step() != SQLITE_DONE) return false;  // has subkeys, or an error
-        Statement dv(impl_->db, "DELETE FROM reg_values WHERE key=?1");
-        Statement dk(impl_->db, "DELETE FROM reg_keys WHERE id=?1");
+        Statement dv(impl_->statements, impl_->db, "DELETE FROM reg_values WHERE key=?1");
+        Statement dk(impl_->statements, impl_->db, "DELETE FROM reg_keys WHERE id=?1");
         return dv.Bind(1, id).Step() == SQLITE_DONE && dk.Bind(1, id).Step() == SQLITE_DONE;
     });
 }
@@ -663,7 +731,7 @@ std::vector<std::string> Registry::EnumKeys(RegRoot root, std::string_view path)
         std::vector<std::string> names;
         int64_t id = impl_->Find(root, path);
         if (id == 0) return names;
-        Statement st(impl_->db, "SELECT name FROM reg_keys WHERE parent=?1 ORDER BY folded, name");
+        Statement st(impl_->statements, impl_->db, "SELECT name FROM reg_keys WHERE parent=?1 ORDER BY folded, name");
         st.Bind(1, id);
         while (st.Step() == SQLITE_ROW) names.push_back(st.Text(0));
         return names;
@@ -677,7 +745,7 @@ bool Registry::SetValue(RegRoot root, std::string_view path, std::string_view na
         if (id == 0) return false;
         // A rewrite keeps the spelling the value was created with, as the registry does.
         Statement st(
-            impl_->db,
+            impl_->statements, impl_->db,
             "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1,?2,?3,?4,?5)"
             " ON CONFLICT(key, folded) DO UPDATE SET type=excluded.type, data=excluded.data");
         st.Bind(1, id).Bind(2, name).Bind(3, Fold(name)).Bind(4, static_cast<int64_t>(value.type));
@@ -691,7 +759,7 @@ std::optional<RegValue> Registry::QueryValue(RegRoot root, std::string_view path
     return impl_->Read([&]() -> std::optional<RegValue> {
         int64_t id = impl_->Find(root, path);
         if (id == 0) return std::nullopt;
-        Statement st(impl_->db, "SELECT type, data FROM reg_values WHERE key=?1 AND folded=?2");
+        Statement st(impl_->statements, impl_->db, "SELECT type, data FROM reg_values WHERE key=?1 AND folded=?2");
         st.Bind(1, id).Bind(2, Fold(name));
         if (st.Step() != SQLITE_ROW) return std::nullopt;
         RegValue value;
@@ -705,7 +773,7 @@ bool Registry::DeleteValue(RegRoot root, std::string_view path, std::string_view
     return impl_->Write([&] {
         int64_t id = impl_->Find(root, path);
         if (id == 0) return false;
-        Statement st(impl_->db, "DELETE FROM reg_values WHERE key=?1 AND folded=?2");
+        Statement st(impl_->statements, impl_->db, "DELETE FROM reg_values WHERE key=?1 AND folded=?2");
         st.Bind(1, id).Bind(2, Fold(name));
         return st.Step() == SQLITE_DONE && sqlite3_changes(impl_->db) > 0;
     });
@@ -716,7 +784,7 @@ std::vector<std::string> Registry::EnumValues(RegRoot root, std::string_view pat
         std::vector<std::string> names;
         int64_t id = impl_->Find(root, path);
         if (id == 0) return names;
-        Statement st(impl_->db, "SELECT name FROM reg_values WHERE key=?1 ORDER BY folded, name");
+        Statement st(impl_->statements, impl_->db, "SELECT name FROM reg_values WHERE key=?1 ORDER BY folded, name");
         st.Bind(1, id);
         while (st.Step() == SQLITE_ROW) names.push_back(st.Text(0));
         return names;

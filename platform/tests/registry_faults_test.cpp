@@ -291,6 +291,8 @@ TEST(RegistryFaultsTest, HiveDeletedWhileRunningIsRecreatedWithWhatTheProgramHol
         ASSERT_TRUE(other.SetDword(kHkcu, "Software\\Orvanta", "other", 3));
     }
     ASSERT_TRUE(reg.SetDword(kHkcu, "Software\\Orvanta", "last", 4));
+    // The program's own reads go to the new hive too.
+    EXPECT_EQ(reg.QueryDword(kHkcu, "Software\\Orvanta", "other"), 3u);
     Registry now(hive);
     EXPECT_EQ(now.QueryDword(kHkcu, "Software\\Orvanta", "other"), 3u);
     EXPECT_EQ(now.QueryDword(kHkcu, "Software\\Orvanta", "last"), 4u);

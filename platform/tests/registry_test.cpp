@@ -173,6 +173,26 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
     EXPECT_EQ(again.QueryString(kHkcu, "Software\\Keep", "name"), "kept");
 }
 
+// Each connection keeps its statements prepared: a read must still leave no transaction
+// open, or the connection would keep seeing the hive as it was (and block checkpoints).
+TEST_F(RegistryTest, ConnectionsSeeEachOthersWritesAtOnce) {
+    Registry other(dir_ / "hive.sqlite");
+    for (uint32_t round = 0; round < 3; ++round) {
+        ASSERT_TRUE(reg_.SetDword(kHkcu, "Software\\Seen", "n", round));
+        EXPECT_EQ(other.QueryDword(kHkcu, "Software\\Seen", "n"), round);
+        EXPECT_EQ(other.EnumValues(kHkcu, "Software\\Seen").size(), 1u);
+        ASSERT_TRUE(other.SetString(kHkcu, "Software\\Seen", "s" + std::to_string(round), "x"));
+        EXPECT_EQ(reg_.QueryString(kHkcu, "Software\\Seen", "s" + std::to_string(round)), "x");
+        EXPECT_EQ(reg_.EnumValues(kHkcu, "Software\\Seen").size(), 2u);
+        ASSERT_TRUE(other.DeleteValue(kHkcu, "Software\\Seen", "s" + std::to_string(round)));
+        EXPECT_FALSE(reg_.QueryString(kHkcu, "Software\\Seen", "s" + std::to_string(round)));
+    }
+    // A value asked for before it existed is found once another connection wrote it.
+    EXPECT_FALSE(reg_.KeyExists(kHkcu, "Software\\Later"));
+    ASSERT_TRUE(other.CreateKey(kHkcu, "Software\\Later"));
+    EXPECT_TRUE(reg_.KeyExists(kHkcu, "Software\\Later"));
+}
+
 TEST(RegistryOpenTest, UnusableHiveFailsEveryCall) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");

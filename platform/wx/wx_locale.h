@@ -16,4 +16,13 @@ namespace platform {
 // translation applies).
 std::string InitLocaleFromEnvironment();
 
+// The same in two halves, for a start-up that has other work meanwhile: the C library's
+// locale at once, wx's translations read on a thread of their own (listing the system's
+// catalogues takes some milliseconds of file look-ups). Until AwaitLocale nothing may use
+// wx's translations or its table of languages; message boxes await it themselves.
+void StartLocaleFromEnvironment();
+// Waits for the translations StartLocaleFromEnvironment reads and puts them in place;
+// answers as InitLocaleFromEnvironment. Empty and nothing done when none are being read.
+std::string AwaitLocale();
+
 }  // namespace platform

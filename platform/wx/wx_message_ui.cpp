@@ -8,6 +8,7 @@
 // Needs the declarations of <wx/msgdlg.h> first.
 #include <wx/generic/msgdlgg.h>
 
+#include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_text.h"
 
 namespace platform {
@@ -75,6 +76,8 @@ WxMessageUi::WxMessageUi(std::string defaultCaption) : defaultCaption_(std::move
 
 MessageAnswer WxMessageUi::ShowMessageBox(std::string_view text, std::string_view caption,
                                           MessageIcon icon, MessageButtons buttons) {
+    // A box during start-up speaks the language its buttons will have ever after.
+    AwaitLocale();
     wxString title;
     if (!caption.empty()) {
         title = ToWxText(caption);

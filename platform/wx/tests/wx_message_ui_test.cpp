@@ -225,5 +225,33 @@ TEST_F(WxMessageUiTest, StockButtonsFollowTheDesktopLanguage) {
     EXPECT_NE(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_string(), "はい");
 }
 
+// Start-up reads the translations on a thread while it goes on: a box shown before they
+// are in place waits for them, and speaks the desktop's language all the same.
+TEST_F(WxMessageUiTest, BoxDuringStartUpWaitsForTheTranslations) {
+    {
+        ScopedLanguage japanese("ja", "ja_JP.UTF-8");
+        StartLocaleFromEnvironment();
+        std::string yes;
+        tq_testing::AnswerNextModalDialog(wxID_YES, [&](wxDialog& dialog) {
+            if (auto* button = dialog.FindWindow(wxID_YES)) yes = button->GetLabel().utf8_string();
+        });
+        WxMessageUi ui;
+        EXPECT_EQ(ui.ShowMessageBox("?", "", MessageIcon::Question, MessageButtons::YesNo),
+                  MessageAnswer::Yes);
+        EXPECT_NE(yes.find("はい"), std::string::npos) << yes;
+        // Already in place: nothing more to wait for.
+        EXPECT_EQ(AwaitLocale(), "");
+        EXPECT_EQ(wxGetStockLabel(wxID_NO, wxSTOCK_NOFLAGS).utf8_string(), "いいえ");
+    }
+    // Started and awaited with nothing shown between: the same language.
+    {
+        ScopedLanguage japanese("ja", "ja_JP.UTF-8");
+        StartLocaleFromEnvironment();
+        EXPECT_EQ(AwaitLocale(), "ja");
+        EXPECT_EQ(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_string(), "はい");
+    }
+    EXPECT_NE(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_string(), "はい");
+}
+
 }  // namespace
 }  // namespace platform

@@ -22,6 +22,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry_notices.h"
+#include "platform/wx/font_start.h"
 #include "platform/wx/wx_clipboard.h"
 #include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_message_ui.h"
@@ -103,6 +104,7 @@ CTranslatorApp::~CTranslatorApp() {
     CAppSettings& settings = TheSettings();
     if (settings.Application() == profileHost_.get()) settings.SetApplication(nullptr);
     if (dictNames_) settings.SetDictNameServices(nullptr);
+    platform::AwaitFontConfiguration();
 }
 
 bool CTranslatorApp::OnExceptionInMainLoop() {
@@ -125,6 +127,8 @@ bool CTranslatorApp::InitInstance() {
         started = false;
     }
     startingUp_ = false;
+    // A start that ended before its window leaves no reading behind.
+    platform::AwaitLocale();
     // The start-up mutex is held only during start-up, on every way out.
     startupMutex_.reset();
     if (!started && !exitedEarly_ && TheWorkspace().requests.kill) std::_Exit(kFailedStartExitCode);
@@ -154,7 +158,12 @@ bool CTranslatorApp::FailStartUp() {
 }
 
 bool CTranslatorApp::StartUp() {
-    platform::InitLocaleFromEnvironment();
+    // wx's translations are read meanwhile, on a thread of their own; they are in place
+    // before the first window (and before any box: the boxes wait for them).
+    platform::StartLocaleFromEnvironment();
+    // Loaded for the window's first text, which would otherwise wait for it; only now,
+    // with the toolkit started and the locale set: both change what the load reads.
+    platform::StartFontConfiguration();
     EnsureWorkspaceMessageTexts();
     const std::vector<std::string> args = Arguments(argc, argv);
     std::error_code noFolder;
@@ -258,6 +267,7 @@ bool CTranslatorApp::StartUp() {
     }
 
     // The main window with a new, empty document.
+    platform::AwaitLocale();
     frame_ = new CMainFrame(*this);
     SetTopWindow(frame_);
     document_ = std::make_unique<CWembleDoc>(*frame_);

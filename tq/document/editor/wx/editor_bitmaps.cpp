@@ -11,6 +11,18 @@ namespace tq {
 
 namespace {
 
+// The labels' and the icons' fonts, made once: a font given in pixels is found by
+// measuring one candidate size after another, which cost more than drawing the bitmaps.
+const wxFont& LabelFont() {
+    static const wxFont font(wxFontInfo(wxSize(0, 9)).Family(wxFONTFAMILY_SWISS));
+    return font;
+}
+
+const wxFont& IconFont() {
+    static const wxFont font(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_SWISS).Bold());
+    return font;
+}
+
 wxBitmap Label(const char* text, bool highlighted, int width = 15) {
     wxBitmap bitmap(width, 15, 24);
     wxMemoryDC dc(bitmap);
@@ -19,7 +31,7 @@ wxBitmap Label(const char* text, bool highlighted, int width = 15) {
     dc.SetBrush(wxBrush(face));
     dc.SetPen(wxPen(ink));
     dc.DrawRectangle(0, 0, width, 15);
-    dc.SetFont(wxFontInfo(wxSize(0, 9)).Family(wxFONTFAMILY_SWISS));
+    dc.SetFont(LabelFont());
     dc.SetTextForeground(ink);
     wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, (width - extent.GetWidth()) / 2, (15 - extent.GetHeight()) / 2);
@@ -32,7 +44,7 @@ void DrawIcon(wxDC& dc, int x, const char* text) {
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.SetPen(*wxGREY_PEN);
     dc.DrawRectangle(x, 0, 36, 16);
-    dc.SetFont(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_SWISS).Bold());
+    dc.SetFont(IconFont());
     dc.SetTextForeground(wxColour(0, 0, 128));
     wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, x + (27 - extent.GetWidth()) / 2, (16 - extent.GetHeight()) / 2);
