@@ -147,16 +147,53 @@ uint32_t AutomationBus::OwnerUid(const std::string& name) {
 }
 
 bool AutomationBus::WaitForName(const std::string& name, std::chrono::milliseconds timeout) {
-    // Polling the bus keeps this free of any main context, so it works on any thread
-    // and while the GUI thread's loop is not running.
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    auto step = std::chrono::milliseconds(5);
-    for (;;) {
-        if (NameHasOwner(name)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(step);
-        if (step < std::chrono::milliseconds(50)) step *= 2;
+    // The bus's word that the name changed owner wakes the wait at once (a poll would see
+    // a server up to its step late). The word is delivered to a context of this call's
+    // own, so this works on any thread and while the GUI thread's loop is not running.
+    // Subscribed before the first ask, so an owner that comes in between is not missed.
+    struct Seen {
+        bool owned = false;
+    };
+    GDBusConnection* connection = Connection();
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    auto* seen = new Seen;
+    const guint subscription = g_dbus_connection_signal_subscribe(
+        connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+        "/org/freedesktop/DBus", name.c_str(), G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const char*, const char*, const char*, const char*,
+           GVariant* parameters, gpointer data) {
+            const char *owned = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
+            g_variant_get(parameters, "(&s&s&s)", &owned, &oldOwner, &newOwner);
+            if (newOwner && *newOwner) static_cast<Seen*>(data)->owned = true;
+        },
+        seen, [](gpointer data) { delete static_cast<Seen*>(data); });
+    bool owned = NameHasOwner(name);
+    if (!owned) {
+        bool late = false;
+        GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<int64_t>(timeout.count(), 0)));
+        g_source_set_callback(
+            timer,
+            [](gpointer data) -> gboolean {
+                *static_cast<bool*>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &late, nullptr);
+        g_source_attach(timer, context);
+        while (!seen->owned && !late) g_main_context_iteration(context, TRUE);
+        owned = seen->owned;
+        g_source_destroy(timer);
+        g_source_unref(timer);
+        // A word may have come just as the time ran out.
+        if (!owned) owned = NameHasOwner(name);
     }
+    g_dbus_connection_signal_unsubscribe(connection, subscription);
+    // The subscription lets go of `seen` in this context: run it before the context goes.
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return owned;
 }
 
 void AutomationBus::OnSignal(GDBusConnection*, const char* sender, const char*, const char*,

@@ -510,3 +510,44 @@ TEST(ServerProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
 }
 
 }  // namespace
+
+// The wait for a name wakes at the bus's word that it has an owner, on any thread and
+// with no loop of the caller's running; the caller's own context stays its own.
+TEST(AutomationBusTest, WaitForNameSeesANameTakenDuringTheWaitAndTimesOutOnOneNeverTaken) {
+    tq_testing::PrivateBus privateBus;
+    auto& bus = pa::AutomationBus::Instance();
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    ASSERT_NE(address, nullptr);
+    GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    ASSERT_NE(other, nullptr);
+    auto take = [other](const char* name) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            other, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "RequestName", g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (reply) g_variant_unref(reply);
+    };
+
+    GMainContext* before = g_main_context_get_thread_default();
+    EXPECT_FALSE(bus.WaitForName("Test.Never.Taken", 100ms));
+    take("Test.Taken.Before");
+    EXPECT_TRUE(bus.WaitForName("Test.Taken.Before", 0ms));
+    std::thread later([&take] {
+        std::this_thread::sleep_for(50ms);  // the wait is most likely under way by then
+        take("Test.Taken.Later");
+    });
+    EXPECT_TRUE(bus.WaitForName("Test.Taken.Later", 30s));
+    later.join();
+    std::future<bool> elsewhere =
+        std::async(std::launch::async, [&bus] { return bus.WaitForName("Test.Taken.Later", 5s); });
+    EXPECT_TRUE(elsewhere.get());
+    EXPECT_EQ(g_main_context_get_thread_default(), before);
+    g_dbus_connection_close_sync(other, nullptr, nullptr);
+    g_object_unref(other);
+}
