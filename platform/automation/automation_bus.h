@@ -81,7 +81,10 @@ class AutomationBus {
     // says the server has left, so that a notice that came is never followed by its
     // stand-in), and what calls read meanwhile is handed in by DirectNotices. Either way
     // they are delivered as the bus's own. False when no handler is set: nobody would
-    // read the channel then, and the server keeps posting over the bus.
+    // read the channel then, and the server keeps posting over the bus. The channel is
+    // read by whoever has claimed it (a call on any thread, or the notice context between
+    // calls, which stops watching while a call has it); the notices read and the
+    // listeners are under the bus's mutex.
     bool ListenDirect(const std::string& server, std::shared_ptr<DirectChannel> channel);
     // Reads the channel again after a call that had it (a call pauses the reading).
     void ResumeListening(const DirectChannel* channel);

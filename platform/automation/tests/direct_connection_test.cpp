@@ -37,8 +37,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// DISPID 1 doubles its argument; DISPID 2 posts WM_COMMAND to the caller's bus name and
-// answers how many calls that bus name has made; DISPID 5 waits until released; DISPID 6
+// DISPID 1 doubles its argument; DISPID 2 posts WM_COMMAND 77 to the caller's bus name,
+// the number of calls served so far in its lParam; DISPID 5 waits until released; DISPID 6
 // answers 4 MiB of counted bytes in its argument; DISPID 7 posts WM_COMMAND 78 and
 // answers 60 ms later.
 class DirectConnectionTest : public ::testing::Test {
@@ -50,7 +50,7 @@ class DirectConnectionTest : public ::testing::Test {
                       senders_.push_back(call.sender);
                       if (dispid == 1) return std::get<int32_t>(args[0]) * 2;
                       if (dispid == 2) {
-                          server_.PostMessage(call.sender, {5, pa::kWmCommand, 77, 0});
+                          server_.PostMessage(call.sender, {5, pa::kWmCommand, 77, static_cast<int32_t>(senders_.size())});
                           return 0;
                       }
                       if (dispid == 5) release_.get_future().wait();
@@ -223,6 +223,32 @@ TEST_F(DirectConnectionTest, ANoticeDuringAWaitingCallLeavesTheWaitersLoopFree) 
     ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 1; }));
     EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > 1; }));
     EXPECT_EQ(got[0].wparam, 78);
+    bus.SetNoticeHandler({});
+}
+
+// Calls of another thread on the connection the notice context reads: every notice
+// comes once, in the order it was posted, whichever side read it.
+TEST_F(DirectConnectionTest, NoticesReadByCallsOfAnotherThreadComeOnceInOrder) {
+    ASSERT_TRUE(registered_);
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    auto& bus = pa::AutomationBus::Instance();
+    std::vector<pa::PostedMessage> got;
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    constexpr int kCalls = 200;
+    auto calls = std::async(std::launch::async, [&driver] {
+        std::vector<pa::DispArg> none;
+        for (int i = 0; i < kCalls; ++i) driver.Invoke(2, none);
+    });
+    ASSERT_TRUE(bus.PumpNotices(30s, [&] { return got.size() >= static_cast<size_t>(kCalls); }));
+    calls.get();
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > static_cast<size_t>(kCalls); }));
+    EXPECT_EQ(got.size(), static_cast<size_t>(kCalls));
+    // The server counts each call of the bus name in the notice's lParam.
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(got[i - 1].lparam, got[i].lparam) << i;
     bus.SetNoticeHandler({});
 }
 
