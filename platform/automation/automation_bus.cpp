@@ -1,9 +1,13 @@
 #include "platform/automation/automation_bus.h"
 
 #include <gio/gio.h>
+#include <glib-unix.h>
 
 #include <algorithm>
 #include <thread>
+#include <utility>
+
+#include "platform/automation/direct_channel.h"
 
 namespace platform::automation {
 
@@ -59,6 +63,15 @@ void AutomationBus::Reset() {
 AutomationBus::AutomationBus() = default;
 
 AutomationBus::~AutomationBus() {
+    for (Listener& listener : listeners_) {
+        if (!listener.source) continue;
+        g_source_destroy(listener.source);
+        g_source_unref(listener.source);
+    }
+    if (arrivedIdle_) {
+        g_source_destroy(arrivedIdle_);
+        g_source_unref(arrivedIdle_);
+    }
     for (GSource* idle : idles_) {
         g_source_destroy(idle);
         g_source_unref(idle);
@@ -202,11 +215,14 @@ void AutomationBus::OnSignal(GDBusConnection*, const char* sender, const char*, 
     PostedMessage message;
     g_variant_get(parameters, "(iuii)", &message.window, &message.message, &message.wparam,
                   &message.lparam);
-    auto* bus = static_cast<AutomationBus*>(self);
+    static_cast<AutomationBus*>(self)->Came(sender ? sender : "", message);
+}
+
+void AutomationBus::Came(const std::string& sender, const PostedMessage& message) {
     {
         // The awaited notice came: no stand-in is needed for it any more.
-        std::lock_guard lock(bus->mutex_);
-        if (auto it = bus->watches_.find(sender ? sender : ""); it != bus->watches_.end()) {
+        std::lock_guard lock(mutex_);
+        if (auto it = watches_.find(sender); it != watches_.end()) {
             auto& expected = it->second.expected;
             auto same = [&message](const PostedMessage& m) {
                 return m.window == message.window && m.message == message.message &&
@@ -216,7 +232,7 @@ void AutomationBus::OnSignal(GDBusConnection*, const char* sender, const char*, 
                 expected.erase(e);
         }
     }
-    bus->Deliver(message);
+    Deliver(message);
 }
 
 void AutomationBus::OnOwnerChanged(GDBusConnection*, const char*, const char*, const char*,
@@ -227,6 +243,16 @@ void AutomationBus::OnOwnerChanged(GDBusConnection*, const char*, const char*, c
 }
 
 void AutomationBus::ServerLeft(const std::string& server) {
+    // What the server posted on a direct connection before it went is in that socket
+    // already: it comes first, and its stand-in never.
+    std::vector<std::shared_ptr<DirectChannel>> channels;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Listener& listener : listeners_)
+            if (listener.server == server) channels.push_back(listener.channel);
+    }
+    for (const auto& channel : channels) ReadChannel(server, *channel);
+    DeliverArrived();
     std::vector<PostedMessage> notices;
     {
         std::lock_guard lock(mutex_);
@@ -342,6 +368,113 @@ void AutomationBus::SetNoticeHandler(NoticeHandler handler) {
         subscribedContext_ = context;
     }
     g_main_context_unref(context);
+}
+
+bool AutomationBus::ListenDirect(const std::string& server, std::shared_ptr<DirectChannel> channel) {
+    std::lock_guard lock(mutex_);
+    if (!handler_ || !subscribedContext_ || !channel) return false;
+    listeners_.push_back({server, std::move(channel), nullptr});
+    ReadWhenReady(listeners_.back());
+    return true;
+}
+
+// Under mutex_: the listener's channel is watched in the notice context.
+void AutomationBus::ReadWhenReady(Listener& listener) {
+    struct Reading {
+        AutomationBus* bus;
+        std::string server;
+        std::shared_ptr<DirectChannel> channel;
+    };
+    GSource* source = g_unix_fd_source_new(listener.channel->descriptor(),
+                                           static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+    // The source keeps the channel: it may be dispatching while the driver lets go.
+    g_source_set_callback(
+        source, G_SOURCE_FUNC(+[](int, GIOCondition, gpointer data) -> gboolean {
+            auto* reading = static_cast<Reading*>(data);
+            AutomationBus* bus = reading->bus;
+            if (!bus->ReadChannel(reading->server, *reading->channel)) {
+                // A call has the channel and reads it; a descriptor left unread would keep
+                // the loop spinning (a waiting call's own loop among them) until then.
+                std::lock_guard lock(bus->mutex_);
+                for (Listener& l : bus->listeners_) {
+                    if (l.source != g_main_current_source()) continue;
+                    g_source_unref(l.source);
+                    l.source = nullptr;
+                }
+                return G_SOURCE_REMOVE;
+            }
+            bus->DeliverArrived();
+            return reading->channel->closed() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+        }),
+        new Reading{this, listener.server, listener.channel},
+        [](gpointer data) { delete static_cast<Reading*>(data); });
+    g_source_attach(source, subscribedContext_);
+    listener.source = source;
+}
+
+void AutomationBus::ResumeListening(const DirectChannel* channel) {
+    std::lock_guard lock(mutex_);
+    for (Listener& listener : listeners_)
+        if (listener.channel.get() == channel && !listener.source && subscribedContext_) ReadWhenReady(listener);
+}
+
+void AutomationBus::StopListening(const DirectChannel* channel) {
+    Listener stopped;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                               [channel](const Listener& l) { return l.channel.get() == channel; });
+        if (it == listeners_.end()) return;
+        stopped = std::move(*it);
+        listeners_.erase(it);
+    }
+    if (stopped.source) {
+        g_source_destroy(stopped.source);
+        g_source_unref(stopped.source);
+    }
+    ReadChannel(stopped.server, *stopped.channel);
+}
+
+bool AutomationBus::ReadChannel(const std::string& server, DirectChannel& channel) {
+    // A call under way reads the channel itself and hands in what it finds.
+    if (!channel.Claim()) return false;
+    channel.ReadArrived();
+    std::vector<PostedMessage> notices = channel.TakeNotices();
+    channel.Unclaim();
+    DirectNotices(server, std::move(notices));
+    return true;
+}
+
+void AutomationBus::DirectNotices(const std::string& server, std::vector<PostedMessage> notices) {
+    if (notices.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (const PostedMessage& notice : notices) arrived_.push_back({server, notice});
+    if (arrivedIdle_ || !subscribedContext_) return;
+    // Delivered from the loop, as the bus's notices are: never inside the call that read them.
+    arrivedIdle_ = g_idle_source_new();
+    g_source_set_callback(
+        arrivedIdle_,
+        [](gpointer self) -> gboolean {
+            static_cast<AutomationBus*>(self)->DeliverArrived();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(arrivedIdle_, subscribedContext_);
+}
+
+void AutomationBus::DeliverArrived() {
+    std::vector<Arrived> arrived;
+    GSource* idle = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        arrived.swap(arrived_);
+        idle = std::exchange(arrivedIdle_, nullptr);
+    }
+    if (idle) {
+        g_source_destroy(idle);
+        g_source_unref(idle);
+    }
+    for (const Arrived& a : arrived) Came(a.server, a.message);
 }
 
 bool AutomationBus::PumpNotices(std::chrono::milliseconds timeout,

@@ -23,6 +23,8 @@ typedef struct _GSource GSource;
 
 namespace platform::automation {
 
+class DirectChannel;
+
 using NoticeHandler = std::function<void(const PostedMessage&)>;
 
 class AutomationBus {
@@ -74,6 +76,23 @@ class AutomationBus {
     // False when there is no bus or the signal could not be sent.
     bool PostMessage(const std::string& destination, const PostedMessage& message);
 
+    // Window messages a server posts on a direct connection instead of the bus: the
+    // channel is read in the notice handler's context as they come (and before the bus
+    // says the server has left, so that a notice that came is never followed by its
+    // stand-in), and what calls read meanwhile is handed in by DirectNotices. Either way
+    // they are delivered as the bus's own. False when no handler is set: nobody would
+    // read the channel then, and the server keeps posting over the bus. The channel is
+    // read by whoever has claimed it (a call on any thread, or the notice context between
+    // calls, which stops watching while a call has it); the notices read and the
+    // listeners are under the bus's mutex.
+    bool ListenDirect(const std::string& server, std::shared_ptr<DirectChannel> channel);
+    // Reads the channel again after a call that had it (a call pauses the reading).
+    void ResumeListening(const DirectChannel* channel);
+    // Stops reading the channel; what it holds already is delivered.
+    void StopListening(const DirectChannel* channel);
+    // Posted messages from `server` read by a call on the direct connection (any thread).
+    void DirectNotices(const std::string& server, std::vector<PostedMessage> notices);
+
     // Runs the calling thread's default main context until `done` answers true or the
     // time-out passes; answers `done()` at the end.
     bool PumpNotices(std::chrono::milliseconds timeout, const std::function<bool()>& done);
@@ -86,8 +105,25 @@ class AutomationBus {
         std::vector<PostedMessage> expected;
     };
 
+    struct Listener {
+        std::string server;
+        std::shared_ptr<DirectChannel> channel;
+        GSource* source = nullptr;
+    };
+    struct Arrived {
+        std::string server;
+        PostedMessage message;
+    };
+
     AutomationBus();
     void Deliver(const PostedMessage& message);
+    // A notice from `sender` came: its expectation ends, and it goes to the handler.
+    void Came(const std::string& sender, const PostedMessage& message);
+    void ReadWhenReady(Listener& listener);
+    // Reads a listened channel and queues what it holds; false when a call has it.
+    bool ReadChannel(const std::string& server, DirectChannel& channel);
+    // Delivers the direct notices queued so far, in order (in the notice context).
+    void DeliverArrived();
     void ServerLeft(const std::string& server);
     static void OnSignal(GDBusConnection*, const char*, const char*, const char*, const char*,
                          GVariant*, void* self);
@@ -101,6 +137,9 @@ class AutomationBus {
     NoticeHandler handler_;
     std::map<std::string, Watch> watches_;
     std::vector<GSource*> idles_;  // notices of servers already gone, on their way
+    std::vector<Listener> listeners_;
+    std::vector<Arrived> arrived_;  // direct notices read by calls, not yet delivered
+    GSource* arrivedIdle_ = nullptr;
 };
 
 }  // namespace platform::automation

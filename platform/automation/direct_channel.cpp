@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/automation/dispatch_types.h"
 
@@ -133,41 +134,68 @@ bool DirectChannel::ReadMore(int timeoutMs) {
     return true;
 }
 
+bool DirectChannel::TakeMessages(uint32_t serial) {
+    // Every whole message read; an answer to a call given up before is skipped.
+    while (in_.size() >= 16) {
+        const gssize needed =
+            g_dbus_message_bytes_needed(reinterpret_cast<guchar*>(in_.data()), 16, nullptr);
+        if (needed < 0) {
+            closed_ = true;
+            return true;
+        }
+        if (in_.size() < static_cast<size_t>(needed)) break;
+        GDBusMessage* message = g_dbus_message_new_from_blob(
+            reinterpret_cast<guchar*>(in_.data()), static_cast<gsize>(needed),
+            G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+        in_.erase(0, static_cast<size_t>(needed));
+        if (!message) {
+            closed_ = true;
+            return true;
+        }
+        const GDBusMessageType type = g_dbus_message_get_message_type(message);
+        if (type == G_DBUS_MESSAGE_TYPE_SIGNAL) {
+            GVariant* body = g_dbus_message_get_body(message);
+            if (g_strcmp0(g_dbus_message_get_interface(message), kInterface) == 0 &&
+                g_strcmp0(g_dbus_message_get_member(message), "PostMessage") == 0 && body &&
+                g_variant_is_of_type(body, G_VARIANT_TYPE("(iuii)"))) {
+                PostedMessage notice;
+                g_variant_get(body, "(iuii)", &notice.window, &notice.message, &notice.wparam,
+                              &notice.lparam);
+                notices_.push_back(notice);
+            }
+        } else if ((type == G_DBUS_MESSAGE_TYPE_METHOD_RETURN || type == G_DBUS_MESSAGE_TYPE_ERROR) &&
+                   serial != 0 && !answer_ && g_dbus_message_get_reply_serial(message) == serial) {
+            // What came after the answer is taken too: a notice left behind here would
+            // wake nobody, its bytes already read off the socket.
+            answer_ = message;
+            continue;
+        }
+        g_object_unref(message);
+    }
+    return answer_ != nullptr;
+}
+
 bool DirectChannel::Wait(uint32_t serial, std::chrono::milliseconds wait) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + wait;
     for (;;) {
         if (answer_ || closed_ || serial == 0) return true;
-        // Whole messages first; an answer to a call given up before is skipped.
-        while (in_.size() >= 16) {
-            const gssize needed = g_dbus_message_bytes_needed(
-                reinterpret_cast<guchar*>(in_.data()), 16, nullptr);
-            if (needed < 0) {
-                closed_ = true;
-                return true;
-            }
-            if (in_.size() < static_cast<size_t>(needed)) break;
-            GDBusMessage* message = g_dbus_message_new_from_blob(
-                reinterpret_cast<guchar*>(in_.data()), static_cast<gsize>(needed),
-                G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
-            in_.erase(0, static_cast<size_t>(needed));
-            if (!message) {
-                closed_ = true;
-                return true;
-            }
-            const GDBusMessageType type = g_dbus_message_get_message_type(message);
-            if ((type == G_DBUS_MESSAGE_TYPE_METHOD_RETURN || type == G_DBUS_MESSAGE_TYPE_ERROR) &&
-                g_dbus_message_get_reply_serial(message) == serial) {
-                answer_ = message;
-                return true;
-            }
-            g_object_unref(message);
-        }
+        if (TakeMessages(serial)) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (!ReadMore(static_cast<int>(std::max<int64_t>(left.count(), 0))) &&
             Clock::now() >= until)
             return false;
     }
+}
+
+void DirectChannel::ReadArrived() {
+    while (!closed_ && ReadMore(0)) {
+    }
+    TakeMessages(0);
+}
+
+std::vector<PostedMessage> DirectChannel::TakeNotices() {
+    return std::exchange(notices_, {});
 }
 
 GVariant* DirectChannel::Take(const char* replyType, GError** error) {

@@ -2,6 +2,8 @@
 // call is written and its answer read right there, with no thread of the connection's
 // own in between, so that a round trip costs little more than the server's own work.
 // One call at a time (`Claim`); the answers are what a GDBus connection would give.
+// Window messages the server posts on the connection (PostMessage, once the client has
+// asked for them there) are kept as they are read, for the bus to deliver.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/automation/dispatch_types.h"
 
 typedef struct _GVariant GVariant;
 typedef struct _GError GError;
@@ -42,6 +47,13 @@ class DirectChannel {
     GVariant* Take(const char* replyType, GError** error);
     bool closed() const { return closed_; }
 
+    // Reads what has arrived without waiting (by the claimer): posted messages are kept,
+    // answers to calls given up are dropped.
+    void ReadArrived();
+    // The posted messages read so far, in the order they came (by the claimer).
+    std::vector<PostedMessage> TakeNotices();
+    int descriptor() const { return fd_; }
+
     // Takes the channel for one call; false while another call (of another thread, or
     // one made while the thread waits) has it, which then goes through the bus.
     bool Claim() { return !busy_.exchange(true); }
@@ -50,6 +62,9 @@ class DirectChannel {
   private:
     explicit DirectChannel(int fd) : fd_(fd) {}
     bool ReadMore(int timeoutMs);
+    // Takes the whole messages read so far; true once the answer to `serial` is among
+    // them or the connection has failed.
+    bool TakeMessages(uint32_t serial);
 
     int fd_;
     pid_t peerPid_ = 0;
@@ -59,6 +74,7 @@ class DirectChannel {
     std::atomic<bool> busy_{false};
     std::string in_;
     GDBusMessage* answer_ = nullptr;
+    std::vector<PostedMessage> notices_;
 };
 
 }  // namespace platform::automation

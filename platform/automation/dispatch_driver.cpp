@@ -201,9 +201,34 @@ void DispatchDriver::ConnectDirect() {
     }
     g_variant_unref(introduced);
     direct_ = std::move(channel);
+    // The server's notices come on the connection too, when this process reads it in
+    // the context its notices go to: a notice then costs one wake-up instead of four
+    // (the server's connection thread, the bus daemon, ours, then the notice context).
+    if (!bus.ListenDirect(target_, direct_)) return;
+    // Claimed while the server is asked, so that the reading waits for the answer.
+    direct_->Claim();
+    const uint32_t asked = direct_->Send("NoticesHere", g_variant_new("()"));
+    GVariant* agreed = nullptr;
+    if (direct_->Wait(asked, std::chrono::seconds(5))) {
+        agreed = direct_->Take("()", &error);
+        if (error) g_error_free(error);
+    }
+    direct_->Unclaim();
+    // A server that keeps posting over the bus is not read here.
+    if (!agreed) {
+        bus.StopListening(direct_.get());
+        return;
+    }
+    g_variant_unref(agreed);
+    bus.ResumeListening(direct_.get());
 }
 
 void DispatchDriver::DropDirect() {
+    if (!direct_) return;
+    try {
+        AutomationBus::Instance().StopListening(direct_.get());
+    } catch (...) {
+    }
     direct_.reset();
 }
 
@@ -283,6 +308,7 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
         if (channel) {
             outcome = CallDirect(dispid, args, waiter, deadline);
             channel->Unclaim();
+            AutomationBus::Instance().ResumeListening(channel);
             if (!outcome.reply && channel->closed()) {
                 // A server that has ended fails the call as the bus fails it for a
                 // server that leaves without answering; one that lives on takes it
@@ -327,9 +353,11 @@ int32_t DispatchDriver::Invoke(int32_t dispid, std::vector<DispArg>& args) {
 DispatchDriver::CallOutcome DispatchDriver::CallDirect(int32_t dispid, const std::vector<DispArg>& args,
                                                        CallWaiter* waiter, Clock::time_point& deadline) {
     const uint32_t serial = direct_->Send("Invoke", PackArgs(dispid, args));
-    if (!AwaitAnswer(waiter, deadline,
-                     [this, serial](std::chrono::milliseconds wait) { return direct_->Wait(serial, wait); }))
-        return NoAnswer(waiter);
+    const bool answered = AwaitAnswer(
+        waiter, deadline, [this, serial](std::chrono::milliseconds wait) { return direct_->Wait(serial, wait); });
+    // Notices that came meanwhile go out from the loop, after this call, as over the bus.
+    AutomationBus::Instance().DirectNotices(target_, direct_->TakeNotices());
+    if (!answered) return NoAnswer(waiter);
     GError* error = nullptr;
     GVariant* reply = direct_->Take("(iav)", &error);
     return Outcome(reply, error);

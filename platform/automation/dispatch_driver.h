@@ -117,7 +117,7 @@ class DispatchDriver {
     std::string target_;
     std::chrono::milliseconds callTimeout_{120000};
     bool useDirect_ = true;
-    std::unique_ptr<DirectChannel> direct_;
+    std::shared_ptr<DirectChannel> direct_;
 };
 
 }  // namespace platform::automation

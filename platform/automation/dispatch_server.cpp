@@ -33,6 +33,7 @@ const char kIntrospection[] =
     "<method name='PeerAddress'><arg type='s' name='address' direction='out'/>"
     "<arg type='s' name='ticket' direction='out'/></method>"
     "<method name='Introduce'><arg type='s' name='ticket' direction='in'/></method>"
+    "<method name='NoticesHere'/>"
     "<signal name='PostMessage'><arg type='i' name='window'/><arg type='u' name='message'/>"
     "<arg type='i' name='wparam'/><arg type='i' name='lparam'/></signal>"
     "</interface></node>";
@@ -111,6 +112,9 @@ struct DispatchServer::Impl {
         std::mutex write;
     };
     std::map<GDBusConnection*, std::shared_ptr<DirectSocket>> sockets;
+    // The direct connection each client reads its posted messages on (NoticesHere), by
+    // bus name: the latest one that asked.
+    std::map<std::string, GDBusConnection*> noticePeers;
 
     static void OnDirectClosed(GDBusConnection* peer, gboolean, GError*, gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -128,28 +132,28 @@ struct DispatchServer::Impl {
     void DropSocket(GDBusConnection* peer) {
         auto it = sockets.find(peer);
         if (it == sockets.end()) return;
+        std::erase_if(noticePeers, [peer](const auto& n) { return n.second == peer; });
         ::shutdown(it->second->fd, SHUT_RDWR);
         sockets.erase(it);
     }
 
-    // Sends a message on the bus connection or a direct one.
-    void Send(GDBusConnection* on, GDBusMessage* message) {
+    // Sends a message on the bus connection or a direct one; false when it did not go
+    // out whole.
+    bool Send(GDBusConnection* on, GDBusMessage* message) {
         std::shared_ptr<DirectSocket> socket;
         if (on != connection) {
             std::lock_guard lock(mutex);
             if (auto it = sockets.find(on); it != sockets.end()) socket = it->second;
         }
-        if (!socket) {
-            g_dbus_connection_send_message(on, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
-            return;
-        }
+        if (!socket)
+            return g_dbus_connection_send_message(on, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
         static std::atomic<uint32_t> serials{0};
         uint32_t serial = ++serials;
         if (serial == 0) serial = ++serials;
         g_dbus_message_set_serial(message, serial);
         gsize size = 0;
         guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
-        if (!blob) return;
+        if (!blob) return false;
         std::lock_guard lock(socket->write);
         const guchar* at = blob;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -174,6 +178,26 @@ struct DispatchServer::Impl {
             break;
         }
         g_free(blob);
+        return size == 0;
+    }
+
+    // A posted message on the direct connection its client reads them on; false when it
+    // has none (or it failed), and the message goes over the bus.
+    bool PostDirect(const std::string& client, const PostedMessage& posted) {
+        GDBusConnection* peer = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            auto it = noticePeers.find(client);
+            if (it == noticePeers.end() || gone.count(client) || !sockets.count(it->second)) return false;
+            peer = G_DBUS_CONNECTION(g_object_ref(it->second));
+        }
+        GDBusMessage* message = g_dbus_message_new_signal(kObjectPath, kInterface, "PostMessage");
+        g_dbus_message_set_body(message, g_variant_new("(iuii)", posted.window, posted.message,
+                                                       posted.wparam, posted.lparam));
+        const bool sent = Send(peer, message);
+        g_object_unref(message);
+        g_object_unref(peer);
+        return sent;
     }
 
     // The answer to one call: the reply's body, or a D-Bus error.
@@ -678,6 +702,18 @@ struct DispatchServer::Impl {
                 reply = g_dbus_message_new_method_error_literal(
                     message, "org.freedesktop.DBus.Error.AccessDenied", "no such ticket");
             }
+        } else if (on != connection && g_strcmp0(member, "NoticesHere") == 0) {
+            // Only a client that has introduced itself, on a socket of our own.
+            std::string name = DirectName(on);
+            {
+                std::lock_guard lock(mutex);
+                if (name.empty() || !sockets.count(on)) name.clear();
+                else noticePeers[name] = on;
+            }
+            reply = name.empty() ? g_dbus_message_new_method_error_literal(
+                                       message, "org.freedesktop.DBus.Error.AccessDenied",
+                                       "introduce yourself first")
+                                 : g_dbus_message_new_method_reply(message);
         } else {
             return message;
         }
@@ -890,6 +926,7 @@ void DispatchServer::QuitIfIdleFor(std::chrono::milliseconds delay,
 
 bool DispatchServer::PostMessage(const std::string& client, const PostedMessage& message) {
     if (!impl_->connection || client.empty()) return false;
+    if (impl_->PostDirect(client, message)) return true;
     return g_dbus_connection_emit_signal(
         impl_->connection, client.c_str(), kObjectPath, kInterface, "PostMessage",
         g_variant_new("(iuii)", message.window, message.message, message.wparam, message.lparam),

@@ -71,7 +71,8 @@ class DispatchServer {
     // so that a client that has just found the server is not left without it.
     void QuitIfIdleFor(std::chrono::milliseconds delay, std::function<bool()> stillIdle);
 
-    // Sends PostMessage(window, message, wparam, lparam) to a client's bus name.
+    // Sends PostMessage(window, message, wparam, lparam) to a client's bus name: on the
+    // direct connection the client asked for them on (NoticesHere), else over the bus.
     bool PostMessage(const std::string& client, const PostedMessage& message);
 
     // Calls that `quick` accepts (by DISPID and arguments, as they arrive) are served at

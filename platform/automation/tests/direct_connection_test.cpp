@@ -1,4 +1,5 @@
 // Calls that go straight to the server over its private address, on a real bus.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,13 +13,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/call_waiter.h"
 #include "platform/automation/class_registry.h"
+#include "platform/automation/direct_channel.h"
 #include "platform/automation/dispatch_driver.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/peer_socket.h"
@@ -33,10 +37,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// DISPID 1 doubles its argument; DISPID 2 posts WM_COMMAND to the caller's bus name and
-// answers how many calls that bus name has made; DISPID 5 waits until released; DISPID 6
-// answers 4 MiB of counted bytes in its argument. Every call notes the thread it ran on
-// and how many calls ran at once.
+// DISPID 1 doubles its argument; DISPID 2 posts WM_COMMAND 77 to the caller's bus name,
+// the number of calls served so far in its lParam; DISPID 5 waits until released; DISPID 6
+// answers 4 MiB of counted bytes in its argument; DISPID 7 posts WM_COMMAND 78 and
+// answers 60 ms later. Every call notes the thread it ran on and how many calls ran at once.
 class DirectConnectionTest : public ::testing::Test {
   protected:
     DirectConnectionTest()
@@ -57,10 +61,14 @@ class DirectConnectionTest : public ::testing::Test {
                           return std::get<int32_t>(args[0]) * 2;
                       }
                       if (dispid == 2) {
-                          server_.PostMessage(call.sender, {5, pa::kWmCommand, 77, 0});
+                          server_.PostMessage(call.sender, {5, pa::kWmCommand, 77, static_cast<int32_t>(senders_.size())});
                           return 0;
                       }
                       if (dispid == 5) release_.get_future().wait();
+                      if (dispid == 7) {
+                          server_.PostMessage(call.sender, {5, pa::kWmCommand, 78, 0});
+                          std::this_thread::sleep_for(60ms);
+                      }
                       if (dispid == 6) {
                           pa::BstrBytes big(4u << 20);
                           for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 251);
@@ -197,6 +205,171 @@ TEST_F(DirectConnectionTest, CallsOfManyClientsAtOnceStayOneAtATime) {
     for (auto& client : clients) EXPECT_EQ(client.get(), 0);
     EXPECT_EQ(server_.CallLog().size(), static_cast<size_t>(kClients * kCalls));
     EXPECT_EQ(mostAtOnce_, 1);
+}
+
+// Counts the PostMessage signals that pass through the bus daemon.
+class BusMonitor {
+  public:
+    explicit BusMonitor(const std::string& address) {
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (!connection_) return;
+        g_dbus_connection_add_filter(
+            connection_,
+            [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer seen) -> GDBusMessage* {
+                if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_SIGNAL &&
+                    g_strcmp0(g_dbus_message_get_member(message), "PostMessage") == 0)
+                    ++*static_cast<std::atomic<int>*>(seen);
+                return message;
+            },
+            &seen_, nullptr);
+        const char* rules[] = {"type='signal',member='PostMessage'", nullptr};
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+            g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        monitoring_ = reply != nullptr;
+        if (reply) g_variant_unref(reply);
+    }
+    ~BusMonitor() {
+        if (!connection_) return;
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        g_object_unref(connection_);
+    }
+    bool monitoring() const { return monitoring_; }
+    int seen() const { return seen_; }
+
+  private:
+    GDBusConnection* connection_ = nullptr;
+    bool monitoring_ = false;
+    std::atomic<int> seen_{0};
+};
+
+// A client that reads its notices in its loop gets them over the direct connection, past
+// the bus daemon; once after the call that caused them, as over the bus. A client that
+// calls over the bus gets them there.
+TEST_F(DirectConnectionTest, NoticesComeOverTheDirectConnectionAndOnlyOnce) {
+    ASSERT_TRUE(registered_);
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    BusMonitor monitor(bus_.address());
+    ASSERT_TRUE(monitor.monitoring());
+    auto& bus = pa::AutomationBus::Instance();
+    std::vector<pa::PostedMessage> got;
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    std::vector<pa::DispArg> none;
+    {
+        pa::DispatchDriver driver;
+        ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+        ASSERT_TRUE(driver.CallsDirectly());
+        EXPECT_EQ(driver.Invoke(2, none), 0);
+        EXPECT_EQ(driver.Invoke(7, none), 0);  // its notice comes before its answer
+        EXPECT_TRUE(got.empty());
+        ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 2; }));
+        EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > 2; }));
+        EXPECT_EQ(got[0].wparam, 77);
+        EXPECT_EQ(got[1].wparam, 78);
+        EXPECT_EQ(got[1].window, 5);
+        EXPECT_EQ(monitor.seen(), 0);
+    }
+
+    // Once nothing of the process reads them on a direct connection, they go by the bus.
+    pa::DispatchDriver overBus;
+    overBus.UseDirectConnection(false);
+    ASSERT_TRUE(overBus.AttachRunning("Test.Direct.Object"));
+    EXPECT_EQ(overBus.Invoke(2, none), 0);
+    ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 3 && monitor.seen() == 1; }))
+        << got.size() << " notices, " << monitor.seen() << " seen on the bus";
+    bus.SetNoticeHandler({});
+}
+
+// A waiting call that keeps its thread's loop running while a notice comes on its
+// connection neither spins that loop nor loses the notice.
+TEST_F(DirectConnectionTest, ANoticeDuringAWaitingCallLeavesTheWaitersLoopFree) {
+    ASSERT_TRUE(registered_);
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    auto& bus = pa::AutomationBus::Instance();
+    std::vector<pa::PostedMessage> got;
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    // As a GUI's waiter does: everything the loop has ready, until nothing is.
+    struct Yielding : pa::CallWaiter {
+        void WhileWaiting() override {
+            // Bounded, so that a loop kept busy fails the test instead of hanging it.
+            int i = 0;
+            while (i < 1000 && g_main_context_iteration(nullptr, FALSE)) ++i;
+            passes = std::max(passes, i);
+        }
+        bool KeepWaiting(const std::string&, const std::function<bool()>&) override { return true; }
+        int passes = 0;
+    } waiter;
+    pa::ScopedCallWaiter scope(&waiter);
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    std::vector<pa::DispArg> none;
+    EXPECT_EQ(driver.Invoke(7, none), 0);
+    EXPECT_LT(waiter.passes, 100);
+    ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 1; }));
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > 1; }));
+    EXPECT_EQ(got[0].wparam, 78);
+    bus.SetNoticeHandler({});
+}
+
+// Calls of another thread on the connection the notice context reads: every notice
+// comes once, in the order it was posted, whichever side read it.
+TEST_F(DirectConnectionTest, NoticesReadByCallsOfAnotherThreadComeOnceInOrder) {
+    ASSERT_TRUE(registered_);
+    ASSERT_TRUE(server_.Publish()) << server_.error();
+    server_.Start();
+    auto& bus = pa::AutomationBus::Instance();
+    std::vector<pa::PostedMessage> got;
+    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    constexpr int kCalls = 200;
+    auto calls = std::async(std::launch::async, [&driver] {
+        std::vector<pa::DispArg> none;
+        for (int i = 0; i < kCalls; ++i) driver.Invoke(2, none);
+    });
+    ASSERT_TRUE(bus.PumpNotices(30s, [&] { return got.size() >= static_cast<size_t>(kCalls); }));
+    calls.get();
+    EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > static_cast<size_t>(kCalls); }));
+    EXPECT_EQ(got.size(), static_cast<size_t>(kCalls));
+    // The server counts each call of the bus name in the notice's lParam.
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(got[i - 1].lparam, got[i].lparam) << i;
+    bus.SetNoticeHandler({});
+}
+
+// A notice the server posted on the direct connection just before it went comes once:
+// never followed by the stand-in a client gets for a notice that never came.
+TEST(DirectConnection, ANoticeLeftInTheSocketIsNotRepeatedWhenItsServerGoes) {
+    tq_testing::PrivateHive dir;
+    tq_testing::PrivateBus bus;
+    ASSERT_TRUE(tq_testing::RegisterThisProgram("Test.Leaving.Object"));
+    auto poster = std::make_unique<pa::DispatchServer>(
+        "Test.Leaving.Object", [](const pa::CallInfo&, int32_t, std::vector<pa::DispArg>&) { return 0; });
+    ASSERT_TRUE(poster->Publish());
+    poster->Start();
+    auto& automation = pa::AutomationBus::Instance();
+    std::vector<pa::PostedMessage> got;
+    automation.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    pa::DispatchDriver driver;
+    ASSERT_TRUE(driver.AttachRunning("Test.Leaving.Object"));
+    ASSERT_TRUE(driver.CallsDirectly());
+    std::vector<pa::DispArg> none;
+    driver.Invoke(1, none);
+    driver.ExpectNotice({5, pa::kWmCommand, 32788, 0});
+    ASSERT_TRUE(poster->PostMessage(automation.UniqueName(), {5, pa::kWmCommand, 32788, 0}));
+    poster.reset();
+    ASSERT_TRUE(automation.PumpNotices(10s, [&] { return driver.ServerGone() && !got.empty(); }));
+    EXPECT_FALSE(automation.PumpNotices(100ms, [&] { return got.size() > 1; }));
+    EXPECT_EQ(got.size(), 1u);
+    automation.SetNoticeHandler({});
 }
 
 // An answer many times what the socket holds at once reaches the client whole, and the
@@ -436,3 +609,90 @@ TEST(DirectConnection, AServerKilledMidCallFailsTheCallAsOverTheBus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A peer that speaks just enough of the protocol: it takes the client's authentication
+// and one call, and writes the call's answer and a posted message in one piece.
+void AnswerOnceWithANotice(int listening) {
+    const int fd = accept(listening, nullptr, nullptr);
+    if (fd < 0) return;
+    std::string in;
+    char buffer[4096];
+    auto readUntil = [&](const std::function<bool()> done) {
+        while (!done()) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            in.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    };
+    if (!readUntil([&] { return in.find("\r\n") != std::string::npos; })) return void(close(fd));
+    in.erase(0, in.find("\r\n") + 2);
+    const char ok[] = "OK 0123456789abcdef0123456789abcdef\r\n";
+    if (write(fd, ok, sizeof ok - 1) < 0) return void(close(fd));
+    if (!readUntil([&] { return in.find("BEGIN\r\n") != std::string::npos; })) return void(close(fd));
+    in.erase(0, in.find("BEGIN\r\n") + 7);
+    gssize needed = 0;
+    if (!readUntil([&] {
+            needed = in.size() >= 16 ? g_dbus_message_bytes_needed(reinterpret_cast<guchar*>(in.data()), 16, nullptr) : 0;
+            return needed > 0 && in.size() >= static_cast<size_t>(needed);
+        }))
+        return void(close(fd));
+    GDBusMessage* call = g_dbus_message_new_from_blob(reinterpret_cast<guchar*>(in.data()),
+                                                      static_cast<gsize>(needed), G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    GDBusMessage* reply = g_dbus_message_new_method_reply(call);
+    g_dbus_message_set_body(reply, g_variant_new("(i@av)", 3, g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0)));
+    g_dbus_message_set_serial(reply, 1);
+    GDBusMessage* notice = g_dbus_message_new_signal(pa::kObjectPath, pa::kInterface, "PostMessage");
+    g_dbus_message_set_body(notice, g_variant_new("(iuii)", 5, pa::kWmCommand, 32788, 0));
+    g_dbus_message_set_serial(notice, 2);
+    std::string out;
+    for (GDBusMessage* m : {reply, notice}) {
+        gsize size = 0;
+        guchar* blob = g_dbus_message_to_blob(m, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+        out.append(reinterpret_cast<char*>(blob), size);
+        g_free(blob);
+        g_object_unref(m);
+    }
+    g_object_unref(call);
+    if (write(fd, out.data(), out.size()) < 0) {
+    }
+    // Open until the client has read it all.
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+}
+
+}  // namespace
+
+// A notice that comes in the same read as a call's answer is kept: its bytes are off the
+// socket, so nothing would ever wake a reader for it.
+TEST(DirectChannel, ANoticeReadWithAnAnswerIsKept) {
+    tq_testing::PrivateHive dir;
+    const std::string path = (dir / "peer").string();
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+    std::thread peer(AnswerOnceWithANotice, listening);
+    {
+        std::unique_ptr<pa::DirectChannel> channel = pa::DirectChannel::Open(path);
+        ASSERT_TRUE(channel);
+        const uint32_t serial = channel->Send("Invoke", g_variant_new("(i@av)", 1, g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0)));
+        ASSERT_TRUE(channel->Wait(serial, 5s));
+        GError* error = nullptr;
+        GVariant* answer = channel->Take("(iav)", &error);
+        ASSERT_TRUE(answer) << (error ? error->message : "");
+        g_variant_unref(answer);
+        const std::vector<pa::PostedMessage> notices = channel->TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].wparam, 32788);
+        EXPECT_EQ(notices[0].window, 5);
+    }
+    peer.join();
+    close(listening);
+}
