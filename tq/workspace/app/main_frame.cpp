@@ -608,8 +608,14 @@ void CMainFrame::OnShowWindow(wxShowEvent& event) {
     DecorateMenuAccelerators(GetMenuBar(), accelerators_);
 }
 
+wxVisualAttributes CMainFrame::GetDefaultAttributes() const {
+    if (!themeAttributes_) themeAttributes_ = wxFrame::GetDefaultAttributes();
+    return *themeAttributes_;
+}
+
 void CMainFrame::OnSysColorChange(wxSysColourChangedEvent& event) {
     event.Skip();
+    themeAttributes_.reset();
     if (auto* window = dynamic_cast<NEdit2Window*>(paneWindow_)) window->editor().ReloadSystemColours();
     if (toolbar_) {
         toolbar_->ClearButtons();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tq/core/settings_host.h"
@@ -150,6 +151,10 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     int GrammarCheckStart(const CString& programFolder, int level, int code) override;
     void GrammarCheckSetLevel(int level) override;
 
+    // The theme's font and colours of the window, asked of the theme once (and again
+    // when it changes): every paint of the window's area asks for them.
+    wxVisualAttributes GetDefaultAttributes() const override;
+
   private:
     void OnMenu(wxCommandEvent& event);
     void OnUpdateUi(wxUpdateUIEvent& event);
@@ -187,6 +192,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     RebarBands bands_{};
     wxWindow* dialogBar_ = nullptr;
     wxChoice* dialogBarList_ = nullptr;
+    mutable std::optional<wxVisualAttributes> themeAttributes_;
 };
 
 }  // namespace tq

@@ -24,6 +24,15 @@
 
 namespace tq {
 
+namespace {
+
+// A run of short sentences takes a step in a millisecond or two; the page it changes
+// is shown at most this often (as the run's progress text), which no eye tells apart
+// from every step and which spares the run most of its paints.
+constexpr int kRunPaintMilliseconds = 50;
+
+}  // namespace
+
 CWembleView::CWembleView(ViewHost& host) : host_(host) {}
 
 CWembleView::~CWembleView() = default;
@@ -80,9 +89,12 @@ void CWembleView::BeginTranslationRun() {
     runActive_ = true;
     TheWorkspace().partialResultCount = 0;
     host_.SetMinimizeBox(false);
+    if (pane_) pane_->SetPaintInterval(kRunPaintMilliseconds);
 }
 
 void CWembleView::EndTranslationRun() {
+    // The run's last changes are shown now, not at the end of an interval.
+    if (pane_) pane_->SetPaintInterval(0);
     host_.SetMinimizeBox(true);
     // An automation caller that wanted no return item is returned to at once.
     if (TheWorkspace().automaticReturn) host_.SendFrameCommand(kCmdReturnToCaller);
