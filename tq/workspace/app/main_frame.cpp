@@ -703,6 +703,10 @@ void CMainFrame::RefreshCommandState() {
     if (toolbar_) toolbar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
 }
 
+void CMainFrame::SetCommandStateInterval(int milliseconds) {
+    wxUpdateUIEvent::SetUpdateInterval(milliseconds);
+}
+
 void CMainFrame::SetMinimizeBox(bool enabled) {
     long style = GetWindowStyleFlag();
     SetWindowStyleFlag(enabled ? (style | wxMINIMIZE_BOX) : (style & ~wxMINIMIZE_BOX));

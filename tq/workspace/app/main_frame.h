@@ -111,6 +111,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override;
     void RefreshCommandState() override;
     void SetMinimizeBox(bool enabled) override;
+    void SetCommandStateInterval(int milliseconds) override;
     bool IsCtrlDown() override;
     void Beep() override;
     void ShowWaitCursor(bool on) override;

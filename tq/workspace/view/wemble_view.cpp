@@ -27,9 +27,11 @@ namespace tq {
 namespace {
 
 // A run of short sentences takes a step in a millisecond or two; the page it changes
-// is shown at most this often (as the run's progress text), which no eye tells apart
-// from every step and which spares the run most of its paints.
-constexpr int kRunPaintMilliseconds = 50;
+// is shown and the bars' commands are updated when idle at most this often (as the
+// run's progress text), which no eye tells apart from every step and which spares the
+// run most of its paints and event passes. The run's start and end update the
+// commands at once in any case.
+constexpr int kRunRefreshMilliseconds = 50;
 
 }  // namespace
 
@@ -89,12 +91,14 @@ void CWembleView::BeginTranslationRun() {
     runActive_ = true;
     TheWorkspace().partialResultCount = 0;
     host_.SetMinimizeBox(false);
-    if (pane_) pane_->SetPaintInterval(kRunPaintMilliseconds);
+    if (pane_) pane_->SetPaintInterval(kRunRefreshMilliseconds);
+    host_.SetCommandStateInterval(kRunRefreshMilliseconds);
 }
 
 void CWembleView::EndTranslationRun() {
     // The run's last changes are shown now, not at the end of an interval.
     if (pane_) pane_->SetPaintInterval(0);
+    host_.SetCommandStateInterval(0);
     host_.SetMinimizeBox(true);
     // An automation caller that wanted no return item is returned to at once.
     if (TheWorkspace().automaticReturn) host_.SendFrameCommand(kCmdReturnToCaller);
