@@ -316,12 +316,23 @@ void NEdit2Window::OnPaintEvent(wxPaintEvent&) {
             clear.Clear();
             dirty_ = wxRegion(wxRect(backing_.GetSize()));
         }
-        ApplyScroll();
-        // Only what this paint shows is drawn: the toolkit also paints for reasons of
-        // its own (the scroll bar's fading), and a change held back by the paint
-        // interval stays marked for the paint that shows it.
-        wxRegion shown = dirty_;
-        if (backingPainted_) shown.Intersect(GetUpdateRegion());
+        // The toolkit also paints for reasons of its own (the scroll bar's fading, many
+        // times a second): such a paint draws only marked rows it shows that are not
+        // held back by the paint interval; the others stay marked for the paint that
+        // shows them. A scroll held back waits with all it moves: until the interval
+        // ends the page stays as it was shown.
+        const bool scrollHeld =
+            backingPainted_ && scrollShift_ != 0 &&
+            held_.Contains(wxRect(0, scrollTop_, backing_.GetWidth(), scrollBottom_ - scrollTop_)) != wxOutRegion;
+        wxRegion shown;
+        if (!scrollHeld) {
+            ApplyScroll();
+            shown = dirty_;
+            if (backingPainted_) {
+                shown.Intersect(GetUpdateRegion());
+                shown.Subtract(held_);
+            }
+        }
         if (!shown.IsEmpty()) {
             inPaint_ = true;
             paintClip_ = shown;
