@@ -37,6 +37,19 @@ size_t ReadAt(int fd, uint8_t* out, size_t count, int64_t offset) {
     return got;
 }
 
+// All `count` bytes at `offset`, across short writes and interruptions.
+bool WriteAt(int fd, const uint8_t* bytes, size_t count, int64_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(fd, bytes + done, count - done,
+                             static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 RecordWorkFile::~RecordWorkFile() {
@@ -95,13 +108,14 @@ int32_t RecordWorkFile::WriteRecord(int32_t offset, int32_t length, const void* 
     if (offset > end_) return kErrSeek;
     if (offset < 0 && length <= 0) return kErrBadArgument;
     cache_.clear();
-    std::FILE* f = file_.get();
+    // Positioned reads and writes on the descriptor, as ReadRecord reads: a record is
+    // one write, on the file at once, without a seek and a flush of a stream per record.
+    const int fd = fileno(file_.get());
     int32_t slotSize = 0;
     bool inPlace = false;
     if (offset >= 0) {
-        if (std::fseek(f, offset, SEEK_SET) != 0) return kErrSeek;
         uint8_t head[kHeadBytes];
-        if (std::fread(head, 1, sizeof(head), f) != sizeof(head)) return kErrRead;
+        if (ReadAt(fd, head, sizeof(head), offset) != sizeof(head)) return kErrRead;
         platform::ByteReader reader(head, sizeof(head));
         slotSize = reader.I32();
         inPlace = slotSize >= length + kHeadBytes;
@@ -111,22 +125,16 @@ int32_t RecordWorkFile::WriteRecord(int32_t offset, int32_t length, const void* 
         offset = end_;
         slotSize = length + kHeadBytes + kSpareBytes;
     }
-    if (std::fseek(f, offset, SEEK_SET) != 0) return kErrSeek;
     platform::ByteWriter writer;
     writer.I32(slotSize);
     writer.I32(length);
     const auto& head = writer.bytes();
-    if (std::fwrite(head.data(), 1, head.size(), f) != head.size()) return kErrWrite;
-    if (length > 0 &&
-        std::fwrite(data, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-        return kErrWrite;
-    }
-    if (!inPlace) {
-        static const uint8_t zeros[kSpareBytes] = {};
-        if (std::fwrite(zeros, 1, sizeof(zeros), f) != sizeof(zeros)) return kErrWrite;
-        end_ += slotSize;
-    }
-    if (std::fflush(f) != 0) return kErrWrite;
+    const size_t total = head.size() + static_cast<size_t>(length) + (inPlace ? 0 : kSpareBytes);
+    writeBuffer_.assign(total, 0);
+    std::memcpy(writeBuffer_.data(), head.data(), head.size());
+    if (length > 0) std::memcpy(writeBuffer_.data() + head.size(), data, static_cast<size_t>(length));
+    if (!WriteAt(fd, writeBuffer_.data(), total, offset)) return kErrWrite;
+    if (!inPlace) end_ += slotSize;
     return offset;
 }
 

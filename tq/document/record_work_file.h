@@ -68,6 +68,8 @@ class RecordWorkFile {
     int32_t end_ = 0;
     std::vector<uint8_t> cache_;
     int32_t cacheStart_ = 0;
+    // A record's slot as it is written, kept for the next.
+    std::vector<uint8_t> writeBuffer_;
 };
 
 }  // namespace tq

@@ -126,6 +126,9 @@ class EditorPane : public ViewPane,
     void RedrawSentence(int32_t sentence) override { pane_->RedrawSentenceLine(sentence); }
     void RedrawAll() override { pane_->RedrawAll(); }
     void SuspendRedraw(bool suspend) override { pane_->SuspendRedraw(suspend); }
+    void SetPaintInterval(int milliseconds) override {
+        if (window_) window_->SetPaintInterval(milliseconds);
+    }
     int16_t PreparePhraseMarks(int32_t sentence, int16_t side, CorrespondenceArray* out,
                                int16_t normal) override {
         SpanWords words{};

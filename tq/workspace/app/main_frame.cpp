@@ -608,8 +608,14 @@ void CMainFrame::OnShowWindow(wxShowEvent& event) {
     DecorateMenuAccelerators(GetMenuBar(), accelerators_);
 }
 
+wxVisualAttributes CMainFrame::GetDefaultAttributes() const {
+    if (!themeAttributes_) themeAttributes_ = wxFrame::GetDefaultAttributes();
+    return *themeAttributes_;
+}
+
 void CMainFrame::OnSysColorChange(wxSysColourChangedEvent& event) {
     event.Skip();
+    themeAttributes_.reset();
     if (auto* window = dynamic_cast<NEdit2Window*>(paneWindow_)) window->editor().ReloadSystemColours();
     if (toolbar_) {
         toolbar_->ClearButtons();
@@ -695,6 +701,10 @@ void CMainFrame::PostCallerMessage(const CallerWindow& caller, uint32_t message,
 void CMainFrame::RefreshCommandState() {
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (toolbar_) toolbar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+void CMainFrame::SetCommandStateInterval(int milliseconds) {
+    wxUpdateUIEvent::SetUpdateInterval(milliseconds);
 }
 
 void CMainFrame::SetMinimizeBox(bool enabled) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tq/core/settings_host.h"
@@ -110,6 +111,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     void PostViewMessage(uint32_t message, int32_t wparam, int32_t lparam) override;
     void RefreshCommandState() override;
     void SetMinimizeBox(bool enabled) override;
+    void SetCommandStateInterval(int milliseconds) override;
     bool IsCtrlDown() override;
     void Beep() override;
     void ShowWaitCursor(bool on) override;
@@ -150,6 +152,10 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     int GrammarCheckStart(const CString& programFolder, int level, int code) override;
     void GrammarCheckSetLevel(int level) override;
 
+    // The theme's font and colours of the window, asked of the theme once (and again
+    // when it changes): every paint of the window's area asks for them.
+    wxVisualAttributes GetDefaultAttributes() const override;
+
   private:
     void OnMenu(wxCommandEvent& event);
     void OnUpdateUi(wxUpdateUIEvent& event);
@@ -187,6 +193,7 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     RebarBands bands_{};
     wxWindow* dialogBar_ = nullptr;
     wxChoice* dialogBarList_ = nullptr;
+    mutable std::optional<wxVisualAttributes> themeAttributes_;
 };
 
 }  // namespace tq

@@ -51,6 +51,9 @@ class ViewHost {
 
     // Enables and disables the commands of every bar at once.
     virtual void RefreshCommandState() = 0;
+    // The least time between two updates of the bars' commands the window makes by
+    // itself when idle (0: at every idle pass).
+    virtual void SetCommandStateInterval(int milliseconds) { (void)milliseconds; }
     virtual void SetMinimizeBox(bool enabled) = 0;
     virtual bool IsCtrlDown() = 0;
     virtual void Beep() = 0;

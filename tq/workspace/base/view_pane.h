@@ -60,6 +60,9 @@ class ViewPane : public SentencePane {
     // commands; null for a pane that is not one.
     virtual NEdit2File* Editor() { return nullptr; }
     virtual void SuspendRedraw(bool suspend) = 0;
+    // Shows what changed at most once in the interval (a run's many changes a frame),
+    // 0 at every change; 0 shows what was held at once.
+    virtual void SetPaintInterval(int milliseconds) { (void)milliseconds; }
     // 0 no selection, 1 within one side, 2 across sentences, 3 within the other side.
     virtual int16_t GetSelectionKind() { return 0; }
 

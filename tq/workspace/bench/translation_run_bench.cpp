@@ -16,6 +16,7 @@
 // sentence's length, not with its square.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -46,6 +47,14 @@ void Pump(const std::function<bool()>& done) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+// The CPU time of the calling thread (the window's) in milliseconds: the wall time swings
+// with the machine's load, this much less.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // The sample's sentences, repeated to the count, one paragraph of them.
@@ -115,9 +124,11 @@ void RunInMainWindow(benchmark::State& state) {
         GapTimer gaps;
         gaps.Start(10);
         state.ResumeTiming();
+        const double cpuStart = ThreadCpuMs();
         window.frame_->DispatchCommand(tq::kCmdTranslate);
         Pump([&] { return window.view().busyWord() == 0; });
         state.PauseTiming();
+        state.counters["window_cpu_ms"] = ThreadCpuMs() - cpuStart;
         gaps.Stop();
         state.counters["sentences"] = window.doc().GetSentenceCount();
         state.counters["longest_gap_ms"] =
@@ -273,8 +284,10 @@ void EngineAlone(benchmark::State& state) {
         }
         EngineOfOwn engine(window);
         state.ResumeTiming();
+        const double cpuStart = ThreadCpuMs();
         for (const std::string& sentence : sentences) engine.Translate(platform::Utf8ToSjis(sentence));
         state.PauseTiming();
+        state.counters["window_cpu_ms"] = ThreadCpuMs() - cpuStart;
         engine.Release();
         window.Stop();
         state.ResumeTiming();

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/paths.h"
 #include "tq/document/editor/layout_strategy1.h"
+#include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/base/view_pane.h"
@@ -118,6 +120,72 @@ TEST_F(WindowTest, ThePageFollowsTheSentenceUnderTranslation) {
     EXPECT_LE(current, bottom + 1);
     frame_->DispatchCommand(tq::kCmdTranslateStop);
     ASSERT_TRUE(PumpEventsUntil([this] { return view().busyWord() == 0; }));
+}
+
+// A run shows its page at most every 50 ms, however many sentences it takes a second;
+// when it ends, the screen shows what a paint of the whole page shows.
+TEST_F(WindowTest, ARunEndsShowingWhatAFullPaintShows) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "The river is high in spring and low in late summer. ";
+    ASSERT_TRUE(view().OpenFileOfKind(Write("long.txt", text + "\n").c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    auto* editor = dynamic_cast<tq::NEdit2Window*>(frame_->paneWindow());
+    ASSERT_NE(editor, nullptr);
+    const int shownBefore = editor->showCount();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(editor->showCount() - shownBefore, elapsed.count() / 50 + 3) << elapsed.count() << " ms";
+
+    // The screen after the run's own paints, then after the whole page is drawn anew.
+    auto settle = [&] {
+        const int paints = editor->paintCount();
+        PumpEventsUntil([&] { return editor->paintCount() > paints; }, std::chrono::seconds(2));
+        int rounds = 0;
+        PumpEventsUntil([&] { return ++rounds > 30; }, std::chrono::seconds(2));
+    };
+    settle();
+    const wxRect area(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
+    const wxImage ran = CaptureScreen(area);
+    const wxImage ranPage = editor->backing().ConvertToImage();
+    SaveScreenshot((BinaryDir() / "tests/tq-run-end.png").string());
+    view().pane()->RedrawAll();
+    editor->Refresh(false);
+    settle();
+    const wxImage full = CaptureScreen(area);
+    const wxImage fullPage = editor->backing().ConvertToImage();
+    ASSERT_TRUE(ran.IsOk() && full.IsOk());
+    ASSERT_EQ(ran.GetSize(), full.GetSize());
+    ASSERT_EQ(ranPage.GetSize(), fullPage.GetSize());
+    // The caret and the scroll bar's overlay blink and fade on their own time.
+    const wxRect caret = wxRect(editor->caretPosition(), wxSize(2, 16)).Inflate(2, 24);
+    const int overlay = full.GetWidth() - 12;
+    int differing = 0;
+    int differingPage = 0;
+    int ink = 0;
+    for (int y = 0; y < full.GetHeight(); ++y) {
+        for (int x = 0; x < full.GetWidth(); ++x) {
+            ink += full.GetRed(x, y) + full.GetGreen(x, y) + full.GetBlue(x, y) < 3 * 200;
+            if (caret.Contains(x, y) || x >= overlay) continue;
+            differing += ran.GetRed(x, y) != full.GetRed(x, y) || ran.GetGreen(x, y) != full.GetGreen(x, y) ||
+                         ran.GetBlue(x, y) != full.GetBlue(x, y);
+        }
+    }
+    for (int y = 0; y < fullPage.GetHeight(); ++y) {
+        for (int x = 0; x < fullPage.GetWidth(); ++x) {
+            differingPage += ranPage.GetRed(x, y) != fullPage.GetRed(x, y) ||
+                             ranPage.GetGreen(x, y) != fullPage.GetGreen(x, y) ||
+                             ranPage.GetBlue(x, y) != fullPage.GetBlue(x, y);
+        }
+    }
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPage, 0);
+    if (differing != 0) {
+        ran.SaveFile(wxString((BinaryDir() / "tests/tq-run-end-screen.png").string()), wxBITMAP_TYPE_PNG);
+        full.SaveFile(wxString((BinaryDir() / "tests/tq-run-end-full.png").string()), wxBITMAP_TYPE_PNG);
+    }
 }
 
 TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {

@@ -24,6 +24,17 @@
 
 namespace tq {
 
+namespace {
+
+// A run of short sentences takes a step in a millisecond or two; the page it changes
+// is shown and the bars' commands are updated when idle at most this often (as the
+// run's progress text), which no eye tells apart from every step and which spares the
+// run most of its paints and event passes. The run's start and end update the
+// commands at once in any case.
+constexpr int kRunRefreshMilliseconds = 50;
+
+}  // namespace
+
 CWembleView::CWembleView(ViewHost& host) : host_(host) {}
 
 CWembleView::~CWembleView() = default;
@@ -80,9 +91,14 @@ void CWembleView::BeginTranslationRun() {
     runActive_ = true;
     TheWorkspace().partialResultCount = 0;
     host_.SetMinimizeBox(false);
+    if (pane_) pane_->SetPaintInterval(kRunRefreshMilliseconds);
+    host_.SetCommandStateInterval(kRunRefreshMilliseconds);
 }
 
 void CWembleView::EndTranslationRun() {
+    // The run's last changes are shown now, not at the end of an interval.
+    if (pane_) pane_->SetPaintInterval(0);
+    host_.SetCommandStateInterval(0);
     host_.SetMinimizeBox(true);
     // An automation caller that wanted no return item is returned to at once.
     if (TheWorkspace().automaticReturn) host_.SendFrameCommand(kCmdReturnToCaller);

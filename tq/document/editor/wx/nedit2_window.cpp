@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kBlinkTimer = 1;
 constexpr int kAutoScrollTimerId = 2;
+constexpr int kHeldPaintTimer = 3;
 constexpr int kBlinkMilliseconds = 530;
 
 struct ImeArea {
@@ -106,7 +107,8 @@ NEdit2Window::NEdit2Window(wxWindow* parent, wxWindowID id, std::unique_ptr<NEdi
     : wxWindow(parent, id, position, size, wxWANTS_CHARS | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
       editor_(std::move(editor)),
       blinkTimer_(this, kBlinkTimer),
-      autoScrollTimer_(this, kAutoScrollTimerId) {
+      autoScrollTimer_(this, kAutoScrollTimerId),
+      heldTimer_(this, kHeldPaintTimer) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // A font and colours of its own: every paint's context asks the window for them,
     // and a window without its own asks the theme each time.
@@ -138,6 +140,7 @@ NEdit2Window::NEdit2Window(wxWindow* parent, wxWindowID id, std::unique_ptr<NEdi
 NEdit2Window::~NEdit2Window() {
     blinkTimer_.Stop();
     autoScrollTimer_.Stop();
+    heldTimer_.Stop();
     if (editor_) editor_->Destroy();
     surface_.reset();
     if (memory_) memory_->SelectObject(wxNullBitmap);
@@ -217,7 +220,48 @@ void NEdit2Window::InvalidateRect(const Rect& rect) {
     // A region, not one rectangle around all: the row a run finished and the line above
     // the page are a page apart.
     dirty_.Union(area);
+    Invalidate(area);
+}
+
+bool NEdit2Window::Held() {
+    if (paintInterval_.count() == 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!heldTimer_.IsRunning() && now - lastShown_ >= paintInterval_) {
+        lastShown_ = now;
+        return false;
+    }
+    if (!heldTimer_.IsRunning()) {
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(paintInterval_ - (now - lastShown_));
+        heldTimer_.StartOnce(std::max<int>(1, static_cast<int>(wait.count())));
+    }
+    return true;
+}
+
+void NEdit2Window::Invalidate(const wxRect& area) {
+    if (Held()) {
+        held_.Union(area);
+        return;
+    }
+    ++showCount_;
     RefreshRect(area, false);
+}
+
+void NEdit2Window::ReleaseHeld() {
+    heldTimer_.Stop();
+    lastShown_ = std::chrono::steady_clock::now();
+    if (!held_.IsEmpty()) ++showCount_;
+    for (wxRegionIterator it(held_); it; ++it) RefreshRect(it.GetRect(), false);
+    held_.Clear();
+    if (scrollBarHeld_) {
+        scrollBarHeld_ = false;
+        SetToolkitScrollBar(true);
+    }
+}
+
+void NEdit2Window::SetPaintInterval(int milliseconds) {
+    paintInterval_ = std::chrono::milliseconds(std::max(milliseconds, 0));
+    if (paintInterval_.count() == 0) ReleaseHeld();
 }
 
 bool NEdit2Window::ScrollBand(int32_t top, int32_t bottom, int32_t dy) {
@@ -241,7 +285,7 @@ bool NEdit2Window::ScrollBand(int32_t top, int32_t bottom, int32_t dy) {
     scrollTop_ = top;
     scrollBottom_ = bottom;
     scrollShift_ += dy;
-    RefreshRect(band, false);
+    Invalidate(band);
     return true;
 }
 
@@ -272,11 +316,27 @@ void NEdit2Window::OnPaintEvent(wxPaintEvent&) {
             clear.Clear();
             dirty_ = wxRegion(wxRect(backing_.GetSize()));
         }
-        ApplyScroll();
-        if (!dirty_.IsEmpty()) {
+        // The toolkit also paints for reasons of its own (the scroll bar's fading, many
+        // times a second): such a paint draws only marked rows it shows that are not
+        // held back by the paint interval; the others stay marked for the paint that
+        // shows them. A scroll held back waits with all it moves: until the interval
+        // ends the page stays as it was shown.
+        const bool scrollHeld =
+            backingPainted_ && scrollShift_ != 0 &&
+            held_.Contains(wxRect(0, scrollTop_, backing_.GetWidth(), scrollBottom_ - scrollTop_)) != wxOutRegion;
+        wxRegion shown;
+        if (!scrollHeld) {
+            ApplyScroll();
+            shown = dirty_;
+            if (backingPainted_) {
+                shown.Intersect(GetUpdateRegion());
+                shown.Subtract(held_);
+            }
+        }
+        if (!shown.IsEmpty()) {
             inPaint_ = true;
-            paintClip_ = dirty_;
-            dirty_.Clear();
+            paintClip_ = shown;
+            dirty_.Subtract(shown);
             // The marked rows, a band of overlapping rectangles at a time.
             std::vector<std::pair<int32_t, int32_t>> bands;
             for (wxRegionIterator it(paintClip_); it; ++it) bands.emplace_back(it.GetY(), it.GetY() + it.GetH());
@@ -359,7 +419,7 @@ bool NEdit2Window::DistinguishesGreys() {
 // ---- Caret and input method ------------------------------------------------------------------
 
 void NEdit2Window::RefreshCaret() {
-    RefreshRect(wxRect(caretPosition_, caretSize_).Inflate(1), false);
+    Invalidate(wxRect(caretPosition_, caretSize_).Inflate(1));
 }
 
 void NEdit2Window::CreateCaret(int32_t width, int32_t height) {
@@ -459,6 +519,10 @@ void NEdit2Window::OnTimerEvent(wxTimerEvent& event) {
     if (event.GetId() == kBlinkTimer) {
         blinkOn_ = !blinkOn_;
         if (caretShown_) RefreshCaret();
+        return;
+    }
+    if (event.GetId() == kHeldPaintTimer) {
+        ReleaseHeld();
         return;
     }
     editor_->OnTimer(kAutoScrollTimer);
@@ -617,6 +681,15 @@ void NEdit2Window::OnCharEvent(wxKeyEvent& event) {
 // ---- Scroll bar ------------------------------------------------------------------------------
 
 void NEdit2Window::ApplyScrollBar(bool redraw) {
+    // A scroll bar changed in the toolkit has the whole window painted again.
+    if (Held()) {
+        scrollBarHeld_ = true;
+        return;
+    }
+    SetToolkitScrollBar(redraw);
+}
+
+void NEdit2Window::SetToolkitScrollBar(bool redraw) {
     int range = std::max(scrollMax_ - scrollMin_ + 1, 1);
     int position = std::clamp(scrollPos_ - scrollMin_, 0, range - 1);
     // Every redraw reports the scroll bar; the toolkit hears only of changes.

@@ -12,6 +12,7 @@
 #include <wx/region.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -44,8 +45,15 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     const wxBitmap& backing() const { return backing_; }
     // Paint events handled so far, for tests that wait for the screen.
     int paintCount() const { return paintCount_; }
+    // Times the window handed what the editor marked to the toolkit to be painted.
+    int showCount() const { return showCount_; }
     // The direction list's choice goes here (the workspace switches the direction).
     void SetDirectionChoice(std::function<void(int32_t)> choose);
+    // With an interval above 0, what the editor marks is shown at most once in it: the
+    // first change at once, later ones together when the interval has passed. A run
+    // changes the page at every step, many times a frame, and each paint costs the run
+    // more than its step. Back at 0, what is held is shown at once.
+    void SetPaintInterval(int milliseconds);
 
     // EditorWindow.
     Surface* AcquireSurface() override;
@@ -111,6 +119,12 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     void ApplyScroll();
     void RefreshCaret();
     void ApplyScrollBar(bool redraw);
+    void SetToolkitScrollBar(bool redraw);
+    // Whether a change waits for the end of the paint interval (its timer started).
+    bool Held();
+    // The toolkit's RefreshRect, or held for the end of the paint interval.
+    void Invalidate(const wxRect& area);
+    void ReleaseHeld();
 
     std::unique_ptr<NEdit2> editor_;
     wxBitmap backing_;
@@ -123,6 +137,7 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     int surfaceDepth_ = 0;
     bool inPaint_ = false;
     int paintCount_ = 0;
+    int showCount_ = 0;
     bool backingPainted_ = false;
     // What the editor marked since the last paint, and the clip of the paint under way.
     wxRegion dirty_;
@@ -141,6 +156,13 @@ class NEdit2Window : public wxWindow, public EditorWindow {
     bool blinkOn_ = true;
     wxTimer blinkTimer_;
     wxTimer autoScrollTimer_;
+    // The paint interval, the area held back until it passes and when the toolkit was
+    // last given an area.
+    std::chrono::milliseconds paintInterval_{0};
+    wxTimer heldTimer_;
+    wxRegion held_;
+    bool scrollBarHeld_ = false;
+    std::chrono::steady_clock::time_point lastShown_{};
     int32_t scrollMin_ = 1;
     int32_t scrollMax_ = 0;
     int32_t scrollPos_ = 1;

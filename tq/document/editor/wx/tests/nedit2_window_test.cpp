@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/vlbox.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -284,6 +285,81 @@ TEST_F(EditorWindowTest, APageScrolledSentenceBySentenceShowsWhatAFullPaintShows
         Save(full, "scrolled-full.png");
     }
     EXPECT_EQ(differing, 0);
+}
+
+// With a paint interval, as a run sets it, a page changed and scrolled a sentence at a
+// time with an event pass between the steps is shown at most once an interval; when
+// the interval is back at 0 the screen shows what a paint of the whole page shows, and
+// the scroll bar stands where the page does.
+TEST_F(EditorWindowTest, HeldPaintsEndShowingWhatAFullPaintShows) {
+    constexpr int kInterval = 50;
+    window_->SetPaintInterval(kInterval);
+    const int shownBefore = window_->showCount();
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t s = 1; s <= 60; ++s) {
+        const std::string english = "Sentence " + std::to_string(s) + " now reads as its translation does, longer.";
+        ASSERT_GE(doc_.SetText(s, 1, english.c_str(), 1, 1, 0, 1), 0);
+        editor().RedrawSentenceLine(s);
+        editor().SetCaret(s + 1, 0, 0, 0, 1, 0);
+        editor().UpdateCaret();
+        // The event passes between two steps of a run, a few milliseconds.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        tq_testing::PumpEventsUntil([&] { return std::chrono::steady_clock::now() >= until; },
+                                    std::chrono::seconds(1));
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // Every step marks rows; they went to the toolkit at most once an interval.
+    const int shown = window_->showCount() - shownBefore;
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, elapsed.count() / kInterval + 2) << elapsed.count() << " ms";
+
+    // Back at 0: what was held is painted without any other cause.
+    const int32_t top = editor().sentenceTable()->lines()[1].sentence;
+    ASSERT_GT(top, 1);
+    const int released = window_->paintCount();
+    window_->SetPaintInterval(0);
+    ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return window_->paintCount() > released; },
+                                            std::chrono::seconds(5)));
+    int rounds = 0;
+    tq_testing::PumpEventsUntil([&] { return ++rounds > 20; }, std::chrono::seconds(2));
+    EXPECT_EQ(window_->GetScrollPos(wxVERTICAL) + 1, top);
+    const wxImage held = Screen();
+    const wxImage heldPage = window_->backing().ConvertToImage();
+    editor().Redraw(1, 1, -1, kColumnAll, 1);
+    Settle();
+    const wxImage full = Screen();
+    const wxImage fullPage = window_->backing().ConvertToImage();
+    ASSERT_EQ(held.GetSize(), full.GetSize());
+    ASSERT_EQ(heldPage.GetSize(), fullPage.GetSize());
+    // The screen apart from the caret and the scroll bar's overlay, which blink and fade
+    // on their own time, and the page under them whole.
+    const wxRect caret = wxRect(window_->caretPosition(), wxSize(2, 16)).Inflate(2, 24);
+    const int overlay = full.GetWidth() - 12;
+    int differing = 0;
+    wxRect where;
+    for (int y = 0; y < full.GetHeight(); ++y) {
+        for (int x = 0; x < full.GetWidth(); ++x) {
+            if (caret.Contains(x, y) || x >= overlay) continue;
+            if (held.GetRed(x, y) != full.GetRed(x, y) || held.GetGreen(x, y) != full.GetGreen(x, y) ||
+                held.GetBlue(x, y) != full.GetBlue(x, y)) {
+                ++differing;
+                where.Union(wxRect(x, y, 1, 1));
+            }
+        }
+    }
+    int differingPage = 0;
+    for (int y = 0; y < fullPage.GetHeight(); ++y) {
+        for (int x = 0; x < fullPage.GetWidth(); ++x) {
+            differingPage += heldPage.GetRed(x, y) != fullPage.GetRed(x, y) ||
+                             heldPage.GetGreen(x, y) != fullPage.GetGreen(x, y) ||
+                             heldPage.GetBlue(x, y) != fullPage.GetBlue(x, y);
+        }
+    }
+    EXPECT_EQ(differingPage, 0);
+    Save(held, "held-paints.png");
+    if (differing != 0) Save(full, "held-paints-full.png");
+    EXPECT_EQ(differing, 0) << where.x << "," << where.y << " " << where.width << "x" << where.height;
+    EXPECT_GT(Dark(held, wxRect(wxPoint(0, 0), held.GetSize())), 1000);
 }
 
 TEST_F(EditorWindowTest, DirectionListDropsDownAndHandsTheChosenDirectionOn) {
