@@ -23,6 +23,7 @@
 #include "platform/automation/dispatch_driver.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/server_process.h"
+#include "platform/automation/testing/other_connection.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/registered_here.h"
 #include "platform/automation/testing/test_server_process.h"
@@ -516,19 +517,10 @@ TEST(ServerProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
 TEST(AutomationBusTest, WaitForNameSeesANameTakenDuringTheWaitAndTimesOutOnOneNeverTaken) {
     tq_testing::PrivateBus privateBus;
     auto& bus = pa::AutomationBus::Instance();
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    ASSERT_NE(address, nullptr);
-    GDBusConnection* other = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
-    ASSERT_NE(other, nullptr);
-    auto take = [other](const char* name) {
+    tq_testing::OtherConnection other;
+    auto take = [&other](const char* name) {
         GVariant* reply = g_dbus_connection_call_sync(
-            other, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            other.connection(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "RequestName", g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"),
             G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         if (reply) g_variant_unref(reply);
@@ -548,6 +540,4 @@ TEST(AutomationBusTest, WaitForNameSeesANameTakenDuringTheWaitAndTimesOutOnOneNe
         std::async(std::launch::async, [&bus] { return bus.WaitForName("Test.Taken.Later", 5s); });
     EXPECT_TRUE(elsewhere.get());
     EXPECT_EQ(g_main_context_get_thread_default(), before);
-    g_dbus_connection_close_sync(other, nullptr, nullptr);
-    g_object_unref(other);
 }
