@@ -30,6 +30,24 @@ std::string TakeError(GError* error) {
 
 }  // namespace
 
+bool RunContextUntil(GMainContext* context, std::chrono::milliseconds limit, const std::function<bool()>& done) {
+    if (done()) return true;
+    bool late = false;
+    GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<int64_t>(limit.count(), 0)));
+    g_source_set_callback(
+        timer,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &late, nullptr);
+    g_source_attach(timer, context);
+    while (!done() && !late) g_main_context_iteration(context, TRUE);
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    return done();
+}
+
 BstrBytes BstrFromUtf16(std::u16string_view text) {
     BstrBytes bytes;
     bytes.reserve(text.size() * 2);
@@ -183,20 +201,7 @@ bool AutomationBus::WaitForName(const std::string& name, std::chrono::millisecon
         seen, [](gpointer data) { delete static_cast<Seen*>(data); });
     bool owned = NameHasOwner(name);
     if (!owned) {
-        bool late = false;
-        GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<int64_t>(timeout.count(), 0)));
-        g_source_set_callback(
-            timer,
-            [](gpointer data) -> gboolean {
-                *static_cast<bool*>(data) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &late, nullptr);
-        g_source_attach(timer, context);
-        while (!seen->owned && !late) g_main_context_iteration(context, TRUE);
-        owned = seen->owned;
-        g_source_destroy(timer);
-        g_source_unref(timer);
+        owned = RunContextUntil(context, timeout, [seen] { return seen->owned; });
         // A word may have come just as the time ran out.
         if (!owned) owned = NameHasOwner(name);
     }

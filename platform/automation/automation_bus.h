@@ -27,6 +27,10 @@ class DirectChannel;
 
 using NoticeHandler = std::function<void(const PostedMessage&)>;
 
+// Runs `context` (its owner's to run) until `done` holds or `limit` has passed; what
+// `done` answers at the end.
+bool RunContextUntil(GMainContext* context, std::chrono::milliseconds limit, const std::function<bool()>& done);
+
 class AutomationBus {
   public:
     // The process's bus; connects on first use to $DBUS_SESSION_BUS_ADDRESS.

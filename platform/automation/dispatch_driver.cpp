@@ -100,21 +100,7 @@ class DispatchDriver::PendingCall {
 
     // Waits at most `slice` for the answer; true once it has come.
     bool Wait(std::chrono::milliseconds slice) {
-        if (done_) return true;
-        bool expired = false;
-        GSource* timer = g_timeout_source_new(static_cast<guint>(slice.count()));
-        g_source_set_callback(
-            timer,
-            [](gpointer flag) -> gboolean {
-                *static_cast<bool*>(flag) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &expired, nullptr);
-        g_source_attach(timer, context_);
-        while (!done_ && !expired) g_main_context_iteration(context_, TRUE);
-        g_source_destroy(timer);
-        g_source_unref(timer);
-        return done_;
+        return RunContextUntil(context_, slice, [this] { return done_; });
     }
     // Whether the answer has come, without waiting.
     bool Poll() {
