@@ -60,6 +60,22 @@ wxImage CaptureScreen(const wxRect& rect) {
     return result;
 }
 
+int DifferingPixels(const wxImage& a, const wxImage& b, const std::function<bool(int x, int y)>& leftOut,
+                    wxRect* where) {
+    int differing = 0;
+    for (int y = 0; y < b.GetHeight(); ++y) {
+        for (int x = 0; x < b.GetWidth(); ++x) {
+            if (leftOut && leftOut(x, y)) continue;
+            if (a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
+                a.GetBlue(x, y) == b.GetBlue(x, y))
+                continue;
+            ++differing;
+            if (where) where->Union(wxRect(x, y, 1, 1));
+        }
+    }
+    return differing;
+}
+
 wxImage CaptureWindowAsShown(wxWindow* window) {
     window->Update();
     return CaptureScreen(window->GetScreenRect());

@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/wx/testing/wx_test_app.h"
@@ -17,6 +18,11 @@ namespace tq_testing {
 // What the display shows in `rect` (screen coordinates) now, read from the X server
 // itself; parts off the screen are black. Invalid when the display cannot be read.
 wxImage CaptureScreen(const wxRect& rect);
+
+// How many pixels of two images of one size differ in colour, apart from those
+// `leftOut` names; `where` (when given) gets the rectangle they lie in.
+int DifferingPixels(const wxImage& a, const wxImage& b,
+                    const std::function<bool(int x, int y)>& leftOut = nullptr, wxRect* where = nullptr);
 
 // The window as the screen shows it now, without handling events first.
 wxImage CaptureWindowAsShown(wxWindow* window);

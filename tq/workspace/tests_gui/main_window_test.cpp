@@ -161,24 +161,12 @@ TEST_F(WindowTest, ARunEndsShowingWhatAFullPaintShows) {
     // The caret and the scroll bar's overlay blink and fade on their own time.
     const wxRect caret = wxRect(editor->caretPosition(), wxSize(2, 16)).Inflate(2, 24);
     const int overlay = full.GetWidth() - 12;
-    int differing = 0;
-    int differingPage = 0;
+    const int differing =
+        DifferingPixels(ran, full, [&](int x, int y) { return caret.Contains(x, y) || x >= overlay; });
+    const int differingPage = DifferingPixels(ranPage, fullPage);
     int ink = 0;
-    for (int y = 0; y < full.GetHeight(); ++y) {
-        for (int x = 0; x < full.GetWidth(); ++x) {
-            ink += full.GetRed(x, y) + full.GetGreen(x, y) + full.GetBlue(x, y) < 3 * 200;
-            if (caret.Contains(x, y) || x >= overlay) continue;
-            differing += ran.GetRed(x, y) != full.GetRed(x, y) || ran.GetGreen(x, y) != full.GetGreen(x, y) ||
-                         ran.GetBlue(x, y) != full.GetBlue(x, y);
-        }
-    }
-    for (int y = 0; y < fullPage.GetHeight(); ++y) {
-        for (int x = 0; x < fullPage.GetWidth(); ++x) {
-            differingPage += ranPage.GetRed(x, y) != fullPage.GetRed(x, y) ||
-                             ranPage.GetGreen(x, y) != fullPage.GetGreen(x, y) ||
-                             ranPage.GetBlue(x, y) != fullPage.GetBlue(x, y);
-        }
-    }
+    for (int y = 0; y < full.GetHeight(); ++y)
+        for (int x = 0; x < full.GetWidth(); ++x) ink += full.GetRed(x, y) + full.GetGreen(x, y) + full.GetBlue(x, y) < 3 * 200;
     EXPECT_GT(ink, 1000);
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(differingPage, 0);

@@ -273,13 +273,7 @@ TEST_F(EditorWindowTest, APageScrolledSentenceBySentenceShowsWhatAFullPaintShows
     paint();
     const wxImage full = window_->backing().ConvertToImage();
     ASSERT_EQ(stepped.GetSize(), full.GetSize());
-    int differing = 0;
-    for (int y = 0; y < full.GetHeight(); ++y) {
-        for (int x = 0; x < full.GetWidth(); ++x) {
-            differing += stepped.GetRed(x, y) != full.GetRed(x, y) || stepped.GetGreen(x, y) != full.GetGreen(x, y) ||
-                         stepped.GetBlue(x, y) != full.GetBlue(x, y);
-        }
-    }
+    const int differing = tq_testing::DifferingPixels(stepped, full);
     if (differing != 0) {
         Save(stepped, "scrolled-stepped.png");
         Save(full, "scrolled-full.png");
@@ -335,26 +329,10 @@ TEST_F(EditorWindowTest, HeldPaintsEndShowingWhatAFullPaintShows) {
     // on their own time, and the page under them whole.
     const wxRect caret = wxRect(window_->caretPosition(), wxSize(2, 16)).Inflate(2, 24);
     const int overlay = full.GetWidth() - 12;
-    int differing = 0;
     wxRect where;
-    for (int y = 0; y < full.GetHeight(); ++y) {
-        for (int x = 0; x < full.GetWidth(); ++x) {
-            if (caret.Contains(x, y) || x >= overlay) continue;
-            if (held.GetRed(x, y) != full.GetRed(x, y) || held.GetGreen(x, y) != full.GetGreen(x, y) ||
-                held.GetBlue(x, y) != full.GetBlue(x, y)) {
-                ++differing;
-                where.Union(wxRect(x, y, 1, 1));
-            }
-        }
-    }
-    int differingPage = 0;
-    for (int y = 0; y < fullPage.GetHeight(); ++y) {
-        for (int x = 0; x < fullPage.GetWidth(); ++x) {
-            differingPage += heldPage.GetRed(x, y) != fullPage.GetRed(x, y) ||
-                             heldPage.GetGreen(x, y) != fullPage.GetGreen(x, y) ||
-                             heldPage.GetBlue(x, y) != fullPage.GetBlue(x, y);
-        }
-    }
+    const int differing = tq_testing::DifferingPixels(
+        held, full, [&](int x, int y) { return caret.Contains(x, y) || x >= overlay; }, &where);
+    const int differingPage = tq_testing::DifferingPixels(heldPage, fullPage);
     EXPECT_EQ(differingPage, 0);
     Save(held, "held-paints.png");
     if (differing != 0) Save(full, "held-paints-full.png");
