@@ -4,10 +4,47 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include <optional>
+#include <string>
+
 namespace platform {
+
+// wxGTK waits for another program's answer about the clipboard in a loop of its own, and
+// GLib's sources (bus calls, engine notices) are served inside it: a call that comes
+// there finds the clipboard open. It must not open it again (wx refuses and asserts):
+// a copy is made once the clipboard is closed again, a look gives the last answer, and
+// a read finds nothing, as of a clipboard another program holds.
+namespace {
+
+struct PendingPut {
+    std::string utf8;
+    std::optional<int16_t> contentCode;
+};
+std::optional<PendingPut> g_pendingPut;
+bool g_lastHasText = false;
+
+void PutWhenClosed() {
+    wxTheApp->CallAfter([] {
+        if (!g_pendingPut || !wxTheClipboard) return;
+        if (wxTheClipboard->IsOpened()) return PutWhenClosed();
+        PendingPut put = std::move(*g_pendingPut);
+        g_pendingPut.reset();
+        WxClipboard().Put(put.utf8, put.contentCode);
+    });
+}
+
+}  // namespace
 
 bool WxClipboard::Put(std::string_view utf8, std::optional<int16_t> contentCode) {
     if (!wxTheApp || !wxTheClipboard) return false;
+    if (wxTheClipboard->IsOpened()) {
+        // The latest copy is the one the clipboard ends with.
+        const bool scheduled = g_pendingPut.has_value();
+        g_pendingPut = PendingPut{std::string(utf8), contentCode};
+        if (!scheduled) PutWhenClosed();
+        return true;
+    }
+    g_pendingPut.reset();
     wxClipboardLocker lock;
     if (!lock) return false;
     auto* text = new wxTextDataObject(wxString::FromUTF8(utf8.data(), utf8.size()));
@@ -25,7 +62,7 @@ bool WxClipboard::Put(std::string_view utf8, std::optional<int16_t> contentCode)
 
 std::optional<ClipboardContent> WxClipboard::Get(bool* hasText) {
     if (hasText) *hasText = false;
-    if (!wxTheApp || !wxTheClipboard) return std::nullopt;
+    if (!wxTheApp || !wxTheClipboard || wxTheClipboard->IsOpened()) return std::nullopt;
     wxClipboardLocker lock;
     if (!lock) return std::nullopt;
     ClipboardContent content;
@@ -49,9 +86,11 @@ std::optional<ClipboardContent> WxClipboard::Get(bool* hasText) {
 
 bool WxClipboard::HasText() {
     if (!wxTheApp || !wxTheClipboard) return false;
+    if (wxTheClipboard->IsOpened()) return g_lastHasText;
     wxClipboardLocker lock;
     if (!lock) return false;
-    return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+    g_lastHasText = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+    return g_lastHasText;
 }
 
 }  // namespace platform
