@@ -80,8 +80,15 @@ class DirectConnectionTest : public ::testing::Test {
 
     std::string SocketPath() { return pa::PeerSocketPath(server_.DirectAddress()).value_or(""); }
 
+    // The notices this process is told of, from now on.
+    std::vector<pa::PostedMessage>& CollectNotices() {
+        pa::AutomationBus::Instance().SetNoticeHandler([this](const pa::PostedMessage& m) { notices_.push_back(m); });
+        return notices_;
+    }
+
     tq_testing::PrivateHive dir_;
     bool registered_;
+    std::vector<pa::PostedMessage> notices_;  // before the bus: it goes after the bus's handler
     tq_testing::PrivateBus bus_;
     std::vector<std::string> senders_;
     std::vector<std::thread::id> threads_;
@@ -105,8 +112,7 @@ TEST_F(DirectConnectionTest, CallsGoDirectlyAndCountAsTheClientsBusName) {
     EXPECT_EQ(lstat(path.c_str(), &st) == 0 ? st.st_uid : 0u, getuid());
 
     auto& bus = pa::AutomationBus::Instance();
-    std::vector<pa::PostedMessage> got;
-    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    std::vector<pa::PostedMessage>& got = CollectNotices();
     pa::DispatchDriver driver;
     ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
     EXPECT_TRUE(driver.CallsDirectly());
@@ -258,8 +264,7 @@ TEST_F(DirectConnectionTest, NoticesComeOverTheDirectConnectionAndOnlyOnce) {
     BusMonitor monitor(bus_.address());
     ASSERT_TRUE(monitor.monitoring());
     auto& bus = pa::AutomationBus::Instance();
-    std::vector<pa::PostedMessage> got;
-    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    std::vector<pa::PostedMessage>& got = CollectNotices();
     std::vector<pa::DispArg> none;
     {
         pa::DispatchDriver driver;
@@ -293,8 +298,7 @@ TEST_F(DirectConnectionTest, ANoticeDuringAWaitingCallLeavesTheWaitersLoopFree) 
     ASSERT_TRUE(server_.Publish()) << server_.error();
     server_.Start();
     auto& bus = pa::AutomationBus::Instance();
-    std::vector<pa::PostedMessage> got;
-    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    std::vector<pa::PostedMessage>& got = CollectNotices();
     // As a GUI's waiter does: everything the loop has ready, until nothing is.
     struct Yielding : pa::CallWaiter {
         void WhileWaiting() override {
@@ -326,8 +330,7 @@ TEST_F(DirectConnectionTest, NoticesReadByCallsOfAnotherThreadComeOnceInOrder) {
     ASSERT_TRUE(server_.Publish()) << server_.error();
     server_.Start();
     auto& bus = pa::AutomationBus::Instance();
-    std::vector<pa::PostedMessage> got;
-    bus.SetNoticeHandler([&](const pa::PostedMessage& m) { got.push_back(m); });
+    std::vector<pa::PostedMessage>& got = CollectNotices();
     pa::DispatchDriver driver;
     ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
     ASSERT_TRUE(driver.CallsDirectly());

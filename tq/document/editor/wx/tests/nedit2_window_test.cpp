@@ -63,6 +63,14 @@ class EditorWindowTest : public ::testing::Test {
         ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return window_->IsShownOnScreen(); }));
         Settle();
     }
+    // One step of a run: sentence `s` gets its longer text and the caret moves past it.
+    void RunStep(int32_t s) {
+        const std::string english = "Sentence " + std::to_string(s) + " now reads as its translation does, longer.";
+        ASSERT_GE(doc_.SetText(s, 1, english.c_str(), 1, 1, 0, 1), 0);
+        editor().RedrawSentenceLine(s);
+        editor().SetCaret(s + 1, 0, 0, 0, 1, 0);
+        editor().UpdateCaret();
+    }
     void TearDown() override {
         delete frame_;
         int rounds = 0;
@@ -259,11 +267,7 @@ TEST_F(EditorWindowTest, APageScrolledSentenceBySentenceShowsWhatAFullPaintShows
     };
     const std::vector<LayoutStrategy1::LineSlot> first = editor().sentenceTable()->lines();
     for (int32_t s = 1; s <= 60; ++s) {
-        const std::string english = "Sentence " + std::to_string(s) + " now reads as its translation does, longer.";
-        ASSERT_GE(doc_.SetText(s, 1, english.c_str(), 1, 1, 0, 1), 0);
-        editor().RedrawSentenceLine(s);
-        editor().SetCaret(s + 1, 0, 0, 0, 1, 0);
-        editor().UpdateCaret();
+        ASSERT_NO_FATAL_FAILURE(RunStep(s));
         if (s % 3 == 0) paint();
     }
     paint();
@@ -291,11 +295,7 @@ TEST_F(EditorWindowTest, HeldPaintsEndShowingWhatAFullPaintShows) {
     const int shownBefore = window_->showCount();
     const auto start = std::chrono::steady_clock::now();
     for (int32_t s = 1; s <= 60; ++s) {
-        const std::string english = "Sentence " + std::to_string(s) + " now reads as its translation does, longer.";
-        ASSERT_GE(doc_.SetText(s, 1, english.c_str(), 1, 1, 0, 1), 0);
-        editor().RedrawSentenceLine(s);
-        editor().SetCaret(s + 1, 0, 0, 0, 1, 0);
-        editor().UpdateCaret();
+        ASSERT_NO_FATAL_FAILURE(RunStep(s));
         // The event passes between two steps of a run, a few milliseconds.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
         tq_testing::PumpEventsUntil([&] { return std::chrono::steady_clock::now() >= until; },
