@@ -12,6 +12,8 @@
 #include "testing/private_settings.h"
 #include "tq/core/transrv.h"
 #include "tq/dictionary/attribute_vocabulary.h"
+#include "tq/dictionary/dict_entry_record.h"
+#include "tq/dictionary/entry_image.h"
 #include "tq/dictionary_ui/dic_reg_commands.h"
 
 namespace {
@@ -88,9 +90,23 @@ void BM_RegisterJapaneseWords(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterJapaneseWords)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
+// The seed's Japanese entry image under another headword.
+std::vector<uint8_t> ImageUnder(const tq::DictEntryRecord& seed, const std::string& word) {
+    tq::DictEntryRecord record = seed;
+    const int16_t was = record.headword;
+    const int16_t id = static_cast<int16_t>(tq::DictEntryAddText(record, word.c_str()));
+    for (tq::PosBlock& block : record.blocks)
+        if (block.headword == was) block.headword = id;
+    record.headword = id;
+    tq::DictEntryFreeText(record, was);
+    return tq::DictEntrySaveImage(record);
+}
+
 // The reference of both: the engine's bare RegisterEntry over the bus, storing the bytes
 // the commands stored for a first word under a new headword each time. Arg 0: English,
-// 1: Japanese, as above.
+// 1: Japanese, as above. An English line names its own headword, and the engine files it
+// under that one: each line's seed is replaced by the new word, or every call would only
+// rewrite the seed's own line instead of adding a word as the commands do.
 void BM_RegisterEntryBare(benchmark::State& state) {
     Engines& e = TheEngines();
     const bool english = state.range(0) == 0;
@@ -127,13 +143,53 @@ void BM_RegisterEntryBare(benchmark::State& state) {
         state.SkipWithError("the seed word is in neither engine");
         return;
     }
+    const std::string seedText(entry.begin(), entry.end());
+    std::string text;
+    std::vector<uint8_t> image;
+    auto record = tq::DictEntryCreate();
+    if (!english && tq::DictEntryLoadImage(*record, entry) != 0) {
+        state.SkipWithError("the seed's image does not load");
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
         const std::string word = prefix + std::to_string(n++);
+        const uint8_t* bytes = entry.data();
+        size_t size = entry.size();
+        if (english) {
+            text.clear();
+            for (size_t at = 0; at < seedText.size();) {
+                size_t end = seedText.find('\n', at);
+                end = end == std::string::npos ? seedText.size() : end + 1;
+                if (seedText.compare(at, seed.size(), seed) == 0) {
+                    text += word;
+                    text.append(seedText, at + seed.size(), end - at - seed.size());
+                } else {
+                    text.append(seedText, at, end - at);
+                }
+                at = end;
+            }
+            bytes = reinterpret_cast<const uint8_t*>(text.data());
+            size = text.size();
+        } else {
+            // The image names its headword too; making the word's own is no part of the call.
+            state.PauseTiming();
+            image = ImageUnder(*record, word);
+            state.ResumeTiming();
+            bytes = image.data();
+            size = image.size();
+        }
         int32_t status = 0;
-        if (engine->RegisterEntry(word.c_str(), entry.data(), static_cast<int32_t>(entry.size()), &status) < 0)
+        if (engine->RegisterEntry(word.c_str(), bytes, static_cast<int32_t>(size), &status) < 0)
             state.SkipWithError("RegisterEntry failed");
     }
+    // The last word must be there under its own headword: a reference that adds nothing
+    // would measure less than a registration.
+    const std::string last = prefix + std::to_string(n - 1);
+    std::vector<uint8_t> check(1 << 16);
+    int32_t length = static_cast<int32_t>(check.size());
+    if (n > 0 && (engine->GetEntry(last.c_str(), &length, check.data()) < 0 || length <= 0))
+        state.SkipWithError("the reference did not register its words");
 }
 BENCHMARK(BM_RegisterEntryBare)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
