@@ -141,7 +141,8 @@ int DicRegCommands::LookUp() {
         if (model_.current.empty()) {
             n = 0;
         } else if (read && read->Answers(je_, model_.current)) {
-            n = result.LookUpRead(model_.current.c_str(), kLookupDisplay, read->rc, std::move(read->bytes));
+            n = result.LookUpRead(model_.current.c_str(), kLookupDisplay, read->rc, std::move(read->bytes),
+                                  read->inCursor);
         } else {
             n = result.LookUp(model_.current.c_str(), kLookupDisplay);
         }
@@ -253,6 +254,7 @@ int DicRegCommands::PrepareLookup() {
                 ShowBuiltinMessage(0, kTableHeadword, HeadwordText(16));
                 return -1;
             }
+            if (read_) read_->inCursor = true;
         } else if (rc >= 0 || rc == kErrNotRegistered) {
             cursor.NewEntry();
             DictEntryStartHeadword(cursor.GetRecord(), word.c_str());

@@ -60,6 +60,9 @@ struct KnownEntry {
     std::string headword;
     int32_t rc = 0;  // 0, or kErrNotRegistered
     std::vector<uint8_t> bytes;
+    // The registration cursor was loaded from these bytes just now: the look-up shows it
+    // without decoding and checking the image a second time.
+    bool inCursor = false;
 
     bool Answers(const Transrv* asked, const std::string& word) const { return asked == engine && word == headword; }
 };

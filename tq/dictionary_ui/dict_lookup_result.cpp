@@ -100,17 +100,18 @@ int DictLookupResult::LookUp(const char* headword, int mode) {
     return Show(word, rc, std::move(buffer));
 }
 
-int DictLookupResult::LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer) {
+int DictLookupResult::LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer,
+                                 bool inCursor) {
     form_ = mode & kModeFormMask;
     Clear();
     std::string word = headword ? headword : "";
     CutSjisText(word, kHeadwordBytes);
     if (word.empty()) rc = kErrNotRegistered;
     if (buffer.size() > static_cast<size_t>(kResultBytes)) buffer.resize(kResultBytes);
-    return Show(word, rc, std::move(buffer));
+    return Show(word, rc, std::move(buffer), inCursor);
 }
 
-int DictLookupResult::Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer) {
+int DictLookupResult::Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer, bool inCursor) {
     if (rc == kErrNotRegistered) {
         Add(0);
         SetText(Add(0), word.empty() ? Sj("見出し語を入力して下さい") : Sj("この見出し語は登録されていません"));
@@ -126,7 +127,7 @@ int DictLookupResult::Show(const std::string& word, int32_t rc, std::vector<uint
         count_ = 1;
         return 1;
     }
-    if (cursor_->LoadImage(buffer) != 0) return kErrBadRecord;
+    if (!inCursor && cursor_->LoadImage(buffer) != 0) return kErrBadRecord;
     BuildTree(word.c_str());
     return count_;
 }

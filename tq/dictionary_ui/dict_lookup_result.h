@@ -59,8 +59,9 @@ class DictLookupResult {
     // engine code, or -1001 without an engine.
     int LookUp(const char* headword, int mode);
     // The same for an entry the caller has just read with GetEntry (its code and bytes),
-    // without asking the engine again.
-    int LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer);
+    // without asking the engine again. `inCursor`: the cursor was loaded from these very
+    // bytes just before and is shown as it is, instead of being loaded from them again.
+    int LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer, bool inCursor = false);
 
     int Count() const { return count_; }
     // Item by 1-based index (item 0 is the dictionary line); null beyond the count.
@@ -77,7 +78,7 @@ class DictLookupResult {
   private:
     DictDisplayItem& Add(int level);
     // The result of a read: its code and the bytes it gave.
-    int Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer);
+    int Show(const std::string& word, int32_t rc, std::vector<uint8_t> buffer, bool inCursor = false);
     void BuildTree(const char* headword);
 
     CDictEntryCursor* cursor_;

@@ -87,14 +87,11 @@ int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
-    std::string text(kCapacity, '\0');
+    read_.resize(kCapacity);
     int32_t length = static_cast<int32_t>(kCapacity - 1);
-    const int32_t rc = detail::GuardedEngineCall([&] {
-        return engine->GetEntry(headword, &length, reinterpret_cast<uint8_t*>(text.data()));
-    });
+    const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &length, read_.data()); });
     if (rc < 0) return rc;
-    text.resize(static_cast<size_t>(std::max(length, 0)));
-    return Split(text);
+    return Split(std::string(read_.begin(), read_.begin() + std::clamp<int32_t>(length, 0, static_cast<int32_t>(kCapacity - 1))));
 }
 
 int RegLineBuffer::Store(const char* headword) {
@@ -104,7 +101,8 @@ int RegLineBuffer::Store(const char* headword) {
     // The backup is read with the capacity of a load, so that whatever was loaded can
     // be put back. It is read afresh, never taken from the load: the user edits between
     // the two, and another program may have registered or deleted the headword meanwhile.
-    std::vector<uint8_t> backup(kCapacity, 0);
+    std::vector<uint8_t>& backup = read_;
+    backup.resize(kCapacity);
     int32_t backupLength = static_cast<int32_t>(kCapacity);
     const int32_t read =
         detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lookup_engine_fixture.h"
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/dict_entry_cursor.h"
 #include "tq/dictionary_ui/entry_formatter.h"
@@ -68,6 +69,33 @@ TEST_F(DictLookupResultTest, AStoredEntryBecomesATreeInBothForms) {
     EXPECT_EQ(U(third.caseParticles[2]), "で");
     EXPECT_EQ(third.pos, attr::kV);
     EXPECT_FALSE(result.NthTranslation(third, 5));
+}
+
+// A read the cursor was loaded from just before is shown from the cursor as it stands:
+// its bytes are neither decoded nor checked again. Without that, the same bytes are.
+TEST_F(DictLookupResultTest, AReadTheCursorAlreadyHoldsIsShownWithoutLoadingItAgain) {
+    RegisterJapanese("食べる", kEat);
+    const std::string word = Sjis("食べる");
+    std::vector<uint8_t> image(DictLookupResult::kResultBytes);
+    int32_t length = DictLookupResult::kResultBytes;
+    ASSERT_EQ(je_->GetEntry(word.c_str(), &length, image.data()), 0);
+    image.resize(static_cast<size_t>(length));
+    CDictEntryCursor cursor;
+    ASSERT_EQ(cursor.LoadImage(image), 0);
+
+    DictLookupResult fromBytes(&cursor), fromCursor(&cursor);
+    ASSERT_EQ(fromBytes.LookUpRead(word.c_str(), kEntryFormDisplay, 0, image), 7);
+    ASSERT_EQ(fromCursor.LookUpRead(word.c_str(), kEntryFormDisplay, 0, image, true), 7);
+    EXPECT_EQ(U(fromCursor.DisplayText()), U(fromBytes.DisplayText()));
+
+    std::vector<uint8_t> broken(image.size(), 0xFF);
+    DictLookupResult shown(&cursor);
+    EXPECT_EQ(shown.LookUpRead(word.c_str(), kEntryFormDisplay, 0, broken, true), 7);
+    EXPECT_EQ(U(shown.DisplayText()), U(fromBytes.DisplayText()));
+    EXPECT_LT(shown.LookUpRead(word.c_str(), kEntryFormDisplay, 0, broken), 0);
+    // Not registered, or an engine's failure, shows the same with or without the cursor.
+    EXPECT_EQ(shown.LookUpRead(word.c_str(), kEntryFormDisplay, kErrNotRegistered, {}, true), 0);
+    EXPECT_EQ(shown.LookUpRead(word.c_str(), kEntryFormDisplay, -112, {}, true), -112);
 }
 
 TEST_F(DictLookupResultTest, UnknownAndEmptyHeadwordsGiveOneMessageLine) {

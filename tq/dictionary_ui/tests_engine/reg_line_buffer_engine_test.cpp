@@ -93,6 +93,39 @@ TEST_F(RegLineBufferEngineTest, TheStoreReplacesWhatAnotherWriterLeftSinceTheLoa
     }
 }
 
+// Loads and backups read into one buffer kept from read to read: a read after a longer
+// one takes only its own bytes, and a store that fails puts back exactly what the entry
+// held, never what an earlier read left behind it.
+TEST_F(RegLineBufferEngineTest, EachReadTakesOnlyItsOwnBytes) {
+    const std::string longer = "zorl (n):" + Sjis("謎") + std::string(200, 'a') + "\nzorl (v):" + Sjis("謎る") +
+                               std::string(200, 'b') + "\nzorl (a):" + Sjis("謎い") + "\n";
+    const std::string shorter = "zors (n):" + Sjis("謎") + "\n";
+    int32_t status = 0;
+    for (const auto& [word, text] : {std::pair{"zorl", longer}, std::pair{"zors", shorter}})
+        ASSERT_GE(ej_->RegisterEntry(word, reinterpret_cast<const uint8_t*>(text.data()),
+                                     static_cast<int32_t>(text.size()), &status), 0);
+    ASSERT_EQ(buffer_.Load("zorl"), 3);
+    const std::string longerShown = buffer_.Text();
+    ASSERT_EQ(buffer_.Load("zors"), 1);
+    const std::string shorterShown = buffer_.Text();
+    EXPECT_EQ(U(shorterShown), "zors (n):謎\n");
+    ASSERT_EQ(buffer_.Load("zorl"), 3);
+    EXPECT_EQ(buffer_.Text(), longerShown);
+
+    // A line without a headword passes the split but not the engine: the store fails
+    // after the deletion and the backup read just before it goes back.
+    ASSERT_EQ(buffer_.Load("zorl"), 3);
+    ASSERT_EQ(buffer_.Split("(n):" + Sjis("謎") + "\n"), 1);
+    EXPECT_LT(buffer_.Store("zors"), 0);
+    EXPECT_FALSE(buffer_.RestoreFailed());
+    RegLineBuffer fresh;
+    fresh.SetEngine(ej_.get());
+    ASSERT_EQ(fresh.Load("zors"), 1);
+    EXPECT_EQ(fresh.Text(), shorterShown);
+    ASSERT_EQ(fresh.Load("zorl"), 3);
+    EXPECT_EQ(fresh.Text(), longerShown);
+}
+
 // The list is shown again after every change; the engine is asked for the display of a
 // line text once, and what the buffer shows is what the engine answers for each line.
 TEST_F(RegLineBufferEngineTest, EachLineTextsDisplayIsAskedOnce) {
