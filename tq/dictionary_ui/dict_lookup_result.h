@@ -61,7 +61,8 @@ class DictLookupResult {
     // The same for an entry the caller has just read with GetEntry (its code and bytes),
     // without asking the engine again. `inCursor`: the cursor was loaded from these very
     // bytes just before and is shown as it is, instead of being loaded from them again.
-    int LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer, bool inCursor = false);
+    int LookUpRead(const char* headword, int mode, int32_t rc, std::vector<uint8_t> buffer,
+                   bool inCursor = false);
 
     int Count() const { return count_; }
     // Item by 1-based index (item 0 is the dictionary line); null beyond the count.

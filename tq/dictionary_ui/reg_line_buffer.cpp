@@ -88,10 +88,12 @@ int RegLineBuffer::Load(const char* headword) {
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
     read_.resize(kCapacity);
-    int32_t length = static_cast<int32_t>(kCapacity - 1);
-    const int32_t rc = detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &length, read_.data()); });
+    const int32_t capacity = static_cast<int32_t>(kCapacity - 1);
+    int32_t length = capacity;
+    const int32_t rc =
+        detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &length, read_.data()); });
     if (rc < 0) return rc;
-    return Split(std::string(read_.begin(), read_.begin() + std::clamp<int32_t>(length, 0, static_cast<int32_t>(kCapacity - 1))));
+    return Split(std::string(read_.begin(), read_.begin() + std::clamp<int32_t>(length, 0, capacity)));
 }
 
 int RegLineBuffer::Store(const char* headword) {
