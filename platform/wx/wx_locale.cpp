@@ -22,16 +22,25 @@ void SetCLocale() {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-std::unique_ptr<wxTranslations> ReadTranslations() {
-    auto translations = std::make_unique<wxTranslations>();
-    translations->SetLanguage(wxLANGUAGE_DEFAULT);
-    translations->AddStdCatalog();
-    return translations;
+// The translations and the language wx's own texts take from them, both found by
+// the reading: the language lists the system's catalogues again, which the program's
+// thread need not wait for.
+struct Translations {
+    std::unique_ptr<wxTranslations> translations;
+    std::string language;
+};
+
+Translations ReadTranslations() {
+    Translations read{std::make_unique<wxTranslations>(), {}};
+    read.translations->SetLanguage(wxLANGUAGE_DEFAULT);
+    read.translations->AddStdCatalog();
+    read.language = read.translations->GetBestTranslation(kStdDomain, wxLANGUAGE_ENGLISH_US).utf8_string();
+    return read;
 }
 
-std::string Install(std::unique_ptr<wxTranslations> translations) {
-    wxTranslations::Set(translations.release());
-    return wxTranslations::Get()->GetBestTranslation(kStdDomain, wxLANGUAGE_ENGLISH_US).utf8_string();
+std::string Install(Translations read) {
+    wxTranslations::Set(read.translations.release());
+    return read.language;
 }
 
 // The translations being read at start-up. The reading thread touches only its own
@@ -41,7 +50,7 @@ std::string Install(std::unique_ptr<wxTranslations> translations) {
 struct Reading {
     std::mutex mutex;
     std::thread thread;
-    std::unique_ptr<wxTranslations> translations;
+    Translations read;
 };
 
 Reading& TheReading() {
@@ -64,7 +73,7 @@ void StartLocaleFromEnvironment() {
     SetCLocale();
     // Made here, on the window's thread: the application's traits are made on first use.
     (void)wxStandardPaths::Get();
-    reading.thread = std::thread([&reading] { reading.translations = ReadTranslations(); });
+    reading.thread = std::thread([&reading] { reading.read = ReadTranslations(); });
 }
 
 std::string AwaitLocale() {
@@ -72,7 +81,7 @@ std::string AwaitLocale() {
     std::lock_guard lock(reading.mutex);
     if (!reading.thread.joinable()) return {};
     reading.thread.join();
-    return Install(std::move(reading.translations));
+    return Install(std::move(reading.read));
 }
 
 }  // namespace platform

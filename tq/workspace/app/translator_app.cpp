@@ -296,8 +296,10 @@ bool CTranslatorApp::StartUp() {
     // The servers post their completion commands to the main window.
     jeClient_->SetClientWindow(frame_->handle());
     ejClient_->SetClientWindow(frame_->handle());
-    ServeDocumentAutomation();
+    // A session end is heard before other programs can find this tq: one that ends it
+    // as soon as its window is up gets its work kept, not a killed process.
     WatchSessionEnd();
+    ServeDocumentAutomation();
     frame_->Raise();
     state.startupComplete = 1;
     // A damaged settings hive that was moved aside is told once, over the window.

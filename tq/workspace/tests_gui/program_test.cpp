@@ -188,6 +188,23 @@ TEST_F(ProgramTest, AnEngineFailingAfterTheWindowIsUpIsToldAndTqEnds) {
 
 // A logout ends tq with SIGTERM: the edited document goes to its backup file beside its
 // file though backups are off, and tq ends normally.
+// The desktop may end the session the moment the window is up: tq, already listening,
+// ends normally instead of being killed.
+TEST_F(ProgramTest, TerminationTheMomentTheWindowIsUpEndsNormally) {
+    for (int round = 0; round < 3; ++round) {
+        pid_t pid = StartTq({});
+        ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 30s));
+        ASSERT_TRUE(platform::KillProcess(pid, SIGTERM));
+        platform::WaitResult end = platform::WaitProcess(pid, 30s);
+        ASSERT_EQ(end.status, platform::WaitStatus::Exited) << "round " << round << ", signal " << end.code;
+        EXPECT_EQ(end.code, 0);
+        // Its name goes with it; the next round waits for a name nobody holds.
+        ASSERT_TRUE(PumpEventsUntil(
+            [] { return !platform::automation::AutomationBus::Instance().NameHasOwner(tq::MainWindowBusName()); },
+            30s));
+    }
+}
+
 TEST_F(ProgramTest, TerminationWritesTheEditedDocumentToItsBackup) {
     const std::string input = CopySample();
     platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 0);
@@ -206,7 +223,7 @@ TEST_F(ProgramTest, TerminationWritesTheEditedDocumentToItsBackup) {
 
     ASSERT_TRUE(platform::KillProcess(pid, SIGTERM));
     platform::WaitResult end = platform::WaitProcess(pid, 30s);
-    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << "signal " << end.code;
     EXPECT_EQ(end.code, 0);
 
     std::ifstream in(dir / "$sample-en.EDR", std::ios::binary);

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 
 #include <map>
+#include <vector>
 
 #include "tq/document/editor/line_painter.h"
 
@@ -23,18 +24,22 @@ const wxFont& IconFont() {
     return font;
 }
 
-wxBitmap Label(const char* text, bool highlighted, int width = 15) {
-    wxBitmap bitmap(width, 15, 24);
+constexpr int kLabelHeight = 15;
+constexpr int kIconWidth = 36;
+constexpr int kIconHeight = 16;
+
+wxBitmap Label(const char* text, bool highlighted, int width) {
+    wxBitmap bitmap(width, kLabelHeight, 24);
     wxMemoryDC dc(bitmap);
     wxColour face = highlighted ? *wxBLACK : *wxWHITE;
     wxColour ink = highlighted ? *wxWHITE : *wxBLACK;
     dc.SetBrush(wxBrush(face));
     dc.SetPen(wxPen(ink));
-    dc.DrawRectangle(0, 0, width, 15);
+    dc.DrawRectangle(0, 0, width, kLabelHeight);
     dc.SetFont(LabelFont());
     dc.SetTextForeground(ink);
     wxSize extent = dc.GetTextExtent(text);
-    dc.DrawText(text, (width - extent.GetWidth()) / 2, (15 - extent.GetHeight()) / 2);
+    dc.DrawText(text, (width - extent.GetWidth()) / 2, (kLabelHeight - extent.GetHeight()) / 2);
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }
@@ -43,24 +48,24 @@ wxBitmap Label(const char* text, bool highlighted, int width = 15) {
 void DrawIcon(wxDC& dc, int x, const char* text) {
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.SetPen(*wxGREY_PEN);
-    dc.DrawRectangle(x, 0, 36, 16);
+    dc.DrawRectangle(x, 0, kIconWidth, kIconHeight);
     dc.SetFont(IconFont());
     dc.SetTextForeground(wxColour(0, 0, 128));
     wxSize extent = dc.GetTextExtent(text);
-    dc.DrawText(text, x + (27 - extent.GetWidth()) / 2, (16 - extent.GetHeight()) / 2);
+    dc.DrawText(text, x + (27 - extent.GetWidth()) / 2, (kIconHeight - extent.GetHeight()) / 2);
     dc.SetBrush(*wxBLACK_BRUSH);
     dc.SetPen(*wxBLACK_PEN);
     const wxPoint arrow[] = {{x + 28, 6}, {x + 34, 6}, {x + 31, 10}};
     dc.DrawPolygon(3, arrow);
 }
 
-wxBitmap Icons(std::initializer_list<const char*> texts) {
-    wxBitmap bitmap(36 * static_cast<int>(texts.size()), 16, 24);
+wxBitmap Icons(const std::vector<const char*>& texts) {
+    wxBitmap bitmap(kIconWidth * static_cast<int>(texts.size()), kIconHeight, 24);
     wxMemoryDC dc(bitmap);
     int x = 0;
     for (const char* text : texts) {
         DrawIcon(dc, x, text);
-        x += 36;
+        x += kIconWidth;
     }
     dc.SelectObject(wxNullBitmap);
     return bitmap;
@@ -87,46 +92,47 @@ wxCursor CursorOf(const char* const rows[16], int hotX, int hotY) {
     return wxCursor(image);
 }
 
+// What a resource shows: a label (one text) or a strip of direction icons.
+struct Design {
+    bool icons;
+    bool highlighted;
+    int width;  // a label's; an icon strip is kIconWidth per icon
+    std::vector<const char*> texts;
+};
+
+const Design* DesignOf(int32_t resourceId) {
+    static const std::map<int32_t, Design> kDesigns = {
+        {kBitmapJpLabel, {false, false, 15, {"Jp"}}},
+        {kBitmapJpLabelHighlighted, {false, true, 15, {"Jp"}}},
+        {kBitmapEnLabel, {false, false, 15, {"En"}}},
+        {kBitmapEnLabelHighlighted, {false, true, 15, {"En"}}},
+        {kBitmapBackLabel, {false, false, 19, {"JEJ"}}},
+        {kBitmapBackLabelHighlighted, {false, true, 19, {"JEJ"}}},
+        {kBitmapIconJEJ, {true, false, 0, {"JEJ"}}},
+        {kBitmapIconEJ, {true, false, 0, {"EJ"}}},
+        {kBitmapIconJE, {true, false, 0, {"JE"}}},
+        {kBitmapDirectionList, {true, false, 0, {"EJ", "JE", "JEJ"}}},
+    };
+    auto found = kDesigns.find(resourceId);
+    return found == kDesigns.end() ? nullptr : &found->second;
+}
+
 }  // namespace
+
+wxSize EditorBitmapSize(int32_t resourceId) {
+    const Design* design = DesignOf(resourceId);
+    if (design == nullptr) return {0, 0};
+    if (design->icons) return {kIconWidth * static_cast<int>(design->texts.size()), kIconHeight};
+    return {design->width, kLabelHeight};
+}
 
 const wxBitmap& EditorBitmap(int32_t resourceId) {
     static std::map<int32_t, wxBitmap> bitmaps;
     auto found = bitmaps.find(resourceId);
     if (found != bitmaps.end()) return found->second;
     wxBitmap made;
-    switch (resourceId) {
-        case kBitmapJpLabel:
-            made = Label("Jp", false);
-            break;
-        case kBitmapJpLabelHighlighted:
-            made = Label("Jp", true);
-            break;
-        case kBitmapEnLabel:
-            made = Label("En", false);
-            break;
-        case kBitmapEnLabelHighlighted:
-            made = Label("En", true);
-            break;
-        case kBitmapBackLabel:
-            made = Label("JEJ", false, 19);
-            break;
-        case kBitmapBackLabelHighlighted:
-            made = Label("JEJ", true, 19);
-            break;
-        case kBitmapIconJEJ:
-            made = Icons({"JEJ"});
-            break;
-        case kBitmapIconEJ:
-            made = Icons({"EJ"});
-            break;
-        case kBitmapIconJE:
-            made = Icons({"JE"});
-            break;
-        case kBitmapDirectionList:
-            made = Icons({"EJ", "JE", "JEJ"});
-            break;
-        default:
-            break;
+    if (const Design* design = DesignOf(resourceId)) {
+        made = design->icons ? Icons(design->texts) : Label(design->texts.front(), design->highlighted, design->width);
     }
     return bitmaps.emplace(resourceId, made).first->second;
 }

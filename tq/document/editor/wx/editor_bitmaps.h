@@ -14,6 +14,10 @@ namespace tq {
 
 // The bitmap of a resource id (an invalid bitmap for an unknown id).
 const wxBitmap& EditorBitmap(int32_t resourceId);
+// Its size, known without drawing it (0 x 0 for an unknown id): the editor lays out
+// its header when it is made, and the labels' fonts, found by measuring one size after
+// another, are made only when a label is first drawn.
+wxSize EditorBitmapSize(int32_t resourceId);
 const wxCursor& HandCursor();
 const wxCursor& KeyCursor();
 

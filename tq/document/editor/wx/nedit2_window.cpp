@@ -52,7 +52,7 @@ class DirectionListBox : public wxVListBox, public ImageListBox {
   public:
     DirectionListBox(wxWindow* parent, int32_t imageResource, int32_t imageWidth)
         : wxVListBox(parent, kDirectionListId, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE),
-          images_(EditorBitmap(imageResource)),
+          imageResource_(imageResource),
           imageWidth_(imageWidth) {
         Hide();
         Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { Choose(); });
@@ -63,7 +63,8 @@ class DirectionListBox : public wxVListBox, public ImageListBox {
     }
     int32_t AddItem(int32_t imageIndex, int32_t data) override {
         // An index past the last picture would draw outside the strip.
-        if (!images_.IsOk() || imageIndex < 0 || imageIndex >= images_.GetWidth() / imageWidth_) return -1;
+        const wxSize strip = EditorBitmapSize(imageResource_);
+        if (strip.x <= 0 || imageIndex < 0 || imageIndex >= strip.x / imageWidth_) return -1;
         items_.push_back({imageIndex, data});
         SetItemCount(items_.size());
         return static_cast<int32_t>(items_.size()) - 1;
@@ -89,15 +90,17 @@ class DirectionListBox : public wxVListBox, public ImageListBox {
         }
     }
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-        int height = images_.GetHeight();
+        // Drawn when the list first opens.
+        const wxBitmap& images = EditorBitmap(imageResource_);
+        int height = images.GetHeight();
         wxBitmap icon =
-            images_.GetSubBitmap(wxRect(items_[n].image * imageWidth_, 0, imageWidth_, height));
+            images.GetSubBitmap(wxRect(items_[n].image * imageWidth_, 0, imageWidth_, height));
         dc.DrawBitmap(icon, rect.x + (rect.width - imageWidth_) / 2,
                       rect.y + (rect.height - height) / 2);
     }
-    wxCoord OnMeasureItem(size_t) const override { return images_.GetHeight() + 12; }
+    wxCoord OnMeasureItem(size_t) const override { return EditorBitmapSize(imageResource_).y + 12; }
 
-    wxBitmap images_;
+    int32_t imageResource_;
     int32_t imageWidth_;
     std::vector<Item> items_;
 };
@@ -376,9 +379,8 @@ std::unique_ptr<EditorFont> NEdit2Window::CreateFont(const LogFont& font) {
 }
 
 Size NEdit2Window::BitmapSize(int32_t resourceId) {
-    const wxBitmap& bitmap = EditorBitmap(resourceId);
-    if (!bitmap.IsOk()) return {};
-    return {bitmap.GetWidth(), bitmap.GetHeight()};
+    const wxSize size = EditorBitmapSize(resourceId);
+    return {size.x, size.y};
 }
 
 COLORREF NEdit2Window::SystemColour(SystemColourIndex index) {

@@ -25,6 +25,7 @@
 #include "tq/document/editor/layout_strategy2.h"
 #include "tq/document/editor/line_painter.h"
 #include "tq/document/editor/nedit2.h"
+#include "tq/document/editor/wx/editor_bitmaps.h"
 
 namespace tq {
 namespace {
@@ -375,6 +376,25 @@ TEST_F(EditorWindowTest, DirectionListDropsDownAndHandsTheChosenDirectionOn) {
     box->GetEventHandler()->ProcessEvent(select);
     EXPECT_EQ(chosen, std::vector<int32_t>{1});
     EXPECT_FALSE(box->IsShown());
+}
+
+// The header is laid out from the pictures' sizes before any picture is drawn: each
+// size is the drawn picture's, and an unknown picture has none.
+TEST_F(EditorWindowTest, PictureSizesAreTheDrawnPicturesSizes) {
+    for (int32_t id : {kBitmapJpLabel, kBitmapJpLabelHighlighted, kBitmapEnLabel, kBitmapEnLabelHighlighted,
+                       kBitmapIconJEJ, kBitmapIconEJ, kBitmapIconJE, kBitmapDirectionList, kBitmapBackLabel,
+                       kBitmapBackLabelHighlighted}) {
+        const Size asked = window_->BitmapSize(id);
+        const wxBitmap& drawn = EditorBitmap(id);
+        ASSERT_TRUE(drawn.IsOk()) << id;
+        EXPECT_EQ(asked.width, drawn.GetWidth()) << id;
+        EXPECT_EQ(asked.height, drawn.GetHeight()) << id;
+        EXPECT_GT(asked.width, 0) << id;
+    }
+    const Size unknown = window_->BitmapSize(1);
+    EXPECT_EQ(unknown.width, 0);
+    EXPECT_EQ(unknown.height, 0);
+    EXPECT_FALSE(EditorBitmap(1).IsOk());
 }
 
 }  // namespace
