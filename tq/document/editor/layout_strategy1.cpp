@@ -164,7 +164,8 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
         const WrapMemo& memo = found->second;
         if (memo.font == font && memo.width == width && memo.text.size() == length &&
             std::equal(memo.text.begin(), memo.text.end(), view.text) &&
-            std::equal(memo.words.begin(), memo.words.end(), view.words)) {
+            std::equal(memo.words.begin(), memo.words.end(), view.words,
+                       [](uint16_t kept, uint16_t word) { return kept == (word & kWrapBits); })) {
             wrap = memo.wrap;
             return;
         }
@@ -174,7 +175,9 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
     memo.font = font;
     memo.width = width;
     memo.text.assign(view.text, length);
-    memo.words.assign(view.words, view.words + length);
+    memo.words.resize(length);
+    std::transform(view.words, view.words + length, memo.words.begin(),
+                   [](uint16_t word) { return static_cast<uint16_t>(word & kWrapBits); });
     memo.wrap = wrap;
     const size_t bytes = MemoBytes(memo);
     if (found != wrapMemos_.end()) {
