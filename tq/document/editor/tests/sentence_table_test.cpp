@@ -104,7 +104,8 @@ TEST_F(SentenceTableTest, ANewTextOfTheSameLengthIsWrappedAfresh) {
 // shown or hidden, or a new class, is wrapped afresh.
 TEST_F(SentenceTableTest, OnlyShownBytesAndClassesMakeASideWrapAgain) {
     Make(kDirectionEJ);
-    Add(std::string(20, 'a') + " " + std::string(19, 'a'), "");
+    // Forty letters, each a different one: a wrap measures each letter it meets once.
+    Add("abcdefghijklmnopqrst uvwxyzABCDEFGHIJKLM", "");
     Show();
     ASSERT_EQ(table().SentenceLineCount(1), 3);
     const int32_t length = 40;
@@ -118,7 +119,7 @@ TEST_F(SentenceTableTest, OnlyShownBytesAndClassesMakeASideWrapAgain) {
     EXPECT_EQ(table().SentenceLineCount(1), 3);
     EXPECT_LE(window.surface.measured - before, 1);
 
-    // The first twenty letters hidden: the rest fits in one line.
+    // The first twenty letters and the blank hidden: the rest fits in one line.
     for (int32_t i = 0; i < 21; ++i) words[i] = static_cast<uint16_t>(words[i] & ~kAttrVisible);
     ASSERT_GE(doc().SetAttributes(1, kKindEnglish, words.data(), 1, 0), 0);
     before = window.surface.measured;
