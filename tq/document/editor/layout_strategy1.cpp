@@ -161,13 +161,19 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
     const int64_t key = static_cast<int64_t>(sentence) * 4 + index;
     auto found = wrapMemos_.find(key);
     if (found != wrapMemos_.end()) {
-        const WrapMemo& memo = found->second;
+        WrapMemo& memo = found->second;
         if (memo.font == font && memo.width == width && memo.text.size() == length &&
-            std::equal(memo.text.begin(), memo.text.end(), view.text) &&
-            std::equal(memo.words.begin(), memo.words.end(), view.words,
-                       [](uint16_t kept, uint16_t word) { return kept == (word & kWrapBits); })) {
-            wrap = memo.wrap;
-            return;
+            std::equal(memo.text.begin(), memo.text.end(), view.text)) {
+            // The same words are the common case and compare fastest whole.
+            const bool same = std::equal(memo.words.begin(), memo.words.end(), view.words);
+            if (same || std::equal(memo.words.begin(), memo.words.end(), view.words,
+                                   [](uint16_t kept, uint16_t word) {
+                                       return (kept & kWrapBits) == (word & kWrapBits);
+                                   })) {
+                if (!same) memo.words.assign(view.words, view.words + length);
+                wrap = memo.wrap;
+                return;
+            }
         }
     }
     wrap.WrapAttributed(width, view.text, view.words);
@@ -175,9 +181,7 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
     memo.font = font;
     memo.width = width;
     memo.text.assign(view.text, length);
-    memo.words.resize(length);
-    std::transform(view.words, view.words + length, memo.words.begin(),
-                   [](uint16_t word) { return static_cast<uint16_t>(word & kWrapBits); });
+    memo.words.assign(view.words, view.words + length);
     memo.wrap = wrap;
     const size_t bytes = MemoBytes(memo);
     if (found != wrapMemos_.end()) {
