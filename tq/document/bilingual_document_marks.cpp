@@ -310,14 +310,17 @@ int16_t BilingualDocument::ApplyAnalysisColours(int32_t position, int16_t mode, 
     EditBuffers::Side& side = editBuffers_->SideOf(kind);
     if (side.text.empty()) return 0;
     const bool english = IsEnglishSourceContext();
+    // A record has a span per word or phrase: offsets found by a scan each would cost
+    // the square of the sentence. Colouring changes only slot bits, never which bytes
+    // count, so one table serves every span.
+    const CharByteTable offsets(side.View());
     for (const AnalysisColourNode& node : nodes) {
         if (node.colourCode < 0 || (english && node.hasChildren)) continue;
         int16_t slot = editor_ ? editor_->GetColourSlot(node.colourCode) : node.colourCode;
         if (direction_ == kDirectionJEJ && jePass == 0 && node.colourCode == 10) slot = 1;
         for (const auto& span : node.spans) {
-            SideView view = side.View();
-            int32_t from = CharToByte(view, span.start, kAdjustNone);
-            int32_t to = CharToByte(view, span.start + span.length, kAdjustBackward);
+            int32_t from = offsets.ToByte(span.start, kAdjustNone);
+            int32_t to = offsets.ToByte(span.start + span.length, kAdjustBackward);
             for (int32_t i = std::max(from, 0); i < to && i < side.length; ++i) {
                 uint16_t& word = side.words[static_cast<size_t>(i)];
                 word = static_cast<uint16_t>((word & ~kAttrSlotMask) | (slot & kAttrSlotMask));

@@ -82,6 +82,7 @@ int16_t EditBuffers::Open(BilingualDocument* document, SentenceTables* tables) {
 
 void EditBuffers::Close() {
     for (Side* side : {&side0_, &side1_, &side12_, &original_}) *side = Side{};
+    loadedOriginal_.reset();
     document_ = nullptr;
     tables_ = nullptr;
 }
@@ -92,6 +93,7 @@ void EditBuffers::Clear() {
     EmptySide(side0_);
     EmptySide(side1_);
     EmptySide(original_);
+    loadedOriginal_.reset();
     side0_.Count() = 0;
     side1_.Count() = 0;
     if (Direction() != kDirectionJE) {
@@ -165,8 +167,12 @@ int16_t EditBuffers::Load(int32_t position, int32_t caretOffset, int16_t caretSi
         return status;
     }
     int32_t entry = tables_->index().FindEntry(position, mode);
-    const char* original = tables_->Original(entry);
-    status = SetOriginal(original);
+    if (std::shared_ptr<const std::string> original = tables_->ShareOriginal(entry)) {
+        EmptySide(original_);
+        loadedOriginal_ = std::move(original);
+    } else {
+        status = SetOriginal(nullptr);
+    }
     if (status < 0) {
         notify_ = 1;
         return status;
@@ -203,7 +209,8 @@ int16_t EditBuffers::Flush(int16_t which) {
     flushSide(kKindJapanese, side0_);
     flushSide(kKindEnglish, side1_);
     if (dir != kDirectionJE) flushSide(kKindOutput, side12_);
-    if (status >= 0) status = tables_->SetOriginal(entry, 0, original_.text.data());
+    if (status >= 0 && !(loadedOriginal_ && tables_->ShareOriginal(entry) == loadedOriginal_))
+        status = tables_->SetOriginal(entry, 0, original());
     if (status < 0) {
         notify_ = 1;
         return status;
@@ -370,6 +377,7 @@ int16_t EditBuffers::SetOriginal(const char* text) {
     if (status < 0) return status;
     std::memcpy(original_.text.data(), text, static_cast<size_t>(length) + 1);
     original_.length = length;
+    loadedOriginal_.reset();
     return 0;
 }
 

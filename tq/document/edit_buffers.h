@@ -103,7 +103,7 @@ class EditBuffers {
     uint16_t loadedFlags() const { return loadedFlags_; }
     int16_t hint() const { return hint_; }
     int16_t notify() const { return notify_; }
-    const char* original() const { return original_.text.data(); }
+    const char* original() const { return loadedOriginal_ ? loadedOriginal_->c_str() : original_.text.data(); }
     bool isOpen() const { return document_ != nullptr; }
     SentenceTables* tables() const { return tables_; }
 
@@ -124,6 +124,12 @@ class EditBuffers {
 
     BilingualDocument* document_ = nullptr;
     Side side0_, side1_, side12_, original_;
+    // The original text as loaded, shared with the tables until it is set: the pieces of
+    // a long sentence all have the whole sentence as their original, and a copy of it
+    // at every load and a comparison at every flush cost each piece as much as the
+    // sentence is long. Held, the copy cannot change or go, so the same copy still in
+    // the tables at the flush means the tables hold this text already.
+    std::shared_ptr<const std::string> loadedOriginal_;
     int16_t hint_ = 0;
     uint16_t flags_ = 0;
     uint16_t loadedFlags_ = 0;

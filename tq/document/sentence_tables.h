@@ -61,6 +61,7 @@ class SentenceTables {
     const uint16_t* Attributes(int32_t entry, int16_t kind) const;
     const int16_t* Alignment(int32_t entry, int16_t kind) const;
     const char* Original(int32_t entry) const;
+    std::shared_ptr<const std::string> ShareOriginal(int32_t entry) const { return original_.Share(entry); }
     int32_t TextLength(int32_t entry, int16_t kind) const;  // bytes without the NUL
 
     SentenceIndex& index() { return index_; }

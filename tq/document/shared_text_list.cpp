@@ -48,6 +48,11 @@ int16_t SharedTextList::Replace(int32_t i, const char* text) {
     return kResultOk;
 }
 
+std::shared_ptr<const std::string> SharedTextList::Share(int32_t i) const {
+    if (i < 1 || i > count()) return nullptr;
+    return texts_[static_cast<size_t>(i - 1)];
+}
+
 const char* SharedTextList::Get(int32_t i) const {
     if (i < 1 || i > count()) return nullptr;
     return texts_[static_cast<size_t>(i - 1)]->c_str();

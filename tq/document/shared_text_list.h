@@ -20,6 +20,8 @@ class SharedTextList {
     int16_t Replace(int32_t i, const char* text);
     // Valid until entry i changes; null outside 1..count.
     const char* Get(int32_t i) const;
+    // Entry i's copy itself, kept alive by whoever holds it; none outside 1..count.
+    std::shared_ptr<const std::string> Share(int32_t i) const;
     int32_t count() const { return static_cast<int32_t>(texts_.size()); }
 
   private:

@@ -55,18 +55,11 @@ int16_t FitAlignmentToText(int16_t* array, int32_t textLength) {
     return static_cast<int16_t>(dropped + cut);
 }
 
-int32_t CharToByte(const SideView& side, int32_t n, int16_t type) {
-    if (!side.valid() || side.length <= 0) return 0;
-    int32_t result = side.length;
-    int32_t count = 0;
-    for (int32_t i = 0; i < side.length; ++i) {
-        if (!side.Visible(i) || !side.Counted(i)) continue;
-        if (count == n) {
-            result = i;
-            break;
-        }
-        ++count;
-    }
+namespace {
+
+// The byte CharToByte answers for the counted byte at `result` (the text's length past
+// the last), moved over hidden bytes as `type` asks.
+int32_t AdjustCharByte(const SideView& side, int32_t result, int16_t type) {
     if (result <= 0) return result;
     switch (type) {
         case kAdjustForward:
@@ -91,6 +84,35 @@ int32_t CharToByte(const SideView& side, int32_t n, int16_t type) {
             break;
     }
     return result;
+}
+
+}  // namespace
+
+int32_t CharToByte(const SideView& side, int32_t n, int16_t type) {
+    if (!side.valid() || side.length <= 0) return 0;
+    int32_t result = side.length;
+    int32_t count = 0;
+    for (int32_t i = 0; i < side.length; ++i) {
+        if (!side.Visible(i) || !side.Counted(i)) continue;
+        if (count == n) {
+            result = i;
+            break;
+        }
+        ++count;
+    }
+    return AdjustCharByte(side, result, type);
+}
+
+CharByteTable::CharByteTable(const SideView& side) : side_(side) {
+    if (!side.valid()) return;
+    for (int32_t i = 0; i < side.length; ++i)
+        if (side.Visible(i) && side.Counted(i)) bytes_.push_back(i);
+}
+
+int32_t CharByteTable::ToByte(int32_t n, int16_t type) const {
+    if (!side_.valid() || side_.length <= 0) return 0;
+    const bool counted = n >= 0 && static_cast<size_t>(n) < bytes_.size();
+    return AdjustCharByte(side_, counted ? bytes_[static_cast<size_t>(n)] : side_.length, type);
 }
 
 int32_t ByteToChar(const SideView& side, int32_t byteOffset) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tq {
 
@@ -43,6 +44,17 @@ inline constexpr int16_t kAdjustBackward = 1;  // over the hidden bytes before
 inline constexpr int16_t kAdjustTagHead = 2;   // to a tag mark whose hidden head ends here
 
 int32_t CharToByte(const SideView& side, int32_t n, int16_t type);
+// CharToByte for many offsets of one side whose classes and shown bits stay as they
+// are: the counted bytes are found once, so each offset costs no scan of the text.
+class CharByteTable {
+  public:
+    explicit CharByteTable(const SideView& side);
+    int32_t ToByte(int32_t n, int16_t type) const;
+
+  private:
+    SideView side_;
+    std::vector<int32_t> bytes_;
+};
 int32_t ByteToChar(const SideView& side, int32_t byteOffset);
 // Counted bytes; visibleOnly counts shown bytes only; crlf counts a line break twice.
 int32_t CountChars(const SideView& side, bool visibleOnly, bool crlf);

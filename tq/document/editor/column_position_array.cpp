@@ -1,5 +1,6 @@
 #include "tq/document/editor/column_position_array.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -129,6 +130,15 @@ int32_t ColumnPositionArray::WrapAttributed(int32_t width, const char* text,
     int16_t took = painter_ ? painter_->BeginDraw() : -1;
     auto length = static_cast<int32_t>(std::strlen(text));
     int32_t blankWidth = painter_ ? painter_->TextWidth(" ", 1) : 0;
+    // A side is a thousand bytes of a few dozen letters: each letter is measured once a
+    // wrap (the font cannot change inside one), not once a byte.
+    std::array<int32_t, 256> letterWidths;
+    letterWidths.fill(-1);
+    auto letterWidth = [&](int32_t i) {
+        int32_t& known = letterWidths[static_cast<unsigned char>(text[i])];
+        if (known < 0) known = painter_ ? painter_->TextWidth(text + i, 1) : 0;
+        return known;
+    };
     int32_t answer = Wrap(width, length, [&](int32_t i, int32_t) {
         WrapChar ch;
         uint16_t word = attributes[i];
@@ -138,7 +148,7 @@ int32_t ColumnPositionArray::WrapAttributed(int32_t width, const char* text,
         }
         switch (word & kAttrClassMask) {
             case kAttrPrintable:
-                ch.width = painter_ ? painter_->TextWidth(text + i, 1) : 0;
+                ch.width = letterWidth(i);
                 ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
                 break;
             case kAttrLead:

@@ -161,12 +161,19 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
     const int64_t key = static_cast<int64_t>(sentence) * 4 + index;
     auto found = wrapMemos_.find(key);
     if (found != wrapMemos_.end()) {
-        const WrapMemo& memo = found->second;
+        WrapMemo& memo = found->second;
         if (memo.font == font && memo.width == width && memo.text.size() == length &&
-            std::equal(memo.text.begin(), memo.text.end(), view.text) &&
-            std::equal(memo.words.begin(), memo.words.end(), view.words)) {
-            wrap = memo.wrap;
-            return;
+            std::equal(memo.text.begin(), memo.text.end(), view.text)) {
+            // The same words are the common case and compare fastest whole.
+            const bool same = std::equal(memo.words.begin(), memo.words.end(), view.words);
+            if (same || std::equal(memo.words.begin(), memo.words.end(), view.words,
+                                   [](uint16_t kept, uint16_t word) {
+                                       return (kept & kWrapBits) == (word & kWrapBits);
+                                   })) {
+                if (!same) memo.words.assign(view.words, view.words + length);
+                wrap = memo.wrap;
+                return;
+            }
         }
     }
     wrap.WrapAttributed(width, view.text, view.words);

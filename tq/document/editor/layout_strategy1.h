@@ -127,6 +127,9 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     // number, so the memos of numbers whose text has since moved on (a long sentence
     // broken into pieces, each number once holding the whole remaining tail) would pile
     // up: the memos are bounded by the bytes they hold, not only by their count.
+    // A wrap reads only whether a byte is shown and its class: a run colouring a
+    // translation, or marking its source, changes neither and needs no new wrap.
+    static constexpr uint16_t kWrapBits = kAttrVisible | kAttrClassMask;
     struct WrapMemo {
         const EditorFont* font = nullptr;
         int32_t width = -1;

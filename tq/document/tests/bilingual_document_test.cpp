@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tq/document/result_codes.h"
+#include "tq/document/side_text.h"
 #include "tq/document/tests/document_fixture.h"
 #include "tq/document/tests/test_printing.h"
 
@@ -92,6 +93,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, CharToByte,
                                            OffsetCase{2, -1, 3}, OffsetCase{2, 1, 2},
                                            OffsetCase{4, -1, 5}, OffsetCase{5, -1, 6},
                                            OffsetCase{99, -1, 6}));
+
+// The table the colouring of a record uses answers what the scan answers, for every
+// offset and adjustment: shown and hidden bytes, blanks, a double-byte character, a
+// control byte, a tag mark's hidden head, offsets before, at and past the end.
+TEST(CharByteTableTest, AnswersAsTheScanForEveryOffsetAndAdjustment) {
+    const char text[] = "a  \x8A\xBF<b>x\ty";
+    const uint16_t words[] = {kAttrPrintable | kAttrVisible, kAttrBlank | kAttrVisible, kAttrBlank,
+                              kAttrLead | kAttrVisible,      kAttrTrail | kAttrVisible, kAttrPrintable,
+                              kAttrPrintable,                kAttrPrintable,            kAttrPrintable | kAttrVisible,
+                              kAttrControl | kAttrVisible,   kAttrPrintable | kAttrVisible, kAttrTerminator};
+    // One tag mark whose hidden head <b> ends at byte 7.
+    const int16_t alignment[] = {1, 0x10, 5, 8, 7, -1};
+    const SideView side{text, words, 11, alignment};
+    const CharByteTable table(side);
+    for (int16_t type : {kAdjustNone, kAdjustForward, kAdjustBackward, kAdjustTagHead}) {
+        for (int32_t n = -1; n <= 13; ++n)
+            EXPECT_EQ(table.ToByte(n, type), tq::CharToByte(side, n, type)) << "offset " << n << " type " << type;
+    }
+    const SideView empty{};
+    EXPECT_EQ(CharByteTable(empty).ToByte(0, kAdjustNone), 0);
+}
 
 TEST_F(DocumentTest, ByteToCharAndBack) {
     Open(kDirectionEJ, 1);

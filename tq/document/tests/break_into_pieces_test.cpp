@@ -107,6 +107,42 @@ TEST_F(DocumentTest, BreakIntoPiecesLeavesShortAndMarkedSentencesAlone) {
     EXPECT_EQ(Text(2, kKindEnglish), before);
 }
 
+// The pieces share the whole sentence as their original text, which a piece held for
+// editing reads without a copy of its own: a piece's original set anew goes back to
+// that piece alone, through loads of other pieces, flushes and a reload, and a piece
+// flushed unchanged keeps the text its neighbours share.
+TEST_F(DocumentTest, PiecesKeepTheirSharedOriginalThroughLoadsAndFlushes) {
+    Open(kDirectionEJ, 1);
+    const std::string whole = Repeat("word ", 3000);
+    Add(whole.c_str(), "");
+    ASSERT_GE(doc.BreakSentenceIntoPieces(1, 1024, 1, 1, 1), 2);
+    const int32_t pieces = doc.GetSentenceCount();
+    ASSERT_EQ(doc.SetText(1, kKindOutput, "one", 1, 1, 0, 1), 0);
+    ASSERT_EQ(doc.FlushEditBuffer(1), 0);
+    for (int32_t i = 1; i <= pieces; ++i) EXPECT_EQ(doc.GetOriginalText(i, 1), whole) << "piece " << i;
+
+    ASSERT_EQ(doc.SetOriginalText(2, "the second piece's own", 1, 0), 0);
+    EXPECT_STREQ(doc.GetOriginalText(2, 1), "the second piece's own");
+    ASSERT_EQ(doc.SetText(3, kKindOutput, "three", 1, 1, 0, 1), 0);  // loads piece 3, flushing 2
+    EXPECT_STREQ(doc.GetOriginalText(2, 1), "the second piece's own");
+    EXPECT_EQ(doc.GetOriginalText(3, 1), whole);
+    ASSERT_EQ(doc.SetText(2, kKindOutput, "two", 1, 1, 0, 1), 0);
+    ASSERT_EQ(doc.FlushEditBuffer(1), 0);
+    ASSERT_EQ(doc.SetText(1, kKindOutput, "one again", 1, 1, 0, 1), 0);
+    ASSERT_EQ(doc.FlushEditBuffer(1), 0);
+    EXPECT_STREQ(doc.GetOriginalText(2, 1), "the second piece's own");
+    for (int32_t i : {1, 3, pieces}) EXPECT_EQ(doc.GetOriginalText(i, 1), whole) << "piece " << i;
+
+    // The original read from the piece held, then set to itself and to an empty text.
+    ASSERT_EQ(doc.SetText(3, kKindOutput, "three again", 1, 1, 0, 1), 0);
+    ASSERT_EQ(doc.SetOriginalText(3, doc.GetOriginalText(3, 1), 1, 0), 0);
+    EXPECT_EQ(doc.GetOriginalText(3, 1), whole);
+    ASSERT_EQ(doc.SetOriginalText(1, "", 1, 0), 0);
+    ASSERT_EQ(doc.FlushEditBuffer(1), 0);
+    EXPECT_STREQ(doc.GetOriginalText(1, 1), "");
+    EXPECT_EQ(doc.GetOriginalText(3, 1), whole);
+}
+
 // A sentence with marks near its start, two copies of it: one broken as runs broke it, a
 // piece a step marking each rest again until no mark is left, the other through windows
 // of the rest. The copies must end alike, pieces, attribute words, marks (one reaching

@@ -185,6 +185,29 @@ TEST_F(PainterTest, WrapBreaksAfterPunctuationAndBetweenClasses) {
     EXPECT_EQ(wrap.WrapAttributed(16, hidden.c_str(), hiddenWords.data()), 1);
 }
 
+// Each letter is measured once a wrap and keeps its own width: a wide letter among
+// narrow ones still moves the breaks, and a long side costs a measure per letter it
+// holds, not per byte.
+TEST_F(PainterTest, WrapMeasuresEachLetterOnceAndKeepsItsWidth) {
+    ColumnPositionArray wrap;
+    wrap.Init(&painter());
+    window.surface.wideLetter = 'W';
+    // Widths 8, 24, 8, 8, 24, 8 at a width of 40: "aWb" fills the first line, "bWa"
+    // the second (letters all as wide would put five on the first).
+    const std::string text = "aWbbWa";
+    auto words = Shown(text);
+    EXPECT_EQ(wrap.WrapAttributed(40, text.c_str(), words.data()), 2);
+    EXPECT_EQ(wrap.LineEnd(1), 3);
+    EXPECT_EQ(wrap.LineEnd(2), 6);
+
+    const std::string letters(1000, 'x');
+    auto letterWords = Shown(letters);
+    const int64_t before = window.surface.measured;
+    wrap.WrapAttributed(8 * 50, letters.c_str(), letterWords.data());
+    EXPECT_EQ(wrap.lineCount(), 20);
+    EXPECT_LE(window.surface.measured - before, 2);  // the blank's width and the letter's
+}
+
 TEST_F(PainterTest, PlainWrapMeasuresTabsFromTheLineStart) {
     ColumnPositionArray wrap;
     wrap.Init(&painter());

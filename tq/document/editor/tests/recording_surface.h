@@ -69,7 +69,15 @@ class RecordingSurface : public Surface {
     }
 
     void SetFont(const EditorFont&) override {}
-    int32_t TextWidth(const char* sjis, int32_t count) override { return Width(sjis, count); }
+    int32_t TextWidth(const char* sjis, int32_t count) override {
+        ++measured;
+        if (count == 1 && wideLetter != 0 && sjis[0] == wideLetter) return 3 * kCharWidth;
+        return Width(sjis, count);
+    }
+    // TextWidth calls so far: what wrapping a side costs.
+    int64_t measured = 0;
+    // A letter measured three characters wide (none when 0).
+    char wideLetter = 0;
     int32_t FontHeight() override { return kLineHeight; }
     void DrawTextRun(int32_t x, int32_t y, const char* sjis, int32_t count, COLORREF text,
                      COLORREF back) override {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tq/document/editor/layout_strategy1.h"
 #include "tq/document/editor/line_painter.h"
@@ -96,6 +97,34 @@ TEST_F(SentenceTableTest, ANewTextOfTheSameLengthIsWrappedAfresh) {
     window.surface.Clear();
     editor.Redraw(1, 1, -1, kColumnAll, 1);
     EXPECT_EQ(window.surface.TextAt(LineY(2), kEnglishLeft, 346), std::string(19, 'b'));
+}
+
+// A run colours each translation and marks its source: the colour and style bits of a
+// side's attribute words leave its wrap as it was, so it is not measured again; a byte
+// shown or hidden, or a new class, is wrapped afresh.
+TEST_F(SentenceTableTest, OnlyShownBytesAndClassesMakeASideWrapAgain) {
+    Make(kDirectionEJ);
+    // Forty letters, each a different one: a wrap measures each letter it meets once.
+    Add("abcdefghijklmnopqrst uvwxyzABCDEFGHIJKLM", "");
+    Show();
+    ASSERT_EQ(table().SentenceLineCount(1), 3);
+    const int32_t length = 40;
+    std::vector<uint16_t> words(doc().GetAttributes(1, kKindEnglish, 1),
+                                doc().GetAttributes(1, kKindEnglish, 1) + length + 1);
+    for (int32_t i = 0; i < length; ++i) words[i] = static_cast<uint16_t>(words[i] | 0x2A);  // a slot and style
+    ASSERT_GE(doc().SetAttributes(1, kKindEnglish, words.data(), 1, 0), 0);
+    ASSERT_EQ(doc().GetAttributes(1, kKindEnglish, 1)[0], words[0]);
+    // At most the empty translation's blank is measured, not the forty letters.
+    int64_t before = window.surface.measured;
+    EXPECT_EQ(table().SentenceLineCount(1), 3);
+    EXPECT_LE(window.surface.measured - before, 1);
+
+    // The first twenty letters and the blank hidden: the rest fits in one line.
+    for (int32_t i = 0; i < 21; ++i) words[i] = static_cast<uint16_t>(words[i] & ~kAttrVisible);
+    ASSERT_GE(doc().SetAttributes(1, kKindEnglish, words.data(), 1, 0), 0);
+    before = window.surface.measured;
+    EXPECT_EQ(table().SentenceLineCount(1), 2);
+    EXPECT_GE(window.surface.measured - before, 19);
 }
 
 TEST_F(SentenceTableTest, SentencesTakeTheirLongestSidePlusASeparatorLine) {
