@@ -485,19 +485,14 @@ void AutomationBus::DeliverArrived() {
 bool AutomationBus::PumpNotices(std::chrono::milliseconds timeout,
                                 const std::function<bool()>& done) {
     GMainContext* context = g_main_context_ref_thread_default();
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    bool finished = done();
-    while (!finished && std::chrono::steady_clock::now() < deadline) {
-        // Wake at least every 10 ms to look at the deadline.
-        GSource* tick = g_timeout_source_new(10);
-        g_source_set_callback(
-            tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(tick, context);
-        g_main_context_iteration(context, TRUE);
-        g_source_destroy(tick);
-        g_source_unref(tick);
-        finished = done();
-    }
+    // `done` may turn on another thread, which wakes no context: look at least every 10 ms.
+    GSource* tick = g_timeout_source_new(10);
+    g_source_set_callback(
+        tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+    g_source_attach(tick, context);
+    const bool finished = RunContextUntil(context, timeout, done);
+    g_source_destroy(tick);
+    g_source_unref(tick);
     g_main_context_unref(context);
     return finished;
 }

@@ -234,14 +234,9 @@ int DicRegCommands::PrepareLookup() {
             if (entry.size() > static_cast<size_t>(DictLookupResult::kResultBytes))
                 entry.resize(DictLookupResult::kResultBytes);
         } else if (je_) {
-            // The look-up buffer is kept from one look-up to the next: only the bytes the
-            // engine reports are ever read from it.
-            lookupBuffer_.resize(DictLookupResult::kResultBytes);
-            int32_t length = DictLookupResult::kResultBytes;
-            rc = detail::GuardedEngineCall([&] { return je_->GetEntry(word.c_str(), &length, lookupBuffer_.data()); });
-            if (rc >= 0)
-                entry.assign(lookupBuffer_.begin(),
-                             lookupBuffer_.begin() + std::clamp<int32_t>(length, 0, DictLookupResult::kResultBytes));
+            int32_t length = 0;
+            rc = detail::GuardedGetEntry(*je_, word.c_str(), lookupBuffer_, DictLookupResult::kResultBytes, length);
+            if (rc >= 0) entry.assign(lookupBuffer_.begin(), lookupBuffer_.begin() + length);
         } else {
             rc = kErrInvalidArgument;
         }

@@ -87,13 +87,11 @@ int RegLineBuffer::Load(const char* headword) {
     lines_.clear();
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
-    read_.resize(kCapacity);
-    const int32_t capacity = static_cast<int32_t>(kCapacity - 1);
-    int32_t length = capacity;
+    int32_t length = 0;
     const int32_t rc =
-        detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &length, read_.data()); });
+        detail::GuardedGetEntry(*engine, headword, read_, static_cast<int32_t>(kCapacity - 1), length);
     if (rc < 0) return rc;
-    return Split(std::string(read_.begin(), read_.begin() + std::clamp<int32_t>(length, 0, capacity)));
+    return Split(std::string(read_.begin(), read_.begin() + length));
 }
 
 int RegLineBuffer::Store(const char* headword) {
@@ -104,10 +102,9 @@ int RegLineBuffer::Store(const char* headword) {
     // be put back. It is read afresh, never taken from the load: the user edits between
     // the two, and another program may have registered or deleted the headword meanwhile.
     std::vector<uint8_t>& backup = read_;
-    backup.resize(kCapacity);
-    int32_t backupLength = static_cast<int32_t>(kCapacity);
+    int32_t backupLength = 0;
     const int32_t read =
-        detail::GuardedEngineCall([&] { return engine->GetEntry(headword, &backupLength, backup.data()); });
+        detail::GuardedGetEntry(*engine, headword, backup, static_cast<int32_t>(kCapacity), backupLength);
     if (read < 0 && read != kErrNotRegistered) return read;
     // A headword not yet registered has nothing to remove: no deletion is asked for.
     if (read != kErrNotRegistered) {

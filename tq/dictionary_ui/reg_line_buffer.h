@@ -69,9 +69,7 @@ class RegLineBuffer {
     int Prepare(const char* line, std::string& normalised) const;
 
     std::vector<Line> lines_;
-    // Where a load or a store's backup reads the entry: kept from one to the next, since
-    // a fresh 32 KB buffer for every read made the heap grow and shrink back each time.
-    // Only the bytes the engine reports are ever read from it.
+    // Where a load or a store's backup reads the entry, kept from one read to the next.
     std::vector<uint8_t> read_;
     Transrv* engine_ = nullptr;
     bool restoreFailed_ = false;

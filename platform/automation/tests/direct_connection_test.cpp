@@ -78,9 +78,18 @@ class DirectConnectionTest : public ::testing::Test {
                   },
                   [this](const std::string& sender) { gone_.push_back(sender); }) {}
 
+    ~DirectConnectionTest() override { pa::AutomationBus::Instance().SetNoticeHandler({}); }
+
+    // The server on the bus and serving, as every test here starts it.
+    ::testing::AssertionResult Serve() {
+        if (!server_.Publish()) return ::testing::AssertionFailure() << server_.error();
+        server_.Start();
+        return ::testing::AssertionSuccess();
+    }
+
     std::string SocketPath() { return pa::PeerSocketPath(server_.DirectAddress()).value_or(""); }
 
-    // The notices this process is told of, from now on.
+    // The notices this process is told of, from now on (until the test ends).
     std::vector<pa::PostedMessage>& CollectNotices() {
         pa::AutomationBus::Instance().SetNoticeHandler([this](const pa::PostedMessage& m) { notices_.push_back(m); });
         return notices_;
@@ -101,8 +110,7 @@ class DirectConnectionTest : public ::testing::Test {
 
 TEST_F(DirectConnectionTest, CallsGoDirectlyAndCountAsTheClientsBusName) {
     ASSERT_TRUE(registered_);
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     const std::string path = SocketPath();
     ASSERT_FALSE(path.empty()) << server_.DirectAddress();
     struct stat st {};
@@ -138,8 +146,7 @@ TEST_F(DirectConnectionTest, CallsGoDirectlyAndCountAsTheClientsBusName) {
 // a call of the loop: one that comes while the loop serves waits for it.
 TEST_F(DirectConnectionTest, BriefDirectCallsAreServedOnTheConnectionsThreadInTurn) {
     server_.ServeDirectOnConnection([](int32_t dispid, const std::vector<pa::DispArg>&) { return dispid == 1; });
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     pa::DispatchDriver overBus;
     overBus.UseDirectConnection(false);
     ASSERT_TRUE(overBus.AttachRunning("Test.Direct.Object"));
@@ -190,8 +197,7 @@ TEST_F(DirectConnectionTest, BriefDirectCallsAreServedOnTheConnectionsThreadInTu
 // each gets its own answers.
 TEST_F(DirectConnectionTest, CallsOfManyClientsAtOnceStayOneAtATime) {
     server_.ServeDirectOnConnection([](int32_t dispid, const std::vector<pa::DispArg>&) { return dispid == 1; });
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     constexpr int kClients = 4, kCalls = 150;
     std::vector<std::future<int>> clients;
     for (int c = 0; c < kClients; ++c) {
@@ -259,8 +265,7 @@ class BusMonitor {
 // calls over the bus gets them there.
 TEST_F(DirectConnectionTest, NoticesComeOverTheDirectConnectionAndOnlyOnce) {
     ASSERT_TRUE(registered_);
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     BusMonitor monitor(bus_.address());
     ASSERT_TRUE(monitor.monitoring());
     auto& bus = pa::AutomationBus::Instance();
@@ -288,15 +293,13 @@ TEST_F(DirectConnectionTest, NoticesComeOverTheDirectConnectionAndOnlyOnce) {
     EXPECT_EQ(overBus.Invoke(2, none), 0);
     ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 3 && monitor.seen() == 1; }))
         << got.size() << " notices, " << monitor.seen() << " seen on the bus";
-    bus.SetNoticeHandler({});
 }
 
 // A waiting call that keeps its thread's loop running while a notice comes on its
 // connection neither spins that loop nor loses the notice.
 TEST_F(DirectConnectionTest, ANoticeDuringAWaitingCallLeavesTheWaitersLoopFree) {
     ASSERT_TRUE(registered_);
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     auto& bus = pa::AutomationBus::Instance();
     std::vector<pa::PostedMessage>& got = CollectNotices();
     // As a GUI's waiter does: everything the loop has ready, until nothing is.
@@ -320,15 +323,13 @@ TEST_F(DirectConnectionTest, ANoticeDuringAWaitingCallLeavesTheWaitersLoopFree) 
     ASSERT_TRUE(bus.PumpNotices(5s, [&] { return got.size() == 1; }));
     EXPECT_FALSE(bus.PumpNotices(100ms, [&] { return got.size() > 1; }));
     EXPECT_EQ(got[0].wparam, 78);
-    bus.SetNoticeHandler({});
 }
 
 // Calls of another thread on the connection the notice context reads: every notice
 // comes once, in the order it was posted, whichever side read it.
 TEST_F(DirectConnectionTest, NoticesReadByCallsOfAnotherThreadComeOnceInOrder) {
     ASSERT_TRUE(registered_);
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     auto& bus = pa::AutomationBus::Instance();
     std::vector<pa::PostedMessage>& got = CollectNotices();
     pa::DispatchDriver driver;
@@ -345,7 +346,6 @@ TEST_F(DirectConnectionTest, NoticesReadByCallsOfAnotherThreadComeOnceInOrder) {
     EXPECT_EQ(got.size(), static_cast<size_t>(kCalls));
     // The server counts each call of the bus name in the notice's lParam.
     for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(got[i - 1].lparam, got[i].lparam) << i;
-    bus.SetNoticeHandler({});
 }
 
 // A notice the server posted on the direct connection just before it went comes once:
@@ -378,8 +378,7 @@ TEST(DirectConnection, ANoticeLeftInTheSocketIsNotRepeatedWhenItsServerGoes) {
 // An answer many times what the socket holds at once reaches the client whole, and the
 // connection stays direct.
 TEST_F(DirectConnectionTest, AnAnswerLargerThanTheSocketHoldsArrivesWhole) {
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     pa::DispatchDriver driver;
     ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
     ASSERT_TRUE(driver.CallsDirectly());
@@ -399,8 +398,7 @@ TEST_F(DirectConnectionTest, AnAnswerLargerThanTheSocketHoldsArrivesWhole) {
 
 // A client connects and attaches while the server's loop is busy with a long call.
 TEST_F(DirectConnectionTest, AClientAttachesDirectlyWhileTheLoopIsBusy) {
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     auto slow = std::async(std::launch::async, [] {
         pa::DispatchDriver other;
         if (!other.AttachRunning("Test.Direct.Object")) return -1;
@@ -422,8 +420,7 @@ TEST_F(DirectConnectionTest, AClientAttachesDirectlyWhileTheLoopIsBusy) {
 
 // A direct connection that drops while the server lives: the call goes through the bus.
 TEST_F(DirectConnectionTest, ADroppedDirectConnectionLeavesTheCallsToTheBus) {
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     pa::DispatchDriver driver;
     ASSERT_TRUE(driver.AttachRunning("Test.Direct.Object"));
     ASSERT_TRUE(driver.CallsDirectly());
@@ -438,8 +435,7 @@ TEST_F(DirectConnectionTest, ADroppedDirectConnectionLeavesTheCallsToTheBus) {
 // A stale address, a file that is no socket or a socket of another user: the client
 // stays on the bus and its calls are answered there.
 TEST_F(DirectConnectionTest, AnAddressThatIsNotTheUsersSocketLeavesTheCallsOnTheBus) {
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     const std::string path = SocketPath();
     ASSERT_FALSE(path.empty());
     const std::string kept = path + ".kept";
@@ -490,8 +486,7 @@ TEST_F(DirectConnectionTest, TheServerRefusesAnotherUsersConnection) {
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     tq_testing::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.string());
     ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
-    ASSERT_TRUE(server_.Publish()) << server_.error();
-    server_.Start();
+    ASSERT_TRUE(Serve());
     const std::string path = SocketPath();
     ASSERT_FALSE(path.empty());
     // Open to everyone for the test alone (the socket, its folder and the folder that
