@@ -1,5 +1,5 @@
 WORK="word registration through the registration commands, worst of EN / JA"
-REF="the bare RegisterEntry over the bus"
+REF="the bare RegisterEntry over the bus (through the bus daemon)"
 UNIT="x time"
 GOAL="<= 1.5"
 TARGETS="tq_dictionary_ui_registration_bench engine_servers"

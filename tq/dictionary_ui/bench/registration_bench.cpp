@@ -1,10 +1,13 @@
 // Words registered one after another through the registration commands, as the dialog
 // runs them, against the stand-in servers of the build tree on a private session bus.
-// Goal: under 5 ms a word (the time per iteration is one word).
+// Goal: under 5 ms a word (the time per iteration is one word). The commands call the
+// engines as tq does (straight to the server where it offers its private address); the
+// reference calls them through the bus daemon.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/testing/private_bus.h"
@@ -29,8 +32,16 @@ struct Engines {
         ej = Connect(1, "words");
         je = Connect(0, "wordsj");
     }
-    std::unique_ptr<tq::Transrv> Connect(int direction, const char* name) {
+    // `overBus`: the client leaves the server's private address and calls through the
+    // bus daemon.
+    std::unique_ptr<tq::Transrv> Connect(int direction, const char* name, bool overBus = false) {
         auto client = std::make_unique<tq::Transrv>(direction);
+        if (overBus) {
+            platform::automation::DispatchDriver& driver = *client->GetDriver();
+            driver.UseDirectConnection(false);
+            const std::string progId = driver.progId();
+            if (!driver.AttachRunning(progId) || driver.CallsDirectly()) return nullptr;
+        }
         const std::string home = (settings.dir / "home").string() + "/";
         client->Init(home.c_str(), 60000);
         const std::string dictionary = (settings.dir / name).string();
@@ -102,7 +113,8 @@ std::vector<uint8_t> ImageUnder(const tq::DictEntryRecord& seed, const std::stri
     return tq::DictEntrySaveImage(record);
 }
 
-// The reference of both: the engine's bare RegisterEntry over the bus, storing the bytes
+// The reference of both: the engine's bare RegisterEntry over the bus (through the bus
+// daemon, on a client of its own of the same dictionary), storing the bytes
 // the commands stored for a first word under a new headword each time. Arg 0: English,
 // 1: Japanese, as above. An English line names its own headword, and the engine files it
 // under that one: each line's seed is replaced by the new word, or every call would only
@@ -130,12 +142,17 @@ void BM_RegisterEntryBare(benchmark::State& state) {
     commands.CommitPending();
     // The engine that holds the seed is the one the commands write to.
     std::vector<uint8_t> entry(1 << 16);
-    tq::Transrv* engine = nullptr;
-    for (tq::Transrv* candidate : {e.ej.get(), e.je.get()}) {
+    std::unique_ptr<tq::Transrv> engine;
+    for (auto [direction, name] : {std::pair{1, "words"}, std::pair{0, "wordsj"}}) {
+        std::unique_ptr<tq::Transrv> candidate = e.Connect(direction, name, true);
+        if (!candidate) {
+            state.SkipWithError("no client over the bus daemon");
+            return;
+        }
         int32_t length = static_cast<int32_t>(entry.size());
         if (candidate->GetEntry(seed.c_str(), &length, entry.data()) >= 0 && length > 0) {
             entry.resize(static_cast<size_t>(length));
-            engine = candidate;
+            engine = std::move(candidate);
             break;
         }
     }
