@@ -58,13 +58,20 @@ struct BuiltNode {
 // Reads a NUL-terminated text of at most kMaxText bytes.
 bool ReadText(platform::ByteReader& r, std::string& out) {
     out.clear();
-    for (;;) {
-        uint8_t c = r.U8();
-        if (!r.ok()) return false;
-        if (c == 0) return true;
-        if (out.size() >= kMaxText) return false;
-        out.push_back(static_cast<char>(c));
+    const size_t remaining = r.remaining();
+    if (remaining == 0) return false;
+    auto rest = r.View(std::min(remaining, kMaxText + 1));
+    const auto* end = static_cast<const uint8_t*>(std::memchr(rest.data(), 0, rest.size()));
+    if (end == nullptr) {
+        // No end within the record, or a text too long: the reader is left failed.
+        r.Skip(remaining + 1);
+        return false;
     }
+    const size_t length = static_cast<size_t>(end - rest.data());
+    out.assign(reinterpret_cast<const char*>(rest.data()), length);
+    // The reader goes on after the NUL.
+    r.Seek(r.position() - rest.size() + length + 1);
+    return true;
 }
 
 int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
@@ -77,6 +84,9 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
         itemCount >= 1152 || recordCount < 0 || recordCount >= 1152 || dataBytes < 0 ||
         dataBytes >= 4098 || field10 < 0 || field10 >= 128)
         return kErrBadRecord;
+    rec.units.reserve(static_cast<size_t>(unitCount));
+    rec.nodes.reserve(static_cast<size_t>(nodeCount));
+    rec.items.reserve(static_cast<size_t>(itemCount));
     for (int u = 0; u < unitCount; ++u) {
         auto unit = r.View(40);
         if (!r.ok()) return kErrBadRecord;
@@ -148,7 +158,9 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
 
 class TreeBuilder {
   public:
-    explicit TreeBuilder(const Record& rec) : rec_(rec), children_(rec.units.size()) {}
+    explicit TreeBuilder(const Record& rec) : rec_(rec), children_(rec.units.size()) {
+        nodes_.reserve(kAnalysisTreeMaxNodes);
+    }
 
     int BuildRoot() {
         nodes_.emplace_back();

@@ -21,6 +21,17 @@ struct WrapChar {
     int32_t bytes = 1;
 };
 
+// Whether a single byte is a break opportunity after it, asked once a byte of every
+// side wrapped: a table of the 256 answers.
+bool IsPunctuationByte(unsigned char c) {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = PunctuationClass(static_cast<unsigned char>(b), 0) != 0;
+        return t;
+    }();
+    return table[c];
+}
+
 }  // namespace
 
 int16_t ColumnPositionArray::Init(LinePainter* painter) {
@@ -149,7 +160,7 @@ int32_t ColumnPositionArray::WrapAttributed(int32_t width, const char* text,
         switch (word & kAttrClassMask) {
             case kAttrPrintable:
                 ch.width = letterWidth(i);
-                ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
+                ch.punctuation = IsPunctuationByte(static_cast<unsigned char>(text[i]));
                 break;
             case kAttrLead:
                 if (i + 1 < length) {
@@ -160,10 +171,10 @@ int32_t ColumnPositionArray::WrapAttributed(int32_t width, const char* text,
                 break;
             case kAttrBlank:
                 ch.width = blankWidth;
-                ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
+                ch.punctuation = IsPunctuationByte(static_cast<unsigned char>(text[i]));
                 break;
             default:
-                ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
+                ch.punctuation = IsPunctuationByte(static_cast<unsigned char>(text[i]));
                 break;
         }
         return ch;
