@@ -55,6 +55,7 @@ void ColumnPositionArray::Free() {
 
 void ColumnPositionArray::Clear() {
     lineCount_ = 0;
+    lastBreakAt_ = -1;
     std::fill(cells_.begin(), cells_.end(), 0);
 }
 
@@ -98,8 +99,10 @@ int32_t ColumnPositionArray::Wrap(int32_t width, int32_t length, Measure measure
             candidateX = x;
         }
         if (x + ch.width > width) {
+            lastBreakAt_ = i;
             if (Reserve(need) < 0) {
                 Clear();
+                lastBreakAt_ = INT32_MAX;
                 return 0;
             }
             if (candidate > 0) {
