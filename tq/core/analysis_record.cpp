@@ -247,7 +247,8 @@ class TreeBuilder {
             lists.starts.assign(static_cast<size_t>(u.nodeCount) + 2, 0);
             for (int j = 0; j < u.nodeCount; ++j) {
                 const RecordNode& n = rec_.nodes[u.firstNode + j];
-                if (n.length > 0 && n.parent >= -1 && n.parent < u.nodeCount) ++lists.starts[n.parent + 2];
+                if (n.length > 0 && n.parent >= -1 && n.parent < u.nodeCount)
+                    ++lists.starts[n.parent + 2];
             }
             for (size_t p = 1; p < lists.starts.size(); ++p) lists.starts[p] += lists.starts[p - 1];
             lists.nodes.resize(static_cast<size_t>(lists.starts.back()));
@@ -260,7 +261,8 @@ class TreeBuilder {
         }
         const int first = lists.starts[parent + 1];
         const int count = std::min(lists.starts[parent + 2] - first, 256);
-        return std::span<const int>(lists.nodes).subspan(static_cast<size_t>(first), static_cast<size_t>(count));
+        return std::span<const int>(lists.nodes)
+            .subspan(static_cast<size_t>(first), static_cast<size_t>(count));
     }
 
     const Item* ItemOf(int unitIndex, const RecordNode& n, int& rc) const {

@@ -26,7 +26,8 @@ struct WrapChar {
 bool IsPunctuationByte(unsigned char c) {
     static const std::array<bool, 256> table = [] {
         std::array<bool, 256> t{};
-        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = PunctuationClass(static_cast<unsigned char>(b), 0) != 0;
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = PunctuationClass(static_cast<unsigned char>(b), 0) != 0;
         return t;
     }();
     return table[c];
