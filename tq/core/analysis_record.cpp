@@ -2,6 +2,7 @@
 
 #include "tq/core/error_codes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tq {
@@ -57,13 +58,20 @@ struct BuiltNode {
 // Reads a NUL-terminated text of at most kMaxText bytes.
 bool ReadText(platform::ByteReader& r, std::string& out) {
     out.clear();
-    for (;;) {
-        uint8_t c = r.U8();
-        if (!r.ok()) return false;
-        if (c == 0) return true;
-        if (out.size() >= kMaxText) return false;
-        out.push_back(static_cast<char>(c));
+    const size_t remaining = r.remaining();
+    if (remaining == 0) return false;
+    auto rest = r.View(std::min(remaining, kMaxText + 1));
+    const auto* end = static_cast<const uint8_t*>(std::memchr(rest.data(), 0, rest.size()));
+    if (end == nullptr) {
+        // No end within the record, or a text too long: the reader is left failed.
+        r.Skip(remaining + 1);
+        return false;
     }
+    const size_t length = static_cast<size_t>(end - rest.data());
+    out.assign(reinterpret_cast<const char*>(rest.data()), length);
+    // The reader goes on after the NUL.
+    r.Seek(r.position() - rest.size() + length + 1);
+    return true;
 }
 
 int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
@@ -76,6 +84,9 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
         itemCount >= 1152 || recordCount < 0 || recordCount >= 1152 || dataBytes < 0 ||
         dataBytes >= 4098 || field10 < 0 || field10 >= 128)
         return kErrBadRecord;
+    rec.units.reserve(static_cast<size_t>(unitCount));
+    rec.nodes.reserve(static_cast<size_t>(nodeCount));
+    rec.items.reserve(static_cast<size_t>(itemCount));
     for (int u = 0; u < unitCount; ++u) {
         auto unit = r.View(40);
         if (!r.ok()) return kErrBadRecord;
@@ -147,7 +158,9 @@ int ParseRecord(std::span<const uint8_t> bytes, Record& rec) {
 
 class TreeBuilder {
   public:
-    explicit TreeBuilder(const Record& rec) : rec_(rec) {}
+    explicit TreeBuilder(const Record& rec) : rec_(rec), children_(rec.units.size()) {
+        nodes_.reserve(kAnalysisTreeMaxNodes);
+    }
 
     int BuildRoot() {
         nodes_.emplace_back();
@@ -205,17 +218,51 @@ class TreeBuilder {
         return 0;
     }
 
+    // The tree as ReadAnalysisTree reads back what Write writes: the texts end at their
+    // first NUL there.
+    void TakeView(AnalysisTreeView& view) {
+        view.nodes.clear();
+        view.nodes.reserve(nodes_.size());
+        for (BuiltNode& n : nodes_) {
+            AnalysisNode& out = view.nodes.emplace_back();
+            out.sourceSpans = std::move(n.source);
+            out.translationSpans = std::move(n.translation);
+            out.children = std::move(n.children);
+            out.colour = n.colour;
+        }
+        view.sourceText.assign(rec_.text1.c_str());
+        view.translation.assign(rec_.composed.c_str());
+    }
+
   private:
     // The unit's nodes whose parent is `parent` (relative; -1 for the top nodes) and
-    // whose source length is above 0, in record order.
-    std::vector<int> ChildrenOf(int unitIndex, int parent) const {
+    // whose source length is above 0, in record order. Every unit's lists are built in
+    // one pass over its nodes the first time it is asked: a scan of all nodes for every
+    // node made a unit of n nodes cost n squared.
+    std::span<const int> ChildrenOf(int unitIndex, int parent) {
+        UnitChildren& lists = children_[static_cast<size_t>(unitIndex)];
         const Unit& u = rec_.units[unitIndex];
-        std::vector<int> result;
-        for (int j = 0; j < u.nodeCount && result.size() < 256; ++j) {
-            const RecordNode& n = rec_.nodes[u.firstNode + j];
-            if (n.parent == parent && n.length > 0) result.push_back(j);
+        if (lists.starts.empty()) {
+            // starts[p + 1] .. starts[p + 2]: the children of p, for p from -1 on.
+            lists.starts.assign(static_cast<size_t>(u.nodeCount) + 2, 0);
+            for (int j = 0; j < u.nodeCount; ++j) {
+                const RecordNode& n = rec_.nodes[u.firstNode + j];
+                if (n.length > 0 && n.parent >= -1 && n.parent < u.nodeCount)
+                    ++lists.starts[n.parent + 2];
+            }
+            for (size_t p = 1; p < lists.starts.size(); ++p) lists.starts[p] += lists.starts[p - 1];
+            lists.nodes.resize(static_cast<size_t>(lists.starts.back()));
+            std::vector<int> fill(lists.starts.begin(), lists.starts.end() - 1);
+            for (int j = 0; j < u.nodeCount; ++j) {
+                const RecordNode& n = rec_.nodes[u.firstNode + j];
+                if (n.length > 0 && n.parent >= -1 && n.parent < u.nodeCount)
+                    lists.nodes[static_cast<size_t>(fill[n.parent + 1]++)] = j;
+            }
         }
-        return result;
+        const int first = lists.starts[parent + 1];
+        const int count = std::min(lists.starts[parent + 2] - first, 256);
+        return std::span<const int>(lists.nodes)
+            .subspan(static_cast<size_t>(first), static_cast<size_t>(count));
     }
 
     const Item* ItemOf(int unitIndex, const RecordNode& n, int& rc) const {
@@ -284,12 +331,12 @@ class TreeBuilder {
         int rc = 0;
         const Item* item = ItemOf(unitIndex, n, rc);
         if (rc) return rc;
-        std::vector<int> own = ChildrenOf(unitIndex, rel);
+        std::span<const int> own = ChildrenOf(unitIndex, rel);
 
         if (n.kind == 5) {
             int v = FindUnit(unitIndex, n);
             if (v < 0) return kUnresolved;
-            std::vector<int> top = ChildrenOf(v, -1);
+            std::span<const int> top = ChildrenOf(v, -1);
             int s2 = s + n.start;
             int d2 = d + (item ? item->start : 0);
             if (own.empty() && top.size() == 1) return Build(v, top[0], s2, d2, out, depth + 1);
@@ -341,7 +388,13 @@ class TreeBuilder {
         return 0;
     }
 
+    struct UnitChildren {
+        std::vector<int> starts;
+        std::vector<int> nodes;
+    };
+
     const Record& rec_;
+    std::vector<UnitChildren> children_;
     std::vector<BuiltNode> nodes_;
     int spans_ = 0;
     int links_ = 0;
@@ -377,6 +430,16 @@ int DecodeTranResNodes(std::span<const uint8_t> record, std::vector<uint8_t>& tr
     TreeBuilder builder(rec);
     if (int rc = builder.BuildRoot()) return rc;
     return builder.Write(tree);
+}
+
+int DecodeTranResNodes(std::span<const uint8_t> record, AnalysisTreeView& view) {
+    view = {};
+    Record rec;
+    if (int rc = ParseRecord(record, rec)) return rc;
+    TreeBuilder builder(rec);
+    if (int rc = builder.BuildRoot()) return rc;
+    builder.TakeView(view);
+    return 0;
 }
 
 int TranResDecoder(const uint8_t* record, size_t recordSize, uint8_t* tree, int capacity) {

@@ -67,4 +67,8 @@ struct AnalysisTreeView {
 // Reads a tree back; false when it is not a well-formed tree.
 bool ReadAnalysisTree(std::span<const uint8_t> tree, AnalysisTreeView& view);
 
+// Decodes a tree record straight into the view that ReadAnalysisTree would read from
+// the tree DecodeTranResNodes writes, without writing it; same results.
+int DecodeTranResNodes(std::span<const uint8_t> record, AnalysisTreeView& view);
+
 }  // namespace tq

@@ -7,3 +7,5 @@ tq_glob_tests(tq_core_clipboard_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/clip
 
 tq_add_benchmark(tq_core_text_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/sjis_text_bench.cpp
   LIBS tq_core)
+tq_add_benchmark(tq_core_record_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/analysis_record_bench.cpp
+  LIBS tq_core)

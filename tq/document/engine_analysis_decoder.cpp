@@ -10,20 +10,21 @@ bool EngineAnalysisDecoder::Decode(const void* record, int32_t length, bool pack
                                    std::vector<AnalysisColourNode>* nodes) {
     if (record == nullptr || length <= 0 || nodes == nullptr) return false;
     const auto* bytes = static_cast<const uint8_t*>(record);
-    std::vector<uint8_t> tree;
+    // A tree record decodes straight into the view: its tree is never written out.
+    AnalysisTreeView view;
     if (packedList) {
-        tree.assign(kAnalysisTreeCapacity, 0);
+        std::vector<uint8_t> tree(kAnalysisTreeCapacity, 0);
         if (TranResDecoder(bytes, static_cast<size_t>(length), tree.data(),
                            kAnalysisTreeCapacity) != 0) {
             return false;
         }
+        if (!ReadAnalysisTree(tree, view)) return false;
     } else if (DecodeTranResNodes(std::span<const uint8_t>(bytes, static_cast<size_t>(length)),
-                                  tree) != 0) {
+                                  view) != 0) {
         return false;
     }
-    AnalysisTreeView view;
-    if (!ReadAnalysisTree(tree, view)) return false;
     nodes->clear();
+    nodes->reserve(view.nodes.size());
     for (const AnalysisNode& node : view.nodes) {
         AnalysisColourNode out;
         out.colourCode = node.colour;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,102 @@ TEST(TreeRecord, BadIndexesAndEveryTruncationAreRefused) {
         DecodeTranResNodes(
             MakeRecord({longPrefix}, nodes, {{0, 2}, {2, 2}}, "a", std::string(2045, 'b')), tree),
         -3002);
+}
+
+// Records of every shape the builder meets: nested units referenced by kind-5 nodes,
+// parents in and out of order, cycles, missing items, empty and long texts. Seeded, so
+// each run decodes the same records.
+std::vector<uint8_t> RandomRecord(std::mt19937& rng) {
+    auto pick = [&rng](int below) { return static_cast<int>(rng() % static_cast<unsigned>(below)); };
+    const int unitCount = 1 + pick(4);
+    std::vector<TUnit> units;
+    std::vector<TNode> nodes;
+    std::vector<TItem> items;
+    for (int u = 0; u < unitCount; ++u) {
+        const int count = pick(14);
+        const int16_t first = static_cast<int16_t>(nodes.size());
+        const int16_t firstItem = static_cast<int16_t>(items.size());
+        // A unit other than the first lies on a node of a unit before it.
+        const int8_t enclosing = u == 0 ? -1 : static_cast<int8_t>(pick(u));
+        units.emplace_back(static_cast<int16_t>(count), static_cast<int16_t>(pick(40)),
+                           static_cast<int16_t>(1 + pick(9)), enclosing, first, firstItem,
+                           std::string(static_cast<size_t>(pick(3)), 'p'),
+                           std::string(static_cast<size_t>(pick(3)), 's'));
+        for (int j = 0; j < count; ++j) {
+            TNode n;
+            n.start = static_cast<int16_t>(pick(30));
+            n.length = static_cast<int16_t>(pick(6) - 1);
+            n.colour = static_cast<int16_t>(pick(12));
+            n.kind = static_cast<uint8_t>(pick(25) == 0 ? 5 : pick(4));
+            const int roll = pick(10);
+            n.parent = static_cast<int16_t>(roll < 4 ? -1 : roll < 9 ? pick(std::max(j, 1)) - (j == 0 ? 1 : 0)
+                                                                     : pick(count + 2) - 1);
+            n.item = static_cast<int16_t>(pick(4) == 0 ? -1 : pick(5));
+            nodes.push_back(n);
+        }
+        for (int i = 0; i < 4; ++i)
+            items.push_back({static_cast<int16_t>(pick(20)), static_cast<int16_t>(pick(8))});
+    }
+    // Kind-5 nodes find their unit by its source range below the enclosing unit.
+    for (int u = 1; u < unitCount; ++u) {
+        if (pick(4) == 0) continue;
+        const TUnit& outer = units[units[u].enclosing];
+        if (outer.nodeCount == 0) continue;
+        TNode& n = nodes[outer.firstNode + pick(outer.nodeCount)];
+        n.kind = 5;
+        n.start = static_cast<int16_t>(units[u].sourceStart - outer.sourceStart);
+        n.length = units[u].sourceLength;
+    }
+    const std::string text1(static_cast<size_t>(pick(20) == 0 ? 2100 : pick(40)), 'e');
+    const std::string text2(static_cast<size_t>(pick(30)), 'j');
+    return MakeRecord(units, nodes, items, text1, text2);
+}
+
+void ExpectSameView(const AnalysisTreeView& a, const AnalysisTreeView& b, int record) {
+    EXPECT_EQ(a.sourceText, b.sourceText) << record;
+    EXPECT_EQ(a.translation, b.translation) << record;
+    ASSERT_EQ(a.nodes.size(), b.nodes.size()) << record;
+    auto spans = [](const std::vector<AnalysisSpan>& v) {
+        std::vector<std::pair<int16_t, int16_t>> out;
+        for (const AnalysisSpan& s : v) out.emplace_back(s.start, s.length);
+        return out;
+    };
+    for (size_t n = 0; n < a.nodes.size(); ++n) {
+        EXPECT_EQ(spans(a.nodes[n].sourceSpans), spans(b.nodes[n].sourceSpans)) << record << " node " << n;
+        EXPECT_EQ(spans(a.nodes[n].translationSpans), spans(b.nodes[n].translationSpans)) << record << " node " << n;
+        EXPECT_EQ(a.nodes[n].children, b.nodes[n].children) << record << " node " << n;
+        EXPECT_EQ(a.nodes[n].colour, b.nodes[n].colour) << record << " node " << n;
+        EXPECT_EQ(a.nodes[n].wordClass, b.nodes[n].wordClass) << record << " node " << n;
+    }
+}
+
+// Every result and tree byte of a fixed set of records, folded into one number: a change
+// to how trees are built must leave it as it is. The view decoded without a tree must be
+// the one read back from the tree.
+TEST(TreeRecord, GeneratedRecordsDecodeAsTheyAlwaysHave) {
+    std::mt19937 rng(20261218);
+    uint64_t fold = 1469598103934665603ull;
+    auto add = [&fold](int64_t v) { fold = (fold ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+    int built = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::vector<uint8_t> record = RandomRecord(rng);
+        // Some records cut short, some with a byte changed.
+        if (i % 7 == 3) record.resize(record.size() * static_cast<size_t>(rng() % 100) / 100);
+        if (i % 5 == 1 && !record.empty()) record[rng() % record.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+        std::vector<uint8_t> tree;
+        const int rc = DecodeTranResNodes(record, tree);
+        add(rc);
+        AnalysisTreeView direct;
+        ASSERT_EQ(DecodeTranResNodes(record, direct), rc) << i;
+        if (rc != 0) continue;
+        ++built;
+        for (uint8_t b : tree) add(b);
+        AnalysisTreeView view;
+        ASSERT_TRUE(ReadAnalysisTree(tree, view)) << i;
+        ExpectSameView(direct, view, i);
+    }
+    EXPECT_GT(built, 2000);
+    EXPECT_EQ(fold, 12579690964373236496ull);
 }
 
 TEST(PackedList, WordsAndTextsAreCopiedWithinTheCapacity) {

@@ -21,6 +21,18 @@ struct WrapChar {
     int32_t bytes = 1;
 };
 
+// Whether a single byte is a break opportunity after it, asked once a byte of every
+// side wrapped: a table of the 256 answers.
+bool IsPunctuationByte(unsigned char c) {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = PunctuationClass(static_cast<unsigned char>(b), 0) != 0;
+        return t;
+    }();
+    return table[c];
+}
+
 }  // namespace
 
 int16_t ColumnPositionArray::Init(LinePainter* painter) {
@@ -44,6 +56,7 @@ void ColumnPositionArray::Free() {
 
 void ColumnPositionArray::Clear() {
     lineCount_ = 0;
+    lastBreakAt_ = -1;
     std::fill(cells_.begin(), cells_.end(), 0);
 }
 
@@ -87,8 +100,10 @@ int32_t ColumnPositionArray::Wrap(int32_t width, int32_t length, Measure measure
             candidateX = x;
         }
         if (x + ch.width > width) {
+            lastBreakAt_ = i;
             if (Reserve(need) < 0) {
                 Clear();
+                lastBreakAt_ = INT32_MAX;
                 return 0;
             }
             if (candidate > 0) {
@@ -149,7 +164,7 @@ int32_t ColumnPositionArray::WrapAttributed(int32_t width, const char* text,
         switch (word & kAttrClassMask) {
             case kAttrPrintable:
                 ch.width = letterWidth(i);
-                ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
+                ch.punctuation = IsPunctuationByte(static_cast<unsigned char>(text[i]));
                 break;
             case kAttrLead:
                 if (i + 1 < length) {
@@ -160,10 +175,10 @@ int32_t ColumnPositionArray::WrapAttributed(int32_t width, const char* text,
                 break;
             case kAttrBlank:
                 ch.width = blankWidth;
-                ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
+                ch.punctuation = IsPunctuationByte(static_cast<unsigned char>(text[i]));
                 break;
             default:
-                ch.punctuation = PunctuationClass(static_cast<unsigned char>(text[i]), 0) != 0;
+                ch.punctuation = IsPunctuationByte(static_cast<unsigned char>(text[i]));
                 break;
         }
         return ch;

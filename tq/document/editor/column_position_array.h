@@ -37,6 +37,10 @@ class ColumnPositionArray {
     int32_t WrapPlainLength(int32_t width, const char* text, int32_t length, int16_t tabWidth);
 
     int32_t lineCount() const { return lineCount_; }
+    // The byte whose overflow ended the last line the last wrap broke; -1 when no line
+    // was broken, beyond any byte after a failed growth. Shown single bytes after it
+    // that are hidden instead leave the wrap as it is.
+    int32_t lastBreakAt() const { return lastBreakAt_; }
     int32_t capacity() const { return static_cast<int32_t>(cells_.size()); }
     LinePainter* painter() const { return painter_; }
 
@@ -47,6 +51,7 @@ class ColumnPositionArray {
     LinePainter* painter_ = nullptr;
     std::vector<int32_t> cells_;
     int32_t lineCount_ = 0;
+    int32_t lastBreakAt_ = -1;
 };
 
 }  // namespace tq

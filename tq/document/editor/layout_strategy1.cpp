@@ -166,10 +166,7 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
             std::equal(memo.text.begin(), memo.text.end(), view.text)) {
             // The same words are the common case and compare fastest whole.
             const bool same = std::equal(memo.words.begin(), memo.words.end(), view.words);
-            if (same || std::equal(memo.words.begin(), memo.words.end(), view.words,
-                                   [](uint16_t kept, uint16_t word) {
-                                       return (kept & kWrapBits) == (word & kWrapBits);
-                                   })) {
+            if (same || WrapsAlike(memo, view.words)) {
                 if (!same) memo.words.assign(view.words, view.words + length);
                 wrap = memo.wrap;
                 return;
@@ -192,6 +189,28 @@ void LayoutStrategy1::WrapSide(int32_t sentence, int index, int32_t width, const
         ClearWrapMemos();
     wrapMemos_[key] = std::move(memo);
     wrapMemoBytes_ += bytes;
+}
+
+bool LayoutStrategy1::WrapsAlike(const WrapMemo& memo, const uint16_t* words) {
+    const size_t length = memo.words.size();
+    size_t first = 0;
+    while (first < length && (memo.words[first] & kWrapBits) == (words[first] & kWrapBits)) ++first;
+    if (first == length) return true;
+    // A run's source hides its trailing blank after its first wrap. A shown single byte
+    // that is hidden now only lets the bytes after it start further left, so no line
+    // breaks where none did: the wrap holds while no line broke at or after the first
+    // such byte.
+    if (memo.wrap.lastBreakAt() >= static_cast<int32_t>(first)) return false;
+    for (size_t i = first; i < length; ++i) {
+        const uint16_t kept = memo.words[i] & kWrapBits;
+        const uint16_t word = words[i] & kWrapBits;
+        if (kept == word) continue;
+        const uint16_t cls = kept & kAttrClassMask;
+        if ((cls != kAttrPrintable && cls != kAttrBlank) || (word & kAttrClassMask) != cls ||
+            !(kept & kAttrVisible) || (word & kAttrVisible))
+            return false;
+    }
+    return true;
 }
 
 size_t LayoutStrategy1::MemoBytes(const WrapMemo& memo) {

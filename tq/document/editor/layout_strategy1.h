@@ -140,6 +140,8 @@ class LayoutStrategy1 : public LayoutStrategyBase {
     static constexpr size_t kMostWrapMemos = 1024;
     static constexpr size_t kMostWrapMemoBytes = size_t{1} << 20;
     static size_t MemoBytes(const WrapMemo& memo);
+    // Whether the memo's wrap is the wrap of its text with these words.
+    static bool WrapsAlike(const WrapMemo& memo, const uint16_t* words);
     void ClearWrapMemos();
     void WrapSide(int32_t sentence, int index, int32_t width, const SideView& view);
 

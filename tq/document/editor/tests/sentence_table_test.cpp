@@ -127,6 +127,47 @@ TEST_F(SentenceTableTest, OnlyShownBytesAndClassesMakeASideWrapAgain) {
     EXPECT_GE(window.surface.measured - before, 19);
 }
 
+// A run hides the trailing blank of each source after the source was first wrapped: a
+// blank hidden at the end leaves the wrap as it was and is not measured again, unless
+// the blank itself broke a line (35 letters fill one); a line broken before it does not
+// count.
+TEST_F(SentenceTableTest, ATrailingBlankHiddenKeepsTheWrapUnlessItBrokeALine) {
+    const struct {
+        std::string text;
+        int32_t linesShown;
+        int32_t linesHidden;
+        bool measuredAgain;
+    } cases[] = {
+        {"abcdefghijklmnopqrst ", 2, 2, false},
+        {"abcdefghijklmnopqrstuvwxyzABCDEFGHI ", 3, 2, true},
+        {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN ", 3, 3, false},
+    };
+    Make(kDirectionEJ);
+    for (const auto& c : cases) Add(c.text, "");
+    Show();
+    int32_t sentence = 0;
+    for (const auto& c : cases) {
+        ++sentence;
+        const auto length = static_cast<int32_t>(c.text.size());
+        const uint16_t* stored = doc().GetAttributes(sentence, kKindEnglish, 1);
+        std::vector<uint16_t> words(stored, stored + length + 1);
+        uint16_t& blank = words[static_cast<size_t>(length - 1)];
+        blank |= kAttrVisible;
+        ASSERT_GE(doc().SetAttributes(sentence, kKindEnglish, words.data(), 1, 0), 0);
+        ASSERT_EQ(table().SentenceLineCount(sentence), c.linesShown) << c.text;
+        blank &= static_cast<uint16_t>(~kAttrVisible);
+        ASSERT_GE(doc().SetAttributes(sentence, kKindEnglish, words.data(), 1, 0), 0);
+        const int64_t before = window.surface.measured;
+        EXPECT_EQ(table().SentenceLineCount(sentence), c.linesHidden) << c.text;
+        // At most the empty translation's blank is measured when the wrap is kept.
+        if (c.measuredAgain) {
+            EXPECT_GE(window.surface.measured - before, 20) << c.text;
+        } else {
+            EXPECT_LE(window.surface.measured - before, 1) << c.text;
+        }
+    }
+}
+
 TEST_F(SentenceTableTest, SentencesTakeTheirLongestSidePlusASeparatorLine) {
     Make(kDirectionEJ);
     Add(std::string(40, 'a'), Sjis("短い。"));  // 35 letters fit in 286 pixels
