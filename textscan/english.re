@@ -210,6 +210,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                can extend, and a blank that starts no wide gap. */
             unsigned char c = cur < lim ? *cur : 0;
             if (IsLetterByte(c)) {
+            plainWord:
                 const AlnumRun run = ScanAlnumRun(cur, lim);
                 const unsigned char* p = run.end;
                 if (p < lim && EndsPlainWord(*p)) {
@@ -224,7 +225,18 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         token = ScannedToken{};
                         tok = cur++;
                         ADVANCE(1);
-                        EMIT_PLAIN(scanflag::kBlank);
+                        events[count] = ScannedEvent{token, scanflag::kBlank};
+                        token = ScannedToken{};
+                        if (++count >= batchLimit) {
+                            SAVE();
+                            return 1;
+                        }
+                        if (cur < lim && IsLetterByte(*cur)) {
+                            /* The next word at once, as the next turn would begin it. */
+                            tok = cur;
+                            goto plainWord;
+                        }
+                        continue;
                     }
                     EMIT_PLAIN(0x10);
                 }
