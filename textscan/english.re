@@ -41,20 +41,23 @@ constexpr auto BeginInline = [](int32_t n, void* context) { Begin(n, context); }
 bool IsLowerByte(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpperByte(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLetterByte(unsigned char c) { return IsLowerByte(c | 0x20); }
-bool IsAlnumByte(unsigned char c) { return IsLetterByte(c) || (c >= '0' && c <= '9'); }
 
 // Whether the byte after a run of letters and digits leaves the plain word rule the only
 // longest match, with nothing for the end-of-word rules to decide: no full stop, quote,
 // hyphen or slash that a longer rule could take, no comma, "!" or "?" that the
 // end-of-word rules look at, and no NUL (left to the automaton).
-bool EndsPlainWord(unsigned char c) {
-    switch (c) {
-        case '.': case '\'': case '-': case '/': case ',': case '!': case '?': case '\0':
-            return false;
-        default:
-            return !IsAlnumByte(c);
+struct PlainWordEnds {
+    bool ends[256] = {};
+    constexpr PlainWordEnds() {
+        for (int c = 0; c < 256; ++c) {
+            ends[c] = !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        }
+        for (unsigned char c : {'.', '\'', '-', '/', ',', '!', '?', '\0'}) ends[c] = false;
     }
-}
+};
+// One load where the word path asks it for every word.
+inline constexpr PlainWordEnds kPlainWordEnds;
+bool EndsPlainWord(unsigned char c) { return kPlainWordEnds.ends[c]; }
 
 // Whether the full stop at p is followed by a blank or line end that ends the match of
 // the abbreviation rule, with no longer rule in reach: not two spaces (a wide gap before
@@ -210,6 +213,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                can extend, and a blank that starts no wide gap. */
             unsigned char c = cur < lim ? *cur : 0;
             if (IsLetterByte(c)) {
+            plainWord:
                 const AlnumRun run = ScanAlnumRun(cur, lim);
                 const unsigned char* p = run.end;
                 if (p < lim && EndsPlainWord(*p)) {
@@ -224,7 +228,18 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         token = ScannedToken{};
                         tok = cur++;
                         ADVANCE(1);
-                        EMIT_PLAIN(scanflag::kBlank);
+                        events[count] = ScannedEvent{token, scanflag::kBlank};
+                        token = ScannedToken{};
+                        if (++count >= batchLimit) {
+                            SAVE();
+                            return 1;
+                        }
+                        if (cur < lim && IsLetterByte(*cur)) {
+                            /* The next word at once, as the next turn would begin it. */
+                            tok = cur;
+                            goto plainWord;
+                        }
+                        continue;
                     }
                     EMIT_PLAIN(0x10);
                 }

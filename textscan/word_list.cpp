@@ -106,6 +106,7 @@ void WordList::Clear() {
     count_ = 0;
     capacity_ = 0;
     std::fill(std::begin(filter_), std::end(filter_), uint64_t{0});
+    index_.clear();
 }
 
 void WordList::Reserve(uint32_t minimum) {
@@ -124,16 +125,42 @@ void WordList::Append(const WordEntry& entry) {
     uint32_t bit = FilterBit(entry.text);
     filter_[bit / 64] |= uint64_t{1} << (bit % 64);
     ++count_;
+    index_.clear();  // the binary search over what is there, as before a sort
 }
 
 void WordList::Sort() {
     std::sort(entries_.begin(), entries_.begin() + count_,
               [](const WordEntry& a, const WordEntry& b) { return CompareBytes(a.text, b.text) < 0; });
+    BuildIndex();
+}
+
+uint32_t WordList::TextHash(std::string_view text) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+}
+
+void WordList::BuildIndex() {
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(count_)) slots *= 2;
+    index_.assign(slots, -1);
+    for (int32_t i = 0; i < count_; ++i) {
+        size_t at = TextHash(entries_[static_cast<size_t>(i)].text) & (slots - 1);
+        while (index_[at] != -1) at = (at + 1) & (slots - 1);
+        index_[at] = i;
+    }
 }
 
 bool WordList::Contains(const WordEntry& key) const { return Contains(std::string_view(key.text)); }
 
 bool WordList::Search(std::string_view key) const {
+    if (!index_.empty()) {
+        const size_t mask = index_.size() - 1;
+        for (size_t at = TextHash(key) & mask; index_[at] != -1; at = (at + 1) & mask) {
+            if (entries_[static_cast<size_t>(index_[at])].text == key) return true;
+        }
+        return false;
+    }
     int32_t lo = 0, hi = count_;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;

@@ -78,6 +78,11 @@ public:
 private:
     void CloseFile();
     bool Search(std::string_view key) const;
+    // The sorted list's entries by a hash of their whole text, so that a key the filter
+    // lets through costs one probe or two instead of a binary search; empty (a search
+    // after all) while entries were appended since the last sort.
+    void BuildIndex();
+    static uint32_t TextHash(std::string_view text);
 
     std::FILE* file_ = nullptr;
     int32_t count_ = 0;
@@ -87,6 +92,7 @@ private:
     // are answered without a search.
     static constexpr uint32_t kFilterBits = 4096;
     uint64_t filter_[kFilterBits / 64] = {};
+    std::vector<int32_t> index_;  // entry numbers, -1 for a free slot; a power of two long
 };
 
 }  // namespace textscan

@@ -166,20 +166,22 @@ std::vector<std::string> Corpus() {
     return docs;
 }
 
+// Lists of their own, so that abbreviations are looked up.
+void LoadTestLists(AbbreviationLists& lists) {
+    auto dir = std::string(::testing::TempDir()) + "/diff_lists";
+    std::string nonEnd = dir + "_ne.tbl", general = dir + "_gen.tbl";
+    std::FILE* f = std::fopen(nonEnd.c_str(), "wb");
+    std::fputs("Dr.\nMr.\ne.g.\nno.\n", f);
+    std::fclose(f);
+    f = std::fopen(general.c_str(), "wb");
+    std::fputs("etc.\nU.S.\nA.\nFig.\n", f);
+    std::fclose(f);
+    lists.LoadOnce(nonEnd.c_str(), general.c_str());
+}
+
 TEST(ScannerDiffTest, EnglishMatchesFlexBuild) {
     AbbreviationLists lists;
-    {
-        // Lists of their own, so that abbreviations are looked up.
-        auto dir = std::string(::testing::TempDir()) + "/diff_lists";
-        std::string nonEnd = dir + "_ne.tbl", general = dir + "_gen.tbl";
-        std::FILE* f = std::fopen(nonEnd.c_str(), "wb");
-        std::fputs("Dr.\nMr.\ne.g.\nno.\n", f);
-        std::fclose(f);
-        f = std::fopen(general.c_str(), "wb");
-        std::fputs("etc.\nU.S.\nA.\nFig.\n", f);
-        std::fclose(f);
-        lists.LoadOnce(nonEnd.c_str(), general.c_str());
-    }
+    LoadTestLists(lists);
     for (ScannerVariant variant : {ScannerVariant::kCurrent, ScannerVariant::kImporter}) {
         EnglishScanner fresh(&lists, variant);
         FlexEnglishScanner reference(&lists, variant);
@@ -190,6 +192,106 @@ TEST(ScannerDiffTest, EnglishMatchesFlexBuild) {
                 if (HasFatalFailure()) return;
             }
             ++i;
+        }
+    }
+}
+
+// Prose of words, commas and single blanks (what the scanner takes many tokens at a
+// time) with every other fragment mixed in now and then: words of every length up to
+// past a block of 64 bytes, capitals and digits inside words, and text that ends in the
+// middle of such a run.
+std::string RandomProse(std::mt19937& random) {
+    static const char* const kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const auto& fragments = Fragments();
+    std::string text;
+    const size_t words = random() % 400;
+    for (size_t i = 0; i < words; ++i) {
+        const uint32_t pick = random() % 100;
+        if (pick < 70) {
+            size_t length = 1 + random() % (random() % 8 == 0 ? 80 : 12);
+            // Mostly lower case, a capital first now and then, sometimes any alnum byte.
+            for (size_t k = 0; k < length; ++k) {
+                uint32_t kind = random() % 20;
+                char c = kind == 0 ? kLetters[random() % 62] : static_cast<char>('a' + random() % 26);
+                if (k == 0 && kind < 4) c = static_cast<char>('A' + random() % 26);
+                if (k == 0 && c >= '0' && c <= '9') c = 'q';
+                text += c;
+            }
+        } else if (pick < 80) {
+            text += ",";
+        } else if (pick < 84) {
+            text += random() % 2 ? "!" : "?";
+        } else if (pick < 87) {
+            text += "\n";
+        } else {
+            text += fragments[random() % fragments.size()];
+        }
+        if (random() % 8 != 0) text += ' ';
+    }
+    return text;
+}
+
+// Batches across sentences, as the reader takes them: every event as the flex build
+// gives it token by token, the statistics after the last token of each batch, the cuts
+// and their region labels.
+void CompareBatches(EnglishScanner& fresh, FlexEnglishScanner& reference, const std::string& text,
+                    int32_t markup, const std::string& what) {
+    RecordingSink freshSink, referenceSink;
+    bool referenceFailed = false;
+    const std::vector<Token> want = Tokens(reference, text, markup, referenceSink, referenceFailed);
+    fresh.set_sink(&freshSink);
+    ScanInput input{markup, text.data(), static_cast<uint32_t>(text.size())};
+    ScanBatch batch;
+    size_t at = 0;
+    if (text.empty()) return;
+    do {
+        batch.count = 0;
+        fresh.ScanSentences(&input, nullptr, batch);
+        size_t cut = 0;
+        for (size_t k = 0; k < batch.count; ++k, ++at) {
+            ASSERT_LT(at, want.size()) << what << "\ntext: " << ::testing::PrintToString(text);
+            const ScannedEvent& e = batch.events[k];
+            const Token& b = want[at];
+            ASSERT_TRUE(e.flags == b.flags && e.token.span.offset == b.offset &&
+                        e.token.span.length == b.length && e.token.markupKind == b.markupKind)
+                << what << " markup " << markup << ": token " << at << " flags 0x" << std::hex
+                << e.flags << "/0x" << b.flags << std::dec << " at " << e.token.span.offset << "+"
+                << e.token.span.length << " / " << b.offset << "+" << b.length
+                << "\ntext: " << ::testing::PrintToString(text);
+            if (EndsBatch(e.flags)) {
+                ASSERT_LT(cut, batch.cutCount) << what << ": token " << at;
+                EXPECT_EQ(batch.cuts[cut], k) << what << ": token " << at;
+                EXPECT_EQ(batch.cutLabels[cut], b.region) << what << ": token " << at;
+                ++cut;
+            }
+        }
+        EXPECT_EQ(cut, batch.cutCount) << what;
+        if (batch.count > 0) {
+            ASSERT_EQ(std::memcmp(&fresh.stats(), &want[at - 1].stats, sizeof(LayoutStats)), 0)
+                << what << " markup " << markup << ": statistics after token " << at - 1
+                << "\ntext: " << ::testing::PrintToString(text);
+        }
+    } while (!batch.ended);
+    EXPECT_EQ(at, want.size()) << what << "\ntext: " << ::testing::PrintToString(text);
+    EXPECT_EQ(freshSink.messages, referenceSink.messages) << what;
+    EXPECT_EQ(fresh.failed(), referenceFailed) << what;
+}
+
+TEST(ScannerDiffTest, EnglishBatchesMatchFlexBuild) {
+    AbbreviationLists lists;
+    LoadTestLists(lists);
+    std::vector<std::string> docs = Corpus();
+    std::mt19937 random(23);
+    for (size_t i = 0, n = RandomDocumentCount(); i < n; ++i) docs.push_back(RandomProse(random));
+    for (ScannerVariant variant : {ScannerVariant::kCurrent, ScannerVariant::kImporter}) {
+        EnglishScanner fresh(&lists, variant);
+        FlexEnglishScanner reference(&lists, variant);
+        // The same scanners for every document: a scan starts afresh after the last.
+        for (size_t i = 0; i < docs.size(); ++i) {
+            for (int32_t markup : {0, 2}) {
+                CompareBatches(fresh, reference, docs[i], markup, "english doc " + std::to_string(i));
+                if (HasFatalFailure()) return;
+            }
         }
     }
 }

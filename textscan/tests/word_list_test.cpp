@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/testing/temp_dir.h"
@@ -79,6 +81,48 @@ TEST(WordListTest, DuplicatesStayAndCapacityGrowsByHalf) {
     EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 3, 3, 4, 6}));
     EXPECT_EQ(list.count(), 5);
     EXPECT_TRUE(list.Contains("x."));
+}
+
+// Every entry of a loaded list is found and nothing else is, whatever the keys' hashes
+// share: each entry, its prefixes, its case changed and keys made of its bytes; the
+// same for a list grown after its sort (a search over what is there).
+TEST(WordListTest, LookUpFindsExactlyTheEntries) {
+    tq_testing::TempDir dir;
+    std::string file;
+    std::vector<std::string> words;
+    for (int i = 0; i < 300; ++i) {
+        std::string w = std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i * 7919 % 1000) + ".";
+        if (i % 3 == 0) w = "x" + w;
+        words.push_back(w);
+        file += w + "\n";
+    }
+    file += words[5] + "\n";  // a duplicate
+    WordList list;
+    ASSERT_EQ(list.Load(WriteFile(dir, "many.tbl", file).c_str()), 301);
+    const std::set<std::string> entries(words.begin(), words.end());
+    auto check = [&](const WordList& l, const std::set<std::string>& want) {
+        for (const std::string& w : want) {
+            ASSERT_TRUE(l.Contains(w)) << w;
+            for (size_t n = 0; n < w.size(); ++n) {
+                const std::string prefix = w.substr(0, n);
+                EXPECT_EQ(l.Contains(prefix), want.count(prefix) == 1) << prefix;
+            }
+            std::string lower = w;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(l.Contains(lower), want.count(lower) == 1) << lower;
+            EXPECT_EQ(l.Contains(w + "."), want.count(w + ".") == 1) << w;
+        }
+    };
+    check(list, entries);
+    // Grown after the sort: the new entry is found, the old ones too.
+    WordEntry extra;
+    extra.SetText("zz.");
+    list.Append(extra);
+    std::set<std::string> grown = entries;
+    grown.insert("zz.");
+    EXPECT_TRUE(list.Contains("zz."));
+    list.Sort();
+    check(list, grown);
 }
 
 TEST(AbbreviationListsTest, LoadsEachListOnceAndAnswersByList) {
