@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/automation/automation_bus.h"
 #include "platform/automation/server_process.h"
@@ -43,9 +45,14 @@ class TestServerProcess {
         if (pid_ > 0) kill(pid_, SIGKILL);
         pid_ = -1;
     }
-    // A server that does not answer: stopped, and on again.
+    // A server that does not answer: stopped, and on again. The stop reaches each of its
+    // threads in its own time, and a thread not yet stopped may still answer a call sent
+    // right after: Stop returns once every thread shows the stopped state.
     void Stop() {
-        if (pid_ > 0) kill(pid_, SIGSTOP);
+        if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!AllThreadsStopped() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Continue() {
         if (pid_ > 0) kill(pid_, SIGCONT);
@@ -57,6 +64,23 @@ class TestServerProcess {
     }
 
   private:
+    // Every thread's state in /proc is "T" (stopped).
+    bool AllThreadsStopped() const {
+        std::error_code error;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+        int threads = 0;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            std::ifstream in(task.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), {});
+            // The state follows the command's closing parenthesis.
+            const size_t close = stat.rfind(')');
+            if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'T')
+                return false;
+            ++threads;
+        }
+        return !error && threads > 0;
+    }
+
     std::filesystem::path log_;
     pid_t pid_ = -1;
     bool started_ = false;
