@@ -47,6 +47,9 @@ constexpr platform::StringTableEntry kImportTexts[] = {
     {kMsgMarkupProblemsContinue,
      "SGML/HTML構文解析時に問題点が見つかりました。\n翻訳時にタグの扱いで不都合が生じる可能性があります。\n"
      "詳細はエラーファイルを参照して下さい。\n%s\n処理を継続しますか？"},
+    {kMsgJapaneseReadAsLatin,
+     "このファイルには日本語が含まれていますが、日本語の入力が無効なため英文として読み込みます。\n"
+     "日本語の文字は記号や英字に置き換えられます。\n%s"},
     {kMsgUnconvertibleChar,
      "ファイルにシフトJISで表せない文字があります（%ld 行 %ld 文字目）。\n読み込みを中止します。\n%s"},
     {kMsgExchangeOpenFailed, "翻訳ファイルのオープン時に異常がありました。\nエラー番号 = %ld"},

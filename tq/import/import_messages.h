@@ -40,6 +40,9 @@ inline constexpr unsigned kMsgMarkupProblemsContinue = 40098;
 // A message of this system's own, as UTF-8 input is: a file in UTF-8 holds a character that
 // Shift-JIS cannot hold.
 inline constexpr unsigned kMsgUnconvertibleChar = 40099;
+// Also this system's own: Japanese text read as English text (Japanese input is off),
+// whose double-byte characters become Western symbols.
+inline constexpr unsigned kMsgJapaneseReadAsLatin = 40090;
 inline constexpr unsigned kMsgExchangeOpenFailed = 40222;
 inline constexpr unsigned kMsgExchangeReadFailed = 40224;
 inline constexpr unsigned kMsgOldFileReadFailed = 40225;

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tq/core/error_codes.h"
+#include "tq/core/file_utils.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/import/import_messages.h"
@@ -126,6 +127,11 @@ int32_t ReadImportFile(const char* path, bool latin, std::string* bytes) {
     std::string raw;
     if (!ReadFileBytes(path, &raw)) return kErrOpen;
     if (!IsUtf8Text(raw)) {
+        // Read as Western single bytes, Japanese text is lost: the reader is told.
+        if (latin && GuessTextLanguage(raw.c_str()) == 2) {
+            EnsureImportMessageTexts();
+            ShowMessageId(kMsgJapaneseReadAsLatin, path);
+        }
         *bytes = std::move(raw);
         return 0;
     }

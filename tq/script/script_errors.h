@@ -40,6 +40,7 @@ void ScriptErrorText(std::string* message, std::string* group, int code);
 constexpr int kScriptBoxHeader = 0;    // the header is not a script header
 constexpr int kScriptBoxLoad = 1;      // a statement does not load
 constexpr int kScriptBoxRun = 2;       // a statement failed while running
+constexpr int kScriptBoxWarning = 3;   // a run-time warning (the stop question)
 constexpr int kScriptBoxNotFound = 4;  // the script file is missing
 
 // The box's own sentences of a kind that names no code (kScriptBoxHeader,

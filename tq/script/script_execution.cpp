@@ -27,6 +27,9 @@ int AskStopScript(ScriptContext& context, const std::string& name, int code, int
         CurrentScriptWorkspace().Beep();
         return 0;
     }
+    // Told by the workspace itself (a job nobody watches): the warning the script does
+    // not handle stops it.
+    if (CurrentScriptWorkspace().ReportScriptError(kScriptBoxWarning, name, code, line)) return 1;
     std::string message;
     std::string group;
     ScriptErrorText(&message, &group, code);

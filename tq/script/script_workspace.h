@@ -35,9 +35,10 @@ class ScriptWorkspace {
     virtual void Beep() = 0;
     // The outermost script context was reset: end the processing dialog if it is shown.
     virtual void CloseScriptProgress() = 0;
-    // A script error of one of the ShowScriptError kinds: true when the workspace has
-    // told it itself (a job nobody watches writes it to standard error), false to show
-    // the box.
+    // A script error of one of the ShowScriptError kinds, or a run-time warning
+    // (kScriptBoxWarning): true when the workspace has told it itself (a job nobody
+    // watches writes it to standard error; a warning then stops the script), false to
+    // show the box.
     virtual bool ReportScriptError(int /*kind*/, const std::string& /*name*/, int /*code*/, int /*line*/) {
         return false;
     }

@@ -5,9 +5,11 @@
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/filehistory.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +77,8 @@ namespace {
 constexpr int kRecentFiles = 10;
 constexpr const char* kRecentSection = "Recent File List";
 constexpr int kFailedStartExitCode = 20000;
+// How long a job waits for another tq's start-up (profile System/JobStartWait, seconds).
+constexpr int kJobStartWaitSeconds = 60;
 
 std::vector<std::string> Arguments(int argc, wxChar** argv) {
     std::vector<std::string> args;
@@ -105,6 +109,17 @@ CTranslatorApp::~CTranslatorApp() {
     if (settings.Application() == profileHost_.get()) settings.SetApplication(nullptr);
     if (dictNames_) settings.SetDictNameServices(nullptr);
     platform::AwaitFontConfiguration();
+}
+
+bool CTranslatorApp::Initialize(int& argc, wxChar** argv) {
+    {
+        // The toolkit's own complaint would be a second line.
+        wxLogNull quiet;
+        if (wxApp::Initialize(argc, argv)) return true;
+    }
+    std::fprintf(stderr, "tq: tq could not start: no display (DISPLAY)\n");
+    std::fflush(stderr);
+    std::_Exit(kJobNotStarted);
 }
 
 bool CTranslatorApp::OnExceptionInMainLoop() {
@@ -149,6 +164,8 @@ void CTranslatorApp::StartJobIfAsked() {
         commandLine_->runAutomated)
         return;
     job_ = std::make_unique<ScriptJob>(requests.scriptToRun.str(), requests.direction);
+    // The directions a job works in are its own: the user's stays in the profile.
+    TheSettings().forcedDirection = requests.direction >= 0 ? requests.direction : g_TranslationDirection;
 }
 
 bool CTranslatorApp::FailStartUp() {
@@ -206,9 +223,21 @@ bool CTranslatorApp::StartUp() {
         exitedEarly_ = true;
         return false;
     }
-    // Other copies starting at the same time wait, in steps of 500 ms.
-    while (!startupMutex_->TimedLock(std::chrono::milliseconds(500))) {
+    // Other copies starting at the same time wait, in steps of 500 ms. A job waits a
+    // bounded time and says at once what for: the other tq may sit on a question that
+    // nobody answers.
+    const int jobWaitSeconds =
+        job_ ? std::max(1, profileHost_->GetProfileInt("System", "JobStartWait", kJobStartWaitSeconds)) : 0;
+    const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::seconds(jobWaitSeconds);
+    bool locked = job_ && startupMutex_->TryLock();
+    if (job_ && !locked) job_->WaitingForStart(jobWaitSeconds);
+    while (!locked && !startupMutex_->TimedLock(std::chrono::milliseconds(500))) {
         if (!startupMutex_->IsValid()) {
+            exitedEarly_ = true;
+            return false;
+        }
+        if (job_ && std::chrono::steady_clock::now() >= waitEnds) {
+            job_->StartWaitedOut(jobWaitSeconds);
             exitedEarly_ = true;
             return false;
         }
@@ -233,7 +262,12 @@ bool CTranslatorApp::StartUp() {
     try {
         platform::automation::AutomationBus::Instance().Connection();
     } catch (...) {
-        ShowErrorMessage(kMsgOleInitFailed);
+        // A job says it on its one line; the user gets the box.
+        if (job_) {
+            job_->StartFailed("no session bus (DBUS_SESSION_BUS_ADDRESS)");
+        } else {
+            ShowErrorMessage(kMsgOleInitFailed);
+        }
         return FailStartUp();
     }
     PostedCommandRouter::Install();
@@ -614,7 +648,8 @@ void CTranslatorApp::OnOpenRecentFile(int command) {
 }
 
 void CTranslatorApp::AddToRecentFileList(const CString& path) {
-    if (!recent_) return;
+    // The files of a job are not the user's recent files.
+    if (!recent_ || job_) return;
     recent_->AddFileToHistory(platform::ToWxPath(path.str()));
     SaveRecentFileList();
 }
@@ -629,7 +664,8 @@ void CTranslatorApp::LoadRecentFileList() {
 }
 
 void CTranslatorApp::SaveRecentFileList() {
-    if (!recent_ || !profileHost_) return;
+    // A job writes nothing back: the user's tq may have changed the list meanwhile.
+    if (!recent_ || !profileHost_ || job_) return;
     for (int i = 0; i < kRecentFiles; ++i) {
         CString key;
         key.Format("File%d", i + 1);

@@ -58,6 +58,8 @@ class CTranslatorApp : public wxApp, public FrameApplication {
     int OnExit() override { return ExitInstance(); }
     // A start that handed its request to the running tq ends here with status 0; a job
     // with the job's status.
+    // The window system's start; without a display tq ends at once (status 3).
+    bool Initialize(int& argc, wxChar** argv) override;
     int OnRun() override;
     // Exceptions never leave an event handler; one that got here is reported.
     bool OnExceptionInMainLoop() override;

@@ -46,12 +46,20 @@ void Route(const platform::automation::PostedMessage& message) {
 wxDEFINE_EVENT(EVT_POSTED_WINDOW_MESSAGE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_POSTED_COMMAND, wxCommandEvent);
 
+namespace {
+bool g_installed = false;
+}  // namespace
+
 void PostedCommandRouter::Install() {
     platform::automation::AutomationBus::Instance().SetNoticeHandler(Route);
+    g_installed = true;
 }
 
 void PostedCommandRouter::Uninstall() {
+    // A start that found no session bus installed nothing, and must not ask for a bus.
+    if (!g_installed) return;
     platform::automation::AutomationBus::Instance().SetNoticeHandler({});
+    g_installed = false;
 }
 
 int32_t PostedCommandRouter::Register(wxEvtHandler* window) {

@@ -4,6 +4,8 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "tq/core/error_codes.h"
+#include "tq/core/message_display.h"
 #include "tq/script/script_errors.h"
 #include "tq/workspace/base/workspace_ids.h"
 
@@ -18,6 +20,7 @@ int Rank(int status) {
     if (status >= kJobSignalBase) return 4;
     switch (status) {
         case kJobNotStarted:
+        case kJobStartWaitedOut:
             return 3;
         case kJobScriptError:
             return 2;
@@ -85,7 +88,10 @@ platform::MessageAnswer ScriptJob::AnswerBox(std::string_view text, platform::Me
     const platform::MessageAnswer answer = platform::UnattendedAnswer(buttons);
     if (buttons == platform::MessageButtons::Ok) {
         Log(text);
-        if (icon == platform::MessageIcon::Error || icon == platform::MessageIcon::Warning) Fail(kJobStepFailed);
+        // The sentence limit is told as information, but the input was cut short.
+        if (icon == platform::MessageIcon::Error || icon == platform::MessageIcon::Warning ||
+            ShowingMessageId() == ErrorCodeToMessage(kErrSentenceLimit))
+            Fail(kJobStepFailed);
     } else {
         Log(std::string(text) + platform::Utf8ToSjis(" [answered ") + AnswerName(answer) + "]");
     }
@@ -133,7 +139,7 @@ void ScriptJob::ReportScriptError(int kind, const std::string& name, int code, i
         std::fprintf(log_, "tq: %s: %s\n", where.c_str(), OneLine(platform::SjisToUtf8Lossy(message)).c_str());
         std::fflush(log_);
     }
-    Fail(kind == kScriptBoxRun ? kJobStepFailed : kJobScriptError);
+    Fail(kind == kScriptBoxRun || kind == kScriptBoxWarning ? kJobStepFailed : kJobScriptError);
 }
 
 void ScriptJob::ScriptEnded(int16_t result) {
@@ -150,7 +156,13 @@ void ScriptJob::ScriptEnded(int16_t result) {
         Log("exit0");
         Fail(kJobStepFailed);
     }
-    if (status_ == kJobOk && !quitting_) StopAnswering();
+    // Nobody is there to end a job's tq: a script without quit() ends it all the same.
+    if (status_ == kJobOk && !quitting_) Log(platform::Utf8ToSjis("the script ended without quit(): tq ends"));
+}
+
+void ScriptJob::StepFailed(std::string_view sjisText) {
+    Log(sjisText);
+    Fail(kJobStepFailed);
 }
 
 void ScriptJob::ScriptNotRun() {
@@ -160,10 +172,24 @@ void ScriptJob::ScriptNotRun() {
     Fail(kJobStepFailed);
 }
 
-void ScriptJob::StartFailed() {
+void ScriptJob::StartFailed(std::string_view reasonUtf8) {
     ended_ = true;
-    Log(platform::Utf8ToSjis("tq could not start"));
+    std::string line = "tq could not start";
+    if (!reasonUtf8.empty()) line += ": " + std::string(reasonUtf8);
+    Log(platform::Utf8ToSjis(line));
     Fail(kJobNotStarted);
+}
+
+void ScriptJob::WaitingForStart(int seconds) {
+    Log(platform::Utf8ToSjis("waiting for another tq to finish starting (at most " + std::to_string(seconds) +
+                             " s)"));
+}
+
+void ScriptJob::StartWaitedOut(int seconds) {
+    ended_ = true;
+    Log(platform::Utf8ToSjis("another tq was still starting after " + std::to_string(seconds) +
+                             " s: the job did not run"));
+    Fail(kJobStartWaitedOut);
 }
 
 void ScriptJob::SessionEnded(int signal) {

@@ -23,6 +23,7 @@ inline constexpr int kJobOk = 0;           // every step succeeded
 inline constexpr int kJobStepFailed = 1;   // a step failed: a run-time error, exit0, an error box
 inline constexpr int kJobScriptError = 2;  // the script is missing or does not load
 inline constexpr int kJobNotStarted = 3;   // tq could not start
+inline constexpr int kJobStartWaitedOut = 4;  // another tq kept starting past the job's wait
 // A signal ended the session: 128 + its number (143 for SIGTERM).
 inline constexpr int kJobSignalBase = 128;
 
@@ -35,9 +36,8 @@ class ScriptJob {
     ScriptJob(const ScriptJob&) = delete;
     ScriptJob& operator=(const ScriptJob&) = delete;
 
-    // The job whose questions are answered now: from its start until its script has
-    // ended, and on until tq ends when the script asked it to (quit) or failed. Null
-    // otherwise: a window the job leaves open is the user's.
+    // The job whose questions are answered now: from its start until tq ends (a job's
+    // tq ends with its script). Null otherwise.
     static ScriptJob* Answering();
 
     int direction() const { return direction_; }
@@ -63,16 +63,27 @@ class ScriptJob {
     void ScriptNotRun();
     // The script asked tq to end.
     void NoteQuit() { quitting_ = true; }
-    // tq could not start.
-    void StartFailed();
+    // A step that failed without a box (a load that found no file, a write refused).
+    void StepFailed(std::string_view sjisText);
+    // The document holds no whole work: its load failed or its translation run did. A
+    // job writes no output of it; a load that succeeds starts a new document.
+    void SetDocumentFailed(bool failed) { documentFailed_ = failed; }
+    bool documentFailed() const { return documentFailed_; }
+    // tq could not start; `reasonUtf8` says why when no box has said it.
+    void StartFailed(std::string_view reasonUtf8 = {});
+    // Another tq is starting: the job waits for it at most `seconds`, and says so.
+    void WaitingForStart(int seconds);
+    // It was still starting when the wait ran out: the job did not run.
+    void StartWaitedOut(int seconds);
     // A signal (or the desktop) ended the session.
     void SessionEnded(int signal);
     // The document's work was not saved: it went to this backup file.
     void NoteUnsavedWork(const CString& backupPath);
 
     bool scriptEnded() const { return ended_; }
-    // tq is to end without being asked: the job failed, or the session ended.
-    bool mustEnd() const { return ended_ && status_ != kJobOk; }
+    // tq is to end without being asked: the script ended without quit(), the job
+    // failed, or the session ended.
+    bool mustEnd() const { return ended_ && (status_ != kJobOk || !quitting_); }
     int ExitStatus() const { return status_; }
 
   private:
@@ -86,6 +97,7 @@ class ScriptJob {
     int status_ = kJobOk;
     bool ended_ = false;
     bool quitting_ = false;
+    bool documentFailed_ = false;
 };
 
 // The message layer of a job's tq: boxes go to the job while it answers, else to the

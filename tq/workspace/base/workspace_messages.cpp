@@ -14,7 +14,7 @@ namespace {
 
 constexpr platform::StringTableEntry kTexts[] = {
     {kMsgOleInitFailed,
-     "OLE の初期化に失敗しました。OLE ﾗｲﾌﾞﾗﾘが正しいﾊﾞｰｼﾞｮﾝのものか確認してください。"},
+     "D-Bus のセッションバスに接続できません。デスクトップのセッションから起動したか（DBUS_SESSION_BUS_ADDRESS）確認してください。"},
     {kMsgProductVersion, "トヴァル V6"},
     {kMsgFileTranslationTitle, "ファイル翻訳"},
     {kMsgRunError, "%ld 文目を翻訳中にエラーがありました。エラー番号 = %ld"},

@@ -50,6 +50,9 @@ inline constexpr int32_t kCallerNoFile = -3;
 inline constexpr int32_t kCallerUserDocument = -4;  // the user's document has changes
 inline constexpr int32_t kCallerUnknownType = -5;
 inline constexpr int32_t kCallerNoView = -6;
+// The text is in the other language than the source of the direction in force (English
+// while tq translates Japanese, or Japanese while it translates English): nothing changed.
+inline constexpr int32_t kCallerOtherLanguage = -7;
 
 // The argument shape of a DISPID; nullptr for one the document does not have.
 const char* DocumentArguments(int32_t dispid);

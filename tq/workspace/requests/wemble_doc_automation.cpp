@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/string_table.h"
 #include "tq/core/app_settings.h"
+#include "tq/core/file_utils.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/sentence_tables.h"
@@ -142,11 +143,30 @@ bool CWembleDoc::TakeDocumentForCaller() {
     return true;
 }
 
+namespace {
+
+// Whether a caller's text (type 0) or file (type 1) is in the language that the
+// direction in force does not translate from: it would go into the wrong column.
+bool InOtherLanguage(int32_t type, const CString& data) {
+    CString text;
+    if (type == 0) {
+        text = data;
+    } else if (type != 1 || data.IsEmpty() || !ReadWholeFile(data.str().c_str(), text)) {
+        return false;
+    }
+    if (text.IsEmpty()) return false;
+    const int guess = GuessTextLanguage(text.str().c_str());
+    return g_TranslationDirection == 0 ? guess == 2 : guess == 1;
+}
+
+}  // namespace
+
 int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addReturnItem,
                               int32_t clear, int32_t start) {
     if (!automationOpen_) return kCallerNotOpen;
     ViewPane* pane = view_ ? view_->pane() : nullptr;
     if (!pane) return kCallerNoView;
+    if (InOtherLanguage(type, data)) return kCallerOtherLanguage;
     const bool changesContent = clear || (type >= 0 && type <= 2);
     if (changesContent && !TakeDocumentForCaller()) return kCallerUserDocument;
     if (returnItemShown_ && windows_) windows_->RemoveReturnItem();

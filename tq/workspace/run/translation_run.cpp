@@ -168,6 +168,7 @@ void TranslationRun::ReportRunError(unsigned id, int16_t severity) {
 // the sentence and the code. Gives the error's severity (an error when the code has
 // no message).
 int16_t TranslationRun::ReportEngineError(int32_t code, unsigned fallbackId) {
+    lastRunFailed_ = true;
     int16_t severity = kSeverityError;
     unsigned id = ErrorCodeToMessage(code, &severity);
     if (id == 0) {
@@ -284,6 +285,7 @@ void TranslationRun::ReleaseEngines(int direction, bool reportFailure) {
 
 void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
     if (!Pane() || busy_ != 0) return;
+    lastRunFailed_ = true;
     // The engines post their completions to the queue's window from the first step on.
     Queue();
     if (!AcquireTranslationMode()) return;
@@ -318,6 +320,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
         target_.RunEnded();
         return;
     }
+    lastRunFailed_ = false;
 
     Pane()->GetCaret(&savedCaret_.sentence, &savedCaret_.position, &savedCaret_.side);
     int32_t selFirst = 0;

@@ -99,6 +99,9 @@ class TranslationRun {
 
     // --- state, for the view, the window and tests ---
     uint16_t busyWord() const { return busy_; }
+    // The last run (or its start) met an engine error: some of its sentences are not
+    // translated.
+    bool lastRunFailed() const { return lastRunFailed_; }
     bool OnUpdateTranslateStop() const { return busy_ != 0; }
     int32_t runFirst() const { return first_; }
     int32_t runCurrent() const { return current_; }
@@ -155,6 +158,7 @@ class TranslationRun {
     uint16_t busy_ = 0;
     // The run ended on an engine error, already shown.
     bool endedByError_ = false;
+    bool lastRunFailed_ = false;
     int32_t first_ = 0;
     int32_t current_ = 0;
     int32_t last_ = 0;

@@ -2,6 +2,7 @@
 // text files, the option files and the end of the program.
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/file_utils.h"
@@ -33,9 +34,26 @@ int LoadKindOfWord(const std::string& word) {
     return 0;
 }
 
+// A job writes no output of a document whose load or translation failed: what an
+// earlier run wrote stays as it was.
+bool JobRefusesOutput(const char* command, const std::string& path) {
+    ScriptJob* job = ScriptJob::Answering();
+    if (!job || !job->documentFailed()) return false;
+    job->StepFailed(std::string(command) + ": " + (path.empty() ? "" : path + ": ") +
+                    platform::Utf8ToSjis("not written: the document's load or translation failed"));
+    return true;
+}
+
 int32_t Load(ScriptCommandCall& call, ScriptViewServices& view) {
     const std::string& path = call.Text(0);
-    if (!IsReadableFile(CString(path))) return 0;
+    ScriptJob* job = ScriptJob::Answering();
+    if (!IsReadableFile(CString(path))) {
+        if (job) {
+            job->StepFailed("load: " + path + platform::Utf8ToSjis(": the file does not open"));
+            job->SetDocumentFailed(true);
+        }
+        return 0;
+    }
     const int kind = LoadKindOfWord(call.Text(1));
     if (kind == 16) {
         const std::string& catalogue = call.Text(2);
@@ -43,7 +61,8 @@ int32_t Load(ScriptCommandCall& call, ScriptViewServices& view) {
         platform::AppProfile::Current().WriteProfileString("SGML", "CATFILE", catalogue.c_str());
     }
     view.ResetDocument();
-    view.OpenFileOfKind(path, kind);
+    const bool opened = view.OpenFileOfKind(path, kind);
+    if (job) job->SetDocumentFailed(!opened);
     return 1;
 }
 
@@ -52,6 +71,7 @@ int32_t Load(ScriptCommandCall& call, ScriptViewServices& view) {
 int32_t SaveAs(ScriptCommandCall& call, NEdit2File& pane) {
     const CString path =
         ReplaceExtension(CString(call.Text(0)), g_TranslationDirection == 0 ? ".EDR" : ".JDR");
+    if (JobRefusesOutput("saveas", path.str())) return 0;
     auto* bilingual = dynamic_cast<CBilingualPane*>(&pane);
     if (bilingual == nullptr) return 0;
     return bilingual->WriteBilingualFile(path, 0, -1) >= 0 ? 1 : 0;
@@ -75,6 +95,7 @@ int32_t TextIn(ScriptCommandCall& call, NEdit2File& pane) {
 int32_t TextOut(ScriptCommandCall& call, NEdit2File& pane) {
     const std::string& path = call.Text(0);
     if (path.empty()) return kScriptErrFileNotFound;
+    if (JobRefusesOutput("textout", path)) return 0;
     const std::string& kind = call.Text(1);
     int32_t result;
     if (IsScriptWord(kind, "PAIR")) {
@@ -128,6 +149,7 @@ std::optional<int32_t> RunScriptDocumentCommand(ScriptCommandCall& call, ScriptV
         case Id::load:
             return Load(call, view);
         case Id::save:
+            if (JobRefusesOutput("save", "")) return 0;
             view.SendCommand(kCmdFileSave);
             return 1;
         case Id::saveas:

@@ -6,6 +6,7 @@
 #include "tq/script/script_commands.h"
 #include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
+#include "tq/workspace/base/script_job.h"
 #include "tq/workspace/script_view/script_view_impl.h"
 #include "tq/workspace/base/workspace_ids.h"
 
@@ -28,9 +29,15 @@ int32_t Translate(ScriptCommandCall& call, NEdit2File& pane, ScriptViewServices&
     ScriptWorkspace& workspace = CurrentScriptWorkspace();
     for (;;) {
         workspace.PumpWaitingMessage();
-        if (!view.RunActive()) return g_RunStopFlag == 0 ? 1 : 0;
+        if (!view.RunActive()) break;
         view.WaitForMessage(1);
     }
+    // A run an engine error cut short did not do what was asked, stopped or not.
+    if (view.LastRunFailed()) {
+        if (ScriptJob* job = ScriptJob::Answering()) job->SetDocumentFailed(true);
+        return 0;
+    }
+    return g_RunStopFlag == 0 ? 1 : 0;
 }
 
 int32_t Unknown(ScriptCommandCall& call, ScriptViewServices& view) {

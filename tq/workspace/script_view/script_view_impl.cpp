@@ -71,6 +71,7 @@ class WembleScriptServices : public ScriptViewServices {
         return true;
     }
     bool RunActive() override { return view_.runActive(); }
+    bool LastRunFailed() override { return view_.run().lastRunFailed(); }
     void WaitForMessage(int milliseconds) override { WaitForWindowMessage(milliseconds); }
     bool HasDocument() override { return view_.document() != nullptr; }
     void SetPathName(const std::string& path) override {

@@ -33,6 +33,8 @@ class ScriptViewServices {
     virtual bool PostFrameCommand(int command) = 0;
     // True while a translation run is under way.
     virtual bool RunActive() = 0;
+    // The last run (or its start) met an engine error.
+    virtual bool LastRunFailed() { return false; }
     // Waits up to the time for a window message and dispatches it.
     virtual void WaitForMessage(int milliseconds) = 0;
 

@@ -224,6 +224,32 @@ TEST_F(AutomationProgramTest, CallerReadsBothSidesOfItsTranslationBack) {
     CloseTq(pid);
 }
 
+// A caller learns the direction in force from its text: in Japanese to English (a new
+// profile's direction) its English is answered -7 and goes nowhere; its Japanese goes in.
+TEST_F(AutomationProgramTest, CallersTextInTheOtherLanguageIsAnsweredAndLeftOut) {
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 2);
+    WriteFileBytes(dir / "english.txt", "The river is long.\n");
+    StartTq({});
+    ASSERT_TRUE(pa::AutomationBus::Instance().WaitForName(tq::kDocumentProgId, 30s));
+    OtherConnection caller;
+    ASSERT_EQ(Call(caller, tq::kDispTranOpen, {pa::I4(1), pa::I4(1), Text("")}).result, 0);
+    EXPECT_EQ(Call(caller, tq::kDispTranStart, {pa::I4(0), Text("The river is long."), pa::I4(1), pa::I4(1), pa::I4(0)})
+                  .result,
+              -7);
+    EXPECT_EQ(Call(caller, tq::kDispTranStart,
+                   {pa::I4(1), Text((dir / "english.txt").string()), pa::I4(1), pa::I4(1), pa::I4(0)})
+                  .result,
+              -7);
+    Reply get = Call(caller, tq::kDispTranGet, {pa::I4(2), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(get.Code(), 0);
+    EXPECT_EQ(get.Text(3).find("river"), std::string::npos) << get.Text(3);
+
+    EXPECT_EQ(Call(caller, tq::kDispTranStart, {pa::I4(0), Text("川は長い。"), pa::I4(1), pa::I4(1), pa::I4(0)}).result, 0);
+    get = Call(caller, tq::kDispTranGet, {pa::I4(2), pa::I4(0), Text(""), pa::Bstr({})});
+    EXPECT_EQ(get.Code(), 0);
+    EXPECT_NE(get.Text(3).find("川は長い。"), std::string::npos) << get.Text(3);
+}
+
 // Two callers on connections of their own: the one refused cannot act on the other's
 // connection; once the holder leaves the bus, the other may open.
 TEST_F(AutomationProgramTest, RefusedCallerCannotActOnTheHoldersConnection) {

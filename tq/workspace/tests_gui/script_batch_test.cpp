@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,11 +53,19 @@ class ScriptBatchTest : public ProgramTest {
                                                    "\" TYPE=\"E\" VERS=\"1\">\n" + body));
     }
     // tq in the test's folder with its standard error in `log`, as a shell starts it
-    // with 2>log.
-    pid_t StartJob(const std::vector<std::string>& args, const std::string& log) {
+    // with 2>log. `unset` names variables taken out of its environment, `set` adds
+    // NAME=value entries in place of the same names.
+    pid_t StartJob(const std::vector<std::string>& args, const std::string& log,
+                   const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {}) {
         std::vector<std::string> argv{(BinaryDir() / "bin/tq").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         platform::SpawnOptions options = ProgramSpawnOptions(kDisplay);
+        std::erase_if(*options.environment, [&](const std::string& entry) {
+            const std::string name = entry.substr(0, entry.find('='));
+            return std::find(unset.begin(), unset.end(), name) != unset.end() ||
+                   std::any_of(set.begin(), set.end(), [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
+        });
+        options.environment->insert(options.environment->end(), set.begin(), set.end());
         std::vector<char*> arguments;
         for (std::string& a : argv) arguments.push_back(a.data());
         arguments.push_back(nullptr);
@@ -101,7 +110,8 @@ TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
 
     // 2. Loads that would ask: the new profile's direction is not EJ, /EJ names it. The
     // English file asks nothing; the Japanese one is opened in EJ, as the switch says,
-    // and the question is logged.
+    // and the question is logged. With the new profile's Japanese input off, EJ reads
+    // it as English text: its characters are lost, which the job is told, and it ends 1.
     Script("asks.usc", "load($INFILE, \"TEXT\")\n"
                        "saveas(\"" + (dir / "asks.txt").string() + "\")\n"
                        "$j = \"" + (dir / "japanese.txt").string() + "\"\n"
@@ -111,7 +121,10 @@ TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
     pid = StartJob({"/EJ", "/S=asks.usc", "/FI" + english}, "asks.log");
     end = platform::WaitProcess(pid, 90s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("asks.log");
-    EXPECT_EQ(end.code, 0) << Log("asks.log");
+    EXPECT_EQ(end.code, 1) << Log("asks.log");
+    EXPECT_NE(Log("asks.log").find("tq: asks.usc: このファイルには日本語が含まれていますが、日本語の入力が無効なため英文として読み込みます。"),
+              std::string::npos)
+        << Log("asks.log");
     tq::BilingualFileContent asked = ReadTranslationFile(dir / "asks.EDR");
     EXPECT_EQ(asked.kind, "TovaruV5/ej");
     EXPECT_TRUE(Holds(asked, "The river runs to the sea."));
@@ -169,6 +182,177 @@ TEST_F(ScriptBatchTest, FiveJobsEndWithTheirStatusAndTheirFiles) {
     EXPECT_EQ(end.code, 143) << Log("wait.log");
     EXPECT_TRUE(Holds(ReadTranslationFile(dir / "$long.EDR"), "zqzq")) << Log("wait.log");
     EXPECT_NE(Log("wait.log").find("$long.EDR"), std::string::npos) << Log("wait.log");
+}
+
+// A job while the user's tq sits on its first question (a new profile asks the language
+// of the file it was started on) and so holds the start-up: the job says at once what it
+// waits for and ends with its own status when its wait runs out; a job with a longer
+// wait starts once the user's tq is through.
+TEST_F(ScriptBatchTest, JobBesideAStartingTqWaitsABoundedTimeAndSaysWhy) {
+    WriteFileBytes(dir / "english.txt", "The river runs to the sea.\n");
+    const std::string english = (dir / "english.txt").string();
+    const pid_t users = StartTq({english});
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(PumpEventsUntil([&] { return user.WindowNamed("プレビュー") != 0; }, 60s));
+
+    platform::AppProfile::Current().WriteProfileInt("System", "JobStartWait", 2);
+    Script("short.usc", TranslatingBody("short"));
+    pid_t pid = StartJob({"/EJ", "/S=short.usc", "/FI" + english}, "short.log");
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("short.log");
+    EXPECT_EQ(end.code, 4) << Log("short.log");
+    EXPECT_EQ(Log("short.log"),
+              "tq: short.usc: waiting for another tq to finish starting (at most 2 s)\n"
+              "tq: short.usc: another tq was still starting after 2 s: the job did not run\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "short.EDR"));
+
+    platform::AppProfile::Current().WriteProfileInt("System", "JobStartWait", 120);
+    Script("long.usc", TranslatingBody("long"));
+    pid = StartJob({"/EJ", "/S=long.usc", "/FI" + english}, "long.log");
+    ASSERT_TRUE(PumpEventsUntil([&] { return Log("long.log").find("waiting for another tq") != std::string::npos; },
+                                30s));
+    ASSERT_TRUE(platform::KillProcess(users, SIGTERM));
+    end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("long.log");
+    EXPECT_EQ(end.code, 0) << Log("long.log");
+    EXPECT_TRUE(Holds(ReadTranslationFile(dir / "long.EDR"), "The river runs to the sea."));
+}
+
+// The engine killed while a job translates: translate() answers 0, and the job writes
+// nothing over the output an earlier run left, even when its script saves regardless.
+TEST_F(ScriptBatchTest, JobWhoseEngineDiesLeavesThePreviousOutputAsItWas) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "The old man walks slowly to the river number " + std::to_string(i) + ".\n";
+    WriteFileBytes(dir / "long.txt", text);
+    const std::string previous = "previous output, byte for byte";
+    WriteFileBytes(dir / "out.EDR", previous);
+    Script("dies.usc", "load($INFILE, \"TEXT\")\n"
+                       "open(&r, \"" + (dir / "ready").string() + "\", \"w\")\n"
+                       "&r = \"ready\"\n"
+                       "close(&r)\n"
+                       "$t = translate()\n"
+                       "open(&a, \"" + (dir / "answer").string() + "\", \"w\")\n"
+                       "&a = $t\n"
+                       "close(&a)\n"
+                       "saveas(\"" + (dir / "out.txt").string() + "\")\n"
+                       "quit(\"CLR\")\n");
+    const pid_t pid = StartJob({"/EJ", "/S=dies.usc", "/FI" + (dir / "long.txt").string()}, "dies.log");
+    auto& bus = platform::automation::AutomationBus::Instance();
+    ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(dir / "ready"); }, 90s)) << Log("dies.log");
+    const uint32_t server = bus.OwnerPid("TrnSrvEJ.Document.tq6");
+    ASSERT_NE(server, 0u);
+    ASSERT_EQ(kill(static_cast<pid_t>(server), SIGKILL), 0);
+    const platform::WaitResult end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("dies.log");
+    EXPECT_EQ(end.code, 1) << Log("dies.log");
+    EXPECT_EQ(ReadFileBytes(dir / "answer"), "0");
+    EXPECT_EQ(ReadFileBytes(dir / "out.EDR"), previous);
+    EXPECT_NE(Log("dies.log").find("saveas: "), std::string::npos) << Log("dies.log");
+}
+
+// Steps that fail without the script noticing: the job ends 1, and a document that
+// never loaded is written nowhere.
+TEST_F(ScriptBatchTest, JobWhoseStepFailedUnnoticedEndsOne) {
+    // An input cut at the sentence limit.
+    std::string big;
+    for (int i = 1; i <= 10050; ++i) big += "Line " + std::to_string(i) + " ends here.\n";
+    WriteFileBytes(dir / "big.txt", big);
+    Script("big.usc", "load($INFILE, \"TEXT\")\nsaveas(\"" + (dir / "big.txt").string() + "\")\nquit(\"CLR\")\n");
+    pid_t pid = StartJob({"/EJ", "/S=big.usc", "/FI" + (dir / "big.txt").string()}, "big.log");
+    platform::WaitResult end = platform::WaitProcess(pid, 120s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("big.log");
+    EXPECT_EQ(end.code, 1) << Log("big.log");
+    EXPECT_NE(Log("big.log").find("最大処理行数を超えています"), std::string::npos) << Log("big.log");
+
+    // A missing input, its load's answer not tested.
+    Script("gone.usc", "load($INFILE, \"TEXT\")\nsaveas(\"" + (dir / "gone.txt").string() + "\")\nquit(\"CLR\")\n");
+    pid = StartJob({"/EJ", "/S=gone.usc", "/FI" + (dir / "missing.txt").string()}, "gone.log");
+    end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("gone.log");
+    EXPECT_EQ(end.code, 1) << Log("gone.log");
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone.EDR"));
+    EXPECT_NE(Log("gone.log").find("load: " + (dir / "missing.txt").string()), std::string::npos) << Log("gone.log");
+
+    // Run-time warnings of file handles the script does not handle: the script stops
+    // there.
+    WriteFileBytes(dir / "english.txt", "The river runs to the sea.\n");
+    const struct {
+        const char* name;
+        std::string reading;
+    } warnings[] = {
+        {"never.usc", "$x = &h\n"},
+        {"written.usc", "open(&h, \"" + (dir / "w.txt").string() + "\", \"w\")\n$x = &h\n"},
+    };
+    for (const auto& w : warnings) {
+        SCOPED_TRACE(w.name);
+        std::filesystem::remove(dir / "after");
+        Script(w.name, w.reading + "open(&o, \"" + (dir / "after").string() + "\", \"w\")\n&o = \"on\"\nclose(&o)\n"
+                       "quit(\"CLR\")\n");
+        const std::string log = std::string(w.name) + ".log";
+        pid = StartJob({"/EJ", "/S=" + std::string(w.name)}, log);
+        end = platform::WaitProcess(pid, 90s);
+        ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log(log);
+        EXPECT_EQ(end.code, 1) << Log(log);
+        EXPECT_FALSE(std::filesystem::exists(dir / "after")) << Log(log);
+        EXPECT_NE(Log(log).find("tq: " + std::string(w.name) + ":"), std::string::npos) << Log(log);
+    }
+}
+
+// tq that cannot start, without a session bus or without a display: status 3 and one
+// line that says why.
+TEST_F(ScriptBatchTest, JobWithoutBusOrDisplayEndsThreeWithOneLine) {
+    Script("any.usc", "quit(\"CLR\")\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> unset;
+        std::vector<std::string> set;
+        const char* says;
+    } cases[] = {
+        {"no bus", {}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string()}, "session bus"},
+        {"no display", {"DISPLAY", "WAYLAND_DISPLAY"}, {}, "display"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t pid = StartJob({"/EJ", "/S=any.usc"}, "start.log", c.unset, c.set);
+        const platform::WaitResult end = platform::WaitProcess(pid, 60s);
+        ASSERT_EQ(end.status, platform::WaitStatus::Exited) << "signal " << end.code << "\n" << Log("start.log");
+        EXPECT_EQ(end.code, 3) << Log("start.log");
+        const std::string log = Log("start.log");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    }
+}
+
+// A job leaves the user's tq as it found it: a script without quit() ends its tq, a
+// syntax error is told once, and the job's files and the direction it was answered in
+// stay out of the user's recent files and settings.
+TEST_F(ScriptBatchTest, JobEndsWithItsScriptAndLeavesTheUsersSettings) {
+    WriteFileBytes(dir / "english.txt", "The river runs to the sea.\n");
+    const std::string english = (dir / "english.txt").string();
+    // No quit(): the job ends all the same, with its work saved.
+    Script("noquit.usc", "load($INFILE, \"TEXT\")\nsaveas(\"" + (dir / "noquit.txt").string() + "\")\n");
+    pid_t pid = StartJob({"/S=noquit.usc", "/FI" + english}, "noquit.log");
+    platform::WaitResult end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("noquit.log");
+    EXPECT_EQ(end.code, 0) << Log("noquit.log");
+    EXPECT_NE(Log("noquit.log").find("tq: noquit.usc: the script ended without quit(): tq ends"), std::string::npos)
+        << Log("noquit.log");
+    EXPECT_TRUE(std::filesystem::exists(dir / "noquit.EDR"));
+    // The new profile's question was answered English to Japanese for the job alone.
+    platform::AppProfile::Reset();
+    EXPECT_EQ(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", -7), -7);
+    EXPECT_EQ(platform::AppProfile::Current().GetProfileString("Recent File List", "File1", "none").str(), "none");
+
+    for (const char* direction : {"/EJ", "/JE"}) {
+        SCOPED_TRACE(direction);
+        Script("bad.usc", "load($INFILE, \"TEXT\")\nif ($x == ) {\n}\nquit(\"CLR\")\n");
+        pid = StartJob({direction, "/S=bad.usc", "/FI" + english}, "bad.log");
+        end = platform::WaitProcess(pid, 90s);
+        ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("bad.log");
+        EXPECT_EQ(end.code, 2);
+        EXPECT_EQ(Log("bad.log"), "tq: bad.usc:3: 書式が異常です。\n");
+    }
 }
 
 // SIGTERM while tq waits on a question (the language of the file it was started on):

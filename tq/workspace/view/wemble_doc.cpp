@@ -98,6 +98,10 @@ bool CWembleDoc::OnNewDocument() {
             int16_t result =
                 RunRequestedScript(view_->scriptView(), state.requests.requestFile, state.requests.requestOutput);
             if (result < 0) return false;
+        } else {
+            // Said once: the next new document (a change of direction makes one) does
+            // not load it again.
+            TakeScriptToRun();
         }
     }
     if (state.startupComplete) StartBackup(CString());

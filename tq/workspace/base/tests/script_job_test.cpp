@@ -62,6 +62,8 @@ TEST_F(ScriptJobTest, ScriptErrorsAreWrittenWithTheFileAndItsLine) {
          "tq: work/bad.usc: ヘッダのチェック時にエラーがありました。スクリプトとして実行できません。\n", kJobScriptError},
         {"nested script", kScriptBoxLoad, "inner", kScriptErrSyntax, 2, "tq: inner.usc:2: 書式が異常です。\n",
          kJobScriptError},
+        {"run-time warning", kScriptBoxWarning, "bad", kScriptErrMode, 5,
+         "tq: work/bad.usc:5: ファイルオープン時のモードに合わない入出力操作をしました。\n", kJobStepFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +85,16 @@ TEST_F(ScriptJobTest, ExitStatusSaysHowTheJobWent) {
         bool mustEnd;
     };
     const Case cases[] = {
-        {"ran to its end", [](ScriptJob& j) { j.ScriptEnded(12); }, kJobOk, false},
+        {"ran to its end without quit", [](ScriptJob& j) { j.ScriptEnded(12); }, kJobOk, true},
+        {"quit", [](ScriptJob& j) {
+             j.NoteQuit();
+             j.ScriptEnded(12);
+         }, kJobOk, false},
+        {"a step failed without a box", [](ScriptJob& j) {
+             j.StepFailed("load: in.txt: the file does not open");
+             j.NoteQuit();
+             j.ScriptEnded(3);
+         }, kJobStepFailed, true},
         {"exit0", [](ScriptJob& j) { j.ScriptEnded(-1); }, kJobStepFailed, true},
         {"load refused without a box", [](ScriptJob& j) { j.ScriptEnded(kScriptErrRunning); }, kJobScriptError, true},
         {"an error box", [](ScriptJob& j) {
@@ -92,10 +103,15 @@ TEST_F(ScriptJobTest, ExitStatusSaysHowTheJobWent) {
          }, kJobStepFailed, true},
         {"an information box", [](ScriptJob& j) {
              j.AnswerBox("saved", MessageIcon::Information, MessageButtons::Ok);
+             j.NoteQuit();
              j.ScriptEnded(3);
          }, kJobOk, false},
         {"the file never reached the script", [](ScriptJob& j) { j.ScriptNotRun(); }, kJobStepFailed, true},
         {"tq did not start", [](ScriptJob& j) { j.StartFailed(); }, kJobNotStarted, true},
+        {"another tq kept starting", [](ScriptJob& j) {
+             j.WaitingForStart(60);
+             j.StartWaitedOut(60);
+         }, kJobStartWaitedOut, true},
         {"SIGTERM after an error", [](ScriptJob& j) {
              j.ReportScriptError(kScriptBoxRun, "job", kScriptErrArgument, 4);
              j.SessionEnded(SIGTERM);
@@ -134,25 +150,29 @@ TEST_F(ScriptJobTest, LanguageQuestionKeepsTheSwitchedDirectionElseTakesItsDefau
         << log;
 }
 
-TEST_F(ScriptJobTest, AnsweringEndsWithAScriptThatLeavesTheWindowToTheUser) {
+// Nobody is there after the script either: the job answers until tq has ended, and a
+// script that never asked tq to end is said to end it.
+TEST_F(ScriptJobTest, JobAnswersUntilTqEndsAndSaysWhenItsScriptEndsIt) {
     struct Case {
         const char* what;
         bool quits;
         int16_t result;
-        bool answering;
+        const char* logged;
     };
     const Case cases[] = {
-        {"ended, window left open", false, 5, false},
-        {"quit: tq ends unattended", true, 5, true},
-        {"failed: tq ends unattended", false, -1, true},
+        {"ended without quit", false, 5, "tq: job.usc: the script ended without quit(): tq ends\n"},
+        {"quit", true, 5, ""},
+        {"failed", false, -1, "tq: job.usc: exit0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::freopen(nullptr, "w+", log_);
         auto job = Job();
-        EXPECT_EQ(ScriptJob::Answering(), job.get());
         if (c.quits) job->NoteQuit();
         job->ScriptEnded(c.result);
-        EXPECT_EQ(ScriptJob::Answering() == job.get(), c.answering);
+        EXPECT_EQ(ScriptJob::Answering(), job.get());
+        EXPECT_TRUE(job->mustEnd() != c.quits || c.result < 0);
+        EXPECT_EQ(Log(), c.logged);
         job.reset();
         EXPECT_EQ(ScriptJob::Answering(), nullptr);
     }
