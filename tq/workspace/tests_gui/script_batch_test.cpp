@@ -247,7 +247,7 @@ TEST_F(ScriptBatchTest, JobWhoseEngineDiesLeavesThePreviousOutputAsItWas) {
     ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("dies.log");
     EXPECT_EQ(end.code, 1) << Log("dies.log");
     EXPECT_EQ(ReadFileBytes(dir / "answer"), "0");
-    EXPECT_EQ(ReadFileBytes(dir / "out.EDR"), previous);
+    EXPECT_TRUE(ReadFileBytes(dir / "out.EDR") == previous);
     EXPECT_NE(Log("dies.log").find("saveas: "), std::string::npos) << Log("dies.log");
 }
 
@@ -330,16 +330,13 @@ TEST_F(ScriptBatchTest, JobWithoutBusOrDisplayEndsThreeWithOneLine) {
 TEST_F(ScriptBatchTest, JobEndsWithItsScriptAndLeavesTheUsersSettings) {
     WriteFileBytes(dir / "english.txt", "The river runs to the sea.\n");
     const std::string english = (dir / "english.txt").string();
-    // No quit(): the job ends all the same, with its work saved.
-    Script("noquit.usc", "load($INFILE, \"TEXT\")\nsaveas(\"" + (dir / "noquit.txt").string() + "\")\n");
-    pid_t pid = StartJob({"/S=noquit.usc", "/FI" + english}, "noquit.log");
+    // The new profile's question is answered English to Japanese for the job alone.
+    Script("mode.usc", "load($INFILE, \"TEXT\")\nsaveas(\"" + (dir / "mode.txt").string() + "\")\nquit(\"CLR\")\n");
+    pid_t pid = StartJob({"/S=mode.usc", "/FI" + english}, "mode.log");
     platform::WaitResult end = platform::WaitProcess(pid, 90s);
-    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("noquit.log");
-    EXPECT_EQ(end.code, 0) << Log("noquit.log");
-    EXPECT_NE(Log("noquit.log").find("tq: noquit.usc: the script ended without quit(): tq ends"), std::string::npos)
-        << Log("noquit.log");
-    EXPECT_TRUE(std::filesystem::exists(dir / "noquit.EDR"));
-    // The new profile's question was answered English to Japanese for the job alone.
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("mode.log");
+    EXPECT_EQ(end.code, 0) << Log("mode.log");
+    EXPECT_EQ(ReadTranslationFile(dir / "mode.EDR").kind, "TovaruV5/ej");
     platform::AppProfile::Reset();
     EXPECT_EQ(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", -7), -7);
     EXPECT_EQ(platform::AppProfile::Current().GetProfileString("Recent File List", "File1", "none").str(), "none");
@@ -353,6 +350,16 @@ TEST_F(ScriptBatchTest, JobEndsWithItsScriptAndLeavesTheUsersSettings) {
         EXPECT_EQ(end.code, 2);
         EXPECT_EQ(Log("bad.log"), "tq: bad.usc:3: 書式が異常です。\n");
     }
+
+    // No quit(): the job ends all the same, with its work saved.
+    Script("noquit.usc", "load($INFILE, \"TEXT\")\nsaveas(\"" + (dir / "noquit.txt").string() + "\")\n");
+    pid = StartJob({"/EJ", "/S=noquit.usc", "/FI" + english}, "noquit.log");
+    end = platform::WaitProcess(pid, 90s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("noquit.log");
+    EXPECT_EQ(end.code, 0) << Log("noquit.log");
+    EXPECT_NE(Log("noquit.log").find("tq: noquit.usc: the script ended without quit(): tq ends"), std::string::npos)
+        << Log("noquit.log");
+    EXPECT_TRUE(std::filesystem::exists(dir / "noquit.EDR"));
 }
 
 // SIGTERM while tq waits on a question (the language of the file it was started on):
