@@ -223,7 +223,7 @@ TEST_F(ScriptBatchTest, JobBesideAStartingTqWaitsABoundedTimeAndSaysWhy) {
 // nothing over the output an earlier run left, even when its script saves regardless.
 TEST_F(ScriptBatchTest, JobWhoseEngineDiesLeavesThePreviousOutputAsItWas) {
     std::string text;
-    for (int i = 1; i <= 3000; ++i) text += "The old man walks slowly to the river number " + std::to_string(i) + ".\n";
+    for (int i = 1; i <= 8000; ++i) text += "The old man walks slowly to the river number " + std::to_string(i) + ".\n";
     WriteFileBytes(dir / "long.txt", text);
     const std::string previous = "previous output, byte for byte";
     WriteFileBytes(dir / "out.EDR", previous);
