@@ -20,6 +20,9 @@ struct EnglishScanner::State : ScanState {
     // one (`more`).
     bool more = false;
     size_t bufferLimit = 0;  // 0: tokens of any length
+    // The line ended in a general abbreviation (a.m., etc.): a capital at the head of
+    // the next line begins a new sentence, as a changed indentation does.
+    bool abbreviationEndsLine = false;
 };
 
 namespace {
@@ -91,6 +94,18 @@ bool IsAbbreviation(const EnglishScanner::State& st, const char* word, uint32_t 
         if (word[i] == '.' && test(i + 1)) return true;
     }
     return test(0);
+}
+
+// Whether an abbreviation (with or without inner full stops) is one after which a
+// sentence never ends.
+bool IsNonEndWord(const EnglishScanner::State& st, const char* word, uint32_t length) {
+    const AbbreviationLists* lists = st.lists;
+    if (!lists) return false;
+    for (uint32_t i = length - 1; i-- > 0;) {
+        if (word[i] == '.' && lists->IsNonEndAbbreviation(std::string_view(word + i + 1, length - i - 1)))
+            return true;
+    }
+    return lists->IsNonEndAbbreviation(std::string_view(word, length));
 }
 
 // Whether a line starts with two letters and a run of letters that ends in none of
@@ -267,6 +282,8 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
                         yyless(LEN - 1);
                         /* No inner full stop: only the whole word is looked up. */
                         if (st.lists && st.lists->IsInEitherList(std::string_view(yytext, LEN))) {
+                            st.abbreviationEndsLine = (*cur == '\r' || *cur == '\n') &&
+                                                      !st.lists->IsNonEndAbbreviation(std::string_view(yytext, LEN));
                             ADD_TOKEN(0x10);
                         }
                         yyless(LEN - 1);
@@ -316,7 +333,9 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
             unsigned char first = tok[0];
             ST.lastLineEnd = IsLowerByte(first) ? 3 : 4;
             MeasureIndent(yytext, 0, ST);
-            if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+            const bool afterAbbreviation = st.abbreviationEndsLine;
+            st.abbreviationEndsLine = false;
+            if (!MARKUP && SENT.tokenCount && !SENT.breakCount && (IndentChanged(ST) || afterAbbreviation) &&
                 IsUpperByte(first)) {
                 EnterDirectly(st, 3);
                 ADVANCE(0);
@@ -333,6 +352,7 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         st.previousLineTabbed = st.tabbedLine;
         st.tabbedLine = true;
         st.atLineStart = false;
+        st.abbreviationEndsLine = false;
         ENTER(1);
         ADVANCE(0);
         EMIT(0x800);
@@ -363,7 +383,9 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         LEAVE(1);
         ENTER(3);
         uint32_t result = 0x104;
-        if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+        const bool afterAbbreviation = st.abbreviationEndsLine;
+        st.abbreviationEndsLine = false;
+        if (!MARKUP && SENT.tokenCount && !SENT.breakCount && (IndentChanged(ST) || afterAbbreviation) &&
             IsUpperByte(next)) {
             result = Close(st, 0x904, 260);
         }
@@ -377,14 +399,16 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
         yyless(0);
         LEAVE(1);
         ENTER(3);
-        if (!MARKUP && SENT.tokenCount && !SENT.breakCount && IndentChanged(ST) &&
+        const bool afterAbbreviation = st.abbreviationEndsLine;
+        st.abbreviationEndsLine = false;
+        if (!MARKUP && SENT.tokenCount && !SENT.breakCount && (IndentChanged(ST) || afterAbbreviation) &&
             IsUpperByte(first)) {
             ADVANCE(0);
             EMIT(Close(st, 0x801, 256));
         }
         continue;
     }
-    <HEAD> [ \t] { yyless(0); LEAVE(1); ENTER(2); continue; }
+    <HEAD> [ \t] { yyless(0); st.abbreviationEndsLine = false; LEAVE(1); ENTER(2); continue; }
 
     <FIRST> LETTER "." (LETTER ".")* " " " "+ UPPER { yyless(0); LEAVE(3); ENTER(2); continue; }
     <FIRST> (LETTER | LETTER ".")+ "." [ \t\r\nA-Za-z0-9]? {
@@ -539,7 +563,10 @@ uint32_t ScanEnglish(EnglishScanner::State& st) {
     <INLINE> ABW [ \t\r\n]? {
         unsigned char last = tok[LEN - 1];
         if (last == ' ' || last == '\t' || last == '\r' || last == '\n') yyless(LEN - 1);
-        if (IsAbbreviation(st, yytext, LEN)) ADD_TOKEN(0x10);
+        if (IsAbbreviation(st, yytext, LEN)) {
+            st.abbreviationEndsLine = (last == '\r' || last == '\n') && !IsNonEndWord(st, yytext, LEN);
+            ADD_TOKEN(0x10);
+        }
         yyless(LEN - 1);
         ADD_TOKEN(0x10);
     }
@@ -721,6 +748,7 @@ void EnglishScanner::StartScan() {
     State& st = *state_;
     st.more = false;
     st.tabbedLine = st.previousLineTabbed = false;
+    st.abbreviationEndsLine = false;
     Begin(0, &st);
 }
 

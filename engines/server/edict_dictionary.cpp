@@ -32,19 +32,6 @@ std::string GlossKey(std::string_view gloss) {
     return GlossKeyOf(gloss, true);
 }
 
-// A word written wholly in katakana: a loan that mirrors the English word, which a
-// learner reads less well than a native word of the same sense.
-bool IsKatakanaWord(std::string_view sjis) {
-    if (sjis.empty() || sjis.size() % 2 != 0) return false;
-    for (size_t i = 0; i + 1 < sjis.size(); i += 2) {
-        const unsigned code = (static_cast<unsigned char>(sjis[i]) << 8) | static_cast<unsigned char>(sjis[i + 1]);
-        const bool katakana = code >= 0x8340 && code <= 0x8396;
-        const bool mark = code == 0x815B || code == 0x8145;  // ー ・
-        if (!katakana && !mark) return false;
-    }
-    return true;
-}
-
 // Two or more letters, every one a capital: "ITS", "TV".
 bool IsAcronym(std::string_view text) {
     int letters = 0;
@@ -86,6 +73,17 @@ uint32_t Familiarity(std::string_view headword, const std::unordered_map<uint16_
 }
 
 }  // namespace
+
+bool IsKatakanaWord(std::string_view sjis) {
+    if (sjis.empty() || sjis.size() % 2 != 0) return false;
+    for (size_t i = 0; i + 1 < sjis.size(); i += 2) {
+        const unsigned code = (static_cast<unsigned char>(sjis[i]) << 8) | static_cast<unsigned char>(sjis[i + 1]);
+        const bool katakana = code >= 0x8340 && code <= 0x8396;
+        const bool mark = code == 0x815B || code == 0x8145;  // ー ・
+        if (!katakana && !mark) return false;
+    }
+    return true;
+}
 
 std::filesystem::path EdictDictionary::CachePathFor(const std::filesystem::path& source) {
     std::filesystem::path base;

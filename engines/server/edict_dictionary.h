@@ -21,6 +21,10 @@
 
 namespace engines {
 
+// A word written wholly in katakana (a loan that mirrors the English word, which a
+// learner reads less well than a native word of the same sense; or a name).
+bool IsKatakanaWord(std::string_view sjis);
+
 // The entries and parts of speech of EDICT's text, under the engines' names.
 using tq::EdictEntry;
 using tq::EdictGlossFacts;

@@ -199,6 +199,15 @@ std::filesystem::path LocalPath(std::string sjis) {
 
 }  // namespace
 
+namespace {
+
+// Option K of the EJ mode: neighbouring katakana words are joined with "・".
+bool JoinsKatakana(bool ej, const std::string& mode) {
+    return ej && mode.find('K') != std::string::npos;
+}
+
+}  // namespace
+
 struct EngineService::Job {
     int32_t clientId = 0;
     std::string source;
@@ -277,6 +286,7 @@ void EngineService::WorkerLoop() {
         lock.unlock();
         if (hooks_.waitForDictionary) hooks_.waitForDictionary();
         Translation translation;
+        translation.joinKatakana = job->translation.joinKatakana;
         bool completed =
             translator_.Translate(job->source, job->learned, translation, &job->interrupt, job->words.get());
         if (completed) KeepMarkedPhrases(translator_, translation, job->phraseMarks, ej_);
@@ -324,6 +334,7 @@ int32_t EngineService::TranslateFetched(Client& client, const std::string& text,
     job = std::make_shared<Job>();
     job->clientId = client.id;
     job->source = text;
+    job->translation.joinKatakana = JoinsKatakana(ej_, client.mode);
     translator_.Translate(text, Learned(client), job->translation, nullptr, client.words.get());
     job->done = true;
     if (job->translation.pieces.size() > kMaxPieces) return kErrTooLong;
@@ -348,6 +359,7 @@ int32_t EngineService::Restore(Client& client, const std::string& source,
     job->clientId = client.id;
     job->source = source;
     Translation& t = job->translation;
+    t.joinKatakana = JoinsKatakana(ej_, client.mode);
     translator_.Translate(source, {}, t, nullptr, client.words.get());
     if (t.pieces.size() != recorded->words.size()) return kErrInfoMismatch;
     for (size_t k = 0; k < t.pieces.size(); ++k) {
@@ -612,6 +624,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             job->command = I(args, 8);
             job->words = client->words;
             job->phraseMarks = marks;
+            job->translation.joinKatakana = JoinsKatakana(ej_, client->mode);
             client->job = job;
             client->fetched = false;
             client->resultMarks = marks;

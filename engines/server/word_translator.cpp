@@ -78,7 +78,9 @@ bool WordTranslator::Translate(std::string_view source, const LearnedWords& lear
 
 bool WordTranslator::TranslateWords(std::string_view source, const LearnedWords& learned, Translation& out,
                                     const std::atomic<bool>* interrupt, const UserWords* user) const {
+    const bool joinKatakana = out.joinKatakana;
     out = Translation{};
+    out.joinKatakana = joinKatakana;
     out.source = std::string(source);
     bool stopped = false;
     if (ej_) {
@@ -268,26 +270,33 @@ void WordTranslator::Compose(Translation& translation) const {
     // How the text so far ends: in a double-byte character, or in this single byte.
     bool endsDouble = false;
     unsigned char lastSingle = 0;
+    bool endsKatakanaWord = false;
     auto japanese = [](unsigned char c) { return c >= 0x80; };  // a lead byte or a half-width kana
     for (auto& piece : translation.pieces) {
         const std::string& t = piece.translation;
         bool punctuation = t.size() == 1 && std::ispunct(static_cast<unsigned char>(t[0]));
         bool space = false;
+        bool nakaguro = false;
         if (!text.empty() && !t.empty()) {
             const auto first = static_cast<unsigned char>(t[0]);
             if (ej_) {
                 // Japanese needs no blanks, except between words left in English.
                 space = !endsDouble && IsAsciiAlnum(lastSingle) && IsAsciiAlnum(first);
+                nakaguro = translation.joinKatakana && endsKatakanaWord && IsKatakanaWord(t);
             } else {
                 // English words are set apart, but not from Japanese left as it was.
                 space = !punctuation && !endsDouble && !japanese(lastSingle) && !japanese(first);
             }
         }
         if (space) text += ' ';
+        if (nakaguro) text += "\x81\x45";  // ・
         piece.dstStart = static_cast<int>(text.size());
         piece.dstLen = static_cast<int>(t.size());
         text += t;
-        if (!t.empty()) endsDouble = EndsDoubleByte(t, lastSingle);
+        if (!t.empty()) {
+            endsDouble = EndsDoubleByte(t, lastSingle);
+            endsKatakanaWord = IsKatakanaWord(t);
+        }
     }
     translation.text = std::move(text);
 }

@@ -36,6 +36,10 @@ struct Translation {
     std::string source;
     std::string text;
     std::vector<WordPiece> pieces;
+    // English to Japanese: neighbouring words written in katakana ("Daniel Brooks") are
+    // joined with "・" (option K of the mode). Set before the translation; every layout
+    // of it keeps to it.
+    bool joinKatakana = false;
 };
 
 // Learned choices: source word (lower case for English) -> chosen translation.

@@ -31,7 +31,7 @@ protected:
         std::string nonEnd = (*dir_ / "non_end.tbl").string();
         std::string general = (*dir_ / "gen.tbl").string();
         std::ofstream(nonEnd) << "# titles\nDr.\nMr.\nNo.\n";
-        std::ofstream(general) << "e.g.\netc.\nU.S.\nJan.\n";
+        std::ofstream(general) << "e.g.\netc.\nU.S.\nJan.\na.m.\n";
         lists_ = new AbbreviationLists();
         lists_->LoadOnce(nonEnd.c_str(), general.c_str());
     }
@@ -113,7 +113,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {"FIRST HEADING", "Short line", "This is a much longer line that goes on and on and on and on."}},
         BodyCase{"WordWithStopAtTextStart", "Yes. I agree.", {"Yes. I agree."}},
         BodyCase{"LongLineGoesOn", "This is a long line of prose that simply continues on\nthe next line here.",
-                 {"This is a long line of prose that simply continues on\nthe next line here."}}),
+                 {"This is a long line of prose that simply continues on\nthe next line here."}},
+        // A general abbreviation at the end of a line ends the sentence before a capital;
+        // a non-end one, or a next line in lower case, goes on.
+        BodyCase{"AbbreviationWithInnerStopsEndsALine",
+                 "This is a long line of prose that says we met at nine a.m.\nThe next day was long too.",
+                 {"This is a long line of prose that says we met at nine a.m.", "The next day was long too."}},
+        BodyCase{"AbbreviationEndsALine",
+                 "This is a long line of prose that lists apples, pears, etc.\r\nThe next line goes on here.",
+                 {"This is a long line of prose that lists apples, pears, etc.", "The next line goes on here."}},
+        BodyCase{"AbbreviationEndsAnIndentedLine",
+                 "  This is a long line of prose that says we met at nine a.m.\n  The next day was long too.",
+                 {"This is a long line of prose that says we met at nine a.m.", "The next day was long too."}},
+        BodyCase{"NonEndAbbreviationAtALineEndGoesOn",
+                 "This is a long line of prose where at last we met Dr.\nSmith and his wife at home.",
+                 {"This is a long line of prose where at last we met Dr.\nSmith and his wife at home."}},
+        BodyCase{"AbbreviationBeforeALowerCaseLineGoesOn",
+                 "This is a long line of prose that says we met at nine a.m.\nand then went home.",
+                 {"This is a long line of prose that says we met at nine a.m.\nand then went home."}},
+        BodyCase{"AbbreviationInsideALineGoesOn", "We met at nine a.m. The day was long and warm.",
+                 {"We met at nine a.m. The day was long and warm."}}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 TEST_F(EnglishFixture, SegmentsKeepEveryByteWithSeparators) {

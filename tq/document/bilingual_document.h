@@ -196,6 +196,11 @@ class BilingualDocument {
     int16_t RestoreFromUndo(int32_t after, SentenceTables* tables);
     int16_t CanUndo() const { return editor_ ? undoState_ : 0; }
     int16_t Undo();
+    // Many edits as one undo step (replace-all): the entries from the one at `position`
+    // to the last are kept as they are now, and Undo brings them all back together.
+    int16_t BeginUndoGroup(int32_t position, int32_t offset, int16_t side, int16_t mode);
+    // `changed`: whether any edit was made; without one there is nothing to undo.
+    void EndUndoGroup(bool changed);
 
     // Marks, alignment and analysis records.
     int16_t GetAlignmentKind(int32_t position, int16_t kind, int16_t mode);
@@ -290,6 +295,8 @@ class BilingualDocument {
     std::unique_ptr<SentenceTables> insertUndo_;
     int32_t insertFirst_ = -1;
     int32_t insertLast_ = -1;
+    // While a group is open, the edits' own undo state does not replace the group's.
+    bool undoGroupOpen_ = false;
     int32_t savedPosition_ = 1;
     int32_t savedOffset_ = 0;
     int16_t savedSide_ = 1;

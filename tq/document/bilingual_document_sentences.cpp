@@ -858,13 +858,39 @@ int16_t BilingualDocument::DeleteSelection(int32_t startPosition, int32_t startO
 // ---- Undo -----------------------------------------------------------------------------
 
 void BilingualDocument::ClearUndo() {
-    if (!editor_ || undoState_ == 0) return;
+    if (!editor_ || undoState_ == 0 || undoGroupOpen_) return;
     undoState_ = 0;
     if (deleteUndo_) deleteUndo_->Reset(0);
     if (insertUndo_) insertUndo_->Reset(0);
     deleteFirst_ = deleteLast_ = -1;
     insertFirst_ = insertLast_ = -1;
     ResetSavedCaret();
+}
+
+int16_t BilingualDocument::BeginUndoGroup(int32_t position, int32_t offset, int16_t side, int16_t mode) {
+    if (!editor_ || !tables_ || undoGroupOpen_) return kErrBadArgument;
+    int16_t status = FlushEditBuffer(1);
+    if (status < 0) return status;
+    ClearUndo();
+    const int32_t first = std::max(EntryOf(position, mode), 1);
+    const int32_t last = GetEntryCount();
+    if (first > last) return kErrBadArgument;
+    status = SaveForUndo(first, last, insertUndo_.get());
+    if (status < 0) return status;
+    SaveCaret(position, offset, side, mode);
+    insertFirst_ = first;
+    insertLast_ = last;
+    undoGroupOpen_ = true;
+    return 0;
+}
+
+void BilingualDocument::EndUndoGroup(bool changed) {
+    if (!undoGroupOpen_) return;
+    FlushEditBuffer(1);
+    undoGroupOpen_ = false;
+    // The kept entries come back as a paste's do: those now in their place go.
+    undoState_ = kUndoPaste;
+    if (!changed) ClearUndo();
 }
 
 int16_t BilingualDocument::SaveForUndo(int32_t first, int32_t last, SentenceTables* tables) {

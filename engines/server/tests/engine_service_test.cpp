@@ -294,6 +294,36 @@ TEST_F(EngineServiceTest, AsynchronousTranslationPostsToTheOwnersWindowAndCanBeI
     EXPECT_EQ(Call(kIsBusy, busy), 0);
 }
 
+// Option K of the EJ mode (カタカナを「・」でつなぐ) joins neighbouring katakana words with
+// "・", in the answer given at once and in the one a translation on the worker posts.
+TEST_F(EngineServiceTest, OptionKJoinsKatakanaWordsWithANakaguro) {
+    int32_t id = Init();
+    Args window = {pa::I4(id), pa::I4(42)};
+    ASSERT_EQ(Call(kSetClientWindow, window), 0);
+    struct Case {
+        const char* mode;
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {{"WPCD", "Daniel Brooks", "ダニエルブルックス"},
+                          {"WPCDK", "Daniel Brooks", "ダニエル・ブルックス"},
+                          {"WPCDK", "Daniel cat", "ダニエル猫"},
+                          {"WPCDK", "cat Daniel Brooks", "猫ダニエル・ブルックス"}};
+    size_t posts = 0;
+    for (const Case& c : cases) {
+        Args mode = {pa::I4(id), T(c.mode)};
+        ASSERT_EQ(Call(kSetMode, mode), 0);
+        EXPECT_EQ(platform::SjisToUtf8(Translate(id, c.source)), c.expected) << c.mode << " " << c.source;
+        Args queued = {pa::I4(id), pa::I4(0),        T(c.source),      Out(),        pa::I4(2048),
+                       T("dumy"),  pa::Bstr({0, 0}), pa::Bstr({0, 0}), pa::I4(32788)};
+        ASSERT_EQ(Call(kTranslateSimple, queued), 0);
+        ASSERT_TRUE(WaitForPosts(++posts));
+        Args result = {pa::I4(id), pa::I4(2048), Out()};
+        ASSERT_EQ(Call(kGetResult, result), 0);
+        EXPECT_EQ(platform::SjisToUtf8(Bytes(result[2])), c.expected) << c.mode << " " << c.source;
+    }
+}
+
 // A stored sentence comes back as it was kept: its translation, with the words chosen
 // and where they stand, not the engine's translation of the source.
 class SetInfoTest : public EngineServiceTest {

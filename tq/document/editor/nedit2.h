@@ -362,6 +362,8 @@ class NEdit2 : public DocumentEditor {
     int16_t searchOptions_ = kSearchDown;
     CString findPattern_;
     CString replacement_;
+    // Replacements made, so that replace-all knows whether it has a step to undo.
+    int32_t replacements_ = 0;
     std::unique_ptr<CReplaceDlg> replaceDialog_;
     std::unique_ptr<CFindDlg> findDialog_;
     ClipboardExchange* clipboard_ = nullptr;

@@ -97,6 +97,7 @@ int32_t NEdit2::FindString(int16_t options, const char* pattern, const char* rep
         GetSelection(&p1, &o1, &k1, nullptr, nullptr, nullptr);
         int32_t result = ReplaceSelection(with);
         if (result < 0) return result;
+        ++replacements_;
         // Continue after the replacement, so that a replacement holding the pattern is
         // never searched again.
         int32_t end = o1 + with.GetLength();
@@ -192,8 +193,15 @@ void NEdit2::OnReplaceDialogCommand() {
         result = ReplaceNext(options);
     } else if (replaceDialog_->m_replaceAll) {
         options |= kSearchReplace | kSearchDown;
+        // One undo takes the whole run of replacements back.
+        const CaretPosition at = Caret();
+        const bool grouped =
+            document_ != nullptr &&
+            document_->BeginUndoGroup(at.sentence, at.offset + at.trailing, at.side, GetAddressMode()) >= 0;
+        const int32_t before = replacements_;
         while (replaceDialog_ && ReplaceNext(options) > 0) {
         }
+        if (grouped) document_->EndUndoGroup(replacements_ != before);
         ErrorBeep();
         return;
     } else {

@@ -31,7 +31,18 @@ namespace {
 class PreviewFrame : public wxPreviewFrame {
   public:
     PreviewFrame(wxPrintPreview* preview, CMainFrame& frame)
-        : wxPreviewFrame(preview, &frame, wxString::FromUTF8("印刷ﾌﾟﾚﾋﾞｭｰ")), frame_(frame) {}
+        : wxPreviewFrame(preview, &frame, wxString::FromUTF8("印刷ﾌﾟﾚﾋﾞｭｰ")), frame_(frame) {
+        // The main window would judge the preview's buttons as commands of its own
+        // (and grey out 閉じる): the preview's events stay in the preview.
+        SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+                Close();
+                return;
+            }
+            event.Skip();
+        });
+    }
 
   protected:
     void CreateControlBar() override {

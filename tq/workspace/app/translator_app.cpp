@@ -362,6 +362,11 @@ bool CTranslatorApp::RunJobOrShellCommand() {
         }
         // The job's loads open in the direction its switch names, before anything asks.
         if (job_->direction() == 0 || job_->direction() == 1) frame_->view().SetDirection(job_->direction());
+    } else if (commandLine_->shellCommand == CommandLineInfo::FileOpen) {
+        // The file opens in the direction its switch names: a switch that says the
+        // text's language leaves nothing to ask about it.
+        const int direction = CWembleView::RequestedDirection(TheWorkspace().requests.direction);
+        if (direction >= 0 && direction <= 2) frame_->view().SetDirection(direction);
     }
     switch (commandLine_->shellCommand) {
         case CommandLineInfo::FileOpen:

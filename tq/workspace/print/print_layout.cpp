@@ -1,6 +1,7 @@
 #include "tq/workspace/print/print_layout.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "tq/core/sjis_chars.h"
@@ -17,6 +18,39 @@ constexpr int kColumnGap = 10;
 bool IsDoubleAt(std::string_view text, size_t i) {
     return i + 1 < text.size() && IsSjisLeadByte(static_cast<unsigned char>(text[i])) &&
            IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]));
+}
+
+// Characters that never begin a line: closing punctuation, the prolonged sound mark,
+// iteration marks and small kana.
+bool MayNotStartLine(std::string_view text, size_t i) {
+    if (IsDoubleAt(text, i)) {
+        static constexpr uint16_t kClosing[] = {
+            0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8146, 0x8147, 0x8148, 0x8149, 0x814A,
+            0x814B, 0x8152, 0x8153, 0x8154, 0x8155, 0x8158, 0x815B, 0x8166, 0x8168, 0x816A,
+            0x816C, 0x816E, 0x8170, 0x8172, 0x8174, 0x8176, 0x8178, 0x817A, 0x829F, 0x82A1,
+            0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340, 0x8342,
+            0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396};
+        const auto code = static_cast<uint16_t>((static_cast<unsigned char>(text[i]) << 8) |
+                                                static_cast<unsigned char>(text[i + 1]));
+        return std::find(std::begin(kClosing), std::end(kClosing), code) != std::end(kClosing);
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    // ASCII closing punctuation, then half-width kana: ｡ ｣ ､ ･ ｧ-ｯ ｰ ﾞ ﾟ.
+    if (std::string_view(".,;:!?)]}").find(static_cast<char>(c)) != std::string_view::npos) return true;
+    return c == 0xA1 || (c >= 0xA3 && c <= 0xA5) || (c >= 0xA7 && c <= 0xB0) || c == 0xDE || c == 0xDF;
+}
+
+// A line cut before a character that may not begin the next line gives that line the
+// characters before it instead, so long as the line keeps one.
+int KeepLineStartRule(std::string_view text, int cut) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < static_cast<size_t>(cut); i += IsDoubleAt(text, i) ? 2 : 1) starts.push_back(i);
+    size_t at = static_cast<size_t>(cut);
+    while (at < text.size() && MayNotStartLine(text, at) && starts.size() > 1) {
+        at = starts.back();
+        starts.pop_back();
+    }
+    return at < text.size() && MayNotStartLine(text, at) ? cut : static_cast<int>(at);
 }
 
 // Bytes of a line break that ends a drawn part (CR LF 2, a lone CR or LF 1).
@@ -70,6 +104,13 @@ int PrintTextMetrics::TextWidth(std::string_view sjis) {
 }
 
 int CPrintLayout::FitLine(std::string_view text, int width, PrintTextMetrics& metrics) {
+    const int cut = FitWidth(text, width, metrics);
+    const auto end = static_cast<size_t>(cut);
+    if (end == 0 || end >= text.size() || text[end - 1] == '\r' || text[end - 1] == '\n') return cut;
+    return KeepLineStartRule(text, cut);
+}
+
+int CPrintLayout::FitWidth(std::string_view text, int width, PrintTextMetrics& metrics) {
     int lineWidth = 0;
     int wordWidth = 0;
     int wordBytes = 0;

@@ -146,6 +146,8 @@ class CPrintLayout {
                      PrintCanvas& canvas);
 
   private:
+    // The line by width and whole single-byte words, before the line-start rule.
+    static int FitWidth(std::string_view text, int width, PrintTextMetrics& metrics);
     std::array<int, 3> ColumnX() const;
 
     PrintState& state_;

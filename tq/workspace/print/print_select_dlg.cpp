@@ -13,6 +13,7 @@
 #include <wx/valtext.h>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/message_display.h"
 #include "tq/core/settings_host.h"
@@ -154,6 +155,8 @@ CPrintSelectDlg::CPrintSelectDlg(wxWindow* parent, wxPrintData& printData, Setti
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrinterSetup(); }, kIdcPrinterSetup);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kIdOk);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kIdCancel);
+    // Printing is told on the main window's page, with the File menu.
+    platform::BindHelpKey(*this, "main_window.htm");
 }
 
 int CPrintSelectDlg::DoModal() {

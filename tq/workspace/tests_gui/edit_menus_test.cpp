@@ -244,6 +244,41 @@ TEST_F(EditMenusTest, PhraseKindsComeBackWithTheirHotKeys) {
     frame_->DispatchCommand(tq::kCmdDirectionEJ);
 }
 
+// The labels' hot keys reach their fields (Alt+P the replacement, Alt+N the pattern),
+// and one undo after 全て置換 takes back every replacement of the run.
+TEST_F(EditMenusTest, ReplaceDialogHotKeysAndOneUndoForReplaceAll) {
+    OpenText("The cat sat.\nA dog and a cat met.\nNo animal here.\nThe last cat left.\n");
+    const std::vector<std::string> before = Side(1);
+    view().pane()->PutCaret(1, 0, 1);
+    frame_->DispatchCommand(tq::kCmdEditReplace);
+    ASSERT_NE(editor().replaceDialog(), nullptr);
+    wxWindow* window = static_cast<tq::WxReplaceDlg*>(editor().replaceDialog())->window();
+    Photograph(window, Shot("tq-replace-dialog-keys.png"));
+    wxWindow* pattern = window->FindWindow(tq::WxReplaceDlg::kIdPattern);
+    wxWindow* replacement = window->FindWindow(tq::WxReplaceDlg::kIdReplacement);
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    const Window shown = user.WindowNamed("置換");
+    ASSERT_NE(shown, 0u);
+    user.Focus(shown);
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == pattern; }));
+    PressAlt(user, "p");
+    EXPECT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == replacement; }));
+    PressAlt(user, "n");
+    EXPECT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == pattern; }));
+
+    Type(window, tq::WxReplaceDlg::kIdPattern, "cat");
+    Type(window, tq::WxReplaceDlg::kIdReplacement, "lynx");
+    Press(window, tq::WxReplaceDlg::kIdReplaceAll);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Side(1)[3] == "The last lynx left."; }));
+    ASSERT_TRUE(frame_->IsCommandEnabled(tq::kCmdEditUndo));
+    ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdEditUndo));
+    EXPECT_TRUE(PumpEventsUntil([&] { return Side(1) == before; }));
+    EXPECT_THAT(Side(1), ElementsAre("The cat sat.", "A dog and a cat met.", "No animal here.",
+                                     "The last cat left."));
+    Press(window, tq::WxReplaceDlg::kIdCancel);
+}
+
 TEST_F(EditMenusTest, ReplaceAllAndFindWorkAcrossTheDocument) {
     OpenText("The cat sat.\nA dog and a cat met.\nNo animal here.\nThe last cat left.\n");
     ASSERT_EQ(doc().GetSentenceCount(), 4);

@@ -16,6 +16,8 @@
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/view/dictionary_commands.h"
+#include "tq/workspace/view/edit_commands.h"
+#include "tq/workspace/view/jump_dlg.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/app/frame_tool_window_commands.h"
 #include "tq/workspace/word/word_commands.h"
@@ -92,6 +94,9 @@ TEST_F(HelpTest, HelpMenuShowsContentsIndexAndAnEmptySearchOfTheBook) {
     ASSERT_TRUE(frame_->IsCommandEnabled(tq::kCmdHelpContents));
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdHelpContents));
     ASSERT_TRUE(WaitForHelpPage("index.htm")) << PageOf(HelpWindow());
+    // The caption names the page, then the book, each once.
+    auto caption = [] { return HelpWindow()->GetLabel().utf8_string(); };
+    EXPECT_TRUE(PumpEventsUntil([&] { return caption() == "はじめに - トヴァル ヘルプ"; })) << caption();
     wxNotebook* tabs = FindChild<wxNotebook>(HelpWindow());
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->GetPageCount(), 3u);
@@ -114,6 +119,8 @@ TEST_F(HelpTest, HelpMenuShowsContentsIndexAndAnEmptySearchOfTheBook) {
     // The main window's own help and the default help are pages of the same book.
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdHelp));
     EXPECT_TRUE(WaitForHelpPage("main_window.htm")) << PageOf(HelpWindow());
+    EXPECT_TRUE(PumpEventsUntil([&] { return caption() == "メインウィンドウとメニュー - トヴァル ヘルプ"; }))
+        << caption();
     SaveWindowScreenshot(HelpWindow(), shots + "/tq-help-main-window.png");
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdDefaultHelp));
     EXPECT_TRUE(WaitForHelpPage("index.htm")) << PageOf(HelpWindow());
@@ -270,6 +277,52 @@ TEST_F(HelpTest, F1InTheThesaurusAndTheRegistrationDialogOpensTheirPages) {
     }
     tq::TheSettings().hasWritableUserDict[0] = 0;
     tq::TheRegistrationEngines() = {};
+}
+
+// F1 in the replace, jump and print selection dialogs opens the page of the main
+// window, which tells the Edit and File menus, as the other dialogs open theirs.
+TEST_F(HelpTest, F1InTheReplaceJumpAndPrintSelectionDialogsOpensTheMainWindowsPage) {
+    UseBook(TQ_HELP_BOOK);
+    const std::string text = Write("cat.txt", "The cat sat.\r\n");
+    ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+
+    ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdEditReplace));
+    wxWindow* replace = nullptr;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top->GetLabel().utf8_string() == "置換" && top->IsShownOnScreen()) replace = top;
+        return replace != nullptr;
+    }));
+    ASSERT_TRUE(WaitUntilShownAndPainted(*replace));
+    PressF1In("置換");
+    EXPECT_TRUE(WaitForHelpPage("main_window.htm")) << PageOf(HelpWindow());
+    replace->Close();
+    platform::HelpBook::Instance().Close();
+
+    struct Case {
+        int command;
+        int close;
+        const char* title;
+    };
+    for (const Case& c : {Case{tq::kCmdEditJump, tq::CJumpDlg::kIdCancel, "ｼﾞｬﾝﾌﾟ"},
+                          Case{tq::kCmdFilePrint, 2, "印刷選択"}}) {  // 2: its ｷｬﾝｾﾙ
+        std::string page;
+        AnswerNextModalDialog(c.close, [&](wxDialog& dialog) {
+            EXPECT_EQ(dialog.GetTitle().utf8_string(), c.title);
+            PressF1In(c.title);
+            PumpEventsUntil([] { return AnsweredModalDialogs() == 1; });
+        });
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& help) {
+            PumpEventsUntil([&] { return !PageOf(&help).empty(); });
+            page = PageOf(&help);
+        });
+        ASSERT_TRUE(frame_->DispatchCommand(c.command)) << c.title;
+        PumpEventsUntil([] { return PendingModalAnswers() == 0; });
+        EXPECT_TRUE(EndsWith(page, "main_window.htm")) << c.title << ": " << page;
+        ForgetModalAnswers();
+    }
+    EXPECT_TRUE(messages->boxes.empty());
 }
 
 TEST_F(HelpTest, ToolsMenuTakesTheWordToTheThesaurusAndTheReferenceWindow) {

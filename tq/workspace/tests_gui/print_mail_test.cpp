@@ -30,10 +30,14 @@
 #include "tq/workspace/print/print_select_model.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/print/print_job.h"
-
+// Last: it brings Xlib's macros.
+#include "tq/workspace/tests_gui/fake_user_input.h"
 
 namespace tq_testing {
 namespace {
+
+// Read before a test's private bus takes DISPLAY from the environment.
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 
 // A PDF file as cairo draws it; cairo is in the process already, under GTK.
 class CairoPdf {
@@ -257,28 +261,67 @@ TEST_F(PrintMailTest, PrintToFileOffersTheDocumentsFolderAndName) {
     EXPECT_EQ(offered.filename(), "無題.pdf");
 }
 
+wxPreviewFrame* ShownPreview() {
+    wxPreviewFrame* preview = nullptr;
+    PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if ((preview = dynamic_cast<wxPreviewFrame*>(top)) && preview->IsShownOnScreen()) return true;
+        return false;
+    });
+    return preview;
+}
+
+bool PreviewClosed() {
+    return PumpEventsUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (dynamic_cast<wxPreviewFrame*>(top)) return false;
+        return true;
+    });
+}
+
 TEST_F(PrintMailTest, PreviewShowsTheSelectedPages) {
     TranslatedDocument(30);
     AnswerNextModalDialog(1);
     frame_->DispatchCommand(tq::kCmdFilePrintPreview);
-    wxPreviewFrame* preview = nullptr;
-    ASSERT_TRUE(PumpEventsUntil([&] {
-        for (wxWindow* top : wxTopLevelWindows)
-            if ((preview = dynamic_cast<wxPreviewFrame*>(top)) && preview->IsShownOnScreen()) return true;
-        return false;
-    }));
+    wxPreviewFrame* preview = ShownPreview();
+    ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetTitle().utf8_string(), "印刷ﾌﾟﾚﾋﾞｭｰ");
     EXPECT_EQ(tq::ThePrintState().printKind, tq::kPrintEnglishJapanese);
     // The preview lays the job out when it first draws a page.
     EXPECT_TRUE(PumpEventsUntil([] { return tq::ThePrintState().pageCount >= 2; }));
     EXPECT_TRUE(messages->boxes.empty());
+    // Its close button stays usable once the idle updates of its buttons have run.
+    PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    wxWindow* close = preview->FindWindow(wxID_PREVIEW_CLOSE);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->IsEnabled());
     SaveWindowScreenshot(preview, Shot("tq-print-preview.png"));
-    preview->Close(true);
-    ASSERT_TRUE(PumpEventsUntil([&] {
-        for (wxWindow* top : wxTopLevelWindows)
-            if (dynamic_cast<wxPreviewFrame*>(top)) return false;
-        return true;
-    }));
+
+    // Escape closes it, and so does Alt+C (閉じる(&C)).
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    for (const KeySym modifier : {KeySym(0), KeySym(XK_Alt_L)}) {
+        if (!preview) {
+            AnswerNextModalDialog(1);
+            frame_->DispatchCommand(tq::kCmdFilePrintPreview);
+            preview = ShownPreview();
+            ASSERT_NE(preview, nullptr);
+            PumpEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+        }
+        const Window shown = user.WindowNamed("印刷ﾌﾟﾚﾋﾞｭｰ");
+        ASSERT_NE(shown, 0u);
+        user.Focus(shown);
+        const KeySym key = modifier ? KeySym('c') : KeySym(XK_Escape);
+        if (modifier) user.Key(modifier, true);
+        user.Key(key, true);
+        user.Key(key, false);
+        if (modifier) user.Key(modifier, false);
+        user.Sync();
+        EXPECT_TRUE(PreviewClosed()) << (modifier ? "Alt+C" : "Escape");
+        if (!PreviewClosed()) preview->Close(true);
+        ASSERT_TRUE(PreviewClosed());
+        preview = nullptr;
+    }
 }
 
 // Children of this process that have ended and were never collected, by program name.

@@ -237,5 +237,105 @@ TEST_F(ProgramTest, TerminationWritesTheEditedDocumentToItsBackup) {
     EXPECT_TRUE(typed);
 }
 
+// Ctrl and a letter, as the user presses them.
+void PressCtrl(FakeUserInput& user, char letter) {
+    user.Key(XK_Control_L, true);
+    user.Key(static_cast<KeySym>(letter), true);
+    user.Key(static_cast<KeySym>(letter), false);
+    user.Key(XK_Control_L, false);
+    user.Sync();
+}
+
+void PressReturn(FakeUserInput& user, Window window) {
+    user.Focus(window);
+    user.Key(XK_Return, true);
+    user.Key(XK_Return, false);
+    user.Sync();
+}
+
+std::string TranslationFileKind(const std::filesystem::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    tq::BilingualFileContent content;
+    if (tq::ParseBilingualFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), &content) != 0) return "";
+    return content.kind;
+}
+
+// On a new profile (JEJ) the first English text asks its direction. Answered 英日モード,
+// the document is an .EDR from then on: in the title, in the name Save proposes (written
+// with no notice about the extension), and when the next session, started in 日英,
+// opens it again; there Ctrl+S saves the named document in place without a dialog.
+TEST_F(ProgramTest, TheNameFollowsTheDocumentsDirectionFromTheFirstOpenOn) {
+    std::filesystem::copy_file(SourceDir() / "tq/workspace/data/sample-en.txt", dir / "userfile.txt");
+    pid_t pid = StartTq({"userfile.txt"}, dir.path());
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    Window question = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (question = user.WindowNamed("プレビュー")) != 0; }, 60s));
+    // The proposed mode, 英日モード, is the default button.
+    PressReturn(user, question);
+    Window main = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (main = user.WindowNamed("userfile.EDR - トヴァル")) != 0; }, 60s));
+
+    // Edited, and read from a text: the document is saved under a name the user confirms.
+    XWindowAttributes window{};
+    ASSERT_EQ(user.WindowOf(pid, &window), main);
+    user.ClickAt(window.x + window.width / 2, window.y + window.height / 2);
+    user.Focus(main);
+    user.Type("zqzq");
+    PressCtrl(user, 's');
+    Window save = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (save = user.WindowNamed("名前を付けて保存")) != 0; }, 30s));
+    SaveScreenArea(0, 0, 1280, 1024, (dir / "save_as.png").string());
+    PressReturn(user, save);
+    const std::filesystem::path saved = dir / "userfile.EDR";
+    ASSERT_TRUE(PumpEventsUntil([&] { return std::filesystem::exists(saved); }, 30s));
+    EXPECT_EQ(TranslationFileKind(saved), "TovaruV5/ej");
+    EXPECT_FALSE(std::filesystem::exists(dir / "userfile.JDR"));
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+
+    platform::AppProfile::Reset();
+    platform::AppProfile::Current().WriteProfileInt("Mode", "TransMode", 1);
+    pid = StartTq({"userfile.EDR"}, dir.path());
+    ASSERT_TRUE(PumpEventsUntil([&] { return (main = user.WindowNamed("userfile.EDR - トヴァル")) != 0; }, 60s));
+    ASSERT_EQ(user.WindowOf(pid, &window), main);
+    user.ClickAt(window.x + window.width / 2, window.y + window.height / 2);
+    user.Focus(main);
+    user.Type("qxqx");
+    PressCtrl(user, 's');
+    const bool written = PumpEventsUntil([&] {
+        const std::string bytes = ReadFileBytes(saved);
+        return bytes.find("qxqx") != std::string::npos;
+    }, 30s);
+    SaveScreenArea(0, 0, 1280, 1024, (dir / "saved_in_place.png").string());
+    EXPECT_TRUE(written);
+    EXPECT_EQ(TranslationFileKind(saved), "TovaruV5/ej");
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
+// A direction switch given with the file reaches its open: on a new profile (JEJ)
+// "tq /EJ userfile.txt" asks nothing about an English text and names it .EDR.
+TEST_F(ProgramTest, DirectionSwitchWithAFileOpensItInThatDirection) {
+    std::filesystem::copy_file(SourceDir() / "tq/workspace/data/sample-en.txt", dir / "userfile.txt");
+    pid_t pid = StartTq({"/EJ", "userfile.txt"}, dir.path());
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    bool asked = false;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        asked = asked || user.WindowNamed("プレビュー") != 0;
+        return asked || user.WindowNamed("userfile.EDR - トヴァル") != 0;
+    }, 60s));
+    EXPECT_FALSE(asked);
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    platform::WaitResult end = platform::WaitProcess(pid, 30s);
+    ASSERT_EQ(end.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(end.code, 0);
+}
+
 }  // namespace
 }  // namespace tq_testing

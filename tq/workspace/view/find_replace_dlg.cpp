@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/wx/help_book.h"
 #include "platform/wx/wx_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2.h"
@@ -38,6 +39,8 @@ class ModelessDialog : public wxDialog {
         : wxDialog(parent, id, Text(title), wxDefaultPosition, wxDefaultSize,
                    wxDEFAULT_DIALOG_STYLE | wxFRAME_FLOAT_ON_PARENT) {
         SetEscapeId(wxID_NONE);
+        // The Edit menu's commands are told on the main window's page.
+        platform::BindHelpKey(*this, "main_window.htm");
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_ESCAPE) {
@@ -98,6 +101,9 @@ class FindDialogWindow : public ModelessDialog {
   public:
     explicit FindDialogWindow(WxFindDlg& model)
         : ModelessDialog(model.parent_, WxFindDlg::IDD, "検索"), model_(model) {
+        // A label is made just before its field: GTK gives a label's mnemonic to the
+        // window made next.
+        auto* patternLabel = new wxStaticText(this, wxID_ANY, Text("検索する文字列(&N)"));
         pattern_ = new wxTextCtrl(this, WxFindDlg::kIdPattern, wxEmptyString, wxDefaultPosition,
                                   wxSize(220, -1));
         matchCase_ = new wxCheckBox(this, WxFindDlg::kIdMatchCase, Text("大文字と小文字を区別する(&C)"));
@@ -115,8 +121,7 @@ class FindDialogWindow : public ModelessDialog {
         auto* cancel = new wxButton(this, WxFindDlg::kIdCancel, Text("ｷｬﾝｾﾙ"));
 
         auto* patternRow = new wxBoxSizer(wxHORIZONTAL);
-        patternRow->Add(new wxStaticText(this, wxID_ANY, Text("検索する文字列(&N)")), 0,
-                        wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        patternRow->Add(patternLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         patternRow->Add(pattern_, 1, wxALIGN_CENTER_VERTICAL);
         auto* lower = new wxBoxSizer(wxHORIZONTAL);
         lower->Add(matchCase_, 1, wxALIGN_BOTTOM | wxRIGHT, 10);
@@ -218,8 +223,12 @@ class ReplaceDialogWindow : public ModelessDialog {
   public:
     explicit ReplaceDialogWindow(WxReplaceDlg& model)
         : ModelessDialog(model.parent_, WxReplaceDlg::IDD, "置換"), model_(model) {
+        // A label is made just before its field: GTK gives a label's mnemonic to the
+        // window made next.
+        auto* patternLabel = new wxStaticText(this, wxID_ANY, Text("検索する文字列(&N)"));
         pattern_ = new wxTextCtrl(this, WxReplaceDlg::kIdPattern, wxEmptyString, wxDefaultPosition,
                                   wxSize(220, -1));
+        auto* replacementLabel = new wxStaticText(this, wxID_ANY, Text("置換する文字列(&P)"));
         replacement_ = new wxTextCtrl(this, WxReplaceDlg::kIdReplacement, wxEmptyString,
                                       wxDefaultPosition, wxSize(220, -1));
         matchCase_ = new wxCheckBox(this, WxReplaceDlg::kIdMatchCase, Text("大文字と小文字を区別する(&C)"));
@@ -234,9 +243,9 @@ class ReplaceDialogWindow : public ModelessDialog {
 
         auto* fields = new wxFlexGridSizer(2, 6, 6);
         fields->AddGrowableCol(1);
-        fields->Add(new wxStaticText(this, wxID_ANY, Text("検索する文字列(&N)")), 0, wxALIGN_CENTER_VERTICAL);
+        fields->Add(patternLabel, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(pattern_, 1, wxEXPAND);
-        fields->Add(new wxStaticText(this, wxID_ANY, Text("置換する文字列(&P)")), 0, wxALIGN_CENTER_VERTICAL);
+        fields->Add(replacementLabel, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(replacement_, 1, wxEXPAND);
         auto* left = new wxBoxSizer(wxVERTICAL);
         left->Add(fields, 0, wxEXPAND | wxBOTTOM, 10);

@@ -7,6 +7,7 @@
 
 #include <charconv>
 
+#include "platform/wx/help_book.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_text.h"
 
@@ -38,6 +39,8 @@ CJumpDlg::CJumpDlg(wxWindow* parent) : wxDialog(parent, IDD, wxString::FromUTF8(
     top->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     SetEscapeId(kIdCancel);
+    // The Edit menu's commands are told on the main window's page.
+    platform::BindHelpKey(*this, "main_window.htm");
     Bind(wxEVT_BUTTON, &CJumpDlg::OnOk, this, kIdOk);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kIdCancel);
 }

@@ -309,7 +309,11 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
     CWembleView* view = document.view();
     if (!view || !view->pane()) return false;
     if (!document.SaveModified()) return false;
-    const CString translationPath = ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR");
+    // The name follows the direction the document has once it is open: the language
+    // question and a translation file of the other direction both change it.
+    auto translationPath = [&path] {
+        return ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR");
+    };
     // Work a session ended without saving waits in its backup: the user decides which to open.
     const CString left = document.FindLeftBackup(path);
     if (!left.IsEmpty() && AskYesNoText(SjisText("%s には、保存されずに終わった作業のバックアップがあります。\n%s\n"
@@ -318,15 +322,15 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
         TheWorkspace().requestedFileKind = kFileTarnel;
         if (!document.OnOpenDocument(left)) return false;
         // The work belongs to the file: a save writes its translation file, not the backup.
-        document.SetPathName(translationPath, false);
+        document.SetPathName(translationPath(), false);
         document.SetModifiedFlag(true);
-        if (document.backupEnabled()) document.StartBackup(translationPath);
+        if (document.backupEnabled()) document.StartBackup(translationPath());
         return true;
     }
     if (!document.OnOpenDocument(path)) return false;
     document.SetPathName(path, true);
     if (TheWorkspace().lastOpenKind != kFilePat) document.SetModifiedFlag(false);
-    document.SetPathName(translationPath, false);
+    document.SetPathName(translationPath(), false);
     return true;
 }
 

@@ -104,6 +104,9 @@ class CWembleView : private TranslationTarget {
 
     // --- requests of other programs and of a second start ---
     void OnRequestFromInstance(int32_t wparam, int32_t lparam);
+    // The direction a switch EJ (0) or JE (1) asks for: JE reads JEJ when the JE page
+    // says so. -1 (none) stays.
+    static int RequestedDirection(int requested);
     void OnRequestTranslateFile(int32_t wparam, int32_t lparam);
     void OnRequestClose();
     // Message 1034: open the request's input file, translate it all; the run's end

@@ -267,6 +267,10 @@ void CWembleView::OnRequestTranslateFile(int32_t /*wparam*/, int32_t lparam) {
     TheSettings().WriteString("Dossvane", "OutFilePath", "");
 }
 
+int CWembleView::RequestedDirection(int requested) {
+    return requested == 1 && TheSettings().JEJClipMode != 0 ? 2 : requested;
+}
+
 void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {
     if (wparam == kRequestFile) {
         OnRequestTranslateFile(wparam, lparam);
@@ -274,8 +278,7 @@ void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {
     }
     auto& state = TheWorkspace();
     host_.BringToFront();
-    int direction = lparam;
-    if (direction == 1 && TheSettings().JEJClipMode != 0) direction = 2;
+    const int direction = RequestedDirection(lparam);
     state.requests.direction = direction;
     if (direction >= 0 && direction <= 2) SetDirection(direction);
     // Only a program started with the forward switch pastes and translates.

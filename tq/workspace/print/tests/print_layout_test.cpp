@@ -88,6 +88,12 @@ TEST(PrintFitLine, BreaksAtWidthWordsAndLineEndsWithoutSplittingDoubleBytes) {
         {"a character wider than the column still prints", a + "b", 10, 2},
         {"cut at a space keeps the word", "abc defgh", 40, 3},
         {"lone lead byte at the end", std::string("a\x82"), 100, 2},
+        {"ー never starts a line", Sjis("あいうー"), 70, 4},
+        {"nor does a full stop after Japanese", Sjis("あいう") + ".", 65, 4},
+        {"nor 。 after a run of them", Sjis("あいうー。え"), 90, 4},
+        {"small kana stay with the kana before", Sjis("かいしゃ"), 70, 4},
+        {"a line of nothing but them keeps its cut", Sjis("ーーー"), 50, 4},
+        {"a line break still ends the line", "ab\r\n.", 1000, 4},
     };
     FixedMetrics metrics;
     for (const FitCase& c : cases) {
