@@ -50,8 +50,9 @@ set(TQ_LAYERS
   # and progress windows are wx windows that the host process opens.
   "ieoltrex/host: ieoltrex"
   "ieoltrex/wx: ieoltrex platform/wx wx"
-  # Test support of every folder's tests: the engine servers' names come from tq/core.
-  "testing: tq/core"
+  # Test support of every folder's tests: a test's own settings, and the engine servers
+  # registered for its private bus.
+  "testing: platform/automation"
 )
 
 # API headers of the libraries loaded at run time: any folder may include them (they

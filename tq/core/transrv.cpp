@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/paths.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 
 namespace tq {
 
