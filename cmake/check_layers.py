@@ -10,7 +10,9 @@ that define it, sit in folders the table does not let the caller's folder reach.
 also reads every library source's quoted includes and names each header of the tree
 whose folder the table does not let the source's folder reach.
 
-Usage: check_layers.py MANIFEST SOURCE_ROOT
+Usage: check_layers.py MANIFEST SOURCE_ROOT [--narrow FOLDER]
+--narrow takes FOLDER's row as if it named nothing, so that every call and include it
+makes across folders is against the table: the check's own test that it sees them.
 The manifest (written at configure time by tq_write_layer_manifest) has one line per
 table folder, "reach<TAB>folder<TAB>folder;folder;...", one per library,
 "library<TAB>target<TAB>folder<TAB>archive or -<TAB>source;source;...", and one per
@@ -143,6 +145,8 @@ def check_includes(reach, libraries, apis, root):
 def main():
     manifest, root = sys.argv[1], sys.argv[2]
     reach, libraries, apis = read_manifest(manifest)
+    if len(sys.argv) == 5 and sys.argv[3] == "--narrow":
+        reach[sys.argv[4]] = {sys.argv[4]}
     faults = check_calls(reach, libraries) + check_includes(reach, libraries, apis, root)
     if faults:
         print("Layer check: against the table of cmake/TqLayers.cmake:\n  " + "\n  ".join(faults))
