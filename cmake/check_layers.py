@@ -27,9 +27,10 @@ import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-# Strong definitions: text, data, bss, read-only data, common. Weak and unique ones
-# (inline functions, templates, vtables without a key function) are made in every user.
-STRONG = set("TDBRCG")
+# Strong definitions: text, data, bss, read-only data, common, small data and bss. Weak
+# and unique ones (inline functions, templates, vtables without a key function) are made
+# in every user.
+STRONG = set("TDBRCGS")
 
 
 def read_manifest(path):
