@@ -23,7 +23,8 @@ set(TQ_LAYERS
   "tq/document: tq/core tq/script/regex"
   "tq/document/editor: tq/document"
   "tq/document/editor/wx: tq/document/editor platform/wx wx"
-  "tq/import: tq/document textscan"
+  # The importer serves the editor's file operations (editor_file_importer.h).
+  "tq/import: tq/document tq/document/editor textscan"
   "tq/script: tq/core tq/script/regex"
   "tq/dictionary_ui: tq/dictionary"
   "tq/dictionary_ui/wx: tq/dictionary_ui platform/wx wx"
@@ -31,25 +32,34 @@ set(TQ_LAYERS
   "tq/writing/wx: tq/writing platform/wx wx"
   "tq/workspace/base: tq/import tq/script tq/document/editor platform/wx wx"
   "tq/workspace/run: tq/workspace/base wx"
-  "tq/workspace/word: tq/workspace/run tq/dictionary_ui/wx tq/writing wx"
-  "tq/workspace/view: tq/workspace/word wx"
-  "tq/workspace/settings: tq/workspace/view wx"
-  "tq/workspace/print: tq/workspace/settings tq/document/editor/wx wx"
+  "tq/workspace/word: tq/workspace/run tq/dictionary_ui wx"
+  "tq/workspace/view: tq/workspace/word tq/dictionary_ui/wx tq/writing wx"
+  "tq/workspace/settings: tq/workspace/base tq/dictionary_ui/wx tq/document/editor/wx wx"
+  "tq/workspace/print: tq/workspace/base tq/document/editor/wx wx"
   "tq/workspace/mail: tq/workspace/base wx"
   "tq/workspace/requests: tq/workspace/view wx"
-  "tq/workspace/script_view: tq/workspace/settings wx"
-  "tq/workspace/app: tq/workspace/print tq/document/editor/wx tq/workspace/mail tq/workspace/requests tq/workspace/script_view tq/writing/wx wx"
+  "tq/workspace/script_view: tq/workspace/view wx"
+  "tq/workspace/app: tq/workspace/settings tq/workspace/print tq/document/editor/wx tq/workspace/mail tq/workspace/requests tq/workspace/script_view tq/writing/wx wx"
   "tq/workspace: tq/workspace/app"
   "parlink2wemble: textscan platform/automation"
-  "parlinkloader: platform"
+  # The loader holds its libraries' objects with the object runtime's reference count.
+  "parlinkloader: platform platform/com"
   "parlink2: parlinkloader platform/com"
   "ieoltrex: parlinkloader"
   # The host program (ieoltrex/host/main.cpp) also links ieoltrex/wx: the add-in's settings
   # and progress windows are wx windows that the host process opens.
   "ieoltrex/host: ieoltrex"
   "ieoltrex/wx: ieoltrex platform/wx wx"
-  # Test support of every folder's tests: the engine servers' names come from tq/core.
-  "testing: tq/core"
+  # Test support of every folder's tests: a test's own settings, and the engine servers
+  # registered for its private bus.
+  "testing: platform/automation"
+)
+
+# API headers of the libraries loaded at run time: any folder may include them (they
+# declare what the loader binds; nothing links those libraries for their callers).
+set(TQ_LAYER_LOADED_APIS
+  parlink2wemble/parlink2wemble.h
+  parlink2wemble/pat_manager_api.h
 )
 
 # The folder of the table that holds `dir` (relative to the tree's root), or "".
@@ -199,4 +209,46 @@ function(tq_check_layers)
     message(FATAL_ERROR "Layer check: a library links upward or links wxWidgets below the windows "
       "(see cmake/TqLayers.cmake):\n  ${text}")
   endif()
+endfunction()
+
+# Writes `out` for cmake/check_layers.py, which holds what the built libraries call and
+# what their sources include against the table: each folder's reach, and each library
+# with its folder, its archive (static libraries) and its sources.
+function(tq_write_layer_manifest out)
+  if(NOT TQ_LAYERS_ROOT)
+    set(TQ_LAYERS_ROOT "${CMAKE_SOURCE_DIR}")
+  endif()
+  set(lines "")
+  foreach(entry IN LISTS TQ_LAYERS)
+    string(REGEX REPLACE ":.*" "" folder "${entry}")
+    _tq_layer_reach("${folder}" reach)
+    string(APPEND lines "reach\t${folder}\t${reach}\n")
+  endforeach()
+  foreach(api IN LISTS TQ_LAYER_LOADED_APIS)
+    string(APPEND lines "api\t${api}\n")
+  endforeach()
+  _tq_library_targets("${CMAKE_SOURCE_DIR}" libraries)
+  foreach(target IN LISTS libraries)
+    _tq_target_layer(${target} folder)
+    get_target_property(type ${target} TYPE)
+    if(folder STREQUAL "" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sourceDir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(files "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|c|h)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${sourceDir}" NORMALIZE)
+      list(APPEND files "${source}")
+    endforeach()
+    set(archive "-")
+    if(type STREQUAL "STATIC_LIBRARY")
+      set(archive "$<TARGET_FILE:${target}>")
+    endif()
+    string(APPEND lines "library\t${target}\t${folder}\t${archive}\t${files}\n")
+  endforeach()
+  file(GENERATE OUTPUT "${out}" CONTENT "${lines}")
 endfunction()

@@ -9,7 +9,7 @@ function(tq_add_gtest name)
   endif()
   cmake_parse_arguments(T "" "ENVIRONMENT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} tq_testing GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # gtest_discover_tests keeps only the first item of a list-valued property: every
   # property here holds one value (the programs know the tree's folders when compiled).

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "parlink2wemble/text_functions.h"
-#include "parlink2wemble/transvr_config.h"
+#include "parlink2wemble/server_driver_config.h"
 #include "parlink2wemble/wemble_app.h"
 #include "parlink2wemble/wse.h"
 #include "platform/paths.h"

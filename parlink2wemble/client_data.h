@@ -7,7 +7,7 @@
 #include <string>
 
 #include "parlink2wemble/parlink2wemble.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 #include "platform/registry.h"
 
 inline constexpr const char* kDefaultConfigFile = "Parlink2Wemble.xml";

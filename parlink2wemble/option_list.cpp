@@ -2,22 +2,12 @@
 
 #include <cstdio>
 
+#include "parlink2wemble/text_functions.h"
 #include "platform/codepage.h"
 
 namespace plk {
 
 namespace {
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
 
 // One row of the preferred-translation groups (texts in UTF-8 here, Shift-JIS in use).
 struct YakuRow {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "parlink2wemble/client_data.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 #include "parlink2wemble/wemble_app.h"
 
 namespace {

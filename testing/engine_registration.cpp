@@ -1,6 +1,6 @@
 #include "testing/engine_registration.h"
 
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 
 namespace tq_testing {
 

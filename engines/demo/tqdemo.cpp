@@ -14,7 +14,7 @@
 #include "platform/automation/class_registry.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 #include "tq/core/transrv.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "parlink2wemble/engine_connection.h"
 #include "parlink2wemble/tests/fake_engine.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/testing/temp_dir.h"
 #include "testing/engine_registration.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "parlink2wemble/fuzz/fuzz_setup.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& setup = plk_fuzz::Setup();

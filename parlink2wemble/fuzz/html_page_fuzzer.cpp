@@ -9,7 +9,7 @@
 #include <string>
 
 #include "parlink2wemble/fuzz/fuzz_setup.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "parlink2wemble/tests/fake_engine.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 #include "parlink2wemble/wemble_app.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"

@@ -1,4 +1,4 @@
-#include "tq/core/program_folders.h"
+#include "tq/core/file_kinds.h"
 
 #include <filesystem>
 #include <system_error>

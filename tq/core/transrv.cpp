@@ -11,7 +11,8 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/paths.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
+#include "tq/core/error_codes.h"
 
 namespace tq {
 
@@ -24,7 +25,6 @@ using enum pa::WemblesvrDispid;
 
 constexpr size_t kZeroedBytes = 65536;
 constexpr size_t kSmallBufferBytes = 1024;
-constexpr int32_t kNoMemory = -1000;
 // "翻訳エンジンと接続時に異常がありました。": the server went away during the work.
 constexpr int32_t kEngineLost = -112;
 
@@ -209,7 +209,7 @@ int Transrv::StartServer(int direction) {
 }
 
 int32_t Transrv::Call(int32_t dispid, Args& args) {
-    if (!IsConnected()) return kNoMemory;
+    if (!IsConnected()) return kErrNoMemory;
     ++calls_;
     return driver->Invoke(dispid, args);
 }
@@ -250,14 +250,14 @@ int32_t Transrv::Init(const char* homeDirectory, int32_t timeoutMs) {
 int32_t Transrv::Restart() {
     driver->Release();
     Connect(direction_);
-    if (!IsConnected()) return kNoMemory;
+    if (!IsConnected()) return kErrNoMemory;
     try {
         const std::string home = homeDirectory_;
         int32_t result = Init(home.c_str(), initTimeout_);
         if (result != 0) return result;
         return noticeWindow_ != 0 ? std::min(SetClientWindow(noticeWindow_), 0) : 0;
     } catch (const pa::DispatchException&) {
-        return kNoMemory;
+        return kErrNoMemory;
     }
 }
 
@@ -375,7 +375,7 @@ int32_t Transrv::GetInfo(int32_t* length, uint8_t* record, CorrespondenceArray* 
     const BstrBytes& bytes = BytesAt(args, 2);
     if (reported < 0 || static_cast<size_t>(reported) > bufferUsed || reported > capacity ||
         static_cast<size_t>(reported) > bytes.size())
-        return kNoMemory;
+        return kErrNoMemory;
     CopyBytes(result, args, 1, 2, capacity, length, record);
     UnpackArray(BytesAt(args, 3), firstArray);
     UnpackArray(BytesAt(args, 4), secondArray);

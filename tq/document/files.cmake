@@ -4,4 +4,4 @@ tq_glob_tests(tq_document_clipboard_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests_
               LIBS tq_document platform_wx_testing RESOURCE_LOCK clipboard)
 tq_add_benchmark(tq_document_files_bench
                  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/bilingual_file_bench.cpp
-                 LIBS tq_document tq_testing)
+                 LIBS tq_document platform_testing)

@@ -15,7 +15,7 @@
 #include "engines/server/engine_service.h"
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_server.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 #include "tq/dictionary/edict_text.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

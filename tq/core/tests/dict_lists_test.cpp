@@ -1,6 +1,6 @@
 #include "tq/core/dict_lists.h"
 
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 #include "tq/core/mode_settings.h"
 
 namespace tq_testing {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

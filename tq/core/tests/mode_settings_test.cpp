@@ -1,6 +1,6 @@
 #include "tq/core/mode_settings.h"
 
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

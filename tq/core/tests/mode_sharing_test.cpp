@@ -1,7 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

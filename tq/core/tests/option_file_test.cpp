@@ -1,7 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/testing/recording_message_ui.h"
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 
 namespace tq_testing {
 namespace {

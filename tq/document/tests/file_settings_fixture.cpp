@@ -1,6 +1,6 @@
 #include "tq/document/tests/file_settings_fixture.h"
 
-#include "tq/core/testing/settings_fixture.h"
+#include "engines/server/testing/settings_fixture.h"
 #include "tq/document/app_settings_file_blocks.h"
 
 namespace tq {

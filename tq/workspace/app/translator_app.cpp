@@ -30,7 +30,7 @@
 #include "platform/wx/wx_message_ui.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 #include "tq/core/message_display.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/core/sjis_text.h"

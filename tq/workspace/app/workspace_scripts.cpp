@@ -4,6 +4,7 @@
 #include "tq/script/script_manager.h"
 #include "tq/workspace/app/translator_app.h"
 #include "tq/workspace/view/wemble_view.h"
+#include "tq/workspace/script_view/script_view_impl.h"
 #include "tq/workspace/script_view/wx_script_tool_host.h"
 #include "tq/workspace/script_view/wx_script_workspace.h"
 
@@ -26,7 +27,9 @@ bool WorkspaceScripts::Start(const CString& install, const CString& user) {
     workspace_ = std::make_unique<WxScriptWorkspace>(view_);
     manager_->SetWorkspace(workspace_.get());
     toolHost_ = std::make_unique<WxScriptToolHost>(frame_);
-    view_.SetScriptToolHost(toolHost_.get());
+    viewScripts_ = MakeWembleScriptView(view_);
+    viewScripts_->SetToolHost(toolHost_.get());
+    view_.SetScriptView(viewScripts_.get());
     workspace_->SetProgressCloser([host = toolHost_.get()] { host->EndProgress(); });
     return true;
 }
@@ -34,7 +37,8 @@ bool WorkspaceScripts::Start(const CString& install, const CString& user) {
 void WorkspaceScripts::Stop() {
     if (!manager_) return;
     manager_.reset();
-    if (frame_) view_.SetScriptToolHost(nullptr);
+    if (frame_) view_.SetScriptView(nullptr);
+    viewScripts_.reset();
     toolHost_.reset();
     workspace_.reset();
     SetPatternFilterCancelCallback(nullptr);

@@ -16,6 +16,7 @@ namespace tq {
 
 class CWembleView;
 class ScriptManager;
+class ScriptViewImpl;
 class WxScriptToolHost;
 class WxScriptWorkspace;
 
@@ -40,6 +41,7 @@ class WorkspaceScripts {
     CWembleView& view_;
     std::unique_ptr<WxScriptWorkspace> workspace_;
     std::unique_ptr<WxScriptToolHost> toolHost_;
+    std::unique_ptr<ScriptViewImpl> viewScripts_;
     std::unique_ptr<ScriptManager> manager_;
 };
 

@@ -24,7 +24,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 #include "testing/private_settings.h"
 #include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/program_start.h"

@@ -10,7 +10,7 @@
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
-#include "tq/document/editor/wx/wx_surface.h"
+#include "tq/document/editor/wx/editor_font.h"
 #include "tq/workspace/print/output_messages.h"
 #include "tq/workspace/print/print_select_model.h"
 #include "tq/workspace/print/print_text_source.h"

@@ -17,8 +17,8 @@
 #include "platform/wx/wx_text.h"
 #include "tq/core/message_display.h"
 #include "tq/core/settings_host.h"
+#include "tq/document/editor/wx/settings_font_dialog.h"
 #include "tq/workspace/print/output_messages.h"
-#include "tq/workspace/settings/settings_font_dialog.h"
 
 namespace tq {
 

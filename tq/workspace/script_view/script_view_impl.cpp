@@ -112,23 +112,8 @@ class WembleScriptServices : public ScriptViewServices {
 
 }  // namespace
 
-struct CWembleView::ScriptSide {
-    explicit ScriptSide(CWembleView& view) : services(view), scripts(services) {}
-    WembleScriptServices services;
-    ScriptViewImpl scripts;
-};
-
-ScriptView* CWembleView::scriptView() {
-    if (!scriptSide_) scriptSide_.reset(new ScriptSide(*this));
-    return &scriptSide_->scripts;
-}
-
-void CWembleView::SetScriptToolHost(ScriptToolHost* host) {
-    static_cast<ScriptViewImpl*>(scriptView())->SetToolHost(host);
-}
-
-void CWembleView::ScriptSideDelete::operator()(ScriptSide* side) const {
-    delete side;
+std::unique_ptr<ScriptViewImpl> MakeWembleScriptView(CWembleView& view) {
+    return std::make_unique<ScriptViewImpl>(std::make_unique<WembleScriptServices>(view));
 }
 
 }  // namespace tq

@@ -1,9 +1,10 @@
 // The view as scripts see it: the commands of the document, its sentences, the caret
 // and selection, the display and the translation, run on the view's pane through
-// ScriptViewServices. CWembleView::scriptView() answers one over the view itself.
+// ScriptViewServices. MakeWembleScriptView makes one over CWembleView itself.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "tq/script/script_workspace.h"
@@ -11,12 +12,15 @@
 
 namespace tq {
 
+class CWembleView;
 class NEdit2File;
 class ScriptToolHost;
 
 class ScriptViewImpl : public ScriptView {
   public:
     explicit ScriptViewImpl(ScriptViewServices& services) : services_(services) {}
+    explicit ScriptViewImpl(std::unique_ptr<ScriptViewServices> services)
+        : ownServices_(std::move(services)), services_(*ownServices_) {}
 
     bool HasPane() const override { return services_.Pane() != nullptr; }
     int32_t RunScriptCommand(ScriptCommandCall& call) override;
@@ -25,9 +29,14 @@ class ScriptViewImpl : public ScriptView {
     void SetToolHost(ScriptToolHost* host) { toolHost_ = host; }
 
   private:
+    std::unique_ptr<ScriptViewServices> ownServices_;
     ScriptViewServices& services_;
     ScriptToolHost* toolHost_ = nullptr;
 };
+
+// The scripts of the view over the view itself: the application makes them while its
+// script engine runs and lends them to the view (CWembleView::SetScriptView).
+std::unique_ptr<ScriptViewImpl> MakeWembleScriptView(CWembleView& view);
 
 // The command families; nullopt for a command of another family. Without the pane
 // every command of a family answers 0 and does nothing.

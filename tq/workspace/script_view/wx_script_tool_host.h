@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tq/workspace/settings/patent_processing_dlg.h"
+#include "tq/workspace/script_view/script_progress_dlg.h"
 #include "tq/workspace/script_view/script_tool_commands.h"
 
 class wxWindow;

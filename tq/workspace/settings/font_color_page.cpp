@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/wx/wx_colour.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
-#include "tq/document/editor/wx/wx_surface.h"
-#include "tq/workspace/settings/settings_font_dialog.h"
+#include "tq/document/editor/wx/settings_font_dialog.h"
 
 namespace tq {
 
@@ -94,7 +94,7 @@ ColorWin1::ColorWin1(wxWindow* parent, int id, COLORREF colour)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxPaintDC dc(this);
-        dc.SetBackground(wxBrush(ToWxColour(colour_)));
+        dc.SetBackground(wxBrush(platform::ToWxColour(colour_)));
         dc.Clear();
     });
 }
@@ -203,10 +203,10 @@ void CFontColorPage::ChooseFont(const LogFont& chosen) {
 void CFontColorPage::OnColourButton(FontPageColour colour) {
     // The chooser opens at the colour the page holds, not at black.
     wxColourData data;
-    data.SetColour(ToWxColour(model_.colours[colour]));
+    data.SetColour(platform::ToWxColour(model_.colours[colour]));
     wxColourDialog dialog(this, &data);
     if (dialog.ShowModal() != wxID_OK) return;
-    ChooseColour(colour, ToColorRef(dialog.GetColourData().GetColour()));
+    ChooseColour(colour, platform::ToColorRef(dialog.GetColourData().GetColour()));
 }
 
 void CFontColorPage::OnFontButton() {

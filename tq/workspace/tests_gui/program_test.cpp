@@ -31,7 +31,7 @@
 #include "tq/workspace/tests_gui/program_fixture.h"
 #include "tq/workspace/tests_gui/program_start.h"
 #include "tq/workspace/tests_gui/x_screen.h"
-#include "tq/core/engine_servers.h"
+#include "platform/automation/engine_servers.h"
 #include "tq/workspace/base/workspace_ids.h"
 
 // Last: it brings Xlib's macros.

@@ -16,7 +16,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/document/bilingual_file_format.h"
 #include "tq/script/script_manager.h"
-#include "tq/workspace/settings/patent_processing_dlg.h"
+#include "tq/workspace/script_view/script_progress_dlg.h"
 #include "tq/workspace/script_view/script_select_dlg.h"
 #include "tq/workspace/tests_gui/marked_translations.h"
 #include "tq/workspace/tests_gui/window_fixture.h"

@@ -17,7 +17,7 @@
 #include "tq/dictionary_ui/wx/user_dic_list_ctrl.h"
 #include "tq/dictionary_ui/wx/user_dic_select_dlg.h"
 #include "tq/workspace/settings/dictionary_info_dlg.h"
-#include "tq/workspace/settings/patent_processing_dlg.h"
+#include "tq/workspace/script_view/script_progress_dlg.h"
 #include "tq/workspace/settings/setup_sheet.h"
 #include "tq/workspace/view/jump_dlg.h"
 #include "tq/workspace/tests_gui/settings_window_fixture.h"

@@ -9,7 +9,7 @@
 #include "tq/core/app_settings.h"
 #include "tq/core/file_utils.h"
 #include "tq/core/message_display.h"
-#include "tq/core/program_folders.h"
+#include "tq/core/file_kinds.h"
 #include "tq/core/sjis_text.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/base/file_names.h"

@@ -5,7 +5,7 @@
 #include "platform/message_ui.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
-#include "tq/core/program_folders.h"
+#include "tq/core/file_kinds.h"
 #include "tq/core/sjis_text.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/clipboard_exchange.h"

@@ -23,7 +23,6 @@ class TranslationEngine;
 class ViewHost;
 class ViewPane;
 class ScriptView;
-class ScriptToolHost;
 class GrammarUi;
 class ViewWordCommands;
 class WordCommands;
@@ -47,10 +46,10 @@ class CWembleView : private TranslationTarget {
     ViewHost& host() { return host_; }
     // The JE client's id, which numbers the document's work files.
     int32_t engineClientId() const;
-    // The view as scripts see it (script_view_impl.cpp).
-    ScriptView* scriptView();
-    // The program's side of the scripts' dialog, file and program commands (none at exit).
-    void SetScriptToolHost(ScriptToolHost* host);
+    // The view as scripts see it: lent by the application while its script engine runs
+    // (MakeWembleScriptView of the scripts' view), none before and after.
+    ScriptView* scriptView() const { return scriptView_; }
+    void SetScriptView(ScriptView* view) { scriptView_ = view; }
 
     // --- creation, busy state and direction ---
     int OnCreate();
@@ -176,14 +175,9 @@ class CWembleView : private TranslationTarget {
     void StepFinished(int32_t sentence, int32_t count) override;
     void MarkUnmodified() override;
 
-    struct ScriptSide;
-    struct ScriptSideDelete {
-        void operator()(ScriptSide* side) const;
-    };
-
     ViewHost& host_;
     ViewPane* pane_ = nullptr;
-    std::unique_ptr<ScriptSide, ScriptSideDelete> scriptSide_;
+    ScriptView* scriptView_ = nullptr;
     CWembleDoc* document_ = nullptr;
     TranslationRun run_{*this};
 

@@ -18,25 +18,11 @@ namespace tq {
 
 namespace {
 
-constexpr const char* kDefaultFace = "IPAGothic";
-constexpr int32_t kDefaultPixels = 14;
-
 wxString ToWxText(const char* sjis, int32_t count) {
     return platform::ToWxText(std::string_view(sjis, static_cast<size_t>(count)));
 }
 
 }  // namespace
-
-wxFont MakeEditorFont(const LogFont& font) {
-    int32_t pixels = font.height == 0 ? kDefaultPixels : std::abs(font.height);
-    std::string face = font.faceName[0] ? platform::SjisToUtf8Lossy(font.faceName) : kDefaultFace;
-    wxFontInfo info(wxSize(0, pixels));
-    info.FaceName(wxString::FromUTF8(face.c_str())).Family(wxFONTFAMILY_MODERN);
-    if (font.weight >= 700) info.Bold();
-    wxFont made(info);
-    if (!made.IsOk()) made = wxFont(wxFontInfo(wxSize(0, pixels)).Family(wxFONTFAMILY_MODERN));
-    return made;
-}
 
 WxEditorFont::WxEditorFont(const wxFont& font) : font_(font), doubles_(65536, -1) {
     singles_.fill(-1);

@@ -18,6 +18,7 @@
 
 #include "platform/wx/wx_colour.h"
 #include "tq/document/editor/surface.h"
+#include "tq/document/editor/wx/editor_font.h"
 
 namespace tq {
 
@@ -44,10 +45,6 @@ class WxEditorFont : public EditorFont {
     int32_t height_ = -1;
 };
 
-// The font the editor's LogFont asks for: its height in pixels (negative: character
-// height), weight and face; an empty face takes the Japanese gothic face.
-wxFont MakeEditorFont(const LogFont& font);
-
 class WxSurface : public Surface {
   public:
     explicit WxSurface(wxDC& dc);
@@ -72,8 +69,7 @@ class WxSurface : public Surface {
     WxEditorFont* font_ = nullptr;
 };
 
-// The editor's windows and the settings pages that show its colours name these
-// unqualified.
+// The editor's windows name these unqualified.
 using platform::ToColorRef;
 using platform::ToWxColour;
 

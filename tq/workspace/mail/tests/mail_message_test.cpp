@@ -10,7 +10,7 @@
 #include "platform/process.h"
 #include "tq/workspace/mail/mail_commands.h"
 #include "platform/testing/temp_dir.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

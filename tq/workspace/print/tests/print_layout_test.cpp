@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tq/workspace/print/print_text_source.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tq/workspace/print/print_layout.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

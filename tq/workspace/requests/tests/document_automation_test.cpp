@@ -16,7 +16,7 @@
 #include "tq/workspace/requests/caller_messages.h"
 #include "tq/workspace/view/dictionary_commands.h"
 #include "tq/workspace/requests/document_automation.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/clipboard.h"
 #include "tq/workspace/requests/outside_requests.h"
 #include "tq/workspace/view/request_windows.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

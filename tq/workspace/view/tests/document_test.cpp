@@ -5,7 +5,7 @@
 
 #include "platform/testing/faulty_folder.h"
 #include "tq/workspace/base/file_names.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

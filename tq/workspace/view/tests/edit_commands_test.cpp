@@ -4,7 +4,7 @@
 
 #include "tq/workspace/view/edit_commands.h"
 #include "tq/workspace/view/find_replace_dlg.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ini_file.h"
-#include "tq/workspace/view/tests/view_fixture.h"
+#include "tq/workspace/testing/view_fixture.h"
 
 namespace tq_testing {
 namespace {

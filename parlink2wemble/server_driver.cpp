@@ -1,10 +1,10 @@
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 
 #include <filesystem>
 
 #include "parlink2wemble/installed_settings.h"
 #include "parlink2wemble/text_functions.h"
-#include "parlink2wemble/transvr_config.h"
+#include "parlink2wemble/server_driver_config.h"
 #include "parlink2wemble/wemble_app.h"
 
 namespace plk {

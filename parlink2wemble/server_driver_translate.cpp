@@ -13,7 +13,7 @@
 #include "parlink2wemble/cp932_codec.h"
 #include "parlink2wemble/sentence_text.h"
 #include "parlink2wemble/text_functions.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 #include "parlink2wemble/wemble_app.h"
 #include "platform/le_bytes.h"
 

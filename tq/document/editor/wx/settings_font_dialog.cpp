@@ -1,4 +1,4 @@
-#include "tq/workspace/settings/settings_font_dialog.h"
+#include "tq/document/editor/wx/settings_font_dialog.h"
 
 #include <dlfcn.h>
 #include <wx/fontdlg.h>
@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/cstring.h"
-#include "tq/document/editor/wx/wx_surface.h"
+#include "tq/document/editor/wx/editor_font.h"
 
 namespace tq {
 

@@ -5,7 +5,7 @@
 #include "parlink2wemble/html_page.h"
 #include "parlink2wemble/pat_manager.h"
 #include "parlink2wemble/text_functions.h"
-#include "parlink2wemble/transvr.h"
+#include "parlink2wemble/server_driver.h"
 #include "parlink2wemble/url_rewrite.h"
 #include "parlink2wemble/wemble_app.h"
 #include "parlink2wemble/work_folder.h"

@@ -1,6 +1,6 @@
 // The settings' font dialog in a real window: it opens on the font it is given, offers
 // the family and the size only, and gives the choice back in the editor's terms.
-#include "tq/workspace/settings/settings_font_dialog.h"
+#include "tq/document/editor/wx/settings_font_dialog.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reading the XML configuration into engine records.
 #include "parlink2wemble/text_functions.h"
 #include "parlink2wemble/tests/plk_fixture.h"
-#include "parlink2wemble/transvr_config.h"
+#include "parlink2wemble/server_driver_config.h"
 
 namespace plk_testing {
 namespace {

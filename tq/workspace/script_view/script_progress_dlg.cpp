@@ -1,4 +1,4 @@
-#include "tq/workspace/settings/patent_processing_dlg.h"
+#include "tq/workspace/script_view/script_progress_dlg.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/wx/wx_text.h"
-#include "tq/workspace/view/wemble_view.h"
+#include "tq/workspace/run/translation_run.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "parlink2wemble/transvr_config.h"
+#include "parlink2wemble/server_driver_config.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -4,8 +4,8 @@
 
 #include "parlink2wemble/cp932_codec.h"
 #include "parlink2wemble/text_functions.h"
-#include "parlink2wemble/transvr.h"
-#include "parlink2wemble/transvr_config.h"
+#include "parlink2wemble/server_driver.h"
+#include "parlink2wemble/server_driver_config.h"
 #include "parlink2wemble/wemble_app.h"
 #include "platform/codepage.h"
 
