@@ -78,5 +78,27 @@ TEST_F(WindowTest, EscapeClosesTheLookupWindow) {
     tq::TheRegistrationEngines() = {};
 }
 
+TEST_F(WindowTest, EscapeClosesTheReferenceDictionaryWindow) {
+    tq::ShowReferenceDictionaryWindow(frame_, "cat");
+    wxWindow* window = tq::TheReferenceDictionaryWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntilShownAndPainted(*window));
+
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    const Window shown = user.WindowNamed("英和/和英辞典");
+    ASSERT_NE(shown, 0u);
+    user.Focus(shown);
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == window || window->IsDescendant(focus));
+    }));
+    user.Key(XK_Escape, true);
+    user.Key(XK_Escape, false);
+    user.Sync();
+    EXPECT_TRUE(PumpEventsUntil([] { return tq::TheReferenceDictionaryWindow() == nullptr; }));
+}
+
 }  // namespace
 }  // namespace tq_testing
