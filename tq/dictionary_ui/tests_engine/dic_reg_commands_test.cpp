@@ -35,6 +35,17 @@ class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
         for (const std::string& row : model.listRows) rows.push_back(U(row));
         return rows;
     }
+    // An English headword registered through the commands and written, as a dialog
+    // closed on it leaves it.
+    void RegisterEnglish(const std::string& headword, const std::string& line) {
+        DicRegModel model;
+        model.headword = headword;
+        DicRegCommands commands(model, ej_.get(), je_.get());
+        ASSERT_EQ(commands.LookUp(), 0);
+        model.content = line;
+        ASSERT_EQ(commands.RegisterTranslation(1), 1);
+        ASSERT_EQ(commands.CommitPending(), 1);
+    }
     std::vector<std::string> Boxes() {
         std::vector<std::string> boxes;
         for (const auto& box : messages_->boxes) boxes.push_back(U(box.text));
@@ -316,13 +327,7 @@ TEST(InflectedFormTest, OnlyAnotherHeadwordMakesTheTypedWordAnInflectedForm) {
 }
 
 TEST_F(DicRegCommandsTest, ARegisteredWordOpensOnItsOwnEntryAndCanBeDeleted) {
-    DicRegModel model;
-    model.headword = "zorp";
-    DicRegCommands commands(model, ej_.get(), je_.get());
-    ASSERT_EQ(commands.LookUp(), 0);
-    model.content = "zorp(n,*):" + Sjis("謎");
-    ASSERT_EQ(commands.RegisterTranslation(1), 1);
-    ASSERT_EQ(commands.CommitPending(), 1);
+    ASSERT_NO_FATAL_FAILURE(RegisterEnglish("zorp", "zorp(n,*):" + Sjis("謎")));
 
     // The next registration of the word, as the dialog opens on it.
     DicRegModel next;
@@ -350,15 +355,7 @@ TEST_F(DicRegCommandsTest, ARegisteredWordOpensOnItsOwnEntryAndCanBeDeleted) {
 // unregistered word whose would-be base is not registered, or that no rule makes from
 // it, asks nothing.
 TEST_F(DicRegCommandsTest, ARegularFormOfARegisteredHeadwordAsksForItsBase) {
-    {
-        DicRegModel model;
-        model.headword = "router";
-        DicRegCommands commands(model, ej_.get(), je_.get());
-        ASSERT_EQ(commands.LookUp(), 0);
-        model.content = "router(n,*):" + Sjis("経路");
-        ASSERT_EQ(commands.RegisterTranslation(1), 1);
-        ASSERT_EQ(commands.CommitPending(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(RegisterEnglish("router", "router(n,*):" + Sjis("経路")));
     struct Case {
         const char* typed;
         std::vector<MessageAnswer> answers;
