@@ -544,6 +544,33 @@ TEST_F(DicRegDlgTest, AHeadwordOverTheLimitIsCutWithOneMessage) {
     EXPECT_EQ(dialog.DoModal(), 2);
 }
 
+// The content is read-only while it has the focus with the caret in the headword part.
+TEST_F(DicRegDlgTest, TheHeadwordPartIsReadOnlyWhileTheCaretIsInIt) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        ASSERT_EQ(Content(shown), "tabled(n,*):棚上げした");
+        content->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == content; }));
+        for (const auto& [caret, editable] : {std::pair{2L, false}, std::pair{6L, false}, std::pair{7L, true},
+                                              std::pair{14L, true}}) {
+            content->SetInsertionPoint(caret);
+            dialog.ProtectHeadwordPart();
+            EXPECT_EQ(content->IsEditable(), editable) << caret;
+        }
+        shown.FindWindow(CDicRegDlg::kIdHeadword)->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() != content; }));
+        content->SetInsertionPoint(2);
+        dialog.ProtectHeadwordPart();
+        EXPECT_TRUE(content->IsEditable());
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
 // In the detailed form "リセット" takes a hand edit back; it is shown there only.
 TEST_F(DicRegDlgTest, ResetTakesTheHandEditBackInTheDetailedForm) {
     CDicRegDlg dialog(nullptr, 0);
