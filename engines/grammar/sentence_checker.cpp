@@ -98,13 +98,15 @@ void CheckSentence(const std::string& sentence, const Spelling& spelling, LinkPa
             found.insert(found.end(), list.begin(), list.end());
         }
     }
+    // The parse stumbles over what the other checks name more precisely, whether or not
+    // their rules report now: a rule switched off does not come back as a stumble.
+    const std::vector<Finding> named = found;
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const Finding& f) { return !reports(f.ruleType, f.ruleNumber); }),
                 found.end());
-    // The parse stumbles over what the other checks name more precisely.
     if (parser && reports(kRuleStructure, kRuleFirst)) {
         for (Finding& structural : CheckStructure(sentence, check.parse)) {
-            bool covered = std::any_of(found.begin(), found.end(), [&](const Finding& other) {
+            bool covered = std::any_of(named.begin(), named.end(), [&](const Finding& other) {
                 if (other.wholeSentence) return false;
                 return other.ruleType == kRuleSpelling ? Overlaps(structural, other)
                                                        : Touches(sentence, structural, other);

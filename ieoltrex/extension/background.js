@@ -99,6 +99,7 @@ async function fromHost(tabId, entry, message) {
     case "set-title":
     case "set-body":
     case "set-css":
+    case "stop":
       await toFrame(tabId, message.frameId, message);
       break;
     case "navigate":

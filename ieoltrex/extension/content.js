@@ -295,6 +295,9 @@
       case "navigate":
         if (/^https?:\/\//i.test(message.url)) location.href = message.url;
         break;
+      case "stop":
+        window.stop();
+        break;
       case "notice":
         notice(message.text, message.caption);
         break;

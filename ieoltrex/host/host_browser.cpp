@@ -102,6 +102,10 @@ bool HostBrowser::Navigate(const std::string& url, bool newWindow) {
     return tab_.port().Send({{"type", "navigate"}, {"frameId", frameId_}, {"url", url}, {"newWindow", newWindow}});
 }
 
+void HostBrowser::Stop() {
+    tab_.port().Send({{"type", "stop"}, {"frameId", frameId_}});
+}
+
 std::shared_ptr<HostBrowser> HostTab::Browser(int64_t frameId) {
     std::shared_ptr<HostBrowser>& browser = browsers_[frameId];
     if (!browser) browser = std::make_shared<HostBrowser>(*this, frameId);

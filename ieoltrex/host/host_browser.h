@@ -21,7 +21,8 @@ class HostBrowser : public IEOBrowser {
     std::shared_ptr<IEOHtmlDocument> Document() override;
     std::optional<std::string> LocationURL() override;
     bool Navigate(const std::string& url, bool newWindow) override;
-    void Stop() override {}
+    // Stops the frame's loading (a navigation that failed on the way).
+    void Stop() override;
     int64_t frameId() const { return frameId_; }
 
   private:

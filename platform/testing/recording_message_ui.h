@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -53,6 +54,7 @@ class RecordingMessageUi : public platform::MessageUi {
             throw std::logic_error("unexpected message box: " + std::string(text));
         }
         boxes.push_back({std::string(text), std::string(caption), icon, buttons, answer});
+        if (whileShown) whileShown();
         return answer;
     }
     bool HasMainWindow() const override { return hasMainWindow_; }
@@ -66,6 +68,9 @@ class RecordingMessageUi : public platform::MessageUi {
 
     std::vector<RecordedBox> boxes;
     std::vector<std::string> statusTexts;
+    // Runs while a box is up, as the events a real box lets through (the focus it takes
+    // from the window that had it).
+    std::function<void()> whileShown;
 
   private:
     std::deque<platform::MessageAnswer> answers_;

@@ -68,6 +68,7 @@ constexpr platform::StringTableEntry kCoreTexts[] = {
     {40850, "ULMA提供の辞書に追加することはできません"},
     {40857, "ルールファイルをロードできません"},
     {40861, "辞書を復元できませんでした"},
+    {40862, "書き込み可能なユーザ辞書が設定されていません"},
     // The message for an id the table does not hold.
     {kMsgIdNotFound, "指定されたメッセージの為の文字列IDが見つかりませんでした。ID = %d"},
 };

@@ -52,6 +52,44 @@ ApplyListsHook& ApplyHook() {
     return hook;
 }
 
+// Words a lower-case English word may be a regular form of, by the endings of plurals,
+// past forms, -ing forms and comparisons; which of them really gives the word is for
+// the caller to check.
+std::vector<std::string> RegularBaseCandidates(const std::string& word) {
+    std::vector<std::string> bases;
+    auto add = [&](size_t cut, const char* tail) {
+        if (word.size() <= cut + 1) return;
+        std::string base = word.substr(0, word.size() - cut) + tail;
+        if (std::find(bases.begin(), bases.end(), base) == bases.end()) bases.push_back(std::move(base));
+    };
+    auto ends = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return word.size() > n && word.compare(word.size() - n, n, tail) == 0;
+    };
+    if (ends("ies") || ends("ied")) add(3, "y");
+    if (ends("iest")) add(4, "y");
+    if (ends("ier")) add(3, "y");
+    if (ends("es")) add(2, "");
+    if (ends("s")) add(1, "");
+    for (const char* tail : {"ed", "er"}) {
+        if (!ends(tail)) continue;
+        add(2, "");
+        add(1, "");
+        if (word.size() >= 4 && word[word.size() - 3] == word[word.size() - 4]) add(3, "");
+    }
+    if (ends("est")) {
+        add(3, "");
+        add(2, "");
+        if (word.size() >= 5 && word[word.size() - 4] == word[word.size() - 5]) add(4, "");
+    }
+    if (ends("ing")) {
+        add(3, "");
+        add(3, "e");
+        if (word.size() >= 5 && word[word.size() - 4] == word[word.size() - 5]) add(4, "");
+    }
+    return bases;
+}
+
 std::string Trimmed(const std::string& text) {
     CString out;
     AssignTrimmed(out, text);
@@ -292,7 +330,22 @@ int DicRegCommands::PrepareLookup() {
                 model_.selIndex = 0;
                 model_.listChanged = false;
                 model_.current = word;
-                return 0;
+                // Not registered itself, but a regular form of a registered headword.
+                const std::string base = RegisteredBaseOf(word);
+                if (base.empty()) return 0;
+                if (!ShowBuiltinMessageArg(2, kTableDialog, 8, base.c_str())) {
+                    model_.inflectedLookup = true;
+                    return 0;
+                }
+                lines.Clear();
+                const int m = lines.Load(base.c_str());
+                if (m <= 0) {
+                    lines.Clear();
+                    return 0;
+                }
+                model_.headword = model_.lookedUp = model_.current = base;
+                model_.selIndex = -1;
+                return m;
             }
             if (n < 0) {
                 ShowDictError(n, 0, kTableHeadword, HeadwordText(12));
@@ -316,6 +369,28 @@ int DicRegCommands::PrepareLookup() {
     }
     model_.headword = model_.lookedUp = model_.current;
     return lines.Count();
+}
+
+std::string DicRegCommands::RegisteredBaseOf(const std::string& word) {
+    RegLineBuffer& lines = TheRegLineBuffer();
+    std::vector<char> buffer(1024);
+    std::string found;
+    for (const std::string& base : RegularBaseCandidates(word)) {
+        bool isForm = false;
+        for (int position = 1; position <= 3 && !isForm; ++position) {
+            const int count = RegularForms(position, base.c_str(), buffer.size(), buffer.data());
+            const char* form = buffer.data();
+            for (int i = 0; i < count && !isForm; ++i, form += std::strlen(form) + 1)
+                isForm = i > 0 && word == form;
+        }
+        lines.Clear();
+        if (isForm && lines.Load(base.c_str()) > 0) {
+            found = base;
+            break;
+        }
+    }
+    lines.Clear();
+    return found;
 }
 
 int DicRegCommands::CheckInflectedForm(std::string& base, const std::string& headword) {

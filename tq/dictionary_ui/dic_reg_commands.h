@@ -95,6 +95,9 @@ class DicRegCommands {
   private:
     Transrv* Engine() const { return model_.direction ? je_ : ej_; }
     void FillNotRegistered();
+    // The registered headword of which the word is a regular form ("routers": "router"),
+    // empty when none; the line buffer is left empty.
+    std::string RegisteredBaseOf(const std::string& word);
     void ForgetForms();
 
     DicRegModel& model_;

@@ -112,20 +112,27 @@ size_t InflectionLimit(int direction) {
     return TranslationLimit(direction) + 4;
 }
 
-bool CheckTextLengths(DicRegModel& model) {
-    bool fits = true;
-    if (CutHeadword(model.headword)) {
-        // The cut keeps 100 bytes: the message names that limit in both directions.
-        ShowInfoText("%s", Sj("全角50文字(半角100文字)を超える文字は切り捨てられます。"));
-        fits = false;
-    }
+CutTexts CutTextLengths(DicRegModel& model) {
+    CutTexts cut;
+    cut.headword = CutHeadword(model.headword);
     const size_t limit = TranslationLimit(model.direction);
     if (model.translation.size() > limit) {
         CutSjisText(model.translation, limit);
-        ShowBuiltinMessage(0, detail::kTableDialog, 11);
-        fits = false;
+        cut.translation = true;
     }
-    return fits;
+    return cut;
+}
+
+void ShowCutMessages(CutTexts cut) {
+    // The cut keeps 100 bytes: the message names that limit in both directions.
+    if (cut.headword) ShowInfoText("%s", Sj("全角50文字(半角100文字)を超える文字は切り捨てられます。"));
+    if (cut.translation) ShowBuiltinMessage(0, detail::kTableDialog, 11);
+}
+
+bool CheckTextLengths(DicRegModel& model) {
+    const CutTexts cut = CutTextLengths(model);
+    ShowCutMessages(cut);
+    return !cut;
 }
 
 bool CheckInflectionLength(DicRegModel& model, int index) {

@@ -46,6 +46,16 @@ size_t InflectionLimit(int direction);
 // Headword and translation cut at the limits of their edits, with a message; false when
 // anything had to be cut. Never half a character.
 bool CheckTextLengths(DicRegModel& model);
+// The same in two steps, for a dialog whose edits must hold the cut texts before a
+// message box takes the focus from them: the cuts (which texts were cut), then their
+// messages.
+struct CutTexts {
+    bool headword = false;
+    bool translation = false;
+    explicit operator bool() const { return headword || translation; }
+};
+CutTexts CutTextLengths(DicRegModel& model);
+void ShowCutMessages(CutTexts cut);
 // The same for inflection edit `index` (0-3).
 bool CheckInflectionLength(DicRegModel& model, int index);
 

@@ -156,6 +156,11 @@ void DicRegPages::ShowInflections() {
     for (InflectionEdit& edit : model_.inflections) edit.shown = false;
 }
 
+void DicRegPages::FetchFormsUnlessModified() {
+    if (model_.currentPos >= 1 && model_.currentPos <= static_cast<int>(inflections_.size()))
+        inflections_[static_cast<size_t>(model_.currentPos - 1)]->FetchUnlessModified();
+}
+
 void DicRegPages::BuildEntry() {
     CRegPosPage* page = Current();
     if (!page || page->resetByUser) return;

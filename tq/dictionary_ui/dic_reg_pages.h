@@ -40,6 +40,8 @@ class DicRegPages : public RegPageHost {
     // The inflection edits take the labels of the part of speech and the forms of the
     // English word as it now stands (after a look-up), whatever was typed in them.
     void ShowInflections();
+    // The forms of the English word fetched again, unless the user changed one of them.
+    void FetchFormsUnlessModified();
     // The entry the shown page makes, into the model's content (direction 0) or its
     // pattern and translation lines, part of speech and conjugation type (direction 1).
     // While the page could not take a registered entry apart, the lines stay as they are.

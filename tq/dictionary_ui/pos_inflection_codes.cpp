@@ -27,6 +27,13 @@ void PosInflectionCodes::Show() {
     set_.FetchForms();
 }
 
+void PosInflectionCodes::FetchUnlessModified() {
+    if (set_.AnyFormModified()) return;
+    fetchedFor_ = GetEnglishWord(*dialog_.model);
+    set_.ClearForms();
+    set_.FetchForms();
+}
+
 void PosInflectionCodes::ForgetForms() {
     set_.ClearForms();
     fetchedFor_.reset();

@@ -27,6 +27,8 @@ class PosInflectionCodes : public RegInflectionCodes {
     void Forget() { fetchedFor_.reset(); }
     // The part of speech is shown: the edits take its labels and the word's forms.
     void Show();
+    // The word's forms again, unless one of the edits was changed by the user.
+    void FetchUnlessModified();
     void EnableForms(bool enable) { set_.EnableForms(enable); }
 
   private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ieoltrex/host/host_browser.h"
 #include "ieoltrex/native_message.h"
 
 namespace {
@@ -168,6 +169,26 @@ TEST(HostPortTest, LongStringsComeThroughWholeWhereverTheyStand) {
         EXPECT_EQ(*got, json::parse(m));
     }
     EXPECT_FALSE(pipe.port().Next());
+}
+
+// A frame's browser stopped (its navigation failed) asks the extension to stop that
+// frame's loading.
+TEST(HostPortTest, AStoppedBrowserAsksItsFrameToStop) {
+    int toHost[2], fromHost[2];
+    ASSERT_EQ(pipe(toHost), 0);
+    ASSERT_EQ(pipe(fromHost), 0);
+    {
+        ieoltrex::HostPort port(toHost[0], fromHost[1]);
+        ieoltrex::HostTab tab(port);
+        tab.Browser(7)->Stop();
+    }
+    close(fromHost[1]);
+    uint32_t length = 0;
+    ASSERT_EQ(ieoltrex::ReadNativeMessageLength(fromHost[0], length), ieoltrex::ReadStatus::kMessage);
+    std::string body;
+    ASSERT_TRUE(ieoltrex::ReadNativeMessagePiece(fromHost[0], length, body));
+    EXPECT_EQ(json::parse(body), (json{{"type", "stop"}, {"frameId", 7}}));
+    for (int fd : {toHost[0], toHost[1], fromHost[0]}) close(fd);
 }
 
 }  // namespace

@@ -35,6 +35,17 @@ class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
         for (const std::string& row : model.listRows) rows.push_back(U(row));
         return rows;
     }
+    // An English headword registered through the commands and written, as a dialog
+    // closed on it leaves it.
+    void RegisterEnglish(const std::string& headword, const std::string& line) {
+        DicRegModel model;
+        model.headword = headword;
+        DicRegCommands commands(model, ej_.get(), je_.get());
+        ASSERT_EQ(commands.LookUp(), 0);
+        model.content = line;
+        ASSERT_EQ(commands.RegisterTranslation(1), 1);
+        ASSERT_EQ(commands.CommitPending(), 1);
+    }
     std::vector<std::string> Boxes() {
         std::vector<std::string> boxes;
         for (const auto& box : messages_->boxes) boxes.push_back(U(box.text));
@@ -316,13 +327,7 @@ TEST(InflectedFormTest, OnlyAnotherHeadwordMakesTheTypedWordAnInflectedForm) {
 }
 
 TEST_F(DicRegCommandsTest, ARegisteredWordOpensOnItsOwnEntryAndCanBeDeleted) {
-    DicRegModel model;
-    model.headword = "zorp";
-    DicRegCommands commands(model, ej_.get(), je_.get());
-    ASSERT_EQ(commands.LookUp(), 0);
-    model.content = "zorp(n,*):" + Sjis("謎");
-    ASSERT_EQ(commands.RegisterTranslation(1), 1);
-    ASSERT_EQ(commands.CommitPending(), 1);
+    ASSERT_NO_FATAL_FAILURE(RegisterEnglish("zorp", "zorp(n,*):" + Sjis("謎")));
 
     // The next registration of the word, as the dialog opens on it.
     DicRegModel next;
@@ -343,6 +348,50 @@ TEST_F(DicRegCommandsTest, ARegisteredWordOpensOnItsOwnEntryAndCanBeDeleted) {
     std::vector<uint8_t> entry(48000);
     int32_t length = 48000;
     EXPECT_EQ(ej_->GetEntry("zorp", &length, entry.data()), -4016);
+}
+
+// A word not registered itself that is a regular form of a registered headword asks
+// for the base (Yes shows the base's lines, No keeps the form for deletion only); an
+// unregistered word whose would-be base is not registered, or that no rule makes from
+// it, asks nothing.
+TEST_F(DicRegCommandsTest, ARegularFormOfARegisteredHeadwordAsksForItsBase) {
+    ASSERT_NO_FATAL_FAILURE(RegisterEnglish("router", "router(n,*):" + Sjis("経路")));
+    struct Case {
+        const char* typed;
+        std::vector<MessageAnswer> answers;
+        const char* headword;  // after the look-up
+        bool asked;
+        bool inflected;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"routers", {MessageAnswer::Yes}, "router", true, false, 1},
+        {"routers", {MessageAnswer::No}, "routers", true, true, 1},
+        {"router", {}, "router", false, false, 1},
+        {"zorps", {}, "zorps", false, false, 1},   // "zorp" is not registered
+        {"routerx", {}, "routerx", false, false, 1},
+        {"rout", {}, "rout", false, false, 1},     // "router" is no form of "rout"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DicRegModel model;
+        model.headword = c.typed;
+        DicRegCommands commands(model, ej_.get(), je_.get());
+        messages_->boxes.clear();
+        for (MessageAnswer answer : c.answers) messages_->ScriptAnswers({answer});
+        commands.LookUp();
+        const std::vector<std::string> asked{"見出し語が変化形で指定されています\n原形(router)になおして参照しますか？"};
+        EXPECT_EQ(Boxes(), c.asked ? asked : std::vector<std::string>{});
+        EXPECT_EQ(model.headword, c.headword);
+        EXPECT_EQ(model.lookedUp, c.headword);
+        EXPECT_EQ(model.inflectedLookup, c.inflected);
+        ASSERT_EQ(Rows(model).size(), c.rows);
+        if (std::string(c.headword) == "router")
+            EXPECT_NE(Rows(model)[0].find("経路"), std::string::npos) << Rows(model)[0];
+        else
+            EXPECT_EQ(Rows(model)[0], std::string("見出し語 ") + c.typed + " はユーザ辞書に登録されていません");
+        commands.CommitPending();
+    }
 }
 
 // A headword too long to be registered is refused with its message and never cut: the

@@ -18,6 +18,7 @@
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/dict_lookup_result.h"
 #include "tq/dictionary_ui/registration_engines.h"
+#include "tq/dictionary_ui/wx/detail/escape_closes.h"
 #include "tq/dictionary_ui/wx/detail/wx_sjis.h"
 #include "tq/dictionary_ui/wx/word_result_controls.h"
 
@@ -93,15 +94,8 @@ CDicLookupDlg::CDicLookupDlg(wxWindow* parent, int direction, std::string* viewW
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnSelectionCommand(e.GetId()); }, kIdRegisterSelection);
     tabBar_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDicLookupDlg::OnTabChanged, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, wxID_CANCEL);
-    // Escape closes the window as it closes every dialog; it has no cancel button for
-    // the dialog's own handling to press.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
-            OnClose();
-            return;
-        }
-        event.Skip();
-    });
+    // Escape closes the window as it closes every dialog.
+    detail::BindEscapeToClose(*this, [this] { OnClose(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
 }
 

@@ -18,6 +18,7 @@
 #include "tq/core/dialog_window_utils.h"
 #include "tq/core/message_display.h"
 #include "tq/dictionary_ui/case_feature_page.h"
+#include "tq/dictionary_ui/detail/page_text.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/dic_reg_form.h"
@@ -137,12 +138,20 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
 
     pagePlace_ = new wxPanel(this, kIdPagePlace, wxDefaultPosition, ConvertDialogToPixels(wxSize(315, 92)));
 
+    // "リセット" takes back a hand edit of the content; the simple form has no pages
+    // to give the content back to, so it shows the button in the detailed form only.
+    reset_ = new wxButton(this, kIdReset, wxString::FromUTF8("リセット"), wxDefaultPosition, button);
+    reset_->Disable();
+    auto* contentTitle = new wxBoxSizer(wxHORIZONTAL);
+    contentTitle->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("登録内容")), 1, wxALIGN_BOTTOM);
+    contentTitle->Add(reset_, 0);
+
     auto* body = new wxBoxSizer(wxVERTICAL);
     body->Add(upper, 0, wxEXPAND | wxBOTTOM, 8);
     body->Add(inflections, 0, wxEXPAND | wxBOTTOM, 8);
     body->Add(middle, 1, wxEXPAND | wxBOTTOM, 8);
     body->Add(pagePlace_, 0, wxBOTTOM, 4);
-    body->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("登録内容")), 0, wxBOTTOM, 2);
+    body->Add(contentTitle, 0, wxEXPAND | wxBOTTOM, 2);
     body->Add(content_, 0, wxEXPAND);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -166,15 +175,26 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     headword_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnHeadwordLeft, this);
     headword_->Bind(wxEVT_TEXT, &CDicRegDlg::OnNameText, this);
     translation_->Bind(wxEVT_TEXT, &CDicRegDlg::OnNameText, this);
-    content_->Bind(wxEVT_CHAR, &CDicRegDlg::OnContentChar, this);
-    content_->Bind(wxEVT_TEXT_PASTE, &CDicRegDlg::OnContentClipboard, this);
-    content_->Bind(wxEVT_TEXT_CUT, &CDicRegDlg::OnContentClipboard, this);
-    // Typing into the content edits the entry by hand until the next command.
-    content_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        model_.editMode = true;
-        if (detail_) detail_->SetEditMode(true);
-        SyncPages();
+    translation_->Bind(wxEVT_KILL_FOCUS, &CDicRegDlg::OnTranslationLeft, this);
+    // Every route into the content (keys, paste, the primary selection, dropped text)
+    // ends in its change event: that is where a change of the headword part is refused.
+    content_->Bind(wxEVT_TEXT, &CDicRegDlg::OnContentChanged, this);
+    content_->Bind(wxEVT_SET_FOCUS, &CDicRegDlg::OnContentFocus, this);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetContent(); }, kIdReset);
+    Bind(wxEVT_LEFT_UP, &CDicRegDlg::OnBackgroundClick, this);
+    list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) {
+        event.Skip();
+        handledIndex_ = 999;
     });
+    // A release below the list's items tells the dialog, which drops the selection.
+    list_->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (list_->HitTest(event.GetPosition()) != wxNOT_FOUND) return;
+        wxCommandEvent below(wxEVT_MENU, kIdListBelowItems);
+        below.SetEventObject(list_);
+        ProcessWindowEvent(below);
+    });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CancelSelection(); }, kIdListBelowItems);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         wxCommandEvent close(wxEVT_BUTTON, kIdClose);
         OnClose(close);
@@ -263,12 +283,11 @@ void CDicRegDlg::ToggleMode() {
     // The button names the form a press switches to.
     mode_->SetLabel(wxString::FromUTF8(simpleMode_ ? "詳細登録(&S)" : "簡易登録(&S)"));
     pagePlace_->Show(!simpleMode_);
-    if (detail_) {
+    reset_->Show(!simpleMode_);
+    reset_->Disable();
+    if (detail_)
         if (CRegPosPage* page = detail_->Current()) page->ResetPage();
-        detail_->SetEditMode(false);
-    }
-    model_.editMode = false;
-    SyncPages();
+    SetEditMode(false);
     Layout();
     Fit();
 }
@@ -372,52 +391,59 @@ void CDicRegDlg::ShowModel() {
 void CDicRegDlg::RefreshState() {
     if (refreshing_) return;
     refreshing_ = true;
-    const int previous = model_.selIndex;
     ReadControls();
     ForgetStaleMarker(model_);
     // Another headword typed in: the list no longer shows the entries of the last one.
     ShowList(false);
     if (!list_->IsEnabled()) model_.selIndex = -1;
-    if (model_.selIndex > 0 && model_.selIndex != previous) {
+    if (model_.selIndex > 0 && model_.selIndex != handledIndex_) {
         commands_->ShowListItem(model_.selIndex);
-        if (!simpleMode_) {
-            model_.editMode = false;
-            // A registered entry the page cannot show is edited by hand, from the line as
-            // registered; that is also what a refused hand edit comes back to.
-            if (!detail_->LoadEntry()) {
-                model_.editMode = true;
-                resetContent_ = model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content;
-                SetIfDifferent(content_, resetContent_);
-            }
-            detail_->SetEditMode(model_.editMode);
-            SetIfDifferent(translation_, model_.translation);
-            SyncPages();
+        SetEditMode(false);
+        // A registered entry the page cannot show is edited by hand, from the line as
+        // registered; that is also what a refused hand edit comes back to.
+        if (!simpleMode_ && !detail_->LoadEntry()) {
+            const std::string line =
+                model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content;
+            SetContent(line);
+            SetEditMode(true);
+            resetContent_ = line;
+            reset_->Enable();
         }
+        SetIfDifferent(translation_, model_.translation);
+        SyncPages();
     }
+    handledIndex_ = model_.selIndex;
+    EnableTranslationButtons(model_.selIndex);
     const DicRegEnables e = ComputeEnables(model_);
     FindWindow(kIdLookUp)->Enable(e.lookUp);
+    if (e.lookUp) ClearListSelection();
     content_->Enable(e.content);
-    pos_->Enable(e.posList);
     FindWindow(kIdDelete)->Enable(e.deleteWord);
     FindWindow(kIdRegister)->Enable(e.registerWord);
-    FindWindow(kIdDeleteTranslation)->Enable(e.deleteTranslation);
-    FindWindow(kIdReplaceTranslation)->Enable(e.replaceTranslation);
-    for (RegPanelWindow* window : conjugationWindows_) window->Enable(e.posList);
     if (!model_.editMode && !simpleMode_) {
         detail_->BuildEntry();
-        SetIfDifferent(content_, model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content);
+        SetContent(model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content);
     } else if (!model_.editMode) {
         // The entry the form makes, or else the registered line shown from the list.
         DicRegModel shown = model_;
         const bool built = BuildSimpleEntry(shown, &detail_->InflectionsOf(model_.currentPos));
         if (built || model_.selIndex > 0) {
-            SetIfDifferent(content_, shown.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content);
+            SetContent(shown.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content);
         } else {
-            SetIfDifferent(content_, "");
+            SetContent("");
         }
     }
-    // What "リセット" and a refused hand edit bring back.
-    if (!model_.editMode) resetContent_ = ToSjis(content_->GetValue());
+    // What "リセット" brings back; a registered conjunction, preposition or unit line
+    // keeps its part of speech, which the list cannot show.
+    bool posList = e.posList;
+    if (!model_.editMode && !content_->IsModified()) {
+        resetContent_ = ToSjis(content_->GetValue());
+        if (model_.direction == 0)
+            for (const char* code : {"(conj):", "(prep):", "(unit):"})
+                if (detail::FindUnescapedIn(resetContent_, code) >= 0) posList = false;
+    }
+    pos_->Enable(posList);
+    for (RegPanelWindow* window : conjugationWindows_) window->Enable(posList);
     ShowInflections();
     refreshing_ = false;
 }
@@ -455,9 +481,18 @@ void CDicRegDlg::OnNameText(wxCommandEvent& event) {
     wxTextCtrl* edit = event.GetId() == kIdHeadword ? headword_ : translation_;
     std::string& text = event.GetId() == kIdHeadword ? model_.headword : model_.translation;
     text = ToSjis(edit->GetValue());
-    if (!CheckTextLengths(model_)) {
-        edit->ChangeValue(FromSjis(text));
+    // The edit holds the cut text before the message box takes the focus from it: the
+    // look-up that leaving the headword runs then sees what is kept.
+    if (const CutTexts cut = CutTextLengths(model_)) {
+        headword_->ChangeValue(FromSjis(model_.headword));
+        translation_->ChangeValue(FromSjis(model_.translation));
         edit->SetInsertionPointEnd();
+        ShowCutMessages(cut);
+    }
+    // A hand edit belongs to the headword and translation it was made for.
+    if (model_.editMode) {
+        SetEditMode(false);
+        if (event.GetId() == kIdHeadword || model_.direction == 0) ClearListSelection();
     }
 }
 
@@ -473,55 +508,154 @@ bool CDicRegDlg::ValidateContent() {
 }
 
 void CDicRegDlg::ResetContent() {
-    content_->ChangeValue(FromSjis(resetContent_));
-    model_.content = resetContent_;
-    if (model_.translation.empty() || simpleMode_) {
-        LeaveEditMode();
-    } else {
-        // The line goes back into the page when the page can show it.
-        model_.editMode = !detail_->LoadEntry();
-        detail_->SetEditMode(model_.editMode);
+    const std::string line = resetContent_;
+    SetEditMode(false);
+    SetContent(line);
+    model_.content = line;
+    // The line goes back into the page when the page can show it.
+    if (!model_.translation.empty() && !simpleMode_ && !detail_->LoadEntry()) {
+        SetEditMode(true);
         SetIfDifferent(translation_, model_.translation);
         SyncPages();
     }
     content_->SetFocus();
     content_->SelectAll();
+    if (currentContent_.empty()) currentContent_ = ToSjis(content_->GetValue());
 }
 
-bool CDicRegDlg::HeadwordPartProtected(bool backward) const {
-    if (model_.lookedUp.empty()) return false;
-    long from = 0, to = 0;
-    content_->GetSelection(&from, &to);
-    long caret = std::min(from, content_->GetInsertionPoint());
-    // Deleting backwards takes the character before the caret.
-    if (backward && from == to && caret > 0) --caret;
-    return CaretInHeadwordPart(model_.direction, ToSjis(content_->GetValue()), caret);
+void CDicRegDlg::SetContent(const std::string& sjis) {
+    SetIfDifferent(content_, sjis);
+    content_->DiscardEdits();
+    currentContent_ = sjis;
+    if (model_.editMode) return;
+    if (model_.direction == 0) {
+        CString english(detail::TrimCollapse(model_.headword).c_str());
+        EscapeBackslashes(english, "\\:([{<,|");
+        protectedPart_ = english.GetString();
+    } else {
+        // The Japanese headword is not part of the lines shown.
+        protectedPart_.clear();
+    }
 }
 
-void CDicRegDlg::OnContentChar(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const bool typed = event.GetUnicodeKey() >= WXK_SPACE && !event.ControlDown() && !event.AltDown();
-    const bool edits = typed || key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE ||
-                       key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-    // The headword is typed in its own field: its part of the content stays as it is.
-    if (edits && HeadwordPartProtected(key == WXK_BACK)) return;
+std::string CDicRegDlg::HeadwordPart(const std::string& content) const {
+    if (model_.direction == 1) return content.substr(0, protectedPart_.size());
+    const int open = detail::FindUnescapedIn(content, "(");
+    return open < 0 ? content : content.substr(0, static_cast<size_t>(open));
+}
+
+void CDicRegDlg::OnContentChanged(wxCommandEvent&) {
+    if (contentGuard_) return;
+    const std::string text = ToSjis(content_->GetValue());
+    if (!protectedPart_.empty() && HeadwordPart(text) != protectedPart_ && text != currentContent_) {
+        contentGuard_ = true;
+        // The caret goes back to where the change began: behind text that was added,
+        // one forward where text was taken away.
+        const long caret = content_->GetInsertionPoint();
+        const long grew = content_->GetLastPosition() - static_cast<long>(FromSjis(currentContent_).length());
+        const int message = ToSjis(headword_->GetValue()).empty() ? 25 : 21;
+        // The edit is still inside its change, whose iterators a new text would break:
+        // the text is put back once the change is over.
+        CallAfter([this, caret, grew, message] {
+            content_->ChangeValue(FromSjis(currentContent_));
+            content_->SetInsertionPoint(std::clamp(grew > 0 ? caret - grew : caret + 1, 0L, content_->GetLastPosition()));
+            content_->DiscardEdits();
+            ShowBuiltinMessage(0, detail::kTableHeadword, detail::HeadwordText(message));
+            contentGuard_ = false;
+        });
+        return;
+    }
+    currentContent_ = text;
+    if (!model_.editMode) SetEditMode(true);
+    reset_->Enable();
+}
+
+void CDicRegDlg::OnContentFocus(wxFocusEvent& event) {
     event.Skip();
+    if (currentContent_.empty()) currentContent_ = ToSjis(content_->GetValue());
 }
 
-void CDicRegDlg::OnContentClipboard(wxClipboardTextEvent& event) {
-    if (HeadwordPartProtected(false)) return;
-    event.Skip();
+void CDicRegDlg::ProtectHeadwordPart() {
+    bool protect = false;
+    if (FindFocus() == content_) {
+        const std::string text = ToSjis(content_->GetValue());
+        const long caret = content_->GetInsertionPoint();
+        if (model_.direction == 0) {
+            protect = CaretInHeadwordPart(0, text, caret);
+        } else {
+            const long limit = static_cast<long>(FromSjis(protectedPart_).length()) - 1;
+            protect = caret < limit;
+        }
+    }
+    content_->SetEditable(!protect);
 }
 
-void CDicRegDlg::LeaveEditMode() {
-    model_.editMode = false;
-    if (detail_) detail_->SetEditMode(false);
+void CDicRegDlg::SetEditMode(bool on) {
+    model_.editMode = on;
+    if (detail_) {
+        CRegPosPage* page = detail_->Current();
+        if (!on && !simpleMode_) {
+            reset_->Disable();
+            if (page) page->ResetPage();
+            currentContent_.clear();
+        }
+        // The page with its special check box takes no input during a hand edit.
+        detail_->SetEditMode(on);
+    }
+    translation_->Enable(!on);
+    pos_->Enable(!on);
+    conjugationPlace_->Enable(!on);
     SyncPages();
     ShowInflections();
 }
 
+void CDicRegDlg::EnableTranslationButtons(int index) {
+    DicRegModel shown = model_;
+    shown.selIndex = index;
+    const DicRegEnables e = ComputeEnables(shown);
+    FindWindow(kIdDeleteTranslation)->Enable(e.deleteTranslation);
+    FindWindow(kIdReplaceTranslation)->Enable(e.replaceTranslation);
+}
+
+void CDicRegDlg::ClearListSelection() {
+    list_->SetSelection(wxNOT_FOUND);
+    model_.selIndex = -1;
+    handledIndex_ = -1;
+    EnableTranslationButtons(-1);
+}
+
+void CDicRegDlg::CancelSelection() {
+    ClearListSelection();
+    SetEditMode(false);
+}
+
+void CDicRegDlg::OnBackgroundClick(wxMouseEvent& event) {
+    event.Skip();
+    const wxPoint at = event.GetPosition();
+    const wxWindow* registerButton = FindWindow(kIdRegister);
+    // Above the pages (or where they would be) and left of the command buttons.
+    const int bottom = pagePlace_->IsShown() ? pagePlace_->GetPosition().y : content_->GetPosition().y;
+    if (at.x < 0 || at.y < 0 || at.x >= registerButton->GetPosition().x || at.y >= bottom) return;
+    if (model_.editMode) {
+        std::vector<const wxWindow*> waiting{translation_, pos_};
+        if (model_.direction == 1) waiting.push_back(conjugationPlace_);
+        for (size_t i = 0; i < inflectionEdits_.size(); ++i)
+            if (model_.inflections[i].shown) waiting.push_back(inflectionEdits_[i]);
+        for (const wxWindow* window : waiting)
+            if (window->GetRect().Contains(at)) return;
+    }
+    CancelSelection();
+}
+
 void CDicRegDlg::OnTimer(wxTimerEvent&) {
     RefreshState();
+}
+
+void CDicRegDlg::OnTranslationLeft(wxFocusEvent& event) {
+    event.Skip();
+    if (!detail_) return;
+    detail_->FetchFormsUnlessModified();
+    ShowInflections();
 }
 
 void CDicRegDlg::OnLookUp(wxCommandEvent&) {
@@ -541,6 +675,8 @@ void CDicRegDlg::OnHeadwordLeft(wxFocusEvent& event) {
         detail_->ShowInflections();
         ShowModel();
     }
+    detail_->FetchFormsUnlessModified();
+    ShowInflections();
 }
 
 void CDicRegDlg::OnRegister(wxCommandEvent&) {
@@ -558,7 +694,7 @@ void CDicRegDlg::OnRegister(wxCommandEvent&) {
         return;
     }
     if (commands_->RegisterTranslation(1) == 1) {
-        LeaveEditMode();
+        SetEditMode(false);
         detail_->ShowInflections();
     }
     ShowModel();
@@ -570,7 +706,7 @@ void CDicRegDlg::OnReplace(wxCommandEvent&) {
     if (!model_.editMode && !BuildEntry()) return;
     if (!ValidateContent()) return;
     if (commands_->RegisterTranslation(2) == 1) {
-        LeaveEditMode();
+        SetEditMode(false);
         detail_->ShowInflections();
     }
     ShowModel();
@@ -579,7 +715,7 @@ void CDicRegDlg::OnReplace(wxCommandEvent&) {
 void CDicRegDlg::OnDelete(wxCommandEvent&) {
     ReadControls();
     if (commands_->DeleteRegistered(4) == 1) {
-        LeaveEditMode();
+        SetEditMode(false);
         detail_->ShowInflections();
     }
     ShowModel();
@@ -588,7 +724,7 @@ void CDicRegDlg::OnDelete(wxCommandEvent&) {
 void CDicRegDlg::OnDeleteTranslation(wxCommandEvent&) {
     ReadControls();
     if (commands_->DeleteRegistered(3) == 1) {
-        LeaveEditMode();
+        SetEditMode(false);
         detail_->ShowInflections();
     }
     ShowModel();
@@ -606,7 +742,7 @@ void CDicRegDlg::OnPos(wxCommandEvent&) {
     const int chosen = pos_->GetSelection() + 1;
     if (chosen == model_.currentPos) return;
     model_.currentPos = chosen;
-    LeaveEditMode();
+    SetEditMode(false);
     ShowPosPage();
 }
 

@@ -51,6 +51,9 @@ class CDicRegDlg : public wxDialog {
     static constexpr int kIdMode = 1133;
     static constexpr int kIdPagePlace = 1058;        // "Dlg1"
     static constexpr int kIdConjugationPlace = 1185;  // "Katsuyou"
+    static constexpr int kIdReset = 1070;
+    // Sent by the list when the mouse is released below its items.
+    static constexpr int kIdListBelowItems = 1122;
     static constexpr int kRefreshTimer = 2150;
     // The inflected forms of the English word and their labels.
     static constexpr std::array<int, 4> kIdInflections = {1030, 1035, 1038, 1043};
@@ -73,6 +76,8 @@ class CDicRegDlg : public wxDialog {
     bool simpleMode() const { return simpleMode_; }
     void ToggleMode();
     DicRegPages& pages() { return *detail_; }
+    // Read-only while the content edit has the focus with its caret in the headword part.
+    void ProtectHeadwordPart();
 
   private:
     void SetUp();
@@ -90,7 +95,21 @@ class CDicRegDlg : public wxDialog {
     void OnTabChanging(wxCommandEvent&);
     void OnTabChanged(wxCommandEvent&);
     void OnTimer(wxTimerEvent&);
-    void LeaveEditMode();
+    void OnTranslationLeft(wxFocusEvent&);
+    void OnContentFocus(wxFocusEvent&);
+    // The content edit changed: a change of its headword part is put back, any other
+    // starts a hand edit.
+    void OnContentChanged(wxCommandEvent&);
+    // A click on the dialog's own background above the pages drops the list selection.
+    void OnBackgroundClick(wxMouseEvent& event);
+    void ClearListSelection();
+    void CancelSelection();
+    void EnableTranslationButtons(int index);
+    // Edit mode: the content is edited by hand; page, translation, part of speech and
+    // inflected forms wait.
+    void SetEditMode(bool on);
+    // The content edit takes text written by the dialog (not a hand edit).
+    void SetContent(const std::string& sjis);
     // The entry of the form shown (simple or detailed); false when the translation is blank.
     bool BuildEntry();
     void CreatePageWindows();
@@ -105,10 +124,8 @@ class CDicRegDlg : public wxDialog {
     bool ValidateContent();
     // The content as it was when the hand edit began; the form's controls take it again.
     void ResetContent();
-    // Keys that would change the headword part of the content do nothing there.
-    void OnContentChar(wxKeyEvent& event);
-    void OnContentClipboard(wxClipboardTextEvent& event);
-    bool HeadwordPartProtected(bool backward) const;
+    // The headword part of a content text: up to its first unescaped "(".
+    std::string HeadwordPart(const std::string& content) const;
 
     DicRegModel model_;
     std::unique_ptr<DicRegCommands> commands_;
@@ -118,7 +135,14 @@ class CDicRegDlg : public wxDialog {
     Transrv* ej_ = nullptr;
     int posIndex_ = 0;
     bool refreshing_ = false;
+    // The content when the hand edit began (what "リセット" brings back), the content as
+    // the dialog last knew it, and the headword part a hand edit must leave as it is.
     std::string resetContent_;
+    std::string currentContent_;
+    std::string protectedPart_;
+    bool contentGuard_ = false;
+    // The list line the refresh showed last; 999 shows the selected line again.
+    int handledIndex_ = -1;
     std::vector<std::string> shownRows_;
     wxTimer timer_;
 
@@ -130,6 +154,7 @@ class CDicRegDlg : public wxDialog {
     wxCheckBox* addInFront_ = nullptr;
     wxTextCtrl* content_ = nullptr;
     wxButton* mode_ = nullptr;
+    wxButton* reset_ = nullptr;
     wxPanel* pagePlace_ = nullptr;
     wxPanel* conjugationPlace_ = nullptr;
     std::array<wxStaticText*, 4> inflectionLabels_{};

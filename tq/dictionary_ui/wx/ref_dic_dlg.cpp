@@ -16,6 +16,7 @@
 #include "tq/dictionary_ui/detail/sjis_literal.h"
 #include "tq/dictionary_ui/ref_dic_window_model.h"
 #include "tq/dictionary_ui/ref_dictionary_set.h"
+#include "tq/dictionary_ui/wx/detail/escape_closes.h"
 #include "tq/dictionary_ui/wx/detail/wx_sjis.h"
 #include "tq/dictionary_ui/wx/word_result_controls.h"
 
@@ -73,6 +74,8 @@ CRefDicDlg::CRefDicDlg(wxWindow* parent, CRefDictionarySet& set, std::function<v
         e.Skip();
     });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, wxID_CANCEL);
+    // Escape closes the window as it closes every dialog.
+    detail::BindEscapeToClose(*this, [this] { OnClose(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
 }
 

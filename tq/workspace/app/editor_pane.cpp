@@ -211,6 +211,7 @@ class EditorPane : public ViewPane,
         }
         pane_->SetSelection(sentence, start, kind, sentence, end, kind, 1, pane_->GetAddressMode());
     }
+    void ScrollCaretIntoView() override { pane_->UpdateCaret(); }
     int32_t ReplaceTextRange(int32_t sentence, int16_t kind, int32_t start, int32_t length,
                              const char* text) override {
         int32_t result = document_.ReplaceRange(sentence, start, kind, length, text,

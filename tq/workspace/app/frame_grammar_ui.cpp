@@ -41,6 +41,10 @@ void FrameGrammarUi::SendReplace() {
     view_.OnSpellReplace();
 }
 
+void FrameGrammarUi::ScrollCaret() {
+    if (view_.pane()) view_.pane()->ScrollCaretIntoView();
+}
+
 void FrameGrammarUi::CollapseSelection(int) {
     if (view_.pane()) view_.pane()->ClearSelection(1);
 }

@@ -22,6 +22,7 @@ class FrameGrammarUi : public GrammarUi {
     void PumpOneMessage() override;
     void SendSelect() override;
     void SendReplace() override;
+    void ScrollCaret() override;
     void CollapseSelection(int end) override;
     int RunErrorDialog(GrammarErrorContext& context) override;
 

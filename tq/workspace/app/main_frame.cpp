@@ -424,6 +424,12 @@ bool CMainFrame::DispatchCommand(int command) {
         case kCmdEraseTemplateTags:
             v.OnEraseTemplateTags();
             return true;
+        case kCmdEditScript:
+            v.OnEditScript();
+            return true;
+        case kCmdBackgroundTranslate:
+            v.OnBackgroundTranslate();
+            return true;
         case kCmdSettings:
             RunSettingsSheet(*this);
             // The task-bar program hears that the settings may have changed.
@@ -543,6 +549,11 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
     }
     if (command < 0x8000) {
         event.Skip();
+        return;
+    }
+    if (command == kCmdEditScript || command == kCmdBackgroundTranslate) {
+        if (command == kCmdEditScript) view_->OnUpdateEditScript();
+        else view_->OnUpdateBackgroundTranslate();
         return;
     }
     event.Enable(IsCommandEnabled(command));

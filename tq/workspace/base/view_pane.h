@@ -118,6 +118,8 @@ class ViewPane : public SentencePane {
         return -1;
     }
     virtual void SelectTextRange(int32_t /*sentence*/, int16_t /*kind*/, int32_t /*start*/, int32_t /*end*/) {}
+    // Scrolls the pane so that its caret is in view.
+    virtual void ScrollCaretIntoView() {}
     virtual int32_t ReplaceTextRange(int32_t /*sentence*/, int16_t /*kind*/, int32_t /*start*/,
                                      int32_t /*length*/, const char* /*text*/) {
         return -1;

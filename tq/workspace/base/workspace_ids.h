@@ -51,6 +51,9 @@ inline constexpr int kCmdEnglishCheck = 32932;
 inline constexpr int kCmdSpellSelect = 32829;
 inline constexpr int kCmdSpellReplace = 32830;
 inline constexpr int kCmdEraseTemplateTags = 32931;
+// Routed to the view, which leaves them alone: no menu of this program offers them.
+inline constexpr int kCmdEditScript = 32875;
+inline constexpr int kCmdBackgroundTranslate = 32782;
 inline constexpr int kCmdFilePrintPreview = 57609;
 inline constexpr int kCmdChangePartOfSpeech = 32964;
 inline constexpr int kCmdTranslationLock = 32777;

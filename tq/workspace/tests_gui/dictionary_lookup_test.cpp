@@ -48,6 +48,24 @@ TEST_F(WindowTest, TheWordAtTheCaretIsLookedUpInOneReusedWindow) {
     tq::TheRegistrationEngines() = {};
 }
 
+// Escape typed by the user into the window of that title, once `focused` (or a window
+// inside it) has the focus.
+void PressEscapeIn(const char* title, wxWindow& focused) {
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    const Window shown = user.WindowNamed(title);
+    ASSERT_NE(shown, 0u);
+    user.Focus(shown);
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == &focused || focused.IsDescendant(focus));
+    }));
+    user.Key(XK_Escape, true);
+    user.Key(XK_Escape, false);
+    user.Sync();
+}
+
 // Escape from the keyboard closes the look-up window as it closes every dialog.
 TEST_F(WindowTest, EscapeClosesTheLookupWindow) {
     const std::string text = Write("cat.txt", "The cat sat.\r\n");
@@ -60,22 +78,20 @@ TEST_F(WindowTest, EscapeClosesTheLookupWindow) {
     ASSERT_TRUE(WaitUntilShownAndPainted(*window));
     SaveWindowScreenshot(window, (BinaryDir() / "tests/tq-lookup-window.png").string());
 
-    FakeUserInput user(kDisplay);
-    ASSERT_TRUE(user.ok());
-    const Window shown = user.WindowNamed("辞書参照");
-    ASSERT_NE(shown, 0u);
-    user.Focus(shown);
-    user.Sync();
-    wxWindow* word = window->FindWindow(tq::CDicLookupDlg::kIdWord);
-    ASSERT_TRUE(PumpEventsUntil([&] {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && (focus == word || word->IsDescendant(focus));
-    }));
-    user.Key(XK_Escape, true);
-    user.Key(XK_Escape, false);
-    user.Sync();
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn("辞書参照", *window->FindWindow(tq::CDicLookupDlg::kIdWord)));
     EXPECT_TRUE(PumpEventsUntil([] { return tq::TheLookupWindow() == nullptr; }));
     tq::TheRegistrationEngines() = {};
+}
+
+// Escape closes the 英和/和英 window too.
+TEST_F(WindowTest, EscapeClosesTheReferenceDictionaryWindow) {
+    tq::ShowReferenceDictionaryWindow(frame_, "cat");
+    wxWindow* window = tq::TheReferenceDictionaryWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntilShownAndPainted(*window));
+
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn("英和/和英辞典", *window));
+    EXPECT_TRUE(PumpEventsUntil([] { return tq::TheReferenceDictionaryWindow() == nullptr; }));
 }
 
 }  // namespace

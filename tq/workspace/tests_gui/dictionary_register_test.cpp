@@ -8,6 +8,7 @@
 #include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 #include "tq/dictionary_ui/registration_engines.h"
 #include "tq/document/editor/pane_menu.h"
+#include "tq/workspace/settings/setup_sheet.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 
 namespace tq_testing {
@@ -49,6 +50,30 @@ TEST_F(WindowTest, AWordRegisteredFromTheViewChangesTheNextTranslation) {
         << Side(12)[0];
     tq::TheSettings().hasWritableUserDict[0] = 0;
     tq::TheRegistrationEngines() = {};
+}
+
+// A new user has no user dictionary yet: registration says so in words and opens the
+// settings on the dictionary page of the word's direction, where one is made.
+TEST_F(WindowTest, RegisteringWithoutAUserDictionaryOpensItsPage) {
+    const std::string text = Write("committee.txt", "The committee tabled the motion.\r\n");
+    ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    tq::TheSettings().hasWritableUserDict = {0, 0};
+    view().pane()->PutCaret(1, 16, 1);  // in "tabled"
+    const size_t boxes = messages->boxes.size();
+    int page = -1;
+    AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& shown) {
+        auto* sheet = dynamic_cast<tq::CSetupSheet*>(&shown);
+        ASSERT_NE(sheet, nullptr);
+        page = sheet->ActivePage();
+        SaveWindowScreenshot(&shown, (BinaryDir() / "tests/tq-register-new-user-settings.png").string());
+    });
+    EXPECT_TRUE(frame_->DispatchCommand(tq::kCmdDictionaryRegister));
+    EXPECT_EQ(AnsweredModalDialogs(), 1);
+    EXPECT_EQ(page, tq::CSetupSheet::kPageDictEJ);
+    ASSERT_EQ(messages->boxes.size(), boxes + 1);
+    EXPECT_EQ(platform::SjisToUtf8Lossy(messages->boxes.back().text), "書き込み可能なユーザ辞書が設定されていません");
 }
 
 }  // namespace

@@ -477,5 +477,19 @@ TEST_F(EditMenusTest, AcceleratorFileBindsAKeyAndNamesItInTheMenu) {
     ForgetModalAnswers();
 }
 
+// The script editor's and the background file translation's commands reach the view,
+// which leaves them alone: their update handlers neither enable nor disable them.
+TEST_F(WindowTest, ScriptEditAndBackgroundTranslationAreTheViewsAndKeepTheirState) {
+    for (const int command : {tq::kCmdEditScript, tq::kCmdBackgroundTranslate}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(frame_->DispatchCommand(command));
+        wxUpdateUIEvent update(tq::MenuItemId(command));
+        update.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(update);
+        EXPECT_FALSE(update.GetSetEnabled());
+        EXPECT_FALSE(update.GetSetChecked());
+    }
+}
+
 }  // namespace
 }  // namespace tq_testing

@@ -8,6 +8,8 @@
 #include "platform/clipboard.h"
 #include "platform/wx/wx_clipboard.h"
 #include "tq/workspace/app/file_drop_target.h"
+#include "tq/document/attribute_palette.h"
+#include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/settings/toolbar_button_list.h"
 #include "tq/workspace/settings/toolbar_customize_dlg.h"
@@ -29,6 +31,30 @@ class FrameBarsTest : public WindowTest {
         return labels;
     }
 };
+
+// The desktop's colours changed: the editor takes the new system colours and the
+// toolbar is built again with the same buttons.
+TEST_F(FrameBarsTest, TheDesktopsNewColoursReachTheEditorAndTheToolbar) {
+    tq::NEdit2Window* window = nullptr;
+    for (wxWindow* child : frame_->viewWindow()->GetChildren())
+        if (auto* editor = dynamic_cast<tq::NEdit2Window*>(child)) window = editor;
+    ASSERT_NE(window, nullptr);
+    tq::AttributePalette* palette = window->editor().palette();
+    ASSERT_NE(palette, nullptr);
+    const COLORREF text = palette->Colour(1), background = palette->Colour(128);
+    tq::PaletteSystemColours stale;
+    stale.windowText = stale.window = 0x123456;
+    palette->LoadSystemColours(stale);
+    const std::vector<std::string> buttons = ToolbarLabels();
+    ASSERT_FALSE(buttons.empty());
+
+    wxSysColourChangedEvent changed;
+    changed.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(changed);
+    EXPECT_EQ(palette->Colour(1), text);
+    EXPECT_EQ(palette->Colour(128), background);
+    EXPECT_EQ(ToolbarLabels(), buttons);
+}
 
 // OK in the customising dialog changes only what the user changed: the buttons the bar
 // had stay on it, into the next session.

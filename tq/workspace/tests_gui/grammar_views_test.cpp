@@ -126,6 +126,17 @@ TEST_F(GrammarViewsTest, ExplanationPartsOfSpeechAndRuleStateOfAFinding) {
     std::stringstream written;
     written << rules.rdbuf();
     EXPECT_FALSE(written.str().empty());
+
+    // The next check of the session leaves the rule's finding alone.
+    ASSERT_TRUE(PumpEventsUntil([&] { return view().OnUpdateEnglishCheck(); }, std::chrono::seconds(60)));
+    bool reported = false;
+    AnswerNextModalDialog(kSkip, [&](wxDialog&) { reported = true; });
+    const size_t boxes = messages->boxes.size();
+    view().pane()->PutCaret(1, 0, 1);
+    frame_->DispatchCommand(tq::kCmdEnglishCheck);
+    EXPECT_TRUE(PumpEventsUntil([&] { return messages->boxes.size() > boxes; }, std::chrono::seconds(60)));
+    EXPECT_FALSE(reported);
+    ForgetModalAnswers();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/paths.h"
 #include "tq/document/editor/layout_strategy1.h"
@@ -14,6 +16,8 @@
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/base/view_pane.h"
+#include "tq/core/program_folders.h"
+#include "tq/workspace/base/workspace_state.h"
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"
 
@@ -47,6 +51,31 @@ TEST_F(WindowTest, TranslatesTheSampleSavesItAndReadsItBackEqual) {
     EXPECT_EQ(Side(1), sources);
     EXPECT_EQ(Side(12), translations);
     EXPECT_FALSE(document().needsName());
+}
+
+// An image opened goes to the OCR program (a stand-in script here), which writes the
+// text file beside it; that text is what the window then shows, and the window is back.
+TEST_F(WindowTest, AnImageIsReadByTheOcrProgramAndItsTextOpens) {
+    const std::filesystem::path ocr = dir / "ocr";
+    std::filesystem::create_directories(ocr / "bin");
+    const std::filesystem::path program = ocr / "bin/mirvaneocr";
+    {
+        std::ofstream out(program);
+        out << "#!/bin/sh\nprintf 'The cat sat.\\r\\n' > \"${1%.*}.txt\"\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    tq::CAppSettings& settings = tq::TheSettings();
+    const CString folder = settings.ocrProgram;
+    settings.ocrProgram = ocr.string().c_str();
+    tq::TheWorkspace().ocrAvailable = 1;
+    const std::string image = Write("scan.png", "an image");
+    EXPECT_TRUE(view().OpenFileOfKind(image.c_str(), tq::kFileImage));
+    EXPECT_EQ(Side(1), std::vector<std::string>{"The cat sat."});
+    EXPECT_TRUE(std::filesystem::exists(dir / "scan.txt"));
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_EQ(tq::TheWorkspace().ocrRunning, 0);
+    settings.ocrProgram = folder;
+    tq::TheWorkspace().ocrAvailable = 0;
 }
 
 // Any file the desktop can name opens, saves and opens again; the window shows the name

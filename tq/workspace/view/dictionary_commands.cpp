@@ -19,6 +19,9 @@ constexpr int kDirectionEJ = 0;
 constexpr int kDirectionJEJ = 2;
 constexpr int kMsgNoWritableDictionary = 40862;
 constexpr int kTooLongHeadword = 15;
+// The settings sheet's pages of the user dictionaries, English to Japanese and back.
+constexpr int kSheetPageDictEJ = 2;
+constexpr int kSheetPageDictJE = 3;
 
 }  // namespace
 
@@ -141,6 +144,7 @@ void RunDictionaryRegister(const DictionaryRegisterContext& context) {
     CAppSettings& settings = TheSettings();
     if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) {
         ShowMessageId(kMsgNoWritableDictionary);
+        settings.setupSheetPage = direction ? kSheetPageDictJE : kSheetPageDictEJ;
         if (context.openSettings) context.openSettings(direction);
         if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) return;
     }

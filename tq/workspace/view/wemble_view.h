@@ -144,6 +144,12 @@ class CWembleView : private TranslationTarget {
     // Command 32931 has no effect and stays enabled.
     void OnEraseTemplateTags() {}
     bool OnUpdateEraseTemplateTags() { return true; }
+    // A script editor's and a background file translation's commands reach the view and
+    // do nothing here; their update handlers leave the command's state as it is.
+    void OnEditScript() {}
+    void OnUpdateEditScript() const {}
+    void OnBackgroundTranslate() {}
+    void OnUpdateBackgroundTranslate() const {}
     // The script commands modeload and modesave: 0, or -1 when the file does not open.
     int LoadModeFile(const CString& path);
     int SaveModeFile(const CString& path);

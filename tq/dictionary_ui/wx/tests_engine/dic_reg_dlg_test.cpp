@@ -3,6 +3,7 @@
 #include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -302,6 +303,8 @@ void TypeKeys(wxTextCtrl& edit, long caret, const std::string& text, int key = 0
         } else {
             edit.WriteText(wxString(static_cast<wxChar>(k)));
         }
+        // What the dialog does once the edit's change is over.
+        wxTheApp->ProcessPendingEvents();
     }
 }
 
@@ -392,6 +395,212 @@ TEST_F(DicRegDlgTest, TheHeadwordPartOfTheContentTakesNoTyping) {
         EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
         EXPECT_FALSE(dialog.model().editMode);
         EXPECT_FALSE(dialog.model().listChanged);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// What a hand edit of the content is tied to: a change of the headword or translation,
+// a double-click on the list, a click on the dialog's background and a click below the
+// list's items each end it, and a paste into the headword part (the route of a
+// middle-click, which no key or clipboard event announces) is put back with its message.
+// Only lines made for the headword in the field reach the dictionary.
+TEST_F(DicRegDlgTest, AHandEditEndsWithItsHeadwordAndNeverRegistersForAnother) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        wxWindow* translation = shown.FindWindow(CDicRegDlg::kIdTranslation);
+        wxWindow* registerButton = shown.FindWindow(CDicRegDlg::kIdRegister);
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        ASSERT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        auto handEdit = [&] {
+            content->SetInsertionPoint(12);
+            content->WriteText("x");
+            wxTheApp->ProcessPendingEvents();
+            dialog.RefreshState();
+            ASSERT_TRUE(dialog.model().editMode);
+            EXPECT_FALSE(translation->IsEnabled());
+            EXPECT_TRUE(shown.FindWindow(CDicRegDlg::kIdReset)->IsEnabled());
+            EXPECT_EQ(Content(shown).find("tabled(v,*):x"), 0u) << Content(shown);
+        };
+
+        // Pasted into the headword part: put back, with the caret behind what came in.
+        messages_->boxes.clear();
+        content->SetInsertionPoint(3);
+        content->WriteText("le");
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        EXPECT_EQ(content->GetInsertionPoint(), 3);
+        EXPECT_FALSE(dialog.model().editMode);
+        ASSERT_EQ(messages_->boxes.size(), 1u);
+        EXPECT_EQ(Utf8(messages_->boxes.back().text), "見出し語の変更はできません。");
+
+        // Another headword: the hand edit goes, 登録 waits for the look-up.
+        handEdit();
+        Type(shown, CDicRegDlg::kIdHeadword, "tabler");
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_TRUE(translation->IsEnabled());
+        EXPECT_FALSE(registerButton->IsEnabled());
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        Type(shown, CDicRegDlg::kIdHeadword, "tabled");
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+
+        // Another translation typed in after a hand edit (the edit is disabled for the
+        // user, but its change event is the designed way out).
+        handEdit();
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+
+        // The background left of the buttons: outside the waiting controls it ends the
+        // hand edit, on the disabled translation field it does not.
+        handEdit();
+        auto releaseAt = [&](wxWindow& window, wxPoint at) {
+            wxMouseEvent up(wxEVT_LEFT_UP);
+            up.SetPosition(at);
+            up.SetEventObject(&window);
+            window.ProcessWindowEvent(up);
+        };
+        releaseAt(shown, translation->GetPosition() + wxPoint(3, 3));
+        EXPECT_TRUE(dialog.model().editMode);
+        releaseAt(shown, wxPoint(2, translation->GetPosition().y + 2));
+        EXPECT_FALSE(dialog.model().editMode);
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        SaveScreenshot(shown, shots + "/tq-dicreg-ej-background-click.png");
+
+        Press(shown, CDicRegDlg::kIdRegister);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0).utf8_string().rfind("tabled(v,*):棚上げした", 0), 0u);
+
+        // The registered line selected, edited by hand, then double-clicked: shown again.
+        list->SetSelection(0);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        const std::string registered = Content(shown);
+        EXPECT_EQ(registered.rfind("tabled(v,*):棚上げした", 0), 0u) << registered;
+        handEdit();
+        wxCommandEvent twice(wxEVT_LISTBOX_DCLICK, CDicRegDlg::kIdList);
+        twice.SetEventObject(list);
+        twice.SetInt(0);
+        list->ProcessWindowEvent(twice);
+        dialog.RefreshState();
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(Content(shown), registered);
+        EXPECT_EQ(list->GetSelection(), 0);
+
+        // Released below the list's one item: the selection goes, with the hand edit.
+        handEdit();
+        releaseAt(*list, wxPoint(4, list->GetClientSize().y - 3));
+        EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdDeleteTranslation)->IsEnabled());
+
+        // Only the line made for "tabled" is registered, and "tabler" nowhere.
+        Type(shown, CDicRegDlg::kIdHeadword, "motion");
+        Press(shown, CDicRegDlg::kIdLookUp);
+        EXPECT_NE(Translate(*ej_, "The committee tabled the motion.").find("棚上げした"), std::string::npos);
+        std::vector<uint8_t> entry(48000);
+        int32_t length = 48000;
+        EXPECT_EQ(ej_->GetEntry("tabler", &length, entry.data()), -4016);
+        length = 48000;
+        ASSERT_GE(ej_->GetEntry("tabled", &length, entry.data()), 0);
+        const std::string stored(reinterpret_cast<const char*>(entry.data()), static_cast<size_t>(length));
+        EXPECT_NE(stored.find(Sjis("棚上げした")), std::string::npos) << Utf8(stored);
+        EXPECT_EQ(stored.find(Sjis("x棚")), std::string::npos) << Utf8(stored);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// A headword pasted over the edit's limit is cut with one message, and the look-up that
+// leaving the edit runs while the box is up (the box takes the focus) sees the cut word.
+TEST_F(DicRegDlgTest, AHeadwordOverTheLimitIsCutWithOneMessage) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        auto* headword = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdHeadword));
+        messages_->boxes.clear();
+        messages_->whileShown = [&] {
+            wxFocusEvent left(wxEVT_KILL_FOCUS, CDicRegDlg::kIdHeadword);
+            left.SetEventObject(headword);
+            headword->ProcessWindowEvent(left);
+        };
+        Type(shown, CDicRegDlg::kIdHeadword, std::string(150, 'a').c_str());
+        messages_->whileShown = {};
+        ASSERT_EQ(messages_->boxes.size(), 1u);
+        EXPECT_EQ(Utf8(messages_->boxes[0].text), "全角50文字(半角100文字)を超える文字は切り捨てられます。");
+        EXPECT_EQ(headword->GetValue().utf8_string(), std::string(100, 'a'));
+        EXPECT_EQ(dialog.model().lookedUp, std::string(100, 'a'));
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// The content is read-only while it has the focus with the caret in the headword part.
+TEST_F(DicRegDlgTest, TheHeadwordPartIsReadOnlyWhileTheCaretIsInIt) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        ASSERT_EQ(Content(shown), "tabled(n,*):棚上げした");
+        content->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() == content; }));
+        for (const auto& [caret, editable] : {std::pair{2L, false}, std::pair{6L, false}, std::pair{7L, true},
+                                              std::pair{14L, true}}) {
+            content->SetInsertionPoint(caret);
+            dialog.ProtectHeadwordPart();
+            EXPECT_EQ(content->IsEditable(), editable) << caret;
+        }
+        shown.FindWindow(CDicRegDlg::kIdHeadword)->SetFocus();
+        ASSERT_TRUE(tq_testing::PumpEventsUntil([&] { return wxWindow::FindFocus() != content; }));
+        content->SetInsertionPoint(2);
+        dialog.ProtectHeadwordPart();
+        EXPECT_TRUE(content->IsEditable());
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// In the detailed form "リセット" takes a hand edit back; it is shown there only.
+TEST_F(DicRegDlgTest, ResetTakesTheHandEditBackInTheDetailedForm) {
+    CDicRegDlg dialog(nullptr, 0);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword("tabled");
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        wxWindow* reset = shown.FindWindow(CDicRegDlg::kIdReset);
+        ASSERT_NE(reset, nullptr);
+        EXPECT_FALSE(reset->IsShown());
+        Press(shown, CDicRegDlg::kIdMode);
+        EXPECT_TRUE(reset->IsShown());
+        EXPECT_FALSE(reset->IsEnabled());
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        Type(shown, CDicRegDlg::kIdTranslation, "棚上げした");
+        dialog.RefreshState();
+        ASSERT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        content->AppendText("::[ON]");
+        wxTheApp->ProcessPendingEvents();
+        dialog.RefreshState();
+        EXPECT_TRUE(dialog.model().editMode);
+        EXPECT_TRUE(reset->IsEnabled());
+        EXPECT_FALSE(ShownPage(shown)->IsEnabled());
+        SaveScreenshot(shown, (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests/tq-dicreg-ej-reset.png").string());
+        Press(shown, CDicRegDlg::kIdReset);
+        dialog.RefreshState();
+        EXPECT_EQ(Content(shown), "tabled(v,*):棚上げした");
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_FALSE(reset->IsEnabled());
+        EXPECT_TRUE(ShownPage(shown)->IsEnabled());
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 }
