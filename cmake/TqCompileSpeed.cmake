@@ -108,6 +108,7 @@ set(_tq_unity_alone
   user_dictionary.cpp
   word_correspondence.cpp
   word_translator.cpp
+  wx_clipboard.cpp
   workspace_messages.cpp
   x_screen_fixture.cpp
 )
