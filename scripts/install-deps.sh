@@ -11,7 +11,7 @@ packages=(
   opensp w3c-sgml-lib
   xvfb xauth dbus dbus-x11 fonts-ipafont-gothic poppler-utils
   clang libclang-rt-14-dev lld
-  edict wordnet-base
+  edict wordnet-base vim-runtime
   libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en
   libmythes-dev mythes-en-us
   nlohmann-json3-dev chromium firefox-esr python3-websocket

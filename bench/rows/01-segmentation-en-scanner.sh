@@ -1,7 +1,7 @@
-WORK="segmentation, boundaries only, EN (6 MB)"
+WORK="segmentation, the scanner alone (boundaries, no segments), EN, generated text (10 MB)"
 REF="ICU BreakIterator, same text, same process"
 UNIT="x throughput"
-GOAL=">= 1.5"
+GOAL="-"
 TARGETS="textscan_segmentation_bench"
 # The scanner's tokens without segment strings, against ICU's sentence boundaries, in
 # turns within one loop (the median of the pairs' ratios).

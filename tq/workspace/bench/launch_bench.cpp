@@ -8,6 +8,7 @@
 // timed the same way; the counters give the ratio. Needs a display (xvfb-run) and a
 // session bus (dbus-run-session).
 #include <benchmark/benchmark.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,10 @@
 #include "tq/workspace/requests/instance_channel.h"
 #include "tq/workspace/tests_gui/program_start.h"
 #include "tq/workspace/base/workspace_ids.h"
+
+// Last: Xlib's macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -115,12 +120,115 @@ double FrameSeconds() {
     return up ? seconds : -1;
 }
 
+// The X server's notice that a top-level window of a process is mapped: when a user sees
+// the window come. The watch on the root window's children starts before the process.
+class MapWatch {
+  public:
+    MapWatch() : display_(XOpenDisplay(kDisplay.c_str())) {
+        if (!display_) return;
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~MapWatch() {
+        if (display_) XCloseDisplay(display_);
+    }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Waits until a window of `pid` (by the _NET_WM_PID the toolkit sets) is mapped.
+    bool WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+        if (!display_) return false;
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == MapNotify && PidOf(event.xmap.window, pidAtom) == pid) return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd wait{ConnectionNumber(display_), POLLIN, 0};
+            poll(&wait, 1, static_cast<int>(left.count()));
+        }
+    }
+
+  private:
+    pid_t PidOf(Window window, Atom pidAtom) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return pid;
+    }
+
+    Display* display_;
+};
+
+// tq started as a user starts it until its main window is mapped; then closed as other
+// programs close it. Negative when it did not come up or did not end.
+double LaunchToMappedSeconds() {
+    MapWatch watch;
+    const auto start = std::chrono::steady_clock::now();
+    platform::SpawnResult started = platform::SpawnProcess(
+        {(tq_testing::BinaryDir() / "bin/tq").string(), "/EJ"}, tq_testing::ProgramSpawnOptions(kDisplay));
+    if (!started.ok()) return -1;
+    const bool mapped = watch.WaitForWindowOf(started.pid, 60s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!mapped || !platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s) ||
+        !tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0) ||
+        platform::WaitProcess(started.pid, 60s).status != platform::WaitStatus::Exited) {
+        platform::KillProcess(started.pid, SIGKILL);
+        platform::WaitProcess(started.pid);
+        return -1;
+    }
+    return seconds;
+}
+
+// The bare frame the same way: started until its window is mapped, then ended.
+double FrameToMappedSeconds() {
+    MapWatch watch;
+    const auto start = std::chrono::steady_clock::now();
+    platform::SpawnResult started = platform::SpawnProcess(
+        {(tq_testing::BinaryDir() / "bench/tq_bench_minimal_frame").string(), "Orvanta.Bench.MinimalFrame"},
+        tq_testing::ProgramSpawnOptions(kDisplay));
+    if (!started.ok()) return -1;
+    const bool mapped = watch.WaitForWindowOf(started.pid, 60s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    platform::KillProcess(started.pid, SIGTERM);
+    platform::WaitProcess(started.pid);
+    auto& bus = platform::automation::AutomationBus::Instance();
+    bus.PumpNotices(10s, [&] { return !bus.NameHasOwner("Orvanta.Bench.MinimalFrame"); });
+    return mapped ? seconds : -1;
+}
+
 void Report(benchmark::State& state, double seconds) {
     if (seconds < 0) {
         state.SkipWithError("tq did not come up or did not end");
         return;
     }
     state.SetIterationTime(seconds);
+}
+
+// The frame's median time and the rounds' ratios: their median, lowest and highest.
+void ReportBesideFrame(benchmark::State& state, const std::vector<double>& frames,
+                       const std::vector<double>& ratios) {
+    if (ratios.empty()) return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["frame_ms"] = median(frames) * 1000;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 void FirstLaunch(benchmark::State& state) {
@@ -157,17 +265,41 @@ void FirstLaunchBesideFrame(benchmark::State& state) {
         frames.push_back(frame);
         ratios.push_back(ours / frame);
     }
-    if (ratios.empty()) return;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    state.counters["frame_ms"] = median(frames) * 1000;
-    state.counters["ratio"] = median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    ReportBesideFrame(state, frames, ratios);
 }
 BENCHMARK(FirstLaunchBesideFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// Both sides from their start to their window mapped, on a fresh profile each round,
+// taking turns at going first: the time is tq's; "frame_ms" the frame's median, "ratio"
+// the median of the rounds' ratios with its lowest and highest.
+void ColdStartToWindowMapped(benchmark::State& state) {
+    std::vector<double> frames, ratios;
+    for (auto _ : state) {
+        Profile profile;
+        if (!profile.registered) {
+            state.SkipWithError("engine registration");
+            break;
+        }
+        double frame = -1, ours = -1;
+        if (ratios.size() % 2 == 0) {
+            frame = FrameToMappedSeconds();
+            ours = LaunchToMappedSeconds();
+        } else {
+            ours = LaunchToMappedSeconds();
+            frame = FrameToMappedSeconds();
+        }
+        if (frame <= 0) {
+            state.SkipWithError("the bare frame did not come up");
+            break;
+        }
+        Report(state, ours);
+        if (ours < 0) break;
+        frames.push_back(frame);
+        ratios.push_back(ours / frame);
+    }
+    ReportBesideFrame(state, frames, ratios);
+}
+BENCHMARK(ColdStartToWindowMapped)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 void Relaunch(benchmark::State& state) {
     Profile profile;
