@@ -67,6 +67,7 @@ set(_tq_unity_alone
   find_replace_dlg.cpp
   help_test.cpp
   inflection_set.cpp
+  launch_bench.cpp
   keyed_list_test.cpp
   layout_strategy2_input.cpp
   main_window_test.cpp

@@ -69,57 +69,6 @@ struct Profile {
     bool registered = false;
 };
 
-// A launch's engine servers stay a moment after tq has gone, ready for another client;
-// a user's relaunch comes later and starts them anew.
-bool WaitUntilTheEnginesHaveGone() {
-    auto& bus = platform::automation::AutomationBus::Instance();
-    for (const char* engine : {tq::kProgIdEJ, tq::kProgIdJE}) {
-        if (!bus.NameHasOwner(engine)) continue;
-        bus.WatchServer(engine);
-        const bool gone = bus.PumpNotices(60s, [&] { return bus.ServerGone(engine) || !bus.NameHasOwner(engine); });
-        bus.UnwatchServer(engine);
-        if (!gone) return false;
-    }
-    return true;
-}
-
-// Starts tq, waits for its main window and answers the time that took; closes it and
-// waits for its end. A negative time when it did not come up.
-double LaunchSeconds() {
-    const auto start = std::chrono::steady_clock::now();
-    platform::SpawnResult started = platform::SpawnProcess(
-        {(tq_testing::BinaryDir() / "bin/tq").string(), "/EJ"}, tq_testing::ProgramSpawnOptions(kDisplay));
-    if (!started.ok()) return -1;
-    const bool up = platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!up || !tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0) ||
-        platform::WaitProcess(started.pid, 60s).status != platform::WaitStatus::Exited) {
-        platform::KillProcess(started.pid, SIGKILL);
-        platform::WaitProcess(started.pid);
-        return -1;
-    }
-    return seconds;
-}
-
-// The reference: starts the bare frame, waits for the bus name it takes once its frame
-// is built, as tq's, and answers that time; ends it. Negative when it did not come up.
-double FrameSeconds() {
-    const std::string name = "Orvanta.Bench.MinimalFrame";
-    const auto start = std::chrono::steady_clock::now();
-    platform::SpawnResult started = platform::SpawnProcess(
-        {(tq_testing::BinaryDir() / "bench/tq_bench_minimal_frame").string(), name},
-        tq_testing::ProgramSpawnOptions(kDisplay));
-    if (!started.ok()) return -1;
-    auto& bus = platform::automation::AutomationBus::Instance();
-    const bool up = bus.WaitForName(name, 60s);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    platform::KillProcess(started.pid, SIGTERM);
-    platform::WaitProcess(started.pid);
-    // Its name goes with it; the next round waits for a name nobody holds.
-    bus.PumpNotices(10s, [&] { return !bus.NameHasOwner(name); });
-    return up ? seconds : -1;
-}
-
 // The X server's notice that a top-level window of a process is mapped: when a user sees
 // the window come. The watch on the root window's children starts before the process.
 class MapWatch {
@@ -172,17 +121,33 @@ class MapWatch {
     Display* display_;
 };
 
-// tq started as a user starts it until its main window is mapped; then closed as other
-// programs close it. Negative when it did not come up or did not end.
-double LaunchToMappedSeconds() {
+// A launch's engine servers stay a moment after tq has gone, ready for another client;
+// a user's relaunch comes later and starts them anew.
+bool WaitUntilTheEnginesHaveGone() {
+    auto& bus = platform::automation::AutomationBus::Instance();
+    for (const char* engine : {tq::kProgIdEJ, tq::kProgIdJE}) {
+        if (!bus.NameHasOwner(engine)) continue;
+        bus.WatchServer(engine);
+        const bool gone = bus.PumpNotices(60s, [&] { return bus.ServerGone(engine) || !bus.NameHasOwner(engine); });
+        bus.UnwatchServer(engine);
+        if (!gone) return false;
+    }
+    return true;
+}
+
+// Starts tq, waits for its main window and answers the time that took; closes it and
+// waits for its end. A negative time when it did not come up. The main window is up when
+// it has taken its bus name or, `untilMapped`, when the X server has mapped it.
+double LaunchSeconds(bool untilMapped = false) {
     MapWatch watch;
     const auto start = std::chrono::steady_clock::now();
     platform::SpawnResult started = platform::SpawnProcess(
         {(tq_testing::BinaryDir() / "bin/tq").string(), "/EJ"}, tq_testing::ProgramSpawnOptions(kDisplay));
     if (!started.ok()) return -1;
-    const bool mapped = watch.WaitForWindowOf(started.pid, 60s);
+    auto& bus = platform::automation::AutomationBus::Instance();
+    const bool up = untilMapped ? watch.WaitForWindowOf(started.pid, 60s) : bus.WaitForName(tq::MainWindowBusName(), 60s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!mapped || !platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s) ||
+    if (!up || !bus.WaitForName(tq::MainWindowBusName(), 60s) ||
         !tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0) ||
         platform::WaitProcess(started.pid, 60s).status != platform::WaitStatus::Exited) {
         platform::KillProcess(started.pid, SIGKILL);
@@ -192,21 +157,25 @@ double LaunchToMappedSeconds() {
     return seconds;
 }
 
-// The bare frame the same way: started until its window is mapped, then ended.
-double FrameToMappedSeconds() {
+// The reference: starts the bare frame, waits for the bus name it takes once its frame
+// is built, as tq's (or, `untilMapped`, for the X server to map it), and answers that
+// time; ends it. Negative when it did not come up.
+double FrameSeconds(bool untilMapped = false) {
+    const std::string name = "Orvanta.Bench.MinimalFrame";
     MapWatch watch;
     const auto start = std::chrono::steady_clock::now();
     platform::SpawnResult started = platform::SpawnProcess(
-        {(tq_testing::BinaryDir() / "bench/tq_bench_minimal_frame").string(), "Orvanta.Bench.MinimalFrame"},
+        {(tq_testing::BinaryDir() / "bench/tq_bench_minimal_frame").string(), name},
         tq_testing::ProgramSpawnOptions(kDisplay));
     if (!started.ok()) return -1;
-    const bool mapped = watch.WaitForWindowOf(started.pid, 60s);
+    auto& bus = platform::automation::AutomationBus::Instance();
+    const bool up = untilMapped ? watch.WaitForWindowOf(started.pid, 60s) : bus.WaitForName(name, 60s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     platform::KillProcess(started.pid, SIGTERM);
     platform::WaitProcess(started.pid);
-    auto& bus = platform::automation::AutomationBus::Instance();
-    bus.PumpNotices(10s, [&] { return !bus.NameHasOwner("Orvanta.Bench.MinimalFrame"); });
-    return mapped ? seconds : -1;
+    // Its name goes with it; the next round waits for a name nobody holds.
+    bus.PumpNotices(10s, [&] { return !bus.NameHasOwner(name); });
+    return up ? seconds : -1;
 }
 
 void Report(benchmark::State& state, double seconds) {
@@ -215,20 +184,6 @@ void Report(benchmark::State& state, double seconds) {
         return;
     }
     state.SetIterationTime(seconds);
-}
-
-// The frame's median time and the rounds' ratios: their median, lowest and highest.
-void ReportBesideFrame(benchmark::State& state, const std::vector<double>& frames,
-                       const std::vector<double>& ratios) {
-    if (ratios.empty()) return;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    state.counters["frame_ms"] = median(frames) * 1000;
-    state.counters["ratio"] = median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 void FirstLaunch(benchmark::State& state) {
@@ -243,36 +198,11 @@ void FirstLaunch(benchmark::State& state) {
 }
 BENCHMARK(FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// tq's first launch and the bare frame in turns, on the same bus and display: the time
-// is tq's; "frame_ms" the reference's median, "ratio" the median of the rounds' ratios
-// with its lowest and highest.
-void FirstLaunchBesideFrame(benchmark::State& state) {
-    std::vector<double> frames, ratios;
-    for (auto _ : state) {
-        Profile profile;
-        if (!profile.registered) {
-            state.SkipWithError("engine registration");
-            break;
-        }
-        const double frame = FrameSeconds();
-        const double ours = LaunchSeconds();
-        if (frame <= 0) {
-            state.SkipWithError("the bare frame did not come up");
-            break;
-        }
-        Report(state, ours);
-        if (ours < 0) break;
-        frames.push_back(frame);
-        ratios.push_back(ours / frame);
-    }
-    ReportBesideFrame(state, frames, ratios);
-}
-BENCHMARK(FirstLaunchBesideFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-
-// Both sides from their start to their window mapped, on a fresh profile each round,
-// taking turns at going first: the time is tq's; "frame_ms" the frame's median, "ratio"
-// the median of the rounds' ratios with its lowest and highest.
-void ColdStartToWindowMapped(benchmark::State& state) {
+// tq's first launch and the bare frame in turns, on the same bus and display, on a fresh
+// profile each round: the time is tq's; "frame_ms" the reference's median, "ratio" the
+// median of the rounds' ratios with its lowest and highest. `untilMapped`: both sides
+// until the X server maps their window, taking turns at going first.
+void BesideFrame(benchmark::State& state, bool untilMapped) {
     std::vector<double> frames, ratios;
     for (auto _ : state) {
         Profile profile;
@@ -281,12 +211,12 @@ void ColdStartToWindowMapped(benchmark::State& state) {
             break;
         }
         double frame = -1, ours = -1;
-        if (ratios.size() % 2 == 0) {
-            frame = FrameToMappedSeconds();
-            ours = LaunchToMappedSeconds();
+        if (untilMapped && ratios.size() % 2 == 1) {
+            ours = LaunchSeconds(untilMapped);
+            frame = FrameSeconds(untilMapped);
         } else {
-            ours = LaunchToMappedSeconds();
-            frame = FrameToMappedSeconds();
+            frame = FrameSeconds(untilMapped);
+            ours = LaunchSeconds(untilMapped);
         }
         if (frame <= 0) {
             state.SkipWithError("the bare frame did not come up");
@@ -297,8 +227,19 @@ void ColdStartToWindowMapped(benchmark::State& state) {
         frames.push_back(frame);
         ratios.push_back(ours / frame);
     }
-    ReportBesideFrame(state, frames, ratios);
+    if (ratios.empty()) return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["frame_ms"] = median(frames) * 1000;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
+void FirstLaunchBesideFrame(benchmark::State& state) { BesideFrame(state, false); }
+BENCHMARK(FirstLaunchBesideFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+void ColdStartToWindowMapped(benchmark::State& state) { BesideFrame(state, true); }
 BENCHMARK(ColdStartToWindowMapped)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 void Relaunch(benchmark::State& state) {
