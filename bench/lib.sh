@@ -68,3 +68,26 @@ keep_jdr() {
   TQ_BENCH_KEEP_JDR=$ROW_TMP/bench.JDR "$BUILD/bench/tq_document_files_bench" \
     --benchmark_filter='^BM_CatBilingualFileBytes$' --benchmark_min_time=0.01 >/dev/null 2>&1
 }
+
+# Prose that people wrote, from Debian packages (scripts/install-deps.sh installs them):
+# vim-runtime's user manual and tutor and the GPL in English, vim's tutor in Japanese.
+# prose_en / prose_ja print the files as the benchmarks take them (separated by ':').
+prose_en() {
+  local files=(/usr/share/vim/vim*/doc/usr_0[1-9].txt /usr/share/vim/vim*/tutor/tutor /usr/share/common-licenses/GPL-3)
+  local IFS=:
+  echo "${files[*]}"
+}
+prose_ja() { local files=(/usr/share/vim/vim*/tutor/tutor.ja.utf-8); echo "${files[0]}"; }
+
+# registration_round <transport>: the registration commands' time per word over the bare
+# RegisterEntry's, worse of English and Japanese; the bare call straight to the server
+# (0) or through the bus daemon (1).
+registration_round() {
+  gb tq_dictionary_ui_registration_bench "^BM_Register(EnglishWords|JapaneseWords|EntryBare/[01]/$1/)" real_ms |
+    awk -v t="$1" '{ t_[$1] = $2 }
+         END {
+           en = t_["BM_RegisterEntryBare/0/" t "/iterations:1000"]; ja = t_["BM_RegisterEntryBare/1/" t "/iterations:1000"]
+           a = t_["BM_RegisterEnglishWords/iterations:1000"]; b = t_["BM_RegisterJapaneseWords/iterations:1000"]
+           if (en > 0 && ja > 0 && a != "" && b != "") { r1 = a / en; r2 = b / ja; printf "%.4f\n", (r1 > r2 ? r1 : r2) }
+         }'
+}

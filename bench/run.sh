@@ -72,6 +72,7 @@ for f in "${rows[@]}"; do
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$WORK" "$REF" "no benchmark" "-" "$GOAL" "-" "$NONE"
       exit 0
     fi
+    row_load_start=$(cut -d' ' -f1 /proc/loadavg)
     if declare -F setup >/dev/null; then setup >/dev/null 2>&1; fi
     figures=()
     for ((i = 0; i < rounds; i++)); do
@@ -82,13 +83,18 @@ for f in "${rows[@]}"; do
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$WORK" "$REF" "failed" "-" "$GOAL" "-" "the benchmark gave no figure"
       exit 0
     fi
-    printf '%s\n' "${figures[@]}" | sort -g | awk -v work="$WORK" -v ref="$REF" -v goal="$GOAL" -v unit="${UNIT:-ratio}" '
+    load="load $row_load_start to $(cut -d' ' -f1 /proc/loadavg)"
+    # Met when every round meets the goal; a median that meets it with a round beyond it
+    # is a spread that crosses the goal. A row without a goal ("-") is a reference figure.
+    printf '%s\n' "${figures[@]}" | sort -g | awk -v work="$WORK" -v ref="$REF" -v goal="$GOAL" -v unit="${UNIT:-ratio}" -v load="$load" '
       { v[NR] = $1 }
       END {
         med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         split(goal, g, " ")
-        met = (g[1] == "<=") ? (med <= g[2]) : (med >= g[2])
-        printf "%s\t%s\t%.3g %s\t%.3g-%.3g (%d)\t%s\t%s\t\n", work, ref, med, unit, v[1], v[NR], NR, goal, met ? "met" : "NOT met"
+        if (g[1] == "<=") { best = v[1]; worst = v[NR]; ok = med <= g[2]; all = worst <= g[2] }
+        else if (g[1] == ">=") { best = v[NR]; worst = v[1]; ok = med >= g[2]; all = worst >= g[2] }
+        verdict = (g[1] != "<=" && g[1] != ">=") ? "-" : all ? "met" : ok ? "spread crosses the goal" : "NOT met"
+        printf "%s\t%s\t%.3g %s\t%.3g-%.3g (%d)\t%s\t%s\t%s\n", work, ref, med, unit, v[1], v[NR], NR, goal, verdict, load
       }'
   ) >>"$table" || printf '%s\t\tfailed\t-\t\t-\t\n' "$name" >>"$table"
 done

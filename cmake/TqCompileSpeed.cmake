@@ -67,6 +67,7 @@ set(_tq_unity_alone
   find_replace_dlg.cpp
   help_test.cpp
   inflection_set.cpp
+  launch_bench.cpp
   keyed_list_test.cpp
   layout_strategy2_input.cpp
   main_window_test.cpp
@@ -108,6 +109,7 @@ set(_tq_unity_alone
   user_dictionary.cpp
   word_correspondence.cpp
   word_translator.cpp
+  wx_clipboard.cpp
   workspace_messages.cpp
   x_screen_fixture.cpp
 )

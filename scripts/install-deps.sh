@@ -9,9 +9,9 @@ packages=(
   libwxgtk3.2-dev wx3.2-i18n libglib2.0-dev libsqlite3-dev libexpat1-dev libicu-dev
   flex bison re2c
   opensp w3c-sgml-lib
-  xvfb xauth dbus dbus-x11 fonts-ipafont-gothic poppler-utils
+  xvfb xauth dbus dbus-x11 fonts-ipafont-gothic poppler-utils libxfixes-dev
   clang libclang-rt-14-dev lld
-  edict wordnet-base
+  edict wordnet-base vim-runtime
   libhunspell-dev hunspell-en-us liblink-grammar-dev link-grammar-dictionaries-en
   libmythes-dev mythes-en-us
   nlohmann-json3-dev chromium firefox-esr python3-websocket

@@ -1,7 +1,7 @@
-WORK="a script's translate(i, i), per call"
-REF="PLK_Translate of the same sentence"
+source "$ROOT/bench/script_translate.sh"
+WORK="a script's translate(i, i) in tq /EJ /S=, per call (whole processes: 301 calls minus 1)"
+REF="PLK_Translate with PLK_TRANSLATE_EQUIVS, same sentence, same servers, whole processes in turns"
 UNIT="x time"
 GOAL="<= 1.5"
-TARGETS="tq_script_translate_bench tqej6_srv tqje6_srv comvell GCDLLWNT Parlink2Wemble"
-# Both sides in turns in one program, iteration after iteration.
-round() { gb tq_script_translate_bench '^ScriptTranslate/' ratio | awk 'NR == 1 && $2 > 0 { printf "%.4f\n", $2 }'; }
+TARGETS=$SCRIPT_TARGETS
+round() { script_round equivs; }

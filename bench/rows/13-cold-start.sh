@@ -1,10 +1,10 @@
-WORK="cold start to the main window (first launch)"
-REF="a minimal wxGTK frame, started and timed the same way, in turns"
+WORK="cold start, tq /EJ on a fresh profile until its main window is mapped"
+REF="a minimal wxGTK frame until its window is mapped, in turns (each goes first in every other round)"
 UNIT="x time"
 GOAL="<= 1.2"
 TARGETS="tq_workspace_bench"
-# The benchmark's rounds take turns with the bare frame; its "ratio" counter is their
-# median ratio, one figure per round here.
+# Both ends are the X server's map notice of the process's window; the benchmark's
+# "ratio" counter is the median of its rounds' ratios, one figure per round here.
 round() {
-  TQ_BENCH_TIMEOUT=600 gb tq_workspace_bench '^FirstLaunchBesideFrame(/|$)' ratio | awk '$2 != "nan" { print $2 }'
+  TQ_BENCH_TIMEOUT=600 gb tq_workspace_bench '^ColdStartToWindowMapped(/|$)' ratio | awk '$2 != "nan" { print $2 }'
 }

@@ -1,6 +1,7 @@
-WORK="engine server start to its first translation (the system's EDICT)"
-REF="a whole process reading a 1 MB file, in turns (figure: ours in ms)"
-UNIT="ms"
-GOAL="<= 100"
+WORK="engine server start to its first translation (the system's EDICT, 19 MB)"
+REF="a whole process reading and decoding the same EDICT file (iconv from EUC-JP), in turns"
+UNIT="x time"
+GOAL="<= 1.0"
 TARGETS="engines_server_start_bench"
-round() { gbv engines_server_start_bench ServerStartToFirstTranslation real_ms; }
+# The benchmark's rounds take turns with the reference; its "ratio" counter is their median.
+round() { gbv engines_server_start_bench ServerStartToFirstTranslation ratio; }

@@ -101,8 +101,8 @@ bool WxMessageUi::SetStatusText(std::string_view text) {
     wxFrame* frame = GetMainFrame();
     wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
     if (!bar) return false;
+    // The bar paints it: at once, or with the window's next frame (paced_status_bar.h).
     bar->SetStatusText(ToWxText(text), 0);
-    bar->Update();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "textscan/abbreviation_lists.h"
 #include "textscan/sentence_segmenters.h"
+#include "testing/prose_files.h"
 
 namespace {
 
@@ -118,6 +119,13 @@ std::string MakeJapaneseTextUtf8(size_t sjisBytes) {
     return text;
 }
 
+// The shipped lists, when the benchmark runs from the build tree.
+void LoadLists(textscan::AbbreviationLists& lists) {
+    std::string data = std::string(TQ_BENCH_DATA_DIR) + "/";
+    lists.LoadOnce((data + textscan::kNonEndAbbrevFile).c_str(),
+                   (data + textscan::kGeneralAbbrevFile).c_str());
+}
+
 struct Corpus {
     std::string english;
     icu::UnicodeString englishUtf16;
@@ -134,10 +142,7 @@ const Corpus& GetCorpus() {
         std::string japanese = MakeJapaneseTextUtf8(kTextBytes);
         c->japaneseSjis = platform::Utf8ToSjis(japanese);
         c->japaneseUtf16 = icu::UnicodeString::fromUTF8(japanese);
-        // The shipped lists, when the benchmark runs from the build tree.
-        std::string data = std::string(TQ_BENCH_DATA_DIR) + "/";
-        c->lists.LoadOnce((data + textscan::kNonEndAbbrevFile).c_str(),
-                          (data + textscan::kGeneralAbbrevFile).c_str());
+        LoadLists(c->lists);
         return c;
     }();
     return *corpus;
@@ -306,6 +311,55 @@ void BM_JapanesePaired(benchmark::State& state) {
               c.japaneseUtf16);
 }
 
+// Prose written by people instead of generated text: the files named in
+// $TQ_BENCH_PROSE_EN and $TQ_BENCH_PROSE_JA (UTF-8, separated by ':'; bench/run.sh names
+// manuals and tutorials of Debian packages), each language's files one after another,
+// repeated to 4 MB. Characters Shift-JIS lacks become "?" on both sides.
+struct ProseCorpus {
+    std::string english;
+    icu::UnicodeString englishUtf16;
+    std::string japaneseSjis;
+    icu::UnicodeString japaneseUtf16;
+    textscan::AbbreviationLists lists;
+};
+
+std::string ReadProse(const char* variable) {
+    std::string text = tq_testing::ReadProseFiles(variable);
+    if (text.empty()) return text;
+    constexpr size_t kProseBytes = 4 * 1024 * 1024;
+    const std::string once = text;
+    while (text.size() < kProseBytes) text += once;
+    return text;
+}
+
+const ProseCorpus& GetProse() {
+    static const ProseCorpus* corpus = [] {
+        auto* c = new ProseCorpus;
+        c->english = platform::Utf8ToSjisReplacing(ReadProse("TQ_BENCH_PROSE_EN"));
+        c->englishUtf16 = icu::UnicodeString::fromUTF8(platform::SjisToUtf8Lossy(c->english));
+        c->japaneseSjis = platform::Utf8ToSjisReplacing(ReadProse("TQ_BENCH_PROSE_JA"));
+        c->japaneseUtf16 = icu::UnicodeString::fromUTF8(platform::SjisToUtf8Lossy(c->japaneseSjis));
+        LoadLists(c->lists);
+        return c;
+    }();
+    return *corpus;
+}
+
+void BM_EnglishProsePaired(benchmark::State& state) {
+    const ProseCorpus& p = GetProse();
+    if (p.english.empty()) return state.SkipWithError("no prose: set TQ_BENCH_PROSE_EN");
+    textscan::CEnglishSegmenter segmenter(p.lists, textscan::ScannerVariant::kCurrent);
+    RunPaired(state, Segments(segmenter, p.english), p.english, icu::Locale::getUS(), p.englishUtf16);
+}
+
+void BM_JapaneseProsePaired(benchmark::State& state) {
+    const ProseCorpus& p = GetProse();
+    if (p.japaneseSjis.empty()) return state.SkipWithError("no prose: set TQ_BENCH_PROSE_JA");
+    textscan::CJapaneseSegmenter segmenter;
+    RunPaired(state, Segments(segmenter, p.japaneseSjis), p.japaneseSjis, icu::Locale::getJapan(),
+              p.japaneseUtf16);
+}
+
 void BM_EnglishScanPaired(benchmark::State& state) {
     const Corpus& c = GetCorpus();
     textscan::EnglishScanner scanner(&c.lists, textscan::ScannerVariant::kCurrent);
@@ -378,6 +432,8 @@ BENCHMARK(BM_EnglishPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_JapanesePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_EnglishScanPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_JapaneseScanPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_EnglishProsePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_JapaneseProsePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // Console output as usual, plus per language our throughput, ICU's and the ratio, from
 // the paired runs: with --benchmark_repetitions, the medians over the repetitions.

@@ -2,20 +2,19 @@
 // client's connection starts the server (on a bus and a profile of its own each round),
 // which answers Init at once and the first translation once its system dictionary (the
 // system's EDICT where it is installed) is ready. In turns with the reference: a whole
-// process reading a 1 MB file. The time is the server's; "ref_ms" the reference's
+// process reading the same EDICT file and decoding its text (iconv from EUC-JP), the
+// least any reader of the file does. The time is the server's; "ref_ms" the reference's
 // median, "ratio" the median of the rounds' ratios. Needs nothing but the build tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/automation/testing/private_bus.h"
 #include "platform/process.h"
-#include "platform/testing/temp_dir.h"
 #include "testing/private_settings.h"
 #include "tq/core/transrv.h"
 
@@ -26,11 +25,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSystemEdict = "/usr/share/edict/edict";
 
+std::string Edict() {
+    return std::filesystem::exists(kSystemEdict) ? kSystemEdict : std::string(std::getenv("ORVANTA_EDICT"));
+}
+
 struct Round {
     tq_testing::PrivateSettings settings;
-    tq_testing::ScopedEnv edict{"ORVANTA_EDICT", std::filesystem::exists(kSystemEdict)
-                                                     ? kSystemEdict
-                                                     : std::string(std::getenv("ORVANTA_EDICT"))};
+    tq_testing::ScopedEnv edict{"ORVANTA_EDICT", Edict()};
     tq_testing::PrivateBus bus;
     bool registered = tq_testing::PrivateSettings::RegisterEngineServers();
 };
@@ -51,10 +52,10 @@ double ServerSeconds(const Round& round) {
     return status == 0 && length > 0 ? seconds : -1;
 }
 
-double ReadSeconds(const std::filesystem::path& file) {
+double ReadSeconds(const std::string& edict) {
     const auto start = Clock::now();
     const platform::SpawnResult started =
-        platform::SpawnProcess({"dd", "if=" + file.string(), "of=/dev/null", "bs=1M", "status=none"});
+        platform::SpawnProcess({"iconv", "-c", "-f", "EUC-JP", "-t", "UTF-8", "-o", "/dev/null", edict});
     if (!started.ok() || platform::WaitProcess(started.pid, 60s).status != platform::WaitStatus::Exited) return -1;
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -65,12 +66,10 @@ double Median(std::vector<double> v) {
 }
 
 void ServerStartToFirstTranslation(benchmark::State& state) {
-    tq_testing::TempDir dir;
-    const std::filesystem::path megabyte = dir.path() / "one.mb";
-    std::ofstream(megabyte, std::ios::binary) << std::string(1 << 20, 'x');
+    const std::string edict = Edict();
     std::vector<double> refs, ratios;
     for (auto _ : state) {
-        const double ref = ReadSeconds(megabyte);
+        const double ref = ReadSeconds(edict);
         double ours = -1;
         {
             Round round;

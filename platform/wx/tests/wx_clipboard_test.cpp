@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/wx/testing/clipboard_owner.h"
 #include "platform/wx/testing/wx_test_app.h"
 
 namespace {
@@ -36,6 +37,31 @@ TEST(WxClipboardTest, CallsWhileTheClipboardIsOpenWaitForItOrAnswerWithoutOpenin
     }));
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->contentCode, std::optional<int16_t>(3));
+}
+
+// A look follows other programs taking the clipboard, and between their changes it keeps
+// its answer instead of asking the owner again (a command-state refresh after each
+// translation of a script's loop used to ask it twice each time).
+TEST(WxClipboardTest, ALookFollowsOtherProgramsTakingTheClipboardAndAsksOnlyAfterAChange) {
+    platform::WxClipboard clipboard;
+    ASSERT_TRUE(clipboard.Put("ours", std::nullopt));
+    EXPECT_TRUE(clipboard.HasText());
+
+    tq_testing::ClipboardOwner image = tq_testing::ClipboardOwner::Image();
+    ASSERT_TRUE(image.Owns());
+    EXPECT_TRUE(tq_testing::PumpEventsUntil([&] { return !clipboard.HasText(); }));
+    const int asked = image.Requests();
+    EXPECT_GT(asked, 0);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(clipboard.HasText());
+    EXPECT_EQ(image.Requests(), asked);
+    {
+        tq_testing::ClipboardOwner text = tq_testing::ClipboardOwner::Text("theirs");
+        ASSERT_TRUE(text.Owns());
+        EXPECT_TRUE(tq_testing::PumpEventsUntil([&] { return clipboard.HasText(); }));
+        EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>("theirs"));
+    }
+    // The owner gone, the clipboard holds nothing.
+    EXPECT_TRUE(tq_testing::PumpEventsUntil([&] { return !clipboard.HasText(); }));
 }
 
 }  // namespace

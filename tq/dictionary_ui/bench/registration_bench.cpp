@@ -2,7 +2,7 @@
 // runs them, against the stand-in servers of the build tree on a private session bus.
 // Goal: under 5 ms a word (the time per iteration is one word). The commands call the
 // engines as tq does (straight to the server where it offers its private address); the
-// reference calls them through the bus daemon.
+// reference makes the bare call over the same connection, and over the bus daemon.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -113,15 +113,16 @@ std::vector<uint8_t> ImageUnder(const tq::DictEntryRecord& seed, const std::stri
     return tq::DictEntrySaveImage(record);
 }
 
-// The reference of both: the engine's bare RegisterEntry over the bus (through the bus
-// daemon, on a client of its own of the same dictionary), storing the bytes
-// the commands stored for a first word under a new headword each time. Arg 0: English,
-// 1: Japanese, as above. An English line names its own headword, and the engine files it
+// The reference of both: the engine's bare RegisterEntry on a client of its own of the
+// same dictionary, storing the bytes the commands stored for a first word under a new
+// headword each time. First arg 0: English, 1: Japanese, as above; second arg 0: straight
+// to the server as the commands call it, 1: through the bus daemon. An English line names its own headword, and the engine files it
 // under that one: each line's seed is replaced by the new word, or every call would only
 // rewrite the seed's own line instead of adding a word as the commands do.
 void BM_RegisterEntryBare(benchmark::State& state) {
     Engines& e = TheEngines();
     const bool english = state.range(0) == 0;
+    const bool overBus = state.range(1) == 1;
     tq::DicRegModel model;
     model.direction = english ? 0 : 1;
     tq::DicRegCommands commands(model, e.ej.get(), e.je.get());
@@ -144,9 +145,9 @@ void BM_RegisterEntryBare(benchmark::State& state) {
     std::vector<uint8_t> entry(1 << 16);
     std::unique_ptr<tq::Transrv> engine;
     for (auto [direction, name] : {std::pair{1, "words"}, std::pair{0, "wordsj"}}) {
-        std::unique_ptr<tq::Transrv> candidate = e.Connect(direction, name, true);
-        if (!candidate) {
-            state.SkipWithError("no client over the bus daemon");
+        std::unique_ptr<tq::Transrv> candidate = e.Connect(direction, name, overBus);
+        if (!candidate || candidate->GetDriver()->CallsDirectly() == overBus) {
+            state.SkipWithError(overBus ? "no client over the bus daemon" : "no direct client");
             return;
         }
         int32_t length = static_cast<int32_t>(entry.size());
@@ -208,6 +209,12 @@ void BM_RegisterEntryBare(benchmark::State& state) {
     if (n > 0 && (engine->GetEntry(last.c_str(), &length, check.data()) < 0 || length <= 0))
         state.SkipWithError("the reference did not register its words");
 }
-BENCHMARK(BM_RegisterEntryBare)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterEntryBare)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/message_ui.h"
 #include "platform/process.h"
 #include "platform/wx/help_book.h"
+#include "platform/wx/paced_status_bar.h"
 #include "platform/paths.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
@@ -707,6 +708,12 @@ void CMainFrame::PostViewMessage(uint32_t message, int32_t wparam, int32_t lpara
 void CMainFrame::PostCallerMessage(const CallerWindow& caller, uint32_t message, int32_t wparam,
                                    int32_t lparam) {
     callerNotices_.Post(caller, message, wparam, lparam);
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+    auto* bar = new platform::PacedStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void CMainFrame::RefreshCommandState() {

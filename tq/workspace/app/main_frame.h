@@ -156,6 +156,9 @@ class CMainFrame : public wxFrame, public ViewHost, public DocumentHost, public 
     // when it changes): every paint of the window's area asks for them.
     wxVisualAttributes GetDefaultAttributes() const override;
 
+  protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
   private:
     void OnMenu(wxCommandEvent& event);
     void OnUpdateUi(wxUpdateUIEvent& event);

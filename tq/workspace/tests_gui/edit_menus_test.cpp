@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/wx/menu_edit.h"
+#include "platform/wx/testing/clipboard_owner.h"
 #include "tq/core/sjis_text.h"
 #include "tq/document/editor/wx/nedit2_window.h"
 #include "tq/workspace/app/accelerator_file.h"
@@ -179,6 +180,33 @@ TEST_F(EditMenusTest, MenuHoldsEveryItemOfTheResourceWithItsTextsAndImages) {
     frame_->RefreshCommandState();
     EXPECT_TRUE(bar->IsEnabled(tq::MenuItemId(tq::kCmdFilePrintPreview)));
     EXPECT_TRUE(bar->IsEnabled(tq::MenuItemId(tq::kCmdEditSelectAll)));
+}
+
+// Paste follows what other programs leave on the clipboard: their text, then only an
+// image, then text again, then nothing once its owner is gone.
+TEST_F(EditMenusTest, PasteFollowsOtherProgramsOnTheClipboard) {
+    OpenText("One sentence.\n");
+    view().pane()->PutCaret(1, 0, 0);
+    wxMenuBar* bar = frame_->GetMenuBar();
+    const int paste = tq::MenuItemId(tq::kCmdEditPaste);
+    auto offered = [&](bool expected) {
+        return PumpEventsUntil([&] {
+            frame_->RefreshCommandState();
+            return bar->IsEnabled(paste) == expected;
+        });
+    };
+    ClipboardOwner text = ClipboardOwner::Text("Copied elsewhere.");
+    ASSERT_TRUE(text.Owns());
+    EXPECT_TRUE(offered(true));
+    {
+        ClipboardOwner image = ClipboardOwner::Image();
+        ASSERT_TRUE(image.Owns());
+        EXPECT_TRUE(offered(false));
+        ClipboardOwner again = ClipboardOwner::Text("Copied again.");
+        ASSERT_TRUE(again.Owns());
+        EXPECT_TRUE(offered(true));
+    }
+    EXPECT_TRUE(offered(false));
 }
 
 TEST_F(EditMenusTest, MenuOpensReadablyFromTheKeyboard) {

@@ -16,7 +16,7 @@
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
 #include "tq/workspace/base/view_pane.h"
-#include "tq/core/program_folders.h"
+#include "tq/core/file_kinds.h"
 #include "tq/workspace/base/workspace_state.h"
 // Last: it brings Xlib's macros.
 #include "tq/workspace/tests_gui/fake_user_input.h"
