@@ -694,3 +694,34 @@ TEST(DirectChannel, ANoticeReadWithAnAnswerIsKept) {
     peer.join();
     close(listening);
 }
+
+// A server that takes no one (its queue of clients full) holds a client no longer than
+// the client's time limit: the connect ends with the reason.
+TEST(DirectChannel, AConnectToAServerThatTakesNoOneEndsInItsTime) {
+    tq_testing::PrivateHive dir;
+    const std::string path = (dir / "full").string();
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 0), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            break;
+        }
+        waiting.push_back(fd);
+    }
+    ASSERT_FALSE(waiting.empty());
+    std::string why;
+    auto opened = std::async(std::launch::async, [&] { return pa::DirectChannel::Open(path, 200ms, &why); });
+    ASSERT_EQ(opened.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(opened.get());
+    EXPECT_NE(why.find("in time"), std::string::npos) << why;
+    for (int fd : waiting) close(fd);
+    close(listening);
+}
