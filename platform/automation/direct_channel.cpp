@@ -93,9 +93,11 @@ std::unique_ptr<DirectChannel> DirectChannel::Open(const std::string& path, std:
         hello += two;
     }
     hello += "\r\n";
+    // A server that refuses may answer and close before the greeting reaches it: its
+    // answer is read all the same.
+    const bool greeted = WriteAll(fd, hello.data(), hello.size());
     std::string line;
-    if (!WriteAll(fd, hello.data(), hello.size()) || !ReadLine(fd, line, until))
-        return fail("the server did not answer in time");
+    if (!ReadLine(fd, line, until)) return fail(greeted ? "the server did not answer in time" : "the connection closed");
     // A server that cannot take the client says why ("ERROR ...").
     if (line.rfind("OK ", 0) != 0) return fail(line.rfind("ERROR ", 0) == 0 ? line.substr(6) : "refused: " + line);
     const char begin[] = "BEGIN\r\n";

@@ -377,6 +377,11 @@ struct DispatchServer::Impl {
         const std::string line = std::string("ERROR the server cannot take another client: ") + g_strerror(error) + "\r\n";
         if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
         }
+        // What the client has sent is taken first: a socket closed with unread bytes
+        // would fail the client's reading before it reaches the answer.
+        char sink[512];
+        while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
         close(fd);
     }
 
