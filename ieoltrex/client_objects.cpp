@@ -71,7 +71,7 @@ std::vector<std::u16string> CIEOClient::Translate(const std::u16string& text) {
     const parlink::ParlinkFunctions& f = library_->Functions();
     BSTR source = SysAllocStringLen(text.data(), static_cast<uint32_t>(text.size()));
     std::vector<std::u16string> out;
-    // A long text comes in batches: mode 0 starts, mode 1 asks for the next.
+    // A library may hand a long text out in batches: mode 0 starts, mode 1 asks for the next.
     for (int32_t mode = 0;; mode = 1) {
         int32_t count = 0;
         PLK_Sentence* sentences = nullptr;

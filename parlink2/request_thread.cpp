@@ -85,7 +85,7 @@ bool CRequestThread::Post(IRequestJob* request) {
     request->AddRef();
     // Cleared as the request is handed over, not as it starts: a Cancel that comes
     // before the thread takes it is not lost.
-    stopRequest_.store(false);
+    std::atomic_ref<int32_t>(stopRequest_).store(0);
     current_ = request;
     posted_ = true;
     done_ = false;

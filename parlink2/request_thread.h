@@ -61,8 +61,10 @@ class CRequestThread {
     // after it).
     void Stop();
     // Read by a request between its steps; cleared before each request, set by a Cancel.
-    bool StopRequested() const { return stopRequest_.load(); }
-    void RequestStop() { stopRequest_.store(true); }
+    bool StopRequested() const { return std::atomic_ref<int32_t>(stopRequest_).load() != 0; }
+    void RequestStop() { std::atomic_ref<int32_t>(stopRequest_).store(1); }
+    // The same flag as the client library reads it between sentences (PLK_SetStopFlag).
+    const int32_t* StopFlag() const { return &stopRequest_; }
 
   private:
     explicit CRequestThread(WaitClock& clock);
@@ -74,7 +76,8 @@ class CRequestThread {
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stop_ = false;
-    std::atomic<bool> stopRequest_{false};
+    // A plain word under atomic access: the client library reads it through a pointer.
+    mutable int32_t stopRequest_ = 0;
     bool work_ = false;      // the work event
     bool done_ = false;      // the done event
     bool ended_ = false;     // the thread has left its loop

@@ -187,6 +187,16 @@ HRESULT TranslateResult::Run(CRequestThread* worker) {
     const parlink::ParlinkFunctions& f = client_->Functions();
     bool hadSentences = false;
     int32_t mode = 0;
+    // A library that translates the whole text in one call hears a Cancel between its
+    // sentences; one that hands the text out in batches, between them.
+    if (f.PLK_SetStopFlag) f.PLK_SetStopFlag(client_->Handle(), worker ? worker->StopFlag() : nullptr);
+    struct Unset {
+        const parlink::ParlinkFunctions& f;
+        PLK_CLIENT client;
+        ~Unset() {
+            if (f.PLK_SetStopFlag) f.PLK_SetStopFlag(client, nullptr);
+        }
+    } unset{f, client_->Handle()};
     for (;;) {
         int32_t count = 0;
         PLK_Sentence* records = nullptr;

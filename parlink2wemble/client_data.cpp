@@ -125,9 +125,8 @@ HRESULT _PLK_ClientData::GetEngineDetails(const PLK_EngineDetail& request, uint3
     return WSE_GetEngineDetails(m_pTransvr.get(), &request, capacity, out);
 }
 
-HRESULT _PLK_ClientData::Translate(BSTR text, uint32_t flags, bool resume, int32_t* count,
-                                   PLK_Sentence** sentences) {
-    return WSE_Translate(m_pTransvr.get(), text, flags, resume, count, sentences);
+HRESULT _PLK_ClientData::Translate(BSTR text, uint32_t flags, int32_t* count, PLK_Sentence** sentences) {
+    return WSE_Translate(m_pTransvr.get(), text, flags, stopFlag, count, sentences);
 }
 
 HRESULT _PLK_ClientData::TranslateHtml(const char* charset, const char* targetName, const char* baseUrl,

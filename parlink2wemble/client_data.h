@@ -34,8 +34,8 @@ struct _PLK_ClientData {
 
     HRESULT GetEngineCount(const PLK_EngineDetail& request, uint32_t* count);
     HRESULT GetEngineDetails(const PLK_EngineDetail& request, uint32_t capacity, PLK_EngineDetail* out);
-    // A part of the text's sentences; `resume` goes on with the text of the last call.
-    HRESULT Translate(BSTR text, uint32_t flags, bool resume, int32_t* count, PLK_Sentence** sentences);
+    // The whole text, ended early once `stopFlag` is set.
+    HRESULT Translate(BSTR text, uint32_t flags, int32_t* count, PLK_Sentence** sentences);
     HRESULT TranslateHtml(const char* charset, const char* targetName, const char* baseUrl, bool displayBoth,
                           const PLK_UrlRewrite* rewrites, uint32_t rewriteCount, const void* html,
                           uint32_t htmlLength, char** text, int32_t* length);
@@ -52,5 +52,7 @@ struct _PLK_ClientData {
     char displayLang[32] = {};
     char engineId[32] = {};
     int32_t lastErrorCode = 0;
+    // The caller's flag (PLK_SetStopFlag), read between the sentences of a translation.
+    const int32_t* stopFlag = nullptr;
     std::u16string lastErrorMessage;
 };

@@ -54,7 +54,7 @@ typedef struct _PLK_ClientData* PLK_CLIENT;
 #define PLK_E_CLASS_NOT_REGISTERED PLATFORM_HRESULT(0x800400F3u)
 #define PLK_E_DICTIONARY_KIND PLATFORM_HRESULT(0x800400F4u)
 #define PLK_E_WORD_NOT_FOUND PLATFORM_HRESULT(0x80040401u)
-/* PLK_Translate: more sentences of the text follow (call again with mode 1). */
+/* Part of the incremental translation protocol; this library never answers it. */
 #define PLK_S_MORE_SENTENCES PLATFORM_HRESULT(0x00040400u)
 
 /* Last-error codes. */
@@ -143,12 +143,16 @@ PLK_API HRESULT PLK_GetEngineList(PLK_CLIENT client, const PLK_EngineDetail* req
 PLK_API HRESULT PLK_LookupFormatted(PLK_CLIENT client, BSTR word, BSTR* entry);
 PLK_API HRESULT PLK_GetProperties(PLK_CLIENT client, int32_t* count, PLK_Property** properties);
 PLK_API HRESULT PLK_SetProperties(PLK_CLIENT client, int32_t count, const PLK_Property* properties);
-/* Mode 0 starts translating the text, mode 1 goes on with the text of the call before
- * (the same BSTR); each call translates a part of the sentences and answers
- * PLK_S_MORE_SENTENCES while some remain. Mode 2 ends a cancelled sequence (S_OK at
- * once, no argument looked at). */
+/* Modes 0 and 1 translate the whole text in the one call; mode 2 ends a cancelled
+ * sequence (S_OK at once, no argument looked at). */
 PLK_API HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32_t flags,
                               int32_t* count, PLK_Sentence** sentences);
+/* A flag of the caller's that the client's PLK_Translate reads between sentences (null:
+ * none). Another thread may set it (to non-zero, with an atomic store) while a
+ * translation runs: the call then ends after the sentence under way and answers S_OK
+ * with the sentences translated so far. The flag must outlive its use; set it before the
+ * translation, from the thread that uses the client. */
+PLK_API HRESULT PLK_SetStopFlag(PLK_CLIENT client, const int32_t* flag);
 /* charset "unicode" or "utf-16": html is zero-terminated UTF-16; "utf-8": zero-terminated
  * UTF-8; anything else: zero-terminated Shift-JIS (code page 932). The result is
  * zero-terminated UTF-8; *length counts its bytes with the terminator. A rewrite entry

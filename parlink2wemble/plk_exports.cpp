@@ -300,8 +300,8 @@ PLK_API HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32
             *sentences = nullptr;
             return S_OK;
         }
-        // Mode 1 goes on with the text of the call before; the caller stops between parts.
-        HRESULT hr = client->Translate(text, masked, mode == 1, count, sentences);
+        // Modes 0 and 1 alike: the whole text, in this one call.
+        HRESULT hr = client->Translate(text, masked, count, sentences);
         if (SUCCEEDED(hr) && *sentences) {
             for (int32_t i = 0; i < *count; ++i) {
                 PLK_Sentence& s = (*sentences)[i];
@@ -310,6 +310,12 @@ PLK_API HRESULT PLK_Translate(PLK_CLIENT client, int32_t mode, BSTR text, uint32
         }
         return hr;
     });
+}
+
+PLK_API HRESULT PLK_SetStopFlag(PLK_CLIENT client, const int32_t* flag) {
+    if (!client) return E_POINTER;
+    client->stopFlag = flag;
+    return S_OK;
 }
 
 PLK_API HRESULT PLK_TranslateHtml(PLK_CLIENT client, const char* charset, const char* targetName,

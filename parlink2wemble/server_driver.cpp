@@ -71,7 +71,6 @@ void Transvr::EndSession() {
     clientId_ = -1;
     engineId_.clear();
     threadId_.reset();
-    pending_.reset();
 }
 
 HRESULT Transvr::Start(const char* engineId) {

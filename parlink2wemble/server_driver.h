@@ -5,7 +5,6 @@
 // translation.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,10 +19,6 @@
 #include "parlink2wemble/wemblesvr_driver.h"
 
 namespace plk {
-
-// How long a part of a translation in parts runs: a caller that stops between parts
-// waits at most this and one sentence.
-inline constexpr std::chrono::milliseconds kTranslationSlice{20};
 
 class Transvr {
   public:
@@ -47,18 +42,11 @@ class Transvr {
     int32_t Lock();
     int32_t Unlock();
 
-    // Sentence translation (text in UTF-16 units), the whole text at once.
-    HRESULT Translate(std::u16string_view text, uint32_t flags, int32_t* count,
-                      PLK_Sentence** sentences);
-    // The same a part at a time, so that a caller may stop between parts: a call
-    // translates the text's sentences for about the slice's time (at least one) and
-    // answers PLK_S_MORE_SENTENCES while sentences remain; `resume` goes on where the
-    // last call on the same text (the same characters in memory) left off, else the
-    // text is started from its first sentence. Character offsets count from the start
-    // of the whole text.
-    HRESULT TranslatePart(std::u16string_view text, uint32_t flags, bool resume, int32_t* count,
-                          PLK_Sentence** sentences);
-    void SetTranslationSlice(std::chrono::milliseconds slice) { slice_ = slice; }
+    // Sentence translation (text in UTF-16 units), the whole text in one call. A `stop`
+    // flag the caller sets meanwhile (read between sentences) ends it after the sentence
+    // under way: S_OK, with the sentences translated by then.
+    HRESULT Translate(std::u16string_view text, uint32_t flags, int32_t* count, PLK_Sentence** sentences,
+                      const int32_t* stop = nullptr);
 
     // Engine list, dictionaries and look-up.
     HRESULT GetEngineCount(const PLK_EngineDetail& request, uint32_t* count);
@@ -98,12 +86,6 @@ class Transvr {
     WemblesvrDriver& driver() { return *m_pWemblesvr; }
 
   private:
-    struct PendingText;
-    // Starts the text over (or goes on with it) and translates its next sentences until
-    // `slice` has passed.
-    HRESULT TranslateSentences(std::u16string_view text, uint32_t flags, bool resume,
-                               std::chrono::steady_clock::duration slice, int32_t* count,
-                               PLK_Sentence** sentences);
     bool setTranOpts(const EngineRecord& record);
     // One sentence of a page; with pairs, its tags travel through the engine and take
     // their places in the translation from its answer.
@@ -128,18 +110,6 @@ class Transvr {
     int32_t clientId_ = -1;
     std::string engineId_;
     std::optional<std::thread::id> threadId_;
-    // The text translated a part at a time, while sentences of it remain.
-    std::unique_ptr<PendingText> pending_;
-    std::chrono::milliseconds slice_{kTranslationSlice};
-};
-
-struct Transvr::PendingText {
-    std::u16string_view text;  // the caller's characters, which name the sequence
-    uint32_t flags = 0;
-    std::string bytes;  // code page 932
-    std::vector<ByteRange> segments;
-    std::vector<uint32_t> byteToChar;
-    size_t next = 0;
 };
 
 }  // namespace plk

@@ -3,7 +3,7 @@
 // byte-based correspondences become character ranges.
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -86,55 +86,32 @@ std::vector<uint32_t> BuildByteToCharTable(std::string_view text) {
     return table;
 }
 
-HRESULT Transvr::Translate(std::u16string_view text, uint32_t flags, int32_t* count, PLK_Sentence** sentences) {
-    return TranslateSentences(text, flags, false, std::chrono::steady_clock::duration::max(), count, sentences);
-}
-
-HRESULT Transvr::TranslatePart(std::u16string_view text, uint32_t flags, bool resume, int32_t* count,
-                               PLK_Sentence** sentences) {
-    return TranslateSentences(text, flags, resume, slice_, count, sentences);
-}
-
-HRESULT Transvr::TranslateSentences(std::u16string_view text, uint32_t flags, bool resume,
-                                    std::chrono::steady_clock::duration slice, int32_t* count,
-                                    PLK_Sentence** sentences) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point began = Clock::now();
+HRESULT Transvr::Translate(std::u16string_view text, uint32_t flags, int32_t* count, PLK_Sentence** sentences,
+                           const int32_t* stop) {
     EngineRecord* record = StartedRecord();
-    if (!record) {
-        pending_.reset();
-        return E_INVALIDARG;
-    }
-    const bool goOn = resume && pending_ && pending_->text.data() == text.data() &&
-                      pending_->text.size() == text.size() && pending_->flags == flags;
-    if (!goOn) {
-        auto fresh = std::make_unique<PendingText>();
-        fresh->text = text;
-        fresh->flags = flags;
-        fresh->bytes = Utf16ToCp932(text);
-        const std::string lang = FieldText(record->detail.FromLang, sizeof record->detail.FromLang);
-        pending_.reset();
-        if (!SegmentSentences(installFolder_, lang, fresh->bytes, fresh->segments)) return E_INVALIDARG;
-        fresh->byteToChar = BuildByteToCharTable(fresh->bytes);
-        pending_ = std::move(fresh);
-    }
-    PendingText& pending = *pending_;
+    if (!record) return E_INVALIDARG;
+    const std::string bytes = Utf16ToCp932(text);
+    const std::string lang = FieldText(record->detail.FromLang, sizeof record->detail.FromLang);
+    std::vector<ByteRange> segments;
+    if (!SegmentSentences(installFolder_, lang, bytes, segments)) return E_INVALIDARG;
+    const std::vector<uint32_t> table = BuildByteToCharTable(bytes);
     *count = 0;
     *sentences = nullptr;
-    if (pending.next >= pending.segments.size()) {
-        pending_.reset();
-        return S_OK;
-    }
+    if (segments.empty()) return S_OK;
+    // The caller's flag, set from another thread while this one translates.
+    auto stopped = [stop] {
+        return stop && std::atomic_ref<int32_t>(*const_cast<int32_t*>(stop)).load(std::memory_order_acquire) != 0;
+    };
 
-    const std::vector<uint32_t>& table = pending.byteToChar;
     const bool equivs = (flags & (PLK_TRANSLATE_EQUIVS | PLK_TRANSLATE_EQUIVS_ALT)) != 0;
     std::vector<PLK_Sentence> done;
     HRESULT hr = S_OK;
+    size_t next = 0;
     Lock();
-    while (pending.next < pending.segments.size()) {
+    while (next < segments.size() && !stopped()) {
         PLK_Sentence& sentence = done.emplace_back();
-        const ByteRange& segment = pending.segments[pending.next++];
-        std::string_view source(pending.bytes.data() + segment.start, segment.length);
+        const ByteRange& segment = segments[next++];
+        std::string_view source(bytes.data() + segment.start, segment.length);
         sentence.OriginalStart = segment.start < table.size() ? table[segment.start] : 0;
         size_t last = segment.start + segment.length - 1;
         sentence.OriginalLength =
@@ -159,13 +136,11 @@ HRESULT Transvr::TranslateSentences(std::u16string_view text, uint32_t flags, bo
             hr = E_OUTOFMEMORY;
             break;
         }
-        if (Clock::now() - began >= slice) break;
     }
     Unlock();
-    const bool more = SUCCEEDED(hr) && pending.next < pending.segments.size();
     // A failure hands out the text's other sentences too, untranslated.
-    if (FAILED(hr)) done.resize(done.size() + pending.segments.size() - pending.next);
-    if (!more) pending_.reset();
+    if (FAILED(hr)) done.resize(done.size() + segments.size() - next);
+    if (done.empty()) return hr;
 
     // The caller frees the array with PLK_FreeSentences, failed sentence and all.
     auto* out = static_cast<PLK_Sentence*>(std::calloc(done.size(), sizeof(PLK_Sentence)));
@@ -174,14 +149,12 @@ HRESULT Transvr::TranslateSentences(std::u16string_view text, uint32_t flags, bo
             SysFreeString(s.Translation);
             std::free(s.Equivs);
         }
-        pending_.reset();
         return E_OUTOFMEMORY;
     }
     std::copy(done.begin(), done.end(), out);
     *count = static_cast<int32_t>(done.size());
     *sentences = out;
-    if (FAILED(hr)) return hr;
-    return more ? PLK_S_MORE_SENTENCES : S_OK;
+    return hr;
 }
 
 bool Transvr::CollectEquivs(std::string_view source, std::string_view translation, PLK_Sentence& sentence) {

@@ -46,11 +46,10 @@ HRESULT WSE_GetEngineDetails(plk::Transvr* driver, const PLK_EngineDetail* reque
     return driver->GetEngineDetails(*request, capacity, out);
 }
 
-HRESULT WSE_Translate(plk::Transvr* driver, BSTR text, uint32_t flags, bool resume, int32_t* count,
+HRESULT WSE_Translate(plk::Transvr* driver, BSTR text, uint32_t flags, const int32_t* stop, int32_t* count,
                       PLK_Sentence** sentences) {
-    // Held for one part only: other clients of the process take their turns between parts.
     auto lock = EngineLock();
-    return driver->TranslatePart(std::u16string_view(text, SysStringLen(text)), flags, resume, count, sentences);
+    return driver->Translate(std::u16string_view(text, SysStringLen(text)), flags, count, sentences, stop);
 }
 
 HRESULT WSE_TranslateHtml(plk::Transvr* driver, const char* charset, const char* targetName, const char* baseUrl,

@@ -19,7 +19,7 @@ HRESULT WSE_StartTransvr(plk::Transvr* driver, const char* engineId);
 HRESULT WSE_GetEngineCount(plk::Transvr* driver, const PLK_EngineDetail* request, uint32_t* count);
 HRESULT WSE_GetEngineDetails(plk::Transvr* driver, const PLK_EngineDetail* request, uint32_t capacity,
                              PLK_EngineDetail* out);
-HRESULT WSE_Translate(plk::Transvr* driver, BSTR text, uint32_t flags, bool resume, int32_t* count,
+HRESULT WSE_Translate(plk::Transvr* driver, BSTR text, uint32_t flags, const int32_t* stop, int32_t* count,
                       PLK_Sentence** sentences);
 HRESULT WSE_TranslateHtml(plk::Transvr* driver, const char* charset, const char* targetName, const char* baseUrl,
                           bool displayBoth, const PLK_UrlRewrite* rewrites, uint32_t rewriteCount,

@@ -93,6 +93,7 @@ HRESULT CParlinkLibrary::Load(const std::string& path) {
     Bind(module_, "PLK_TranslateHtml", f.PLK_TranslateHtml);
     Bind(module_, "PLK_ClearLastError", f.PLK_ClearLastError);
     Bind(module_, "PLK_CallSettingsDialog", f.PLK_CallSettingsDialog);
+    Bind(module_, "PLK_SetStopFlag", f.PLK_SetStopFlag);
     return S_OK;
 }
 

@@ -43,6 +43,7 @@ struct ParlinkFunctions {
     decltype(&::PLK_FreeProperties) PLK_FreeProperties = nullptr;
     decltype(&::PLK_TranslateHtml) PLK_TranslateHtml = nullptr;  // optional
     PLK_CallSettingsDialogFunction PLK_CallSettingsDialog = nullptr;  // optional
+    decltype(&::PLK_SetStopFlag) PLK_SetStopFlag = nullptr;  // optional
 };
 
 // One loaded implementation, counted by reference from several threads; the library

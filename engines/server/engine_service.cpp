@@ -228,6 +228,7 @@ struct EngineService::Client {
     std::chrono::milliseconds timeout{60000};
     int32_t window = 0;
     std::string mode;
+    bool modeSet = false;
     std::string dictList;
     int32_t dictKind = 0;
     bool learn = false;
@@ -376,6 +377,10 @@ int32_t EngineService::Restore(Client& client, const std::string& source,
     client.job = job;
     client.fetched = true;
     return 0;
+}
+
+bool EngineService::SmallLettersFindNames(const Client& client) {
+    return !client.modeSet || client.mode.find('C') != std::string::npos;
 }
 
 LearnedWords EngineService::Learned(const Client& client) const {
@@ -846,6 +851,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kSetMode:
             if (!Text(args, 1, text, kMaxOptions)) return kErrBadArgument;
             client->mode = text;
+            client->modeSet = true;
+            if (!client->dictionaries.empty())
+                client->words = userDictionaries_.Words(client->dictionaries, SmallLettersFindNames(*client));
             return 0;
         case kApplySettings:
         case kSetYakuMode:
@@ -879,7 +887,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             // The list the client had stays in force until a new one opens completely.
             client->dictionaries = std::move(opened);
             client->writable = std::move(writable);
-            client->words = client->dictionaries.empty() ? nullptr : userDictionaries_.Words(client->dictionaries);
+            client->words = client->dictionaries.empty()
+                                ? nullptr
+                                : userDictionaries_.Words(client->dictionaries, SmallLettersFindNames(*client));
             client->learning = std::move(learning);
             client->dictionaryIds = std::move(ids);
             client->basicId = basicId;
@@ -1021,7 +1031,7 @@ std::vector<Alternative> EngineService::WordAlternatives(Client& client, const T
     std::vector<std::vector<std::string>> fromUser;
     for (const auto& ref : client.dictionaries) {
         std::vector<std::string> found;
-        const auto words = userDictionaries_.Words({ref});
+        const auto words = userDictionaries_.Words({ref}, SmallLettersFindNames(client));
         if (ej_) {
             found = words->English(word);
         } else if (words->Japanese(t.source, static_cast<size_t>(p.srcStart), found) != static_cast<size_t>(p.srcLen)) {

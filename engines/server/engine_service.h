@@ -99,6 +99,8 @@ class EngineService {
     // The choices learned for a client: those of its list's learning dictionary, or of
     // this session when the list names none.
     LearnedWords Learned(const Client& client) const;
+    // The mode's C (capitals read as small letters), on until a mode says otherwise.
+    static bool SmallLettersFindNames(const Client& client);
     // The translations a word may take, in the order the client numbers them: the
     // learned one first when no dictionary gives it, then the word's candidates.
     std::vector<Alternative> WordAlternatives(Client& client, const Translation& t, const WordPiece& p);

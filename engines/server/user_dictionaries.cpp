@@ -136,9 +136,11 @@ int32_t CheckLineHeadword(const std::string& line) {
 
 // The spellings a user headword of an English word may have, the word's own first: the
 // word, then with its capitals after the first lowered, then all lowered. A sentence
-// capitalises a word at its start or in a heading; it never writes a capitalised
-// headword ("US", "May") in small letters.
-std::vector<std::string> HeadwordSpellings(const std::string& word) {
+// capitalises a word at its start or in a heading. With capitals read as small letters
+// (the mode's C), a word in small letters also finds a name written with a capital
+// ("mary": "Mary"), as the system dictionary's glosses are found; never a headword in
+// capitals ("us" is not "US"), which names another word.
+std::vector<std::string> HeadwordSpellings(const std::string& word, bool smallLettersFindNames) {
     std::vector<std::string> spellings{word};
     auto add = [&](std::string spelling) {
         if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
@@ -146,6 +148,8 @@ std::vector<std::string> HeadwordSpellings(const std::string& word) {
     };
     if (!word.empty()) add(word.substr(0, 1) + LowerAscii(std::string_view(word).substr(1)));
     add(LowerAscii(word));
+    if (smallLettersFindNames && !word.empty() && word[0] >= 'a' && word[0] <= 'z')
+        add(static_cast<char>(word[0] - 'a' + 'A') + word.substr(1));
     return spellings;
 }
 
@@ -191,10 +195,10 @@ struct UserDictionaries::Open {
 // The words of one client's dictionaries for the translator.
 class ListedWords : public UserWords {
   public:
-    ListedWords(UserDictionaries& owner, std::vector<UserDictionaries::Ref> dictionaries)
-        : owner_(owner), dictionaries_(std::move(dictionaries)) {}
+    ListedWords(UserDictionaries& owner, std::vector<UserDictionaries::Ref> dictionaries, bool smallLettersFindNames)
+        : owner_(owner), dictionaries_(std::move(dictionaries)), smallLettersFindNames_(smallLettersFindNames) {}
     std::vector<std::string> English(const std::string& word) const override {
-        return owner_.EnglishTranslations(dictionaries_, word);
+        return owner_.EnglishTranslations(dictionaries_, word, smallLettersFindNames_);
     }
     size_t Japanese(std::string_view text, size_t pos, std::vector<std::string>& translations) const override {
         return owner_.JapaneseMatch(dictionaries_, text, pos, translations);
@@ -203,6 +207,7 @@ class ListedWords : public UserWords {
   private:
     UserDictionaries& owner_;
     std::vector<UserDictionaries::Ref> dictionaries_;
+    bool smallLettersFindNames_;
 };
 
 UserDictionaries::UserDictionaries(bool englishToJapanese, const fs::path& systemFolder) : ej_(englishToJapanese) {
@@ -509,11 +514,11 @@ int32_t UserDictionaries::CheckLine(const std::string& line) {
 }
 
 std::vector<std::string> UserDictionaries::EnglishTranslations(const std::vector<Ref>& dictionaries,
-                                                               const std::string& word) {
+                                                               const std::string& word, bool smallLettersFindNames) {
     std::lock_guard lock(mutex_);
     std::vector<std::string> translations;
     // Keys keep the headword's letter case: "Mary" is found as "Mary", not as "mary".
-    for (const std::string& spelling : HeadwordSpellings(word)) {
+    for (const std::string& spelling : HeadwordSpellings(word, smallLettersFindNames)) {
         for (const Ref& d : dictionaries) {
             if (!d || d->handle < 0) continue;
             std::vector<std::vector<uint8_t>> records;
@@ -580,8 +585,8 @@ size_t UserDictionaries::JapaneseMatch(const std::vector<Ref>& dictionaries, std
     return 0;
 }
 
-std::shared_ptr<const UserWords> UserDictionaries::Words(std::vector<Ref> dictionaries) {
-    return std::make_shared<ListedWords>(*this, std::move(dictionaries));
+std::shared_ptr<const UserWords> UserDictionaries::Words(std::vector<Ref> dictionaries, bool smallLettersFindNames) {
+    return std::make_shared<ListedWords>(*this, std::move(dictionaries), smallLettersFindNames);
 }
 
 }  // namespace engines

@@ -65,8 +65,10 @@ class UserDictionaries {
     // registration's code (those of Register included); nothing is stored.
     int32_t CheckLine(const std::string& line);
 
-    // The words of the listed dictionaries as the translator sees them.
-    std::shared_ptr<const UserWords> Words(std::vector<Ref> dictionaries);
+    // The words of the listed dictionaries as the translator sees them; with
+    // `smallLettersFindNames` (capitals read as small letters), a word in small letters
+    // also finds a headword written with a capital.
+    std::shared_ptr<const UserWords> Words(std::vector<Ref> dictionaries, bool smallLettersFindNames = true);
     // Irregular English forms (of the installation's irregular-form files): an English
     // word is also looked up as the word it is a form of ("went": the verb "go"), for
     // entries whose lines leave their forms to the rules.
@@ -75,7 +77,8 @@ class UserDictionaries {
   private:
     friend struct Open;
     friend class ListedWords;
-    std::vector<std::string> EnglishTranslations(const std::vector<Ref>& dictionaries, const std::string& word);
+    std::vector<std::string> EnglishTranslations(const std::vector<Ref>& dictionaries, const std::string& word,
+                                                 bool smallLettersFindNames);
     size_t JapaneseMatch(const std::vector<Ref>& dictionaries, std::string_view text, size_t pos,
                          std::vector<std::string>& translations);
     void Close(Open& open);

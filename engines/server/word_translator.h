@@ -52,7 +52,9 @@ class UserWords {
     // The translations of an English word as the sentence writes it (any form of it),
     // preferred first; none when no user dictionary has it. A headword is found in the
     // word's own letter case and with the word's capitals lowered ("MARY" and "Mary"
-    // find "Mary"), never with a capital the word does not have ("us" is not "US").
+    // find "Mary"); with capitals read as small letters also a word in small letters
+    // with its first letter a capital ("mary": "Mary"), never in capitals ("us" is not
+    // "US").
     virtual std::vector<std::string> English(const std::string& word) const = 0;
     // The longest user headword that starts at `pos`: its length in bytes (0 for none)
     // and its translations.

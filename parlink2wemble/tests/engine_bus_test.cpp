@@ -1,9 +1,13 @@
 // The server driver with the real stand-in engine servers on a session bus of the test's own.
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "parlink2wemble/tests/plk_fixture.h"
+#include "platform/automation/automation_bus.h"
 #include "platform/automation/testing/private_bus.h"
 
 namespace plk_testing {
@@ -109,6 +113,65 @@ TEST_F(EngineBusTest, StandInPatternManagerOnTheRealEngine) {
     std::free(out);
     EXPECT_EQ(text.find("<p><span xml:lang=\"ja\" class=\"OVHTML_TXN\" lang=\"ja\">"), 0u) << text;
     EXPECT_EQ(text.find("OVHTML_TXN_DUMMY"), std::string::npos);
+}
+
+size_t OpenDescriptors(uint32_t pid) {
+    std::error_code ec;
+    const fs::directory_iterator fds("/proc/" + std::to_string(pid) + "/fd", ec);
+    return ec ? 0 : static_cast<size_t>(std::distance(fds, fs::directory_iterator()));
+}
+
+// Short sessions of the client library one after another (create, select the engine,
+// translate, destroy) leave both servers with the descriptors they had: each session's
+// direct connection closes as its client goes.
+TEST_F(EngineBusTest, ShortClientSessionsLeaveTheServersWithTheDescriptorsTheyHad) {
+    platform::Registry::Default().SetString(platform::RegRoot::CurrentUser, "Software\\Orvanta\\Parlink2\\Wemble",
+                                            "ServerInfo", StandardConfig(), platform::REG_SZ);
+    auto session = [](const char* engine, const char16_t* text) {
+        PLK_CLIENT client = nullptr;
+        if (PLK_CreateClient("ja", &client) != S_OK) return false;
+        BSTR source = SysAllocString(text);
+        int32_t count = 0;
+        PLK_Sentence* sentences = nullptr;
+        const bool ok = PLK_SetEngine(client, engine, 0) == S_OK &&
+                        PLK_Translate(client, 0, source, 0, &count, &sentences) == S_OK && count == 1;
+        PLK_FreeSentences(static_cast<uint32_t>(count), sentences);
+        SysFreeString(source);
+        PLK_DestroyClient(client);
+        return ok;
+    };
+    // A client that stays keeps the servers from ending while they are counted.
+    PLK_CLIENT ej = nullptr, je = nullptr;
+    ASSERT_EQ(PLK_CreateClient("ja", &ej), S_OK);
+    ASSERT_EQ(PLK_CreateClient("ja", &je), S_OK);
+    ASSERT_EQ(PLK_SetEngine(ej, "tq6ej", 0), S_OK);
+    ASSERT_EQ(PLK_SetEngine(je, "tq6je", 0), S_OK);
+    ASSERT_TRUE(session("tq6ej", u"This is a pen."));
+    ASSERT_TRUE(session("tq6je", u"これはペンです。"));
+    auto& bus = platform::automation::AutomationBus::Instance();
+    const uint32_t servers[2] = {bus.OwnerPid("TrnSrvEJ.Document.tq6"), bus.OwnerPid("TrnSrvJE.Document.tq6")};
+    ASSERT_GT(servers[0], 0u);
+    ASSERT_GT(servers[1], 0u);
+    const size_t before[2] = {OpenDescriptors(servers[0]), OpenDescriptors(servers[1])};
+
+    constexpr int kSessions = 2000;
+    int failed = 0;
+    for (int i = 0; i < kSessions; ++i) {
+        if (!session("tq6ej", u"This is a pen.")) ++failed;
+        if (i % 10 == 0 && !session("tq6je", u"これはペンです。")) ++failed;
+    }
+    EXPECT_EQ(failed, 0);
+    // The last connections close as their clients' ends reach the servers.
+    auto settled = [&] {
+        return OpenDescriptors(servers[0]) <= before[0] && OpenDescriptors(servers[1]) <= before[1];
+    };
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !settled() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LE(OpenDescriptors(servers[0]), before[0]);
+    EXPECT_LE(OpenDescriptors(servers[1]), before[1]);
+    PLK_DestroyClient(ej);
+    PLK_DestroyClient(je);
 }
 
 }  // namespace

@@ -302,16 +302,11 @@ TEST_F(ExportsTest, ClientsOnTwoThreadsTalkToTheEngineOneAfterTheOther) {
     auto work = [](PLK_CLIENT client) {
         Bstr text(u"One cat. Two cats. Three cats. Four cats.");
         for (int i = 0; i < 20; ++i) {
-            // A call translates for a time slice: on a busy machine the text's last
-            // sentences come with the calls that go on with it.
-            HRESULT hr = PLK_S_MORE_SENTENCES;
-            for (int32_t mode = 0; hr == PLK_S_MORE_SENTENCES; mode = 1) {
-                int32_t count = 0;
-                PLK_Sentence* sentences = nullptr;
-                hr = PLK_Translate(client, mode, text.value, 1, &count, &sentences);
-                PLK_FreeSentences(static_cast<uint32_t>(count), sentences);
-            }
-            EXPECT_EQ(hr, S_OK);
+            int32_t count = 0;
+            PLK_Sentence* sentences = nullptr;
+            EXPECT_EQ(PLK_Translate(client, 0, text.value, 1, &count, &sentences), S_OK);
+            EXPECT_EQ(count, 4);
+            PLK_FreeSentences(static_cast<uint32_t>(count), sentences);
         }
     };
     std::thread first(work, a), second(work, b);

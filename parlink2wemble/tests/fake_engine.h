@@ -3,6 +3,7 @@
 // that are UTF-16), answers from what the test scripted, and records every call.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,7 @@ class FakeEngine {
     std::set<int32_t> throwing;                        // DISPIDs that raise automation errors
     int32_t dictNameAnswer = 0;
     int32_t reportedLengthExtra = 0;                   // a server that lies about lengths
+    std::function<void(const std::string&)> beforeSentence;  // told each sentence (Shift-JIS)
 
     // What happened.
     std::vector<FakeCall> calls;
@@ -84,6 +86,7 @@ class FakeEngine {
                 return initAnswer;
             case kTranslateSimple: {
                 std::string source = TextArg(args, 2);
+                if (beforeSentence) beforeSentence(source);
                 gone = gone || goneAtSentences.count(source) > 0;
                 if (gone) throw pa::DispatchException(pa::kErrorFault, "server gone");
                 if (failingSentences.count(source)) return -1003;

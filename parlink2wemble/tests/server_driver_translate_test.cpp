@@ -1,5 +1,5 @@
 // Sentence translation and correspondences: the byte-to-character arithmetic above all.
-#include <chrono>
+#include <atomic>
 
 #include "parlink2wemble/sentence_text.h"
 #include "parlink2wemble/tests/plk_fixture.h"
@@ -112,36 +112,35 @@ TEST_F(TranslateTest, FailedSentenceEndsWithEarlierSentencesComplete) {
     EXPECT_EQ(engine_.CallsOf(kUnlock).size(), engine_.CallsOf(kLock).size());
 }
 
-// A text translated in parts, one sentence a call when no time is to spare: each part
-// goes on where the last left off, with offsets from the start of the whole text; a call
-// that does not go on, or one with other characters, starts the text again.
-TEST_F(TranslateTest, ATextInPartsGoesOnWhereTheLastPartLeftOff) {
+// A stop flag set while a text is translated (by another thread, as the COM front's
+// Cancel does) ends the call after the sentence under way: S_OK with the sentences done,
+// the engine unlocked. One set before the call translates nothing.
+TEST_F(TranslateTest, AStopFlagEndsTheCallAfterTheSentenceUnderWay) {
     auto driver = StartedDriver("tq6je");
-    driver->SetTranslationSlice(std::chrono::milliseconds(0));
+    int32_t stop = 0;
+    engine_.beforeSentence = [&stop](const std::string& source) {
+        if (source == Sjis("大きい猫を持つ。")) std::atomic_ref<int32_t>(stop).store(1);
+    };
     const std::u16string text = platform::Utf8ToUtf16("これはペンです。大きい猫を持つ。本を読む。");
-    std::vector<uint32_t> starts;
-    HRESULT hr = PLK_S_MORE_SENTENCES;
-    for (bool resume = false; hr == PLK_S_MORE_SENTENCES && starts.size() < 5; resume = true) {
-        Sentences s;
-        hr = driver->TranslatePart(text, 0, resume, &s.count, &s.items);
-        ASSERT_EQ(s.count, 1);
-        starts.push_back(s.items[0].OriginalStart);
-    }
-    EXPECT_EQ(hr, S_OK);
-    EXPECT_EQ(starts, (std::vector<uint32_t>{0, 8, 16}));
-
-    Sentences first, again;
-    ASSERT_EQ(driver->TranslatePart(text, 0, false, &first.count, &first.items), PLK_S_MORE_SENTENCES);
-    const std::u16string copy = text;
-    ASSERT_EQ(driver->TranslatePart(copy, 0, true, &again.count, &again.items), PLK_S_MORE_SENTENCES);
-    ASSERT_EQ(again.count, 1);
-    EXPECT_EQ(again.items[0].OriginalStart, 0u);
-
-    driver->SetTranslationSlice(std::chrono::hours(1));
-    Sentences whole;
-    ASSERT_EQ(driver->TranslatePart(text, 0, false, &whole.count, &whole.items), S_OK);
-    EXPECT_EQ(whole.count, 3);
+    Sentences part;
+    ASSERT_EQ(driver->Translate(text, 0, &part.count, &part.items, &stop), S_OK);
+    ASSERT_EQ(part.count, 2);
+    EXPECT_EQ(part.items[1].OriginalStart, 8u);
+    EXPECT_NE(part.items[1].Translation, nullptr);
     EXPECT_EQ(engine_.CallsOf(kUnlock).size(), engine_.CallsOf(kLock).size());
+
+    engine_.calls.clear();
+    Sentences none;
+    ASSERT_EQ(driver->Translate(text, 0, &none.count, &none.items, &stop), S_OK);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.items, nullptr);
+    EXPECT_TRUE(engine_.CallsOf(kTranslateSimple).empty());
+
+    stop = 0;
+    engine_.beforeSentence = nullptr;
+    Sentences whole;
+    ASSERT_EQ(driver->Translate(text, 0, &whole.count, &whole.items, &stop), S_OK);
+    EXPECT_EQ(whole.count, 3);
 }
 
 TEST_F(TranslateTest, LengthsTheEngineReportsAreBoundedByWhatCame) {

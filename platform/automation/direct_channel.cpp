@@ -3,9 +3,11 @@
 #include <gio/gio.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,12 +31,14 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// One line of the authentication, without its "\r\n"; false at a failure or a time-out.
-bool ReadLine(int fd, std::string& line) {
+// One line of the authentication, without its "\r\n"; false at a failure or once
+// `until` has passed.
+bool ReadLine(int fd, std::string& line, std::chrono::steady_clock::time_point until) {
     line.clear();
     while (line.size() < 512) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return false;
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
         char c;
         const ssize_t n = read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
@@ -50,18 +54,33 @@ bool ReadLine(int fd, std::string& line) {
 
 }  // namespace
 
-std::unique_ptr<DirectChannel> DirectChannel::Open(const std::string& path) {
+std::unique_ptr<DirectChannel> DirectChannel::Open(const std::string& path, std::chrono::milliseconds limit,
+                                                   std::string* why) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    auto fail = [why](std::string reason) -> std::unique_ptr<DirectChannel> {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) return nullptr;
+    if (path.size() >= sizeof address.sun_path) return fail("the path is too long");
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return fail(std::strerror(errno));
     std::unique_ptr<DirectChannel> channel(new DirectChannel(fd));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return nullptr;
+    // A server whose queue of clients is full lets a connect wait; the send time-out is
+    // how long a local socket's connect waits for room.
+    const auto ms = std::max<int64_t>(limit.count(), 1);
+    timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return fail(errno == EAGAIN || errno == EINPROGRESS ? "the server took no connection in time" : std::strerror(errno));
+    // Calls wait as long as they are told to, not as the connect did.
+    timeval none{};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return nullptr;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return fail(std::strerror(errno));
     channel->peerPid_ = peer.pid;
     channel->peerUid_ = peer.uid;
     // The kernel vouches for the user: the EXTERNAL mechanism, with the user id as text
@@ -74,11 +93,15 @@ std::unique_ptr<DirectChannel> DirectChannel::Open(const std::string& path) {
         hello += two;
     }
     hello += "\r\n";
+    // A server that refuses may answer and close before the greeting reaches it: its
+    // answer is read all the same.
+    const bool greeted = WriteAll(fd, hello.data(), hello.size());
     std::string line;
-    if (!WriteAll(fd, hello.data(), hello.size()) || !ReadLine(fd, line) || line.rfind("OK ", 0) != 0)
-        return nullptr;
+    if (!ReadLine(fd, line, until)) return fail(greeted ? "the server did not answer in time" : "the connection closed");
+    // A server that cannot take the client says why ("ERROR ...").
+    if (line.rfind("OK ", 0) != 0) return fail(line.rfind("ERROR ", 0) == 0 ? line.substr(6) : "refused: " + line);
     const char begin[] = "BEGIN\r\n";
-    if (!WriteAll(fd, begin, sizeof begin - 1)) return nullptr;
+    if (!WriteAll(fd, begin, sizeof begin - 1)) return fail("the connection closed");
     return channel;
 }
 

@@ -25,9 +25,12 @@ namespace platform::automation {
 
 class DirectChannel {
   public:
-    // Connects to the socket and authenticates as this process's user; null when the
-    // socket does not answer or refuses.
-    static std::unique_ptr<DirectChannel> Open(const std::string& path);
+    // Connects to the socket and authenticates as this process's user, within `limit`
+    // (a server that takes no one leaves the caller waiting no longer); null when the
+    // socket does not answer in time or refuses, with the reason in `why` when given.
+    static std::unique_ptr<DirectChannel> Open(const std::string& path,
+                                               std::chrono::milliseconds limit = std::chrono::seconds(5),
+                                               std::string* why = nullptr);
     ~DirectChannel();
     DirectChannel(const DirectChannel&) = delete;
     DirectChannel& operator=(const DirectChannel&) = delete;

@@ -1,15 +1,21 @@
 #include "platform/automation/dispatch_server.h"
 
 #include <gio/gio.h>
+#include <glib-unix.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +29,10 @@
 namespace platform::automation {
 
 namespace {
+
+// Descriptors a server keeps free for its own work: it takes no new direct client with
+// fewer left.
+constexpr rlim_t kDescriptorsKept = 32;
 
 const char kIntrospection[] =
     "<node><interface name='Orvanta.Dispatch'>"
@@ -81,7 +91,15 @@ struct DispatchServer::Impl {
     // The private address clients of the same user call directly, skipping the bus
     // daemon's hop. A direct client introduces itself with its bus name, and its calls
     // count as that name's: contexts, holds and the end of a client stay the bus's.
-    GDBusServer* peerServer = nullptr;
+    // The listening socket, accepted from on the address's own thread; `spare` is a
+    // descriptor held back so that a client can still be told no when none is left.
+    int listening = -1;
+    int spare = -1;
+    GSource* acceptSource = nullptr;
+    gchar* peerGuid = nullptr;
+    GCancellable* peerCancel = nullptr;
+    // Connections still authenticating (their ends come back on the address's thread).
+    std::atomic<int> authenticating{0};
     GMainContext* peerContext = nullptr;
     GMainLoop* peerLoop = nullptr;
     std::thread peerThread;
@@ -116,10 +134,17 @@ struct DispatchServer::Impl {
     // bus name: the latest one that asked.
     std::map<std::string, GDBusConnection*> noticePeers;
 
+    // A connection whose client has gone (or that GDBus closed) is let go at once: its
+    // socket must not outlive its client.
     static void OnDirectClosed(GDBusConnection* peer, gboolean, GError*, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        std::lock_guard lock(self->mutex);
-        self->DropSocket(peer);
+        bool held = false;
+        {
+            std::lock_guard lock(self->mutex);
+            self->DropSocket(peer);
+            held = self->direct.erase(peer) > 0;
+        }
+        if (held) LetGo(peer, self);
     }
     // The last of a direct connection, told nothing more.
     static void LetGo(GDBusConnection* peer, Impl* self) {
@@ -266,13 +291,15 @@ struct DispatchServer::Impl {
     // Runs on the thread of the address (never blocked by a call), so that a client
     // connects while the loop is busy. Every message of a direct connection goes
     // through OnMessage.
-    static gboolean OnNewConnection(GDBusServer*, GDBusConnection* peer, gpointer data) {
-        auto* self = static_cast<Impl*>(data);
+    void OnNewConnection(GDBusConnection* peer) {
+        Impl* self = this;
         g_dbus_connection_set_exit_on_close(peer, FALSE);
         std::vector<GDBusConnection*> closed;
         {
             std::lock_guard lock(self->mutex);
-            // Connections their clients have closed are let go as others come.
+            // Withdrawn meanwhile: nobody is served here any more.
+            if (self->peerAddress.empty()) return;
+            // Connections closed before their "closed" came are let go as others come.
             for (auto it = self->direct.begin(); it != self->direct.end();) {
                 if (g_dbus_connection_is_closed(it->first)) {
                     closed.push_back(it->first);
@@ -296,7 +323,142 @@ struct DispatchServer::Impl {
         g_signal_connect(peer, "closed", G_CALLBACK(&Impl::OnDirectClosed), self);
         for (GDBusConnection* old : closed) LetGo(old, self);
         g_dbus_connection_add_filter(peer, &Impl::OnMessage, self, nullptr);
-        return TRUE;
+        g_dbus_connection_start_message_processing(peer);
+    }
+
+    static gboolean OnListening(gint, GIOCondition, gpointer data) {
+        static_cast<Impl*>(data)->AcceptWaiting();
+        return G_SOURCE_CONTINUE;
+    }
+
+    // Takes the clients waiting at the address. Near its limit of descriptors the server
+    // tells a client so at once (on the descriptor held back, when none is left) instead
+    // of leaving it to wait, and nothing is retried in a loop; another failure pauses the
+    // address a little.
+    void AcceptWaiting() {
+        for (int taken = 0; taken < 64; ++taken) {
+            const int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                if (RoomForAnotherClient()) {
+                    Adopt(fd);
+                } else {
+                    Refuse(fd, EMFILE);
+                }
+                continue;
+            }
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED) continue;
+            if (error == EAGAIN || error == EWOULDBLOCK) return;
+            if ((error == EMFILE || error == ENFILE) && RefuseOnSpare(error)) continue;
+            g_warning("%s: the direct address failed: %s", progId.c_str(), g_strerror(error));
+            PauseAccepting();
+            return;
+        }
+    }
+
+    // Whether the process keeps descriptors enough besides another client's: GLib ends
+    // the process when it cannot make the pipe of a new main context, and the engine
+    // opens files for its calls.
+    static bool RoomForAnotherClient() {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+        DIR* folder = opendir("/proc/self/fd");
+        if (!folder) return false;
+        rlim_t open = 0;
+        while (readdir(folder)) ++open;
+        closedir(folder);
+        return open + kDescriptorsKept <= limit.rlim_cur;
+    }
+
+    // Tells a client taken at the address why it cannot be served, and lets it go.
+    void Refuse(int fd, int error) {
+        g_warning("%s: a client's direct connection was refused: %s", progId.c_str(), g_strerror(error));
+        // The client's first line is its authentication; this is the answer to it.
+        const std::string line = std::string("ERROR the server cannot take another client: ") + g_strerror(error) + "\r\n";
+        if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        }
+        // What the client has sent is taken first: a socket closed with unread bytes
+        // would fail the client's reading before it reaches the answer.
+        char sink[512];
+        while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        close(fd);
+    }
+
+    // Takes one waiting client on the descriptor held back to refuse it; false when that
+    // descriptor could not be had.
+    bool RefuseOnSpare(int error) {
+        if (spare < 0) spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (spare < 0) return false;
+        close(spare);
+        const int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        const int acceptError = errno;
+        if (fd >= 0) Refuse(fd, error);
+        spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return fd >= 0 || acceptError == EAGAIN || acceptError == EWOULDBLOCK;
+    }
+
+    // Stops watching the address for a moment: a failure that waiting clients cannot end
+    // must not keep the thread busy.
+    void PauseAccepting() {
+        if (acceptSource) {
+            g_source_destroy(acceptSource);
+            g_source_unref(acceptSource);
+            acceptSource = nullptr;
+        }
+        GSource* pause = g_timeout_source_new(100);
+        g_source_set_callback(
+            pause,
+            [](gpointer data) -> gboolean {
+                static_cast<Impl*>(data)->WatchAddress();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(pause, peerContext);
+        g_source_unref(pause);
+    }
+
+    void WatchAddress() {
+        if (acceptSource || listening < 0) return;
+        acceptSource = g_unix_fd_source_new(listening, G_IO_IN);
+        g_source_set_callback(acceptSource, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&Impl::OnListening)),
+                              this, nullptr);
+        g_source_attach(acceptSource, peerContext);
+    }
+
+    // A client taken at the address: authenticated (the user's own, by the kernel's word)
+    // without holding up the address's thread.
+    void Adopt(int fd) {
+        GSocket* socket = g_socket_new_from_fd(fd, nullptr);
+        if (!socket) {
+            close(fd);
+            return;
+        }
+        GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
+        g_object_unref(socket);
+        ++authenticating;
+        g_dbus_connection_new(G_IO_STREAM(stream), peerGuid,
+                              static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_SERVER |
+                                                                G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING),
+                              peerObserver, peerCancel, &Impl::OnAuthenticated, this);
+        g_object_unref(stream);
+    }
+
+    static void OnAuthenticated(GObject*, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        GDBusConnection* peer = g_dbus_connection_new_finish(result, nullptr);
+        if (peer) {
+            self->OnNewConnection(peer);
+            // Refused as the address went: closed here, its socket with it.
+            bool held = false;
+            {
+                std::lock_guard lock(self->mutex);
+                held = self->direct.count(peer) > 0;
+            }
+            if (!held) g_dbus_connection_close_sync(peer, nullptr, nullptr);
+            g_object_unref(peer);
+        }
+        --self->authenticating;
     }
 
     // Sockets left by servers that were killed ("<name>.<pid>.<n>" of a process that is
@@ -332,28 +494,35 @@ struct DispatchServer::Impl {
         if (path.size() >= 100) return;
         unlink(path.c_str());
         const std::string address = "unix:path=" + path;
-        gchar* guid = g_dbus_generate_guid();
         peerObserver = g_dbus_auth_observer_new();
         g_signal_connect(peerObserver, "allow-mechanism", G_CALLBACK(&Impl::AllowMechanism), nullptr);
         g_signal_connect(peerObserver, "authorize-authenticated-peer",
                          G_CALLBACK(&Impl::AuthorizePeer), nullptr);
+        listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (listening < 0) return;
+        sockaddr_un local{};
+        local.sun_family = AF_UNIX;
+        std::memcpy(local.sun_path, path.c_str(), path.size() + 1);
+        // The folder is the user's alone; the socket is made so too.
+        if (bind(listening, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || chmod(path.c_str(), 0600) != 0 ||
+            listen(listening, 64) != 0) {
+            close(listening);
+            listening = -1;
+            unlink(path.c_str());
+            return;
+        }
+        peerSocket = path;
+        spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        peerGuid = g_dbus_generate_guid();
+        peerCancel = g_cancellable_new();
         peerContext = g_main_context_new();
         peerLoop = g_main_loop_new(peerContext, FALSE);
-        g_main_context_push_thread_default(peerContext);
-        peerServer = g_dbus_server_new_sync(address.c_str(), G_DBUS_SERVER_FLAGS_NONE, guid,
-                                            peerObserver, nullptr, nullptr);
-        g_main_context_pop_thread_default(peerContext);
-        g_free(guid);
-        if (!peerServer) return;
-        chmod(path.c_str(), 0600);
-        g_signal_connect(peerServer, "new-connection", G_CALLBACK(&Impl::OnNewConnection), this);
+        WatchAddress();
         peerThread = std::thread([context = peerContext, loop = peerLoop] {
             g_main_context_push_thread_default(context);
             g_main_loop_run(loop);
             g_main_context_pop_thread_default(context);
         });
-        g_dbus_server_start(peerServer);
-        peerSocket = path;
         std::lock_guard lock(mutex);
         peerAddress = address;
     }
@@ -365,9 +534,7 @@ struct DispatchServer::Impl {
             std::lock_guard lock(mutex);
             peerAddress.clear();
         }
-        if (peerServer) {
-            g_dbus_server_stop(peerServer);
-        }
+        if (peerCancel) g_cancellable_cancel(peerCancel);
         if (peerLoop) {
             g_main_loop_quit(peerLoop);
             GSource* source = g_idle_source_new();
@@ -382,18 +549,38 @@ struct DispatchServer::Impl {
             g_source_unref(source);
         }
         if (peerThread.joinable()) peerThread.join();
-        if (peerServer) {
-            g_object_unref(peerServer);
-            peerServer = nullptr;
+        if (acceptSource) {
+            g_source_destroy(acceptSource);
+            g_source_unref(acceptSource);
+            acceptSource = nullptr;
+        }
+        if (listening >= 0) {
+            close(listening);
+            listening = -1;
+        }
+        if (spare >= 0) {
+            close(spare);
+            spare = -1;
         }
         if (!peerSocket.empty()) {
             unlink(peerSocket.c_str());
             peerSocket.clear();
         }
+        // Clients still authenticating come back, refused, before the context goes.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (peerContext && authenticating > 0 && std::chrono::steady_clock::now() < until) {
+            if (!g_main_context_iteration(peerContext, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (peerObserver) {
             g_object_unref(peerObserver);
             peerObserver = nullptr;
         }
+        if (peerCancel) {
+            g_object_unref(peerCancel);
+            peerCancel = nullptr;
+        }
+        g_free(peerGuid);
+        peerGuid = nullptr;
         std::map<GDBusConnection*, std::string> peers;
         {
             std::lock_guard lock(mutex);

@@ -1,8 +1,10 @@
 #include "platform/automation/server_process.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/automation/server_log.h"
 #include "platform/file_lock.h"
 #include "platform/process.h"
 
@@ -10,11 +12,17 @@ namespace platform::automation {
 
 namespace {
 
-// The descriptor the server writes to: its log, else the null device.
+// The descriptor the server writes to: its log, else the null device. Each run adds to
+// the log; one grown past what a run may write starts again.
 int OpenServerOutput(const std::filesystem::path& program) {
     const std::filesystem::path log = ServerLogPath(program);
     if (!log.empty()) {
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat st {};
+        const int restart = lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                                    static_cast<size_t>(st.st_size) > kServerLogLimit
+                                ? O_TRUNC
+                                : 0;
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | restart, 0600);
         if (fd >= 0) return fd;
     }
     return open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "platform/automation/class_registry.h"
 #include "platform/automation/dispatch_server.h"
 #include "platform/automation/engine_servers.h"
+#include "platform/automation/server_log.h"
 #include "tq/dictionary/edict_text.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     std::string name = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
     if (name.empty()) name = self.filename().string();
     bool ej = name.find("je") == std::string::npos;
+    platform::automation::BoundServerLog();
     const char* progId = ej ? tq::kProgIdEJ : tq::kProgIdJE;
 
     // Like any local server, it registers itself so that its ProgID resolves.
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path compiled = self.parent_path().parent_path().parent_path() / "sys/edict.tqc";
     std::jthread loader([&dictionary, &loaded, &name, &dictionaryFile, &compiled](std::stop_token stop) {
         if (!dictionary.Load(dictionaryFile, stop, compiled) && !stop.stop_requested())
-            std::fprintf(stderr, "%s: no system dictionary at %s; words pass through\n",
-                         name.c_str(), dictionaryFile.c_str());
+            platform::automation::ServerLogLine(name + ": no system dictionary at " + dictionaryFile.string() +
+                                                "; words pass through");
         loaded.set_value();
     });
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         server->QuitIfUnusedAfter(std::chrono::minutes(2));
         server->Run();
     } else {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), server->error().c_str());
+        platform::automation::ServerLogLine(name + ": " + server->error());
         status = 1;
     }
     loader.request_stop();
@@ -98,5 +99,6 @@ int main(int argc, char** argv) {
     // The worker may still post a notice: it ends before the connection does.
     service.reset();
     server.reset();
+    platform::automation::FlushServerLog();
     return status;
 }

@@ -394,7 +394,9 @@ class ProperNameBusTest : public UserDictionaryBusTest {
 
 // Names registered with their capitals win over the system dictionary wherever a
 // sentence writes them with capitals, with the mode "大文字を小文字にして訳す" (C) on or
-// off; a word in small letters does not take a headword with capitals ("us" is not "US").
+// off. With it on (the default), a name written in small letters finds them too, as
+// the system dictionary's glosses are found; a headword in capitals never takes a word
+// in small letters ("us" is not "US").
 TEST_F(ProperNameBusTest, RegisteredNamesWinInEveryCaseASentenceWritesThem) {
     const Side& side = sides_[0];
     auto client = Listed(side);
@@ -403,15 +405,30 @@ TEST_F(ProperNameBusTest, RegisteredNamesWinInEveryCaseASentenceWritesThem) {
         const char* sentence;
         std::vector<const char*> registered;
         std::vector<const char*> system;
+        bool smallLetters = false;  // holds with C on; with it off the registered names are not found
     } cases[] = {
         {"Mary lives in London.", {"メアリー", "倫敦"}, {"マリア", "ロンドン"}},
         {"MARY WENT TO PARIS.", {"メアリー", "巴里"}, {"マリア", "パリ"}},
         {"From London, Mary saw Paris.", {"倫敦", "メアリー", "巴里"}, {"ロンドン", "マリア", "パリ"}},
         {"They saw us.", {}, {"米国"}},
+        {"mary went to paris.", {"メアリー", "巴里"}, {"マリア", "パリ"}, true},
+        {"we saw mary in london and the us.", {"メアリー", "倫敦"}, {"米国"}, true},
     };
+    // A client that never sent a mode has the default, C on.
+    {
+        auto fresh = Listed(side);
+        const std::string translated = Utf8(Translate(*fresh, "mary went to paris."));
+        EXPECT_NE(translated.find("メアリー"), std::string::npos) << translated;
+    }
     for (const char* mode : {"WPCDK", "WPDK"}) {
         ASSERT_EQ(client->SetMode(mode), 0);
         for (const auto& c : cases) {
+            if (c.smallLetters && std::string(mode).find('C') == std::string::npos) {
+                const std::string translated = Utf8(Translate(*client, c.sentence));
+                for (const char* word : c.registered)
+                    EXPECT_EQ(translated.find(word), std::string::npos) << mode << ": " << c.sentence << " -> " << translated;
+                continue;
+            }
             const std::string translated = Utf8(Translate(*client, c.sentence));
             for (const char* word : c.registered)
                 EXPECT_NE(translated.find(word), std::string::npos) << mode << ": " << c.sentence << " -> " << translated;

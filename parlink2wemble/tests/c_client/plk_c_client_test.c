@@ -206,36 +206,46 @@ int main(int argc, char** argv) {
     char id[32];
     CHECK(PLK_GetEngine(client, id, sizeof id) == S_OK && strcmp(id, "tq6ej") == 0);
 
-    /* An English text of two sentences, with correspondences, in the parts the library
-     * hands out: mode 0 starts, mode 1 goes on while more sentences follow. */
+    /* An English text of two sentences, with correspondences, as a caller written to the
+     * interface takes it: one call, its array whole unless the call failed. */
     const char* english = "This is a pen. The big cat reads a book.";
     BSTR text = Bstr(english);
     const uint32_t starts[2] = {0, 15}, lengths[2] = {14, 25};
-    int32_t total = 0;
-    HRESULT hr = S_OK;
-    int32_t mode = 0;
-    do {
-        int32_t sentenceCount = 0;
-        PLK_Sentence* sentences = NULL;
-        hr = PLK_Translate(client, mode, text, PLK_TRANSLATE_EQUIVS, &sentenceCount, &sentences);
-        CHECK(hr == S_OK || hr == PLK_S_MORE_SENTENCES);
-        for (int32_t s = 0; s < sentenceCount && total + s < 2; ++s) {
-            PLK_Sentence* sentence = &sentences[s];
-            CHECK(sentence->OriginalStart == starts[total + s] && sentence->OriginalLength == lengths[total + s]);
-            CHECK(sentence->Translation != NULL && sentence->TranslationLength == SysStringLen(sentence->Translation));
-            CHECK(sentence->TranslationLength > 0 && sentence->EquivCount > 0);
-            for (uint32_t e = 0; e < sentence->EquivCount; ++e) {
-                const PLK_Equiv* q = &sentence->Equivs[e];
-                uint32_t limit = q->IsTran ? sentence->TranslationLength : sentence->OriginalLength;
-                CHECK(q->dwStart + q->dwLength <= limit);
-                if (e > 0) CHECK(sentence->Equivs[e - 1].dwGroup <= q->dwGroup);
-            }
+    int32_t sentenceCount = 0;
+    PLK_Sentence* sentences = NULL;
+    HRESULT hr = PLK_Translate(client, 0, text, PLK_TRANSLATE_EQUIVS, &sentenceCount, &sentences);
+    CHECK(hr == S_OK && sentenceCount == 2);
+    for (int32_t s = 0; !FAILED(hr) && s < sentenceCount && s < 2; ++s) {
+        PLK_Sentence* sentence = &sentences[s];
+        CHECK(sentence->OriginalStart == starts[s] && sentence->OriginalLength == lengths[s]);
+        CHECK(sentence->Translation != NULL && sentence->TranslationLength == SysStringLen(sentence->Translation));
+        CHECK(sentence->TranslationLength > 0 && sentence->EquivCount > 0);
+        for (uint32_t e = 0; e < sentence->EquivCount; ++e) {
+            const PLK_Equiv* q = &sentence->Equivs[e];
+            uint32_t limit = q->IsTran ? sentence->TranslationLength : sentence->OriginalLength;
+            CHECK(q->dwStart + q->dwLength <= limit);
+            if (e > 0) CHECK(sentence->Equivs[e - 1].dwGroup <= q->dwGroup);
         }
-        total += sentenceCount;
-        PLK_FreeSentences((uint32_t)sentenceCount, sentences);
-        mode = 1;
-    } while (hr == PLK_S_MORE_SENTENCES && total < 2);
-    CHECK(hr == S_OK && total == 2);
+    }
+    PLK_FreeSentences((uint32_t)sentenceCount, sentences);
+    SysFreeString(text);
+
+    /* A long text comes whole from the one call too, however long its translation takes:
+     * the library never asks to be called again for the rest. */
+    enum { kLongSentences = 2000 };
+    static const char kOne[] = "The big cat reads a book. ";
+    char* many = malloc(sizeof kOne * kLongSentences);
+    REQUIRE(many != NULL);
+    many[0] = '\0';
+    for (int i = 0; i < kLongSentences; ++i) strcat(many + (sizeof kOne - 1) * (size_t)i, kOne);
+    text = Bstr(many);
+    free(many);
+    sentenceCount = 0;
+    sentences = NULL;
+    hr = PLK_Translate(client, 0, text, 0, &sentenceCount, &sentences);
+    CHECK(hr == S_OK && sentenceCount == kLongSentences);
+    CHECK(sentences != NULL && sentences[sentenceCount - 1].Translation != NULL);
+    PLK_FreeSentences((uint32_t)sentenceCount, sentences);
     SysFreeString(text);
 
     BSTR word = Bstr("cat");

@@ -610,6 +610,20 @@ TEST(DirectConnection, AServerKilledMidCallFailsTheCallAsOverTheBus) {
 
 namespace {
 
+// A socket listening at `path` (its address in `address`); -1 when it cannot be made.
+int ListenAt(const std::string& path, int backlog, sockaddr_un& address) {
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0) return -1;
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listening, backlog) != 0) {
+        close(listening);
+        return -1;
+    }
+    return listening;
+}
+
 // A peer that speaks just enough of the protocol: it takes the client's authentication
 // and one call, and writes the call's answer and a posted message in one piece.
 void AnswerOnceWithANotice(int listening) {
@@ -669,13 +683,9 @@ void AnswerOnceWithANotice(int listening) {
 TEST(DirectChannel, ANoticeReadWithAnAnswerIsKept) {
     tq_testing::PrivateHive dir;
     const std::string path = (dir / "peer").string();
-    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listening, 0);
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listening, 1), 0);
+    const int listening = ListenAt(path, 1, address);
+    ASSERT_GE(listening, 0);
     std::thread peer(AnswerOnceWithANotice, listening);
     {
         std::unique_ptr<pa::DirectChannel> channel = pa::DirectChannel::Open(path);
@@ -692,5 +702,32 @@ TEST(DirectChannel, ANoticeReadWithAnAnswerIsKept) {
         EXPECT_EQ(notices[0].window, 5);
     }
     peer.join();
+    close(listening);
+}
+
+// A server that takes no one (its queue of clients full) holds a client no longer than
+// the client's time limit: the connect ends with the reason.
+TEST(DirectChannel, AConnectToAServerThatTakesNoOneEndsInItsTime) {
+    tq_testing::PrivateHive dir;
+    const std::string path = (dir / "full").string();
+    sockaddr_un address{};
+    const int listening = ListenAt(path, 0, address);
+    ASSERT_GE(listening, 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            break;
+        }
+        waiting.push_back(fd);
+    }
+    ASSERT_FALSE(waiting.empty());
+    std::string why;
+    auto opened = std::async(std::launch::async, [&] { return pa::DirectChannel::Open(path, 200ms, &why); });
+    ASSERT_EQ(opened.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(opened.get());
+    EXPECT_NE(why.find("in time"), std::string::npos) << why;
+    for (int fd : waiting) close(fd);
     close(listening);
 }
