@@ -119,6 +119,19 @@ int PartsOf(const char* path, std::string& udc, std::string& key) {
     return 0;
 }
 
+// The values one after another as they were appended, and every key and its record as
+// the entry walk checks them. 0, or -2002.
+int CheckEntries(int handle) {
+    if (KeyFileCheckValues(handle, ValueRecordLength) != 0) return kErrDamaged;
+    UserDictionaryEntryWalk walk(handle);
+    std::string key;
+    std::vector<uint8_t> record;
+    int r = 0;
+    while ((r = walk.Next(key, record)) == 1) {
+    }
+    return r < 0 ? kErrDamaged : 0;
+}
+
 }  // namespace
 
 std::string UserDictionaryCommitStamp(const char* path) {
@@ -160,6 +173,14 @@ int UserDictionaryOpen(int kind, const char* path) {
                                    UserDicKeyCompare, kUserDictionaryIndexCapacity, kUserDictionaryHeapCapacity,
                                    kUserDictionaryRefCapacity);
     if (handle < 0) return handle;
+    // Damage that keeps the key file's structure whole still shows in what its values and
+    // keys say of each other: such a dictionary is refused rather than answer without a word.
+    if (!top) {
+        if (const int r = CheckEntries(handle)) {
+            KeyFileClose(handle);
+            return r;
+        }
+    }
     if (top) {
         if (const int r = UserDictionaryWriteTopRecord(handle)) {
             KeyFileClose(handle);
@@ -220,9 +241,30 @@ int UserDictionaryEntryWalk::Next(std::string& key, std::vector<uint8_t>& record
         if (ParseValueRecord(record, t) != 0 || kValueRecordHead + U16At(record.data()) != record.size())
             return kErrDamaged;
         keys_.insert(key);
-        if (t.Headword() == key) return 1;
+        // A look-up reaches the entries the key's items name: each must name a sense
+        // group of a record, and a headword's key its own record.
+        bool reachesOwn = false;
+        for (const UserDicKeyItem& item : items) {
+            if (!NamesSenseGroup(item)) return kErrDamaged;
+            if (item.reference == reference) reachesOwn = true;
+        }
+        if (t.Headword() == key) return reachesOwn ? 1 : kErrDamaged;
         headwordsOfForms_.insert(t.Headword());
     }
+}
+
+bool UserDictionaryEntryWalk::NamesSenseGroup(const UserDicKeyItem& item) {
+    if (item.reference < 0) return true;  // look-ups pass it over
+    auto it = senseGroups_.find(item.reference);
+    if (it == senseGroups_.end()) {
+        std::vector<bool> starts;
+        std::vector<uint8_t> record;
+        UserDicTables t;
+        if (ReadRecordByReference(handle_, item.reference, record) == 0 && ParseValueRecord(record, t) == 0)
+            for (size_t i = 0; i < t.translations.size(); ++i) starts.push_back(t.translations[i][5] == i);
+        it = senseGroups_.emplace(item.reference, std::move(starts)).first;
+    }
+    return item.subCode < it->second.size() && it->second[item.subCode];
 }
 
 int UserDictionaryCountEntries(int handle, int32_t& entries, int32_t& translations) {
