@@ -1362,7 +1362,7 @@ int KeyFileGetFiles(int handle, DictFile*& valueFile, DictFile*& pageFile) {
     return 0;
 }
 
-int KeyFileCheckValues(int handle, KeyValueLengthFunction measure) {
+int KeyFileCheckValues(int handle, const KeyValueLengthFunction& measure) {
     KeyFile* k = Handle(handle);
     if (!k || !measure) return kKeyErrHandle;
     constexpr uint32_t kAppendedInOrder = kKeyFileRefs | kKeyFileTwoFiles;
@@ -1386,7 +1386,8 @@ int KeyFileCheckValues(int handle, KeyValueLengthFunction measure) {
             if (ReadExact(k->valueFile, windowAt, window.data(), window.size()) != 0) return kErrRead;
         }
         const auto available = static_cast<size_t>(windowAt + static_cast<int64_t>(window.size()) - offset);
-        const int32_t length = measure(&window[static_cast<size_t>(offset - windowAt)], available);
+        const int32_t length = measure(static_cast<int32_t>(kRefHead + at), &window[static_cast<size_t>(offset - windowAt)],
+                                       available);
         if (length <= 0 || static_cast<size_t>(length) > available) return kErrRead;
         offset += length;
     }

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,14 +143,14 @@ int KeyFileGetFiles(int handle, DictFile*& valueFile, DictFile*& pageFile);
 // position -1: the stream's current position. 0, -2003, -2002 (short read) or -2004.
 int KeyFileReadAt(int64_t position, void* buffer, int32_t length, int count, DictFile* stream);
 int KeyFileWriteAt(int64_t position, const void* buffer, int32_t length, int count, DictFile* stream);
-// The length of the value at `value`, of which `available` bytes may be read; 0 for
-// bytes that are no whole value.
-using KeyValueLengthFunction = int32_t (*)(const uint8_t* value, size_t available);
+// The length of the value of a reference at `value`, of which `available` bytes may be
+// read; 0 for bytes that are no whole value.
+using KeyValueLengthFunction = std::function<int32_t(int32_t reference, const uint8_t* value, size_t available)>;
 // With a reference file on disk (0x1 without 0x2) and a value file of its own (0x10),
 // every value appended gets the next reference entry: the entries up to the last one
 // committed must name, in order, the values of the value file one after another (each at
 // most 64 KB, as `measure` finds them) from its start. 0, or -2002.
-int KeyFileCheckValues(int handle, KeyValueLengthFunction measure);
+int KeyFileCheckValues(int handle, const KeyValueLengthFunction& measure);
 // The value offset and count of a reference (through the reference file with 0x1).
 int KeyFileResolveRef(int handle, int32_t reference, int32_t& offset, int32_t& count);
 

@@ -190,8 +190,7 @@ int ParseValueRecord(std::span<const uint8_t> record, UserDicTables& out) {
     return 0;
 }
 
-bool ValueRecordIsWhole(std::span<const uint8_t> record) {
-    UserDicTables t;
+bool ValueRecordIsWhole(std::span<const uint8_t> record, UserDicTables& t) {
     if (ParseValueRecord(record, t) != 0) return false;
     const uint8_t* h = record.data();
     const size_t body = U16At(h);
@@ -218,11 +217,11 @@ bool ValueRecordIsWhole(std::span<const uint8_t> record) {
     return true;
 }
 
-int32_t ValueRecordLength(const uint8_t* record, size_t available) {
+int32_t ValueRecordLength(const uint8_t* record, size_t available, UserDicTables& out) {
     if (!record || available < kValueRecordHead) return 0;
     const size_t length = kValueRecordHead + U16At(record);
     if (length > available || length > kValueRecordMax) return 0;
-    return ValueRecordIsWhole(std::span<const uint8_t>(record, length)) ? static_cast<int32_t>(length) : 0;
+    return ValueRecordIsWhole(std::span<const uint8_t>(record, length), out) ? static_cast<int32_t>(length) : 0;
 }
 
 int BuildValueRecord(const UserDicTables& t, std::span<uint8_t> out) {

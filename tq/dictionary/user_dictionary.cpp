@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/regular_file.h"
@@ -119,17 +120,67 @@ int PartsOf(const char* path, std::string& udc, std::string& key) {
     return 0;
 }
 
-// The values one after another as they were appended, and every key and its record as
-// the entry walk checks them. 0, or -2002.
+// What the entry walk checks of every key and its record, from one pass over the values
+// (one after another as they were appended) and one over the keys. 0, or -2002.
 int CheckEntries(int handle) {
-    if (KeyFileCheckValues(handle, ValueRecordLength) != 0) return kErrDamaged;
-    UserDictionaryEntryWalk walk(handle);
+    struct Facts {
+        int32_t length = 0;
+        std::string headword;
+        std::vector<bool> senseGroups;  // the translations that start one
+        bool ownKey = false;            // its headword's key names it
+    };
+    // By reference entry, in order.
+    std::vector<Facts> records;
+    auto factsOf = [&](int32_t reference) -> Facts* {
+        const int64_t n = (static_cast<int64_t>(reference) - 4) / 8;
+        return reference >= 4 && (reference - 4) % 8 == 0 && n < static_cast<int64_t>(records.size())
+                   ? &records[static_cast<size_t>(n)]
+                   : nullptr;
+    };
+    UserDicTables t;
+    const int values = KeyFileCheckValues(handle, [&](int32_t, const uint8_t* value, size_t available) {
+        const int32_t length = ValueRecordLength(value, available, t);
+        Facts& facts = records.emplace_back();
+        facts.length = length;
+        facts.headword = t.Headword();
+        for (size_t i = 0; i < t.translations.size(); ++i) facts.senseGroups.push_back(t.translations[i][5] == i);
+        return length;
+    });
+    if (values != 0) return kErrDamaged;
+    std::vector<std::string> keys;
+    std::vector<Facts*> ofForms;
+    std::vector<uint8_t> keyBuffer(kKeyBuffer, 0);
+    std::vector<UserDicKeyItem> items;
     std::string key;
-    std::vector<uint8_t> record;
-    int r = 0;
-    while ((r = walk.Next(key, record)) == 1) {
+    for (bool first = true;; first = false) {
+        int32_t length = std::numeric_limits<int32_t>::max(), reference = 0;
+        const int r = first ? KeyFileFirst(handle, keyBuffer.data(), keyBuffer.size(), length, nullptr, reference)
+                            : KeyFileNext(handle, keyBuffer.data(), keyBuffer.size(), length, nullptr, reference);
+        if (r < 0) return kErrDamaged;
+        if (r == 0) break;
+        Facts* own = factsOf(reference);
+        if (!own || own->length != length ||
+            !ParseUserDicKey(keyBuffer.data(), keyBuffer.size(), items, key))
+            return kErrDamaged;
+        bool reachesOwn = false;
+        for (const UserDicKeyItem& item : items) {
+            if (item.reference < 0) continue;  // look-ups pass it over
+            const Facts* named = factsOf(item.reference);
+            if (!named || item.subCode >= named->senseGroups.size() || !named->senseGroups[item.subCode])
+                return kErrDamaged;
+            if (item.reference == reference) reachesOwn = true;
+        }
+        if (own->headword != key) ofForms.push_back(own);
+        else if (!reachesOwn) return kErrDamaged;
+        else own->ownKey = true;
+        keys.push_back(key);
     }
-    return r < 0 ? kErrDamaged : 0;
+    // A record of forms is mostly its headword's own; an earlier one of the same headword
+    // is looked for among the keys, which came in their order.
+    auto before = [](const std::string& a, const std::string& b) { return UserDicKeyStringCompare(a, b) < 0; };
+    for (const Facts* facts : ofForms)
+        if (!facts->ownKey && !std::binary_search(keys.begin(), keys.end(), facts->headword, before)) return kErrDamaged;
+    return 0;
 }
 
 }  // namespace
@@ -243,6 +294,10 @@ int UserDictionaryEntryWalk::Next(std::string& key, std::vector<uint8_t>& record
         keys_.insert(key);
         // A look-up reaches the entries the key's items name: each must name a sense
         // group of a record, and a headword's key its own record.
+        if (!senseGroups_.count(reference)) {
+            std::vector<bool>& starts = senseGroups_[reference];
+            for (size_t i = 0; i < t.translations.size(); ++i) starts.push_back(t.translations[i][5] == i);
+        }
         bool reachesOwn = false;
         for (const UserDicKeyItem& item : items) {
             if (!NamesSenseGroup(item)) return kErrDamaged;
