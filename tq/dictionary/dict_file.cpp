@@ -449,6 +449,15 @@ int RecoverFiles(const std::string& journalPath, const std::vector<std::string>&
     return journal.Recover();
 }
 
+// Whether no reader holds the files of which `path` is the first.
+bool NoReaderHolds(const std::string& path) {
+    const int fd = platform::OpenRegularFile(path, O_RDWR);
+    if (fd < 0) return false;
+    const bool none = PlaceLock(fd, F_WRLCK);
+    ::close(fd);
+    return none;
+}
+
 class FrameWriter {
   public:
     FrameWriter(uint32_t sequence, const std::vector<int64_t>& lengths) {
@@ -1113,9 +1122,24 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
         for (const DictFile* file : files) lengths.push_back(std::max<int64_t>(SizeOf(file->fd_), 0));
         return lengths;
     };
+    bool completed = false;
     for (int attempt = 0;; ++attempt) {
         const std::vector<int64_t> disk = lengthsOnDisk();
         const ParsedLog log = ReadLog(journalPath, disk);
+        if (log.kind == ParsedLog::kUsable && !log.records.empty() && !completed && log.version >= 5 &&
+            log.head.size() == files.size() && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            // No writer holds the files: the commits its log keeps are brought into them
+            // and the log goes, as a writer's next open would do, unless other readers
+            // hold them too (which needs the place that this reader's own lock keeps).
+            completed = true;
+            PlaceUnlock(lockFd);
+            std::vector<std::string> paths;
+            for (const DictFile* file : files) paths.push_back(file->path());
+            if (NoReaderHolds(paths.front())) RecoverFiles(journalPath, paths);
+            ::flock(lockFd, LOCK_UN);
+            if (!WaitPlaceShared(lockFd)) return kErrOpen;
+            continue;
+        }
         if (log.kind == ParsedLog::kEmpty) {
             // No writer has appended anything without a log naming the lengths before it.
             if (disk != lengthsOnDisk() && attempt < kShareRetries) {
@@ -1145,7 +1169,10 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
         if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
             const ParsedLog found = ReadLog(journalPath, lengthsOnDisk());
             const bool damaged = found.kind == ParsedLog::kDamaged;
-            if (damaged && found.replayable) {
+            // A reader of only some of the files (a header read) leaves such a log for an
+            // open of the whole set.
+            const bool partial = damaged && found.replayable && found.head.size() != files.size();
+            if (damaged && found.replayable && !partial) {
                 // The commits before the damage are brought into the files as a writer's open
                 // would, which needs the place that this reader's own lock keeps.
                 PlaceUnlock(lockFd);
@@ -1158,7 +1185,7 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
                 }
             }
             struct stat st {};
-            if (damaged && ::lstat(journalPath.c_str(), &st) == 0) SetAside(journalPath);
+            if (damaged && !partial && ::lstat(journalPath.c_str(), &st) == 0) SetAside(journalPath);
             ::flock(lockFd, LOCK_UN);
             if (damaged || attempt == kShareRetries) return kDictErrNotRestored;
             continue;

@@ -28,7 +28,9 @@
 // log's frames into memory. While readers hold it, a writer keeps its committed blocks
 // in memory and in the log, and writes them in place once the readers are gone; at a
 // checkpoint and at its close it gives them a moment to let go, while new readers wait,
-// so that readers that come and go never keep the log growing.
+// so that readers that come and go never keep the log growing. A reader that finds a log
+// of commits not in place, with no writer and no other reader left, brings them into
+// the files and removes the log, as a writer's open would.
 #pragma once
 
 #include <array>
