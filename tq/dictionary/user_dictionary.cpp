@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -126,8 +127,8 @@ int CheckEntries(int handle) {
     struct Facts {
         int32_t length = 0;
         std::string headword;
-        std::vector<bool> senseGroups;  // the translations that start one
-        bool ownKey = false;            // its headword's key names it
+        std::bitset<kMaxTranslations + 1> senseGroups;  // the translations that start one
+        bool ownKey = false;                            // its headword's key names it
     };
     // By reference entry, in order.
     std::vector<Facts> records;
@@ -143,11 +144,10 @@ int CheckEntries(int handle) {
         Facts& facts = records.emplace_back();
         facts.length = length;
         facts.headword = t.Headword();
-        for (size_t i = 0; i < t.translations.size(); ++i) facts.senseGroups.push_back(t.translations[i][5] == i);
+        for (size_t i = 0; i < t.translations.size(); ++i) facts.senseGroups[i] = t.translations[i][5] == i;
         return length;
     });
     if (values != 0) return kErrDamaged;
-    std::vector<std::string> keys;
     std::vector<Facts*> ofForms;
     std::vector<uint8_t> keyBuffer(kKeyBuffer, 0);
     std::vector<UserDicKeyItem> items;
@@ -166,20 +166,25 @@ int CheckEntries(int handle) {
         for (const UserDicKeyItem& item : items) {
             if (item.reference < 0) continue;  // look-ups pass it over
             const Facts* named = factsOf(item.reference);
-            if (!named || item.subCode >= named->senseGroups.size() || !named->senseGroups[item.subCode])
+            if (!named || item.subCode >= named->senseGroups.size() || !named->senseGroups.test(item.subCode))
                 return kErrDamaged;
             if (item.reference == reference) reachesOwn = true;
         }
         if (own->headword != key) ofForms.push_back(own);
         else if (!reachesOwn) return kErrDamaged;
         else own->ownKey = true;
-        keys.push_back(key);
     }
-    // A record of forms is mostly its headword's own; an earlier one of the same headword
-    // is looked for among the keys, which came in their order.
-    auto before = [](const std::string& a, const std::string& b) { return UserDicKeyStringCompare(a, b) < 0; };
-    for (const Facts* facts : ofForms)
-        if (!facts->ownKey && !std::binary_search(keys.begin(), keys.end(), facts->headword, before)) return kErrDamaged;
+    // A record of forms is mostly its headword's own; for an earlier one of the same
+    // headword, the headword's key is looked up.
+    for (const Facts* facts : ofForms) {
+        if (facts->ownKey) continue;
+        const auto search = MakeUserDicKey({}, facts->headword);
+        if (search.size() > keyBuffer.size()) return kErrDamaged;
+        std::fill(std::copy(search.begin(), search.end(), keyBuffer.begin()), keyBuffer.end(), 0);
+        int32_t length = 0, reference = 0;
+        const int found = KeyFileSearch(handle, keyBuffer.data(), keyBuffer.size(), length, reference);
+        if (found != 1 && found != kErrTooSmall) return kErrDamaged;
+    }
     return 0;
 }
 
