@@ -26,11 +26,13 @@ namespace {
 
 
 // Log file: a head naming the files' committed lengths and the number of frames
-// committed after it, then one frame per commit with the new lengths and the bytes the
-// commit wrote, each under its own checksum mixed with the head's salt, so a log cut
-// short by a crash still tells which commits it holds whole, and frames of an earlier
-// log left further on in the file never pass. Version 3 heads count no frames.
-constexpr char kLogMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '4', 0};
+// committed after it and how many of them were written in place, then one frame per
+// commit with the new lengths and the bytes the commit wrote, each under its own
+// checksum mixed with the head's salt, so a log cut short by a crash still tells which
+// commits it holds whole, and frames of an earlier log left further on in the file never
+// pass. Version 4 heads do not count the frames in place, version 3 heads no frames.
+constexpr char kLogMagic[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '5', 0};
+constexpr char kLogMagic4[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '4', 0};
 constexpr char kLogMagic3[8] = {'T', 'Q', 'J', 'R', 'N', 'L', '3', 0};
 constexpr uint32_t kFrameMark = 0x4D524646;  // "FFRM"
 // Undo journals of earlier versions: a head with the lengths when a transaction began
@@ -46,6 +48,9 @@ constexpr int64_t kLogAppendLimit = int64_t{1} << 20;
 constexpr int64_t kCheckpointBytes = int64_t{4} << 20;
 // Logs are read whole; none of a writer's comes near this.
 constexpr int64_t kMaxLogBytes = int64_t{1} << 31;
+// While readers keep a writer from its checkpoints for good, its log grows; past this
+// the writer refuses commits rather than grow it on towards a size no reader takes.
+constexpr int64_t kLogLimit = kMaxLogBytes / 8;
 
 // The byte of the first file that stands for the committed content of the set: readers
 // share it, in-place writes take it alone. Far past any data, and apart from the flock
@@ -53,6 +58,13 @@ constexpr int64_t kMaxLogBytes = int64_t{1} << 31;
 constexpr off_t kPlaceLockByte = off_t{1} << 62;
 // Readers wait this long for a writer's in-place writes, in steps.
 constexpr int kPlaceWaitSteps = 5000;
+// The byte after it marks a writer waiting for the place: readers opening meanwhile
+// wait for it, so that those that hold the files, once done, let the writer in.
+constexpr off_t kPendingLockByte = kPlaceLockByte + 1;
+// A writer waits this long for the readers that hold the files to let go, at a
+// checkpoint and when it closes (a reader's listing takes far less). A reader that
+// holds them longer keeps the commits since in the log, and in the writer's memory.
+constexpr auto kReaderWait = std::chrono::seconds(2);
 // A reader that finds a live writer's log in a state it cannot use tries again for up
 // to about two seconds: a writer descheduled in the middle of a write on a busy machine
 // finishes it in that time, and only a log still unusable then is reported.
@@ -138,28 +150,59 @@ int64_t SizeOf(int fd) {
     return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
-// The place lock. A file system without open-file-description locks takes any lock.
-bool PlaceLock(int fd, short type) {
+// A lock byte. A file system without open-file-description locks takes any lock.
+bool LockByte(int fd, short type, off_t byte) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kPlaceLockByte;
+    lock.l_start = byte;
     lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
     return errno != EAGAIN && errno != EACCES;
+}
+
+bool PlaceLock(int fd, short type) {
+    return LockByte(fd, type, kPlaceLockByte);
 }
 
 void PlaceUnlock(int fd) {
     PlaceLock(fd, F_UNLCK);
 }
 
-// Readers: the shared lock, once a writer's in-place writes are done.
+// Readers: the shared lock, once a writer's in-place writes are done and no writer
+// waits for them.
 bool WaitPlaceShared(int fd) {
     for (int step = 0; step < kPlaceWaitSteps; ++step) {
-        if (PlaceLock(fd, F_RDLCK)) return true;
+        if (LockByte(fd, F_RDLCK, kPendingLockByte)) {
+            const bool shared = PlaceLock(fd, F_RDLCK);
+            LockByte(fd, F_UNLCK, kPendingLockByte);
+            if (shared) return true;
+        }
         std::this_thread::sleep_for(kStep);
     }
     return false;
+}
+
+// Writers: the place alone. With `wait`, new readers are held off while those that hold
+// the files get kReaderWait to let go. ReleasePlace gives both back.
+bool TakePlace(int fd, bool wait) {
+    if (PlaceLock(fd, F_WRLCK)) return true;
+    if (!wait) return false;
+    const auto until = std::chrono::steady_clock::now() + kReaderWait;
+    bool pending = false;
+    for (;;) {
+        if (!pending) pending = LockByte(fd, F_WRLCK, kPendingLockByte);
+        if (pending && PlaceLock(fd, F_WRLCK)) return true;
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(kStep);
+    }
+    if (pending) LockByte(fd, F_UNLCK, kPendingLockByte);
+    return false;
+}
+
+void ReleasePlace(int fd) {
+    PlaceUnlock(fd);
+    LockByte(fd, F_UNLCK, kPendingLockByte);
 }
 
 bool LockWriter(int fd) {
@@ -170,13 +213,14 @@ bool LockWriter(int fd) {
     }
 }
 
-std::vector<uint8_t> LogHead(const std::vector<int64_t>& lengths, uint64_t salt, uint32_t frames) {
+std::vector<uint8_t> LogHead(const std::vector<int64_t>& lengths, uint64_t salt, uint32_t frames, uint32_t placed) {
     platform::ByteWriter w;
     w.Bytes(kLogMagic, sizeof kLogMagic);
     w.U32(static_cast<uint32_t>(lengths.size()));
     for (int64_t length : lengths) w.U64(static_cast<uint64_t>(length));
     w.U64(salt);
     w.U32(frames);
+    w.U32(placed);
     const uint64_t sum = Checksum(w.bytes().data(), w.size());
     w.U64(sum);
     return w.Take();
@@ -198,7 +242,11 @@ struct ParsedLog {
     std::vector<JournalRecord> records;
     uint64_t salt = 0;
     uint32_t frames = 0;             // whole frames
+    uint32_t placed = 0;             // frames the head says were written in place
     int64_t end = 0;                 // where the next frame goes
+    // A damaged log whose whole, checked frames before the damage can still be replayed:
+    // lengths, records and frames are theirs, and no later commit reached the files.
+    bool replayable = false;
 };
 
 bool ReadLengths(platform::ByteReader& r, std::vector<int64_t>& lengths) {
@@ -298,7 +346,8 @@ ParsedLog ParseLog(const std::vector<uint8_t>& data, const std::vector<int64_t>&
     platform::ByteReader r(data);
     char magic[8];
     if (!r.Bytes(magic, 8)) return out;
-    if (std::memcmp(magic, kLogMagic, 8) == 0) out.version = 4;
+    if (std::memcmp(magic, kLogMagic, 8) == 0) out.version = 5;
+    else if (std::memcmp(magic, kLogMagic4, 8) == 0) out.version = 4;
     else if (std::memcmp(magic, kLogMagic3, 8) == 0) out.version = 3;
     else if (std::memcmp(magic, kJournalMagic2, 8) == 0) out.version = 2;
     else if (std::memcmp(magic, kJournalMagic, 8) == 0) out.version = 1;
@@ -306,7 +355,9 @@ ParsedLog ParseLog(const std::vector<uint8_t>& data, const std::vector<int64_t>&
     out.redo = out.version >= 3;
     if (!ReadLengths(r, out.head)) return out;
     out.salt = out.version >= 2 ? r.U64() : 0;
-    const uint32_t counted = out.version == 4 ? r.U32() : 0;
+    const uint32_t counted = out.version >= 4 ? r.U32() : 0;
+    // Without the count, every frame may be in place.
+    out.placed = out.version >= 5 ? r.U32() : counted;
     const size_t headSize = r.position();
     const uint64_t sum = r.U64();
     if (!r.ok() || sum != Checksum(data.data(), headSize)) return out;
@@ -316,7 +367,13 @@ ParsedLog ParseLog(const std::vector<uint8_t>& data, const std::vector<int64_t>&
     out.lengths = out.head;
     out.end = static_cast<int64_t>(r.position());
     if (out.redo) {
-        if (!ParseFrames(data, r, disk, out) || out.frames < counted) return out;
+        if (!ParseFrames(data, r, disk, out) || out.frames < counted) {
+            // The frames before the damage bring the files to their last commit as long as
+            // none after them was written in place; replaying them over a later commit
+            // would mix the two.
+            out.replayable = out.version >= 5 && out.frames > out.placed;
+            return out;
+        }
     } else {
         while (r.remaining() > 0) {
             const size_t start = r.position();
@@ -378,6 +435,27 @@ void SetAside(const std::string& path) {
     for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
     BeforeChange();
     if (::rename(path.c_str(), aside.c_str()) == 0) SyncFolderOf(path);
+}
+
+// Recovery of files whose writer's lock the caller holds or has found free.
+int RecoverFiles(const std::string& journalPath, const std::vector<std::string>& files) {
+    std::vector<std::unique_ptr<DictFile>> opened;
+    DictJournal journal(journalPath, true);
+    for (const std::string& path : files) {
+        opened.push_back(std::make_unique<DictFile>());
+        if (opened.back()->Open(path, DictFileMode::kUpdate, false) != 0) return kErrWrite;
+        journal.Attach(*opened.back());
+    }
+    return journal.Recover();
+}
+
+// Whether no reader holds the files of which `path` is the first.
+bool NoReaderHolds(const std::string& path) {
+    const int fd = platform::OpenRegularFile(path, O_RDWR);
+    if (fd < 0) return false;
+    const bool none = PlaceLock(fd, F_WRLCK);
+    ::close(fd);
+    return none;
 }
 
 class FrameWriter {
@@ -598,18 +676,25 @@ DictJournal::~DictJournal() {
 }
 
 std::vector<uint8_t> DictJournal::Head() const {
-    return LogHead(headLengths_, salt_, frames_);
+    return LogHead(headLengths_, salt_, frames_, placed_);
 }
 
 bool DictJournal::HasPatches() const {
     return std::any_of(files_.begin(), files_.end(), [](const DictFile* f) { return !f->patches_.empty(); });
 }
 
-bool DictJournal::PlacePatches() {
+bool DictJournal::PlacePatches(bool wait) {
     if (!HasPatches()) return true;
     // Without a log nothing would keep them: they go in place whoever reads.
-    const bool locked = durable_ && PlaceLock(files_.front()->fd_, F_WRLCK);
+    const bool locked = durable_ && TakePlace(files_.front()->fd_, wait);
     if (durable_ && !locked) return false;
+    if (logReady_ && placed_ != frames_) {
+        // The head tells a replay of a damaged log which commits may be in place already.
+        placed_ = frames_;
+        const auto head = Head();
+        BeforeChange();
+        WriteAll(logFd_, head.data(), head.size(), 0);
+    }
     for (DictFile* file : files_) {
         for (auto it = file->patches_.begin(); it != file->patches_.end();) {
             BeforeChange();
@@ -620,13 +705,13 @@ bool DictJournal::PlacePatches() {
             it = file->patches_.erase(it);
         }
     }
-    if (locked) PlaceUnlock(files_.front()->fd_);
+    if (locked) ReleasePlace(files_.front()->fd_);
     return !HasPatches();
 }
 
 void DictJournal::FinishLog() {
     if (logFd_ < 0 && !logReady_) return;
-    bool kept = keepLog_ || !PlacePatches();
+    bool kept = keepLog_ || !PlacePatches(true);
     for (DictFile* file : files_) {
         if (kept || !file->writable_ || !file->dirty_) continue;
         if (SyncFile(file->fd_)) file->dirty_ = false;
@@ -638,7 +723,7 @@ void DictJournal::FinishLog() {
     logReady_ = false;
     if (kept) return;
     RemoveJournal(path_);
-    frames_ = 0;
+    frames_ = placed_ = 0;
 }
 
 void DictJournal::Attach(DictFile& file) {
@@ -652,7 +737,7 @@ void DictJournal::Attach(DictFile& file) {
 void DictJournal::Detach(DictFile& file) {
     // The log stops naming the file: what it committed has to be on disk first, or the
     // log has to stay as it is.
-    if (durable_ && !file.patches_.empty() && !PlacePatches()) keepLog_ = true;
+    if (durable_ && !file.patches_.empty() && !PlacePatches(true)) keepLog_ = true;
     if (durable_ && logReady_ && file.writable_ && file.dirty_ && file.fd_ >= 0 && file.patches_.empty() &&
         SyncFile(file.fd_))
         file.dirty_ = false;
@@ -669,10 +754,15 @@ void DictJournal::Detach(DictFile& file) {
     }
 }
 
-bool DictJournal::StartLog() {
+bool DictJournal::StartLog(bool wait) {
     if (keepLog_) return logReady_ = false;
-    // Committed blocks that readers keep from their place stay in the log that holds them.
-    if (!PlacePatches()) return logReady_ && !headStale_;
+    // Committed blocks that readers keep from their place stay in the log that holds them;
+    // the writer waits for those readers once each time the log grows by a checkpoint's size.
+    if (!PlacePatches(wait)) {
+        if (wait) waitAt_ = logEnd_ + kCheckpointBytes;
+        return logReady_ && !headStale_;
+    }
+    waitAt_ = kCheckpointBytes;
     // The head names the committed lengths, so the files must hold them on disk.
     for (DictFile* file : files_) {
         if (!file->writable_ || !file->dirty_) continue;
@@ -691,6 +781,7 @@ bool DictJournal::StartLog() {
     for (DictFile* file : files_) headLengths_.push_back(file->baseLength_);
     salt_ = NextSalt();
     frames_ = 0;
+    placed_ = 0;
     const auto head = Head();
     // Cut first: a crash before the head is whole leaves an empty log, which stands for
     // no change (the files are synced as the head names them).
@@ -752,6 +843,10 @@ int DictJournal::Commit() {
     // A file attached or detached inside the transaction: the head has to name the files
     // as they are before a frame can.
     if (durable_ && logReady_ && headStale_) StartLog();
+    if (durable_ && logEnd_ >= kLogLimit && !(StartLog(true) && logEnd_ < kLogLimit)) {
+        Rollback();
+        return kErrWrite;
+    }
     if (durable_ && (!logReady_ || headStale_)) {
         Rollback();
         return kErrWrite;
@@ -819,7 +914,7 @@ int DictJournal::Commit() {
     savepoints_.clear();
     const bool placed = PlacePatches();
     if (!durable_ && !placed) return kErrWrite;
-    if (durable_ && logEnd_ > kCheckpointBytes) StartLog();
+    if (durable_ && logEnd_ > kCheckpointBytes) StartLog(logEnd_ >= waitAt_);
     return 0;
 }
 
@@ -899,8 +994,31 @@ int DictJournal::Recover() {
         return 0;
     }
     if (log.kind == ParsedLog::kDamaged) {
-        // Replaying part of it could undo later commits already in place, and cutting to
-        // its lengths could take bytes they use: the files stay as they are.
+        // The commits before the damage that are not in place yet are brought there; beyond
+        // that, replaying part of it could undo later commits already in place, and cutting
+        // to its lengths could take bytes they use: the files stay as they are.
+        const bool writable = std::all_of(files_.begin(), files_.end(), [](const DictFile* f) { return f->writable_; });
+        if (log.replayable && named == files_.size() && writable && TakePlace(files_.front()->fd_, true)) {
+            for (size_t i = 0; i < named; ++i) {
+                DictFile& file = *files_[i];
+                BeforeChange();
+                file.dirty_ = true;
+                if (file.diskLength_ > log.lengths[i]) ::ftruncate(file.fd_, log.lengths[i]);
+            }
+            for (const JournalRecord& record : log.records) {
+                BeforeChange();
+                WriteAll(files_[record.file]->fd_, record.bytes.data(), record.bytes.size(), record.offset);
+            }
+            ReleasePlace(files_.front()->fd_);
+            // The log goes aside next: the files have to hold what it brought first.
+            bool synced = true;
+            for (DictFile* file : files_) {
+                file->diskLength_ = file->baseLength_ = std::max<int64_t>(SizeOf(file->fd_), 0);
+                if (SyncFile(file->fd_)) file->dirty_ = false;
+                else synced = false;
+            }
+            if (!synced) return kErrWrite;
+        }
         SetAside(path_);
         return kDictErrNotRestored;
     }
@@ -920,7 +1038,8 @@ int DictJournal::Recover() {
     if (!place) {
         // Readers hold the files as they are: the log's commits stay in memory and in the
         // log, which goes on as this journal's own.
-        if (!durable_ || log.version != 4 || named != files_.size()) return kErrOpen;
+        // (Only a log of the current layout: the heads written from here on must fit its own.)
+        if (!durable_ || log.version != 5 || named != files_.size()) return kErrOpen;
         for (const JournalRecord& record : log.records)
             if (!files_[record.file]->LayPatch(record.offset, record.bytes.data(), record.bytes.size()))
                 rc = kErrRead;
@@ -932,6 +1051,7 @@ int DictJournal::Recover() {
         }
         salt_ = log.salt;
         frames_ = log.frames;
+        placed_ = log.placed;
         logEnd_ = log.end;
         headLengths_ = log.head;
         logReady_ = true;
@@ -988,20 +1108,7 @@ int DictJournal::Recover(const std::string& journalPath, const std::string& lock
         ::close(lockFd);
         return 0;
     }
-    int rc = 0;
-    {
-        std::vector<std::unique_ptr<DictFile>> opened;
-        DictJournal journal(journalPath, true);
-        for (const std::string& path : files) {
-            opened.push_back(std::make_unique<DictFile>());
-            if (opened.back()->Open(path, DictFileMode::kUpdate, false) != 0) {
-                rc = kErrWrite;
-                break;
-            }
-            journal.Attach(*opened.back());
-        }
-        if (rc == 0) rc = journal.Recover();
-    }
+    const int rc = RecoverFiles(journalPath, files);
     if (lockFd >= 0) ::close(lockFd);
     return rc;
 }
@@ -1015,9 +1122,24 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
         for (const DictFile* file : files) lengths.push_back(std::max<int64_t>(SizeOf(file->fd_), 0));
         return lengths;
     };
+    bool completed = false;
     for (int attempt = 0;; ++attempt) {
         const std::vector<int64_t> disk = lengthsOnDisk();
         const ParsedLog log = ReadLog(journalPath, disk);
+        if (log.kind == ParsedLog::kUsable && !log.records.empty() && !completed && log.version >= 5 &&
+            log.head.size() == files.size() && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            // No writer holds the files: the commits its log keeps are brought into them
+            // and the log goes, as a writer's next open would do, unless other readers
+            // hold them too (which needs the place that this reader's own lock keeps).
+            completed = true;
+            PlaceUnlock(lockFd);
+            std::vector<std::string> paths;
+            for (const DictFile* file : files) paths.push_back(file->path());
+            if (NoReaderHolds(paths.front())) RecoverFiles(journalPath, paths);
+            ::flock(lockFd, LOCK_UN);
+            if (!WaitPlaceShared(lockFd)) return kErrOpen;
+            continue;
+        }
         if (log.kind == ParsedLog::kEmpty) {
             // No writer has appended anything without a log naming the lengths before it.
             if (disk != lengthsOnDisk() && attempt < kShareRetries) {
@@ -1045,8 +1167,25 @@ int DictJournal::Share(const std::string& journalPath, const std::vector<DictFil
         // Without a writer, the log stays as it is: it is moved aside for the next open
         // to find the files as they are.
         if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
-            const bool damaged = ReadLog(journalPath, lengthsOnDisk()).kind == ParsedLog::kDamaged;
-            if (damaged) SetAside(journalPath);
+            const ParsedLog found = ReadLog(journalPath, lengthsOnDisk());
+            const bool damaged = found.kind == ParsedLog::kDamaged;
+            // A reader of only some of the files (a header read) leaves such a log for an
+            // open of the whole set.
+            const bool partial = damaged && found.replayable && found.head.size() != files.size();
+            if (damaged && found.replayable && !partial) {
+                // The commits before the damage are brought into the files as a writer's open
+                // would, which needs the place that this reader's own lock keeps.
+                PlaceUnlock(lockFd);
+                std::vector<std::string> paths;
+                for (const DictFile* file : files) paths.push_back(file->path());
+                RecoverFiles(journalPath, paths);
+                if (!WaitPlaceShared(lockFd)) {
+                    ::flock(lockFd, LOCK_UN);
+                    return kErrOpen;
+                }
+            }
+            struct stat st {};
+            if (damaged && !partial && ::lstat(journalPath.c_str(), &st) == 0) SetAside(journalPath);
             ::flock(lockFd, LOCK_UN);
             if (damaged || attempt == kShareRetries) return kDictErrNotRestored;
             continue;

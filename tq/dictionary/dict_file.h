@@ -14,10 +14,11 @@
 // or a machine stopped at any point leaves the state of the last commit that reported
 // success, or of the one under way.
 //
-// The log's head names the frames committed so far. A log that is damaged (a frame
-// missing or failing its checksum before the last one the head names, a frame whose
-// lengths or offsets leave its files' bounds, an unreadable head, something that is no
-// regular file) is never replayed: the files stay as they are, the log is moved aside
+// The log's head names the frames committed so far and how many of them were written in
+// place. A log that is damaged (a frame missing or failing its checksum before the last
+// one the head names, a frame whose lengths or offsets leave its files' bounds, an
+// unreadable head, something that is no regular file) is replayed up to the damage when
+// no frame after it can be in place, else not at all; it is moved aside
 // ("<log>.damaged-<date>") and the open answers kDictErrNotRestored.
 //
 // A file open for writing is locked against other writers (an exclusive flock on the
@@ -25,7 +26,11 @@
 // last commit before they opened left them, for as long as they keep them open: they
 // hold a shared lock that the writer's in-place writes need exclusively, and read the
 // log's frames into memory. While readers hold it, a writer keeps its committed blocks
-// in memory and in the log, and writes them in place once the readers are gone.
+// in memory and in the log, and writes them in place once the readers are gone; at a
+// checkpoint and at its close it gives them a moment to let go, while new readers wait,
+// so that readers that come and go never keep the log growing. A reader that finds a log
+// of commits not in place, with no writer and no other reader left, brings them into
+// the files and removes the log, as a writer's open would.
 #pragma once
 
 #include <array>
@@ -179,16 +184,17 @@ class DictJournal {
     void Remember(DictFile& file, int64_t position, size_t count);
     // Syncs the changed files, then writes the log anew: a head naming the committed
     // lengths of the attached files and no frame. False when that failed; true without
-    // a new head when readers keep committed blocks from their place and the log holds them.
-    bool StartLog();
+    // a new head when readers keep committed blocks from their place and the log holds
+    // them (with `wait`, after giving the readers a moment to let go).
+    bool StartLog(bool wait = false);
     // Appends one commit's frame to the log, syncs it and counts it in the head; false
     // when that failed.
     bool AppendFrame(const std::vector<uint8_t>& frame);
     // Makes the frame at `start` stand for nothing; the next frame goes there.
     void SpoilFrameAt(int64_t start);
-    // Writes the committed blocks in place unless readers hold the files: true when
-    // none is left over.
-    bool PlacePatches();
+    // Writes the committed blocks in place unless readers hold the files (with `wait`,
+    // for longer than a moment): true when none is left over.
+    bool PlacePatches(bool wait = false);
     bool HasPatches() const;
     // Syncs the files and removes the log (nothing is pending).
     void FinishLog();
@@ -203,6 +209,8 @@ class DictJournal {
     bool keepLog_ = false;     // the log holds commits of a detached file not in place
     uint64_t salt_ = 0;        // of the head: frames of an earlier log never pass
     uint32_t frames_ = 0;      // frames after the head
+    uint32_t placed_ = 0;      // of them, written in place
+    int64_t waitAt_ = int64_t{4} << 20;  // a log this long waits for readers to let go
     int64_t logEnd_ = 0;
     std::vector<int64_t> headLengths_;
     std::vector<DictFile*> files_;

@@ -43,26 +43,6 @@ int FindKey(int handle, const std::string& text, std::vector<UserDicKeyItem>& it
     return 1;
 }
 
-// Reads a value record by its reference, straight from the value file.
-int ReadRecordByReference(int handle, int32_t reference, std::vector<uint8_t>& record) {
-    int32_t offset = 0, count = 0;
-    if (const int r = KeyFileResolveRef(handle, reference, offset, count)) return r;
-    DictFile* values = nullptr;
-    DictFile* pages = nullptr;
-    if (const int r = KeyFileGetFiles(handle, values, pages)) return r;
-    record.assign(kValueRecordHead, 0);
-    if (const int r = KeyFileReadAt(offset, record.data(), static_cast<int32_t>(kValueRecordHead), 1, values))
-        return r;
-    const size_t body = U16At(record.data());
-    if (body >= kMaxBody) return kErrDamaged;
-    record.resize(kValueRecordHead + body);
-    if (body > 0) {
-        if (const int r = KeyFileReadAt(-1, record.data() + kValueRecordHead, static_cast<int32_t>(body), 1, values))
-            return r;
-    }
-    return 0;
-}
-
 // The inflected forms a block's keys use, with their form kinds.
 int BlockForms(const std::string& headword, const UserDicTables& t, const BlockItem& b, bool forStoring,
                std::vector<std::pair<int, std::string>>& forms) {
@@ -213,6 +193,25 @@ int DeleteReachesEntry(int handle, const std::string& text, int mode) {
 }
 
 }  // namespace
+
+int ReadRecordByReference(int handle, int32_t reference, std::vector<uint8_t>& record) {
+    int32_t offset = 0, count = 0;
+    if (const int r = KeyFileResolveRef(handle, reference, offset, count)) return r;
+    DictFile* values = nullptr;
+    DictFile* pages = nullptr;
+    if (const int r = KeyFileGetFiles(handle, values, pages)) return r;
+    record.assign(kValueRecordHead, 0);
+    if (const int r = KeyFileReadAt(offset, record.data(), static_cast<int32_t>(kValueRecordHead), 1, values))
+        return r;
+    const size_t body = U16At(record.data());
+    if (body >= kMaxBody) return kErrDamaged;
+    record.resize(kValueRecordHead + body);
+    if (body > 0) {
+        if (const int r = KeyFileReadAt(-1, record.data() + kValueRecordHead, static_cast<int32_t>(body), 1, values))
+            return r;
+    }
+    return 0;
+}
 
 int StoreHeadwordKey(int handle, const std::string& headword, const UserDicTables& tables,
                      std::span<const uint8_t> record) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tq/dictionary/user_dic_records.h"
 
@@ -32,6 +33,9 @@ int StoreFormKey(int handle, int formKind, const UserDicTables& tables, size_t b
 // is; mode bit 4 is accepted and has no further effect (keys that other entries still
 // use always stay). 1 when an entry was removed, 0 when none, or an error.
 int UserDictionaryDeleteHeadword(int handle, const std::string& text, int mode);
+
+// Reads a value record by its reference, straight from the value file: 0, or an error.
+int ReadRecordByReference(int handle, int32_t reference, std::vector<uint8_t>& record);
 
 // The entries a string reaches: the value records named by its key's items (each once).
 // 0, or an error; no key gives no records.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "tq/dictionary/sjis_routines.h"
 
@@ -721,6 +722,62 @@ int LoadDirectory(KeyFile& k) {
     return 0;
 }
 
+// Pages are appended one after another and each joins the index once, its separator
+// appended to the key heap: with a page file of its own, the pages fill it from its
+// header to the index, and the separators fill the heap back to back.
+bool DirectoryIsWhole(KeyFile& k) {
+    const int32_t count = IndexCount(k);
+    std::vector<int32_t> positions;
+    std::vector<std::pair<int32_t, int32_t>> separators;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* e = IndexEntry(k, i);
+        if (Get32(e + 4) != k.pageSize) return false;
+        positions.push_back(Get32(e));
+        size_t available = 0;
+        const uint8_t* key = HeapKey(k, i, available);
+        separators.emplace_back(Get32(e + 8), available ? k.keyLength(key, available) : 0);
+    }
+    std::sort(positions.begin(), positions.end());
+    if (std::adjacent_find(positions.begin(), positions.end()) != positions.end()) return false;
+    for (size_t j = 1; j < positions.size(); ++j)
+        if (positions[j] - positions[j - 1] < k.pageSize) return false;
+    if (k.flags & kKeyFileTwoFiles) {
+        for (size_t j = 0; j < positions.size(); ++j)
+            if (positions[j] != kFileHead + k.pageSize * static_cast<int32_t>(j)) return false;
+        if (static_cast<int64_t>(kFileHead) + static_cast<int64_t>(k.pageSize) * count != k.header[0]) return false;
+    }
+    std::sort(separators.begin(), separators.end());
+    int32_t end = 0;
+    for (const auto& [offset, length] : separators) {
+        if (offset != end || length <= 0) return false;
+        end += length;
+    }
+    return end == k.heapLength;
+}
+
+// The current page as the page writes leave it: the keys packed from its end down to
+// the key-area start with no byte shared, and zeros between the entries and the keys.
+bool PageIsPacked(KeyFile& k) {
+    const int32_t count = PageCount(k), keyArea = KeyAreaStart(k), firstKey = PageWord(k, 0),
+                  compacted = PageWord(k, 12);
+    if (compacted != 0 && compacted != 1) return false;
+    const auto gapFrom = k.page.begin() + kPageHead + kEntrySize * count;
+    if (std::any_of(gapFrom, k.page.begin() + keyArea, [](uint8_t b) { return b != 0; })) return false;
+    if (count == 0) return keyArea == k.pageSize && firstKey == 0;
+    if (firstKey < keyArea || firstKey >= k.pageSize) return false;
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    for (int i = 0; i < count; ++i) {
+        size_t available = 0;
+        const uint8_t* key = PageKey(k, i, available);
+        keys.emplace_back(Get32(PageEntry(k, i) + 8), available ? k.keyLength(key, available) : 0);
+    }
+    std::sort(keys.begin(), keys.end());
+    if (keys.front().first != keyArea) return false;
+    for (size_t j = 1; j < keys.size(); ++j)
+        if (keys[j - 1].first + keys[j - 1].second > keys[j].first) return false;
+    return keys.back().first + keys.back().second <= k.pageSize;
+}
+
 // Checks the files of an existing key file against its own header and the sizes of the
 // files, as they are opened: every leaf page the index names must be walkable, its keys
 // in order, every live entry's reference and value must lie inside the reference and
@@ -747,6 +804,7 @@ int CheckFiles(KeyFile& k) {
         if (refsInMemory) {
             if (highWater < 0 || highWater % kRefEntry != 0 || kRefHead + highWater > refLength) return kErrRead;
         } else {
+            // Entries past it were appended by a change that never committed.
             if (highWater < kRefHead || (highWater - kRefHead) % kRefEntry != 0 ||
                 (highWater > kRefHead && highWater + kRefEntry > refLength))
                 return kErrRead;
@@ -760,6 +818,8 @@ int CheckFiles(KeyFile& k) {
             return true;
         }
         if (reference < kRefHead || (reference - kRefHead) % kRefEntry != 0) return false;
+        // Keys only name committed entries: the word names the last of them.
+        if (!refsInMemory && reference > k.refHighWater) return false;
         const uint8_t* entry = nullptr;
         if (refsInMemory) {
             const size_t at = static_cast<size_t>(reference - kRefHead);
@@ -790,6 +850,7 @@ int CheckFiles(KeyFile& k) {
         keysOfEntry.assign(refsInMemory ? k.refTable.size() / kRefEntry
                                         : (refFile.size() - kRefHead) / kRefEntry,
                            0);
+    if (!DirectoryIsWhole(k)) return kErrRead;
     std::vector<uint8_t> lastOfPage;
     const uint8_t* separator = nullptr;
     size_t separatorLength = 0;
@@ -800,7 +861,7 @@ int CheckFiles(KeyFile& k) {
         if (!measure(heapKey, available, length) ||
             (separator && !after(heapKey, length, separator, separatorLength)) ||
             (!lastOfPage.empty() && !after(heapKey, length, lastOfPage.data(), lastOfPage.size())) ||
-            ReadPage(k, i) != 0) {
+            ReadPage(k, i) != 0 || !PageIsPacked(k)) {
             result = kErrRead;
             break;
         }
@@ -820,7 +881,15 @@ int CheckFiles(KeyFile& k) {
             previousLength = length;
             const uint8_t* entry = PageEntry(k, e);
             const int32_t reference = Get32(entry), valueSize = Get32(entry + 4);
-            if (reference < 0) continue;  // removed
+            if (reference < 0) {
+                // Removed: the reference it had, negated.
+                int32_t offset = 0;
+                if (reference == std::numeric_limits<int32_t>::min() || !valueOffset(-reference, offset)) {
+                    result = kErrRead;
+                    break;
+                }
+                continue;
+            }
             int32_t offset = 0;
             if (!valueOffset(reference, offset) || offset < 0 ||
                 static_cast<int64_t>(offset) + valueSize > valueLength) {
@@ -1290,6 +1359,38 @@ int KeyFileGetFiles(int handle, DictFile*& valueFile, DictFile*& pageFile) {
     if (!k) return kKeyErrHandle;
     valueFile = &k->valueFile;
     pageFile = k->pageFile;
+    return 0;
+}
+
+int KeyFileCheckValues(int handle, const KeyValueLengthFunction& measure) {
+    KeyFile* k = Handle(handle);
+    if (!k || !measure) return kKeyErrHandle;
+    constexpr uint32_t kAppendedInOrder = kKeyFileRefs | kKeyFileTwoFiles;
+    if ((k->flags & (kAppendedInOrder | kKeyFileRefsInMemory)) != kAppendedInOrder) return 0;
+    // The entries up to the last one committed; a change that never committed may have
+    // appended entries and values past them.
+    const int64_t refLength = std::min<int64_t>(k->refFile.Length(), int64_t{k->refHighWater} + kRefEntry);
+    const int64_t valueLength = k->valueFile.Length();
+    std::vector<uint8_t> refs(static_cast<size_t>(std::max<int64_t>(refLength - kRefHead, 0)));
+    if (!refs.empty() && ReadExact(k->refFile, kRefHead, refs.data(), refs.size()) != 0) return kErrRead;
+    // The values pass through a window of the value file that holds the longest whole.
+    constexpr int64_t kWindow = int64_t{1} << 20, kLongest = int64_t{1} << 16;
+    std::vector<uint8_t> window;
+    int64_t windowAt = 0, offset = 0;
+    for (size_t at = 0; at + kRefEntry <= refs.size(); at += kRefEntry) {
+        if (Get32(&refs[at + 4]) != offset || offset >= valueLength) return kErrRead;
+        const int64_t windowEnd = windowAt + static_cast<int64_t>(window.size());
+        if (window.empty() || (windowEnd - offset < kLongest && windowEnd < valueLength)) {
+            windowAt = offset;
+            window.resize(static_cast<size_t>(std::min(kWindow, valueLength - offset)));
+            if (ReadExact(k->valueFile, windowAt, window.data(), window.size()) != 0) return kErrRead;
+        }
+        const auto available = static_cast<size_t>(windowAt + static_cast<int64_t>(window.size()) - offset);
+        const int32_t length = measure(static_cast<int32_t>(kRefHead + at), &window[static_cast<size_t>(offset - windowAt)],
+                                       available);
+        if (length <= 0 || static_cast<size_t>(length) > available) return kErrRead;
+        offset += length;
+    }
     return 0;
 }
 

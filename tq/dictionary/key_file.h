@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,8 +101,10 @@ struct KeyFileTable {
 };
 
 // An existing file set is checked as it opens: every page the index names is read, the
-// keys must stand in order, every live entry's reference and value must lie inside their
-// files, and every reference entry must count the keys that point at it. A set cut
+// keys must stand in order, packed in their pages as inserts and splits leave them, the
+// pages and separators must fill the page file and the key heap as they are appended,
+// every live entry's reference and value must lie inside their files, and every
+// reference entry must count the keys that point at it. A set cut
 // short, damaged, or whose page file is gone while values remain, is refused with -2002.
 // A commit log left behind that cannot be used is moved aside: kDictErrNotRestored
 // (dict_file.h), the files as they were found. Read-only opens see the last commit.
@@ -140,6 +143,14 @@ int KeyFileGetFiles(int handle, DictFile*& valueFile, DictFile*& pageFile);
 // position -1: the stream's current position. 0, -2003, -2002 (short read) or -2004.
 int KeyFileReadAt(int64_t position, void* buffer, int32_t length, int count, DictFile* stream);
 int KeyFileWriteAt(int64_t position, const void* buffer, int32_t length, int count, DictFile* stream);
+// The length of the value of a reference at `value`, of which `available` bytes may be
+// read; 0 for bytes that are no whole value.
+using KeyValueLengthFunction = std::function<int32_t(int32_t reference, const uint8_t* value, size_t available)>;
+// With a reference file on disk (0x1 without 0x2) and a value file of its own (0x10),
+// every value appended gets the next reference entry: the entries up to the last one
+// committed must name, in order, the values of the value file one after another (each at
+// most 64 KB, as `measure` finds them) from its start. 0, or -2002.
+int KeyFileCheckValues(int handle, const KeyValueLengthFunction& measure);
 // The value offset and count of a reference (through the reference file with 0x1).
 int KeyFileResolveRef(int handle, int32_t reference, int32_t& offset, int32_t& count);
 

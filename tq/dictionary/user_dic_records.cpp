@@ -190,6 +190,40 @@ int ParseValueRecord(std::span<const uint8_t> record, UserDicTables& out) {
     return 0;
 }
 
+bool ValueRecordIsWhole(std::span<const uint8_t> record, UserDicTables& t) {
+    if (ParseValueRecord(record, t) != 0) return false;
+    const uint8_t* h = record.data();
+    const size_t body = U16At(h);
+    if (record.size() != kValueRecordHead + body) return false;
+    if (body == 0) return std::all_of(h, h + kValueRecordHead, [](uint8_t b) { return b == 0; });
+    const size_t codeEnd = U16At(h + 6) + 2 * t.codes.size(), strOff = U16At(h + 8);
+    if (h[14] || h[15] || body % 4 != 0 || strOff != ((codeEnd + 3) & ~size_t{3})) return false;
+    const uint8_t* b = h + kValueRecordHead;
+    if (std::any_of(b + codeEnd, b + strOff, [](uint8_t c) { return c != 0; })) return false;
+    if (t.strings.empty() || t.strings.back() != '\0') return false;
+    auto textStart = [&](size_t at) { return at < t.strings.size() && (at == 0 || t.strings[at - 1] == '\0'); };
+    size_t next = 0;
+    for (const BlockItem& block : t.blocks) {
+        if (block[11] != next || block[10] == 0) return false;
+        if (BlockIrregularCount(block) > 0 && !textStart(U16At(&block[2]))) return false;
+        next += block[10];
+    }
+    if (next != t.translations.size()) return false;
+    for (size_t i = 0; i < t.translations.size(); ++i) {
+        const TranslationItem& item = t.translations[i];
+        if (!textStart(U16At(&item[18])) || item[5] > i || item[6] > i || U32At(&item[8]) > 1) return false;
+        if (t.translations[item[5]][5] != item[5]) return false;
+    }
+    return true;
+}
+
+int32_t ValueRecordLength(const uint8_t* record, size_t available, UserDicTables& out) {
+    if (!record || available < kValueRecordHead) return 0;
+    const size_t length = kValueRecordHead + U16At(record);
+    if (length > available || length > kValueRecordMax) return 0;
+    return ValueRecordIsWhole(std::span<const uint8_t>(record, length), out) ? static_cast<int32_t>(length) : 0;
+}
+
 int BuildValueRecord(const UserDicTables& t, std::span<uint8_t> out) {
     if (t.blocks.size() > static_cast<size_t>(kMaxBlocks) || t.translations.size() > static_cast<size_t>(kMaxTranslations) ||
         t.slots.size() > static_cast<size_t>(kMaxSlots) || t.codes.size() > static_cast<size_t>(kMaxCodes))

@@ -75,6 +75,15 @@ struct UserDicTables {
 // Parses a value record, checking every length, offset, count and index against the
 // record (so that no item reads outside it). 0, or -2002 for a damaged record.
 int ParseValueRecord(std::span<const uint8_t> record, UserDicTables& out);
+// A value record as records are written, beyond ParseValueRecord's bounds: exactly as
+// long as its header says, bytes 14-15 zero, the code table padded with zeros to 4
+// bytes, a string area of whole texts, the blocks taking the translations in turn, and
+// each translation's text a text of the area and its sense groups earlier translations.
+// (A cleared record, without body or counts, is one too.) Its tables in `out`.
+bool ValueRecordIsWhole(std::span<const uint8_t> record, UserDicTables& out);
+// The length of the whole value record at `record`, of which `available` bytes may be
+// read (its tables in `out`), or 0.
+int32_t ValueRecordLength(const uint8_t* record, size_t available, UserDicTables& out);
 // Writes the tables as a value record: its length, or -1002 when it does not fit
 // `out` (checked before each table).
 int BuildValueRecord(const UserDicTables& tables, std::span<uint8_t> out);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/regular_file.h"
@@ -119,6 +121,73 @@ int PartsOf(const char* path, std::string& udc, std::string& key) {
     return 0;
 }
 
+// What the entry walk checks of every key and its record, from one pass over the values
+// (one after another as they were appended) and one over the keys. 0, or -2002.
+int CheckEntries(int handle) {
+    struct Facts {
+        int32_t length = 0;
+        std::string headword;
+        std::bitset<kMaxTranslations + 1> senseGroups;  // the translations that start one
+        bool ownKey = false;                            // its headword's key names it
+    };
+    // By reference entry, in order.
+    std::vector<Facts> records;
+    auto factsOf = [&](int32_t reference) -> Facts* {
+        const int64_t n = (static_cast<int64_t>(reference) - 4) / 8;
+        return reference >= 4 && (reference - 4) % 8 == 0 && n < static_cast<int64_t>(records.size())
+                   ? &records[static_cast<size_t>(n)]
+                   : nullptr;
+    };
+    UserDicTables t;
+    const int values = KeyFileCheckValues(handle, [&](int32_t, const uint8_t* value, size_t available) {
+        const int32_t length = ValueRecordLength(value, available, t);
+        Facts& facts = records.emplace_back();
+        facts.length = length;
+        facts.headword = t.Headword();
+        for (size_t i = 0; i < t.translations.size(); ++i) facts.senseGroups[i] = t.translations[i][5] == i;
+        return length;
+    });
+    if (values != 0) return kErrDamaged;
+    std::vector<Facts*> ofForms;
+    std::vector<uint8_t> keyBuffer(kKeyBuffer, 0);
+    std::vector<UserDicKeyItem> items;
+    std::string key;
+    for (bool first = true;; first = false) {
+        int32_t length = std::numeric_limits<int32_t>::max(), reference = 0;
+        const int r = first ? KeyFileFirst(handle, keyBuffer.data(), keyBuffer.size(), length, nullptr, reference)
+                            : KeyFileNext(handle, keyBuffer.data(), keyBuffer.size(), length, nullptr, reference);
+        if (r < 0) return kErrDamaged;
+        if (r == 0) break;
+        Facts* own = factsOf(reference);
+        if (!own || own->length != length ||
+            !ParseUserDicKey(keyBuffer.data(), keyBuffer.size(), items, key))
+            return kErrDamaged;
+        bool reachesOwn = false;
+        for (const UserDicKeyItem& item : items) {
+            if (item.reference < 0) continue;  // look-ups pass it over
+            const Facts* named = factsOf(item.reference);
+            if (!named || item.subCode >= named->senseGroups.size() || !named->senseGroups.test(item.subCode))
+                return kErrDamaged;
+            if (item.reference == reference) reachesOwn = true;
+        }
+        if (own->headword != key) ofForms.push_back(own);
+        else if (!reachesOwn) return kErrDamaged;
+        else own->ownKey = true;
+    }
+    // A record of forms is mostly its headword's own; for an earlier one of the same
+    // headword, the headword's key is looked up.
+    for (const Facts* facts : ofForms) {
+        if (facts->ownKey) continue;
+        const auto search = MakeUserDicKey({}, facts->headword);
+        if (search.size() > keyBuffer.size()) return kErrDamaged;
+        std::fill(std::copy(search.begin(), search.end(), keyBuffer.begin()), keyBuffer.end(), 0);
+        int32_t length = 0, reference = 0;
+        const int found = KeyFileSearch(handle, keyBuffer.data(), keyBuffer.size(), length, reference);
+        if (found != 1 && found != kErrTooSmall) return kErrDamaged;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string UserDictionaryCommitStamp(const char* path) {
@@ -160,6 +229,14 @@ int UserDictionaryOpen(int kind, const char* path) {
                                    UserDicKeyCompare, kUserDictionaryIndexCapacity, kUserDictionaryHeapCapacity,
                                    kUserDictionaryRefCapacity);
     if (handle < 0) return handle;
+    // Damage that keeps the key file's structure whole still shows in what its values and
+    // keys say of each other: such a dictionary is refused rather than answer without a word.
+    if (!top) {
+        if (const int r = CheckEntries(handle)) {
+            KeyFileClose(handle);
+            return r;
+        }
+    }
     if (top) {
         if (const int r = UserDictionaryWriteTopRecord(handle)) {
             KeyFileClose(handle);
@@ -220,9 +297,34 @@ int UserDictionaryEntryWalk::Next(std::string& key, std::vector<uint8_t>& record
         if (ParseValueRecord(record, t) != 0 || kValueRecordHead + U16At(record.data()) != record.size())
             return kErrDamaged;
         keys_.insert(key);
-        if (t.Headword() == key) return 1;
+        // A look-up reaches the entries the key's items name: each must name a sense
+        // group of a record, and a headword's key its own record.
+        if (!senseGroups_.count(reference)) {
+            std::vector<bool>& starts = senseGroups_[reference];
+            for (size_t i = 0; i < t.translations.size(); ++i) starts.push_back(t.translations[i][5] == i);
+        }
+        bool reachesOwn = false;
+        for (const UserDicKeyItem& item : items) {
+            if (!NamesSenseGroup(item)) return kErrDamaged;
+            if (item.reference == reference) reachesOwn = true;
+        }
+        if (t.Headword() == key) return reachesOwn ? 1 : kErrDamaged;
         headwordsOfForms_.insert(t.Headword());
     }
+}
+
+bool UserDictionaryEntryWalk::NamesSenseGroup(const UserDicKeyItem& item) {
+    if (item.reference < 0) return true;  // look-ups pass it over
+    auto it = senseGroups_.find(item.reference);
+    if (it == senseGroups_.end()) {
+        std::vector<bool> starts;
+        std::vector<uint8_t> record;
+        UserDicTables t;
+        if (ReadRecordByReference(handle_, item.reference, record) == 0 && ParseValueRecord(record, t) == 0)
+            for (size_t i = 0; i < t.translations.size(); ++i) starts.push_back(t.translations[i][5] == i);
+        it = senseGroups_.emplace(item.reference, std::move(starts)).first;
+    }
+    return item.subCode < it->second.size() && it->second[item.subCode];
 }
 
 int UserDictionaryCountEntries(int handle, int32_t& entries, int32_t& translations) {

@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tq/core/error_codes.h"
+#include "tq/dictionary/user_dic_records.h"
 
 namespace tq {
 
@@ -61,8 +63,10 @@ int CopyPath(const char* path, std::string& out);
 // Walks the entries of a dictionary in key order, as listings read them, passing over
 // the keys of inflected forms. What the files' structure can tell is checked as they are
 // read: a key or record that does not parse, a record whose length is not the one its
-// key names, and (told when the walk ends) a key of inflected forms whose entry's
-// headword has no key of its own are damage, answered -2002 rather than passed over.
+// key names, a key item that names no sense group of a record, a headword's key whose
+// items miss its own record, and (told when the walk ends) a key of inflected forms
+// whose entry's headword has no key of its own are damage, answered -2002 rather than
+// passed over. Opening an existing dictionary walks it whole.
 class UserDictionaryEntryWalk {
   public:
     explicit UserDictionaryEntryWalk(int handle) : handle_(handle) {}
@@ -71,10 +75,14 @@ class UserDictionaryEntryWalk {
     int Next(std::string& key, std::vector<uint8_t>& record);
 
   private:
+    bool NamesSenseGroup(const UserDicKeyItem& item);
+
     int handle_;
     bool first_ = true;
     std::set<std::string> keys_;
     std::set<std::string> headwordsOfForms_;
+    // Of each record a key item named: which of its translations start a sense group.
+    std::map<int32_t, std::vector<bool>> senseGroups_;
 };
 
 // The base of a path: the path without its extension (after the last '.' that is not

@@ -232,6 +232,42 @@ void BM_OpenCompiledDictionary(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCompiledDictionary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A reader's listing of a 20,000-entry user dictionary beside a writer whose commits
+// wait in a log at its checkpoint size (a reader held the files while they were made):
+// the open reads the log and every record, the listing every entry. Each listing a
+// reader makes beside a busy writer costs this at most, as the writer checkpoints there.
+void BM_ListBesideWriterLog(benchmark::State& state) {
+    constexpr int kListed = 20000;
+    static const std::string base = [] {
+        LoadTables();
+        const std::string b = (Folder() / "listed").string();
+        const int h = tq::UserDictionaryOpen(3, b.c_str());
+        for (int i = 0; i < kListed; ++i)
+            tq::UserDictionaryAddRecord(h, (Word(i) + " (n,0) :" + Kanji(i)).c_str());
+        tq::UserDictionaryClose(h);
+        return b;
+    }();
+    const int writer = tq::UserDictionaryOpen(1, base.c_str());
+    const int holder = tq::UserDictionaryOpen(2, base.c_str());
+    std::error_code none;
+    for (int i = kListed; std::filesystem::file_size(base + ".udc-journal", none) + 1 < (4u << 20) - (64u << 10) + 1; ++i)
+        tq::UserDictionaryAddRecord(writer, (Word(i) + " (n,0) :" + Kanji(i % kEntries)).c_str());
+    tq::UserDictionaryClose(holder);
+    int64_t listed = 0;
+    for (auto _ : state) {
+        const int h = tq::UserDictionaryOpen(2, base.c_str());
+        tq::UserDictionaryEntryWalk walk(h);
+        std::string key;
+        std::vector<uint8_t> record;
+        while (walk.Next(key, record) == 1) ++listed;
+        tq::UserDictionaryClose(h);
+    }
+    state.counters["log bytes"] = static_cast<double>(std::filesystem::file_size(base + ".udc-journal"));
+    state.counters["entries"] = static_cast<double>(listed / std::max<int64_t>(state.iterations(), 1));
+    tq::UserDictionaryClose(writer);
+}
+BENCHMARK(BM_ListBesideWriterLog)->Unit(benchmark::kMillisecond);
+
 // One word registered at a time into the 100,000-entry user dictionary, opened as
 // users' are (write-through: every registration reaches the disk before it returns).
 void BM_RegisterUserWord(benchmark::State& state) {

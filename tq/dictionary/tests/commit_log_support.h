@@ -104,6 +104,8 @@ struct LogLayout {
     uint32_t files = 0;
     uint64_t salt = 0;
     uint32_t counted = 0;               // frames the head counts
+    uint32_t placed = 0;                // of them, in place
+    size_t countAt = 0;                 // where the head counts the frames
     size_t head = 0;
     std::vector<size_t> frameEnds;
     std::vector<int64_t> lengths;       // after the last frame
@@ -115,8 +117,12 @@ inline LogLayout ReadLogLayout(const std::string& log) {
     size_t at = 12;
     for (uint32_t i = 0; i < layout.files; ++i, at += 8) layout.lengths.push_back(static_cast<int64_t>(GetLe(log, at, 8)));
     layout.salt = GetLe(log, at, 8);
-    layout.counted = static_cast<uint32_t>(GetLe(log, at + 8, 4));
-    layout.head = at + 20;
+    layout.countAt = at + 8;
+    layout.counted = static_cast<uint32_t>(GetLe(log, layout.countAt, 4));
+    // Heads of the current layout count the frames in place too.
+    const bool placedCounted = log.size() > 6 && log[6] >= '5';
+    if (placedCounted) layout.placed = static_cast<uint32_t>(GetLe(log, at + 12, 4));
+    layout.head = at + (placedCounted ? 24 : 20);
     at = layout.head;
     while (at + 12 <= log.size() && GetLe(log, at, 4) == 0x4D524646) {
         size_t p = at + 12;

@@ -87,6 +87,22 @@ std::vector<std::pair<std::string, std::string>> DamagedLogs(const std::string& 
     return out;
 }
 
+// A listing of every entry, as the dictionary tools read it in another process: the
+// headwords, or the error the walk answered.
+struct Listing {
+    int result = 0;
+    std::set<std::string> headwords;
+};
+
+Listing ListEntries(int handle) {
+    Listing listing;
+    UserDictionaryEntryWalk walk(handle);
+    std::string key;
+    std::vector<uint8_t> record;
+    while ((listing.result = walk.Next(key, record)) == 1) listing.headwords.insert(key);
+    return listing;
+}
+
 using CommitLogTest = WithoutSyncs<UserDictionaryTest>;
 
 const char* const kSeedLines[] = {"dog (n,0) :犬", "see (v,9999,saw,seen,sees,seeing) :見る"};
@@ -166,6 +182,82 @@ TEST_F(CommitLogTest, ADamagedLogOfARealDictionaryIsSetAsideAndNoCommittedWordIs
     }
 }
 
+// A reader held the files while a writer registered its last words, so those commits are
+// in the log alone when the writer goes; the log is then damaged at its end. The open
+// brings every commit whole before the damage into the files, sets the log aside and
+// says so; only the damaged commit is lost, however the dictionary is opened.
+TEST_F(CommitLogTest, ADamagedLastFrameKeepsEveryCommitBeforeIt) {
+    constexpr int kPlaced = 287, kWords = 300;
+    const fs::path seed = dir_ / "seed";
+    fs::create_directories(seed);
+    const std::string seedBase = (seed / "user").string();
+    auto word = [](int i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "w%03d", i);
+        return std::string(text);
+    };
+    int placedFds[2], readerFds[2];
+    ASSERT_EQ(::pipe(placedFds), 0);
+    ASSERT_EQ(::pipe(readerFds), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int h = UserDictionaryOpen(0, seedBase.c_str());
+        if (h < 0) ::_exit(2);
+        for (int i = 0; i < kWords; ++i) {
+            if (i == kPlaced) {
+                char go = 0;
+                if (::write(placedFds[1], "p", 1) != 1 || ::read(readerFds[0], &go, 1) != 1) ::_exit(3);
+            }
+            if (UserDictionaryAddRecord(h, (word(i) + " (n,0) :" + Sjis("語")).c_str()) != 0) ::_exit(4);
+        }
+        ::raise(SIGKILL);
+        ::_exit(5);
+    }
+    char placed = 0;
+    ASSERT_EQ(::read(placedFds[0], &placed, 1), 1);
+    const int reader = UserDictionaryOpen(2, seedBase.c_str());
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::write(readerFds[1], "r", 1), 1);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(UserDictionaryClose(reader), 0);
+    for (int fd : {placedFds[0], placedFds[1], readerFds[0], readerFds[1]}) ::close(fd);
+
+    const std::string log = FileBytes(seedBase + ".udc-journal");
+    const LogLayout layout = ReadLogLayout(log);
+    ASSERT_EQ(layout.frameEnds.size(), static_cast<size_t>(layout.counted));
+    ASSERT_EQ(layout.frameEnds.back(), log.size());
+    // The last commits are in the log alone.
+    ASSERT_LE(layout.placed + (kWords - kPlaced), layout.counted);
+    std::string flipped = log;
+    const size_t lastStart = layout.frameEnds[layout.frameEnds.size() - 2];
+    flipped[(lastStart + log.size()) / 2] = static_cast<char>(flipped[(lastStart + log.size()) / 2] ^ 0x20);
+    const fs::path work = dir_ / "work";
+    const std::string base = (work / "user").string();
+    for (const auto& [what, damaged] : {std::pair<std::string, std::string>{"cut by 10 bytes", log.substr(0, log.size() - 10)},
+                                        {"a byte of its last frame changed", flipped}}) {
+        for (int kind : {1, 2}) {
+            SCOPED_TRACE(what + (kind == 1 ? ", opened for writing" : ", opened read-only"));
+            CopyFolder(seed, work);
+            PutFileBytes(base + ".udc-journal", damaged);
+            EXPECT_EQ(UserDictionaryOpen(kind, base.c_str()), kDictErrNotRestored);
+            EXPECT_FALSE(fs::exists(base + ".udc-journal"));
+            const auto aside = LogsSetAside(base + ".udc-journal");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(FileBytes(aside[0]), damaged);
+            const int h = UserDictionaryOpen(kind, base.c_str());
+            ASSERT_GE(h, 0);
+            const Listing listing = ListEntries(h);
+            EXPECT_EQ(listing.result, 0);
+            std::set<std::string> expected = {"!!!!TOP!!!!"};
+            for (int i = 0; i < kWords - 1; ++i) expected.insert(word(i));
+            EXPECT_EQ(listing.headwords, expected);
+            EXPECT_EQ(UserDictionaryClose(h), 0);
+        }
+    }
+}
+
 // The compiled dictionary's open answers a damaged log too, and then opens as it was found.
 using CompiledCommitLogTest = WithoutSyncs<JdcTest>;
 
@@ -203,22 +295,6 @@ TEST_F(CompiledCommitLogTest, ADamagedLogIsSetAsideAndTheStoreOpensAsItWasFound)
             EXPECT_EQ(JdcSlotClose(slot), 0);
         }
     }
-}
-
-// A listing of every entry, as the dictionary tools read it in another process: the
-// headwords, or the error the walk answered.
-struct Listing {
-    int result = 0;
-    std::set<std::string> headwords;
-};
-
-Listing ListEntries(int handle) {
-    Listing listing;
-    UserDictionaryEntryWalk walk(handle);
-    std::string key;
-    std::vector<uint8_t> record;
-    while ((listing.result = walk.Next(key, record)) == 1) listing.headwords.insert(key);
-    return listing;
 }
 
 std::string Word(int i) {
@@ -316,6 +392,61 @@ TEST_F(CommitLogTest, AListingInAnotherProcessSeesTheLastCommitWhole) {
     EXPECT_EQ(last.headwords.size(), heldAtFirst.headwords.size() + added);
     EXPECT_EQ(UserDictionaryClose(h), 0);
     EXPECT_FALSE(fs::exists(base + ".udc-journal"));
+}
+
+// A reader that lists the dictionary again and again, opening it anew each time, beside a
+// writer in another process that registers 20,000 words without a pause: every listing
+// holds the words registered so far, all of them, and never fewer than the one before;
+// the log the reader has to read at each open stays near its checkpoint size, and the
+// writer's close leaves no log.
+TEST_F(CommitLogTest, AReaderListingBesideABusyWriterKeepsTheLogShort) {
+    constexpr int kWords = 20000;
+    constexpr uintmax_t kCheckpoint = uintmax_t{4} << 20, kFrameSlack = uintmax_t{1} << 20;
+    const std::string base = Base();
+    const std::string logPath = base + ".udc-journal";
+    auto word = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "w%05d", i);
+        return std::string(text);
+    };
+    {
+        const int h = Open(0);
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(UserDictionaryClose(h), 0);
+    }
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int h = UserDictionaryOpen(1, base.c_str());
+        if (h < 0) ::_exit(2);
+        for (int i = 0; i < kWords; ++i)
+            if (UserDictionaryAddRecord(h, (word(i) + " (n,0) :" + Sjis("語")).c_str()) != 0) ::_exit(3);
+        ::_exit(UserDictionaryClose(h) == 0 ? 0 : 4);
+    }
+    uintmax_t longestLog = 0;
+    int listings = 0, status = 0;
+    size_t seen = 0;
+    for (bool ended = false; !ended;) {
+        ended = ::waitpid(writer, &status, WNOHANG) == writer;
+        std::error_code error;
+        longestLog = std::max(longestLog, fs::exists(logPath, error) ? fs::file_size(logPath, error) : 0);
+        const int h = Open(2);
+        ASSERT_GE(h, 0) << "listing " << listings;
+        const Listing listing = ListEntries(h);
+        EXPECT_EQ(UserDictionaryClose(h), 0);
+        ASSERT_EQ(listing.result, 0) << "listing " << listings;
+        // The words come in order, one a commit: those there are the first ones.
+        const size_t words = listing.headwords.size() - 1;
+        ASSERT_GE(words, seen) << "listing " << listings;
+        for (size_t i = 0; i < words; ++i)
+            ASSERT_TRUE(listing.headwords.count(word(static_cast<int>(i)))) << word(static_cast<int>(i)) << " of " << words;
+        seen = words;
+        ++listings;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::printf("%d listings; the longest log a reader found: %ju bytes\n", listings, longestLog);
+    EXPECT_EQ(seen, static_cast<size_t>(kWords));
+    EXPECT_LE(longestLog, kCheckpoint + kFrameSlack);
+    EXPECT_FALSE(fs::exists(logPath));
 }
 
 // tq's dictionary information opens dictionaries through the dictionary-file objects:

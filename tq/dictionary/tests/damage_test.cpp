@@ -234,6 +234,99 @@ TEST_F(UserDictionaryDamageTest, DamageInsideRecordsIsReportedNotPassedOver) {
     }
 }
 
+// Dictionaries damaged at random, a few bytes of one file changed (half of the time in its
+// first 64 bytes, where its header lies): each is refused when it is opened, or lists
+// every word and answers each with its own translation. Only a byte changed inside
+// a translation's own text (or the NUL that ends it) may go unseen, so those bytes are
+// left alone.
+TEST_F(UserDictionaryDamageTest, DamagedDictionariesAreRefusedOrAnswerEveryWordRight) {
+    constexpr int kWords = 600, kRounds = 400;
+    const fs::path seed = dir_ / "seed";
+    fs::create_directories(seed);
+    auto word = [](int i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "w%05d", i);
+        return std::string(text);
+    };
+    auto translation = [](int i) { return Sjis("語") + std::to_string(i); };
+    {
+        const int h = UserDictionaryOpen(0, (seed / "user").string().c_str());
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(KeyFileBeginUpdate(h), 0);
+        for (int i = 0; i < kWords; ++i)
+            ASSERT_EQ(UserDictionaryAddRecord(h, (word(i) + " (n,0) :" + translation(i)).c_str()), 0);
+        ASSERT_EQ(KeyFileEndUpdate(h, true), 0);
+        ASSERT_EQ(UserDictionaryClose(h), 0);
+    }
+    // The bytes of the translations' texts in the value file.
+    const std::string udc = FileBytes(seed / "user.udc");
+    std::vector<bool> text(udc.size(), false);
+    for (size_t at = 0; at + 16 <= udc.size();) {
+        const size_t length = 16 + GetLe(udc, at, 2);
+        UserDicTables t;
+        ASSERT_EQ(ParseValueRecord(std::span(reinterpret_cast<const uint8_t*>(udc.data()) + at, length), t), 0);
+        const size_t strings = at + 16 + GetLe(udc, at + 8, 2);
+        for (const TranslationItem& item : t.translations) {
+            const size_t from = strings + U16At(&item[18]);
+            // With the NUL that ends it.
+            for (size_t i = from; i == from || udc[i - 1] != '\0'; ++i) text[i] = true;
+        }
+        at += length;
+    }
+    const fs::path work = dir_ / "work";
+    const std::string base = (work / "user").string();
+    std::mt19937 random(56);
+    int refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string name = std::vector<std::string>{"user.udc", "user.key", "user.dir"}[random() % 3];
+        fs::remove_all(work);
+        fs::copy(seed, work, fs::copy_options::recursive);
+        std::string bytes = FileBytes(work / name);
+        const size_t span = round % 2 ? bytes.size() : std::min<size_t>(64, bytes.size());
+        std::string changes;
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) {
+            const size_t at = random() % span;
+            if (name == "user.udc" && text[at]) continue;
+            const char was = bytes[at];
+            while (bytes[at] == was) bytes[at] = static_cast<char>(random());
+            changes += " " + std::to_string(at) + ":" + std::to_string(static_cast<uint8_t>(was)) + "->" +
+                       std::to_string(static_cast<uint8_t>(bytes[at]));
+        }
+        if (changes.empty()) continue;
+        PutFileBytes(work / name, bytes);
+        SCOPED_TRACE(name + changes);
+        const int h = UserDictionaryOpen(2, base.c_str());
+        if (h < 0) {
+            ++refused;
+            continue;
+        }
+        std::set<std::string> listed;
+        UserDictionaryEntryWalk walk(h);
+        std::string key;
+        std::vector<uint8_t> record;
+        int r = 0;
+        while ((r = walk.Next(key, record)) == 1) listed.insert(key);
+        EXPECT_EQ(r, 0) << "opened, but the listing found damage";
+        EXPECT_EQ(listed.size(), static_cast<size_t>(kWords + 1));
+        for (int i = 0; i < kWords; ++i) {
+            const std::string w = word(i);
+            EXPECT_TRUE(listed.count(w)) << w;
+            std::vector<std::vector<uint8_t>> records;
+            EXPECT_EQ(UserDictionaryLookUp(h, w, records), 0) << w;
+            std::string answer;
+            for (const auto& found : records) {
+                UserDicTables t;
+                if (ParseValueRecord(found, t) != 0) continue;
+                answer += t.Headword() + ":";
+                for (const TranslationItem& item : t.translations) answer += t.TextAt(U16At(&item[18])) + ";";
+            }
+            EXPECT_EQ(answer, w + ":" + translation(i) + ";");
+        }
+        UserDictionaryClose(h);
+    }
+    std::printf("%d of %d damaged dictionaries refused\n", refused, kRounds);
+}
+
 using CompiledDamageTest = WithoutSyncs<JdcTest>;
 
 TEST_F(CompiledDamageTest, DamagedCompiledDictionariesFailCleanly) {

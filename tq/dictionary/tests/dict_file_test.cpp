@@ -428,8 +428,7 @@ TEST_F(DictFileTest, ADamagedLogLeavesTheFilesAsTheyWereFound) {
     for (const auto& [what, frame] : crafted) cases.push_back({what, foundLog + frame});
     cases.push_back({"the head counting a frame after the last", [&] {
                          std::string counted = foundLog;
-                         const size_t at = layout.head - 12;
-                         counted[at] = 6;
+                         counted[layout.countAt] = 6;
                          const uint64_t sum = Fnv(counted.substr(0, layout.head - 8));
                          for (int i = 0; i < 8; ++i) counted[layout.head - 8 + i] = static_cast<char>(sum >> (8 * i));
                          return counted;
@@ -451,7 +450,7 @@ TEST_F(DictFileTest, ADamagedLogLeavesTheFilesAsTheyWereFound) {
     // The whole log, and the log of a writer that stopped before the head counted its
     // last frame, bring the files to the last commit.
     std::string lagging = foundLog;
-    lagging[layout.head - 12] = 4;
+    lagging[layout.countAt] = 4;
     const uint64_t sum = Fnv(lagging.substr(0, layout.head - 8));
     for (int i = 0; i < 8; ++i) lagging[layout.head - 8 + i] = static_cast<char>(sum >> (8 * i));
     for (const std::string& whole : {foundLog, lagging}) {
