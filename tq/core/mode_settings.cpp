@@ -55,6 +55,35 @@ std::array<ModeField, 10> ModeFieldsJE(CAppSettings& s) {
     }};
 }
 
+// The words of a settings block in a bilingual file, in the order the block holds them;
+// `Settings` is const when a block is written.
+template <class Settings>
+auto BlockWordsEJ(Settings& s) {
+    return std::array{&s.Up,       &s.Long,        &s.Meirei,  &s.Desumasu,
+                      &s.Nakaguro, &s.useLearn[0], &s.TranAuto};
+}
+
+template <class Settings>
+auto BlockWordsJE(Settings& s) {
+    return std::array{&s.NotShort,     &s.YakuSyugo, &s.iSyugo,     &s.YakuSiteiru,
+                      &s.YakuMokuteki, &s.iMokuteki, &s.useLearn[1]};
+}
+
+constexpr size_t kBlockWordCount = 7;
+using BlockWordValues = std::array<int32_t, kBlockWordCount>;
+
+// The reader has failed when the words do not fit.
+BlockWordValues ReadBlockWords(platform::ByteReader& in) {
+    BlockWordValues words{};
+    for (int32_t& w : words) w = in.I32();
+    return words;
+}
+
+void TakeBlockWords(const std::array<int*, kBlockWordCount>& targets,
+                    const BlockWordValues& words) {
+    for (size_t i = 0; i < kBlockWordCount; ++i) *targets[i] = words[i];
+}
+
 void LoadModeFields(CAppSettings& s, const char* section, std::span<const ModeField> fields) {
     for (const ModeField& f : fields) {
         if (f.number) {
@@ -376,7 +405,7 @@ void CAppSettings::SaveModeJE(int flag) {
 
 std::vector<uint8_t> CAppSettings::SaveModeEJToBuffer() const {
     platform::ByteWriter out;
-    for (int v : {Up, Long, Meirei, Desumasu, Nakaguro, useLearn[0], TranAuto}) out.I32(v);
+    for (const int* word : BlockWordsEJ(*this)) out.I32(*word);
     out.U32(kBlockMarker);
     for (const auto& group : preferredTranslations) {
         out.U32(static_cast<uint32_t>(group.size()));
@@ -388,8 +417,7 @@ std::vector<uint8_t> CAppSettings::SaveModeEJToBuffer() const {
 
 std::vector<uint8_t> CAppSettings::SaveModeJEToBuffer() const {
     platform::ByteWriter out;
-    for (int v : {NotShort, YakuSyugo, iSyugo, YakuSiteiru, YakuMokuteki, iMokuteki, useLearn[1]})
-        out.I32(v);
+    for (const int* word : BlockWordsJE(*this)) out.I32(*word);
     out.U32(kBlockMarker);
     WriteCountedString(out, sSyugo);
     WriteCountedString(out, sMokuteki);
@@ -402,8 +430,7 @@ std::vector<uint8_t> CAppSettings::SaveModeJEToBuffer() const {
 int CAppSettings::LoadModeEJFromBuffer(size_t size, const uint8_t* buffer, int /*unused*/) {
     if (!buffer) return 0;
     platform::ByteReader in(buffer, size);
-    int32_t words[7];
-    for (int32_t& w : words) w = in.I32();
+    const auto words = ReadBlockWords(in);
     if (in.U32() != kBlockMarker) return 0;
     const auto& table = PreferredTranslationTable();
     for (size_t group = 0; group < table.size(); ++group) {
@@ -416,33 +443,20 @@ int CAppSettings::LoadModeEJFromBuffer(size_t size, const uint8_t* buffer, int /
     }
     if (in.U32() != kBlockMarker || !in.ok() || in.remaining() != 0) return 0;
     // Only the flags are taken; the preferred translations stay the user's.
-    Up = words[0];
-    Long = words[1];
-    Meirei = words[2];
-    Desumasu = words[3];
-    Nakaguro = words[4];
-    useLearn[0] = words[5];
-    TranAuto = words[6];
+    TakeBlockWords(BlockWordsEJ(*this), words);
     return 1;
 }
 
 int CAppSettings::LoadModeJEFromBuffer(size_t size, const uint8_t* buffer, int /*unused*/) {
     if (!buffer) return 0;
     platform::ByteReader in(buffer, size);
-    int32_t words[7];
-    for (int32_t& w : words) w = in.I32();
+    const auto words = ReadBlockWords(in);
     if (in.U32() != kBlockMarker) return 0;
     CString subject, object;
     if (!ReadCountedString(in, subject) || !ReadCountedString(in, object)) return 0;
     if (in.U32() != kBlockMarker || !in.ok() || in.remaining() != 0) return 0;
-    NotShort = words[0];
-    YakuSyugo = words[1];
+    TakeBlockWords(BlockWordsJE(*this), words);
     if (YakuSyugo > 2) yakuSyugoRemainder = YakuSyugo - 3;
-    iSyugo = words[2];
-    YakuSiteiru = words[3];
-    YakuMokuteki = words[4];
-    iMokuteki = words[5];
-    useLearn[1] = words[6];
     sSyugo = subject;
     sMokuteki = object;
     return 1;
