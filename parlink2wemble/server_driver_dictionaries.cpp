@@ -3,11 +3,12 @@
 #include <filesystem>
 
 #include "parlink2wemble/cp932_codec.h"
-#include "parlink2wemble/text_functions.h"
 #include "parlink2wemble/server_driver.h"
 #include "parlink2wemble/server_driver_config.h"
+#include "parlink2wemble/text_functions.h"
 #include "parlink2wemble/wemble_app.h"
 #include "platform/codepage.h"
+#include "platform/error_codes.h"
 
 namespace plk {
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kHeadwordNotFound = -4016;
+using platform::error_codes::kErrNotRegistered;
 
 std::string Field(const char (&field)[32]) { return FieldText(field, sizeof field); }
 
@@ -256,7 +257,7 @@ HRESULT Transvr::GetDictReference(std::string_view word, std::u16string& entry) 
     if (EqualsNoCase(lang, "en")) answer = referDict(word, &length, bytes);
     if (EqualsNoCase(lang, "ja")) answer = browseDict(word, &length, bytes);
     Unlock();
-    if (answer == kHeadwordNotFound) return S_OK;
+    if (answer == kErrNotRegistered) return S_OK;
     if (answer < 0) return E_FAIL;
     entry = Cp932ToUtf16(bytes);
     return S_OK;

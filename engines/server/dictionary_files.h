@@ -11,11 +11,6 @@
 
 namespace engines {
 
-// Error results of the dictionary-name calls (the codes of the message table).
-inline constexpr int32_t kDictErrOpen = -2000;
-inline constexpr int32_t kDictErrWrite = -2004;
-inline constexpr int32_t kDictErrFormat = -2017;
-
 // Kinds a server answers for a dictionary file.
 enum DictFileKind : int32_t {
     kDictFileNone = 0,       // readable, but no dictionary of this server

@@ -10,8 +10,8 @@
 #include "engines/server/dictionary_files.h"
 #include "platform/codepage.h"
 #include "platform/cstring.h"
+#include "platform/error_codes.h"
 #include "platform/le_bytes.h"
-#include "tq/core/error_codes.h"
 #include "tq/dictionary/english_inflection.h"
 #include "tq/dictionary/pos_tags.h"
 
@@ -25,21 +25,14 @@ using platform::automation::PostedMessage;
 
 namespace {
 
-constexpr int32_t kErrNoMemory = -1000;
-constexpr int32_t kErrBadArgument = tq::kErrInvalidArgument;
-constexpr int32_t kErrTooSmall = -1002;
+using namespace platform::error_codes;
+
 constexpr int32_t kErrTooLong = -1003;
 constexpr int32_t kErrNotInitialised = -1004;
 constexpr int32_t kErrInvalidClient = -1011;
 constexpr int32_t kErrNoCorrespondence = -1012;
-constexpr int32_t kErrOpen = -2000;
-constexpr int32_t kErrWrite = -2004;
-constexpr int32_t kErrInterrupted = -3001;
 constexpr int32_t kErrResultMismatch = -4002;
 constexpr int32_t kErrInfoMismatch = -4003;
-constexpr int32_t kErrNotRegistered = -4016;
-constexpr int32_t kErrWordTooLong = kErrHeadwordTooLong;
-constexpr int32_t kErrInUse = -104;
 // Sizes of what clients send, in Shift-JIS bytes: a sentence (the run breaks longer ones
 // at 1,024 characters, which may all be double-byte) and its translation, a headword
 // (100 characters in English, 50 in Japanese), an entry line, an entry image, an
@@ -85,7 +78,7 @@ bool Text(std::vector<DispArg>& args, size_t k, std::string& out, size_t limit) 
 
 // The result of a text argument that is not Ok: `tooLong` for one over its limit.
 int32_t TextError(TextResult result, int32_t tooLong) {
-    return result == TextResult::TooLong ? tooLong : kErrBadArgument;
+    return result == TextResult::TooLong ? tooLong : kErrInvalidArgument;
 }
 
 BstrBytes BytesOf(std::string_view s) {
@@ -96,7 +89,7 @@ BstrBytes BytesOf(std::string_view s) {
 int32_t Answer(std::vector<DispArg>& args, size_t lengthIndex, size_t bufferIndex,
                const BstrBytes& bytes) {
     int32_t capacity = I(args, lengthIndex);
-    if (capacity < 0) return kErrBadArgument;
+    if (capacity < 0) return kErrInvalidArgument;
     if (bytes.size() > static_cast<size_t>(capacity)) {
         I(args, lengthIndex) = 0;
         return kErrTooSmall;
@@ -293,7 +286,7 @@ void EngineService::WorkerLoop() {
         if (completed) KeepMarkedPhrases(translator_, translation, job->phraseMarks, ej_);
         lock.lock();
         if (job->interrupt || !completed) {
-            job->result = kErrInterrupted;
+            job->result = kErrCancelled;
         } else if (translation.pieces.size() > kMaxPieces || translation.text.size() > kMaxTranslation) {
             job->result = kErrTooLong;
         } else {
@@ -547,7 +540,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
     std::string text;
     switch (dispid) {
         case kInit: {
-            if (!Text(args, 0, text, kMaxPath) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 0, text, kMaxPath) || text.empty()) return kErrInvalidArgument;
             auto client = std::make_unique<Client>();
             client->id = nextId_++;
             client->owner = call.sender;
@@ -568,7 +561,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             std::string work;
             if (!Text(args, 0, text, kMaxPath) || !Text(args, 1, work, kMaxPath) || text.empty() ||
                 work.empty())
-                return kErrBadArgument;
+                return kErrInvalidArgument;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(LocalPath(text), ec)) return kErrOpen;
             std::filesystem::copy_file(LocalPath(text), LocalPath(work),
@@ -589,11 +582,11 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             RemoveClient(client->id);
             return 0;
         case kLock:
-            if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrInUse;
+            if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrEngineBusy;
             lockHolder_ = client->id;
             return 0;
         case kUnlock:
-            if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrInUse;
+            if (lockHolder_ != 0 && lockHolder_ != client->id) return kErrEngineBusy;
             lockHolder_ = 0;
             return 0;
         case kShutdown: {
@@ -613,7 +606,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kInterrupt:
             if (client->job && !client->fetched) {
                 client->job->interrupt = true;
-                if (client->job->done) client->job->result = kErrInterrupted;
+                if (client->job->done) client->job->result = kErrCancelled;
             }
             return 0;
         case kTranslateSimple: {
@@ -658,7 +651,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kGetResult: {
-            if (!client->job) return kErrBadArgument;
+            if (!client->job) return kErrInvalidArgument;
             if (!WaitForJob(*client, lock)) return kErrTooLong;
             if (client->job->result < 0) return client->job->result;
             int32_t rc = Answer(args, 1, 2, BytesOf(client->job->translation.text));
@@ -666,7 +659,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return rc;
         }
         case kGetInfo: {
-            if (!client->job) return kErrBadArgument;
+            if (!client->job) return kErrInvalidArgument;
             if (!WaitForJob(*client, lock)) return kErrTooLong;
             if (client->job->result < 0) return client->job->result;
             const Translation& t = client->job->translation;
@@ -682,7 +675,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
                 return TextError(r, kErrSentenceTooLong);
             if (auto r = ReadText(args, 2, translation, kMaxTranslation); r != TextResult::Ok)
                 return TextError(r, kErrSentenceTooLong);
-            if (text.empty()) return kErrBadArgument;
+            if (text.empty()) return kErrInvalidArgument;
             if (B(args, 4).size() > kMaxRecordBytes) return kErrInfoMismatch;
             if (int32_t rc = Restore(*client, text, translation, I(args, 3), B(args, 4), lock);
                 rc < 0)
@@ -692,7 +685,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         }
         case kGetTranInfo: {
             Translation* t = Current(*client);
-            if (!t) return kErrBadArgument;
+            if (!t) return kErrInvalidArgument;
             return Answer(args, 1, 2, BytesOf(t->text));
         }
         case kGetEquiv: {
@@ -726,7 +719,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             Translation* t = Current(*client);
             int32_t word = I(args, 1);
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
-                return kErrBadArgument;
+                return kErrInvalidArgument;
             const WordPiece& p = t->pieces[word];
             if (dispid == kGetWordAlternatives) {
                 const std::string listed = t->source.substr(static_cast<size_t>(p.srcStart), static_cast<size_t>(p.srcLen));
@@ -744,10 +737,11 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             Translation* t = Current(*client);
             int32_t word = I(args, 1), choice = I(args, 2);
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
-                return kErrBadArgument;
+                return kErrInvalidArgument;
             WordPiece& p = t->pieces[word];
             const std::vector<Alternative> list = WordAlternatives(*client, *t, p);
-            if (choice < 0 || choice >= static_cast<int32_t>(list.size())) return kErrBadArgument;
+            if (choice < 0 || choice >= static_cast<int32_t>(list.size()))
+                return kErrInvalidArgument;
             const std::string previous = p.translation;
             p.translation = list[static_cast<size_t>(choice)].text;
             translator_.Compose(*t);
@@ -775,11 +769,11 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             Translation* t = Current(*client);
             int32_t word = I(args, 1), part = I(args, 2);
             if (!t || word < 0 || word >= static_cast<int32_t>(t->pieces.size()))
-                return kErrBadArgument;
+                return kErrInvalidArgument;
             WordPiece& p = t->pieces[word];
             const std::vector<Alternative> parts = PartsOfSpeech(p);
             if (part < 0 || part >= static_cast<int32_t>(std::max<size_t>(parts.size(), 1)))
-                return kErrBadArgument;
+                return kErrInvalidArgument;
             // The list puts the current part first: its numbers run from there.
             if (!parts.empty()) p.chosenPart = static_cast<int>((static_cast<size_t>(p.chosenPart) + static_cast<size_t>(part)) % parts.size());
             return 0;
@@ -821,7 +815,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         }
         case kSelectInterpretation: {
             int32_t index = I(args, 1);
-            if (!Current(*client) || index < 0 || index > 1) return kErrBadArgument;
+            if (!Current(*client) || index < 0 || index > 1) return kErrInvalidArgument;
             return 0;
         }
         case kFindUnknownWord: {
@@ -830,7 +824,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             // The range in 64 bits: a start plus a huge length must not wrap around.
             const int64_t size = static_cast<int64_t>(text.size());
             const int64_t from = I(args, 2), length = I(args, 3);
-            if (from < 0 || from > size) return kErrBadArgument;
+            if (from < 0 || from > size) return kErrInvalidArgument;
             const int64_t end = length <= 0 ? size : std::min(size, from + length);
             Translation t;
             translator_.TranslateWords(text, {}, t, nullptr, client->words.get());
@@ -849,7 +843,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return 0;
         }
         case kSetMode:
-            if (!Text(args, 1, text, kMaxOptions)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxOptions)) return kErrInvalidArgument;
             client->mode = text;
             client->modeSet = true;
             if (!client->dictionaries.empty())
@@ -859,9 +853,9 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kSetYakuMode:
             return 0;
         case kSetDictName: {
-            if (!Text(args, 1, text, kMaxDictList)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxDictList)) return kErrInvalidArgument;
             auto items = ParseDictList(text);
-            if (!items) return kErrBadArgument;
+            if (!items) return kErrInvalidArgument;
             std::vector<UserDictionaries::Ref> opened;
             std::vector<std::string> ids;
             std::string basicId = "00";
@@ -898,14 +892,14 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return notice;
         }
         case kCheckDictFile: {
-            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrInvalidArgument;
             // The basic dictionary is known by its file, which is known before it is read.
             auto kind = DictionaryFileKind(LocalPath(text), ej_,
                                            basicFile_.empty() ? dictionary_.path() : basicFile_);
             return kind ? *kind : kErrOpen;
         }
         case kReadDictName: {
-            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxPath) || text.empty()) return kErrInvalidArgument;
             std::string name;
             if (int32_t rc = userDictionaries_.ReadName(LocalPath(text), name);
                 rc < 0)
@@ -919,7 +913,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             std::string name;
             if (!Text(args, 1, text, kMaxPath) || !Text(args, 2, name, kMaxDictNameBytes) ||
                 text.empty())
-                return kErrBadArgument;
+                return kErrInvalidArgument;
             // A name for a dictionary that does not exist yet makes it.
             return userDictionaries_.WriteName(UserDictionaryFile(LocalPath(text), ej_), name);
         }
@@ -928,7 +922,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kReferDict: {
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
-            if (text.empty()) return kErrBadArgument;
+            if (text.empty()) return kErrInvalidArgument;
             if (dispid == kGetEntry) {
                 // The entry as it is stored in the dictionary that registrations go to.
                 std::vector<uint8_t> entry;
@@ -950,7 +944,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kRegisterEntry: {
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
-            if (text.empty()) return kErrBadArgument;
+            if (text.empty()) return kErrInvalidArgument;
             // An entry is at most the 48,000 bytes of the clients' entry buffers.
             if (B(args, 2).size() > kMaxEntryBytes) return kErrTooSmall;
             if (!client->writable) return kErrOpen;
@@ -962,7 +956,7 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
         case kDeleteEntry:
             if (auto r = ReadText(args, 1, text, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
-            if (text.empty()) return kErrBadArgument;
+            if (text.empty()) return kErrInvalidArgument;
             return userDictionaries_.Delete(client->writable, text);
         case kCheckEntry:
             if (auto r = ReadText(args, 1, text, kMaxEntryLine); r != TextResult::Ok)
@@ -976,10 +970,10 @@ int32_t EngineService::Dispatch(const CallInfo& call, int32_t dispid, Args& args
             return Answer(args, 2, 3, BytesOf(text));
         case kGetInflections: {
             std::string word;
-            if (!Text(args, 1, text, kMaxHeadword)) return kErrBadArgument;
+            if (!Text(args, 1, text, kMaxHeadword)) return kErrInvalidArgument;
             if (auto r = ReadText(args, 2, word, kMaxHeadword); r != TextResult::Ok)
                 return TextError(r, kErrWordTooLong);
-            if (word.empty()) return kErrBadArgument;
+            if (word.empty()) return kErrInvalidArgument;
             // The word, then its forms by the entry library's rules: a verb's past, past
             // participle, third person and present participle; an adjective's or an
             // adverb's comparative and superlative; a noun's plural.

@@ -8,7 +8,7 @@
 
 #include "engines/server/dictionary_files.h"
 #include "platform/cstring.h"
-#include "tq/core/error_codes.h"
+#include "platform/error_codes.h"
 #include "tq/dictionary/code_adapters.h"
 #include "tq/dictionary/dict_file.h"
 #include "tq/dictionary/dictionary_store.h"
@@ -33,10 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kErrOpen = kDictErrOpen;
-constexpr int32_t kErrWrite = kDictErrWrite;
-constexpr int32_t kErrFormat = kDictErrFormat;
-constexpr int32_t kErrNotRegistered = -4016;
+using namespace platform::error_codes;
+
 constexpr size_t kMaxName = kMaxDictNameBytes;
 constexpr size_t kMaxJapaneseWord = 100;
 
@@ -128,8 +126,8 @@ int32_t CheckLineHeadword(const std::string& line) {
     // Read as the registration reads it: neither widened nor with escapes kept.
     const int r = tq::ParseUserDicLine(cursor, fields, false, false);
     tq::ResetUserDicLineMemory();
-    if (r == kErrNoHeadword || (r == 0 && fields.headword.empty())) return kErrNoHeadword;
-    if (r == 0 && fields.headword.size() > kMaxHeadwordBytes) return kErrHeadwordTooLong;
+    if (r == tq::kErrHeadword || (r == 0 && fields.headword.empty())) return tq::kErrHeadword;
+    if (r == 0 && fields.headword.size() > kMaxHeadwordBytes) return kErrWordTooLong;
     // Other faults of the line are the registration's to report.
     return 0;
 }
@@ -336,7 +334,7 @@ int32_t UserDictionaries::ReadName(const fs::path& listed, std::string& name) {
 int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& name) {
     std::lock_guard lock(mutex_);
     if (name.size() > kMaxName || name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        return tq::kErrInvalidArgument;
+        return kErrInvalidArgument;
     std::error_code ec;
     const std::string base = BaseOf(file, ej_);
     // An empty file (a client's placeholder) holds nothing to keep: it becomes a new dictionary.
@@ -349,7 +347,9 @@ int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& nam
         if (ej_) {
             std::unique_ptr<tq::CUserDicFile> made;
             if (tq::CUserDicFile::Make(file.string(), 0, made) != 0) return kErrWrite;
-            return tq::UserDictionarySetDescription(made->handle(), name.c_str()) == 0 ? 0 : tq::kErrInvalidArgument;
+            return tq::UserDictionarySetDescription(made->handle(), name.c_str()) == 0
+                       ? 0
+                       : kErrInvalidArgument;
         }
         const int slot = tq::JdcSlotOpen(file.string().c_str(), "w", 1, true);
         if (slot < 0) return kErrWrite;
@@ -368,17 +368,17 @@ int32_t UserDictionaries::WriteName(const fs::path& file, const std::string& nam
             // Only a dictionary of this layout is written to; other bytes stay as they are.
             const int probe = tq::UserDictionaryOpen(2, file.string().c_str());
             if (probe == tq::kDictErrNotRestored) return probe;
-            if (probe < 0) return kErrFormat;
+            if (probe < 0) return kErrBadFormat;
             tq::UserDictionaryClose(probe);
             handle = tq::UserDictionaryOpen(1, file.string().c_str());
             if (handle < 0) return kErrWrite;
         }
         const int r = tq::UserDictionarySetDescription(handle, name.c_str());
         if (own) tq::UserDictionaryClose(handle);
-        return r == 0 ? 0 : r == -1002 ? tq::kErrInvalidArgument : kErrWrite;
+        return r == 0 ? 0 : r == kErrTooSmall ? kErrInvalidArgument : kErrWrite;
     }
     if (open) return tq::JdcSlotSetTitle(open->handle, name.c_str()) == 0 ? 0 : kErrWrite;
-    if (tq::JdcGetMode(file.string().c_str()) != 1) return kErrFormat;
+    if (tq::JdcGetMode(file.string().c_str()) != 1) return kErrBadFormat;
     return tq::JdcSetTitle(file.string().c_str(), name.c_str()) == 0 ? 0 : kErrWrite;
 }
 
@@ -399,7 +399,7 @@ int32_t UserDictionaries::GetEntry(const Ref& writable, const std::string& headw
         return kErrNotRegistered;
     }
     auto entry = tq::DictEntryCreate();
-    if (!entry) return -1000;
+    if (!entry) return kErrNoMemory;
     if (tq::JdcReadEntry(writable->handle, headword.c_str(), *entry) <= 0) return kErrNotRegistered;
     out = tq::DictEntrySaveImage(*entry);
     return 0;
@@ -431,12 +431,12 @@ int32_t UserDictionaries::Register(const Ref& writable, const std::string& headw
         const int end = tq::KeyFileEndUpdate(h, r == 0);
         if (r != 0) return r;
         if (end != 0) return end;
-        return lines > 0 ? lines : tq::kErrInvalidArgument;
+        return lines > 0 ? lines : kErrInvalidArgument;
     }
-    if (data.size() < tq::kEntryImageSize) return tq::kErrInvalidArgument;
+    if (data.size() < tq::kEntryImageSize) return kErrInvalidArgument;
     auto entry = tq::DictEntryCreate();
     auto stored = tq::DictEntryCreate();
-    if (!entry || !stored) return -1000;
+    if (!entry || !stored) return kErrNoMemory;
     if (const int r = tq::DictEntryLoadImage(*entry, std::span<const uint8_t>(data.data(), tq::kEntryImageSize)))
         return r;
     tq::DictionaryStore* store = tq::JdcSlotStore(writable->handle);
@@ -452,7 +452,8 @@ int32_t UserDictionaries::Register(const Ref& writable, const std::string& headw
     const int written = ok ? tq::JdcWriteEntry(writable->handle, headword.c_str(), *entry) : -1;
     tq::JdcSetReplace(previous);
     ok = ok && written == 1;
-    if (tq::DictionaryStoreEndUpdate(*store, ok) != 0 || !ok) return written == tq::kJdcNoEndingRule ? tq::kErrInvalidArgument : kErrWrite;
+    if (tq::DictionaryStoreEndUpdate(*store, ok) != 0 || !ok)
+        return written == tq::kJdcNoEndingRule ? kErrInvalidArgument : kErrWrite;
     writable->longestHeadword = std::max(writable->longestHeadword, headword.size());
     return 1;
 }
@@ -465,7 +466,7 @@ int32_t UserDictionaries::Delete(const Ref& writable, const std::string& headwor
         return r < 0 ? r : r == 0 ? kErrNotRegistered : 0;
     }
     auto stored = tq::DictEntryCreate();
-    if (!stored) return -1000;
+    if (!stored) return kErrNoMemory;
     if (tq::JdcReadEntry(writable->handle, headword.c_str(), *stored) <= 0) return kErrNotRegistered;
     tq::DictionaryStore* store = tq::JdcSlotStore(writable->handle);
     if (!store || tq::DictionaryStoreBeginUpdate(*store) != 0) return kErrWrite;

@@ -23,9 +23,6 @@ namespace engines {
 // The longest headword the engine interface passes, in Shift-JIS bytes: entries are
 // looked up, read and deleted by headwords of at most this size, so none longer is stored.
 inline constexpr size_t kMaxHeadwordBytes = 100;
-// Results of registration that refuse a line's headword.
-inline constexpr int32_t kErrHeadwordTooLong = -4007;
-inline constexpr int32_t kErrNoHeadword = -10014;
 
 class UserDictionaries {
   public:

@@ -401,7 +401,7 @@ int CRefDictionary::ReadHeader() {
     uint8_t h[kRefHeader] = {};
     if (!data_ || std::fseek(data_, 0, SEEK_SET) != 0 || std::fread(h, 1, kRefHeader, data_) != kRefHeader)
         return kErrRead;
-    if (std::memcmp(h, "ULREFDIC", 8) != 0) return kRefErrMagic;
+    if (std::memcmp(h, "ULREFDIC", 8) != 0) return kErrBadFormat;
     versionMajor_ = h[12];
     versionMinor_ = h[13];
     number1_ = GetBig32(h + 16);
@@ -466,7 +466,7 @@ int CRefDictionary::ReadKey() {
         key_.resize(size);
         r = GetKey(size, key_.data());
     }
-    if (r != 1) return status_ = kRefErrMagic;
+    if (r != 1) return status_ = kErrBadFormat;
     key_.resize(size);
     return status_ = 0;
 }
@@ -474,7 +474,7 @@ int CRefDictionary::ReadKey() {
 int CRefDictionary::ReadRecordText() {
     uint32_t length = 0;
     int32_t offset = 0;
-    if (GetCurrent(length, offset) != 1 || offset < 0) return status_ = kRefErrNoCurrent;
+    if (GetCurrent(length, offset) != 1 || offset < 0) return status_ = kErrNotFound;
     if (length > kMaxRecord) return status_ = kRefErrShort;
     record_.resize(length);
     if (!data_ || std::fseek(data_, offset, SEEK_SET) != 0 || std::fread(record_.data(), 1, length, data_) != length)

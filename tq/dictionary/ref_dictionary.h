@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tq/core/error_codes.h"
 #include "tq/dictionary/record_db.h"
 
 namespace tq {
 
-constexpr int kRefErrMagic = -2017, kRefErrNoCurrent = -4016, kRefErrShort = -4017;
+constexpr int kRefErrShort = -4017;
 
 // The scrambling of records: s(0) = p(0) ^ k, s(i) = p(i) ^ s(i - 1).
 constexpr uint8_t kRefScrambleStart = 0xA5;

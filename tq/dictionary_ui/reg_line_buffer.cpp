@@ -15,9 +15,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoRoom = -1002;
-constexpr int kNotWhole = -4007;
-constexpr int kBadClassLetter = -10001;
 constexpr size_t kEngineLineLimit = 1024;
 
 }  // namespace
@@ -57,13 +54,13 @@ int RegLineBuffer::Split(const std::string& whole) {
         const char c = i < text.size() ? text[i] : '\0';
         if (c == '\0' || (c == '\n' && !escaped)) {
             if (c == '\n') current.text += '\n';
-            if (!current.continued && current.text.size() > kMaxLineBytes + 1) return kNoRoom;
+            if (!current.continued && current.text.size() > kMaxLineBytes + 1) return kErrTooSmall;
             if (current.text.size() > 1 || (c == '\0' && !current.text.empty())) {
                 if (current.text.back() != '\n') current.text += '\n';
                 lines.push_back(current);
             }
             current = Line();
-            if (lines.size() > static_cast<size_t>(kMaxLines)) return kNoRoom;
+            if (lines.size() > static_cast<size_t>(kMaxLines)) return kErrTooSmall;
             continue;
         }
         current.text += c;
@@ -77,7 +74,7 @@ int RegLineBuffer::Split(const std::string& whole) {
             // The engine reads these lines: its lead bytes, not the code page's.
             current.text += text[++i];
         }
-        if (!current.continued && current.text.size() > kMaxLineBytes + 1) return kNoRoom;
+        if (!current.continued && current.text.size() > kMaxLineBytes + 1) return kErrTooSmall;
     }
     lines_ = std::move(lines);
     return Count();
@@ -138,9 +135,9 @@ int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
     const Line& line = lines_[static_cast<size_t>(index)];
     if (line.continued) {
         out = line.text.substr(0, size ? size - 1 : 0);
-        return kNotWhole;
+        return kErrWordTooLong;
     }
-    if (size <= line.text.size()) return kNoRoom;
+    if (size <= line.text.size()) return kErrTooSmall;
     out = line.text;
     return 0;
 }
@@ -148,7 +145,7 @@ int RegLineBuffer::Get(int index, std::string& out, size_t size) const {
 int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
     if (index < 0 || index >= Count()) return kErrInvalidArgument;
     const Line& line = lines_[static_cast<size_t>(index)];
-    if (line.continued) return kNotWhole;
+    if (line.continued) return kErrWordTooLong;
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
     if (line.shown && line.shown->engine == engine && line.shown->size == size) {
@@ -167,8 +164,8 @@ int RegLineBuffer::GetDisplay(int index, std::string& out, size_t size) const {
 
 int RegLineBuffer::Prepare(const char* line, std::string& normalised) const {
     if (int rc = NormalizeUserDicLine(line, normalised); rc < 0) return rc;
-    if (normalised.size() >= kEngineLineLimit) return kNotWhole;
-    if (normalised.size() > kMaxLineBytes) return kNoRoom;
+    if (normalised.size() >= kEngineLineLimit) return kErrWordTooLong;
+    if (normalised.size() > kMaxLineBytes) return kErrTooSmall;
     Transrv* engine = Engine();
     if (!engine) return kErrInvalidArgument;
     const int32_t rc = detail::GuardedEngineCall([&] { return engine->CheckEntry(normalised.c_str()); });
@@ -180,7 +177,7 @@ int RegLineBuffer::Replace(int index, const char* line) {
     if (int rc = Prepare(line, normalised); rc < 0) return rc;
     if (index < 0 || index >= Count()) return kErrInvalidArgument;
     Line& target = lines_[static_cast<size_t>(index)];
-    if (Total() - target.text.size() + normalised.size() + 1 > kCapacity) return kNoRoom;
+    if (Total() - target.text.size() + normalised.size() + 1 > kCapacity) return kErrTooSmall;
     target = Line{normalised + "\n", false, {}};
     return 0;
 }
@@ -193,8 +190,8 @@ int RegLineBuffer::Insert(int index, const char* line) {
     if (index < 0) return kErrInvalidArgument;
     std::string normalised;
     if (int rc = Prepare(line, normalised); rc < 0) return rc;
-    if (Count() >= kMaxLines) return kNoRoom;
-    if (Total() + normalised.size() + 1 > kCapacity) return kNoRoom;
+    if (Count() >= kMaxLines) return kErrTooSmall;
+    if (Total() + normalised.size() + 1 > kCapacity) return kErrTooSmall;
     const size_t at = std::min(static_cast<size_t>(index), lines_.size());
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{normalised + "\n", false, {}});
     return 0;
@@ -289,7 +286,7 @@ int CheckConjugationConsistency(const char* line) {
     if (int rc = ParseUserDicLineChecked(cursor, f); rc < 0) return rc;
     if (f.conjugation.empty()) return 0;
     const int given = EffectiveConjugationClass(f.conjugation.c_str(), f.posName.c_str(), f.translation.c_str());
-    if (given < 0) return kBadClassLetter;
+    if (given < 0) return kErrClassLetter;
     const int guessed = EffectiveConjugationClass("", f.posName.c_str(), f.translation.c_str());
     if (guessed < 0) return guessed;
     if (given == guessed) return 0;

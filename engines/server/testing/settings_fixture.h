@@ -112,7 +112,7 @@ class FakeEngine : public tq::SettingsEngine {
         auto it = checkResults.find(std::filesystem::path(file.str()).filename().string());
         if (it != checkResults.end()) return it->second;
         auto kind = engines::DictionaryFileKind(file.str(), ej_, "/nonexistent/basic");
-        return kind ? *kind : engines::kDictErrOpen;
+        return kind ? *kind : tq::kErrOpen;
     }
     int32_t ReadDictName(const CString& path, int32_t capacity, CString& name) override {
         std::string stored;

@@ -180,7 +180,7 @@ TEST_F(RefDictionaryTest, AForeignDataFileAndAnUnknownKindAreRefused) {
     }
     std::ofstream(Base("x") + ".wed", std::ios::binary) << std::string(256, 'x');
     CRefDictionaryJE foreign;
-    EXPECT_EQ(foreign.OpenForReading(Base("x")), kRefErrMagic);
+    EXPECT_EQ(foreign.OpenForReading(Base("x")), kErrBadFormat);
 }
 
 }  // namespace
