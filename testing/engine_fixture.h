@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/automation/testing/private_bus.h"
-#include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/testing/recording_message_ui.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "testing/private_settings.h"
 
@@ -31,8 +31,6 @@ class EngineFixture : public ::testing::Test {
 
     static void RegisterServers() { PrivateSettings::RegisterEngineServers(); }
     std::string Home(const char* sub) const { return (dir_.path() / sub).string() + "/"; }
-    static std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
-    static std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis); }
 
     PrivateSettings settings_;
     const TempDir& dir_ = settings_.dir;

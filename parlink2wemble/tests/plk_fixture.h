@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "parlink2wemble/tests/fake_engine.h"
 #include "parlink2wemble/server_driver.h"
+#include "parlink2wemble/tests/fake_engine.h"
 #include "parlink2wemble/wemble_app.h"
-#include "platform/codepage.h"
 #include "platform/registry.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "testing/engine_registration.h"
 #include "testing/private_settings.h"
@@ -88,7 +88,7 @@ inline std::string Replace(std::string text, const std::string& from, const std:
     return text;
 }
 
-inline std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+using tq_testing::Sjis;
 
 // The sentences a translation handed out, freed with the test.
 struct Sentences {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "textscan/english_scanner.h"
 #include "textscan/japanese_scanner.h"
 #include "textscan/line_marker_scanner.h"
@@ -28,7 +28,7 @@ public:
     std::vector<std::string> messages;
 };
 
-std::string Sj(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+using tq_testing::Sjis;
 
 const std::vector<std::string>& Fragments() {
     static const std::vector<std::string> fragments = [] {
@@ -54,7 +54,7 @@ const std::vector<std::string>& Fragments() {
               "（注）", "（１）", "（あいう）", "　", "　　", "①", "Ⅳ", "：", "０：３０",
               "１，２５０円", "ＡＢＣ", "．", "！", "？", "…", "〕", "】", "※", "◆",
               "カタカナ", "ー", "漢字", "ａ：", "―", "─", "１．２"}) {
-            f.push_back(Sj(ja));
+            f.push_back(Sjis(ja));
         }
         return f;
     }();
@@ -94,9 +94,9 @@ std::vector<std::string> FixedDocuments() {
         "A word broken as well-\nknown here. co-op's\n\n\n",
         std::string(70000, 'a') + ". Done.",
         "<ul><li>one item<li>two items</ul> <a href=\"x\">link</a>. Done.</p> next",
-        Sj("今日は晴れです。明日は雨です。「行きます。」と言った。『本当に。』そうだ。\n"
-           "・項目の説明\n\nThis is English.\n　字下げ\n１．２\n（注）注意\n①丸数字\n"
-           "時刻は０：３０です。12:30 開始\nDr. Smith は来た。(ab)とか\t表\tです\n"),
+        Sjis("今日は晴れです。明日は雨です。「行きます。」と言った。『本当に。』そうだ。\n"
+             "・項目の説明\n\nThis is English.\n　字下げ\n１．２\n（注）注意\n①丸数字\n"
+             "時刻は０：３０です。12:30 開始\nDr. Smith は来た。(ab)とか\t表\tです\n"),
     };
     return docs;
 }

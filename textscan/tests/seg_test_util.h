@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "textscan/segment_reader.h"
 
 namespace textscan::testing {
@@ -60,6 +60,6 @@ inline std::vector<std::string> Bodies(const std::vector<Seg>& segs) {
     return out;
 }
 
-inline std::string Sjis(std::string_view utf8) { return platform::Utf8ToSjis(utf8); }
+using tq_testing::Sjis;
 
 }  // namespace textscan::testing

@@ -479,7 +479,7 @@ TEST(WordTranslator, LongestJapaneseMatchAndEnglishStems) {
 // dictionary code stores them: they come before the system dictionary when translating,
 // are read back and browsed from the file, outlive the server and can be deleted.
 TEST_F(EngineServiceTest, EntriesGoIntoTheWritableUserDictionaryAndChangeTranslations) {
-    using tq::testing_support::S;
+    using tq::testing_support::Sjis;
     const std::string h = home_.path().string() + "/";
     struct Direction {
         bool ej;
@@ -488,11 +488,14 @@ TEST_F(EngineServiceTest, EntriesGoIntoTheWritableUserDictionaryAndChangeTransla
         std::vector<uint8_t> entry;
         std::string translated;  // what the user's entry makes of the word
     };
-    const std::string je = S("ゾルプ");
-    const std::string lines = "zorp (n,0) :" + S("謎") + "\r\ncat (n,0) :" + S("ねこちゃん") + "\r\n";
+    const std::string je = Sjis("ゾルプ");
+    const std::string lines =
+        "zorp (n,0) :" + Sjis("謎") + "\r\ncat (n,0) :" + Sjis("ねこちゃん") + "\r\n";
     std::vector<Direction> directions = {
-        {true, "zorp", "big zorp cat", std::vector<uint8_t>(lines.begin(), lines.end()), S("謎")},
-        {false, je, S("大きい") + je, tq::DictEntrySaveImage(*tq::testing_support::EntryOf("*ゾルプ/N/\n+ \n= zorp/N\n")),
+        {true, "zorp", "big zorp cat", std::vector<uint8_t>(lines.begin(), lines.end()),
+         Sjis("謎")},
+        {false, je, Sjis("大きい") + je,
+         tq::DictEntrySaveImage(*tq::testing_support::EntryOf("*ゾルプ/N/\n+ \n= zorp/N\n")),
          "zorp"},
     };
     for (const Direction& d : directions) {
@@ -521,8 +524,10 @@ TEST_F(EngineServiceTest, EntriesGoIntoTheWritableUserDictionaryAndChangeTransla
         EXPECT_NE(after.find(d.translated), std::string::npos) << platform::SjisToUtf8Lossy(after);
         if (d.ej) {
             // The user's word comes before the system dictionary's.
-            EXPECT_NE(after.find(S("ねこちゃん")), std::string::npos) << platform::SjisToUtf8Lossy(after);
-            EXPECT_EQ(after.find(S("猫")), std::string::npos) << platform::SjisToUtf8Lossy(after);
+            EXPECT_NE(after.find(Sjis("ねこちゃん")), std::string::npos)
+                << platform::SjisToUtf8Lossy(after);
+            EXPECT_EQ(after.find(Sjis("猫")), std::string::npos)
+                << platform::SjisToUtf8Lossy(after);
         }
         Args get = {pa::I4(id), T(platform::SjisToUtf8(d.word)), pa::I4(48000), Out()};
         ASSERT_EQ(Call(kGetEntry, get), 0);
@@ -1027,7 +1032,7 @@ TEST_F(EngineServiceTest, BadDictionaryListsGiveAnError) {
 // line is process-wide: a line without a headword must neither land under a word that
 // another client registered nor merge into the record that holds a dictionary's name.
 TEST_F(EngineServiceTest, RegistrationLinesNeedAHeadwordOfTheirOwnWithinTheLimit) {
-    using tq::testing_support::S;
+    using tq::testing_support::Sjis;
     const std::string h = home_.path().string() + "/";
     const std::string first = ":1.1", second = ":1.2";
     const int32_t mine = Init(first), theirs = Init(second);
@@ -1051,7 +1056,7 @@ TEST_F(EngineServiceTest, RegistrationLinesNeedAHeadwordOfTheirOwnWithinTheLimit
         Args args = {pa::I4(id), pa::Bstr(pa::BstrFromUtf16(platform::SjisToUtf16(line)))};
         return Call(kCheckEntry, args, sender);
     };
-    ASSERT_EQ(reg(mine, first, "apple", "apple (n,0) :" + S("りんご") + "\r\n"), 0);
+    ASSERT_EQ(reg(mine, first, "apple", "apple (n,0) :" + Sjis("りんご") + "\r\n"), 0);
 
     const std::string longest(100, 'w');
     struct Case {
@@ -1059,12 +1064,14 @@ TEST_F(EngineServiceTest, RegistrationLinesNeedAHeadwordOfTheirOwnWithinTheLimit
         std::string lines;
         int32_t result;
     } cases[] = {
-        {"blank headword", " (n,0) :" + S("林檎"), -10014},
-        {"full-width blank headword", S("　:林檎"), -10014},
-        {"no headword", ":" + S("林檎"), -10014},
-        {"second line without headword", "pear (n,0) :" + S("梨") + "\r\n:" + S("洋梨"), -10014},
-        {"headword over 100 bytes", longest + "w (n,0) :" + S("語"), -4007},
-        {"second line's headword over 100 bytes", "pear (n,0) :" + S("梨") + "\r\n" + longest + "ww :" + S("語"), -4007},
+        {"blank headword", " (n,0) :" + Sjis("林檎"), -10014},
+        {"full-width blank headword", Sjis("　:林檎"), -10014},
+        {"no headword", ":" + Sjis("林檎"), -10014},
+        {"second line without headword", "pear (n,0) :" + Sjis("梨") + "\r\n:" + Sjis("洋梨"),
+         -10014},
+        {"headword over 100 bytes", longest + "w (n,0) :" + Sjis("語"), -4007},
+        {"second line's headword over 100 bytes",
+         "pear (n,0) :" + Sjis("梨") + "\r\n" + longest + "ww :" + Sjis("語"), -4007},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reg(theirs, second, "pear", c.lines), c.result) << c.what;
@@ -1079,13 +1086,13 @@ TEST_F(EngineServiceTest, RegistrationLinesNeedAHeadwordOfTheirOwnWithinTheLimit
     // Right after the dictionary is named, a line without headword is no part of its name.
     Args rename = {pa::I4(theirs), T(h + "theirs"), T("renamed")};
     ASSERT_EQ(Call(kWriteDictName, rename, second), 0);
-    EXPECT_EQ(reg(theirs, second, "x", " :" + S("林檎")), -10014);
+    EXPECT_EQ(reg(theirs, second, "x", " :" + Sjis("林檎")), -10014);
     Args name = {pa::I4(theirs), T(h + "theirs"), pa::I4(1024), Out()};
     ASSERT_EQ(Call(kReadDictName, name, second), 0);
     EXPECT_EQ(Bytes(name[3]), "renamed");
 
     // The longest headword the interface passes is stored, found and deleted.
-    ASSERT_EQ(reg(theirs, second, longest, longest + " (n,0) :" + S("語")), 0);
+    ASSERT_EQ(reg(theirs, second, longest, longest + " (n,0) :" + Sjis("語")), 0);
     EXPECT_EQ(get(theirs, second, longest), 0);
     Args browse = {pa::I4(theirs), T(longest), pa::I4(48000), Out()};
     EXPECT_EQ(Call(kBrowseDict, browse, second), 0);
@@ -1099,7 +1106,7 @@ TEST_F(EngineServiceTest, RegistrationLinesNeedAHeadwordOfTheirOwnWithinTheLimit
 // as they were. Words of a sound dictionary are all there.
 TEST_F(EngineServiceTest, DictionariesCutShortAreRefusedWhenListed) {
     namespace fs = std::filesystem;
-    using tq::testing_support::S;
+    using tq::testing_support::Sjis;
     const std::string h = home_.path().string() + "/";
     struct Direction {
         bool ej;
@@ -1110,7 +1117,8 @@ TEST_F(EngineServiceTest, DictionariesCutShortAreRefusedWhenListed) {
     const std::vector<Direction> directions = {
         {true, ".UDC",
          [](int i) {
-             const std::string line = "word" + std::to_string(i) + " (n,0) :" + S("訳語") + "\r\n";
+             const std::string line =
+                 "word" + std::to_string(i) + " (n,0) :" + Sjis("訳語") + "\r\n";
              return std::vector<uint8_t>(line.begin(), line.end());
          },
          [](int i) { return "word" + std::to_string(i); }},
@@ -1166,7 +1174,7 @@ TEST_F(EngineServiceTest, DictionariesCutShortAreRefusedWhenListed) {
 // dictionary serves as it was found.
 TEST_F(EngineServiceTest, ADictionaryWithADamagedLogIsToldOnceAndServesAsItWasFound) {
     namespace fs = std::filesystem;
-    using tq::testing_support::S;
+    using tq::testing_support::Sjis;
     const std::string h = home_.path().string() + "/";
     for (bool ej : {true, false}) {
         SCOPED_TRACE(ej ? "EJ" : "JE");
@@ -1180,7 +1188,7 @@ TEST_F(EngineServiceTest, ADictionaryWithADamagedLogIsToldOnceAndServesAsItWasFo
         auto reg = [&](int32_t client, const std::string& word) {
             std::vector<uint8_t> entry;
             if (ej) {
-                const std::string line = word + " (n,0) :" + S("訳語") + "\r\n";
+                const std::string line = word + " (n,0) :" + Sjis("訳語") + "\r\n";
                 entry.assign(line.begin(), line.end());
             } else {
                 entry = tq::DictEntrySaveImage(*tq::testing_support::EntryOf("*" + word + "/N/\n+ \n= word/N\n"));
@@ -1223,15 +1231,15 @@ TEST_F(EngineServiceTest, ADictionaryWithADamagedLogIsToldOnceAndServesAsItWasFo
 // taken, and the answer fits the buffers the client gives, in both directions, whether
 // it is fetched at once or after the completion notice, with a record the client decodes.
 TEST_F(EngineServiceTest, EveryPieceOfALongSentenceIsTranslatedIntoTheClientsBuffers) {
-    using tq::testing_support::S;
+    using tq::testing_support::Sjis;
     std::string english;
     while (english.size() < 1024 - 10) english += "the big cat reads a book, ";
     english.resize(1024);
     std::string japanese;
-    while (japanese.size() < 2048) japanese += S("日本語の本");
+    while (japanese.size() < 2048) japanese += Sjis("日本語の本");
     japanese.resize(2048);
     std::string unknown;  // characters no dictionary knows, each a word of its own
-    while (unknown.size() < 2048) unknown += S("彁");
+    while (unknown.size() < 2048) unknown += Sjis("彁");
     struct Case {
         bool ej;
         const char* what;

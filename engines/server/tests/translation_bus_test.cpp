@@ -14,6 +14,9 @@
 namespace engines {
 namespace {
 
+using tq_testing::Sjis;
+using tq_testing::Utf8;
+
 class TranslationBusTest : public tq_testing::EngineFixture {
   protected:
     void SetUp() override { RegisterServers(); }

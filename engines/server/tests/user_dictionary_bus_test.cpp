@@ -28,6 +28,8 @@ namespace {
 
 namespace pa = platform::automation;
 using namespace std::chrono_literals;
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 class UserDictionaryBusTest : public tq_testing::EngineFixture {
   protected:

@@ -5,18 +5,16 @@
 #include <fstream>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 
 namespace tq {
 namespace {
 
-std::string Sj(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 TEST(GuessTextLanguageTest, ByShareOfSingleByteCharacters) {
-    const std::string kanji = Sj("翻");
+    const std::string kanji = Sjis("翻");
     struct Case {
         std::string text;
         int expected;
@@ -42,7 +40,7 @@ TEST(GuessTextLanguageTest, ByShareOfSingleByteCharacters) {
 
 TEST(ReadWholeFileTest, ReadsUnconvertedAndStopsAtNul) {
     tq_testing::TempDir dir;
-    const std::string bytes = Sj("日本語\r\nEnglish");
+    const std::string bytes = Sjis("日本語\r\nEnglish");
     { std::ofstream(dir / "a.txt", std::ios::binary) << bytes; }
     CString text("old");
     EXPECT_EQ(ReadWholeFile((dir / "a.txt").c_str(), text), 1);
@@ -68,7 +66,7 @@ TEST(ReadWholeFileTest, ShiftJisPathNamesTheUtf8File) {
     tq_testing::TempDir dir;
     { std::ofstream(dir / "翻訳.txt") << "x"; }
     CString text;
-    EXPECT_EQ(ReadWholeFile(Sj((dir / "翻訳.txt").c_str()).c_str(), text), 1);
+    EXPECT_EQ(ReadWholeFile(Sjis((dir / "翻訳.txt").c_str()).c_str(), text), 1);
     EXPECT_EQ(text, "x");
 }
 
@@ -93,7 +91,7 @@ TEST(FileDialogRequestTest, FolderOrProposedName) {
 
 TEST(FileDialogRequestTest, TrailByte5CIsNotAFolderSeparator) {
     // 表 is 0x95 0x5C: its trail byte is the backslash's code.
-    const std::string name = Sj("/tmp/表");
+    const std::string name = Sjis("/tmp/表");
     ASSERT_EQ(name.back(), '\\');
     auto r = MakeFileDialogRequest(name.c_str(), kPromptOpen, nullptr, nullptr, "/opt/tq");
     EXPECT_EQ(r.folder, "/tmp");
@@ -115,8 +113,8 @@ TEST(FileDialogRequestTest, TitlesFiltersAndOptionsByMode) {
     EXPECT_TRUE(save.confirmOverwrite);
     EXPECT_FALSE(save.fileMustExist);
 
-    const std::string title = Sj("辞書を開く");
-    const std::string filter = Sj("辞書 (*.udc)|*.udc||");
+    const std::string title = Sjis("辞書を開く");
+    const std::string filter = Sjis("辞書 (*.udc)|*.udc||");
     auto own = MakeFileDialogRequest(nullptr, 7, title.c_str(), filter.c_str(), install);
     EXPECT_FALSE(own.save);
     EXPECT_EQ(own.title, "辞書を開く");

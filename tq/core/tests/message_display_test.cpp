@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/string_table.h"
 #include "platform/testing/recording_message_ui.h"
+#include "platform/testing/sjis.h"
 #include "tq/core/builtin_messages.h"
 #include "tq/core/core_message_texts.h"
 
@@ -17,12 +17,8 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-std::string U8(const std::string& sjis) {
-    return platform::SjisToUtf8(sjis);
-}
-std::string Sj(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 class MessageDisplayTest : public testing::Test {
   protected:
@@ -52,7 +48,7 @@ TEST_F(MessageDisplayTest, BoxesByIdCarryTheirIconAndText) {
         ui->boxes.clear();
         EXPECT_EQ(c.show(41003), 1);
         const auto& box = OnlyBox();
-        EXPECT_EQ(U8(box.text), "翻訳エンジンは使用中です。");
+        EXPECT_EQ(Utf8(box.text), "翻訳エンジンは使用中です。");
         EXPECT_EQ(box.icon, c.icon);
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
         EXPECT_EQ(box.caption, "");
@@ -60,8 +56,8 @@ TEST_F(MessageDisplayTest, BoxesByIdCarryTheirIconAndText) {
 }
 
 TEST_F(MessageDisplayTest, ArgumentsAreFormattedIntoTheText) {
-    ShowMessageId(40950, Sj("辞書.udc"));
-    EXPECT_EQ(U8(OnlyBox().text), "辞書.udc を開くことが出来ませんでした");
+    ShowMessageId(40950, Sjis("辞書.udc"));
+    EXPECT_EQ(Utf8(OnlyBox().text), "辞書.udc を開くことが出来ませんでした");
 }
 
 TEST_F(MessageDisplayTest, QuestionsAnswerByButton) {
@@ -99,7 +95,7 @@ TEST_F(MessageDisplayTest, BoxesByText) {
 
 TEST_F(MessageDisplayTest, MissingIdShowsTheNotFoundTextWithTheId) {
     ShowInfoMessage(45678, "ignored");
-    EXPECT_EQ(U8(OnlyBox().text),
+    EXPECT_EQ(Utf8(OnlyBox().text),
               "指定されたメッセージの為の文字列IDが見つかりませんでした。ID = 45678");
 }
 
@@ -121,7 +117,7 @@ TEST_F(MessageDisplayTest, StatusMessagesNeedAMainWindow) {
     EXPECT_EQ(ShowStatusMessage(40950, "a.txt"), 1);
     EXPECT_EQ(ShowStatusText("%d sentences", 12), 1);
     ASSERT_EQ(ui->statusTexts.size(), 2u);
-    EXPECT_EQ(U8(ui->statusTexts[0]), "a.txt を開くことが出来ませんでした");
+    EXPECT_EQ(Utf8(ui->statusTexts[0]), "a.txt を開くことが出来ませんでした");
     EXPECT_EQ(ui->statusTexts[1], "12 sentences");
     EXPECT_TRUE(ui->boxes.empty());
 }
@@ -139,11 +135,11 @@ TEST_F(MessageDisplayTest, ErrorBoxAndStatusSwallowExceptionsOthersPassThemOn) {
 
 TEST_F(MessageDisplayTest, ShowErrorCodeDeleteQuestion) {
     ui->ScriptAnswers({MessageAnswer::Yes, MessageAnswer::No});
-    const std::string headword = Sj("見出し");
+    const std::string headword = Sjis("見出し");
     EXPECT_EQ(ShowErrorCode(-4820, headword.c_str()), 1);
     EXPECT_EQ(ShowErrorCode(-4820, headword.c_str()), 0);
     ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(U8(ui->boxes[0].text),
+    EXPECT_EQ(Utf8(ui->boxes[0].text),
               "見出し語 “見出し” をユーザ辞書より削除します\nよろしいですか？");
     EXPECT_EQ(ui->boxes[0].icon, MessageIcon::Question);
     EXPECT_EQ(ui->boxes[0].buttons, MessageButtons::YesNo);
@@ -174,7 +170,7 @@ TEST_F(MessageDisplayTest, ShowErrorCodeByFamily) {
         EXPECT_EQ(ShowErrorCode(c.code, "w"), 0) << c.code;
         const auto& box = OnlyBox();
         EXPECT_EQ(box.icon, c.icon) << c.code;
-        EXPECT_EQ(U8(box.text), c.text) << c.code;
+        EXPECT_EQ(Utf8(box.text), c.text) << c.code;
     }
 }
 
@@ -209,18 +205,18 @@ TEST_F(MessageDisplayTest, BuiltinMessagesByStyle) {
     EXPECT_EQ(ShowBuiltinMessage(2, kBuiltinTableHeadword, 16), 1);
     EXPECT_EQ(ShowBuiltinMessage(3, kBuiltinTableHeadword, 16), 0);
     ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(U8(ui->boxes[0].text), "選択中の訳語を削除します。\nよろしいですか？");
+    EXPECT_EQ(Utf8(ui->boxes[0].text), "選択中の訳語を削除します。\nよろしいですか？");
     EXPECT_EQ(ui->boxes[0].icon, MessageIcon::Question);
     EXPECT_EQ(ui->boxes[0].buttons, MessageButtons::YesNo);
 
     ui->boxes.clear();
     EXPECT_EQ(ShowBuiltinMessage(0, kBuiltinTableEntry, 12), 0);
-    EXPECT_EQ(U8(OnlyBox().text), "新しい訳の登録に失敗しました。\n");
+    EXPECT_EQ(Utf8(OnlyBox().text), "新しい訳の登録に失敗しました。\n");
     EXPECT_EQ(OnlyBox().icon, MessageIcon::Information);
 
     ui->boxes.clear();
     EXPECT_EQ(ShowBuiltinMessageArg(1, kBuiltinTableHeadword, 23, ","), 0);
-    EXPECT_EQ(U8(OnlyBox().text), "区切り記号(\",\")が入力されていません。");
+    EXPECT_EQ(Utf8(OnlyBox().text), "区切り記号(\",\")が入力されていません。");
 
     ui->boxes.clear();
     EXPECT_EQ(ShowBuiltinMessage(4, kBuiltinTableHeadword, 16), 0);
@@ -229,16 +225,16 @@ TEST_F(MessageDisplayTest, BuiltinMessagesByStyle) {
 }
 
 TEST_F(MessageDisplayTest, BuiltinVariantFollowsTheDirection) {
-    EXPECT_EQ(U8(BuiltinMessageText(kBuiltinTableEntry, 1)), "訳語が空です。");
+    EXPECT_EQ(Utf8(BuiltinMessageText(kBuiltinTableEntry, 1)), "訳語が空です。");
     EXPECT_EQ(BuiltinMessageCount(kBuiltinTableEntry), 16);
-    EXPECT_EQ(U8(BuiltinMessageText(kBuiltinTableDialog, 13)), "20510,13");
+    EXPECT_EQ(Utf8(BuiltinMessageText(kBuiltinTableDialog, 13)), "20510,13");
     SelectBuiltinMessageVariant(1);
-    EXPECT_EQ(U8(BuiltinMessageText(kBuiltinTableEntry, 1)), "新しい品詞の登録に失敗しました。");
-    EXPECT_EQ(U8(BuiltinMessageText(kBuiltinTableEntry, 10)),
+    EXPECT_EQ(Utf8(BuiltinMessageText(kBuiltinTableEntry, 1)), "新しい品詞の登録に失敗しました。");
+    EXPECT_EQ(Utf8(BuiltinMessageText(kBuiltinTableEntry, 10)),
               "見出し語に ' と \" を混在しての登録はできません。");
     EXPECT_EQ(BuiltinMessageCount(kBuiltinTableEntry), 14);
-    EXPECT_EQ(U8(BuiltinMessageText(kBuiltinTableDialog, 5)), "文字列");
-    EXPECT_EQ(U8(BuiltinMessageText(kBuiltinTableDialog, 13)),
+    EXPECT_EQ(Utf8(BuiltinMessageText(kBuiltinTableDialog, 5)), "文字列");
+    EXPECT_EQ(Utf8(BuiltinMessageText(kBuiltinTableDialog, 13)),
               "見出し語の文字数が50文字を超えているので登録できません。");
     EXPECT_EQ(BuiltinMessageText(kBuiltinTableDialog, 10), "");
     SelectBuiltinMessageVariant(2);  // JEJ counts as Japanese to English
@@ -274,23 +270,23 @@ TEST_F(MessageDisplayTest, ShowDictError) {
     // From -9999 up: the built-in entry.
     EXPECT_EQ(ShowDictError(-4820, 2, kBuiltinTableHeadword, 2), 1);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(U8(ui->boxes[0].text), "見出し語“”をユーザ辞書より削除します\nよろしいですか？");
+    EXPECT_EQ(Utf8(ui->boxes[0].text), "見出し語“”をユーザ辞書より削除します\nよろしいですか？");
     // Lower: the code's message by severity.
     ui->boxes.clear();
     EXPECT_EQ(ShowDictError(-30011, 2, kBuiltinTableHeadword, 2), 0);
     EXPECT_EQ(OnlyBox().icon, MessageIcon::Error);
-    EXPECT_EQ(U8(OnlyBox().text), "辞書を復元できませんでした");
+    EXPECT_EQ(Utf8(OnlyBox().text), "辞書を復元できませんでした");
     // Lower and not in the table: a plain OK box.
     ui->boxes.clear();
     EXPECT_EQ(ShowDictError(-20000, 2, kBuiltinTableHeadword, 2), 0);
-    EXPECT_EQ(U8(OnlyBox().text), "予期しないエラーが発生しました。");
+    EXPECT_EQ(Utf8(OnlyBox().text), "予期しないエラーが発生しました。");
     EXPECT_EQ(OnlyBox().buttons, MessageButtons::Ok);
 }
 
 TEST_F(MessageDisplayTest, LongMessagesAreNotCut) {
     std::string longArg(2000, 'a');
     ShowMessageId(40950, longArg);
-    EXPECT_EQ(OnlyBox().text.size(), 2000 + Sj(" を開くことが出来ませんでした").size());
+    EXPECT_EQ(OnlyBox().text.size(), 2000 + Sjis(" を開くことが出来ませんでした").size());
 }
 
 TEST(CoreMessageTextsTest, EveryTextConvertsAndTheTableHoldsThem) {

@@ -17,6 +17,9 @@
 namespace tq {
 namespace {
 
+using tq_testing::Sjis;
+using tq_testing::Utf8;
+
 class HomeHost : public ProfileSettingsHost {
   public:
     HomeHost(platform::AppProfile& profile, CString home)

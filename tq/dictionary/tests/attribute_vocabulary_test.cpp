@@ -53,7 +53,7 @@ TEST_F(AttributeVocabularyTest, KindSizesAndNamedCodesAreThoseOfTheTables) {
         const AttrCodeRow* row = AttrCodeEntry(c.code);
         ASSERT_NE(row, nullptr) << c.code;
         EXPECT_EQ(row->codeName, c.name) << c.code;
-        EXPECT_EQ(row->jpName, S(c.jp)) << c.code;
+        EXPECT_EQ(row->jpName, Sjis(c.jp)) << c.code;
     }
     EXPECT_EQ(AttrCodeEntry(attr::kN)->engineValue, 16);
     EXPECT_EQ(AttrCodeEntry(attr::kJSTAI)->engineValue, 2559);
@@ -73,7 +73,7 @@ TEST_F(AttributeVocabularyTest, FindsCodesByJapaneseNameCodeNameAndAlias) {
     };
     for (const auto& c : cases) {
         int16_t code = 0;
-        EXPECT_EQ(DictEntryFindCode(S(c.name).c_str(), &code), c.kind) << c.name;
+        EXPECT_EQ(DictEntryFindCode(Sjis(c.name).c_str(), &code), c.kind) << c.name;
         EXPECT_EQ(code, c.code) << c.name;
     }
 }
@@ -98,7 +98,7 @@ TEST_F(AttributeVocabularyTest, NamesKindsAndEnglishPartsOfSpeech) {
     EXPECT_EQ(PosNameByIndex(0), nullptr);
     EXPECT_EQ(PosNameByIndex(847), nullptr);
     EXPECT_EQ(DictEntryFindValue("UNIT")->kind, kKindUnit);
-    EXPECT_EQ(DictEntryFindValue(S("での訳語").c_str())->kind, kKindDe);
+    EXPECT_EQ(DictEntryFindValue(Sjis("での訳語").c_str())->kind, kKindDe);
     EXPECT_EQ(DictEntryFindValue("NOPE"), nullptr);
     EXPECT_EQ(DictEntryLastError(), kEntryErrUnknownCode);
     EXPECT_EQ(EnglishPosOf(attr::kN), attr::kE_N);

@@ -275,7 +275,7 @@ TEST_F(CompiledCommitLogTest, ADamagedLogIsSetAsideAndTheStoreOpensAsItWasFound)
     RunKilledAfter([&] {
         const int slot = JdcSlotOpen(seedBase.c_str(), "u", 1, true);
         for (const auto& [word, entry] : words)
-            if (JdcWriteEntry(slot, S(word).c_str(), *EntryOf(entry)) != 1) ::_exit(2);
+            if (JdcWriteEntry(slot, Sjis(word).c_str(), *EntryOf(entry)) != 1) ::_exit(2);
     });
     const std::string foundLog = FileBytes(seedBase + ".jdc-journal");
     const fs::path work = dir_ / "work";

@@ -151,7 +151,7 @@ TEST_F(CompiledCrashSafetyTest, AKilledWriteLeavesTheOldEntryOrTheNew) {
     {
         const int slot = JdcSlotOpen((seed / "je").string().c_str(), "w", 1, true);
         ASSERT_GE(slot, 0);
-        ASSERT_EQ(JdcWriteEntry(slot, S("犬").c_str(), *EntryOf(oldEntry)), 1);
+        ASSERT_EQ(JdcWriteEntry(slot, Sjis("犬").c_str(), *EntryOf(oldEntry)), 1);
         ASSERT_EQ(JdcSlotClose(slot), 0);
     }
     const auto work = dir_ / "work";
@@ -162,8 +162,8 @@ TEST_F(CompiledCrashSafetyTest, AKilledWriteLeavesTheOldEntryOrTheNew) {
         const bool killed = RunKilledAt(n, [&] {
             const int slot = JdcSlotOpen(base.c_str(), "u", 1, true);
             JdcSetReplace(1);
-            JdcWriteEntry(slot, S("犬").c_str(), *EntryOf(newEntry));
-            JdcWriteEntry(slot, S("猫").c_str(), *EntryOf("*猫/N/\n+ \n= cat/N\n"));
+            JdcWriteEntry(slot, Sjis("犬").c_str(), *EntryOf(newEntry));
+            JdcWriteEntry(slot, Sjis("猫").c_str(), *EntryOf("*猫/N/\n+ \n= cat/N\n"));
             JdcSlotClose(slot);
         });
         const int slot = JdcSlotOpen(base.c_str(), "u", 1, true);

@@ -152,7 +152,8 @@ TEST_F(CutCompiledDictionaryTest, APairCutShortIsRefusedAndLeftAsItWas) {
         for (int i = 0; i < kWords; ++i) {
             const std::string n = std::to_string(i);
             const std::string head = "語" + n;
-            ASSERT_EQ(JdcWriteEntry(slot, S(head.c_str()).c_str(), *EntryOf("*" + head + "/N/\n+ \n= word" + n + "/N\n")),
+            ASSERT_EQ(JdcWriteEntry(slot, Sjis(head.c_str()).c_str(),
+                                    *EntryOf("*" + head + "/N/\n+ \n= word" + n + "/N\n")),
                       1)
                 << i;
         }

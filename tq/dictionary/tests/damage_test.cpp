@@ -335,10 +335,13 @@ TEST_F(CompiledDamageTest, DamagedCompiledDictionariesFailCleanly) {
     {
         const int slot = JdcSlotOpen((seed / "je").string().c_str(), "w", 1, true);
         ASSERT_GE(slot, 0);
-        ASSERT_EQ(JdcWriteEntry(slot, S("犬").c_str(), *EntryOf("*犬/N/ANI/\n+ \n= dog/N/IT=dogs/DE=\"by dog\"\n")), 1);
-        ASSERT_EQ(JdcWriteEntry(slot, S("書く").c_str(),
-                                *EntryOf("*書く:かく|描く/V/K5/\n+ 1/HUM/が 2/CON/を \n= 1 write/V 2\n")),
+        ASSERT_EQ(JdcWriteEntry(slot, Sjis("犬").c_str(),
+                                *EntryOf("*犬/N/ANI/\n+ \n= dog/N/IT=dogs/DE=\"by dog\"\n")),
                   1);
+        ASSERT_EQ(
+            JdcWriteEntry(slot, Sjis("書く").c_str(),
+                          *EntryOf("*書く:かく|描く/V/K5/\n+ 1/HUM/が 2/CON/を \n= 1 write/V 2\n")),
+            1);
         ASSERT_EQ(JdcSlotClose(slot), 0);
     }
     const std::string base = (dir_ / "work" / "je").string();
@@ -350,7 +353,8 @@ TEST_F(CompiledDamageTest, DamagedCompiledDictionariesFailCleanly) {
             for (const char* word : {"犬", "書く", "描く", "猫"}) Read(slot, word);
             int32_t keys = 0, translations = 0;
             DictionaryStoreStatistics(*JdcSlotStore(slot), &keys, &translations);
-            if (letters[0] == 'u') JdcWriteEntry(slot, S("猫").c_str(), *EntryOf("*猫/N/\n+ \n= cat/N\n"));
+            if (letters[0] == 'u')
+                JdcWriteEntry(slot, Sjis("猫").c_str(), *EntryOf("*猫/N/\n+ \n= cat/N\n"));
             JdcSlotClose(slot);
         }
         DicFileRef ref = module.Open(base + ".jdc", 2);

@@ -46,8 +46,8 @@ TEST(DelimitedRowsTest, SplitsFieldsWithOptionalQuotes) {
     f = Split("abcdef,g", ',', 2, 4);
     EXPECT_EQ(f[0], "abc");
     EXPECT_EQ(f[1], "g");
-    f = Split(S("ああ,b"), ',', 2, 4);
-    EXPECT_EQ(U(f[0]), "あ");
+    f = Split(Sjis("ああ,b"), ',', 2, 4);
+    EXPECT_EQ(Utf8(f[0]), "あ");
     f = Split("abc", ',', 1, 0);
     EXPECT_EQ(f[0], "");
 }

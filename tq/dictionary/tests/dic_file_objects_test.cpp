@@ -182,7 +182,8 @@ class JdcFileTest : public JdcTest {
 };
 
 TEST_F(JdcFileTest, CompilingStoresEveryGoodEntryAndLogsTheBadOne) {
-    WriteFile(Path("words.src"), S("*犬/N/ +$/HUM/ =dog/N/\n*猫/N/ +$/HUM/ =cat/N/IT=cats,x,y/\n*書く/V/K5/ +1が =1 write/V/\n"));
+    WriteFile(Path("words.src"), Sjis("*犬/N/ +$/HUM/ =dog/N/\n*猫/N/ +$/HUM/ "
+                                      "=cat/N/IT=cats,x,y/\n*書く/V/K5/ +1が =1 write/V/\n"));
     DicFileRef ref = module_.Open(Path("je.jdc"), 0);
     ASSERT_NE(ref.object, nullptr) << ref.error;
     ASSERT_EQ(ref.object->OpenLog(Path("words.log")), 0);
@@ -190,22 +191,23 @@ TEST_F(JdcFileTest, CompilingStoresEveryGoodEntryAndLogsTheBadOne) {
     EXPECT_EQ(ref.object->Import(Path("words.src"), nullptr, &counts, 0), 0);
     EXPECT_EQ(counts.entries, 2);
     EXPECT_EQ(counts.errors, 1);
-    EXPECT_NE(ReadFile(Path("words.log")).find("words.src:2 "), std::string::npos) << U(ReadFile(Path("words.log")));
+    EXPECT_NE(ReadFile(Path("words.log")).find("words.src:2 "), std::string::npos)
+        << Utf8(ReadFile(Path("words.log")));
     ASSERT_EQ(ref.object->CountEntries(), 0);
     EXPECT_EQ(ref.object->GetEntryCount(), 2);
     EXPECT_EQ(ref.object->GetTranslationCount(), 2);
     // Exported, a verb's stem gets its dictionary form back.
     ASSERT_EQ(ref.object->Export(Path("out.src"), nullptr, nullptr, 0), 0);
-    EXPECT_NE(U(ReadFile(Path("out.src"))).find("*書く/V/K5/"), std::string::npos);
+    EXPECT_NE(Utf8(ReadFile(Path("out.src"))).find("*書く/V/K5/"), std::string::npos);
     ASSERT_EQ(ref.object->Export(Path("out.tab"), nullptr, nullptr, 1), 0);
-    EXPECT_EQ(U(ReadFile(Path("out.tab"))), "犬\tdog\n書く\twrite\n");
+    EXPECT_EQ(Utf8(ReadFile(Path("out.tab"))), "犬\tdog\n書く\twrite\n");
 }
 
 TEST_F(JdcFileTest, RowsAreCheckedCutAndLogged) {
     const std::string longTranslation(241, 'a');
-    std::string rows = S("本\tbook\n");
+    std::string rows = Sjis("本\tbook\n");
     rows += std::string(51, 'w') + "\tx\n";
-    rows += S("長い\t") + longTranslation + "\n";
+    rows += Sjis("長い\t") + longTranslation + "\n";
     rows += "nothing here\n";
     WriteFile(Path("rows.txt"), rows);
     DicFileRef ref = module_.Open(Path("rows.jdc"), 0);
@@ -216,7 +218,7 @@ TEST_F(JdcFileTest, RowsAreCheckedCutAndLogged) {
     EXPECT_EQ(counts.entries, 2);
     EXPECT_EQ(counts.errors, 2);
     EXPECT_EQ(counts.warnings, 1);
-    const std::string log = U(ReadFile(Path("rows.log")));
+    const std::string log = Utf8(ReadFile(Path("rows.log")));
     SCOPED_TRACE(log);
     EXPECT_NE(log.find("50 文字を超える見出し語は登録できません"), std::string::npos);
     EXPECT_NE(log.find("見出しと訳語の区切りが認識できませんでした"), std::string::npos);
@@ -235,8 +237,8 @@ TEST_F(JdcFileTest, KindsTwiceOpenAndMerge) {
     EXPECT_EQ(module_.Open(Path("mode2.jdc"), 1).error, kDicErrKind1);
     EXPECT_EQ(module_.Open(Path("absent.jdc"), 2).error, kDicErrOpen);
 
-    WriteFile(Path("a.src"), S("*犬/N/ +$/HUM/ =dog/N/\n"));
-    WriteFile(Path("b.src"), S("*犬/N/ +$/HUM/ =hound/N/\n*猫/N/ +$/HUM/ =cat/N/\n"));
+    WriteFile(Path("a.src"), Sjis("*犬/N/ +$/HUM/ =dog/N/\n"));
+    WriteFile(Path("b.src"), Sjis("*犬/N/ +$/HUM/ =hound/N/\n*猫/N/ +$/HUM/ =cat/N/\n"));
     DicFileRef a = module_.Open(Path("a.jdc"), 0);
     DicFileRef b = module_.Open(Path("b.jdc"), 0);
     ASSERT_NE(a.object, nullptr);

@@ -18,36 +18,36 @@ class DictEntryRecordTest : public EntryTest {
   protected:
     // A record with headword `word` and one block of part of speech `pos`.
     int StartEntry(const char* word, int16_t pos) {
-        DictEntryStartHeadword(record(), S(word).c_str());
+        DictEntryStartHeadword(record(), Sjis(word).c_str());
         return DictEntryAddBlock(record(), pos);
     }
     int AddPattern(const char* line, int position = 99) {
         const int16_t pos = record().blocks[0].pos;
-        if (DictEntryParseLine(record(), S(line).c_str(), pos) != kLinePattern) return -2;
+        if (DictEntryParseLine(record(), Sjis(line).c_str(), pos) != kLinePattern) return -2;
         return DictEntryAddPattern(record(), 0, position);
     }
     int AddTranslation(const char* line, int pattern = 0, int position = 99) {
-        if (DictEntryParseLine(record(), S(line).c_str(), 0) != kLineTranslation) return -2;
+        if (DictEntryParseLine(record(), Sjis(line).c_str(), 0) != kLineTranslation) return -2;
         return DictEntryAddTranslation(record(), 0, pattern, position);
     }
     std::string PatternText(int p) {
         std::string out;
         DictEntryGetPatternText(record(), 0, p, out);
-        return U(out);
+        return Utf8(out);
     }
     std::string TranslationText(int p, int t) {
         std::string out;
         DictEntryGetTranslationText(record(), 0, p, t, out);
-        return U(out);
+        return Utf8(out);
     }
 };
 
 TEST_F(DictEntryRecordTest, AnEighthBlockIsRefused) {
-    DictEntryStartHeadword(record(), S("犬").c_str());
+    DictEntryStartHeadword(record(), Sjis("犬").c_str());
     for (int i = 0; i < 7; ++i) EXPECT_EQ(DictEntryAddBlock(record(), attr::kN), i);
     EXPECT_EQ(DictEntryAddBlock(record(), attr::kN), -1);
     EXPECT_EQ(DictEntryLastError(), kEntryErrBlocksFull);
-    EXPECT_EQ(U(DictEntryErrorText()), "品詞テーブルが一杯になりました");
+    EXPECT_EQ(Utf8(DictEntryErrorText()), "品詞テーブルが一杯になりました");
 }
 
 TEST_F(DictEntryRecordTest, BlocksTakeTheirReadingFromTheHeadwordEnding) {
@@ -59,7 +59,8 @@ TEST_F(DictEntryRecordTest, BlocksTakeTheirReadingFromTheHeadwordEnding) {
     DictEntryStartHeadword(record(), "a");
     EXPECT_EQ(DictEntryAddBlock(record(), 0), -1);
     EXPECT_EQ(DictEntryLastError(), kEntryErrNoReading);
-    EXPECT_EQ(U(DictEntryErrorText()), "品詞、活用型の推定ができませんでした。\nもう一度連体形で入力して下さい");
+    EXPECT_EQ(Utf8(DictEntryErrorText()),
+              "品詞、活用型の推定ができませんでした。\nもう一度連体形で入力して下さい");
 }
 
 TEST_F(DictEntryRecordTest, TextHeapKeepsItsGapLongerThanTheText) {
@@ -177,7 +178,8 @@ TEST_F(DictEntryRecordTest, ARefusedTranslationLeavesTheEntryAsItWas) {
     DictEntryForgetPending(record());
     EXPECT_EQ(Describe(record()), before);
     // Default items and the head word's part of speech are undone too.
-    ASSERT_EQ(DictEntryParseLine(record(), S("+ 1/が 2/を 3/に").c_str(), attr::kV), kLinePattern);
+    ASSERT_EQ(DictEntryParseLine(record(), Sjis("+ 1/が 2/を 3/に").c_str(), attr::kV),
+              kLinePattern);
     ASSERT_EQ(DictEntryAddPattern(record(), 0, 99), 1);
     DictEntryForgetPending(record());
     const std::string withPattern = Describe(record());
@@ -203,7 +205,7 @@ TEST_F(DictEntryRecordTest, DeletingAndReplacingReturnEveryRowAndText) {
     EXPECT_EQ(TranslationText(0, 1), "= 1 (give/V 2) to/that");
 
     // Replacing a pattern keeps its translations.
-    ASSERT_EQ(DictEntryParseLine(record(), S("+ 1/が 2/へ").c_str(), attr::kV), kLinePattern);
+    ASSERT_EQ(DictEntryParseLine(record(), Sjis("+ 1/が 2/へ").c_str(), attr::kV), kLinePattern);
     EXPECT_EQ(DictEntryReplacePattern(record(), 0, 0), 0);
     EXPECT_EQ(PatternText(0), "+ 1/が 2/へ ");
     EXPECT_EQ(TranslationText(0, 0), "= 1 hand/V/IT=hands,handed,handed,handing 2");
@@ -220,7 +222,7 @@ TEST_F(DictEntryRecordTest, DeletingAndReplacingReturnEveryRowAndText) {
 }
 
 TEST_F(DictEntryRecordTest, DeletingABlockClosesTheGap) {
-    DictEntryStartHeadword(record(), S("犬").c_str());
+    DictEntryStartHeadword(record(), Sjis("犬").c_str());
     ASSERT_EQ(DictEntryAddBlock(record(), attr::kN), 0);
     ASSERT_EQ(DictEntryAddBlock(record(), attr::kA), 1);
     ASSERT_EQ(DictEntryAddBlock(record(), attr::kD), 2);

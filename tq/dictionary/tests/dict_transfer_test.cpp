@@ -132,7 +132,7 @@ class DictTransferTest : public ::testing::Test {
         std::FILE* log = std::fopen(logPath.c_str(), "w");
         const int r = TransferDictEntries(reader, sink_, codec_, progress, &counts_, log);
         std::fclose(log);
-        log_ = U(Read(logPath));
+        log_ = Utf8(Read(logPath));
         return r;
     }
     tq_testing::TempDir dir_;
@@ -143,9 +143,11 @@ class DictTransferTest : public ::testing::Test {
 };
 
 TEST_F(DictTransferTest, RowsOfOneHeadwordMakeOneEntry) {
-    const std::string path = Write("rows.txt", S("犬\tdog\n犬\thound\n| a comment\n\n猫\t cat \n"));
+    const std::string path =
+        Write("rows.txt", Sjis("犬\tdog\n犬\thound\n| a comment\n\n猫\t cat \n"));
     EXPECT_EQ(Import(path, 1), 0);
-    EXPECT_EQ(sink_.written, (std::vector<std::string>{S("犬|n:dog|n:hound"), S("猫|n:cat")}));
+    EXPECT_EQ(sink_.written,
+              (std::vector<std::string>{Sjis("犬|n:dog|n:hound"), Sjis("猫|n:cat")}));
     EXPECT_EQ(counts_.entries, 2);
     EXPECT_EQ(counts_.translations, 3);
     EXPECT_EQ(counts_.totalLines, 5);
@@ -157,14 +159,15 @@ TEST_F(DictTransferTest, RowsOfOneHeadwordMakeOneEntry) {
 TEST_F(DictTransferTest, CommaRowsWithQuotesAndWidening) {
     const std::string path = Write("rows.csv", "\"a, b\",\"x \"\"y\"\"\"\n\xB6\xB9,z\n");
     EXPECT_EQ(Import(path, 2), 0);
-    EXPECT_EQ(sink_.written, (std::vector<std::string>{"a, b|n:x \"y\"", S("カケ|n:z")}));
+    EXPECT_EQ(sink_.written, (std::vector<std::string>{"a, b|n:x \"y\"", Sjis("カケ|n:z")}));
 }
 
 TEST_F(DictTransferTest, BadLinesAreLoggedAndTheRunGoesOn) {
     const std::string longLine = "long\t" + std::string(1100, 'x') + "\n";
-    const std::string path = Write("rows.txt", "no separator\n" + longLine + S("犬\tdog\n犬\tdog\n"));
+    const std::string path =
+        Write("rows.txt", "no separator\n" + longLine + Sjis("犬\tdog\n犬\tdog\n"));
     EXPECT_EQ(Import(path, 1), 0);
-    EXPECT_EQ(sink_.written, (std::vector<std::string>{S("犬|n:dog")}));
+    EXPECT_EQ(sink_.written, (std::vector<std::string>{Sjis("犬|n:dog")}));
     EXPECT_EQ(counts_.errors, 3);
     EXPECT_NE(log_.find("rows.txt:1:no separator\n\t見出しと訳語の区切りが認識できませんでした\n"), std::string::npos) << log_;
     EXPECT_NE(log_.find("rows.txt:2:long\t" + std::string(1020, 'x')), std::string::npos);
@@ -173,21 +176,22 @@ TEST_F(DictTransferTest, BadLinesAreLoggedAndTheRunGoesOn) {
 }
 
 TEST_F(DictTransferTest, UserDictionaryLinesKeepWhatCameBeforeABadLine) {
-    const std::string path = Write("lines.txt", S("run(v):走る\nrun(v):駆ける\nrun(zz):逃げる\nrun(v):流れる\n"));
+    const std::string path =
+        Write("lines.txt", Sjis("run(v):走る\nrun(v):駆ける\nrun(zz):逃げる\nrun(v):流れる\n"));
     EXPECT_EQ(Import(path, 3), 0);
     EXPECT_EQ(sink_.written,
-              (std::vector<std::string>{S("run|v:走る|v:駆ける"), S("run|v:流れる")}));
+              (std::vector<std::string>{Sjis("run|v:走る|v:駆ける"), Sjis("run|v:流れる")}));
     EXPECT_NE(log_.find("lines.txt:3:run(zz):逃げる\n\t品詞の記述に誤りがあります\n"), std::string::npos) << log_;
 }
 
 TEST_F(DictTransferTest, EveryTransferForgetsThePreviousHeadword) {
-    EXPECT_EQ(Import(Write("a.txt", S("go(v):行く\n")), 3), 0);
+    EXPECT_EQ(Import(Write("a.txt", Sjis("go(v):行く\n")), 3), 0);
     sink_.written.clear();
-    EXPECT_EQ(Import(Write("b.txt", S(" :進む\n")), 3), 0);
+    EXPECT_EQ(Import(Write("b.txt", Sjis(" :進む\n")), 3), 0);
     EXPECT_TRUE(sink_.written.empty());
     EXPECT_NE(log_.find("\t見出しと訳語の区切りが認識できませんでした\n"), std::string::npos) << log_;
     // The transfer started from an empty memory: a line without headword has none.
-    const std::string line = S(" :進む");
+    const std::string line = Sjis(" :進む");
     const char* cursor = line.c_str();
     UserDicLineFields fields;
     EXPECT_EQ(ParseUserDicLineForImport(cursor, fields), -10014);
@@ -222,10 +226,11 @@ TEST_F(DictTransferTest, ReadAndWriteErrorsEndTheRun) {
 }
 
 TEST_F(DictTransferTest, ExportsEachFormatAndSkipsReservedRecords) {
-    MemorySource source({{"!!!!TOP!!!!", "n:!!!!TOP!!!!"}, {"say", "n:\"hi\""}, {S("犬"), "n:dog", "n:hound"}});
+    MemorySource source(
+        {{"!!!!TOP!!!!", "n:!!!!TOP!!!!"}, {"say", "n:\"hi\""}, {Sjis("犬"), "n:dog", "n:hound"}});
     const std::string path = (dir_ / "out.csv").string();
     EXPECT_EQ(ExportDictEntries(source, path, 2, codec_, nullptr, &counts_), 0);
-    EXPECT_EQ(U(Read(path)), "\"say\",\"\"\"hi\"\"\"\n\"犬\",\"dog\"\n\"犬\",\"hound\"\n");
+    EXPECT_EQ(Utf8(Read(path)), "\"say\",\"\"\"hi\"\"\"\n\"犬\",\"dog\"\n\"犬\",\"hound\"\n");
     EXPECT_EQ(counts_.entries, 2);
     EXPECT_EQ(counts_.translations, 3);
     MemorySource again({{"say", "v:x"}});
@@ -297,13 +302,14 @@ TEST_F(DictTransferTest, AWriteErrorIsReportedAndTheOldFileKept) {
 }
 
 TEST_F(DictTransferTest, LineReading) {
-    const std::string path = Write("lines.txt", std::string("ab\r\ncd") + S("あい") + "\n" + std::string(1030, 'x') + "\nlast");
+    const std::string path = Write("lines.txt", std::string("ab\r\ncd") + Sjis("あい") + "\n" +
+                                                    std::string(1030, 'x') + "\nlast");
     std::FILE* f = std::fopen(path.c_str(), "r");
     std::string line;
     EXPECT_EQ(ReadDicLine(line, 16, f), 0);
     EXPECT_EQ(line, "ab");
     EXPECT_EQ(ReadDicLine(line, 5, f), 0);
-    EXPECT_EQ(U(line), "cdあ");
+    EXPECT_EQ(Utf8(line), "cdあ");
     EXPECT_EQ(ReadDicLine(line, 1026, f), 0);
     EXPECT_EQ(line.size(), 1025u);
     EXPECT_EQ(ReadDicLine(line, 16, f), 0);
@@ -331,7 +337,7 @@ TEST_F(DictTransferTest, CodesOfTheParserBecomeTransferCodes) {
                  {-10008, -15}, {-1003, -15}, {-10010, -32},
                  {-2004, -3},   {-2002, -2},   {-1002, -5},   {-10009, -32}, {-10017, -32}, {-7, -32}, {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(TransferCodeOf(c.code), c.transfer) << c.code;
-    EXPECT_EQ(U(TransferErrorText(-99)), "辞書登録できませんでした");
+    EXPECT_EQ(Utf8(TransferErrorText(-99)), "辞書登録できませんでした");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ std::string EucJp(const std::string& utf8) {
     return out;
 }
 
-std::string Sjis(const std::string& utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 // Each entry as both the engines and the reference dictionaries read it: senses counted
 // from the "(2)" that starts one, parts of speech carried to the glosses after their tag,

@@ -33,29 +33,29 @@ std::vector<Reading> Readings(const std::string& word, int16_t pos = 0, int16_t 
 
 TEST(EndingRulesTest, FirstMatchGivesTheReading) {
     EXPECT_EQ(EndingRuleCount(), 48);
-    EXPECT_EQ(Readings(S("来る")).front(), (Reading{attr::kV, attr::kK2, 1}));
+    EXPECT_EQ(Readings(Sjis("来る")).front(), (Reading{attr::kV, attr::kK2, 1}));
     // Ends in る with nothing earlier naming it: R5 comes before UL.
-    const auto hashiru = Readings(S("走る"));
+    const auto hashiru = Readings(Sjis("走る"));
     ASSERT_GE(hashiru.size(), 3u);
     EXPECT_EQ(hashiru[0], (Reading{attr::kV, attr::kR5, 1}));
     EXPECT_EQ(hashiru[1], (Reading{attr::kV, attr::kUL, 1}));
     EXPECT_EQ(hashiru[2].pos, attr::kN);
-    EXPECT_EQ(Readings(S("美しい"), attr::kA).front(), (Reading{attr::kA, attr::kA1, 1}));
-    EXPECT_EQ(Readings(S("勉強する"), 0, attr::kS2).front(), (Reading{attr::kV, attr::kS2, 2}));
+    EXPECT_EQ(Readings(Sjis("美しい"), attr::kA).front(), (Reading{attr::kA, attr::kA1, 1}));
+    EXPECT_EQ(Readings(Sjis("勉強する"), 0, attr::kS2).front(), (Reading{attr::kV, attr::kS2, 2}));
 }
 
 TEST(EndingRulesTest, OneCharacterWordsMatchOnlyTheWildcardRows) {
-    const auto readings = Readings(S("犬"));
+    const auto readings = Readings(Sjis("犬"));
     ASSERT_EQ(readings.size(), 5u);
     for (const auto& r : readings) {
         EXPECT_EQ(r.conj, attr::kOO);
         EXPECT_EQ(r.group, 0);
     }
     // "？る" needs a character before る.
-    const auto ru = Readings(S("る"));
+    const auto ru = Readings(Sjis("る"));
     for (const auto& r : ru) EXPECT_EQ(r.conj, attr::kOO);
     EXPECT_TRUE(Readings("").empty());
-    EXPECT_TRUE(Readings(S("犬"), attr::kV).empty());
+    EXPECT_TRUE(Readings(Sjis("犬"), attr::kV).empty());
 }
 
 TEST(DictTextUtilsTest, BinaryTestAndLineCount) {
@@ -88,13 +88,13 @@ TEST(DictTextUtilsTest, BinaryTestAndLineCount) {
 }
 
 TEST(DictTextUtilsTest, CuttingCountingAndWidening) {
-    std::string text = S("あいう");
+    std::string text = Sjis("あいう");
     CutText(text, 5);
-    EXPECT_EQ(text, S("あい"));
-    EXPECT_EQ(CharCount(S("aあb")), 3);
-    EXPECT_EQ(WidenKanaCopy("a\xB6", 16), S("aカ"));
+    EXPECT_EQ(text, Sjis("あい"));
+    EXPECT_EQ(CharCount(Sjis("aあb")), 3);
+    EXPECT_EQ(WidenKanaCopy("a\xB6", 16), Sjis("aカ"));
     EXPECT_EQ(WidenKanaCopy("a\xB6", 3), "a");
-    EXPECT_EQ(WidenKanaCopy(S("あい"), 4), S("あ"));
+    EXPECT_EQ(WidenKanaCopy(Sjis("あい"), 4), Sjis("あ"));
     char full[4] = {'a', 'b', 'c', 0};
     EXPECT_EQ(IsLineTooLong(full, 4), 1);
     char ended[4] = {'a', 'b', '\n', 0};
@@ -116,7 +116,7 @@ TEST(DictTextUtilsTest, LogHeaderAndCounts) {
     char buffer[512] = {};
     std::fread(buffer, 1, sizeof buffer - 1, log);
     std::fclose(log);
-    const std::string text = U(buffer);
+    const std::string text = Utf8(buffer);
     EXPECT_EQ(text.rfind("---- ", 0), 0u);
     EXPECT_NE(text.find(" ---- words.txt -----------\n\n"), std::string::npos);
     EXPECT_NE(text.find("見出し語数=3 エラー数=1 警告数=0\n\n"), std::string::npos);

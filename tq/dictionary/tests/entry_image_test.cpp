@@ -29,15 +29,17 @@ class EntryImageTest : public EntryTest {
     // A noun and a verb block with patterns, cases, translations, items and codes.
     void Fill() {
         DictEntryRecord& r = record();
-        DictEntryStartHeadword(r, S("書く").c_str());
+        DictEntryStartHeadword(r, Sjis("書く").c_str());
         ASSERT_EQ(DictEntryAddBlock(r, attr::kV), 0);
-        ASSERT_EQ(DictEntryParseLine(r, S("+ 1/HUM/ING/が (2/を) $/FUT/").c_str(), attr::kV), kLinePattern);
+        ASSERT_EQ(DictEntryParseLine(r, Sjis("+ 1/HUM/ING/が (2/を) $/FUT/").c_str(), attr::kV),
+                  kLinePattern);
         ASSERT_EQ(DictEntryAddPattern(r, 0, 99), 0);
         ASSERT_EQ(DictEntryParseLine(r, "= write/V/IT=writes,wrote,written,writing/that/ 2", 0), kLineTranslation);
         ASSERT_EQ(DictEntryAddTranslation(r, 0, 0, 99), 0);
         ASSERT_EQ(DictEntryParseLine(r, "= ^ @'put down'/AN/ (2 on/P)", 0), kLineTranslation);
         ASSERT_EQ(DictEntryAddTranslation(r, 0, 0, 99), 1);
-        ASSERT_EQ(DictEntryParseLine(r, S("*書く/N/HUM/FIR/UNIT=a,b/").c_str(), 0), kLineHeadword);
+        ASSERT_EQ(DictEntryParseLine(r, Sjis("*書く/N/HUM/FIR/UNIT=a,b/").c_str(), 0),
+                  kLineHeadword);
         DictEntryBumpBlockCount(r);
         ASSERT_EQ(DictEntryParseLine(r, "= book/IT=books/DE=de/C/", 0), kLineTranslation);
         ASSERT_EQ(DictEntryAddTranslation(r, 1, 0, 99), 0);

@@ -21,7 +21,7 @@ class EntryRoundTripTest : public SourceCompileTest {
         std::string line;
         int block = -1;
         while (std::getline(in, line)) {
-            const std::string sjis = S(line.c_str());
+            const std::string sjis = Sjis(line.c_str());
             const int16_t pos = block >= 0 ? record().blocks[static_cast<size_t>(block)].pos : 0;
             const int r = DictEntryParseLine(record(), sjis.c_str(), pos);
             ASSERT_NE(r, kLineFailed) << line << " error " << DictEntryLastError();
@@ -108,14 +108,14 @@ TEST_F(EntryRoundTripTest, SourceTextSurvivesRecordAndImage) {
         std::string line;
         while (std::getline(in, line)) {
             line += "\n";
-            ASSERT_EQ(Compile(S(line.c_str())), 0);
+            ASSERT_EQ(Compile(Sjis(line.c_str())), 0);
             ASSERT_EQ(entries_.size(), 1u) << log_;
             ASSERT_NE(entries_[0], "failed") << log_;
             EXPECT_EQ(entries_[0], line);
             auto loaded = ThroughImage(record());
             std::string text;
             FormatEntrySource(*loaded, text, 65536);
-            EXPECT_EQ(U(text), line);
+            EXPECT_EQ(Utf8(text), line);
         }
     }
 }
@@ -153,13 +153,13 @@ TEST_F(EntryRoundTripTest, RowsOfBothRowFormatsSurviveTheTransfer) {
     };
     for (const auto& c : cases) {
         const std::string in = (dir_ / "in.txt").string(), out = (dir_ / "out.txt").string();
-        std::ofstream(in, std::ios::binary) << S(c.text);
+        std::ofstream(in, std::ios::binary) << Sjis(c.text);
         DicTextReader reader(in, c.format, codec);
         EXPECT_EQ(ExportDictEntries(reader, out, c.format, codec, nullptr, nullptr), 0);
         std::ifstream result(out, std::ios::binary);
         std::stringstream s;
         s << result.rdbuf();
-        EXPECT_EQ(U(s.str()), c.text);
+        EXPECT_EQ(Utf8(s.str()), c.text);
     }
 }
 

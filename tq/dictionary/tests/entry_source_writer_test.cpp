@@ -16,7 +16,8 @@ class EntrySourceWriterTest : public EntryTest {
   protected:
     ~EntrySourceWriterTest() override { SetEntryOutputForm(0); }
     void Line(const char* utf8, int16_t pos = 0) {
-        ASSERT_NE(DictEntryParseLine(record(), S(utf8).c_str(), pos), kLineFailed) << utf8 << " " << DictEntryLastError();
+        ASSERT_NE(DictEntryParseLine(record(), Sjis(utf8).c_str(), pos), kLineFailed)
+            << utf8 << " " << DictEntryLastError();
     }
     void AddPattern(int block) {
         ASSERT_GE(DictEntryAddPattern(record(), block, 99), 0) << DictEntryLastError();
@@ -26,7 +27,7 @@ class EntrySourceWriterTest : public EntryTest {
     }
     // Two blocks, each with one pattern of two translations.
     void Fill() {
-        DictEntryStartHeadword(record(), S("書く").c_str());
+        DictEntryStartHeadword(record(), Sjis("書く").c_str());
         ASSERT_EQ(DictEntryAddBlock(record(), attr::kV), 0);
         Line("+ 1/HUM/が 2/を", attr::kV);
         AddPattern(0);
@@ -49,7 +50,7 @@ TEST_F(EntrySourceWriterTest, WritesOneSourceLinePerTranslation) {
     Fill();
     std::string text;
     EXPECT_EQ(FormatEntrySource(record(), text, 4096), 4);
-    EXPECT_EQ(U(text),
+    EXPECT_EQ(Utf8(text),
               "*書く/V/K5/ +1/HUM/が 2を =1 write/V/IT=writes,wrote,written,writing/ 2\n"
               "*書く/V/K5/ +1/HUM/が 2を =1 (^ put 2) down/P/\n"
               "*書く/N/ANI/FIR/ +$/COMMON/ =\"the book\"/N/IT=books/DE=de/C/\n"
@@ -108,8 +109,11 @@ TEST_F(EntrySourceWriterTest, RowFormsWriteHeadwordsAndWords) {
     std::string text(8192, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), f));
     std::fclose(f);
-    EXPECT_EQ(U(text).rfind("書く\twrite\n書く\tput down\n書く\tthe book\n書く\tnote\n\"書く\",\"write\"\n", 0), 0u);
-    EXPECT_NE(U(text).find("*書く/N/ANI/FIR/ +$/COMMON/ =note/N/\n"), std::string::npos);
+    EXPECT_EQ(
+        Utf8(text).rfind(
+            "書く\twrite\n書く\tput down\n書く\tthe book\n書く\tnote\n\"書く\",\"write\"\n", 0),
+        0u);
+    EXPECT_NE(Utf8(text).find("*書く/N/ANI/FIR/ +$/COMMON/ =note/N/\n"), std::string::npos);
     std::FILE* full = std::fopen("/dev/full", "w");
     if (full) {
         std::setvbuf(full, nullptr, _IONBF, 0);

@@ -13,16 +13,18 @@ using namespace testing_support;
 class EntrySyntaxTest : public EntryTest {
   protected:
     void SetUp() override {
-        DictEntryStartHeadword(record(), S("書く").c_str());
+        DictEntryStartHeadword(record(), Sjis("書く").c_str());
         ASSERT_EQ(DictEntryAddBlock(record(), attr::kV), 0);
     }
-    int Parse(const char* utf8, int16_t pos = attr::kV) { return DictEntryParseLine(record(), S(utf8).c_str(), pos); }
+    int Parse(const char* utf8, int16_t pos = attr::kV) {
+        return DictEntryParseLine(record(), Sjis(utf8).c_str(), pos);
+    }
     std::string PendingPattern() {
         if (DictEntryAddPattern(record(), 0, 99) < 0) return "refused";
         const int last = record().blocks[0].patterns.count - 1;
         std::string out;
         DictEntryGetPatternText(record(), 0, last, out);
-        return U(out);
+        return Utf8(out);
     }
     std::string PendingTranslation() {
         const int p = record().blocks[0].patterns.count ? record().blocks[0].patterns.count - 1 : 0;
@@ -30,7 +32,7 @@ class EntrySyntaxTest : public EntryTest {
         if (at < 0) return "refused " + std::to_string(DictEntryLastError());
         std::string out;
         DictEntryGetTranslationText(record(), 0, p, at, out);
-        return U(out);
+        return Utf8(out);
     }
 };
 
@@ -85,7 +87,7 @@ TEST_F(EntrySyntaxTest, PatternLinesThatAreRefused) {
 }
 
 TEST_F(EntrySyntaxTest, NounPatternsCarryTheirDetailCodes) {
-    DictEntryStartHeadword(record(), S("犬").c_str());
+    DictEntryStartHeadword(record(), Sjis("犬").c_str());
     ASSERT_EQ(DictEntryAddBlock(record(), attr::kN), 0);
     ASSERT_EQ(Parse("+ $/ANI/THI/MAS/COMMON/UNIT=匹,頭/", attr::kN), kLinePattern) << DictEntryLastError();
     EXPECT_EQ(PendingPattern(), "+ $/ANI/THI/MAS/COMMON/UNIT=\"匹\",\"頭\"/");
@@ -169,8 +171,8 @@ TEST_F(EntrySyntaxTest, HeadwordLinesFillTheNextBlock) {
     EXPECT_EQ(Parse("*書く:かく|描く/V/K5/"), kLineHeadword) << DictEntryLastError();
     const PosBlock& b = record().blocks[1];
     EXPECT_EQ(record().blockCount, 1);
-    EXPECT_EQ(U(DictEntryText(record(), b.reading)), "かく");
-    EXPECT_EQ(U(DictEntryText(record(), b.variant)), "描く");
+    EXPECT_EQ(Utf8(DictEntryText(record(), b.reading)), "かく");
+    EXPECT_EQ(Utf8(DictEntryText(record(), b.variant)), "描く");
     EXPECT_EQ(b.pos, attr::kV);
     EXPECT_EQ(b.conj, attr::kK5);
     EXPECT_EQ(DictEntryBumpBlockCount(record()), 1);
@@ -186,7 +188,7 @@ TEST_F(EntrySyntaxTest, HeadwordLinesFillTheNextBlock) {
     EXPECT_EQ(DictEntryLastError(), kEntryErrTwice);
     EXPECT_EQ(Parse("*書く:ｶｸ/V/K5/"), kLineFailed);
     // A full-width headword keeps its full-width letters; a '=' line does not.
-    DictEntryStartHeadword(record(), S("ＡＢＣ").c_str());
+    DictEntryStartHeadword(record(), Sjis("ＡＢＣ").c_str());
     EXPECT_EQ(Parse("*ＡＢＣ/N/"), kLineHeadword);
     EXPECT_EQ(Parse("= ＡＢＣ"), kLineTranslation);
     EXPECT_EQ(DictEntryText(record(), record().items[static_cast<size_t>(
@@ -199,7 +201,7 @@ TEST_F(EntrySyntaxTest, HeadwordLinesFillTheNextBlock) {
 TEST_F(EntrySyntaxTest, LinesOfOtherKinds) {
     EXPECT_EQ(Parse("x 1"), kLineFailed);
     EXPECT_EQ(DictEntryLastError(), kEntryErrLineStart);
-    EXPECT_EQ(U(DictEntryErrorText()), "先頭が *, +, = で始まっていません");
+    EXPECT_EQ(Utf8(DictEntryErrorText()), "先頭が *, +, = で始まっていません");
     EXPECT_EQ(Parse("   ="), kLineFailed);
     EXPECT_EQ(DictEntryLastError(), 0);
     EXPECT_EQ(Parse(""), kLineFailed);
@@ -212,17 +214,17 @@ TEST_F(EntrySyntaxTest, QuotingOfTexts) {
     EXPECT_EQ(DictEntryQuoteCharFor("two words"), '"');
     EXPECT_EQ(DictEntryQuoteCharFor("say \"x\""), '\'');
     EXPECT_EQ(DictEntryQuoteCharFor("4th"), '"');
-    EXPECT_EQ(DictEntryQuoteCharFor(S("ソ").c_str()), '"');  // its trail byte is '\'
-    EXPECT_EQ(DictEntryQuoteCharFor(S("犬").c_str()), 0);
+    EXPECT_EQ(DictEntryQuoteCharFor(Sjis("ソ").c_str()), '"');  // its trail byte is '\'
+    EXPECT_EQ(DictEntryQuoteCharFor(Sjis("犬").c_str()), 0);
     std::string out;
-    QuoteEntryText(S("犬").c_str(), out);
-    EXPECT_EQ(U(out), "犬");
+    QuoteEntryText(Sjis("犬").c_str(), out);
+    EXPECT_EQ(Utf8(out), "犬");
     out.clear();
-    QuoteEntryText(S("ソ").c_str(), out);
-    EXPECT_EQ(U(out), "ソ");
+    QuoteEntryText(Sjis("ソ").c_str(), out);
+    EXPECT_EQ(Utf8(out), "ソ");
     out.clear();
-    QuoteEntryText(S("犬（大）").c_str(), out);
-    EXPECT_EQ(U(out), "\"犬（大）\"");
+    QuoteEntryText(Sjis("犬（大）").c_str(), out);
+    EXPECT_EQ(Utf8(out), "\"犬（大）\"");
     out.clear();
     QuoteEntryText("a'b", out);
     EXPECT_EQ(out, "\"a'b\"");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "tq/dictionary/dict_entry_record.h"
 #include "tq/dictionary/dict_entry_state.h"
 #include "tq/dictionary/entry_source_writer.h"
@@ -14,13 +14,8 @@
 
 namespace tq::testing_support {
 
-inline std::string S(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
-
-inline std::string U(const std::string& sjis) {
-    return platform::SjisToUtf8Lossy(sjis);
-}
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 template <class Row, size_t N>
 int FreeRows(const std::array<Row, N>& table) {
@@ -62,14 +57,14 @@ inline std::string LinesOf(const DictEntryRecord& r) {
     for (int b = 0; b < r.blockCount; ++b) {
         std::string line;
         FormatHeadwordLine(r, b, line);
-        out += U(line) + "\n";
+        out += Utf8(line) + "\n";
         for (int p = 0; p < r.blocks[static_cast<size_t>(b)].patterns.count; ++p) {
             DictEntryGetPatternText(r, b, p, line);
-            out += U(line) + "\n";
+            out += Utf8(line) + "\n";
             const int row = DictEntryPatternRow(r, b, p);
             for (int t = 0; t < r.patterns[static_cast<size_t>(row)].translations.count; ++t) {
                 DictEntryGetTranslationText(r, b, p, t, line);
-                out += U(line) + "\n";
+                out += Utf8(line) + "\n";
             }
         }
     }

@@ -27,7 +27,7 @@ TEST_F(JdcTest, EntriesReadBackAsTheyWereWritten) {
     ASSERT_GE(slot, 0);
     for (const auto& [headword, lines] : kStoredEntries) {
         auto entry = EntryOf(lines);
-        ASSERT_EQ(JdcWriteEntry(slot, S(headword).c_str(), *entry), 1) << headword;
+        ASSERT_EQ(JdcWriteEntry(slot, Sjis(headword).c_str(), *entry), 1) << headword;
     }
     ASSERT_EQ(JdcSlotClose(slot), 0);
     const int again = JdcSlotOpen(Base().c_str(), "r", 1, false);
@@ -38,9 +38,9 @@ TEST_F(JdcTest, EntriesReadBackAsTheyWereWritten) {
 TEST_F(JdcTest, AVerbIsStoredUnderItsStemAndFoundUnderEitherForm) {
     const int slot = JdcSlotOpen(Base().c_str(), "w", 1, false);
     auto entry = EntryOf(kStoredEntries[1][1]);
-    ASSERT_EQ(JdcWriteEntry(slot, S("書く").c_str(), *entry), 1);
+    ASSERT_EQ(JdcWriteEntry(slot, Sjis("書く").c_str(), *entry), 1);
     int32_t counter = 0;
-    const std::string stem = S("書");
+    const std::string stem = Sjis("書");
     StoreCursor* c = DictionaryStoreFind(*JdcSlotStore(slot), stem.c_str(), static_cast<int32_t>(stem.size()), counter);
     ASSERT_NE(c, nullptr);
     DictionaryStoreReleaseRecord(c);
@@ -53,12 +53,12 @@ TEST_F(JdcTest, AVerbIsStoredUnderItsStemAndFoundUnderEitherForm) {
 TEST_F(JdcTest, ReplacingKeepsOneRecordPerBlock) {
     const int slot = JdcSlotOpen(Base().c_str(), "w", 1, false);
     auto entry = EntryOf(kStoredEntries[0][1]);
-    ASSERT_EQ(JdcWriteEntry(slot, S("犬").c_str(), *entry), 1);
-    ASSERT_EQ(JdcWriteEntry(slot, S("犬").c_str(), *entry), 1);
+    ASSERT_EQ(JdcWriteEntry(slot, Sjis("犬").c_str(), *entry), 1);
+    ASSERT_EQ(JdcWriteEntry(slot, Sjis("犬").c_str(), *entry), 1);
     EXPECT_EQ(JdcSlotStore(slot)->recordCount, 2);
     const int previous = JdcSetReplace(1);
     EXPECT_EQ(previous, 0);
-    ASSERT_EQ(JdcWriteEntry(slot, S("犬").c_str(), *entry), 1);
+    ASSERT_EQ(JdcWriteEntry(slot, Sjis("犬").c_str(), *entry), 1);
     JdcSetReplace(previous);
     EXPECT_EQ(JdcSlotStore(slot)->recordCount, 1);
     EXPECT_EQ(Read(slot, "犬"), kStoredEntries[0][1]);
@@ -70,7 +70,7 @@ TEST_F(JdcTest, AHeadwordWithoutEndingRuleIsReportedAndNothingIsStored) {
     auto entry = EntryOf("*書く/V/K5/\n+ 1/が \n= 1 write/V\n*書く/N/\n+ \n= writing/N\n");
     entry->blocks[0].conj = attr::kG5;
     const int before = JdcSlotStore(slot)->recordCount;
-    EXPECT_EQ(JdcWriteEntry(slot, S("書く").c_str(), *entry), kJdcNoEndingRule);
+    EXPECT_EQ(JdcWriteEntry(slot, Sjis("書く").c_str(), *entry), kJdcNoEndingRule);
     EXPECT_EQ(JdcSlotStore(slot)->recordCount, before);
     EXPECT_EQ(Read(slot, "書く"), "");
 }
@@ -80,10 +80,10 @@ TEST_F(JdcTest, AllSlotsAreLookedUpInSlotOrder) {
     const int second = JdcSlotOpen(Base("b").c_str(), "w", 1, false);
     ASSERT_EQ(first, 0);
     ASSERT_EQ(second, 1);
-    ASSERT_EQ(JdcWriteEntry(second, S("犬").c_str(), *EntryOf("*犬/N/\n+ \n= hound/N\n")), 1);
-    ASSERT_EQ(JdcWriteEntry(first, S("犬").c_str(), *EntryOf("*犬/N/\n+ \n= dog/N\n")), 1);
+    ASSERT_EQ(JdcWriteEntry(second, Sjis("犬").c_str(), *EntryOf("*犬/N/\n+ \n= hound/N\n")), 1);
+    ASSERT_EQ(JdcWriteEntry(first, Sjis("犬").c_str(), *EntryOf("*犬/N/\n+ \n= dog/N\n")), 1);
     auto record = DictEntryCreate();
-    ASSERT_EQ(JdcReadEntry(-1, S("犬").c_str(), *record), 1);
+    ASSERT_EQ(JdcReadEntry(-1, Sjis("犬").c_str(), *record), 1);
     EXPECT_EQ(LinesOf(*record), "*犬/N/\n+ \n= dog/N\n+ \n= hound/N\n");
     EXPECT_EQ(JdcFindFreeSlot(), 2);
     EXPECT_EQ(JdcSlotStore(7), nullptr);
@@ -92,10 +92,10 @@ TEST_F(JdcTest, AllSlotsAreLookedUpInSlotOrder) {
 
 TEST_F(JdcTest, DeletingRemovesOnlyThePartOfSpeechAsked) {
     const int slot = JdcSlotOpen(Base().c_str(), "w", 1, false);
-    ASSERT_EQ(JdcWriteEntry(slot, S("研究").c_str(), *EntryOf(kStoredEntries[4][1])), 1);
-    EXPECT_EQ(JdcDeleteHeadword(slot, S("研究").c_str(), attr::kN, 0), 1);
+    ASSERT_EQ(JdcWriteEntry(slot, Sjis("研究").c_str(), *EntryOf(kStoredEntries[4][1])), 1);
+    EXPECT_EQ(JdcDeleteHeadword(slot, Sjis("研究").c_str(), attr::kN, 0), 1);
     EXPECT_EQ(Read(slot, "研究"), "*研究/A/OO/\n+ 1/が \n= 1 be/V academic/A\n");
-    EXPECT_EQ(JdcDeleteHeadword(slot, S("研究").c_str(), attr::kN, 0), 0);
+    EXPECT_EQ(JdcDeleteHeadword(slot, Sjis("研究").c_str(), attr::kN, 0), 0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ inline std::unique_ptr<DictEntryRecord> EntryOf(const std::string& utf8) {
     std::string line;
     int block = -1;
     while (std::getline(in, line)) {
-        const std::string sjis = S(line.c_str());
+        const std::string sjis = Sjis(line.c_str());
         const int16_t pos = block >= 0 ? record->blocks[static_cast<size_t>(block)].pos : 0;
         const int r = DictEntryParseLine(*record, sjis.c_str(), pos);
         EXPECT_NE(r, kLineFailed) << line << " error " << DictEntryLastError();
@@ -47,7 +47,7 @@ class JdcTest : public EntryTest {
     // The entry of a headword as stored, in lines.
     std::string Read(int slot, const char* utf8) {
         auto record = DictEntryCreate();
-        if (JdcReadEntry(slot, S(utf8).c_str(), *record) <= 0) return "";
+        if (JdcReadEntry(slot, Sjis(utf8).c_str(), *record) <= 0) return "";
         return LinesOf(*record);
     }
     tq_testing::TempDir dir_;

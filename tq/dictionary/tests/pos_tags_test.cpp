@@ -23,7 +23,7 @@ TEST(PosTagsTest, TagsGiveTheirEntryTypes) {
     }
     EXPECT_EQ(EntryTypeByPosTag(nullptr, nullptr), -10000);
     EXPECT_EQ(PosTagCount(), 11);
-    EXPECT_EQ(U(PosTagAt(6).label), "【疑問詞・関係詞】");
+    EXPECT_EQ(Utf8(PosTagAt(6).label), "【疑問詞・関係詞】");
 }
 
 TEST(PosTagsTest, ConjugationClassAndFormLetters) {
@@ -79,7 +79,7 @@ TEST(PosTagsTest, GuessesTheConjugationClassFromTheEnding) {
     };
     for (const auto& c : cases) {
         int number = -1;
-        EXPECT_EQ(GuessConjugationClass(S(c.word).c_str(), c.type, &number), 0) << c.word;
+        EXPECT_EQ(GuessConjugationClass(Sjis(c.word).c_str(), c.type, &number), 0) << c.word;
         char letter = 0;
         ConjugationLetterFromClass(number, &letter);
         EXPECT_EQ(letter, c.letter) << c.word << " " << c.type;

@@ -37,9 +37,9 @@ TEST(SjisRoutinesTest, ByteHelpers) {
     EXPECT_EQ(FindByte("abc", 0), nullptr);
     EXPECT_NE(FindByte("abc", 'b'), nullptr);
     // ソ is 0x83 0x5C: its second byte is no backslash.
-    const std::string so = S("ソ");
+    const std::string so = Sjis("ソ");
     EXPECT_EQ(FindLastByteSjis(so.c_str(), '\\'), nullptr);
-    const std::string path = S("a\\ソ\\b");
+    const std::string path = Sjis("a\\ソ\\b");
     EXPECT_STREQ(FindLastByteSjis(path.c_str(), '\\'), "b");
     EXPECT_EQ(FindLastByteSjis(nullptr, 'a'), nullptr);
     EXPECT_TRUE(IsTrailByteAt(so.c_str(), so.c_str() + 1));
@@ -64,19 +64,23 @@ TEST(SjisRoutinesTest, ScanFieldCutsAtDelimitersOutsideDoubleByteCharacters) {
     } cases[] = {
         {"plain", "abc:def", ":", kScanNeedDelimiter, 16, 0, "abc", ":def"},
         {"trailing blanks cut", "abc \t:x", ":", kScanNeedDelimiter, 16, 0, "abc", ":x"},
-        {"trailing full-width space cut", S("ab　:"), ":", kScanNeedDelimiter, 16, 0, "ab", ":"},
-        {"inner full-width space kept", S("a　b:"), ":", kScanNeedDelimiter, 16, 0, S("a　b"), ":"},
+        {"trailing full-width space cut", Sjis("ab　:"), ":", kScanNeedDelimiter, 16, 0, "ab", ":"},
+        {"inner full-width space kept", Sjis("a　b:"), ":", kScanNeedDelimiter, 16, 0, Sjis("a　b"),
+         ":"},
         {"tab stored as space", "a\tb:", ":", kScanNeedDelimiter, 16, 0, "a b", ":"},
         {"escaped delimiter", "a\\:b:", ":", kScanNeedDelimiter, 16, 0, "a:b", ":"},
         {"escape kept", "a\\:b:", ":", kScanNeedDelimiter | kScanKeepEscapes, 16, 0, "a\\:b", ":"},
         {"no delimiter required", "abc", ":", 0, 16, 0, "abc", ""},
         {"delimiter missing", "abc", ":", kScanNeedDelimiter, 16, -1003, "abc", "abc"},
         {"too long", "abcdef:", ":", kScanNeedDelimiter, 4, -1002, "abc", "abcdef:"},
-        {"pair needs two bytes", S("aソ:"), ":", kScanNeedDelimiter, 3, -1002, "a", S("aソ:")},
-        {"trail byte is no delimiter", S("ポ|x"), "|", 0, 16, 0, S("ポ"), "|x"},
+        {"pair needs two bytes", Sjis("aソ:"), ":", kScanNeedDelimiter, 3, -1002, "a",
+         Sjis("aソ:")},
+        {"trail byte is no delimiter", Sjis("ポ|x"), "|", 0, 16, 0, Sjis("ポ"), "|x"},
         {"lead byte before NUL dropped", std::string("ab\x83"), ":", 0, 16, 0, "ab", ""},
-        {"half-width kana widened", "\xB6:", ":", kScanNeedDelimiter | kScanWiden, 16, 0, S("カ"), ":"},
-        {"widened space is no blank", "a\xA0:", ":", kScanNeedDelimiter | kScanWiden, 16, 0, S("a　"), ":"},
+        {"half-width kana widened", "\xB6:", ":", kScanNeedDelimiter | kScanWiden, 16, 0,
+         Sjis("カ"), ":"},
+        {"widened space is no blank", "a\xA0:", ":", kScanNeedDelimiter | kScanWiden, 16, 0,
+         Sjis("a　"), ":"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -86,32 +90,33 @@ TEST(SjisRoutinesTest, ScanFieldCutsAtDelimitersOutsideDoubleByteCharacters) {
         EXPECT_EQ(std::string(cursor), c.rest) << c.name;
     }
     std::string out;
-    const std::string text = S("　 x:");
+    const std::string text = Sjis("　 x:");
     const char* cursor = text.c_str();
     EXPECT_EQ(ScanFieldAfterBlanks(16, out, cursor, ":", kScanNeedDelimiter), 0);
     EXPECT_EQ(out, "x");
 }
 
 TEST(SjisRoutinesTest, WidenAndFoldCharacters) {
-    EXPECT_EQ(WidenChar('A'), Code(S("Ａ")));
-    EXPECT_EQ(WidenChar(0xB6), Code(S("カ")));
-    EXPECT_EQ(WidenChar(0xA0), Code(S("　")));
-    EXPECT_EQ(WidenChar(0xDE), Code(S("゛")));
+    EXPECT_EQ(WidenChar('A'), Code(Sjis("Ａ")));
+    EXPECT_EQ(WidenChar(0xB6), Code(Sjis("カ")));
+    EXPECT_EQ(WidenChar(0xA0), Code(Sjis("　")));
+    EXPECT_EQ(WidenChar(0xDE), Code(Sjis("゛")));
     EXPECT_EQ(WidenChar(0x83), 0x83);
     struct Wide {
         char c;
         const char* utf8;
     } wides[] = {{'"', "”"}, {'\'', "’"}, {'\\', "￥"}, {'`', "｀"}, {'~', "￣"}, {'-', "－"},
                  {'[', "［"}, {'<', "＜"}, {'0', "０"}, {'z', "ｚ"}, {' ', "　"}, {'@', "＠"}};
-    for (const auto& w : wides) EXPECT_EQ(WidenChar(static_cast<unsigned char>(w.c)), Code(S(w.utf8))) << w.c;
+    for (const auto& w : wides)
+        EXPECT_EQ(WidenChar(static_cast<unsigned char>(w.c)), Code(Sjis(w.utf8))) << w.c;
     struct Fold {
         const char* utf8;
         uint16_t narrow;
     } folds[] = {{"ガ", 0xB6}, {"か", 0xB6}, {"ぱ", 0xCA}, {"ゃ", 0xAC}, {"ヮ", 0xDC}, {"ゐ", 0xB2},
                  {"ヴ", 0xB3}, {"ヶ", 0xB9}, {"ン", 0xDD}, {"ム", 0xD1}, {"『", 0xA2}, {"「", 0xA2},
                  {"〔", '['}, {"〉", '>'}, {"ー", '-'}, {"￥", '\\'}, {"“", '"'}, {"Ａ", 'A'}, {"９", '9'}};
-    for (const auto& f : folds) EXPECT_EQ(FoldWideChar16(Code(S(f.utf8))), f.narrow) << f.utf8;
-    const uint16_t star = Code(S("★"));
+    for (const auto& f : folds) EXPECT_EQ(FoldWideChar16(Code(Sjis(f.utf8))), f.narrow) << f.utf8;
+    const uint16_t star = Code(Sjis("★"));
     EXPECT_EQ(FoldWideChar16(star), star);
 }
 

@@ -14,7 +14,7 @@ class SourceChecksTest : public SourceCompileTest {
   protected:
     // The one entry that the text compiles to, or the first message of the log.
     std::string One(const char* utf8) {
-        Compile(S(utf8));
+        Compile(Sjis(utf8));
         if (entries_.size() == 1 && entries_[0] != "failed") return entries_[0];
         const size_t at = log_.find(".src:");
         if (at == std::string::npos) return "?";
@@ -115,26 +115,38 @@ TEST_F(SourceChecksTest, PairsAreBuiltAndCheckedAgainstTheStore) {
     reporter.Set(nullptr, "rows", &line, nullptr, nullptr);
     auto entry = DictEntryCreate();
     int duplicate = -1;
-    ASSERT_EQ(RunSourceChecked([&] { duplicate = BuildEntryFromPair(&store, *entry, reporter, S("犬").c_str(), "dog"); }),
+    ASSERT_EQ(RunSourceChecked([&] {
+                  duplicate =
+                      BuildEntryFromPair(&store, *entry, reporter, Sjis("犬").c_str(), "dog");
+              }),
               0);
     EXPECT_EQ(duplicate, 0);
     store.Store(*entry);
-    ASSERT_EQ(RunSourceChecked([&] { duplicate = BuildEntryFromPair(&store, *entry, reporter, S("犬").c_str(), "dog"); }),
+    ASSERT_EQ(RunSourceChecked([&] {
+                  duplicate =
+                      BuildEntryFromPair(&store, *entry, reporter, Sjis("犬").c_str(), "dog");
+              }),
               0);
     EXPECT_EQ(duplicate, 1);
-    ASSERT_EQ(RunSourceChecked([&] { duplicate = BuildEntryFromPair(&store, *entry, reporter, S("犬").c_str(), "cur"); }),
+    ASSERT_EQ(RunSourceChecked([&] {
+                  duplicate =
+                      BuildEntryFromPair(&store, *entry, reporter, Sjis("犬").c_str(), "cur");
+              }),
               0);
     EXPECT_EQ(duplicate, 0);
     std::string text;
     FormatEntrySource(*entry, text, 4096);
-    EXPECT_EQ(U(text), "*犬/N/ + =dog/N/\n*犬/N/ + =cur/N/\n");
-    EXPECT_EQ(RunSourceChecked([&] { BuildEntryFromPair(&store, *entry, reporter, S("犬").c_str(), ""); }), 0);
+    EXPECT_EQ(Utf8(text), "*犬/N/ + =dog/N/\n*犬/N/ + =cur/N/\n");
+    EXPECT_EQ(RunSourceChecked(
+                  [&] { BuildEntryFromPair(&store, *entry, reporter, Sjis("犬").c_str(), ""); }),
+              0);
     EXPECT_EQ(reporter.errors(), 0);
 }
 
 TEST_F(SourceChecksTest, RecheckingRebuildsEveryPartOfAnEntry) {
-    ASSERT_EQ(Compile(S("*書く/V/K5/ + 1/HUM/が (2/N/を) $/FUT/ = write/V/IT=writes,wrote,written,writing/ (the 2)\n"
-                        "+ 1が = scribble\n")),
+    ASSERT_EQ(Compile(Sjis("*書く/V/K5/ + 1/HUM/が (2/N/を) $/FUT/ = "
+                           "write/V/IT=writes,wrote,written,writing/ (the 2)\n"
+                           "+ 1が = scribble\n")),
               0);
     ASSERT_EQ(entries_.size(), 1u);
     auto source = DictEntryCreate();

@@ -31,14 +31,14 @@ class SourceCompileTest : public EntryTest {
                                        [&](DictEntryRecord& rec, StoredEntryLookup*, const TransferCounts&, int failed) {
                                            std::string text;
                                            FormatEntrySource(rec, text, 65536);
-                                           entries_.push_back(failed ? "failed" : U(text));
+                                           entries_.push_back(failed ? "failed" : Utf8(text));
                                            return stopAfter && ++calls >= stopAfter ? 1 : 0;
                                        },
                                        &counts_);
         std::rewind(log);
         std::string text(1 << 16, '\0');
         text.resize(std::fread(text.data(), 1, text.size(), log));
-        log_ = U(text);
+        log_ = Utf8(text);
         std::fclose(log);
         std::fclose(file);
         return r;

@@ -37,23 +37,28 @@ TEST_F(SourceLineCheckTest, ChecksEachKindOfOneLineEntry) {
         {"犬/N/ + =dog/N/", -1},
         {"*犬/N/ +$/ANI/ =dog/N/C/ x", -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(CheckDictSourceLine(S(c.line).c_str()), c.result) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckDictSourceLine(Sjis(c.line).c_str()), c.result) << c.line;
     EXPECT_EQ(CheckDictSourceLine(nullptr), -1);
 }
 
 TEST_F(SourceLineCheckTest, SplitsTheLineIntoItsThreeParts) {
     std::string head, pattern, translation;
-    ASSERT_EQ(SplitDictSourceLine(S("*食べる/V/UL/ ＋１／ＨＵＭ／が　２を ＝１ eat/V/ ２  ").c_str(), &head, &pattern,
-                                  &translation),
+    ASSERT_EQ(
+        SplitDictSourceLine(Sjis("*食べる/V/UL/ ＋１／ＨＵＭ／が　２を ＝１ eat/V/ ２  ").c_str(),
+                            &head, &pattern, &translation),
+        0);
+    EXPECT_EQ(Utf8(head), "*食べる/V/UL/");
+    EXPECT_EQ(Utf8(pattern), "+ 1/HUM/が 2を");
+    EXPECT_EQ(Utf8(translation), "=1 eat/V/ 2");
+    ASSERT_EQ(SplitDictSourceLine(Sjis("*ＡＢ/N/ + =x/N/").c_str(), &head, &pattern, &translation),
               0);
-    EXPECT_EQ(U(head), "*食べる/V/UL/");
-    EXPECT_EQ(U(pattern), "+ 1/HUM/が 2を");
-    EXPECT_EQ(U(translation), "=1 eat/V/ 2");
-    ASSERT_EQ(SplitDictSourceLine(S("*ＡＢ/N/ + =x/N/").c_str(), &head, &pattern, &translation), 0);
-    EXPECT_EQ(U(head), "*ＡＢ/N/");
+    EXPECT_EQ(Utf8(head), "*ＡＢ/N/");
     EXPECT_EQ(pattern, "+");
-    EXPECT_EQ(SplitDictSourceLine(S("*が/JSKAK/ +1 =by/P/ 1").c_str(), &head, &pattern, &translation), 0);
-    EXPECT_EQ(U(head), "*が/JSKAK/");
+    EXPECT_EQ(
+        SplitDictSourceLine(Sjis("*が/JSKAK/ +1 =by/P/ 1").c_str(), &head, &pattern, &translation),
+        0);
+    EXPECT_EQ(Utf8(head), "*が/JSKAK/");
 
     EXPECT_EQ(SplitDictSourceLine("*x/Q/ + =y", &head, &pattern, &translation), -1);
     EXPECT_EQ(SplitDictSourceLine("*x/N/ 1 =y", &head, &pattern, &translation), -2);
@@ -65,11 +70,11 @@ TEST_F(SourceLineCheckTest, SplitsTheLineIntoItsThreeParts) {
 }
 
 TEST_F(SourceLineCheckTest, ReadsTheHeadOfTheLastLine) {
-    ASSERT_EQ(CheckDictSourceLine(S("*美しい/A/A1/ +1が =1 be/V/ beautiful/A/").c_str()), 0);
+    ASSERT_EQ(CheckDictSourceLine(Sjis("*美しい/A/A1/ +1が =1 be/V/ beautiful/A/").c_str()), 0);
     std::string head;
     // The read position is past the head now; a new check starts again.
     EXPECT_EQ(ParseSourceHeadword(&head), -1);
-    ASSERT_EQ(CheckDictSourceLine(S("*とても/D/ + =very/D/").c_str()), 0);
+    ASSERT_EQ(CheckDictSourceLine(Sjis("*とても/D/ + =very/D/").c_str()), 0);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ using namespace testing_support;
 class SourceParserTest : public SourceCompileTest {};
 
 TEST_F(SourceParserTest, CompilesEntriesOverSeveralLines) {
-    ASSERT_EQ(Compile(S("# a comment\n"
-                        "*食べる/V/UL/\n"
-                        "  + 1/HUM/が 2/を\n"
-                        "  = eat/V/IT=eats,ate,eaten,eating/ 2\n"
-                        "  = have 2\n"
-                        "*犬\n"
-                        "= dog/N/C/\n")),
+    ASSERT_EQ(Compile(Sjis("# a comment\n"
+                           "*食べる/V/UL/\n"
+                           "  + 1/HUM/が 2/を\n"
+                           "  = eat/V/IT=eats,ate,eaten,eating/ 2\n"
+                           "  = have 2\n"
+                           "*犬\n"
+                           "= dog/N/C/\n")),
               0);
     ASSERT_EQ(entries_.size(), 2u);
     EXPECT_EQ(entries_[0],
@@ -40,9 +40,9 @@ TEST_F(SourceParserTest, CompilesEntriesOverSeveralLines) {
 }
 
 TEST_F(SourceParserTest, AnErrorAbandonsOnlyItsEntry) {
-    ASSERT_EQ(Compile(S("dog = 犬\n"
-                        "*走る/V/R5/ + 1が 3を = run 3\n"
-                        "*犬 = dog\n")),
+    ASSERT_EQ(Compile(Sjis("dog = 犬\n"
+                           "*走る/V/R5/ + 1が 3を = run 3\n"
+                           "*犬 = dog\n")),
               0);
     ASSERT_EQ(entries_.size(), 3u);
     EXPECT_EQ(entries_[0], "failed");
@@ -55,22 +55,22 @@ TEST_F(SourceParserTest, AnErrorAbandonsOnlyItsEntry) {
 }
 
 TEST_F(SourceParserTest, QuotesStarsAndFullWidthSymbols) {
-    ASSERT_EQ(Compile(S("*\"a b\" = \"x * y\"\n"
-                        "＊犬　＝　dog\n"
-                        "*猫 = \"＊\" cat\n")),
+    ASSERT_EQ(Compile(Sjis("*\"a b\" = \"x * y\"\n"
+                           "＊犬　＝　dog\n"
+                           "*猫 = \"＊\" cat\n")),
               0);
     ASSERT_EQ(entries_.size(), 3u);
     EXPECT_EQ(entries_[0], "*\"a b\"/N/ + =\"x * y\"/N/\n");
     EXPECT_EQ(entries_[1], "*犬/N/ + =dog/N/\n");
     EXPECT_EQ(entries_[2], "*猫/N/ + =\"＊\"/N/ cat\n");
     // A quoted word in an error shows its quotes.
-    ASSERT_EQ(Compile(S("*犬 = \"the dog\"/XYZ/\n")), 0);
+    ASSERT_EQ(Compile(Sjis("*犬 = \"the dog\"/XYZ/\n")), 0);
     EXPECT_NE(log_.find("words.src:1 `XYZ' は存在しないコードです\n|*犬 = \"the dog\"/XYZ/\n|"), std::string::npos) << log_;
 }
 
 TEST_F(SourceParserTest, ALongLineIsReportedAndAbandoned) {
     const std::string longLine = "*x = " + std::string(1095, 'a') + "\n";
-    ASSERT_EQ(Compile(longLine + S("*犬 = dog\n")), 0);
+    ASSERT_EQ(Compile(longLine + Sjis("*犬 = dog\n")), 0);
     ASSERT_EQ(entries_.size(), 2u);
     EXPECT_EQ(entries_[0], "failed");
     EXPECT_EQ(entries_[1], "*犬/N/ + =dog/N/\n");
@@ -87,33 +87,36 @@ TEST_F(SourceParserTest, LongWordsAreCutWithAWarning) {
 }
 
 TEST_F(SourceParserTest, ReportsAgainstTheLineTheyConcern) {
-    ASSERT_EQ(Compile(S("*書く/V/K5/\n+ 1が 2を\n*犬\n")), 0);
+    ASSERT_EQ(Compile(Sjis("*書く/V/K5/\n+ 1が 2を\n*犬\n")), 0);
     EXPECT_NE(log_.find("words.src:2 パターンに訳が存在しません\n|+ 1が 2を\n"), std::string::npos) << log_;
     EXPECT_NE(log_.find("words.src:3 訳が１つもありません\n|*犬\n"), std::string::npos) << log_;
     std::string longHeadword;
     for (int i = 0; i < 51; ++i) longHeadword += "あ";
-    ASSERT_EQ(Compile(S(("*" + longHeadword + " = x\n").c_str())), 0);
+    ASSERT_EQ(Compile(Sjis(("*" + longHeadword + " = x\n").c_str())), 0);
     EXPECT_NE(log_.find("50 文字を超える見出し語は登録できません"), std::string::npos);
 }
 
 TEST_F(SourceParserTest, TheCallbackCanStopTheRun) {
-    EXPECT_EQ(Compile(S("*犬 = dog\n*猫 = cat\n"), nullptr, 1), -3001);
+    EXPECT_EQ(Compile(Sjis("*犬 = dog\n*猫 = cat\n"), nullptr, 1), -3001);
     EXPECT_EQ(counts_.entries, 1);
     EXPECT_EQ(entries_.size(), 1u);
-    EXPECT_EQ(Compile(S("x\n*猫 = cat\n"), nullptr, 1), -3001);
+    EXPECT_EQ(Compile(Sjis("x\n*猫 = cat\n"), nullptr, 1), -3001);
     EXPECT_EQ(counts_.entries, 0);
 }
 
 TEST_F(SourceParserTest, StoredTranslationsAreMergedAndDuplicatesDropped) {
     MemoryEntryStore store;
-    ASSERT_EQ(Compile(S("*犬 = dog\n")), 0);
-    ASSERT_EQ(Compile(S("*犬 = dog\n")), 0);
+    ASSERT_EQ(Compile(Sjis("*犬 = dog\n")), 0);
+    ASSERT_EQ(Compile(Sjis("*犬 = dog\n")), 0);
     EntrySourceReporter reporter;
     reporter.Set(nullptr, "x", nullptr, nullptr, nullptr);
     auto stored = DictEntryCreate();
-    ASSERT_EQ(RunSourceChecked([&] { BuildEntryFromPair(nullptr, *stored, reporter, S("犬").c_str(), "dog"); }), 0);
+    ASSERT_EQ(RunSourceChecked([&] {
+                  BuildEntryFromPair(nullptr, *stored, reporter, Sjis("犬").c_str(), "dog");
+              }),
+              0);
     store.Store(*stored);
-    ASSERT_EQ(Compile(S("*犬 + = dog\n*犬 + = hound\n"), &store), 0);
+    ASSERT_EQ(Compile(Sjis("*犬 + = dog\n*犬 + = hound\n"), &store), 0);
     ASSERT_EQ(entries_.size(), 1u);
     EXPECT_EQ(entries_[0], "*犬/N/ + =dog/N/\n*犬/N/ + =hound/N/\n");
     EXPECT_EQ(counts_.errors, 1);
@@ -133,15 +136,15 @@ TEST_F(SourceParserTest, CodeListsHaveACapacity) {
 
 TEST_F(SourceParserTest, ALeadByteBeforeANulEndsTheLine) {
     const char bytes[] = "*x = a\x82\0b\n";
-    ASSERT_EQ(Compile(std::string(bytes, sizeof bytes - 1) + S("*犬 = dog\n")), 0);
+    ASSERT_EQ(Compile(std::string(bytes, sizeof bytes - 1) + Sjis("*犬 = dog\n")), 0);
     ASSERT_EQ(entries_.size(), 2u);
     EXPECT_EQ(entries_[1], "*犬/N/ + =dog/N/\n");
 }
 
 TEST_F(SourceParserTest, EndOfFileMarkAndLastLineWithoutLineEnd) {
-    ASSERT_EQ(Compile(S("*犬 = dog\x1A\n*猫 = cat\n")), 0);
+    ASSERT_EQ(Compile(Sjis("*犬 = dog\x1A\n*猫 = cat\n")), 0);
     EXPECT_EQ(entries_.size(), 1u);
-    ASSERT_EQ(Compile(S("*犬 = dog")), 0);
+    ASSERT_EQ(Compile(Sjis("*犬 = dog")), 0);
     EXPECT_EQ(entries_.size(), 1u);
     ASSERT_EQ(Compile(""), 0);
     EXPECT_TRUE(entries_.empty());

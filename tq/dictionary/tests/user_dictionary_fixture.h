@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/dictionary/key_file.h"
 #include "tq/dictionary/registration_merge.h"
@@ -17,12 +17,8 @@
 
 namespace tq::testing_support {
 
-inline std::string Sjis(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
-inline std::string Utf8(const std::string& sjis) {
-    return platform::SjisToUtf8Lossy(sjis);
-}
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 class UserDictionaryTest : public ::testing::Test {
   protected:

@@ -7,7 +7,7 @@
 namespace tq {
 namespace {
 
-using testing_support::U;
+using testing_support::Utf8;
 
 TEST(DicLookupModelTest, AWordReplacesOnlyAnEqualEntryOfTheList) {
     std::vector<std::string> words;
@@ -16,9 +16,9 @@ TEST(DicLookupModelTest, AWordReplacesOnlyAnEqualEntryOfTheList) {
 }
 
 TEST(DicLookupModelTest, EmptyAndHalfWidthKanaWordsAreNotLookedUp) {
-    EXPECT_EQ(U(LookUpEnglish(nullptr, "").text), "見出し語を入力して下さい");
+    EXPECT_EQ(Utf8(LookUpEnglish(nullptr, "").text), "見出し語を入力して下さい");
     const DicLookupOutcome kana = LookUpEnglish(nullptr, "\xB1\xB2");
-    EXPECT_EQ(U(kana.text), "半角カナは見出し語に使用できません");
+    EXPECT_EQ(Utf8(kana.text), "半角カナは見出し語に使用できません");
     EXPECT_FALSE(kana.addedToList);
 }
 

@@ -12,8 +12,8 @@
 namespace tq {
 namespace {
 
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 
 TEST(DicRegFormTest, SimpleEntriesByDirectionAndPartOfSpeech) {
     struct Case {
@@ -38,23 +38,25 @@ TEST(DicRegFormTest, SimpleEntriesByDirectionAndPartOfSpeech) {
         DicRegModel model;
         model.direction = c.direction;
         model.currentPos = c.pos;
-        model.lookedUp = S(c.headword);
-        model.translation = S(c.translation);
+        model.lookedUp = Sjis(c.headword);
+        model.translation = Sjis(c.translation);
         ASSERT_TRUE(BuildSimpleEntry(model));
-        EXPECT_EQ(c.direction ? U(model.patternLine) + "|" + U(model.translationLine) : U(model.content), c.content);
+        EXPECT_EQ(c.direction ? Utf8(model.patternLine) + "|" + Utf8(model.translationLine)
+                              : Utf8(model.content),
+                  c.content);
     }
     DicRegModel verb;
     verb.direction = 1;
     verb.currentPos = 2;
-    verb.lookedUp = S("食べる");
+    verb.lookedUp = Sjis("食べる");
     verb.translation = "eat";
     ASSERT_TRUE(BuildSimpleEntry(verb));
     EXPECT_EQ(verb.posCode, attr::kV);
     EXPECT_EQ(verb.subCode, attr::kUL);
-    verb.translation = S("　 ");
+    verb.translation = Sjis("　 ");
     EXPECT_FALSE(BuildSimpleEntry(verb));
     EXPECT_EQ(RegPosNames(0).size(), 4u);
-    EXPECT_EQ(U(RegPosNames(1)[2]), "形容(動)詞");
+    EXPECT_EQ(Utf8(RegPosNames(1)[2]), "形容(動)詞");
 }
 
 TEST(DicRegFormTest, EnableRulesOfTheRefresh) {
@@ -95,7 +97,7 @@ TEST(DicRegFormTest, HeadwordsAreCutAtTheLimitNotAboveIt) {
     word += 'b';
     EXPECT_TRUE(CutHeadword(word));
     EXPECT_EQ(word.size(), 100u);
-    word = std::string(99, 'a') + S("あ");
+    word = std::string(99, 'a') + Sjis("あ");
     EXPECT_TRUE(CutHeadword(word));
     EXPECT_EQ(word.size(), 99u);
 }
@@ -122,16 +124,19 @@ TEST(DicRegFormTest, TheListShowsOnlyTheEntriesOfTheHeadwordInTheField) {
 
 TEST(DicRegFormTest, HeadwordLimitsByDirection) {
     std::string fifty;
-    for (int i = 0; i < 50; ++i) fifty += S("語");
+    for (int i = 0; i < 50; ++i) fifty += Sjis("語");
     struct Case {
         int direction;
         std::string headword;
         bool fits;
     };
-    const Case cases[] = {{0, std::string(100, 'a'), true}, {0, std::string(101, 'a'), false},
-                          {0, std::string(50, 'a') + S("語語"), true},
-                          {1, fifty, true},          {1, fifty + "a", false},
-                          {1, std::string(50, 'a'), true}, {1, std::string(51, 'a'), false}};
+    const Case cases[] = {{0, std::string(100, 'a'), true},
+                          {0, std::string(101, 'a'), false},
+                          {0, std::string(50, 'a') + Sjis("語語"), true},
+                          {1, fifty, true},
+                          {1, fifty + "a", false},
+                          {1, std::string(50, 'a'), true},
+                          {1, std::string(51, 'a'), false}};
     for (const Case& c : cases) EXPECT_EQ(HeadwordFits(c.direction, c.headword), c.fits) << c.headword.size();
 }
 
@@ -145,7 +150,7 @@ TEST(DicRegFormTest, TextsAreCutAtTheLimitsOfTheirEditsWithAMessage) {
         size_t headwordKept, translationKept;
         std::vector<const char*> messages;  // UTF-8
     };
-    const std::string kanji = S("語");
+    const std::string kanji = Sjis("語");
     const Case cases[] = {
         {0, std::string(100, 'a'), std::string(100, 'x'), 100, 100, {}},
         {0, std::string(101, 'a'), std::string(100, 'x'), 100, 100,
@@ -168,7 +173,8 @@ TEST(DicRegFormTest, TextsAreCutAtTheLimitsOfTheirEditsWithAMessage) {
         EXPECT_EQ(model.headword.size(), c.headwordKept);
         EXPECT_EQ(model.translation.size(), c.translationKept);
         ASSERT_EQ(messages->boxes.size(), c.messages.size());
-        for (size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(U(messages->boxes[i].text), c.messages[i]);
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(Utf8(messages->boxes[i].text), c.messages[i]);
     }
     const struct {
         int direction;
@@ -187,7 +193,7 @@ TEST(DicRegFormTest, TextsAreCutAtTheLimitsOfTheirEditsWithAMessage) {
         EXPECT_EQ(CheckInflectionLength(model, 3), f.message == nullptr) << f.typed;
         EXPECT_EQ(model.inflections[3].text.size(), f.kept);
         ASSERT_EQ(messages->boxes.size(), f.message ? 1u : 0u);
-        if (f.message) EXPECT_EQ(U(messages->boxes[0].text), f.message);
+        if (f.message) EXPECT_EQ(Utf8(messages->boxes[0].text), f.message);
     }
     SelectBuiltinMessageVariant(0);
 }
@@ -209,7 +215,7 @@ TEST(DicRegFormTest, LinesWithCodesTheFormsNeverWriteAreRecognised) {
         {"apple(n):[label]りんご", true},
         {"apple(n):り\\[ん\\]ご", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HasFixedEntryCodes(S(c.line)), c.fixed) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(HasFixedEntryCodes(Sjis(c.line)), c.fixed) << c.line;
 }
 
 // The caret stands in the headword part up to the first unescaped "(" (direction 0);
@@ -227,7 +233,7 @@ TEST(DicRegFormTest, TheCaretIsInTheHeadwordPartBeforeItsParenthesis) {
         {0, "no parenthesis", 3, false}, {1, "+1/が\n=1 eat/V/", 0, false}, {1, "+ 1(n)/が\n= 1 eat/V", 2, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CaretInHeadwordPart(c.direction, S(c.content), c.caret), c.inHeadword)
+        EXPECT_EQ(CaretInHeadwordPart(c.direction, Sjis(c.content), c.caret), c.inHeadword)
             << c.content << " at " << c.caret;
 }
 
@@ -241,9 +247,9 @@ TEST(DicRegFormTest, TheTranslationMarkerGoesWithItsTranslation) {
     } cases[] = {{"走る", 1, true}, {"走った", 1, false}, {"走る", -1, false}, {"走る", 0, false}};
     for (const auto& c : cases) {
         DicRegModel model;
-        model.shownTranslation = S("走る");
+        model.shownTranslation = Sjis("走る");
         model.translationMarker = " (R)";
-        model.translation = S(c.translation);
+        model.translation = Sjis(c.translation);
         model.selIndex = c.selIndex;
         ForgetStaleMarker(model);
         EXPECT_EQ(model.translationMarker, c.kept ? " (R)" : "") << c.translation << " " << c.selIndex;
@@ -275,7 +281,7 @@ TEST(DicRegFormTest, SimpleEntriesCarryTheFormsTypedIntoTheEdits) {
         SCOPED_TRACE(c.content);
         DicRegModel model;
         model.headword = model.lookedUp = c.headword;
-        model.translation = S("訳");
+        model.translation = Sjis("訳");
         model.currentPos = c.pos;
         DicRegPages pages(model);
         pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
@@ -286,7 +292,7 @@ TEST(DicRegFormTest, SimpleEntriesCarryTheFormsTypedIntoTheEdits) {
             model.inflections[index].modified = true;
         }
         ASSERT_TRUE(BuildSimpleEntry(model, &pages.InflectionsOf(c.pos)));
-        EXPECT_EQ(U(model.content), c.content);
+        EXPECT_EQ(Utf8(model.content), c.content);
     }
 }
 
@@ -319,7 +325,7 @@ TEST(DicRegFormTest, TheContentIsCheckedBeforeItIsRegistered) {
         DicRegModel model;
         model.direction = c.direction;
         model.editMode = c.editMode;
-        const std::string content = S(c.content);
+        const std::string content = Sjis(c.content);
         if (c.direction == 0) {
             model.content = content;
         } else {
@@ -328,9 +334,9 @@ TEST(DicRegFormTest, TheContentIsCheckedBeforeItIsRegistered) {
             if (model.translationLine == "LONG") model.translationLine = longTranslation;
         }
         DicRegCommands commands(model, nullptr, nullptr);
-        EXPECT_EQ(commands.ValidateContent(S(c.headwordLine)), c.answer);
+        EXPECT_EQ(commands.ValidateContent(Sjis(c.headwordLine)), c.answer);
         ASSERT_EQ(messages->boxes.size(), c.message ? 1u : 0u);
-        if (c.message) EXPECT_EQ(U(messages->boxes[0].text), c.message);
+        if (c.message) EXPECT_EQ(Utf8(messages->boxes[0].text), c.message);
     }
     SelectBuiltinMessageVariant(0);
 }
@@ -340,21 +346,21 @@ TEST(DicRegFormTest, AFormInJapaneseIsPutBackAndNothingRegistered) {
     tq_testing::ScopedRecordingMessageUi messages;
     DicRegModel model;
     model.headword = model.lookedUp = model.current = "zorp";
-    model.translation = S("訳");
+    model.translation = Sjis("訳");
     model.currentPos = 2;
     DicRegPages pages(model);
     pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
     pages.SetUp();
     pages.ShowPosPage();
     ASSERT_TRUE(BuildSimpleEntry(model, &pages.InflectionsOf(2)));
-    model.inflections[0].text = S("ゾルプした");
+    model.inflections[0].text = Sjis("ゾルプした");
     model.inflections[0].modified = true;
     DicRegCommands commands(model, nullptr, nullptr);
     commands.SetInflections(&pages);
     EXPECT_EQ(commands.RegisterTranslation(1), -1);
     EXPECT_EQ(model.inflections[0].text, "zorped");
     ASSERT_EQ(messages->boxes.size(), 1u);
-    EXPECT_EQ(U(messages->boxes[0].text), "変化形に不正な文字が使用されています。");
+    EXPECT_EQ(Utf8(messages->boxes[0].text), "変化形に不正な文字が使用されています。");
     EXPECT_FALSE(model.listChanged);
 }
 

@@ -12,13 +12,13 @@
 namespace tq {
 namespace {
 
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 
 TEST(DicRegPagesTest, EnglishEntriesGoThroughThePageOfTheirPartOfSpeech) {
     DicRegModel model;
     model.headword = "table";
-    model.translation = S("棚上げする");
+    model.translation = Sjis("棚上げする");
     DicRegPages pages(model);
     pages.SetUp();
     ASSERT_EQ(pages.PageCount(), 7);
@@ -27,33 +27,33 @@ TEST(DicRegPagesTest, EnglishEntriesGoThroughThePageOfTheirPartOfSpeech) {
     EXPECT_TRUE(pages.Page(2)->visible);
     EXPECT_FALSE(pages.Page(1)->visible);
     pages.BuildEntry();
-    EXPECT_EQ(U(model.content), "table(v,*):棚上げする");
+    EXPECT_EQ(Utf8(model.content), "table(v,*):棚上げする");
 
     // A registered line brings its own translation along.
     model.translation.clear();
-    model.content = S("table(v,*):棚上げ\\:する::[ON<HUMAN>]{を}");
+    model.content = Sjis("table(v,*):棚上げ\\:する::[ON<HUMAN>]{を}");
     ASSERT_TRUE(pages.LoadEntry());
-    EXPECT_EQ(U(model.translation), "棚上げ:する");
+    EXPECT_EQ(Utf8(model.translation), "棚上げ:する");
     pages.BuildEntry();
-    EXPECT_EQ(U(model.content), "table(v,*):棚上げ\\:する::[ON<HUMAN>]{を}");
+    EXPECT_EQ(Utf8(model.content), "table(v,*):棚上げ\\:する::[ON<HUMAN>]{を}");
     model.currentPos = 1;
     pages.ShowPosPage();
-    model.content = S("table(n,*):[HUMAN]机:N:[=N]{も}");
+    model.content = Sjis("table(n,*):[HUMAN]机:N:[=N]{も}");
     ASSERT_TRUE(pages.LoadEntry());
-    EXPECT_EQ(U(model.translation), "机");
+    EXPECT_EQ(Utf8(model.translation), "机");
 
     // A line the page cannot show stays as it is, for the user to edit.
-    model.content = S("table(v,*):棚上げする:X:[ON]");
+    model.content = Sjis("table(v,*):棚上げする:X:[ON]");
     EXPECT_FALSE(pages.LoadEntry());
     pages.BuildEntry();
-    EXPECT_EQ(U(model.content), "table(v,*):棚上げする:X:[ON]");
+    EXPECT_EQ(Utf8(model.content), "table(v,*):棚上げする:X:[ON]");
 }
 
 TEST(DicRegPagesTest, JapaneseEntriesTakeTheLinesTheLookUpShows) {
     tq_testing::ScopedRecordingMessageUi messages;
     DicRegModel model;
     model.direction = 1;
-    model.headword = S("食べる");
+    model.headword = Sjis("食べる");
     model.lookedUp = model.headword;
     model.translation = "eat";
     DicRegPages pages(model);
@@ -63,21 +63,21 @@ TEST(DicRegPagesTest, JapaneseEntriesTakeTheLinesTheLookUpShows) {
     pages.ShowPosPage();
     ASSERT_EQ(pages.ConjugationPage(2)->Estimate(), 1);
     pages.BuildEntry();
-    EXPECT_EQ(U(model.patternLine), "+1/が");
-    EXPECT_EQ(U(model.translationLine), "=1 eat/V/");
+    EXPECT_EQ(Utf8(model.patternLine), "+1/が");
+    EXPECT_EQ(Utf8(model.translationLine), "=1 eat/V/");
     EXPECT_EQ(model.posCode, attr::kV);
     EXPECT_EQ(model.subCode, attr::kUL);
-    EXPECT_EQ(U(pages.HeadwordLine()), "*食べる/V/UL/");
+    EXPECT_EQ(Utf8(pages.HeadwordLine()), "*食べる/V/UL/");
 
     // The look-up's source form: a blank after the sign, codes not ended by "/".
-    model.patternLine = S("+ 1/が 2/を");
+    model.patternLine = Sjis("+ 1/が 2/を");
     model.translationLine = "= 1 \"eat up\"/V 2";
-    model.headwordLine = S("*食べる/V/UL/");
+    model.headwordLine = Sjis("*食べる/V/UL/");
     EXPECT_EQ(pages.TranslationLineText(), " =1 \"eat up\"/V/ 2");
     ASSERT_TRUE(pages.LoadEntry());
     EXPECT_EQ(pages.Current()->Selection(CRegPosPage::kIdPatternCombo), 1);
     pages.BuildEntry();
-    EXPECT_EQ(U(model.patternLine), "+1/が 2/を");
+    EXPECT_EQ(Utf8(model.patternLine), "+1/が 2/を");
     EXPECT_EQ(model.translation, "eat up");
     EXPECT_EQ(model.translationLine, "=1 eat/V/ up 2");
     EXPECT_TRUE(messages->boxes.empty());
@@ -85,7 +85,7 @@ TEST(DicRegPagesTest, JapaneseEntriesTakeTheLinesTheLookUpShows) {
 
 TEST(DicRegPagesTest, EnglishEntriesWriteTheIrregularFormsOfTheirWord) {
     DicRegModel model;
-    model.translation = S("訳");
+    model.translation = Sjis("訳");
     DicRegPages pages(model);
     pages.SetInflectionSources(std::string(TQ_INSTALL_ROOT) + "/", nullptr);
     pages.SetUp();
@@ -109,21 +109,21 @@ TEST(DicRegPagesTest, EnglishEntriesWriteTheIrregularFormsOfTheirWord) {
         model.currentPos = c.position;
         pages.ShowPosPage();
         pages.BuildEntry();
-        EXPECT_EQ(U(model.content), c.line) << c.word;
+        EXPECT_EQ(Utf8(model.content), c.line) << c.word;
         // The registered line comes back with its forms and is written again unchanged.
-        model.content = S(c.line);
+        model.content = Sjis(c.line);
         EXPECT_TRUE(pages.LoadEntry()) << c.word;
         pages.BuildEntry();
-        EXPECT_EQ(U(model.content), c.line) << c.word;
+        EXPECT_EQ(Utf8(model.content), c.line) << c.word;
     }
     // A registered line's forms are written as it gives them, even against the word's own.
     model.headword = "go";
     model.currentPos = 2;
     pages.ShowPosPage();
-    model.content = S("go(v,0090,g\\,oes):訳");
+    model.content = Sjis("go(v,0090,g\\,oes):訳");
     ASSERT_TRUE(pages.LoadEntry());
     pages.BuildEntry();
-    EXPECT_EQ(U(model.content), "go(v,0090,g\\,oes):訳");
+    EXPECT_EQ(Utf8(model.content), "go(v,0090,g\\,oes):訳");
 }
 
 // A registered verb's, adjective's or adverb's conjugation suffix leaves the translation
@@ -151,12 +151,12 @@ TEST(DicRegPagesTest, ARegisteredTranslationKeepsItsConjugationSuffix) {
         model.currentPos = c.pos;
         model.translationMarker.clear();
         pages.ShowPosPage();
-        model.content = S(c.line);
+        model.content = Sjis(c.line);
         ASSERT_TRUE(pages.LoadEntry());
-        EXPECT_EQ(U(model.translation), c.translation);
+        EXPECT_EQ(Utf8(model.translation), c.translation);
         EXPECT_EQ(pages.TranslationMarker(), c.marker);
         pages.BuildEntry();
-        EXPECT_EQ(U(model.content), c.line);
+        EXPECT_EQ(Utf8(model.content), c.line);
     }
 }
 
@@ -185,7 +185,7 @@ TEST(DicRegPagesTest, TheInflectionEditsFollowThePartOfSpeechShown) {
         for (size_t i = 0; i < model.inflections.size(); ++i) {
             const InflectionEdit& edit = model.inflections[i];
             EXPECT_EQ(edit.shown, i < c.labels.size()) << i;
-            EXPECT_EQ(U(edit.label), i < c.labels.size() ? c.labels[i] : "") << i;
+            EXPECT_EQ(Utf8(edit.label), i < c.labels.size() ? c.labels[i] : "") << i;
             EXPECT_EQ(edit.text, i < c.forms.size() ? c.forms[i] : "") << i;
             EXPECT_FALSE(edit.modified);
         }
@@ -203,7 +203,7 @@ TEST(DicRegPagesTest, TheInflectionEditsFollowThePartOfSpeechShown) {
 CCaseFeaturePage* CasePage(CRegPosPage& page, const char* particle) {
     for (RegPanelModel* child : page.Children()) {
         auto* casePage = dynamic_cast<CCaseFeaturePage*>(child);
-        if (casePage && casePage->visible && casePage->title == S(particle)) return casePage;
+        if (casePage && casePage->visible && casePage->title == Sjis(particle)) return casePage;
     }
     return nullptr;
 }
@@ -212,7 +212,7 @@ class DicRegPagesFeatureTest : public testing::Test {
   protected:
     DicRegPagesFeatureTest() {
         model_.direction = 1;
-        model_.headword = S("食べる");
+        model_.headword = Sjis("食べる");
         model_.lookedUp = model_.headword;
         model_.translation = "eat";
         pages_.SetUp();
@@ -228,7 +228,7 @@ class DicRegPagesFeatureTest : public testing::Test {
 
 TEST_F(DicRegPagesFeatureTest, AFeatureChosenForACaseLandsInItsSlotOfTheLine) {
     // Adds as the feature list dialog does: the tree's label, one per insert.
-    std::vector<std::string> choices{S("人間"), S("人間"), S("その他の動物")};
+    std::vector<std::string> choices{Sjis("人間"), Sjis("人間"), Sjis("その他の動物")};
     SetFeatureListChooser([&](CCaseFeaturePage& page) {
         for (const std::string& label : choices) page.AddFeature(label);
     });
@@ -238,9 +238,9 @@ TEST_F(DicRegPagesFeatureTest, AFeatureChosenForACaseLandsInItsSlotOfTheLine) {
     EXPECT_FALSE(subject->IsEnabled(CCaseFeaturePage::kIdDeleteFeature));
     subject->OnNotify(CCaseFeaturePage::kIdAdd, PageNotify::Clicked);
     ASSERT_EQ(subject->Find(CCaseFeaturePage::kIdList)->items.size(), 2u);
-    EXPECT_EQ(U(subject->Find(CCaseFeaturePage::kIdList)->items[1]), "その他の動物");
+    EXPECT_EQ(Utf8(subject->Find(CCaseFeaturePage::kIdList)->items[1]), "その他の動物");
     pages_.BuildEntry();
-    EXPECT_EQ(U(model_.patternLine), "+1/HUM/XANI/が");
+    EXPECT_EQ(Utf8(model_.patternLine), "+1/HUM/XANI/が");
 
     // A selected feature is deleted through the page's own button.
     subject->Select(CCaseFeaturePage::kIdList, 0);
@@ -249,10 +249,10 @@ TEST_F(DicRegPagesFeatureTest, AFeatureChosenForACaseLandsInItsSlotOfTheLine) {
     subject->OnNotify(CCaseFeaturePage::kIdDeleteFeature, PageNotify::Clicked);
     EXPECT_FALSE(subject->IsEnabled(CCaseFeaturePage::kIdDeleteFeature));
     pages_.BuildEntry();
-    EXPECT_EQ(U(model_.patternLine), "+1/XANI/が");
+    EXPECT_EQ(Utf8(model_.patternLine), "+1/XANI/が");
 
     // A full list refuses the add button.
-    choices = {S("鳥"), S("魚"), S("昆虫"), S("植物")};
+    choices = {Sjis("鳥"), Sjis("魚"), Sjis("昆虫"), Sjis("植物")};
     subject->OnNotify(CCaseFeaturePage::kIdAdd, PageNotify::Clicked);
     EXPECT_EQ(subject->FeatureCount(), 5);
     EXPECT_FALSE(subject->IsEnabled(CCaseFeaturePage::kIdAdd));
@@ -260,25 +260,25 @@ TEST_F(DicRegPagesFeatureTest, AFeatureChosenForACaseLandsInItsSlotOfTheLine) {
 }
 
 TEST_F(DicRegPagesFeatureTest, ALineWithFeatureCodesLoadsIntoTheCaseLists) {
-    model_.patternLine = S("+ 1/HUM/XANI/が 2/を");
+    model_.patternLine = Sjis("+ 1/HUM/XANI/が 2/を");
     model_.translationLine = "= 1 eat/V 2";
-    model_.headwordLine = S("*食べる/V/UL/");
+    model_.headwordLine = Sjis("*食べる/V/UL/");
     ASSERT_TRUE(pages_.LoadEntry());
     EXPECT_FALSE(pages_.Current()->resetByUser);
     CCaseFeaturePage* subject = CasePage(*pages_.Current(), "が");
     ASSERT_NE(subject, nullptr);
     const std::vector<std::string>& items = subject->Find(CCaseFeaturePage::kIdList)->items;
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(U(items[0]), "人間");
-    EXPECT_EQ(U(items[1]), "その他の動物");
+    EXPECT_EQ(Utf8(items[0]), "人間");
+    EXPECT_EQ(Utf8(items[1]), "その他の動物");
     pages_.BuildEntry();
-    EXPECT_EQ(U(model_.patternLine), "+1/HUM/XANI/が 2/を");
+    EXPECT_EQ(Utf8(model_.patternLine), "+1/HUM/XANI/が 2/を");
 
     // An unknown code is left to be edited by hand.
-    model_.patternLine = S("+ 1/NOSUCH/が 2/を");
+    model_.patternLine = Sjis("+ 1/NOSUCH/が 2/を");
     EXPECT_FALSE(pages_.LoadEntry());
     pages_.BuildEntry();
-    EXPECT_EQ(U(model_.patternLine), "+ 1/NOSUCH/が 2/を");
+    EXPECT_EQ(Utf8(model_.patternLine), "+ 1/NOSUCH/が 2/を");
 }
 
 }  // namespace

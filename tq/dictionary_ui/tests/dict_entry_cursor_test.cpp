@@ -13,31 +13,31 @@ namespace tq {
 namespace {
 
 using testing_support::Describe;
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 
 class DictEntryCursorTest : public ::testing::Test {
   protected:
     DictEntryCursorTest() {
         DictEntryState::Reset();
         cursor_.NewEntry();
-        DictEntryStartHeadword(cursor_.GetRecord(), S("食べる").c_str());
-        std::string head = S("*食べる/V/UL/");
+        DictEntryStartHeadword(cursor_.GetRecord(), Sjis("食べる").c_str());
+        std::string head = Sjis("*食べる/V/UL/");
         EXPECT_EQ(DictEntryParseLine(cursor_.GetRecord(), head.c_str(), 0), kLineHeadword);
         DictEntryBumpBlockCount(cursor_.GetRecord());
         EXPECT_EQ(cursor_.SelectBlockByPos(attr::kV), 1);
     }
     int AddPattern(const char* utf8) {
-        std::string line = S(utf8);
+        std::string line = Sjis(utf8);
         return cursor_.AddPattern(line);
     }
     int AddTranslation(const char* utf8) {
-        std::string line = S(utf8);
+        std::string line = Sjis(utf8);
         return cursor_.AddTranslation(line);
     }
     std::vector<std::string> Boxes() {
         std::vector<std::string> out;
-        for (const auto& box : messages_->boxes) out.push_back(U(box.text));
+        for (const auto& box : messages_->boxes) out.push_back(Utf8(box.text));
         return out;
     }
 
@@ -48,7 +48,7 @@ class DictEntryCursorTest : public ::testing::Test {
 TEST_F(DictEntryCursorTest, NewEntryHasThePlaceholderHeadwordAndNoSelection) {
     CDictEntryCursor fresh;
     fresh.NewEntry();
-    EXPECT_EQ(U(fresh.GetHeadword()), "見出し語");
+    EXPECT_EQ(Utf8(fresh.GetHeadword()), "見出し語");
     EXPECT_EQ(fresh.SelectedBlock(), -1);
     EXPECT_EQ(fresh.SelectedPattern(), -1);
     EXPECT_EQ(fresh.SelectedTranslation(), -1);
@@ -58,11 +58,11 @@ TEST_F(DictEntryCursorTest, NewEntryHasThePlaceholderHeadwordAndNoSelection) {
 }
 
 TEST_F(DictEntryCursorTest, AddedPatternComesBackCanonicalAndEqualPatternsMayBeAdded) {
-    std::string line = S("+   1/HUM/が    2/を   ");
+    std::string line = Sjis("+   1/HUM/が    2/を   ");
     ASSERT_EQ(cursor_.AddPattern(line), 1);
-    EXPECT_EQ(U(line), "+ 1/HUM/が 2/を ");
+    EXPECT_EQ(Utf8(line), "+ 1/HUM/が 2/を ");
     EXPECT_EQ(cursor_.SelectedPattern(), 0);
-    std::string again = S("+ 1/HUM/が 2/を");
+    std::string again = Sjis("+ 1/HUM/が 2/を");
     EXPECT_EQ(cursor_.AddPattern(again), 1);
     EXPECT_EQ(cursor_.GetPatternCount(), 2);
     EXPECT_EQ(cursor_.SelectedPattern(), 1);
@@ -82,7 +82,7 @@ TEST_F(DictEntryCursorTest, ReplacingAPatternByAnExistingOneIsRefusedAndChangesN
         SCOPED_TRACE(c.line);
         const std::string before = Describe(cursor_.GetRecord());
         cursor_.SelectPattern(c.selected);
-        std::string line = S(c.line);
+        std::string line = Sjis(c.line);
         EXPECT_EQ(cursor_.ReplacePattern(line), 0);
         EXPECT_EQ(Describe(cursor_.GetRecord()), before);
     }
@@ -93,18 +93,18 @@ TEST_F(DictEntryCursorTest, ReplacingAPatternByAnExistingOneIsRefusedAndChangesN
 TEST_F(DictEntryCursorTest, ReplacedPatternKeepsItsTranslations) {
     ASSERT_EQ(AddPattern("+ 1/HUM/が 2/を"), 1);
     ASSERT_EQ(AddTranslation("= 1 eat/V 2"), 1);
-    std::string line = S("+ 1/HUM/が 2/に");
+    std::string line = Sjis("+ 1/HUM/が 2/に");
     ASSERT_EQ(cursor_.ReplacePattern(line), 1);
-    EXPECT_EQ(U(line), "+ 1/HUM/が 2/に ");
+    EXPECT_EQ(Utf8(line), "+ 1/HUM/が 2/に ");
     EXPECT_EQ(cursor_.GetPatternCount(), 1);
     EXPECT_EQ(cursor_.GetTranslationCount(), 1);
 }
 
 TEST_F(DictEntryCursorTest, EqualTranslationIsRefusedAndTheRecordStaysAsItWas) {
     ASSERT_EQ(AddPattern("+ 1/HUM/が 2/を"), 1);
-    std::string line = S("=  1   eat/V   2");
+    std::string line = Sjis("=  1   eat/V   2");
     ASSERT_EQ(cursor_.AddTranslation(line), 1);
-    EXPECT_EQ(U(line), "= 1 eat/V 2");
+    EXPECT_EQ(Utf8(line), "= 1 eat/V 2");
     const std::string before = Describe(cursor_.GetRecord());
     EXPECT_EQ(AddTranslation("= 1 eat/V 2"), 0);
     EXPECT_EQ(Describe(cursor_.GetRecord()), before);

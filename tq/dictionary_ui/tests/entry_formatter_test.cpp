@@ -11,8 +11,8 @@ namespace tq {
 namespace {
 
 using testing_support::EntryOf;
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 
 struct Golden {
     const char* rule;
@@ -28,10 +28,10 @@ std::vector<std::string> Lines(const Golden& g, int form) {
     EntryFormatter formatter(*record, form, [](const char* verb) { return std::string(verb) + "-ed"; });
     EntryWritingState state;
     std::vector<std::string> out;
-    out.push_back(U(formatter.BlockLine(0)));
-    out.push_back(U(formatter.PatternLine(0, 0, state)));
-    out.push_back(U(formatter.TranslationLine(0, 0, 0, state)));
-    if (state.subjectSuppressed == 2) out[1] = U(formatter.OfToPatternText(0, 0));
+    out.push_back(Utf8(formatter.BlockLine(0)));
+    out.push_back(Utf8(formatter.PatternLine(0, 0, state)));
+    out.push_back(Utf8(formatter.TranslationLine(0, 0, 0, state)));
+    if (state.subjectSuppressed == 2) out[1] = Utf8(formatter.OfToPatternText(0, 0));
     return out;
 }
 
@@ -76,14 +76,14 @@ TEST(EntryFormatterTest, DisplayFormFollowsTheLabelRules) {
 }
 
 TEST(EntryFormatterTest, LabelTablesAnswerByKey) {
-    EXPECT_EQ(U(LookupCodeLabel("AOO")), "【形:無活用");
+    EXPECT_EQ(Utf8(LookupCodeLabel("AOO")), "【形:無活用");
     EXPECT_EQ(LookupCodeLabel("NOPE"), nullptr);
-    EXPECT_EQ(U(LookupSubjectFeatureLabel("TIM")), "時間");
-    EXPECT_EQ(U(LookupComparisonLabel("CPACPA")), " more(比較級) and more(比較級)");
-    EXPECT_EQ(U(LookupFillerLabel('S', S("ように").c_str())), "…するように");
-    EXPECT_EQ(U(LookupFillerLabel('S', S("から").c_str())), "…こと");
-    EXPECT_EQ(U(LookupFillerLabel('V', S("うと").c_str())), "…しようと");
-    EXPECT_EQ(U(LookupFillerLabel('A', "")), "(形容詞)");
+    EXPECT_EQ(Utf8(LookupSubjectFeatureLabel("TIM")), "時間");
+    EXPECT_EQ(Utf8(LookupComparisonLabel("CPACPA")), " more(比較級) and more(比較級)");
+    EXPECT_EQ(Utf8(LookupFillerLabel('S', Sjis("ように").c_str())), "…するように");
+    EXPECT_EQ(Utf8(LookupFillerLabel('S', Sjis("から").c_str())), "…こと");
+    EXPECT_EQ(Utf8(LookupFillerLabel('V', Sjis("うと").c_str())), "…しようと");
+    EXPECT_EQ(Utf8(LookupFillerLabel('A', "")), "(形容詞)");
     for (const char* code : {"JAAT", "STAT", "A", "AN", "PREDM", "to", "ing", "_", "that", "of-to", "for-to", "SUP",
                              "CPA", "CPACPA", "GPL", "comma"})
         EXPECT_TRUE(IsHiddenSourceCode(code)) << code;
@@ -93,8 +93,8 @@ TEST(EntryFormatterTest, LabelTablesAnswerByKey) {
 TEST(EntryFormatterTest, FeatureTreeLinksEveryRowBothWays) {
     const auto rows = FeatureTreeRows();
     ASSERT_EQ(rows.size(), 111u);
-    EXPECT_EQ(U(FeatureLabelOfCode("HUM")), "人間");
-    EXPECT_STREQ(FeatureCodeOfLabel(S("人間").c_str()), "HUM");
+    EXPECT_EQ(Utf8(FeatureLabelOfCode("HUM")), "人間");
+    EXPECT_STREQ(FeatureCodeOfLabel(Sjis("人間").c_str()), "HUM");
     // 人間 under 動物 under 生物 under 自然物 under 具体物 under 物・事.
     std::vector<std::string> chain;
     for (int row = 5; row >= 0; row = rows[static_cast<size_t>(row)].parent) chain.push_back(rows[static_cast<size_t>(row)].codeName);
@@ -112,9 +112,9 @@ TEST(EntryFormatterTest, FeatureTreeLinksEveryRowBothWays) {
 }
 
 TEST(EntryFormatterTest, CutsNeverSplitADoubleByteCharacter) {
-    std::string text = S("あいう");
+    std::string text = Sjis("あいう");
     CutSjisText(text, 5);
-    EXPECT_EQ(U(text), "あい");
+    EXPECT_EQ(Utf8(text), "あい");
     text = "abc";
     CutSjisText(text, 5);
     EXPECT_EQ(text, "abc");

@@ -3,33 +3,34 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "tq/dictionary_ui/feature_hierarchy.h"
 #include "tq/dictionary_ui/feature_list_helper.h"
 
 namespace tq {
 namespace {
 
-std::string Sj(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+using tq_testing::Sjis;
 
 TEST(FeatureHierarchyTest, ThreeTreesInsertedLevelByLevel) {
     const auto& items = FeatureHierarchyItems();
     // The second 組織 repeats the three children of the first.
     EXPECT_EQ(items.size(), 115u);
     ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[0].text, Sj("物・事"));
-    EXPECT_EQ(items[1].text, Sj("時"));
-    EXPECT_EQ(items[2].text, Sj("場所"));
-    EXPECT_EQ(items[3].text, Sj("具体物"));
+    EXPECT_EQ(items[0].text, Sjis("物・事"));
+    EXPECT_EQ(items[1].text, Sjis("時"));
+    EXPECT_EQ(items[2].text, Sjis("場所"));
+    EXPECT_EQ(items[3].text, Sjis("具体物"));
     EXPECT_EQ(items[3].parent, 0);
     int organisations = 0, lastParent = -2;
     for (const FeatureHierarchyItem& item : items) {
-        if (item.text == Sj("組織")) {
+        if (item.text == Sjis("組織")) {
             ++organisations;
             lastParent = item.parent;
         }
     }
     EXPECT_EQ(organisations, 2);
-    EXPECT_EQ(items[static_cast<size_t>(lastParent)].text, Sj("場所"));
+    EXPECT_EQ(items[static_cast<size_t>(lastParent)].text, Sjis("場所"));
     // Where the dialog's tree and the feature tree stand alike, a text takes the label
     // of the feature tree at its place, which the feature list joins to a code.
     FeatureListControls controls;
@@ -43,9 +44,9 @@ TEST(FeatureHierarchyTest, ThreeTreesInsertedLevelByLevel) {
     for (const auto& c : cases) {
         const FeatureHierarchyItem* found = nullptr;
         for (const FeatureHierarchyItem& item : items)
-            if (item.text == Sj(c.text)) found = &item;
+            if (item.text == Sjis(c.text)) found = &item;
         ASSERT_NE(found, nullptr) << c.text;
-        EXPECT_EQ(found->label, Sj(c.label)) << c.text;
+        EXPECT_EQ(found->label, Sjis(c.label)) << c.text;
         helper.Clear();
         ASSERT_EQ(helper.Add(found->label), 1);
         std::string codes;
@@ -62,9 +63,9 @@ class FeatureListHelperTest : public ::testing::Test {
 
 TEST_F(FeatureListHelperTest, HoldsFiveDifferentLabelsAndKeepsButtonsInStep) {
     const char* labels[] = {"人間", "鳥", "魚", "昆虫", "四足獣"};
-    for (const char* l : labels) EXPECT_EQ(helper_.Add(Sj(l)), 1) << l;
+    for (const char* l : labels) EXPECT_EQ(helper_.Add(Sjis(l)), 1) << l;
     EXPECT_FALSE(controls_.addEnabled);
-    EXPECT_EQ(helper_.Add(Sj("植物")), 0);
+    EXPECT_EQ(helper_.Add(Sjis("植物")), 0);
     EXPECT_EQ(helper_.Count(), 5);
     EXPECT_EQ(helper_.DeleteSelected(), 0);
     EXPECT_FALSE(controls_.deleteEnabled);
@@ -73,14 +74,14 @@ TEST_F(FeatureListHelperTest, HoldsFiveDifferentLabelsAndKeepsButtonsInStep) {
     EXPECT_TRUE(controls_.deleteEnabled);
     EXPECT_EQ(helper_.DeleteSelected(), 1);
     EXPECT_TRUE(controls_.addEnabled);
-    EXPECT_EQ(helper_.Add(Sj("人間")), 0);
+    EXPECT_EQ(helper_.Add(Sjis("人間")), 0);
     EXPECT_EQ(helper_.Count(), 4);
 }
 
 TEST_F(FeatureListHelperTest, JoinsAndParsesCodes) {
-    helper_.Add(Sj("人間"));
-    helper_.Add(Sj("その他の動物"));
-    helper_.Add(Sj("動物"));
+    helper_.Add(Sjis("人間"));
+    helper_.Add(Sjis("その他の動物"));
+    helper_.Add(Sjis("動物"));
     std::string out;
     EXPECT_EQ(helper_.Join(out), 1);
     EXPECT_EQ(out, "HUM/XANI/ANI/");

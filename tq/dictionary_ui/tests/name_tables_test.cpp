@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 
 namespace tq {
 namespace {
@@ -25,9 +26,7 @@ Rows RowsOf(const NameTableRow* table) {
     return rows;
 }
 
-std::string Sjis(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 TEST(NameTables, SemanticFeaturesAreTheThirtySixRows) {
     const Rows expected = {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/dictionary_ui/ref_dic_window_model.h"
 
 namespace tq {
 namespace {
 
-std::string Sj(const char* utf8) { return platform::Utf8ToSjis(utf8); }
-std::string U8(const std::string& sjis) { return platform::SjisToUtf8Lossy(sjis); }
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 struct Entry {
     std::vector<std::string> headwords;
@@ -37,7 +37,7 @@ class RefDictionarySetTest : public ::testing::Test {
         ASSERT_EQ(waei.Open(Folder() + "waei", 0), 0);
         waei.SetName("Waei");
         RefDicResult dog;
-        dog.AddItem(10, Sj("犬"));
+        dog.AddItem(10, Sjis("犬"));
         dog.AddItem(20, "dog");
         ASSERT_EQ(waei.WriteEntry(dog), 0);
         ASSERT_EQ(waei.Close(), 0);
@@ -50,7 +50,7 @@ class RefDictionarySetTest : public ::testing::Test {
         for (const Entry& e : entries) {
             RefDicResult r;
             for (const std::string& h : e.headwords) r.AddItem(10, h);
-            r.AddItem(20, Sj(e.translation.c_str()));
+            r.AddItem(20, Sjis(e.translation.c_str()));
             ASSERT_EQ(dic.WriteEntry(r), 0);
         }
         ASSERT_EQ(dic.Close(), 0);
@@ -59,7 +59,7 @@ class RefDictionarySetTest : public ::testing::Test {
     // The output in UTF-8, lines joined by '|'.
     std::string Output() const {
         std::string s;
-        for (const auto& line : set_.output().lines()) s += U8(line.text) + "|";
+        for (const auto& line : set_.output().lines()) s += Utf8(line.text) + "|";
         return s;
     }
     int Search(const char* word) { return set_.Search(CRefDictionarySet::kModeEJ, word); }
@@ -79,7 +79,7 @@ TEST_F(RefDictionarySetTest, LoadsTheBaseDictionaryFirstAndTellsWhichSideIsMissi
 
     std::filesystem::remove(dir_.path() / "waei.wed");
     EXPECT_EQ(set_.LoadAll(Folder()), -10);
-    EXPECT_EQ(set_.Search(CRefDictionarySet::kModeJE, Sj("犬").c_str()), -1);
+    EXPECT_EQ(set_.Search(CRefDictionarySet::kModeJE, Sjis("犬").c_str()), -1);
     // Without "eiwa" the other English-Japanese files are not used either.
     std::filesystem::remove(dir_.path() / "eiwa.ewd");
     EXPECT_EQ(set_.LoadAll(Folder()), -12);
@@ -105,7 +105,7 @@ TEST_F(RefDictionarySetTest, SearchesAllDictionariesOneOrAlternatives) {
     EXPECT_EQ(set_.output().GetCount(), 2 + 3 * 3);
     EXPECT_EQ(Output().rfind("『", 0), 0u);
     EXPECT_EQ(Output().find("『", 1), std::string::npos);
-    EXPECT_EQ(set_.Search(CRefDictionarySet::kModeJE, Sj("犬").c_str()), 1);
+    EXPECT_EQ(set_.Search(CRefDictionarySet::kModeJE, Sjis("犬").c_str()), 1);
     EXPECT_EQ(Output(), "『Waei』||● 犬|dog||");
 }
 
@@ -162,13 +162,13 @@ TEST(RefDicWindowModelTest, WordModeAndResults) {
     EXPECT_EQ(RefSearchWord("apple", "pear", false), "apple");
     EXPECT_EQ(RefSearchWord(std::string(2000, 'a'), "", false).size(), kRefWordBytes);
     EXPECT_EQ(RefSearchMode("apple"), CRefDictionarySet::kModeEJ);
-    EXPECT_EQ(RefSearchMode(Sj("犬")), CRefDictionarySet::kModeJE);
+    EXPECT_EQ(RefSearchMode(Sjis("犬")), CRefDictionarySet::kModeJE);
     EXPECT_EQ(RefSearchMode("\xB1"), CRefDictionarySet::kModeJE);
 
     CRefDictionarySet empty;
     RefSearchOutcome none = RunRefSearch(empty, "");
-    EXPECT_EQ(U8(none.message), "見出し語を指定して下さい。");
-    EXPECT_EQ(U8(RunRefSearch(empty, "apple").message), "英和/和英辞典の検索に失敗しました。");
+    EXPECT_EQ(Utf8(none.message), "見出し語を指定して下さい。");
+    EXPECT_EQ(Utf8(RunRefSearch(empty, "apple").message), "英和/和英辞典の検索に失敗しました。");
 
     RefDicOutputList output;
     std::string text = "kept";
@@ -187,12 +187,12 @@ TEST(RefDictionaryDataTest, BuiltDictionariesHoldEdictBothWays) {
     ASSERT_EQ(set.LoadAll(TQ_REF_DIR), 0);
     ASSERT_GE(set.Search(CRefDictionarySet::kModeEJ, "dog"), 1);
     std::string all;
-    for (const auto& line : set.output().lines()) all += U8(line.text) + "\n";
+    for (const auto& line : set.output().lines()) all += Utf8(line.text) + "\n";
     EXPECT_NE(all.find("◆ dog"), std::string::npos) << all;
     EXPECT_NE(all.find("犬（いぬ）"), std::string::npos) << all;
-    ASSERT_GE(set.Search(CRefDictionarySet::kModeJE, Sj("犬").c_str()), 1);
+    ASSERT_GE(set.Search(CRefDictionarySet::kModeJE, Sjis("犬").c_str()), 1);
     all.clear();
-    for (const auto& line : set.output().lines()) all += U8(line.text) + "\n";
+    for (const auto& line : set.output().lines()) all += Utf8(line.text) + "\n";
     EXPECT_NE(all.find("● 犬"), std::string::npos) << all;
     EXPECT_NE(all.find("dog"), std::string::npos) << all;
 }

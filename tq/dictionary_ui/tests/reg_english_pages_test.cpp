@@ -10,8 +10,8 @@
 namespace tq {
 namespace {
 
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 using tq_testing_pages::FakeRegPageHost;
 
 class EnglishPagesTest : public testing::Test {
@@ -24,7 +24,7 @@ class EnglishPagesTest : public testing::Test {
     std::string Build() {
         std::string line, unused;
         EXPECT_EQ(page_->BuildSource(line, unused), 1);
-        return U(line);
+        return Utf8(line);
     }
     FakeRegPageHost host_;
     std::unique_ptr<CRegEnglishPage> page_;
@@ -70,9 +70,9 @@ TEST_F(EnglishPagesTest, EveryPageReadsItsLinesAndWritesThemAgain) {
     for (const Case& c : rows) {
         SCOPED_TRACE(c.line);
         host_.english = "take";
-        host_.japanese = S("取る");
+        host_.japanese = Sjis("取る");
         CRegEnglishPage& page = Page(c.position);
-        host_.content = S(c.line);
+        host_.content = Sjis(c.line);
         ASSERT_EQ(page.LoadFromSource(), 1);
         if (c.item) {
             EXPECT_EQ(page.Selection(CRegPosPage::kIdPatternCombo), c.item - 1);
@@ -105,14 +105,14 @@ TEST_F(EnglishPagesTest, LinesAPageCannotShowAreRefused) {
     for (const Case& c : rows) {
         SCOPED_TRACE(c.line);
         CRegEnglishPage& page = Page(c.position);
-        host_.content = S(c.line);
+        host_.content = Sjis(c.line);
         EXPECT_EQ(page.LoadFromSource(), 0);
     }
 }
 
 TEST_F(EnglishPagesTest, ControlsMakeTheLineOfTheChosenItem) {
     host_.english = "take";
-    host_.japanese = S("取る");
+    host_.japanese = Sjis("取る");
     CRegEnglishPage& verb = Page(2);
     EXPECT_EQ(Build(), "take(v,*):取る");
     verb.Select(CRegPosPage::kIdPatternCombo, 1);
@@ -133,14 +133,15 @@ TEST_F(EnglishPagesTest, ControlsMakeTheLineOfTheChosenItem) {
     // The headword's feature: chosen from the drop-down while it is open.
     CPatternSlotPage& head = *noun.ShownPage(1);
     head.OnNotify(CPatternSlotPage::kIdFeatureCombo, PageNotify::DropDown);
-    head.Select(CPatternSlotPage::kIdFeatureCombo, head.FindItemExact(CPatternSlotPage::kIdFeatureCombo, S("人間")));
+    head.Select(CPatternSlotPage::kIdFeatureCombo,
+                head.FindItemExact(CPatternSlotPage::kIdFeatureCombo, Sjis("人間")));
     head.OnNotify(CPatternSlotPage::kIdFeatureCombo, PageNotify::SelEndOk);
     head.OnNotify(CPatternSlotPage::kIdFeatureCombo, PageNotify::CloseUp);
     EXPECT_EQ(Build(), "take(n,*):[HUMAN]取る:N:[=N]{も}");
     EXPECT_LT(head.FindItemExact(CPatternSlotPage::kIdFeatureCombo, "oneself"), 0);
 
     host_.english = "a:b(c,d|e]";
-    host_.japanese = S("語");
+    host_.japanese = Sjis("語");
     Page(5);
     EXPECT_EQ(Build(), "a\\:b\\(c\\,d\\|e](conj):語");
     host_.marker = " (x)";
@@ -150,9 +151,9 @@ TEST_F(EnglishPagesTest, ControlsMakeTheLineOfTheChosenItem) {
 
 TEST_F(EnglishPagesTest, APrepositionLineWithBothGroupsIsTheVerbItem) {
     host_.english = "by";
-    host_.japanese = S("によって");
+    host_.japanese = Sjis("によって");
     CRegEnglishPage& page = Page(6);
-    host_.content = S("by(prep):によって::[-V][ON]::[-N]");
+    host_.content = Sjis("by(prep):によって::[-V][ON]::[-N]");
     page.LoadFromSource();
     EXPECT_EQ(page.Selection(CRegPosPage::kIdPatternCombo), 2);
 }
@@ -180,25 +181,25 @@ TEST_F(EnglishPagesTest, ALineTheInflectionsCannotShowIsRefused) {
 TEST_F(EnglishPagesTest, LongLinesAreReadWhole) {
     const std::string filler(40000, 'x');
     host_.english = "take";
-    host_.japanese = S("取る") + filler;
+    host_.japanese = Sjis("取る") + filler;
     CRegEnglishPage& noun = Page(1);
-    host_.content = S("take(n,*):取る") + filler + S(":N:[=N]{も}");
+    host_.content = Sjis("take(n,*):取る") + filler + Sjis(":N:[=N]{も}");
     ASSERT_EQ(noun.LoadFromSource(), 1);
     EXPECT_TRUE(noun.Checked(CRegPosPage::kIdSpecialCheck));
-    EXPECT_EQ(S(Build().c_str()), host_.content);
+    EXPECT_EQ(Sjis(Build().c_str()), host_.content);
 
     std::string escaped;
     for (int i = 0; i < 20000; ++i) escaped += "\\:[";
-    host_.japanese = S("取る") + escaped;
+    host_.japanese = Sjis("取る") + escaped;
     CRegEnglishPage& adverb = Page(4);
-    host_.content = S("take(adv,*):取る") + escaped + ":N";
+    host_.content = Sjis("take(adv,*):取る") + escaped + ":N";
     ASSERT_EQ(adverb.LoadFromSource(), 1);
     EXPECT_TRUE(adverb.Checked(CRegPosPage::kIdSpecialCheck));
 
     // ソ ends in the byte of a backslash: the colon after it is a colon.
-    host_.japanese = S("ウソ");
+    host_.japanese = Sjis("ウソ");
     CRegEnglishPage& again = Page(1);
-    host_.content = S("lie(n,*):ウソ:N:[=N]{も}");
+    host_.content = Sjis("lie(n,*):ウソ:N:[=N]{も}");
     ASSERT_EQ(again.LoadFromSource(), 1);
     EXPECT_TRUE(again.Checked(CRegPosPage::kIdSpecialCheck));
 }

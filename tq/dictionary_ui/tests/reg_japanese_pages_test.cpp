@@ -10,8 +10,8 @@
 namespace tq {
 namespace {
 
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 using tq_testing_pages::FakeRegPageHost;
 
 class JapanesePagesTest : public testing::Test {
@@ -25,7 +25,7 @@ class JapanesePagesTest : public testing::Test {
     std::string Build() {
         std::string pattern, translation;
         EXPECT_EQ(page_->BuildSource(pattern, translation), 1);
-        return U(pattern) + "|" + U(translation);
+        return Utf8(pattern) + "|" + Utf8(translation);
     }
     FakeRegPageHost host_;
     std::unique_ptr<CRegJapanesePage> page_;
@@ -59,10 +59,10 @@ TEST_F(JapanesePagesTest, EveryPageReadsItsLinesAndWritesThemAgain) {
     for (const Case& c : rows) {
         SCOPED_TRACE(std::string(c.pattern) + c.translation);
         CRegJapanesePage& page = Page(c.position);
-        host_.japanese = S("語");
+        host_.japanese = Sjis("語");
         host_.english.clear();
-        host_.pattern = S(c.pattern);
-        host_.translationLine = S(c.translation);
+        host_.pattern = Sjis(c.pattern);
+        host_.translationLine = Sjis(c.translation);
         ASSERT_EQ(page.LoadFromSource(), 1);
         EXPECT_EQ(host_.english, c.english);
         EXPECT_EQ(Build(), std::string(c.pattern) + "|" + c.translation);
@@ -92,20 +92,20 @@ TEST_F(JapanesePagesTest, LinesAPageCannotShowAreRefused) {
     for (const Case& c : rows) {
         SCOPED_TRACE(std::string(c.pattern) + c.translation);
         CRegJapanesePage& page = Page(c.position);
-        host_.pattern = S(c.pattern);
-        host_.translationLine = S(c.translation);
+        host_.pattern = Sjis(c.pattern);
+        host_.translationLine = Sjis(c.translation);
         EXPECT_EQ(page.LoadFromSource(), 0);
     }
 }
 
 TEST_F(JapanesePagesTest, ControlsMakeTheLinesAndTheHeadwordLine) {
-    host_.japanese = S("食べる");
+    host_.japanese = Sjis("食べる");
     host_.english = "eat";
     host_.posCode = "/V/";
     host_.conjugation[2] = "UL/";
     CRegJapanesePage& verb = Page(2);
     EXPECT_EQ(Build(), " +1/が| =1 eat/V/");
-    EXPECT_EQ(U(host_.headwordLine), "*食べる/V/UL/");
+    EXPECT_EQ(Utf8(host_.headwordLine), "*食べる/V/UL/");
     verb.Select(CRegPosPage::kIdPatternCombo, 2);
     verb.OnNotify(CRegPosPage::kIdPatternCombo, PageNotify::SelChange);
     EXPECT_EQ(Build(), " +1/が 2/に 3/を| =1 eat/V/ 2 3");

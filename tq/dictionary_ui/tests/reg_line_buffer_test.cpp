@@ -8,8 +8,8 @@
 namespace tq {
 namespace {
 
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 
 TEST(RegLineBufferTest, SplittingDropsEmptyLinesAndKeepsContinuedOnesWhole) {
     RegLineBuffer buffer;
@@ -48,12 +48,15 @@ TEST(RegLineBufferTest, LineAndLineCountLimits) {
 
 TEST(RegLineBufferTest, NormalisedLinesAndContentComparison) {
     std::string out;
-    ASSERT_EQ(NormalizeUserDicLine(S("apple :りんご").c_str(), out), 0);
-    EXPECT_EQ(U(out), "apple(n):りんご::");
-    ASSERT_EQ(NormalizeUserDicLine(S("go (v,9900,went,gone) :行く (K)").c_str(), out), 0);
-    EXPECT_EQ(U(out), "go(v,9900,went,gone):行く (K)::");
-    EXPECT_EQ(CompareUserDicLines(S("apple (n) :りんご").c_str(), S("apple(n):りんご::").c_str()), 0);
-    EXPECT_EQ(CompareUserDicLines(S("apple (n) :りんご").c_str(), S("apple(n):林檎").c_str()), 1);
+    ASSERT_EQ(NormalizeUserDicLine(Sjis("apple :りんご").c_str(), out), 0);
+    EXPECT_EQ(Utf8(out), "apple(n):りんご::");
+    ASSERT_EQ(NormalizeUserDicLine(Sjis("go (v,9900,went,gone) :行く (K)").c_str(), out), 0);
+    EXPECT_EQ(Utf8(out), "go(v,9900,went,gone):行く (K)::");
+    EXPECT_EQ(
+        CompareUserDicLines(Sjis("apple (n) :りんご").c_str(), Sjis("apple(n):りんご::").c_str()),
+        0);
+    EXPECT_EQ(CompareUserDicLines(Sjis("apple (n) :りんご").c_str(), Sjis("apple(n):林檎").c_str()),
+              1);
 }
 
 TEST(RegLineBufferTest, ConjugationLettersAgainstTheGuessedClass) {
@@ -63,7 +66,7 @@ TEST(RegLineBufferTest, ConjugationLettersAgainstTheGuessedClass) {
     };
     for (Case c : {Case{"run (v) :走る", 0}, Case{"run (v) :走る (R)", 0}, Case{"see (v) :見る (I)", 0},
                    Case{"see (v) :見る (K)", 1}, Case{"run (v) :走る (#)", -10001}}) {
-        EXPECT_EQ(CheckConjugationConsistency(S(c.line).c_str()), c.result) << c.line;
+        EXPECT_EQ(CheckConjugationConsistency(Sjis(c.line).c_str()), c.result) << c.line;
     }
 }
 

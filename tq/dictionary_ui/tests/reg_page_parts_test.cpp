@@ -15,8 +15,8 @@
 namespace tq {
 namespace {
 
-using testing_support::S;
-using testing_support::U;
+using testing_support::Sjis;
+using testing_support::Utf8;
 using tq_testing_pages::FakeRegPageHost;
 
 const ComboItemRow kArticle[] = {{"冠詞なし", "/NOINDEF/NODEF/"}, {"常に定冠詞生成", "/DEF/"},
@@ -35,8 +35,8 @@ struct BinderPage : RegPanelModel {
     BinderPage() : RegPanelModel(1, 10, 10) {
         Add(Control(1, PageControlKind::DropDown));
         Add(Control(2, PageControlKind::Check));
-        Add(Control(3, PageControlKind::Radio, S("述語")));
-        Add(Control(4, PageControlKind::Radio, S("動詞")));
+        Add(Control(3, PageControlKind::Radio, Sjis("述語")));
+        Add(Control(4, PageControlKind::Radio, Sjis("動詞")));
     }
 };
 
@@ -74,7 +74,7 @@ TEST(ComboItemBinderTest, TheIndexedBinderFindsItemsByNumberAfterDeletions) {
     EXPECT_EQ(code, "D3/");
     EXPECT_EQ(binder.SelectByNumber(0), 0);
     EXPECT_EQ(binder.SelectByCode("OO/"), 1);
-    EXPECT_EQ(U(page.SelectedText(1)), "無活用");
+    EXPECT_EQ(Utf8(page.SelectedText(1)), "無活用");
 }
 
 TEST(ComboItemBinderTest, RadioBinderChecksByCaptionAndFallsBackToTheFirst) {
@@ -114,8 +114,8 @@ TEST_F(PageBaseTest, PatternsAreCutIntoAtMostThreePieces) {
     auto page = MakeEnglishPage(&host_, 2);
     EXPECT_EQ(page->LoadPatternPieces("no group"), 1);
     EXPECT_EQ(page->ShownPage(1), nullptr);
-    EXPECT_EQ(page->LoadPatternPieces(S("[ON]{を}[ON]{に}[ON]{が}[ON]{と}")), 0);
-    EXPECT_EQ(page->LoadPatternPieces(S("[D(away)D][ON]{を}")), 1);
+    EXPECT_EQ(page->LoadPatternPieces(Sjis("[ON]{を}[ON]{に}[ON]{が}[ON]{と}")), 0);
+    EXPECT_EQ(page->LoadPatternPieces(Sjis("[D(away)D][ON]{を}")), 1);
     EXPECT_EQ(page->shownSlots[1], 15);
     EXPECT_EQ(page->shownSlots[2], 1);
     EXPECT_TRUE(page->ShownPage(1)->visible);
@@ -131,15 +131,15 @@ TEST_F(PageBaseTest, PatternsAreCutIntoAtMostThreePieces) {
     FakeRegPageHost japanese;
     japanese.direction = 1;
     auto verb = MakeJapanesePage(&japanese, 2);
-    EXPECT_EQ(verb->LoadPatternPieces(S("  +   1/が    2/を  ")), 1);
+    EXPECT_EQ(verb->LoadPatternPieces(Sjis("  +   1/が    2/を  ")), 1);
     EXPECT_EQ(verb->shownSlots[1], 1);
     EXPECT_EQ(verb->shownSlots[2], 4);
 }
 
 TEST_F(PageBaseTest, ColonCodesCountTheLettersAfterTheAttributePart) {
     auto page = MakeEnglishPage(&host_, 1);
-    EXPECT_EQ(page->CountColonCodes(S("take(n,*):取る:N:[=N]{も}")), 1);
-    EXPECT_EQ(page->CountColonCodes(S("by(prep):によって::[-V][ON]")), 0);
+    EXPECT_EQ(page->CountColonCodes(Sjis("take(n,*):取る:N:[=N]{も}")), 1);
+    EXPECT_EQ(page->CountColonCodes(Sjis("by(prep):によって::[-V][ON]")), 0);
     EXPECT_EQ(page->CountColonCodes("x(v):y:P:N"), 1);
     EXPECT_EQ(page->CountColonCodes("x(v):y\\:AB"), 0);
     EXPECT_EQ(page->CountColonCodes("x(v):y:AB"), 2);
@@ -157,7 +157,7 @@ class SlotPagesTest : public testing::Test {
     static std::string Text(CPatternSlotPage& page) {
         std::string out;
         page.BuildText(out);
-        return U(out);
+        return Utf8(out);
     }
     FakeRegPageHost host_;
     RegPanelModel owner_{264, 315, 92};
@@ -167,14 +167,14 @@ TEST_F(SlotPagesTest, FormSlotsWriteTheFormChosenAndReadItBack) {
     host_.currentPos = 2;
     auto page = Make<CSlotToInfinitivePage>(1);
     EXPECT_EQ(Text(*page), "[OV]S{のを}");
-    ASSERT_EQ(page->LoadText(S("[OV]S{こと}")), 1);
-    EXPECT_EQ(U(page->SelectedText(CPatternSlotPage::kIdForm)), "終止形");
-    EXPECT_EQ(U(page->Text(CPatternSlotPage::kIdParticle)), "こと");
-    EXPECT_EQ(page->LoadText(S("[OV]T")), 1);
+    ASSERT_EQ(page->LoadText(Sjis("[OV]S{こと}")), 1);
+    EXPECT_EQ(Utf8(page->SelectedText(CPatternSlotPage::kIdForm)), "終止形");
+    EXPECT_EQ(Utf8(page->Text(CPatternSlotPage::kIdParticle)), "こと");
+    EXPECT_EQ(page->LoadText(Sjis("[OV]T")), 1);
     EXPECT_EQ(Text(*page), "[OV]T{}");
-    EXPECT_EQ(page->LoadText(S("[OV<HUMAN>]S{}")), 0);
-    EXPECT_EQ(page->LoadText(S("[OV]Q{}")), 0);
-    EXPECT_EQ(page->LoadText(S("[PV]S{}")), 0);
+    EXPECT_EQ(page->LoadText(Sjis("[OV<HUMAN>]S{}")), 0);
+    EXPECT_EQ(page->LoadText(Sjis("[OV]Q{}")), 0);
+    EXPECT_EQ(page->LoadText(Sjis("[PV]S{}")), 0);
     page->Reset();
     EXPECT_EQ(Text(*page), "[OV]S{のを}");
 }
@@ -189,7 +189,7 @@ TEST_F(SlotPagesTest, ObjectSlotsCarryFeaturesAndParticle) {
     host_.currentPos = 2;
     auto object = Make<CSlotObjectPage3>(0);
     EXPECT_EQ(Text(*object), "[ON]{を}");
-    ASSERT_EQ(object->LoadText(S("[ON<HUMAN,ANIMAL>]{に}")), 1);
+    ASSERT_EQ(object->LoadText(Sjis("[ON<HUMAN,ANIMAL>]{に}")), 1);
     EXPECT_EQ(Text(*object), "[ON<HUMAN,ANIMAL>]{に}");
     EXPECT_EQ(object->LoadText("[ON<NOSUCHCODE>]"), 0);
     EXPECT_EQ(object->LoadText("[ON<HUMAN,ANIMAL,PLANT,FOOD,GAS,TIME>]"), 0);
@@ -206,7 +206,8 @@ TEST_F(SlotPagesTest, TheFeatureListHoldsFiveAndFallsBackToItsPlaceholder) {
     auto page = Make<CSlotObjectPage>(5);
     auto choose = [&](const char* utf8) {
         page->OnNotify(CPatternSlotPage::kIdFeatureCombo, PageNotify::DropDown);
-        page->Select(CPatternSlotPage::kIdFeatureCombo, page->FindItemExact(CPatternSlotPage::kIdFeatureCombo, S(utf8)));
+        page->Select(CPatternSlotPage::kIdFeatureCombo,
+                     page->FindItemExact(CPatternSlotPage::kIdFeatureCombo, Sjis(utf8)));
         page->OnNotify(CPatternSlotPage::kIdFeatureCombo, PageNotify::SelEndOk);
         page->OnNotify(CPatternSlotPage::kIdFeatureCombo, PageNotify::CloseUp);
     };
@@ -219,7 +220,7 @@ TEST_F(SlotPagesTest, TheFeatureListHoldsFiveAndFallsBackToItsPlaceholder) {
         page->Select(CPatternSlotPage::kIdFeatureList, 0);
         page->OnNotify(CPatternSlotPage::kIdDelete, PageNotify::Clicked);
     }
-    EXPECT_EQ(U(page->Find(CPatternSlotPage::kIdFeatureList)->items.at(0)), "意味素性");
+    EXPECT_EQ(Utf8(page->Find(CPatternSlotPage::kIdFeatureList)->items.at(0)), "意味素性");
     EXPECT_FALSE(page->IsEnabled(CPatternSlotPage::kIdFeatureList));
     EXPECT_EQ(Text(*page), "[QN]{に}");
 }
@@ -228,7 +229,7 @@ TEST_F(SlotPagesTest, PrepositionAndAdverbSlots) {
     host_.currentPos = 2;
     auto prep = Make<CSlotPrepPhrasePage>(0);
     EXPECT_EQ(Text(*prep), "[P(about)N]{に}");
-    ASSERT_EQ(prep->LoadText(S("[P(with)N<HUMAN>]{と}")), 1);
+    ASSERT_EQ(prep->LoadText(Sjis("[P(with)N<HUMAN>]{と}")), 1);
     EXPECT_EQ(Text(*prep), "[P(with)N<HUMAN>]{と}");
     EXPECT_EQ(prep->LoadText("[P(zzz)N]"), 0);
     auto adverb = Make<CSlotAdverbPage>(0);
@@ -248,12 +249,12 @@ TEST(CaseFeaturePageTest, TheCaseParticleMustBeInTheText) {
     CCaseFeaturePage page(&host);
     page.OnInitDialog();
     page.SetKind(2);
-    EXPECT_EQ(U(page.Text(CCaseFeaturePage::kIdFrame)), "を");
-    EXPECT_EQ(page.LoadText(S(" 1/が")), 0);
-    EXPECT_EQ(page.LoadText(S(" 2/を")), 1);
+    EXPECT_EQ(Utf8(page.Text(CCaseFeaturePage::kIdFrame)), "を");
+    EXPECT_EQ(page.LoadText(Sjis(" 1/が")), 0);
+    EXPECT_EQ(page.LoadText(Sjis(" 2/を")), 1);
     std::string out;
     EXPECT_EQ(page.BuildText(out), 1);
-    EXPECT_EQ(U(out), "/を");
+    EXPECT_EQ(Utf8(out), "/を");
     CCaseFeaturePage whole(&host);
     whole.OnInitDialog();
     whole.SetKind(0);
@@ -272,21 +273,21 @@ class ConjugationPageTest : public testing::Test {
 TEST_F(ConjugationPageTest, TheEndingOfTheHeadwordChoosesTheType) {
     CConjugationTypePage verb(&host_, RegistrationCodeNumbers(), &subCode_);
     verb.SetRole(2);
-    host_.japanese = S("書く");
+    host_.japanese = Sjis("書く");
     ASSERT_EQ(verb.Estimate(), 1);
-    EXPECT_EQ(U(verb.SelectedText(CConjugationTypePage::kIdList)), "カ行五段");
+    EXPECT_EQ(Utf8(verb.SelectedText(CConjugationTypePage::kIdList)), "カ行五段");
     EXPECT_EQ(subCode_, attr::kK5);
     std::string code;
     ASSERT_EQ(verb.GetCode(code), 1);
     EXPECT_EQ(code, "K5/");
-    EXPECT_LT(verb.FindItemExact(CConjugationTypePage::kIdList, S("サ行五段")), 0);
+    EXPECT_LT(verb.FindItemExact(CConjugationTypePage::kIdList, Sjis("サ行五段")), 0);
 
     CConjugationTypePage adjective(&host_, RegistrationCodeNumbers(), &subCode_);
     adjective.SetRole(3);
-    host_.japanese = S("机");
+    host_.japanese = Sjis("机");
     adjective.Estimate();
     EXPECT_EQ(adjective.Find(CConjugationTypePage::kIdList)->items.size(), 1u);
-    EXPECT_EQ(U(adjective.SelectedText(CConjugationTypePage::kIdList)), "無活用");
+    EXPECT_EQ(Utf8(adjective.SelectedText(CConjugationTypePage::kIdList)), "無活用");
     EXPECT_EQ(subCode_, attr::kOO);
 
     subCode_ = 7;
@@ -294,7 +295,7 @@ TEST_F(ConjugationPageTest, TheEndingOfTheHeadwordChoosesTheType) {
     EXPECT_EQ(verb.Estimate(), 0);
     EXPECT_EQ(subCode_, 7);
     ASSERT_EQ(messages_->boxes.size(), 1u);
-    EXPECT_EQ(U(messages_->boxes[0].text), "見出し語が入力されていません。");
+    EXPECT_EQ(Utf8(messages_->boxes[0].text), "見出し語が入力されていません。");
 
     CConjugationTypePage noun(&host_, RegistrationCodeNumbers(), &subCode_);
     noun.SetRole(0);
@@ -306,7 +307,7 @@ TEST_F(ConjugationPageTest, TheEndingOfTheHeadwordChoosesTheType) {
 TEST_F(ConjugationPageTest, AnEmptyChoiceRestoresThePreviousSelection) {
     CConjugationTypePage verb(&host_, RegistrationCodeNumbers(), &subCode_);
     verb.SetRole(2);
-    host_.japanese = S("書く");
+    host_.japanese = Sjis("書く");
     verb.Estimate();
     const int before = verb.Selection(CConjugationTypePage::kIdList);
     verb.Find(CConjugationTypePage::kIdList)->items.push_back("");

@@ -10,6 +10,9 @@
 namespace tq {
 namespace {
 
+using tq_testing::Sjis;
+using tq_testing::Utf8;
+
 class DicLookupModelEngineTest : public tq_testing::LookupEngineFixture {};
 
 TEST_F(DicLookupModelEngineTest, BothDirectionsShowWhatTheEnginesKnow) {

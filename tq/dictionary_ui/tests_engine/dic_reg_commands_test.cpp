@@ -15,7 +15,8 @@ namespace tq {
 namespace {
 
 using platform::MessageAnswer;
-using testing_support::U;
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
   protected:
@@ -32,7 +33,7 @@ class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
     }
     std::vector<std::string> Rows(const DicRegModel& model) {
         std::vector<std::string> rows;
-        for (const std::string& row : model.listRows) rows.push_back(U(row));
+        for (const std::string& row : model.listRows) rows.push_back(Utf8(row));
         return rows;
     }
     // An English headword registered through the commands and written, as a dialog
@@ -48,7 +49,7 @@ class DicRegCommandsTest : public tq_testing::LookupEngineFixture {
     }
     std::vector<std::string> Boxes() {
         std::vector<std::string> boxes;
-        for (const auto& box : messages_->boxes) boxes.push_back(U(box.text));
+        for (const auto& box : messages_->boxes) boxes.push_back(Utf8(box.text));
         return boxes;
     }
 
@@ -91,8 +92,8 @@ TEST_F(DicRegCommandsTest, AJapaneseWordIsRegisteredReplacedAndDeletedThroughThe
 
     // Replacing the shown translation asks first.
     commands.ShowListItem(3);
-    EXPECT_EQ(U(model.translationLine), "= 1 gobble/V 2");
-    EXPECT_EQ(U(model.patternLine), "+ 1/HUM/が 2/を");
+    EXPECT_EQ(Utf8(model.translationLine), "= 1 gobble/V 2");
+    EXPECT_EQ(Utf8(model.patternLine), "+ 1/HUM/が 2/を");
     model.translation = "consume";
     model.translationLine = "= 1 consume/V 2";
     messages_->ScriptAnswers({MessageAnswer::Yes});
@@ -173,8 +174,8 @@ TEST_F(DicRegCommandsTest, AnEnglishWordIsWrittenWhenTheDialogClosesAndDeletedAt
     ASSERT_EQ(commands.LookUp(), 1);
     ASSERT_EQ(model.listRows.size(), 1u);
     commands.ShowListItem(1);
-    EXPECT_EQ(U(model.content).find("zorp"), 0u);
-    EXPECT_NE(U(model.content).find("謎"), std::string::npos);
+    EXPECT_EQ(Utf8(model.content).find("zorp"), 0u);
+    EXPECT_NE(Utf8(model.content).find("謎"), std::string::npos);
 
     messages_->ScriptAnswers({MessageAnswer::Yes});
     ASSERT_EQ(commands.DeleteRegistered(4), 1);
@@ -342,7 +343,7 @@ TEST_F(DicRegCommandsTest, ARegisteredWordOpensOnItsOwnEntryAndCanBeDeleted) {
     EXPECT_NE(Rows(next)[0].find("謎"), std::string::npos) << Rows(next)[0];
     EXPECT_TRUE(next.listEnabled);
     again.ShowListItem(1);
-    EXPECT_EQ(U(next.content).rfind("zorp", 0), 0u);
+    EXPECT_EQ(Utf8(next.content).rfind("zorp", 0), 0u);
     messages_->ScriptAnswers({MessageAnswer::Yes});
     ASSERT_EQ(again.DeleteRegistered(4), 1);
     std::vector<uint8_t> entry(48000);

@@ -13,7 +13,8 @@
 namespace tq {
 namespace {
 
-using testing_support::U;
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 class DictLookupResultTest : public tq_testing::LookupEngineFixture {};
 
@@ -34,7 +35,8 @@ TEST_F(DictLookupResultTest, AStoredEntryBecomesATreeInBothForms) {
 
     ASSERT_EQ(result.LookUp(Sjis("食べる").c_str(), kEntryFormSource), 7);
     std::vector<std::pair<int, std::string>> tree;
-    for (int i = 0; i <= result.Count() + 1; ++i) tree.emplace_back(result.Item(i)->level, U(result.ItemText(i)));
+    for (int i = 0; i <= result.Count() + 1; ++i)
+        tree.emplace_back(result.Item(i)->level, Utf8(result.ItemText(i)));
     EXPECT_EQ(tree, (std::vector<std::pair<int, std::string>>{
                         {1, "翻訳辞書"},
                         {2, "*食べる/V/UL/"},
@@ -49,24 +51,24 @@ TEST_F(DictLookupResultTest, AStoredEntryBecomesATreeInBothForms) {
     EXPECT_EQ(result.Item(4)->level2Parent, 1);
     EXPECT_EQ(result.Item(4)->level3Parent, 2);
     EXPECT_EQ(result.Item(7)->level3Parent, 5);
-    EXPECT_EQ(U(result.Item(3)->forms[2]), "eaten");
+    EXPECT_EQ(Utf8(result.Item(3)->forms[2]), "eaten");
     // The cursor now holds the entry, for the registration dialog to edit.
-    EXPECT_EQ(U(cursor.GetHeadword()), "食べる");
+    EXPECT_EQ(Utf8(cursor.GetHeadword()), "食べる");
     EXPECT_EQ(cursor.GetRecord().blockCount, 1);
 
     ASSERT_EQ(result.LookUp(Sjis("食べる").c_str(), kEntryFormDisplay), 7);
-    EXPECT_EQ(U(result.DisplayText()),
+    EXPECT_EQ(Utf8(result.DisplayText()),
               "【動:一段】食べる\r\n"
               "　1. eat [eats,ate,eaten,eating] ～　　 ～を 食べる\r\n"
               "　2. have ～　　 ～を 食べる\r\n"
               "　3. eat (with ～)　　 ～で 食べる\r\n"
               "　4. dine (on ～)　　 ～で 食べる\r\n");
-    EXPECT_EQ(U(result.AllTexts()).find("【動:一段】食べる\r\n"), 0u);
+    EXPECT_EQ(Utf8(result.AllTexts()).find("【動:一段】食べる\r\n"), 0u);
     std::string table;
     EXPECT_EQ(result.TranslationTable(table), 4);
     DictDisplayItem third;
     ASSERT_TRUE(result.NthTranslation(third, 3));
-    EXPECT_EQ(U(third.caseParticles[2]), "で");
+    EXPECT_EQ(Utf8(third.caseParticles[2]), "で");
     EXPECT_EQ(third.pos, attr::kV);
     EXPECT_FALSE(result.NthTranslation(third, 5));
 }
@@ -86,12 +88,12 @@ TEST_F(DictLookupResultTest, AReadTheCursorAlreadyHoldsIsShownWithoutLoadingItAg
     DictLookupResult fromBytes(&cursor), fromCursor(&cursor);
     ASSERT_EQ(fromBytes.LookUpRead(word.c_str(), kEntryFormDisplay, 0, image), 7);
     ASSERT_EQ(fromCursor.LookUpRead(word.c_str(), kEntryFormDisplay, 0, image, true), 7);
-    EXPECT_EQ(U(fromCursor.DisplayText()), U(fromBytes.DisplayText()));
+    EXPECT_EQ(Utf8(fromCursor.DisplayText()), Utf8(fromBytes.DisplayText()));
 
     std::vector<uint8_t> broken(image.size(), 0xFF);
     DictLookupResult shown(&cursor);
     EXPECT_EQ(shown.LookUpRead(word.c_str(), kEntryFormDisplay, 0, broken, true), 7);
-    EXPECT_EQ(U(shown.DisplayText()), U(fromBytes.DisplayText()));
+    EXPECT_EQ(Utf8(shown.DisplayText()), Utf8(fromBytes.DisplayText()));
     EXPECT_LT(shown.LookUpRead(word.c_str(), kEntryFormDisplay, 0, broken), 0);
     // Not registered, or an engine's failure, shows the same with or without the cursor.
     EXPECT_EQ(shown.LookUpRead(word.c_str(), kEntryFormDisplay, kErrNotRegistered, {}, true), 0);
@@ -109,8 +111,8 @@ TEST_F(DictLookupResultTest, UnknownAndEmptyHeadwordsGiveOneMessageLine) {
         EXPECT_EQ(result.LookUp(Sjis(c.headword).c_str(), kEntryFormDisplay), 0);
         ASSERT_NE(result.Item(1), nullptr);
         EXPECT_EQ(result.Item(1)->level, 0);
-        EXPECT_EQ(U(result.ItemText(1)), c.text);
-        EXPECT_EQ(U(result.DisplayText()), std::string(c.text) + "\r\n");
+        EXPECT_EQ(Utf8(result.ItemText(1)), c.text);
+        EXPECT_EQ(Utf8(result.DisplayText()), std::string(c.text) + "\r\n");
     }
 }
 
@@ -125,12 +127,12 @@ TEST_F(DictLookupResultTest, TextResultsBecomeOneItemCutOnACharacterBoundary) {
     result.SetEngine(ej_.get());
     ASSERT_EQ(result.LookUp("apple", kEntryFormDisplay), 1);
     EXPECT_EQ(result.Item(1)->level, 2);
-    EXPECT_EQ(U(result.ItemText(1)), "apple (n,0):りんご\n");
+    EXPECT_EQ(Utf8(result.ItemText(1)), "apple (n,0):りんご\n");
 
     // The all-dictionaries look-up: the user's entry and the system dictionary's.
     ASSERT_EQ(result.LookUp("apple", DictLookupResult::kModeAllDictionaries | kEntryFormDisplay), 1);
     const std::string text = result.ItemText(1);
-    EXPECT_NE(U(text).find("りんご"), std::string::npos);
+    EXPECT_NE(Utf8(text).find("りんご"), std::string::npos);
     EXPECT_LE(text.size(), DictDisplayItem::kTextBytes - 1);
 }
 
@@ -142,7 +144,8 @@ TEST_F(DictLookupResultTest, ItemsKeepTheirTextsWhenTheTreeGrows) {
     DictLookupResult result;
     result.SetEngine(je_.get());
     ASSERT_EQ(result.LookUp(Sjis("走る").c_str(), kEntryFormSource), 10);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(U(result.ItemText(3 + i)), std::string("    = 1 ") + words[i] + "/V");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Utf8(result.ItemText(3 + i)), std::string("    = 1 ") + words[i] + "/V");
 }
 
 TEST_F(DictLookupResultTest, APassiveTranslationWithoutStoredFormsAsksTheEngineForTheParticiple) {
@@ -150,7 +153,8 @@ TEST_F(DictLookupResultTest, APassiveTranslationWithoutStoredFormsAsksTheEngineF
     DictLookupResult result;
     result.SetEngine(je_.get());
     ASSERT_EQ(result.LookUp(Sjis("叱る").c_str(), kEntryFormDisplay), 3);
-    EXPECT_NE(U(result.ItemText(3)).find(" be scolded"), std::string::npos) << U(result.ItemText(3));
+    EXPECT_NE(Utf8(result.ItemText(3)).find(" be scolded"), std::string::npos)
+        << Utf8(result.ItemText(3));
 }
 
 TEST_F(DictLookupResultTest, NoEngineIsABadArgument) {

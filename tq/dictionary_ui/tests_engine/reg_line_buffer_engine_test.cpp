@@ -9,7 +9,8 @@
 namespace tq {
 namespace {
 
-using testing_support::U;
+using tq_testing::Sjis;
+using tq_testing::Utf8;
 
 class RegLineBufferEngineTest : public tq_testing::LookupEngineFixture {
   protected:
@@ -36,7 +37,7 @@ TEST_F(RegLineBufferEngineTest, LinesAreCheckedAndTheEntryIsReplacedWhole) {
     ASSERT_EQ(again.Load("zorp"), 2);
     std::string display;
     EXPECT_GE(again.GetDisplay(1, display), 0);
-    EXPECT_NE(U(display).find("謎"), std::string::npos);
+    EXPECT_NE(Utf8(display).find("謎"), std::string::npos);
     ASSERT_EQ(again.Remove(0), 0);
     EXPECT_EQ(again.Remove(5), -1001);
     ASSERT_EQ(again.Store("zorp"), 0);
@@ -89,7 +90,7 @@ TEST_F(RegLineBufferEngineTest, TheStoreReplacesWhatAnotherWriterLeftSinceTheLoa
         ASSERT_EQ(fresh.Load("zorq"), 1);
         std::string line;
         ASSERT_EQ(fresh.Get(0, line), 0);
-        EXPECT_EQ(U(line), "zorq (n):謎\n");
+        EXPECT_EQ(Utf8(line), "zorq (n):謎\n");
     }
 }
 
@@ -108,7 +109,7 @@ TEST_F(RegLineBufferEngineTest, EachReadTakesOnlyItsOwnBytes) {
     const std::string longerShown = buffer_.Text();
     ASSERT_EQ(buffer_.Load("zors"), 1);
     const std::string shorterShown = buffer_.Text();
-    EXPECT_EQ(U(shorterShown), "zors (n):謎\n");
+    EXPECT_EQ(Utf8(shorterShown), "zors (n):謎\n");
     ASSERT_EQ(buffer_.Load("zorl"), 3);
     EXPECT_EQ(buffer_.Text(), longerShown);
 
@@ -157,7 +158,7 @@ TEST_F(RegLineBufferEngineTest, EachLineTextsDisplayIsAskedOnce) {
     ASSERT_EQ(buffer_.Insert(0, ("zorp (a) :" + Sjis("謎い")).c_str()), 0);
     show(1);
     ASSERT_EQ(buffer_.Replace(1, ("zorp (n) :" + Sjis("謎謎")).c_str()), 0);
-    EXPECT_NE(U(show(1)[1]).find("謎謎"), std::string::npos);
+    EXPECT_NE(Utf8(show(1)[1]).find("謎謎"), std::string::npos);
     ASSERT_EQ(buffer_.Remove(0), 0);
     show(0);
     // Another size is another question.

@@ -2,18 +2,16 @@
 
 #include <random>
 
-#include "platform/codepage.h"
 #include "platform/le_bytes.h"
 #include "platform/testing/faulty_folder.h"
+#include "platform/testing/sjis.h"
 #include "tq/document/tests/bilingual_file_fixture.h"
 #include "tq/document/tests/document_exerciser.h"
 
 namespace tq {
 namespace {
 
-std::string Sjis(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 const std::string kJa1 = Sjis("日本語の文です。");
 const std::string kJa2 = Sjis("二番目の文。");

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/clipboard.h"
-#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/private_hive.h"
 #include "platform/testing/recording_message_ui.h"
+#include "platform/testing/sjis.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "tq/document/clipboard_exchange.h"
 #include "tq/document/tests/clipboard_test_support.h"
@@ -16,9 +16,7 @@ namespace tq {
 namespace {
 
 using Strings = std::vector<std::string>;
-std::string Sjis(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 class DesktopClipboardTest : public ::testing::Test {
   protected:

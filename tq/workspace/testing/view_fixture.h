@@ -19,11 +19,11 @@
 
 #include "platform/automation/dispatch_types.h"
 #include "platform/clipboard.h"
-#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "platform/testing/recording_message_ui.h"
 #include "platform/testing/private_hive.h"
+#include "platform/testing/recording_message_ui.h"
+#include "platform/testing/sjis.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/profile_settings_host.h"
 #include "tq/document/bilingual_document.h"
@@ -34,23 +34,16 @@
 #include "tq/import/exchange_import.h"
 #include "tq/workspace/base/dlg_file_ex.h"
 #include "tq/workspace/base/span_words.h"
-#include "tq/workspace/run/translation_engine.h"
 #include "tq/workspace/base/view_host.h"
 #include "tq/workspace/base/view_pane.h"
-#include "tq/workspace/view/wemble_doc.h"
-#include "tq/workspace/view/wemble_view.h"
 #include "tq/workspace/base/workspace_ids.h"
 #include "tq/workspace/base/workspace_messages.h"
 #include "tq/workspace/base/workspace_state.h"
+#include "tq/workspace/run/translation_engine.h"
+#include "tq/workspace/view/wemble_doc.h"
+#include "tq/workspace/view/wemble_view.h"
 
 namespace tq_testing {
-
-inline std::string Sjis(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
-inline std::string Utf8(const std::string& sjis) {
-    return platform::SjisToUtf8Lossy(sjis);
-}
 
 // An engine client that answers as the stand-in engine servers do: a reservation held
 // by one client at a time, an asynchronous translation whose completion it posts to

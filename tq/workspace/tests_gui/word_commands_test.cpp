@@ -5,22 +5,19 @@
 #include <wx/listbox.h>
 #include <wx/settings.h>
 
+#include "platform/testing/sjis.h"
 #include "tq/document/editor/layout_types.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/document/editor/pane_menu.h"
-#include "tq/workspace/word/alternatives_dlg.h"
 #include "tq/workspace/base/span_words.h"
+#include "tq/workspace/base/view_pane.h"
 #include "tq/workspace/tests_gui/window_fixture.h"
+#include "tq/workspace/word/alternatives_dlg.h"
 #include "tq/workspace/word/translation_change.h"
 #include "tq/workspace/word/translation_locks.h"
-#include "tq/workspace/base/view_pane.h"
 
 namespace tq_testing {
 namespace {
-
-std::string U8(const std::string& sjis) {
-    return platform::SjisToUtf8Lossy(sjis);
-}
 
 class WordCommandsWindowTest : public WindowTest {
   protected:
@@ -37,7 +34,7 @@ class WordCommandsWindowTest : public WindowTest {
         const char* text = doc().GetText(1, kind, 1);
         const std::string sjis = text ? text : "";
         if (span[0] < 0 || span[1] < 0 || static_cast<size_t>(span[0] + span[1]) > sjis.size()) return "<outside>";
-        return U8(sjis.substr(static_cast<size_t>(span[0]), static_cast<size_t>(span[1])));
+        return Utf8(sjis.substr(static_cast<size_t>(span[0]), static_cast<size_t>(span[1])));
     }
 };
 
@@ -56,8 +53,8 @@ TEST_F(WordCommandsWindowTest, CorrespondenceThenAnotherTranslationFromTheDialog
     const std::string word = Chars(12, shown.pairs[2]);
     EXPECT_EQ(word, "ペン") << before;
     EXPECT_NE(Editor().GetSelectionType() & tq::kSelAlignment, 0);
-    EXPECT_EQ(U8(messages->statusTexts.back()).rfind("英⇔日対応を行いました。", 0), 0u)
-        << U8(messages->statusTexts.back());
+    EXPECT_EQ(Utf8(messages->statusTexts.back()).rfind("英⇔日対応を行いました。", 0), 0u)
+        << Utf8(messages->statusTexts.back());
 
     std::string chosen;
     AnswerNextModalDialog(wxID_OK, [&](wxDialog& shownDialog) {
@@ -156,7 +153,7 @@ TEST_F(WordCommandsWindowTest, LockFromTheMenuKeepsTheSentenceOutOfTheNextRun) {
     view().pane()->PutCaret(1, 0, 1);
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdTranslationLock));
     EXPECT_NE(view().pane()->GetDocument()->GetSentenceFlags(1, 1) & 0x2, 0);
-    EXPECT_EQ(U8(messages->statusTexts.back()), "翻訳ロック をセットしました。");
+    EXPECT_EQ(Utf8(messages->statusTexts.back()), "翻訳ロック をセットしました。");
     EXPECT_FALSE(frame_->IsCommandEnabled(tq::kCmdTranslationLockJE)) << "only in JEJ";
 }
 

@@ -22,6 +22,7 @@ namespace tq {
 namespace {
 
 using tq_testing::SaveScreenshot;
+using tq_testing::Sjis;
 
 void Press(wxWindow& dialog, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);

@@ -29,13 +29,14 @@
 namespace tq {
 namespace {
 
+using tq_testing::Sjis;
+using tq_testing::Utf8;
+
 // At the screen's corner, so the whole dialog is on the test display.
 void SaveScreenshot(wxWindow& window, const std::string& file) {
     window.Move(0, 0);
     tq_testing::SaveScreenshot(window, file);
 }
-
-using testing_support::U;
 
 void Press(wxWindow& dialog, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2.h"
@@ -17,9 +17,7 @@
 
 namespace tq {
 
-inline std::string Sjis(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 class EditorTest : public ::testing::Test {
   protected:

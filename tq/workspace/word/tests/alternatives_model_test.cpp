@@ -11,20 +11,20 @@ using namespace tq;
 
 std::string Coded(std::initializer_list<std::pair<const char*, const char*>> entries) {
     std::string out;
-    for (auto [code, text] : entries) out += std::string(code) + Sj(text) + '\0';
+    for (auto [code, text] : entries) out += std::string(code) + Sjis(text) + '\0';
     return out;
 }
 
 DictListArray Dictionaries() {
     DictListArray list;
-    list.emplace_back(CString("/dic/sys.dic"), kDictBasic, CString(Sj("基本辞書")), 5, 0);
+    list.emplace_back(CString("/dic/sys.dic"), kDictBasic, CString(Sjis("基本辞書")), 5, 0);
     list.emplace_back(CString("/home/me/ej/mywords.udc"), kDictUser, CString(), 10, 0);
     return list;
 }
 
 std::vector<std::string> Rows(const ChoiceListModel& model) {
     std::vector<std::string> rows;
-    for (const ChoiceRow& row : model.rows()) rows.push_back(U8(row.text));
+    for (const ChoiceRow& row : model.rows()) rows.push_back(Utf8(row.text));
     return rows;
 }
 
@@ -90,7 +90,7 @@ TEST(ChoiceListModelTest, ListIsReadWithinItsBytesAndRowsKeepTheirCandidateNumbe
     ASSERT_EQ(model.candidateRows(), 2);
     EXPECT_EQ(model.rows()[0].candidate, 0);
     EXPECT_EQ(model.rows()[1].candidate, 2);
-    EXPECT_EQ(U8(model.rows()[1].text).substr(0, 5), "pussy");
+    EXPECT_EQ(Utf8(model.rows()[1].text).substr(0, 5), "pussy");
     ChoiceDialogResult result;
     ASSERT_TRUE(model.Accept(1, true, true, &result));
     EXPECT_EQ(result.code, kChoiceCandidate);

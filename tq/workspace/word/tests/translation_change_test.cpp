@@ -27,8 +27,10 @@ class TranslationChangeTest : public WordCommandsTest {
         TheSettings().useLearn = {1, 1};
     }
     void BigCat() {
-        ej.Know({{"big", {"01" + Sj("大きい")}, {Sj("形容詞")}},
-                 {"cat", {"01" + Sj("猫"), "!!" + Sj("化け猫"), "0A" + Sj("子猫")}, {Sj("名詞"), Sj("動詞")}}});
+        ej.Know({{"big", {"01" + Sjis("大きい")}, {Sjis("形容詞")}},
+                 {"cat",
+                  {"01" + Sjis("猫"), "!!" + Sjis("化け猫"), "0A" + Sjis("子猫")},
+                  {Sjis("名詞"), Sjis("動詞")}}});
         Make(0, {{"big cat", "大きい猫"}});
         const std::string record = ej.RecordOf("big cat");
         doc().StoreAnalysisRecord(1, 1, static_cast<int32_t>(record.size()), record.data(), nullptr, nullptr,
@@ -41,7 +43,7 @@ class TranslationChangeTest : public WordCommandsTest {
         host.choose = [text, learn](const ChoiceDialogInput& input, ChoiceDialogResult* result) {
             ChoiceListModel model(input, TheSettings().UsedList(input.stage == 0 ? 0 : 1));
             for (size_t row = 0; row < model.rows().size(); ++row) {
-                if (U8(model.rows()[row].text).rfind(text, 0) == 0)
+                if (Utf8(model.rows()[row].text).rfind(text, 0) == 0)
                     return model.Accept(static_cast<int>(row), learn, false, result);
             }
             return false;
@@ -56,7 +58,7 @@ TEST_F(TranslationChangeTest, ChosenWithoutLearningLocksTheSentence) {
     ASSERT_EQ(host.dialogs.size(), 1u);
     const ChoiceDialogInput& input = host.dialogs[0];
     EXPECT_EQ(input.count, 3);
-    EXPECT_EQ(U8(input.title.str()), "cat");
+    EXPECT_EQ(Utf8(input.title.str()), "cat");
     EXPECT_EQ(input.stage, 0);
     EXPECT_EQ(input.flags & (kChoiceOfferPos | kChoiceOfferRegister | kChoiceLearnUsable),
               kChoiceOfferPos | kChoiceOfferRegister | kChoiceLearnUsable);
@@ -138,10 +140,11 @@ TEST_F(TranslationChangeTest, AWordWithoutCorrespondenceCannotBeChanged) {
 }
 
 TEST_F(TranslationChangeTest, JejStageOneChangeMarksTheBackTranslationOutOfDate) {
-    je.Know({{Sj("子猫"), {"01kitten", "01kitty"}, {Sj("名詞")}}});
-    ej.Know({{"kitten", {"01" + Sj("子猫")}, {Sj("名詞")}}});
+    je.Know({{Sjis("子猫"), {"01kitten", "01kitty"}, {Sjis("名詞")}}});
+    ej.Know({{"kitten", {"01" + Sjis("子猫")}, {Sjis("名詞")}}});
     Make(2, {{"子猫", "kitten", "子猫"}});
-    for (auto [engine, source, pass] : {std::tuple{&je, Sj("子猫"), int16_t{1}}, std::tuple{&ej, std::string("kitten"), int16_t{0}}}) {
+    for (auto [engine, source, pass] : {std::tuple{&je, Sjis("子猫"), int16_t{1}},
+                                        std::tuple{&ej, std::string("kitten"), int16_t{0}}}) {
         const std::string record = engine->RecordOf(source);
         doc().StoreAnalysisRecord(1, 1, static_cast<int32_t>(record.size()), record.data(), nullptr, nullptr,
                                   kNoColours, pass);

@@ -10,27 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/testing/recording_message_ui.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "tq/core/app_settings.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2.h"
 #include "tq/document/editor/tests/fake_editor_window.h"
 #include "tq/document/sentence_index.h"
+#include "tq/workspace/base/workspace_messages.h"
 #include "tq/workspace/word/alternatives_model.h"
 #include "tq/workspace/word/word_command_host.h"
 #include "tq/workspace/word/word_command_texts.h"
-#include "tq/workspace/base/workspace_messages.h"
 
 namespace tq_testing {
-
-inline std::string Sj(const char* utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
-inline std::string U8(const std::string& sjis) {
-    return platform::SjisToUtf8Lossy(sjis);
-}
 
 class WordHost : public tq::WordCommandHost {
   public:
@@ -84,9 +77,9 @@ class WordCommandsTest : public ::testing::Test {
     }
     void Add(const std::vector<std::string>& s, uint16_t flags) {
         const int16_t d = doc().direction();
-        std::string source = s.size() > 0 ? Sj(s[0].c_str()) : "";
-        std::string translation = s.size() > 1 ? Sj(s[1].c_str()) : "";
-        std::string back = s.size() > 2 ? Sj(s[2].c_str()) : "";
+        std::string source = s.size() > 0 ? Sjis(s[0].c_str()) : "";
+        std::string translation = s.size() > 1 ? Sjis(s[1].c_str()) : "";
+        std::string back = s.size() > 2 ? Sjis(s[2].c_str()) : "";
         std::string t0 = d == tq::kDirectionEJ ? "" : source;
         std::string t1 = d == tq::kDirectionEJ ? source : translation;
         std::string t12 = d == tq::kDirectionEJ ? translation : back;
@@ -108,10 +101,10 @@ class WordCommandsTest : public ::testing::Test {
     }
     std::string Text(int32_t sentence, int16_t kind) {
         const char* t = doc().GetText(sentence, kind, 1);
-        return t ? U8(t) : "<null>";
+        return t ? Utf8(t) : "<null>";
     }
     std::string LastStatus() {
-        return messages->statusTexts.empty() ? "" : U8(messages->statusTexts.back());
+        return messages->statusTexts.empty() ? "" : Utf8(messages->statusTexts.back());
     }
 
     TempDir dir;

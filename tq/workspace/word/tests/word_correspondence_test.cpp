@@ -45,7 +45,8 @@ TEST(PartOfSpeechClassTable, FirstMatchingRowByStage) {
         {0, "副詞句", 4}, {0, "前置詞句", 4}, {0, "前置詞", 5},     {0, "単位", 6},     {0, "形容動詞", -1},
         {1, "形容動詞", 3}, {1, "格助詞", 5}, {1, "連体助詞", 6},   {1, "他動詞", -1},  {1, "動詞", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(PartOfSpeechClass(c.stage, Sj(c.pos).c_str()), c.cls) << c.pos;
+    for (const Case& c : cases)
+        EXPECT_EQ(PartOfSpeechClass(c.stage, Sjis(c.pos).c_str()), c.cls) << c.pos;
 }
 
 class CorrespondenceTest : public WordCommandsTest {
@@ -85,7 +86,8 @@ class CorrespondenceTest : public WordCommandsTest {
 };
 
 TEST_F(CorrespondenceTest, EnglishWordShowsItsJapaneseWordAndPartOfSpeech) {
-    ej.Know({{"big", {"01" + Sj("大きい")}, {Sj("形容詞")}}, {"cat", {"01" + Sj("猫"), "01" + Sj("子猫")}, {Sj("名詞")}}});
+    ej.Know({{"big", {"01" + Sjis("大きい")}, {Sjis("形容詞")}},
+             {"cat", {"01" + Sjis("猫"), "01" + Sjis("子猫")}, {Sjis("名詞")}}});
     Make(0, {{"big cat", "大きい猫"}});
     Translated(1, false, true, "", "big cat");
     Caret(1, 5, 1);  // in "cat"
@@ -108,9 +110,10 @@ TEST_F(CorrespondenceTest, EnglishWordShowsItsJapaneseWordAndPartOfSpeech) {
 }
 
 TEST_F(CorrespondenceTest, JapaneseWordInTheJEDirection) {
-    je.Know({{Sj("大きい"), {"01big"}, {Sj("形容詞")}}, {Sj("猫"), {"01cat"}, {Sj("名詞")}}});
+    je.Know(
+        {{Sjis("大きい"), {"01big"}, {Sjis("形容詞")}}, {Sjis("猫"), {"01cat"}, {Sjis("名詞")}}});
     Make(1, {{"大きい猫", "big cat"}});
-    Translated(1, true, false, Sj("大きい猫"), "");
+    Translated(1, true, false, Sjis("大きい猫"), "");
     Caret(1, 6, 0);  // 猫
     words.OnShowCorrespondence();
     EXPECT_EQ(g_CorrespondenceMode, 1);
@@ -122,7 +125,7 @@ TEST_F(CorrespondenceTest, JapaneseWordInTheJEDirection) {
 }
 
 TEST_F(CorrespondenceTest, MessagesWhenThereIsNothingToAsk) {
-    ej.Know({{"cat", {"01" + Sj("猫")}, {}}});
+    ej.Know({{"cat", {"01" + Sjis("猫")}, {}}});
     Make(0, {{"cat", "猫"}, {"dog", ""}});
     Caret(1, 1, 1);
     words.OnShowCorrespondence();  // no record yet
@@ -138,10 +141,12 @@ TEST_F(CorrespondenceTest, MessagesWhenThereIsNothingToAsk) {
 }
 
 TEST_F(CorrespondenceTest, JejChainFollowsTheJapaneseWordThroughItsEnglish) {
-    je.Know({{Sj("大きい"), {"01big"}, {Sj("形容詞")}}, {Sj("猫"), {"01cat"}, {Sj("名詞")}}});
-    ej.Know({{"big", {"01" + Sj("大きい")}, {Sj("形容詞")}}, {"cat", {"01" + Sj("猫")}, {Sj("名詞")}}});
+    je.Know(
+        {{Sjis("大きい"), {"01big"}, {Sjis("形容詞")}}, {Sjis("猫"), {"01cat"}, {Sjis("名詞")}}});
+    ej.Know({{"big", {"01" + Sjis("大きい")}, {Sjis("形容詞")}},
+             {"cat", {"01" + Sjis("猫")}, {Sjis("名詞")}}});
     Make(2, {{"大きい猫", "big cat", "大きい猫"}});
-    Translated(1, true, true, Sj("大きい猫"), "big cat");
+    Translated(1, true, true, Sjis("大きい猫"), "big cat");
     Caret(1, 6, 0);
     words.OnShowCorrespondence();
     EXPECT_EQ(g_CorrespondenceMode, 2);
@@ -163,13 +168,13 @@ TEST_F(CorrespondenceTest, JejMergeHoldsAtMostFivePairs) {
     std::vector<ScriptedWord> english;
     std::string back;
     for (const char* w : {"a", "b", "c", "d", "e", "f", "g"}) {
-        english.push_back({w, {"01" + Sj("あ")}, {Sj("名詞")}});
+        english.push_back({w, {"01" + Sjis("あ")}, {Sjis("名詞")}});
         back += "あ";
     }
-    je.Know({{Sj("甲"), {"01a b c d e f g"}, {Sj("名詞")}}});
+    je.Know({{Sjis("甲"), {"01a b c d e f g"}, {Sjis("名詞")}}});
     ej.Know(english);
     Make(2, {{"甲", "a b c d e f g", back}});
-    Translated(1, true, true, Sj("甲"), "a b c d e f g");
+    Translated(1, true, true, Sjis("甲"), "a b c d e f g");
     Caret(1, 0, 0);
     words.OnShowCorrespondence();
     AlignmentSpans second{};
@@ -182,10 +187,10 @@ TEST_F(CorrespondenceTest, JejMergeHoldsAtMostFivePairs) {
 }
 
 TEST_F(CorrespondenceTest, OutOfDateBackTranslationIsShownJapaneseToEnglish) {
-    je.Know({{Sj("猫"), {"01cat"}, {Sj("名詞")}}});
-    ej.Know({{"cat", {"01" + Sj("猫")}, {Sj("名詞")}}});
+    je.Know({{Sjis("猫"), {"01cat"}, {Sjis("名詞")}}});
+    ej.Know({{"cat", {"01" + Sjis("猫")}, {Sjis("名詞")}}});
     Make(2, {{"猫", "cat", "猫"}});
-    Translated(1, true, true, Sj("猫"), "cat");
+    Translated(1, true, true, Sjis("猫"), "cat");
     SetFlags(1, static_cast<uint16_t>(Flags(1) | 0x20));
     Caret(1, 0, 0);
     words.OnShowCorrespondence();

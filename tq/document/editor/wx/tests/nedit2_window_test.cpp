@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
@@ -30,9 +30,7 @@
 namespace tq {
 namespace {
 
-std::string Sjis(const std::string& utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
+using tq_testing::Sjis;
 
 class EditorWindowTest : public ::testing::Test {
   protected:
