@@ -440,7 +440,6 @@ void CDicRegDlg::RefreshState() {
             for (const char* code : {"(conj):", "(prep):", "(unit):"})
                 if (detail::FindUnescapedIn(resetContent_, code) >= 0) posList = false;
         } else {
-            BuildHeadwordLine(headwordLine_);
             patternSnapshot_ = ToSjis(patternLine_->GetValue());
             translationSnapshot_ = ToSjis(translationLine_->GetValue());
         }

@@ -154,9 +154,7 @@ class CDicRegDlg : public wxDialog {
     std::string resetContent_;
     std::string currentContent_;
     std::string protectedPart_;
-    // Japanese headwords: the headword line the form makes, and the pattern and
-    // translation lines when the hand edit began.
-    std::string headwordLine_;
+    // Japanese headwords: the pattern and translation lines when the hand edit began.
     std::string patternSnapshot_;
     std::string translationSnapshot_;
     bool contentGuard_ = false;

@@ -3,6 +3,9 @@
 #include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -29,9 +32,26 @@
 namespace tq {
 namespace {
 
-// At the screen's corner, so the whole dialog is on the test display.
+// At the screen's corner, so the whole dialog is on the test display. A dialog that has
+// just changed its form is resized and laid out over several frames, a few hundred
+// milliseconds apart on a busy machine: the picture waits until the screen has shown the
+// same dialog for a second.
 void SaveScreenshot(wxWindow& window, const std::string& file) {
     window.Move(0, 0);
+    using Clock = std::chrono::steady_clock;
+    wxImage last = tq_testing::CaptureWindowAsShown(&window);
+    Clock::time_point since = Clock::now();
+    tq_testing::PumpEventsUntil(
+        [&] {
+            wxImage now = tq_testing::CaptureWindowAsShown(&window);
+            const bool same = now.IsOk() && last.IsOk() && now.GetSize() == last.GetSize() &&
+                              std::equal(now.GetData(), now.GetData() + 3 * now.GetWidth() * now.GetHeight(),
+                                         last.GetData());
+            if (!same) since = Clock::now();
+            last = std::move(now);
+            return Clock::now() - since >= std::chrono::seconds(1);
+        },
+        std::chrono::seconds(10));
     tq_testing::SaveScreenshot(window, file);
 }
 
