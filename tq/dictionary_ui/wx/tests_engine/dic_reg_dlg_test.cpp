@@ -461,6 +461,36 @@ TEST_F(DicRegDlgTest, FormsTypedIntoTheInflectionFieldsReachTheTranslation) {
     TheSettings().programFolder = programFolder;
 }
 
+// Leaving the translation of a Japanese headword fetches the English word's forms again,
+// unless one of them was typed in.
+TEST_F(DicRegDlgTest, LeavingTheTranslationFetchesItsFormsUnlessOneWasTyped) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        auto* translation = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdTranslation));
+        auto leave = [&] {
+            wxFocusEvent left(wxEVT_KILL_FOCUS, CDicRegDlg::kIdTranslation);
+            left.SetEventObject(translation);
+            translation->ProcessWindowEvent(left);
+        };
+        Type(shown, CDicRegDlg::kIdTranslation, "walk");
+        leave();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "walked");
+        Type(shown, CDicRegDlg::kIdTranslation, "jump");
+        leave();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "jumped");
+        auto* past = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdInflections[0]));
+        past->Clear();
+        TypeKeys(*past, 0, "jimp");
+        Type(shown, CDicRegDlg::kIdTranslation, "walk");
+        leave();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "jimp");
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
 // The headword part of the content takes no typing: keys there do nothing, keys after
 // its "(" edit the line by hand. A hand-edited line with codes the form never writes is
 // not registered: the content comes back as it was.
