@@ -53,6 +53,13 @@ TEST(DicRegFormTest, SimpleEntriesByDirectionAndPartOfSpeech) {
     EXPECT_EQ(verb.subCode, attr::kUL);
     verb.translation = S("　 ");
     EXPECT_FALSE(BuildSimpleEntry(verb));
+    // Words that do not conjugate are 無活用, as their blocks are registered.
+    DicRegModel noun;
+    noun.direction = 1;
+    noun.lookedUp = S("机");
+    noun.translation = "desk";
+    ASSERT_TRUE(BuildSimpleEntry(noun));
+    EXPECT_EQ(noun.subCode, attr::kOO);
     EXPECT_EQ(RegPosNames(0).size(), 4u);
     EXPECT_EQ(U(RegPosNames(1)[2]), "形容(動)詞");
 }
@@ -290,6 +297,34 @@ TEST(DicRegFormTest, SimpleEntriesCarryTheFormsTypedIntoTheEdits) {
     }
 }
 
+// The headword line of a Japanese entry from its codes, in entry syntax; the part of
+// speech an English line names.
+TEST(DicRegFormTest, HeadwordLinesFromCodesAndThePartOfSpeechOfALine) {
+    struct Line {
+        const char* headword;
+        int16_t posCode;
+        int16_t subCode;
+        const char* line;
+    };
+    for (const Line& c : {Line{"走る", attr::kV, attr::kR5, "*走る/V/R5/"}, Line{"走る", attr::kV, 0, "*走る/V/"},
+                          Line{"犬", attr::kN, 0, "*犬/N/OO/"}, Line{"静か", attr::kA, attr::kD1, "*静か/A/D1/"},
+                          Line{"が", attr::kJSKAK, attr::kOO, "*が/JSKAK/OO/"},
+                          Line{"犬2", attr::kN, attr::kOO, "*\"犬2\"/N/OO/"}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(U(JapaneseHeadwordLine(S(c.headword), c.posCode, c.subCode)), c.line);
+    }
+    struct Pos {
+        const char* line;
+        int position;
+    };
+    for (const Pos& c : {Pos{"run(n,*):走る", 1}, Pos{"run(v,9900,ran,run):走る", 2}, Pos{"fast(a,*):速い", 3},
+                         Pos{"fast(adv,*):速く", 4}, Pos{"if(conj):もし", 5}, Pos{"of(prep):の", 6},
+                         Pos{"cm(unit):センチ", 7}, Pos{"odd\\(n\\)(a):変な", 3}, Pos{"odd:(n)", 0}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(EnglishPosOfLine(S(c.line)), c.position);
+    }
+}
+
 // The content is checked before a register or replace: half-width katakana in an English
 // headword's line, a Japanese headword's source line that does not make an entry, hand-written
 // lines too long for the dictionary. A Japanese line gives the pattern and translation
@@ -325,6 +360,7 @@ TEST(DicRegFormTest, TheContentIsCheckedBeforeItIsRegistered) {
         {1, true, "*静か/A/D1/ +1/が =1 be quiet/A/", 1, nullptr, "+ 1/が", "=1 be quiet/A/", attr::kA, attr::kD1},
         {1, true, "*ゆっくり/D/ + =slowly/D/", 1, nullptr, "+", "=slowly/D/", attr::kD, attr::kOO},
         {1, true, "*犬/N/OO/ + =dog/N/", 1, nullptr, "+", "=dog/N/", attr::kN, attr::kOO},
+        {1, true, "*\"犬2\"/N/OO/ + =dog/N/", 1, nullptr, "+", "=dog/N/", attr::kN, attr::kOO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
