@@ -167,6 +167,25 @@ void DicRegCommands::RememberWritten(const std::string& headword) {
     }
 }
 
+int DicRegCommands::WriteAndShowEntry(const std::string& headword) {
+    if (WriteEntry(headword.c_str(), je_, &image_) < 0) return -1;
+    RememberWritten(headword);
+    model_.translation.clear();
+    ForgetForms();
+    LookUp();
+    written_.reset();
+    return 1;
+}
+
+void DicRegCommands::ShowBufferedLines() {
+    RegLineBuffer& lines = TheRegLineBuffer();
+    model_.listRows.clear();
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::string display;
+        if (lines.GetDisplay(i, display, kMaxLineBytes) >= 0) model_.listRows.push_back(display);
+    }
+}
+
 int DicRegCommands::LookUp() {
     model_.listRows.clear();
     if (model_.direction == 1) {
@@ -455,7 +474,7 @@ void DicRegCommands::ShowListItem(int index) {
     cursor.SelectTranslation(translation->translation);
 }
 
-int DicRegCommands::ValidateContent(const std::string& headwordLine) {
+int DicRegCommands::ValidateContent() {
     if (model_.direction == 0) {
         if (HasHalfWidthKana(model_.content)) {
             ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(9), Sj("辞書ソース"));
@@ -463,26 +482,31 @@ int DicRegCommands::ValidateContent(const std::string& headwordLine) {
         }
         return 1;
     }
-    const std::string pattern = Trimmed(model_.patternLine);
-    const std::string translation = Trimmed(model_.translationLine);
-    if (!headwordLine.empty()) {
-        const std::string line = headwordLine + " " + pattern + " " + translation;
-        std::string head, patternPart, translationPart;
-        if (SplitDictSourceLine(line.c_str(), &head, &patternPart, &translationPart) != 0) {
-            ShowBuiltinMessage(0, kTableHeadword, HeadwordText(24));
-            return 0;
-        }
+    std::string head, pattern, translation;
+    if (SplitDictSourceLine(model_.content.c_str(), &head, &pattern, &translation) != 0) {
+        ShowBuiltinMessage(0, kTableHeadword, HeadwordText(24));
+        return 0;
     }
     if (translation.find("PL") != std::string::npos) ShowBuiltinMessage(0, kTableDialog, 14);
     if (model_.editMode) {
         constexpr size_t kMaxEntryBytes = 1019;
         constexpr size_t kMaxTranslationBytes = 240;
-        if (headwordLine.size() + pattern.size() + translation.size() > kMaxEntryBytes ||
+        if (head.size() + pattern.size() + translation.size() > kMaxEntryBytes ||
             (translation.find("IT") == std::string::npos && translation.size() > kMaxTranslationBytes)) {
             ShowBuiltinMessage(0, kTableEntry, 14);
             return 0;
         }
+        // A headword line written by hand names its own part of speech and class.
+        const JapaneseLineCodes codes = ReadJapaneseLineCodes(head);
+        if (codes.position == 0) {
+            ShowBuiltinMessage(0, kTableHeadword, HeadwordText(24));
+            return 0;
+        }
+        model_.posCode = codes.posCode;
+        model_.subCode = codes.subCode;
     }
+    model_.patternLine = pattern;
+    model_.translationLine = translation;
     return 1;
 }
 
@@ -541,13 +565,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
             cursor.SelectTranslation(selected);
             return -1;
         }
-        if (WriteEntry(headword.c_str(), je_, &image_) < 0) return -1;
-        RememberWritten(headword);
-        model_.translation.clear();
-        ForgetForms();
-        LookUp();
-        written_.reset();
-        return 1;
+        return WriteAndShowEntry(headword);
     }
 
     if (model_.inflectedLookup) {
@@ -598,12 +616,7 @@ int DicRegCommands::RegisterTranslation(int kind) {
     model_.listChanged = true;
     model_.translation.clear();
     ForgetForms();
-    // The list shows the lines in memory; they reach the dictionary when committed.
-    model_.listRows.clear();
-    for (int i = 0; i < lines.Count(); ++i) {
-        std::string display;
-        if (lines.GetDisplay(i, display, kMaxLineBytes) >= 0) model_.listRows.push_back(display);
-    }
+    ShowBufferedLines();
     model_.listEnabled = true;
     model_.selIndex = -1;
     return 1;
@@ -634,13 +647,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
                 return -1;
             }
         }
-        if (WriteEntry(headword.c_str(), je_, &image_) < 0) return -1;
-        RememberWritten(headword);
-        model_.translation.clear();
-        ForgetForms();
-        LookUp();
-        written_.reset();
-        return 1;
+        return WriteAndShowEntry(headword);
     }
 
     RegLineBuffer& lines = TheRegLineBuffer();
@@ -672,11 +679,7 @@ int DicRegCommands::DeleteRegistered(int kind) {
     ForgetForms();
     model_.currentPos = 1;
     model_.translation.clear();
-    model_.listRows.clear();
-    for (int i = 0; i < lines.Count(); ++i) {
-        std::string display;
-        if (lines.GetDisplay(i, display, kMaxLineBytes) >= 0) model_.listRows.push_back(display);
-    }
+    ShowBufferedLines();
     if (model_.listRows.empty()) FillNotRegistered();
     return 1;
 }

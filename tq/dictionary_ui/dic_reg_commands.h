@@ -24,7 +24,9 @@ struct DicRegModel {
     int direction = 0;            // 0 English to Japanese, 1 Japanese to English
     std::string headword;         // 1027
     std::string translation;      // 1023
-    std::string content;          // 1075: direction 0, the entry line
+    // 1075: the entry as source text; direction 1: headword line, pattern line and
+    // translation line in one.
+    std::string content;
     std::string patternLine;      // 1079: direction 1
     std::string translationLine;  // 1076: direction 1
     bool addInFront = true;       // 1074
@@ -74,10 +76,10 @@ class DicRegCommands {
     int LookUp();
     int PrepareLookup();
     void ShowListItem(int index);
-    // The content checked before a register or replace: 1, or 0 after a message.
-    // `headwordLine` (direction 1) is the block line the pattern and translation lines
-    // belong to; empty when the form shown has none.
-    int ValidateContent(const std::string& headwordLine);
+    // The content checked before a register or replace: 1, or 0 after a message. A
+    // Japanese headword's content (one source line) gives the pattern and translation
+    // lines, and in edit mode the part of speech and class of its headword line.
+    int ValidateContent();
     int RegisterTranslation(int kind);
     int DeleteRegistered(int kind);
     int CommitPending();
@@ -106,6 +108,12 @@ class DicRegCommands {
     // After a Japanese headword's entry is written: what it now holds, for the look-up
     // that follows.
     void RememberWritten(const std::string& headword);
+    // The end of every Japanese command: the entry written, the translation and forms
+    // gone, and the list looked up again from what was written. 1, or -1 when the write
+    // failed.
+    int WriteAndShowEntry(const std::string& headword);
+    // The list shows the English lines in memory; they reach the dictionary when committed.
+    void ShowBufferedLines();
 
     // A Japanese headword's entry as the client knows it from a read or a write of its
     // own just before: the look-up that follows shows it instead of reading it again.

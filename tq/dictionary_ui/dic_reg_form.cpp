@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "tq/core/dialog_text_utils.h"
 #include "tq/core/sjis_chars.h"
@@ -34,6 +35,19 @@ constexpr PosRow kJapanesePos[] = {{"名詞", "/N/"}, {"動詞", "/V/"}, {"形�
                                    {"副詞", "/D/"}, {"格助詞", "/JSKAK/"}, {"連体助詞", "/JSTAI/"}};
 constexpr int16_t kJapanesePosCodes[] = {attr::kN, attr::kV, attr::kA, attr::kD, attr::kJSKAK, attr::kJSTAI};
 
+// Classes of a hand-written headword line, in list order: the verbs' (1-15), then the
+// adjectives' (16-20); 無活用 last, the class of every other part of speech.
+struct ClassRow {
+    const char* code;
+    int16_t number;
+};
+constexpr ClassRow kVerbClasses[] = {{"UL/", attr::kUL}, {"K5/", attr::kK5}, {"G5/", attr::kG5}, {"S5/", attr::kS5},
+                                     {"T5/", attr::kT5}, {"N5/", attr::kN5}, {"B5/", attr::kB5}, {"M5/", attr::kM5},
+                                     {"R5/", attr::kR5}, {"W5/", attr::kW5}, {"K1/", attr::kK1}, {"K2/", attr::kK2},
+                                     {"K3/", attr::kK3}, {"S1/", attr::kS1}, {"Z1/", attr::kZ1}};
+constexpr ClassRow kAdjectiveClasses[] = {
+    {"A1/", attr::kA1}, {"D1/", attr::kD1}, {"DN/", attr::kDN}, {"D3/", attr::kD3}, {"OO/", attr::kOO}};
+
 std::string Trimmed(const std::string& text) {
     CString out;
     CollapseBlanksInString(out, text);
@@ -62,6 +76,48 @@ int16_t GuessConjugationCode(const char* headword, int16_t posCode) {
     return EndingRuleIterGetClass(iter);
 }
 
+std::string JapaneseHeadwordLine(const std::string& headword, int16_t posCode, int16_t subCode) {
+    std::string quoted;
+    QuoteEntryText(headword.c_str(), quoted);
+    const char* pos = PosNameByIndex(posCode);
+    // As the block is registered: without a class, 無活用, except for a verb, which needs one.
+    const char* sub = subCode > 0 ? PosNameByIndex(subCode) : posCode == attr::kV ? nullptr : "OO";
+    return "*" + quoted + "/" + (pos ? pos : "") + "/" + (sub ? std::string(sub) + "/" : std::string());
+}
+
+JapaneseLineCodes ReadJapaneseLineCodes(const std::string& headwordLine) {
+    JapaneseLineCodes codes;
+    size_t at = std::string::npos;
+    for (int i = 0; i < static_cast<int>(std::size(kJapanesePos)) && codes.position == 0; ++i) {
+        at = headwordLine.find(kJapanesePos[i].code);
+        if (at != std::string::npos) codes.position = i + 1;
+    }
+    if (codes.position == 0) return codes;
+    codes.posCode = kJapanesePosCodes[codes.position - 1];
+    codes.subCode = attr::kOO;
+    auto firstOf = [&](const auto& rows) {
+        size_t best = std::string::npos;
+        for (const ClassRow& row : rows) {
+            const size_t found = headwordLine.find(row.code, at + 1);
+            if (found < best) {
+                best = found;
+                codes.subCode = row.number;
+            }
+        }
+    };
+    if (codes.posCode == attr::kV) firstOf(kVerbClasses);
+    if (codes.posCode == attr::kA) firstOf(kAdjectiveClasses);
+    return codes;
+}
+
+int EnglishPosOfLine(const std::string& line) {
+    const int colon = detail::FindUnescapedIn(line, ":");
+    const std::string head = colon < 0 ? line : line.substr(0, static_cast<size_t>(colon));
+    for (int position = static_cast<int>(std::size(kEnglishPos)); position >= 1; --position)
+        if (detail::FindUnescapedIn(head, kEnglishPos[position - 1].code) >= 0) return position;
+    return 0;
+}
+
 bool BuildSimpleEntry(DicRegModel& model, RegInflectionCodes* inflections) {
     const std::string translation = Trimmed(model.translation);
     if (IsBlankText(translation)) return false;
@@ -80,9 +136,11 @@ bool BuildSimpleEntry(DicRegModel& model, RegInflectionCodes* inflections) {
     if (pos >= 4) return false;  // particles need their own page
     static const char* const kEnglishPosLetters[] = {"N", "V", "A", "D"};
     model.posCode = kJapanesePosCodes[pos];
+    // Words that do not conjugate, and adjectives whose ending names no class, are 無活用.
     model.subCode = model.posCode == attr::kV || model.posCode == attr::kA
                         ? GuessConjugationCode(model.lookedUp.c_str(), model.posCode)
                         : 0;
+    if (model.subCode == 0 && model.posCode != attr::kV) model.subCode = attr::kOO;
     std::string word;
     QuoteEntryText(translation.c_str(), word);
     // "IT=…/" follows the word's part of speech as a code of its own.

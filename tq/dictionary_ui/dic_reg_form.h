@@ -27,6 +27,26 @@ bool BuildSimpleEntry(DicRegModel& model, RegInflectionCodes* inflections = null
 // 0 when it gives none.
 int16_t GuessConjugationCode(const char* headword, int16_t posCode);
 
+// The headword line of a Japanese entry from its codes ("*走る/V/R5/"): the headword in
+// entry syntax, the part of speech and the class; without a class 無活用 ("OO/"), except
+// for a verb, whose line then names none.
+std::string JapaneseHeadwordLine(const std::string& headword, int16_t posCode, int16_t subCode);
+
+// What a Japanese headword line written by hand names: the part of speech (`position`
+// 1-6 in list order, 0 when the line names none) and its class, the first class code
+// of a verb or adjective after the part of speech; any other class is 無活用.
+struct JapaneseLineCodes {
+    int position = 0;
+    int16_t posCode = 0;
+    int16_t subCode = 0;
+};
+JapaneseLineCodes ReadJapaneseLineCodes(const std::string& headwordLine);
+
+// The part of speech an English headword's line names (1-7: noun, verb, adjective,
+// adverb, conjunction, preposition, unit), 0 when none: the code before the line's first
+// unescaped colon, the longer codes ("(adv", "(unit") before the shorter.
+int EnglishPosOfLine(const std::string& line);
+
 struct DicRegEnables {
     bool lookUp = false;       // 1064
     bool content = false;      // 1075

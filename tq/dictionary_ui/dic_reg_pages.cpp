@@ -2,6 +2,7 @@
 
 #include "tq/core/app_settings.h"
 #include "tq/core/dialog_text_utils.h"
+#include "tq/dictionary/attribute_vocabulary.h"
 #include "tq/dictionary_ui/detail/page_text.h"
 #include "tq/dictionary_ui/page_feature_list.h"
 #include "tq/dictionary_ui/reg_english_pages.h"
@@ -173,7 +174,8 @@ void DicRegPages::BuildEntry() {
     model_.patternLine = WithoutLeadingBlank(line1);
     model_.translationLine = WithoutLeadingBlank(line2);
     model_.posCode = static_cast<int16_t>(codeNumbers_[static_cast<size_t>(model_.currentPos - 1)]);
-    model_.subCode = static_cast<int16_t>(ConjugationPage(model_.currentPos)->Role() == 0 ? 0 : subCode_);
+    // A part of speech without conjugation types is 無活用, as its block is registered.
+    model_.subCode = static_cast<int16_t>(ConjugationPage(model_.currentPos)->Role() == 0 ? attr::kOO : subCode_);
 }
 
 bool DicRegPages::LoadEntry() {

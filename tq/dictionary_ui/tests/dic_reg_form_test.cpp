@@ -55,6 +55,13 @@ TEST(DicRegFormTest, SimpleEntriesByDirectionAndPartOfSpeech) {
     EXPECT_EQ(verb.subCode, attr::kUL);
     verb.translation = Sjis("　 ");
     EXPECT_FALSE(BuildSimpleEntry(verb));
+    // Words that do not conjugate are 無活用, as their blocks are registered.
+    DicRegModel noun;
+    noun.direction = 1;
+    noun.lookedUp = Sjis("机");
+    noun.translation = "desk";
+    ASSERT_TRUE(BuildSimpleEntry(noun));
+    EXPECT_EQ(noun.subCode, attr::kOO);
     EXPECT_EQ(RegPosNames(0).size(), 4u);
     EXPECT_EQ(Utf8(RegPosNames(1)[2]), "形容(動)詞");
 }
@@ -296,28 +303,70 @@ TEST(DicRegFormTest, SimpleEntriesCarryTheFormsTypedIntoTheEdits) {
     }
 }
 
+// The headword line of a Japanese entry from its codes, in entry syntax; the part of
+// speech an English line names.
+TEST(DicRegFormTest, HeadwordLinesFromCodesAndThePartOfSpeechOfALine) {
+    struct Line {
+        const char* headword;
+        int16_t posCode;
+        int16_t subCode;
+        const char* line;
+    };
+    for (const Line& c : {Line{"走る", attr::kV, attr::kR5, "*走る/V/R5/"}, Line{"走る", attr::kV, 0, "*走る/V/"},
+                          Line{"犬", attr::kN, 0, "*犬/N/OO/"}, Line{"静か", attr::kA, attr::kD1, "*静か/A/D1/"},
+                          Line{"が", attr::kJSKAK, attr::kOO, "*が/JSKAK/OO/"},
+                          Line{"犬2", attr::kN, attr::kOO, "*\"犬2\"/N/OO/"}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Utf8(JapaneseHeadwordLine(Sjis(c.headword), c.posCode, c.subCode)), c.line);
+    }
+    struct Pos {
+        const char* line;
+        int position;
+    };
+    for (const Pos& c : {Pos{"run(n,*):走る", 1}, Pos{"run(v,9900,ran,run):走る", 2}, Pos{"fast(a,*):速い", 3},
+                         Pos{"fast(adv,*):速く", 4}, Pos{"if(conj):もし", 5}, Pos{"of(prep):の", 6},
+                         Pos{"cm(unit):センチ", 7}, Pos{"odd\\(n\\)(a):変な", 3}, Pos{"odd:(n)", 0}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(EnglishPosOfLine(Sjis(c.line)), c.position);
+    }
+}
+
 // The content is checked before a register or replace: half-width katakana in an English
-// headword's line, a Japanese headword's lines that do not make an entry, hand-written
-// lines too long for the dictionary.
+// headword's line, a Japanese headword's source line that does not make an entry, hand-written
+// lines too long for the dictionary. A Japanese line gives the pattern and translation
+// lines; written by hand, also the part of speech and class of its headword line.
 TEST(DicRegFormTest, TheContentIsCheckedBeforeItIsRegistered) {
     struct Case {
         int direction;
         bool editMode;
-        const char* content;  // direction 1: pattern line, "|", translation line
-        const char* headwordLine;
+        const char* content;  // "LONG": a translation part too long
         int answer;
         const char* message;  // UTF-8, null for none
+        const char* pattern = "";
+        const char* translation = "";
+        int16_t posCode = 0;  // read from the headword line in edit mode
+        int16_t subCode = 0;
     };
-    const std::string longTranslation = "=1 " + std::string(250, 'x') + "/V/";
+    std::string longTranslation = "=1";
+    for (int i = 0; i < 70; ++i) longTranslation += " run";
+    longTranslation += "/V/";
     const Case cases[] = {
-        {0, false, "run(v,*):走る", "", 1, nullptr},
-        {0, true, "run(v,*):ﾊｼﾙ", "", 0, "“辞書ソース”内に半角カナが使われています\n半角カナは使用できません。"},
-        {1, false, "+1/が|=1 run/V/", "*走る/V/R5/", 1, nullptr},
-        {1, false, "1/が|=1 run/V/", "*走る/V/R5/", 0, "登録内容の記述が正しくありません。"},
-        {1, false, "+1/が|run", "*走る/V/R5/", 0, "登録内容の記述が正しくありません。"},
-        {1, false, "+|=runs/N/PL/", "*走り/N/", 1, "可算情報が複数扱いの場合、複数形はソースに反映されません。"},
-        {1, true, "+1/が|LONG", "", 0, "登録する文字列が長すぎます。"},
-        {1, false, "+1/が|LONG", "", 1, nullptr},
+        {0, false, "run(v,*):走る", 1, nullptr},
+        {0, true, "run(v,*):ﾊｼﾙ", 0, "“辞書ソース”内に半角カナが使われています\n半角カナは使用できません。"},
+        {1, false, "*走る/V/R5/ +1/が =1 run/V/", 1, nullptr, "+ 1/が", "=1 run/V/"},
+        {1, false, "*走る/V/R5/ 1/が =1 run/V/", 0, "登録内容の記述が正しくありません。"},
+        {1, false, "*走る/V/R5/ +1/が run", 0, "登録内容の記述が正しくありません。"},
+        {1, false, "*走る/V/ +1/が =1 run/V/", 0, "登録内容の記述が正しくありません。"},
+        {1, false, "*走り/N/ + =runs/N/PL/", 1, "可算情報が複数扱いの場合、複数形はソースに反映されません。", "+",
+         "=runs/N/PL/"},
+        {1, true, "*走る/V/R5/ +1/が LONG", 0, "登録する文字列が長すぎます。"},
+        {1, false, "*走る/V/R5/ +1/が LONG", 1, nullptr, "+ 1/が", "LONG"},
+        // Written by hand: the headword line names what is registered.
+        {1, true, "*走る/V/K5/ +1/が =1 run/V/", 1, nullptr, "+ 1/が", "=1 run/V/", attr::kV, attr::kK5},
+        {1, true, "*静か/A/D1/ +1/が =1 be quiet/A/", 1, nullptr, "+ 1/が", "=1 be quiet/A/", attr::kA, attr::kD1},
+        {1, true, "*ゆっくり/D/ + =slowly/D/", 1, nullptr, "+", "=slowly/D/", attr::kD, attr::kOO},
+        {1, true, "*犬/N/OO/ + =dog/N/", 1, nullptr, "+", "=dog/N/", attr::kN, attr::kOO},
+        {1, true, "*\"犬2\"/N/OO/ + =dog/N/", 1, nullptr, "+", "=dog/N/", attr::kN, attr::kOO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -325,18 +374,18 @@ TEST(DicRegFormTest, TheContentIsCheckedBeforeItIsRegistered) {
         DicRegModel model;
         model.direction = c.direction;
         model.editMode = c.editMode;
-        const std::string content = Sjis(c.content);
-        if (c.direction == 0) {
-            model.content = content;
-        } else {
-            model.patternLine = content.substr(0, content.find('|'));
-            model.translationLine = content.substr(content.find('|') + 1);
-            if (model.translationLine == "LONG") model.translationLine = longTranslation;
-        }
+        std::string content = Sjis(c.content);
+        if (const size_t at = content.find("LONG"); at != std::string::npos) content.replace(at, 4, longTranslation);
+        model.content = content;
         DicRegCommands commands(model, nullptr, nullptr);
-        EXPECT_EQ(commands.ValidateContent(Sjis(c.headwordLine)), c.answer);
+        EXPECT_EQ(commands.ValidateContent(), c.answer);
         ASSERT_EQ(messages->boxes.size(), c.message ? 1u : 0u);
         if (c.message) EXPECT_EQ(Utf8(messages->boxes[0].text), c.message);
+        if (c.direction == 0 || c.answer == 0) continue;
+        EXPECT_EQ(Utf8(model.patternLine), c.pattern);
+        EXPECT_EQ(Utf8(model.translationLine), std::string(c.translation) == "LONG" ? longTranslation : c.translation);
+        EXPECT_EQ(model.posCode, c.posCode);
+        EXPECT_EQ(model.subCode, c.subCode);
     }
     SelectBuiltinMessageVariant(0);
 }

@@ -17,6 +17,7 @@
 #include "tq/core/dialog_text_utils.h"
 #include "tq/core/dialog_window_utils.h"
 #include "tq/core/message_display.h"
+#include "tq/dictionary/entry_syntax.h"
 #include "tq/dictionary_ui/case_feature_page.h"
 #include "tq/dictionary_ui/detail/page_text.h"
 #include "tq/dictionary_ui/detail/registration_messages.h"
@@ -153,6 +154,14 @@ CDicRegDlg::CDicRegDlg(wxWindow* parent, int direction)
     body->Add(pagePlace_, 0, wxBOTTOM, 4);
     body->Add(contentTitle, 0, wxEXPAND | wxBOTTOM, 2);
     body->Add(content_, 0, wxEXPAND);
+    // A Japanese entry's pattern and translation lines, as the content gives them; they
+    // take no typing (the content is where a line is written by hand).
+    patternLine_ = new wxTextCtrl(this, kIdPatternLine, wxString());
+    translationLine_ = new wxTextCtrl(this, kIdTranslationLine, wxString());
+    patternLine_->Disable();
+    translationLine_->Disable();
+    body->Add(patternLine_, 0, wxEXPAND | wxTOP, 2);
+    body->Add(translationLine_, 0, wxEXPAND | wxTOP, 2);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(tabs_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
@@ -272,6 +281,9 @@ void CDicRegDlg::SyncPages() {
 
 void CDicRegDlg::ShowPosPage() {
     detail_->ShowPosPage();
+    // Conjunctions, prepositions and units are not in the list: it then shows none.
+    const int index = model_.currentPos - 1;
+    pos_->SetSelection(index < static_cast<int>(pos_->GetCount()) ? index : wxNOT_FOUND);
     if (model_.direction == 1 && (model_.currentPos == 2 || model_.currentPos == 3) && !model_.lookedUp.empty())
         detail_->ConjugationPage(model_.currentPos)->Estimate();
     SyncPages();
@@ -293,9 +305,15 @@ void CDicRegDlg::ToggleMode() {
 }
 
 bool CDicRegDlg::BuildEntry() {
-    if (simpleMode_) return BuildSimpleEntry(model_, &detail_->InflectionsOf(model_.currentPos));
-    if (IsBlankText(model_.translation)) return false;
-    detail_->BuildEntry();
+    if (simpleMode_) {
+        if (!BuildSimpleEntry(model_, &detail_->InflectionsOf(model_.currentPos))) return false;
+    } else {
+        if (IsBlankText(model_.translation)) return false;
+        detail_->BuildEntry();
+    }
+    std::string headwordLine;
+    BuildHeadwordLine(headwordLine);
+    model_.content = ContentOf(model_, headwordLine);
     return true;
 }
 
@@ -338,6 +356,10 @@ void CDicRegDlg::SetUp() {
     commands_->SetInflections(detail_.get());
     for (wxTextCtrl* edit : inflectionEdits_) edit->ChangeValue(wxString());
     CreatePageWindows();
+    patternLine_->ChangeValue(wxString());
+    translationLine_->ChangeValue(wxString());
+    patternLine_->Show(model_.direction == 1);
+    translationLine_->Show(model_.direction == 1);
     if (!model_.headword.empty()) {
         commands_->LookUp();
         if (posIndex_ > 0 && posIndex_ < static_cast<int>(pos_->GetCount())) model_.currentPos = posIndex_ + 1;
@@ -356,16 +378,7 @@ void CDicRegDlg::ReadControls() {
     model_.addInFront = addInFront_->GetValue();
     if (pos_->GetSelection() >= 0) model_.currentPos = pos_->GetSelection() + 1;
     model_.selIndex = list_->IsEnabled() ? (list_->GetSelection() >= 0 ? list_->GetSelection() + 1 : -1) : -1;
-    if (model_.editMode) {
-        const std::string text = ToSjis(content_->GetValue());
-        if (model_.direction == 0) {
-            model_.content = text;
-        } else {
-            const size_t end = text.find('\n');
-            model_.patternLine = text.substr(0, end);
-            model_.translationLine = end == std::string::npos ? std::string() : text.substr(end + 1);
-        }
-    }
+    if (model_.editMode) model_.content = ToSjis(content_->GetValue());
 }
 
 void CDicRegDlg::ShowList(bool always) {
@@ -383,7 +396,8 @@ void CDicRegDlg::ShowList(bool always) {
 void CDicRegDlg::ShowModel() {
     SetIfDifferent(headword_, model_.headword);
     SetIfDifferent(translation_, model_.translation);
-    if (model_.currentPos - 1 < static_cast<int>(pos_->GetCount())) pos_->SetSelection(model_.currentPos - 1);
+    const int index = model_.currentPos - 1;
+    pos_->SetSelection(index < static_cast<int>(pos_->GetCount()) ? index : wxNOT_FOUND);
     ShowList(true);
     ShowInflections();
 }
@@ -392,7 +406,6 @@ void CDicRegDlg::RefreshState() {
     if (refreshing_) return;
     refreshing_ = true;
     ReadControls();
-    ForgetStaleMarker(model_);
     // Another headword typed in: the list no longer shows the entries of the last one.
     ShowList(false);
     if (!list_->IsEnabled()) model_.selIndex = -1;
@@ -401,12 +414,8 @@ void CDicRegDlg::RefreshState() {
         SetEditMode(false);
         // A registered entry the page cannot show is edited by hand, from the line as
         // registered; that is also what a refused hand edit comes back to.
-        if (!simpleMode_ && !detail_->LoadEntry()) {
-            const std::string line =
-                model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content;
-            SetContent(line);
+        if (!ParseContent()) {
             SetEditMode(true);
-            resetContent_ = line;
             reset_->Enable();
         }
         SetIfDifferent(translation_, model_.translation);
@@ -420,32 +429,81 @@ void CDicRegDlg::RefreshState() {
     content_->Enable(e.content);
     FindWindow(kIdDelete)->Enable(e.deleteWord);
     FindWindow(kIdRegister)->Enable(e.registerWord);
-    if (!model_.editMode && !simpleMode_) {
-        detail_->BuildEntry();
-        SetContent(model_.direction ? model_.patternLine + "\n" + model_.translationLine : model_.content);
-    } else if (!model_.editMode) {
-        // The entry the form makes, or else the registered line shown from the list.
-        DicRegModel shown = model_;
-        const bool built = BuildSimpleEntry(shown, &detail_->InflectionsOf(model_.currentPos));
-        if (built || model_.selIndex > 0) {
-            SetContent(shown.direction ? shown.patternLine + "\n" + shown.translationLine : shown.content);
-        } else {
-            SetContent("");
-        }
-    }
+    ForgetStaleMarker(model_);
+    RefreshContent();
     // What "リセット" brings back; a registered conjunction, preposition or unit line
     // keeps its part of speech, which the list cannot show.
     bool posList = e.posList;
     if (!model_.editMode && !content_->IsModified()) {
         resetContent_ = ToSjis(content_->GetValue());
-        if (model_.direction == 0)
+        if (model_.direction == 0) {
             for (const char* code : {"(conj):", "(prep):", "(unit):"})
                 if (detail::FindUnescapedIn(resetContent_, code) >= 0) posList = false;
+        } else {
+            patternSnapshot_ = ToSjis(patternLine_->GetValue());
+            translationSnapshot_ = ToSjis(translationLine_->GetValue());
+        }
     }
     pos_->Enable(posList);
     for (RegPanelWindow* window : conjugationWindows_) window->Enable(posList);
     ShowInflections();
     refreshing_ = false;
+}
+
+void CDicRegDlg::RefreshContent() {
+    if (model_.editMode) return;
+    // The entry the form makes, or else the registered line shown from the list.
+    DicRegModel shown = model_;
+    bool built = true;
+    if (!simpleMode_) {
+        detail_->BuildEntry();
+        shown = model_;
+    } else {
+        built = BuildSimpleEntry(shown, &detail_->InflectionsOf(model_.currentPos));
+    }
+    if (!built && model_.selIndex <= 0) {
+        SetContent("");
+        SetIfDifferent(patternLine_, "");
+        SetIfDifferent(translationLine_, "");
+        return;
+    }
+    std::string headwordLine;
+    if (model_.direction == 1) {
+        if (built) headwordLine = JapaneseHeadwordLine(shown.lookedUp, shown.posCode, shown.subCode);
+        else headwordLine = model_.headwordLine;
+        SetIfDifferent(patternLine_, shown.patternLine);
+        SetIfDifferent(translationLine_, shown.translationLine);
+    }
+    SetContent(ContentOf(shown, headwordLine));
+}
+
+std::string CDicRegDlg::ContentOf(const DicRegModel& model, const std::string& headwordLine) const {
+    if (model.direction == 0) return model.content;
+    if (model.patternLine.empty() && model.translationLine.empty()) return {};
+    return headwordLine + " " + model.patternLine + " " + model.translationLine;
+}
+
+void CDicRegDlg::BuildHeadwordLine(std::string& out) const {
+    out = model_.editMode ? std::string() : JapaneseHeadwordLine(model_.lookedUp, model_.posCode, model_.subCode);
+}
+
+bool CDicRegDlg::ParseContent() {
+    // The part of speech the registered line names becomes the one shown.
+    const int position = model_.direction == 0 ? EnglishPosOfLine(model_.content)
+                                               : ReadJapaneseLineCodes(model_.headwordLine).position;
+    if (position > 0 && position != model_.currentPos) {
+        model_.currentPos = position;
+        ShowPosPage();
+    }
+    if (simpleMode_ || detail_->LoadEntry()) return true;
+    const std::string line = ContentOf(model_, model_.headwordLine);
+    SetContent(line);
+    if (model_.direction == 1) {
+        SetIfDifferent(patternLine_, model_.patternLine);
+        SetIfDifferent(translationLine_, model_.translationLine);
+    }
+    resetContent_ = line;
+    return false;
 }
 
 void CDicRegDlg::ShowInflections() {
@@ -503,8 +561,13 @@ bool CDicRegDlg::ValidateContent() {
     }
     for (int i = 0; i < static_cast<int>(model_.inflections.size()); ++i)
         if (!CheckInflectionLength(model_, i)) return false;
-    const std::string headwordLine = model_.direction == 1 && !simpleMode_ ? detail_->HeadwordLine() : std::string();
-    return commands_->ValidateContent(headwordLine) == 1;
+    if (commands_->ValidateContent() != 1) return false;
+    // The lines the content gives are the ones registered.
+    if (model_.direction == 1) {
+        SetIfDifferent(patternLine_, model_.patternLine);
+        SetIfDifferent(translationLine_, model_.translationLine);
+    }
+    return true;
 }
 
 void CDicRegDlg::ResetContent() {
@@ -512,6 +575,12 @@ void CDicRegDlg::ResetContent() {
     SetEditMode(false);
     SetContent(line);
     model_.content = line;
+    if (model_.direction == 1) {
+        model_.patternLine = patternSnapshot_;
+        model_.translationLine = translationSnapshot_;
+        SetIfDifferent(patternLine_, patternSnapshot_);
+        SetIfDifferent(translationLine_, translationSnapshot_);
+    }
     // The line goes back into the page when the page can show it.
     if (!model_.translation.empty() && !simpleMode_ && !detail_->LoadEntry()) {
         SetEditMode(true);
@@ -532,9 +601,13 @@ void CDicRegDlg::SetContent(const std::string& sjis) {
         CString english(detail::TrimCollapse(model_.headword).c_str());
         EscapeBackslashes(english, "\\:([{<,|");
         protectedPart_ = english.GetString();
-    } else {
-        // The Japanese headword is not part of the lines shown.
+    } else if (model_.lookedUp.empty()) {
         protectedPart_.clear();
+    } else {
+        // "*", the headword in entry syntax and the "/" before its part of speech.
+        std::string quoted;
+        QuoteEntryText(model_.lookedUp.c_str(), quoted);
+        protectedPart_ = "*" + quoted + "/";
     }
 }
 
@@ -759,6 +832,8 @@ void CDicRegDlg::OnTabChanging(wxCommandEvent& event) {
     headword_->ChangeValue(wxString());
     translation_->ChangeValue(wxString());
     content_->ChangeValue(wxString());
+    patternLine_->ChangeValue(wxString());
+    translationLine_->ChangeValue(wxString());
 }
 
 void CDicRegDlg::OnTabChanged(wxCommandEvent&) {

@@ -52,6 +52,9 @@ class CDicRegDlg : public wxDialog {
     static constexpr int kIdPagePlace = 1058;        // "Dlg1"
     static constexpr int kIdConjugationPlace = 1185;  // "Katsuyou"
     static constexpr int kIdReset = 1070;
+    // Japanese headwords: the pattern line and the translation line of the content.
+    static constexpr int kIdPatternLine = 1079;
+    static constexpr int kIdTranslationLine = 1076;
     // Sent by the list when the mouse is released below its items.
     static constexpr int kIdListBelowItems = 1122;
     static constexpr int kRefreshTimer = 2150;
@@ -124,6 +127,17 @@ class CDicRegDlg : public wxDialog {
     bool ValidateContent();
     // The content as it was when the hand edit began; the form's controls take it again.
     void ResetContent();
+    // The content edit (and for Japanese headwords the pattern and translation lines)
+    // take the entry the form makes, unless the content is being edited by hand.
+    void RefreshContent();
+    // The shown registered line taken apart into part of speech, page and inflected
+    // forms; false when the page cannot show it, and the line is to be edited by hand.
+    bool ParseContent();
+    // The headword line of a Japanese entry from the codes chosen; empty in edit mode.
+    void BuildHeadwordLine(std::string& out) const;
+    // The content text of an entry: English, its line; Japanese, headword line, pattern
+    // line and translation line in one source line.
+    std::string ContentOf(const DicRegModel& model, const std::string& headwordLine) const;
     // The headword part of a content text: up to its first unescaped "(".
     std::string HeadwordPart(const std::string& content) const;
 
@@ -140,6 +154,9 @@ class CDicRegDlg : public wxDialog {
     std::string resetContent_;
     std::string currentContent_;
     std::string protectedPart_;
+    // Japanese headwords: the pattern and translation lines when the hand edit began.
+    std::string patternSnapshot_;
+    std::string translationSnapshot_;
     bool contentGuard_ = false;
     // The list line the refresh showed last; 999 shows the selected line again.
     int handledIndex_ = -1;
@@ -153,6 +170,8 @@ class CDicRegDlg : public wxDialog {
     wxListBox* list_ = nullptr;
     wxCheckBox* addInFront_ = nullptr;
     wxTextCtrl* content_ = nullptr;
+    wxTextCtrl* patternLine_ = nullptr;
+    wxTextCtrl* translationLine_ = nullptr;
     wxButton* mode_ = nullptr;
     wxButton* reset_ = nullptr;
     wxPanel* pagePlace_ = nullptr;

@@ -74,6 +74,30 @@ TEST_F(WindowTest, RegisteringWithoutAUserDictionaryOpensItsPage) {
     EXPECT_EQ(page, tq::CSetupSheet::kPageDictEJ);
     ASSERT_EQ(messages->boxes.size(), boxes + 1);
     EXPECT_EQ(platform::SjisToUtf8Lossy(messages->boxes.back().text), "書き込み可能なユーザ辞書が設定されていません");
+
+    // A dictionary made while the sheet is up: the registration goes on into the dialog,
+    // which registers the word.
+    tq::TheRegistrationEngines() = {ej_.get(), je_.get()};
+    AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog&) {
+        const std::string dictionary = (dir / "mine").string();
+        ASSERT_EQ(ej_->WriteDictName(dictionary.c_str(), "mine"), 0);
+        ASSERT_EQ(ej_->SetDictName(("\tS01\tW0A" + dictionary).c_str(), 0), 0);
+        tq::TheSettings().hasWritableUserDict[0] = 1;
+    });
+    AnswerNextModalDialog(tq::CDicRegDlg::kIdClose, [](wxDialog& shown) {
+        dynamic_cast<wxChoice*>(shown.FindWindow(tq::CDicRegDlg::kIdPos))->SetSelection(1);
+        dynamic_cast<wxTextCtrl*>(shown.FindWindow(tq::CDicRegDlg::kIdTranslation))
+            ->SetValue(wxString::FromUTF8("棚上げした"));
+        wxCommandEvent click(wxEVT_BUTTON, tq::CDicRegDlg::kIdRegister);
+        shown.FindWindow(tq::CDicRegDlg::kIdRegister)->ProcessWindowEvent(click);
+    });
+    EXPECT_TRUE(frame_->DispatchCommand(tq::kCmdDictionaryRegister));
+    EXPECT_EQ(AnsweredModalDialogs(), 3);
+    view().pane()->PutCaret(1, 0, 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    EXPECT_NE(Side(12)[0].find("棚上げした"), std::string::npos) << Side(12)[0];
+    tq::TheSettings().hasWritableUserDict[0] = 0;
+    tq::TheRegistrationEngines() = {};
 }
 
 }  // namespace

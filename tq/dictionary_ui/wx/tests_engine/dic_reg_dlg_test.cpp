@@ -3,6 +3,9 @@
 #include "tq/dictionary_ui/wx/dic_reg_dlg.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -32,9 +35,26 @@ namespace {
 using tq_testing::Sjis;
 using tq_testing::Utf8;
 
-// At the screen's corner, so the whole dialog is on the test display.
+// At the screen's corner, so the whole dialog is on the test display. A dialog that has
+// just changed its form is resized and laid out over several frames, a few hundred
+// milliseconds apart on a busy machine: the picture waits until the screen has shown the
+// same dialog for a second.
 void SaveScreenshot(wxWindow& window, const std::string& file) {
     window.Move(0, 0);
+    using Clock = std::chrono::steady_clock;
+    wxImage last = tq_testing::CaptureWindowAsShown(&window);
+    Clock::time_point since = Clock::now();
+    tq_testing::PumpEventsUntil(
+        [&] {
+            wxImage now = tq_testing::CaptureWindowAsShown(&window);
+            const bool same = now.IsOk() && last.IsOk() && now.GetSize() == last.GetSize() &&
+                              std::equal(now.GetData(), now.GetData() + 3 * now.GetWidth() * now.GetHeight(),
+                                         last.GetData());
+            if (!same) since = Clock::now();
+            last = std::move(now);
+            return Clock::now() - since >= std::chrono::seconds(1);
+        },
+        std::chrono::seconds(10));
     tq_testing::SaveScreenshot(window, file);
 }
 
@@ -178,6 +198,10 @@ void Choose(wxWindow& parent, int id, int index) {
     choice->ProcessWindowEvent(chosen);
 }
 
+std::string Text(wxWindow& dialog, int id) {
+    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue().utf8_string();
+}
+
 std::string Content(wxWindow& dialog) {
     return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CDicRegDlg::kIdContent))->GetValue().utf8_string();
 }
@@ -236,19 +260,97 @@ TEST_F(DicRegDlgTest, AJapaneseVerbWithItsCasesIsRegisteredThroughItsPage) {
         Choose(*verb, 1168, 1);  // ～が～を
         Type(shown, CDicRegDlg::kIdTranslation, "zorp");
         dialog.RefreshState();
-        EXPECT_EQ(Content(shown), "+1/が 2/を\n=1 zorp/V/ 2");
+        EXPECT_EQ(Content(shown), "*ゾルプる/V/R5/ +1/が 2/を =1 zorp/V/ 2");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdPatternLine), "+1/が 2/を");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdTranslationLine), "=1 zorp/V/ 2");
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdPatternLine)->IsEnabled());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdTranslationLine)->IsEnabled());
         EXPECT_EQ(dialog.model().posCode, attr::kV);
         EXPECT_GT(dialog.model().subCode, 0);
         Press(shown, CDicRegDlg::kIdRegister);
         EXPECT_NE(Translate(*je_, Sjis("犬が本をゾルプる")).find("zorp"), std::string::npos);
-        // The registered translation comes back into the verb page.
+        // The registered translation comes back into the verb page, from the noun page:
+        // its headword line names the verb.
         auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
         ASSERT_GE(list->GetCount(), 2u);
         Choose(*verb, 1168, 0);
+        Choose(shown, CDicRegDlg::kIdPos, 0);
         list->SetSelection(static_cast<int>(list->GetCount()) - 1);
         dialog.RefreshState();
         EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(dialog.model().currentPos, 2);
+        EXPECT_EQ(ShownPage(shown), verb);
         EXPECT_EQ(dynamic_cast<wxChoice*>(verb->FindWindow(1168))->GetSelection(), 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+}
+
+// A Japanese entry's content is one source line: its headword part takes no change, the
+// rest written by hand registers what it says, part of speech included. A noun registered
+// from the page is 無活用 and its translation can be replaced.
+TEST_F(DicRegDlgTest, AJapaneseLineWrittenByHandRegistersWhatItsHeadwordLineNames) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプ"));
+    const std::string shots = (std::filesystem::path(TQ_DEFAULT_BINARY_DIR) / "tests").string();
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        auto* content = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdContent));
+        auto* list = dynamic_cast<wxListBox*>(shown.FindWindow(CDicRegDlg::kIdList));
+        Choose(shown, CDicRegDlg::kIdPos, 0);
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        ASSERT_EQ(Content(shown), "*ゾルプ/N/OO/ + =zorp/N/UC/");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdPatternLine), "+");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdTranslationLine), "=zorp/N/UC/");
+        SaveScreenshot(shown, shots + "/tq-dicreg-je-lines.png");
+        Press(shown, CDicRegDlg::kIdRegister);
+        EXPECT_NE(Translate(*je_, Sjis("ゾルプは本を読む")).find("zorp"), std::string::npos);
+
+        // The noun's translation replaced: its class is the one it was registered with.
+        ASSERT_GE(list->GetCount(), 2u);
+        list->SetSelection(static_cast<int>(list->GetCount()) - 1);
+        dialog.RefreshState();
+        ASSERT_FALSE(dialog.model().editMode);
+        Type(shown, CDicRegDlg::kIdTranslation, "zorpa");
+        dialog.RefreshState();
+        messages_->boxes.clear();
+        messages_->ScriptAnswers({platform::MessageAnswer::Yes});
+        Press(shown, CDicRegDlg::kIdReplaceTranslation);
+        ASSERT_EQ(messages_->boxes.size(), 1u);
+        EXPECT_EQ(Utf8(messages_->boxes[0].text), "現在選択されている行を書き換えますか？");
+        EXPECT_NE(Translate(*je_, Sjis("ゾルプは本を読む")).find("zorpa"), std::string::npos);
+
+        // Typed into the headword part: put back with its message.
+        Type(shown, CDicRegDlg::kIdTranslation, "zorp");
+        dialog.RefreshState();
+        const std::string line = Content(shown);
+        ASSERT_EQ(line, "*ゾルプ/N/OO/ + =zorp/N/UC/");
+        content->SetInsertionPoint(2);
+        content->WriteText("x");
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(Content(shown), line);
+        EXPECT_FALSE(dialog.model().editMode);
+        ASSERT_EQ(messages_->boxes.size(), 2u);
+        EXPECT_EQ(Utf8(messages_->boxes.back().text), "見出し語の変更はできません。");
+
+        // Written by hand after the headword part: an adverb, as its line says.
+        content->Replace(5, content->GetLastPosition(), wxString::FromUTF8("D/OO/ + =zorply/D/"));
+        wxTheApp->ProcessPendingEvents();
+        dialog.RefreshState();
+        ASSERT_TRUE(dialog.model().editMode);
+        EXPECT_EQ(Content(shown), "*ゾルプ/D/OO/ + =zorply/D/");
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdTranslation)->IsEnabled());
+        EXPECT_FALSE(shown.FindWindow(CDicRegDlg::kIdPos)->IsEnabled());
+        Press(shown, CDicRegDlg::kIdRegister);
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdPatternLine), "+");
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdTranslationLine), "=zorply/D/");
+        EXPECT_FALSE(dialog.model().editMode);
+        EXPECT_EQ(cursor_.SelectBlockByPos(attr::kD), 1);
+        EXPECT_EQ(cursor_.SelectBlockByPos(attr::kN), 1);
+        bool shownAdverb = false;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            shownAdverb = shownAdverb || list->GetString(i).utf8_string().find("zorply") != std::string::npos;
+        EXPECT_TRUE(shownAdverb);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 }
@@ -275,9 +377,6 @@ TEST_F(DicRegDlgTest, AnIrregularVerbIsRegisteredWithItsFormsThroughTheDetailedP
     TheSettings().programFolder = programFolder;
 }
 
-std::string Text(wxWindow& dialog, int id) {
-    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue().utf8_string();
-}
 
 // Types as the keyboard does, with the edit focused and its caret at `caret` (-1: the
 // end); `key` goes first when given. Each key reaches the edit's char handlers first; a
@@ -361,6 +460,36 @@ TEST_F(DicRegDlgTest, FormsTypedIntoTheInflectionFieldsReachTheTranslation) {
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     TheSettings().programFolder = programFolder;
+}
+
+// Leaving the translation of a Japanese headword fetches the English word's forms again,
+// unless one of them was typed in.
+TEST_F(DicRegDlgTest, LeavingTheTranslationFetchesItsFormsUnlessOneWasTyped) {
+    CDicRegDlg dialog(nullptr, 1);
+    dialog.SetEngines(je_.get(), ej_.get());
+    dialog.SetHeadword(Sjis("ゾルプる"));
+    tq_testing::AnswerNextModalDialog(CDicRegDlg::kIdClose, [&](wxDialog& shown) {
+        Choose(shown, CDicRegDlg::kIdPos, 1);
+        auto* translation = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdTranslation));
+        auto leave = [&] {
+            wxFocusEvent left(wxEVT_KILL_FOCUS, CDicRegDlg::kIdTranslation);
+            left.SetEventObject(translation);
+            translation->ProcessWindowEvent(left);
+        };
+        Type(shown, CDicRegDlg::kIdTranslation, "walk");
+        leave();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "walked");
+        Type(shown, CDicRegDlg::kIdTranslation, "jump");
+        leave();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "jumped");
+        auto* past = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDicRegDlg::kIdInflections[0]));
+        past->Clear();
+        TypeKeys(*past, 0, "jimp");
+        Type(shown, CDicRegDlg::kIdTranslation, "walk");
+        leave();
+        EXPECT_EQ(Text(shown, CDicRegDlg::kIdInflections[0]), "jimp");
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
 }
 
 // The headword part of the content takes no typing: keys there do nothing, keys after
@@ -658,7 +787,7 @@ TEST_F(DicRegDlgTest, TheCasePageAddsAFeatureThroughTheFeatureListDialog) {
         ASSERT_EQ(list->GetCount(), 1u);
         EXPECT_EQ(list->GetString(0).utf8_string(), "人間");
         dialog.RefreshState();
-        EXPECT_EQ(Content(shown).rfind("+1/HUM/が", 0), 0u) << Content(shown);
+        EXPECT_EQ(Content(shown), "*ゾルプる/V/R5/ +1/HUM/が =1 zorp/V/");
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 }
@@ -780,9 +909,9 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, DicRegPageShotTest,
     testing::Values(PageShot{0, 0, 2, "run(n,*):走る::[PV]T{}"}, PageShot{0, 1, 14, "run(v,*):走る::[ON]{が}[CV]S{のを}"},
                     PageShot{0, 2, 1, "run(a,*):走る::[P(about)N]{}"}, PageShot{0, 3, -1, "run(adv,*):走る"},
-                    PageShot{1, 0, -1, "+\n=run/N/UC/"}, PageShot{1, 1, 2, "+1/が 2/に 3/を\n=1 run/V/ 2 3"},
-                    PageShot{1, 2, 1, "+1/が 2/に\n=1 be/V/ run/A/ 2"}, PageShot{1, 3, -1, "+$/M_S/\n=run/D/"},
-                    PageShot{1, 4, -1, "+1\n=run/P/ 1"}),
+                    PageShot{1, 0, -1, "*走る/N/OO/ + =run/N/UC/"}, PageShot{1, 1, 2, "*走る/V/R5/ +1/が 2/に 3/を =1 run/V/ 2 3"},
+                    PageShot{1, 2, 1, "*走る/A/OO/ +1/が 2/に =1 be/V/ run/A/ 2"}, PageShot{1, 3, -1, "*走る/D/OO/ +$/M_S/ =run/D/"},
+                    PageShot{1, 4, -1, "*走る/JSKAK/OO/ +1 =run/P/ 1"}),
     [](const testing::TestParamInfo<PageShot>& info) {
         return std::string(info.param.direction ? "Japanese" : "English") + "Page" + std::to_string(info.param.pos + 1);
     });
