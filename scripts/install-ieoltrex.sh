@@ -66,8 +66,9 @@ m["browser_specific_settings"] = {"gecko": {"id": gecko, "strict_min_version": "
 json.dump(m, open(path, "w", encoding="utf-8"), ensure_ascii=False, indent=2)
 PY
 
-# The engine servers, the client library and the add-in in the hive.
-"$build/bin/tqdemo" >/dev/null
+# The engine servers, the client library and the add-in in the hive. Only registered: a
+# demonstration run would end servers that another program on the bus may be using.
+"$build/bin/tqdemo" --register
 "$host" --register
 echo "Chromium extension: $ext"
 echo "Firefox extension:  $ext-firefox"
