@@ -58,7 +58,7 @@ int32_t Script(ScriptCommandCall& call) {
     const std::string infile = input(1, "INFILE");
     const std::string outfile = input(2, "OUTFILE");
     const std::string option = input(3, "OPTION");
-    ScriptContext nested(&caller);
+    ScriptContext nested(caller.Manager(), &caller);
     if (LoadScript(nested, call.Text(0), link.view, infile, outfile, option) < 0) return 0;
     return ExecuteScript(nested) < 0 ? 0 : 1;
 }

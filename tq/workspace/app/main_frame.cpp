@@ -440,7 +440,7 @@ bool CMainFrame::DispatchCommand(int command) {
             }
             return true;
         case kCmdScript:
-            RunScriptSelection(this, v.scriptView());
+            RunScriptSelection(this, v.scriptManager(), v.scriptView());
             return true;
         case kCmdCustomizeToolbar:
             PostFrameCommand(kCmdToolbarCustomize);

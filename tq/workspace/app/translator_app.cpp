@@ -558,7 +558,7 @@ void CTranslatorApp::EndSession(int signal) {
     // Whatever waits is told to give up: the boxes and dialogs open now and later, the
     // script, the translation run.
     if (modalDialogs_) modalDialogs_->CancelAll();
-    if (g_pScriptManager) g_pScriptManager->StopRunning();
+    if (scripts_ && scripts_->manager()) scripts_->manager()->StopRunning();
     if (frame_ && frame_->view().busyWord() != 0) {
         try {
             frame_->view().OnTranslateStop();

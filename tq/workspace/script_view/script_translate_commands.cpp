@@ -4,6 +4,7 @@
 
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/script/script_commands.h"
+#include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/base/script_job.h"
@@ -26,7 +27,7 @@ int32_t Translate(ScriptCommandCall& call, NEdit2File& pane, ScriptViewServices&
         pane.SelectSentences(first, last < 0 ? pane.GetSentenceCount() : last, 1);
     }
     view.SendCommand(kCmdTranslate);
-    ScriptWorkspace& workspace = CurrentScriptWorkspace();
+    ScriptWorkspace& workspace = call.Context().Workspace();
     for (;;) {
         workspace.PumpWaitingMessage();
         if (!view.RunActive()) break;

@@ -35,7 +35,7 @@ class ScriptViewImpl : public ScriptView {
 };
 
 // The scripts of the view over the view itself: the application makes them while its
-// script engine runs and lends them to the view (CWembleView::SetScriptView).
+// script engine runs and lends them to the view (CWembleView::SetScripts).
 std::unique_ptr<ScriptViewImpl> MakeWembleScriptView(CWembleView& view);
 
 // The command families; nullopt for a command of another family. Without the pane

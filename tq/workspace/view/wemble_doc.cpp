@@ -34,8 +34,9 @@ CString TakeScriptToRun() {
 }
 
 // Runs the requested script; a job learns how it ended.
-int16_t RunRequestedScript(ScriptView* view, const char* infile, const char* outfile) {
-    const int16_t result = RunScript(TakeScriptToRun(), view, infile, outfile, nullptr, 1);
+int16_t RunRequestedScript(CWembleView& view, const char* infile, const char* outfile) {
+    const int16_t result =
+        view.scriptManager()->RunScript(TakeScriptToRun(), view.scriptView(), infile, outfile, nullptr, 1);
     if (ScriptJob* job = ScriptJob::Answering()) job->ScriptEnded(result);
     return result;
 }
@@ -93,10 +94,11 @@ bool CWembleDoc::OnNewDocument() {
     needsName_ = true;
     auto& state = TheWorkspace();
     auto& script = state.requests.scriptToRun;
-    if (!script.IsEmpty() && g_pScriptManager && view_) {
-        if (RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
+    ScriptManager* scripts = view_ ? view_->scriptManager() : nullptr;
+    if (!script.IsEmpty() && scripts) {
+        if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
             int16_t result =
-                RunRequestedScript(view_->scriptView(), state.requests.requestFile, state.requests.requestOutput);
+                RunRequestedScript(*view_, state.requests.requestFile, state.requests.requestOutput);
             if (result < 0) return false;
         } else {
             // Said once: the next new document (a change of direction makes one) does
@@ -244,21 +246,21 @@ bool CWembleDoc::CheckLanguage(const CString& fileToRead) {
 bool CWembleDoc::RunInputScript(const CString& fileToRead, int32_t* result) {
     auto& state = TheWorkspace();
     CString& script = state.requests.scriptToRun;
-    if (script.IsEmpty() || !g_pScriptManager) return false;
-    if (RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) < 0) return false;
+    ScriptManager* scripts = view_ ? view_->scriptManager() : nullptr;
+    if (script.IsEmpty() || !scripts) return false;
+    if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) < 0) return false;
     ScriptListEntry entry;
-    int16_t type = g_pScriptManager->ReadHeader(script, &entry) == 0 ? entry.type
-                                                                      : g_pScriptManager->GetUsage();
+    int16_t type = scripts->ReadHeader(script, &entry) == 0 ? entry.type : scripts->GetUsage();
     if (type != kScriptTypeInput && type != kScriptTypeBoth) return false;
     state.requestedFileKind = 0;
     state.lastOpenKind = 0;
-    *result = RunRequestedScript(view_->scriptView(), fileToRead, nullptr);
+    *result = RunRequestedScript(*view_, fileToRead, nullptr);
     return true;
 }
 
 void CWembleDoc::RunScriptAfterImport(const CString& fileToRead) {
-    if (TheWorkspace().requests.scriptToRun.IsEmpty() || !g_pScriptManager) return;
-    RunRequestedScript(view_->scriptView(), fileToRead, nullptr);
+    if (TheWorkspace().requests.scriptToRun.IsEmpty() || !view_->scriptManager()) return;
+    RunRequestedScript(*view_, fileToRead, nullptr);
 }
 
 int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CString& /*givenPath*/) {

@@ -29,10 +29,10 @@ namespace {
 constexpr unsigned kDialogFlags = kDlgHideReadOnly | kDlgOverwritePrompt;
 
 // The path of entry n (from 1) of the script list; empty when there is none.
-CString ScriptOfChoice(int choice) {
-    if (choice <= 0 || !g_pScriptManager) return CString();
-    ScriptListEntry* entry = g_pScriptManager->GetEntry(choice - 1);
-    return entry ? CString(g_pScriptManager->ScriptPath(entry->file)) : CString();
+CString ScriptOfChoice(ScriptManager* manager, int choice) {
+    if (choice <= 0 || !manager) return CString();
+    ScriptListEntry* entry = manager->GetEntry(choice - 1);
+    return entry ? CString(manager->ScriptPath(entry->file)) : CString();
 }
 
 CString OpenFilter(int direction, bool ocr) {
@@ -80,7 +80,7 @@ void CWembleView::OnFileOpen() {
     TheSettings().WriteInt("SYSTEM", "SCRIPTIN", dialog.scriptChoice);
     if (!ok) return;
     CString path = dialog.chosenPath;
-    state.requests.scriptToRun = ScriptOfChoice(dialog.scriptChoice);
+    state.requests.scriptToRun = ScriptOfChoice(scriptManager_, dialog.scriptChoice);
     if (path.IsEmpty()) return;
     const int index = FolderIndexOf(direction);
     state.openFolder[index] = FolderOf(path);
@@ -206,9 +206,9 @@ void CWembleView::OnTextOutput() {
             ShowWarningText(SjisText("未サポート"));
             break;
     }
-    CString script = ScriptOfChoice(dialog.scriptChoice);
-    if (!script.IsEmpty() && RunScript(script, scriptView(), nullptr, nullptr, nullptr, 0) >= 0)
-        RunScript(script, scriptView(), nullptr, path, option, 1);
+    CString script = ScriptOfChoice(scriptManager_, dialog.scriptChoice);
+    if (!script.IsEmpty() && scriptManager_->RunScript(script, scriptView(), nullptr, nullptr, nullptr, 0) >= 0)
+        scriptManager_->RunScript(script, scriptView(), nullptr, path, option, 1);
 }
 
 int16_t CWembleView::StartOcrSibling(const CString& imagePath, const CString& textPath) {

@@ -85,7 +85,7 @@ TEST_F(SentenceCommandsTest, JapaneseToEnglishSidesAreTheJapaneseAndTheEnglish) 
     WriteScript("je.usc",
                 "sentadd(0, \"川が流れる。\", \"The river runs.\", \"S2\", \"L\")\r\n"
                 "sentadd(1, \"遅い。\")\r\nsentset(2, 1, \"It is late.\")\r\n");
-    ASSERT_GE(tq::RunScript("je.usc", &jeScripts, "", "", "", 1), 0);
+    ASSERT_GE(manager.RunScript("je.usc", &jeScripts, "", "", "", 1), 0);
     ASSERT_EQ(je.GetSentenceCount(), 2);
     auto text = [&](int32_t n, int16_t kind) {
         const char* t = je.document()->GetText(n, kind, 1);

@@ -165,7 +165,7 @@ class ScriptViewTest : public ScriptTest {
         WriteScript("job.usc", "open(&o, $OUTFILE, \"w\")\r\n" + body + "\r\nclose(&o)\r\n");
         const std::string out = Path("out.txt");
         std::filesystem::remove(out);
-        result = tq::RunScript("job.usc", &scripts, "", out.c_str(), "", 1);
+        result = manager.RunScript("job.usc", &scripts, "", out.c_str(), "", 1);
         return platform::SjisToUtf8(ReadBytes(out));
     }
 

@@ -63,7 +63,7 @@ class ScriptWindowTest : public ScriptTest {
     }
     std::unique_ptr<tq::ScriptContext> RunOn(tq::ScriptView& on, const std::string& body) {
         WriteScript("w.usc", body + "\n</SCRIPT>");
-        auto context = std::make_unique<tq::ScriptContext>();
+        auto context = std::make_unique<tq::ScriptContext>(&manager);
         EXPECT_EQ(tq::LoadScript(*context, "w.usc", &on, "", "", ""), 0);
         tq::ExecuteScript(*context);
         return context;
@@ -201,7 +201,7 @@ TEST_F(ScriptSelectDialogTest, ListsRegistersAndRunsTheChosenScript) {
         // The job is the one to run.
         list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     });
-    EXPECT_GE(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    EXPECT_GE(tq::RunScriptSelection(frame_, &manager, &view, Prompt()), 0);
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0), "既に登録されています。");
     // The changed list was saved before the run, and the input script was asked its file.
@@ -225,15 +225,14 @@ TEST_F(ScriptSelectDialogTest, RemovingEveryRowDisablesRunRemoveAndEdit) {
     });
     // Cancel asks whether to save the changed list; No leaves the file as it was.
     messages->ScriptAnswers({platform::MessageAnswer::No});
-    EXPECT_EQ(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    EXPECT_EQ(tq::RunScriptSelection(frame_, &manager, &view, Prompt()), 0);
     EXPECT_EQ(ReadBytes(manager.GetListFile()), "tidy.usc\njob.usc\n");
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0), "スクリプトリストが修正されています。\n保存しますか？");
 }
 
 TEST_F(ScriptWindowTest, WithoutAScriptEngineTheCommandTellsTheUser) {
-    manager.Unregister();
-    EXPECT_EQ(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    EXPECT_EQ(tq::RunScriptSelection(frame_, nullptr, &view, Prompt()), 0);
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0), "初期化時のエラーです。");
 }
