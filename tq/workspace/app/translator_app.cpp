@@ -92,9 +92,9 @@ std::vector<std::string> Arguments(int argc, wxChar** argv) {
 
 }  // namespace
 
-int PumpWaitingMessages() {
+int PumpWaitingMessages(const int16_t& stopRequested) {
     WaitForWindowMessage(0);
-    return g_StopRequested ? 0 : 1;
+    return stopRequested ? 0 : 1;
 }
 
 CTranslatorApp::CTranslatorApp() {

@@ -23,10 +23,11 @@ bool WorkspaceScripts::Start(const CString& install, const CString& user) {
     const CString work = user + "work/";
     if (manager->Init(install + "script/", install, work, user, work, 0) < 0) return false;
     g_pScriptManager = std::move(manager);
-    SetPatternFilterCancelCallback(&PumpWaitingMessages);
+    SetPatternFilterCancelCallback(
+        [&stopRequested = view_.run().g_StopRequested] { return PumpWaitingMessages(stopRequested); });
     workspace_ = std::make_unique<WxScriptWorkspace>(view_);
     g_pScriptManager->SetWorkspace(workspace_.get());
-    toolHost_ = std::make_unique<WxScriptToolHost>(frame_);
+    toolHost_ = std::make_unique<WxScriptToolHost>(frame_, view_.run().g_StopRequested);
     viewScripts_ = MakeWembleScriptView(view_);
     viewScripts_->SetToolHost(toolHost_.get());
     view_.SetScripts(viewScripts_.get(), g_pScriptManager.get());

@@ -14,7 +14,6 @@
 #include "tq/import/document_importer.h"
 #include "tq/import/import_messages.h"
 #include "tq/import/template_tags.h"
-#include "tq/script/script_workspace.h"
 #include "tq/workspace/base/call_words.h"
 #include "tq/workspace/base/span_words.h"
 #include "tq/workspace/run/translation_engine.h"
@@ -24,9 +23,6 @@
 #include "tq/workspace/base/workspace_state.h"
 
 namespace tq {
-
-// The run's stop flag and the script core's g_RunStopFlag are one flag.
-int16_t& g_StopRequested = g_RunStopFlag;
 
 namespace {
 

@@ -55,4 +55,8 @@ void WxScriptWorkspace::CloseScriptProgress() {
     if (closeProgress_) closeProgress_();
 }
 
+int16_t& WxScriptWorkspace::RunStopFlag() {
+    return view_.run().g_StopRequested;
+}
+
 }  // namespace tq

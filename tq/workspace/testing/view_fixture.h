@@ -508,7 +508,6 @@ class ViewTest : public ::testing::Test {
         host.openDocument = [this](const CString& path) {
             return tq::OpenDocumentWithTranslationPath(document, path);
         };
-        tq::g_StopRequested = 0;
     }
     ~ViewTest() override {
         auto& settings = tq::TheSettings();

@@ -117,7 +117,7 @@ TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {
     escape.SetEventObject(frame_->viewWindow()->GetChildren().front());
     frame_->GetEventHandler()->ProcessEvent(escape);
     ASSERT_TRUE(PumpEventsUntil([this] { return view().busyWord() == 0; }));
-    EXPECT_EQ(tq::g_StopRequested, 1);
+    EXPECT_EQ(view().run().g_StopRequested, 1);
     std::vector<std::string> translations = Side(12);
     EXPECT_TRUE(translations.back().empty());
     std::string last = platform::SjisToUtf8Lossy(messages->statusTexts.back());

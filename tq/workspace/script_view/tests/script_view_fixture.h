@@ -60,7 +60,7 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     void WaitForMessage(int milliseconds) override {
         EXPECT_EQ(milliseconds, 1);
         ++waits;
-        if (runLeft > 0 && --runLeft == stopAt) tq::g_RunStopFlag = 1;
+        if (runLeft > 0 && --runLeft == stopAt && stopFlag) *stopFlag = 1;
     }
     bool HasDocument() override { return hasDocument; }
     void SetPathName(const std::string& path) override { pathName = path; }
@@ -113,6 +113,7 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     int runMessages = 0;
     int runLeft = 0;
     int stopAt = -1;
+    int16_t* stopFlag = nullptr;  // the stop request that the user's stop sets
     int waits = 0;
     std::vector<std::pair<std::string, int>> opened;
     std::vector<std::string> modeFiles;
@@ -127,10 +128,12 @@ class RecordingScriptServices : public tq::ScriptViewServices {
 
 class ScriptViewTest : public ScriptTest {
   protected:
-    ScriptViewTest() { messages->SetHasMainWindow(true); }
+    ScriptViewTest() {
+        messages->SetHasMainWindow(true);
+        services.stopFlag = &workspace.runStopFlag;
+    }
     ~ScriptViewTest() override {
         tq::g_TranslationDirection = 0;
-        tq::g_RunStopFlag = 0;
     }
 
     // The pane with an empty document in a direction (0 EJ, 1 JE, 2 JEJ).

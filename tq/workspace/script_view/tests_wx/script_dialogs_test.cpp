@@ -90,7 +90,7 @@ class ScriptWindowTest : public ScriptTest {
 };
 
 TEST_F(ScriptWindowTest, DialogCommandAsksInTheInputDialog) {
-    tq::WxScriptToolHost host(frame_);
+    tq::WxScriptToolHost host(frame_, workspace.runStopFlag);
     WxToolView tools(host);
     AnswerNextModalDialog(wxID_OK, [](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetId(), tq::CScriptInputDlg::IDD);
@@ -116,7 +116,8 @@ TEST_F(ScriptWindowTest, DialogCommandAsksInTheInputDialog) {
 TEST(ProcessingWindowTest, MainWindowClosedUnderAnOpenWindowLeavesNothingToTouch) {
     auto* main = new wxFrame(nullptr, wxID_ANY, "main");
     main->Show();
-    tq::ProcessingWindow processing(main);
+    int16_t stopRequested = 0;
+    tq::ProcessingWindow processing(main, stopRequested);
     ASSERT_TRUE(processing.Start("working", false));
     main->Destroy();
     ASSERT_TRUE(PumpEventsUntil([&] { return !processing.IsOpen(); }));
@@ -125,7 +126,7 @@ TEST(ProcessingWindowTest, MainWindowClosedUnderAnOpenWindowLeavesNothingToTouch
 }
 
 TEST_F(ScriptWindowTest, ProgStartAndProgSetDriveTheProcessingWindow) {
-    tq::WxScriptToolHost host(frame_);
+    tq::WxScriptToolHost host(frame_, workspace.runStopFlag);
     WxToolView tools(host);
     auto c = RunOn(tools, "$s = progstart(\"文書を処理しています\")\n$p = progset(\"3 / 6 文を置換しました\", 50)");
     EXPECT_EQ(Var(*c, "s"), "1");
@@ -140,16 +141,16 @@ TEST_F(ScriptWindowTest, ProgStartAndProgSetDriveTheProcessingWindow) {
     EXPECT_EQ(Utf8(line->GetLabel()), "3 / 6 文を置換しました");
     Shot(*window, "script-processing-window");
     // The stop button sets the flag the script's long commands read.
-    tq::g_RunStopFlag = 0;
+    workspace.runStopFlag = 0;
     window->OnStop();
-    EXPECT_EQ(tq::g_RunStopFlag, 1);
+    EXPECT_EQ(workspace.runStopFlag, 1);
     c = RunOn(tools, "$e = progend()");
     EXPECT_EQ(host.processing().window(), nullptr);
     EXPECT_TRUE(frame_->IsEnabled());
 }
 
 TEST_F(ScriptWindowTest, ClipboardCommandsGoThroughTheDesktopClipboard) {
-    tq::WxScriptToolHost host(frame_);
+    tq::WxScriptToolHost host(frame_, workspace.runStopFlag);
     WxToolView tools(host);
     WriteBytes(Path("clip.txt"), Sjis("一行目\nline 2\n"));
     auto c = RunOn(tools, "$l = clipload(\"" + Path("clip.txt") + "\")\n$s = clipsave(\"" + Path("back.txt") + "\")");
