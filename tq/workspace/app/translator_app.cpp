@@ -165,7 +165,7 @@ void CTranslatorApp::StartJobIfAsked() {
         return;
     job_ = std::make_unique<ScriptJob>(requests.scriptToRun.str(), requests.direction);
     // The directions a job works in are its own: the user's stays in the profile.
-    TheSettings().forcedDirection = requests.direction >= 0 ? requests.direction : g_TranslationDirection;
+    TheSettings().forcedDirection = requests.direction >= 0 ? requests.direction : TheSettings().g_TranslationDirection;
 }
 
 bool CTranslatorApp::FailStartUp() {
@@ -280,7 +280,7 @@ bool CTranslatorApp::StartUp() {
     if (!state.requests.clsid) RunEngineLaunchers();
 
     if (!TheSettings().LoadSystem(profileHost_.get())) return FailStartUp();
-    ReadTranslationDirectionOnce();
+    TheSettings().ReadTranslationDirectionOnce();
     state.ocrAvailable = IsOcrInstalled() ? 1 : 0;
 
     if (commandLine_->shellCommand == CommandLineInfo::FileOpen) {

@@ -17,7 +17,7 @@ using Id = ScriptCommandId;
 int DefaultScriptSide(NEdit2File& pane, int32_t sentence) {
     BilingualDocument* doc = pane.document();
     const bool english = doc && doc->GetDefaultSide(sentence, pane.GetAddressMode()) == 1;
-    return english == (g_TranslationDirection == 0) ? 0 : 1;
+    return english == (TheSettings().g_TranslationDirection == 0) ? 0 : 1;
 }
 
 int32_t CaretSet(ScriptCommandCall& call, NEdit2File& pane) {
@@ -86,7 +86,7 @@ int32_t SelectAll(ScriptCommandCall& call, NEdit2File& pane) {
     } else {
         // Both sides: the English and its translation in English-to-Japanese, else the
         // Japanese and the English.
-        side = g_TranslationDirection == 0 ? 15 : 2;
+        side = TheSettings().g_TranslationDirection == 0 ? 15 : 2;
     }
     pane.SelectAll(side);
     return 1;

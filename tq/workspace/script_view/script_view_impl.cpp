@@ -35,7 +35,7 @@ int32_t ScriptViewImpl::RunScriptCommand(ScriptCommandCall& call) {
 
 int16_t ScriptSideKind(int side) {
     const bool translation = side != 0;
-    if (g_TranslationDirection == 0) return translation ? 12 : 1;
+    if (TheSettings().g_TranslationDirection == 0) return translation ? 12 : 1;
     return translation ? 1 : 0;
 }
 
@@ -104,7 +104,7 @@ class WembleScriptServices : public ScriptViewServices {
 
   private:
     TranslationEngine* Engine() {
-        return g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+        return TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
     }
 
     CWembleView& view_;

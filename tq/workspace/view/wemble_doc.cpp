@@ -108,7 +108,7 @@ bool CWembleDoc::OnNewDocument() {
     }
     if (state.startupComplete) StartBackup(CString());
     if (view_ && view_->pane())
-        view_->pane()->PutCaret(1, 0, g_TranslationDirection == 0 ? 1 : 0);
+        view_->pane()->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
     host_.DocumentChanged();
     return true;
 }
@@ -207,10 +207,10 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
     }
 
     ViewPane* pane = view_->pane();
-    if (g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
+    if (TheSettings().g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
     jdrPath_.Empty();
     edrPath_.Empty();
-    if (g_TranslationDirection == 2 && state.lastOpenKind == kFileTarnel) {
+    if (TheSettings().g_TranslationDirection == 2 && state.lastOpenKind == kFileTarnel) {
         SettingsHost* app = TheSettings().Application();
         if (!app || app->GetProfileInt("DIR", "JDR", 1) != 0) jdrPath_ = fileToRead;
         if (!app || app->GetProfileInt("DIR", "EDR", 1) != 0) edrPath_ = ReplaceExtension(path, ".EDR");
@@ -222,7 +222,7 @@ bool CWembleDoc::CheckLanguage(const CString& fileToRead) {
     CString text;
     if (!ReadWholeFile(fileToRead, text) || text.IsEmpty()) return true;
     const int guess = GuessTextLanguage(text);
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     unsigned message = 0;
     int proposed = 0;
     if (guess == 1 && direction != 0) {
@@ -265,7 +265,7 @@ void CWembleDoc::RunScriptAfterImport(const CString& fileToRead) {
 
 int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CString& /*givenPath*/) {
     ViewPane* pane = view_->pane();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     switch (kind) {
         case kFileWemble:
             return pane->ImportBilingualRecordFile(fileToRead);
@@ -314,7 +314,7 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
     // The name follows the direction the document has once it is open: the language
     // question and a translation file of the other direction both change it.
     auto translationPath = [&path] {
-        return ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR");
+        return ReplaceExtension(path, TheSettings().g_TranslationDirection != 0 ? ".JDR" : ".EDR");
     };
     // Work a session ended without saving waits in its backup: the user decides which to open.
     const CString left = document.FindLeftBackup(path);

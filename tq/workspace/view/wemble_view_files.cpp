@@ -68,7 +68,7 @@ void CWembleView::OnFileNew() {
 
 void CWembleView::OnFileOpen() {
     auto& state = TheWorkspace();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     const bool ocr = state.ocrAvailable != 0;
     DlgFileEx dialog(DlgFileEx::kModeOpen, "FILEOPEN", true, "", "",
                      kDlgFileMustExist | kDialogFlags, OpenFilter(direction, ocr), direction, ocr);
@@ -95,7 +95,7 @@ bool CWembleView::OpenFileOfKind(const CString& path, int kind) {
 
 void CWembleView::OnFileSaveAs() {
     auto& state = TheWorkspace();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     const int index = FolderIndexOf(direction);
     const bool ocr = state.ocrAvailable != 0;
     const char* filter;
@@ -160,7 +160,7 @@ bool CWembleView::SaveAsBothFiles() {
 void CWembleView::OnTextOutput() {
     if (!pane_) return;
     auto& state = TheWorkspace();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     const CString documentPath = document_ ? document_->GetPathName() : CString();
     CString name = documentPath.IsEmpty() ? SjisText("無題") : BaseNameOf(documentPath);
     DlgFileEx dialog(DlgFileEx::kModeOutput, "TEXTOUT", false, "", documentPath, kDialogFlags,
@@ -318,7 +318,7 @@ bool CWembleView::OnUpdateTranslateFiles() {
 void CWembleView::OnTranslateFiles() {
     const CString program = FileTranslationProgramPath();
     // A program that cannot be started shows nothing: it is an optional sibling.
-    if (host_.StartProgram(FileTranslationArguments(program, g_TranslationDirection,
+    if (host_.StartProgram(FileTranslationArguments(program, TheSettings().g_TranslationDirection,
                                                     static_cast<uint32_t>(host_.ViewWindowHandle()))))
         fileTranslationStarted_ = true;
 }

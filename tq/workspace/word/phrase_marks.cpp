@@ -93,7 +93,7 @@ bool PhraseMarkCommands::Run(int command) {
     NEdit2* editor = host_.Editor();
     if (!editor) return true;
     const int16_t value =
-        PhraseKindValue(*rule, IsEnglishPhraseSide(g_TranslationDirection, editor->GetCaretSide()));
+        PhraseKindValue(*rule, IsEnglishPhraseSide(TheSettings().g_TranslationDirection, editor->GetCaretSide()));
     // The editor beeps and changes nothing where the selection or the caret does not
     // allow the operation.
     switch (rule->operation) {

@@ -46,7 +46,7 @@ bool TranslationLockCommands::OnUpdate(int command) {
     if (command == kCmdToggleTranslationLock) return true;
     if (host_.RunActive()) return false;
     if (command == kCmdTranslationLockJE || command == kCmdTranslationHalfUnlock)
-        return g_TranslationDirection == 2;
+        return TheSettings().g_TranslationDirection == 2;
     if (EntryAddressingOnly(command)) {
         NEdit2* editor = host_.Editor();
         return editor && editor->GetAddressMode() == 0;

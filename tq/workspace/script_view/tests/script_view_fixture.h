@@ -133,12 +133,12 @@ class ScriptViewTest : public ScriptTest {
         services.stopFlag = &workspace.runStopFlag;
     }
     ~ScriptViewTest() override {
-        tq::g_TranslationDirection = 0;
+        tq::TheSettings().g_TranslationDirection = 0;
     }
 
     // The pane with an empty document in a direction (0 EJ, 1 JE, 2 JEJ).
     void Make(int16_t direction) {
-        tq::g_TranslationDirection = direction;
+        tq::TheSettings().g_TranslationDirection = direction;
         window.parent = {656, 480};
         ASSERT_EQ(pane.Create(&window, 0, nullptr, 4, Folder("install").c_str(), Folder("user/work").c_str(), 1), 0);
         doc().SetTranslationDirection(direction);

@@ -64,15 +64,15 @@ class WordCommandsTest : public ::testing::Test {
         tq::EnsureWorkspaceMessageTexts();
         tq::EnsureWordCommandTexts();
         messages->SetHasMainWindow(true);
-        savedDirection_ = tq::g_TranslationDirection;
+        savedDirection_ = tq::TheSettings().g_TranslationDirection;
     }
-    void TearDown() override { tq::g_TranslationDirection = savedDirection_; }
+    void TearDown() override { tq::TheSettings().g_TranslationDirection = savedDirection_; }
 
     // An editor of the direction (0 EJ, 1 JE, 2 JEJ) and layout over the sentences
     // {source, translation, back-translation}.
     void Make(int16_t direction, std::vector<std::vector<std::string>> sentences,
               int16_t layout = tq::kLayoutSentenceTable) {
-        tq::g_TranslationDirection = direction;
+        tq::TheSettings().g_TranslationDirection = direction;
         window.parent = {656, 480};
         ASSERT_EQ(editor.Create(&window, layout, nullptr, 4, "/opt/tq", dir.path().c_str(), 1), 0);
         doc().SetTranslationDirection(direction);
