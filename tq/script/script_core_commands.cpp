@@ -13,7 +13,6 @@
 
 namespace tq {
 
-
 namespace {
 
 int32_t Open(ScriptCommandCall& call) {

@@ -66,7 +66,8 @@ std::string ScriptBoxSentence(int kind) {
     }
 }
 
-void ShowScriptError(ScriptWorkspace& workspace, int kind, const std::string& name, int code, int line) {
+void ShowScriptError(ScriptWorkspace& workspace, int kind, const std::string& name, int code,
+                     int line) {
     if (workspace.ReportScriptError(kind, name, code, line)) return;
     std::string message;
     ScriptErrorText(&message, nullptr, code);

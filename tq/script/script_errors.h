@@ -52,7 +52,8 @@ std::string ScriptBoxSentence(int kind);
 // One of the four warning boxes; `line` counts the header as line 1 and is shown as it
 // is, so that the user finds it at that line of the file.
 // The workspace may tell it itself instead.
-void ShowScriptError(ScriptWorkspace& workspace, int kind, const std::string& name, int code, int line);
+void ShowScriptError(ScriptWorkspace& workspace, int kind, const std::string& name, int code,
+                     int line);
 
 // Texts of the status line and the questions of a run.
 std::string ScriptStoppedText(const std::string& name);

@@ -187,7 +187,9 @@ TEST_F(ManagerTest, RunScriptReportsUsageAndTheLineOfALoadError) {
 TEST_F(ManagerTest, ASecondRunWhileOneRunsIsRefused) {
     WriteScript("outer.usc", "alert(\"x\")\n");
     int16_t inner = 0;
-    view.During("alert", [&] { inner = manager.RunScript("outer.usc", &view, nullptr, nullptr, nullptr, 1); });
+    view.During("alert", [&] {
+        inner = manager.RunScript("outer.usc", &view, nullptr, nullptr, nullptr, 1);
+    });
     EXPECT_EQ(Run("outer.usc"), 1);
     EXPECT_EQ(inner, kScriptErrRunning);
     EXPECT_EQ(view.calls.size(), 1u);

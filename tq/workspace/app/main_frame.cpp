@@ -854,7 +854,8 @@ int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode,
 
 bool CMainFrame::AskSavePath(CString* path, const CString& filter, const CString& title) {
     DlgFileEx dialog(DlgFileEx::kModeSaveAs, nullptr, false, "", *path,
-                     kDlgHideReadOnly | kDlgOverwritePrompt, filter, TheSettings().g_TranslationDirection, false);
+                     kDlgHideReadOnly | kDlgOverwritePrompt, filter,
+                     TheSettings().g_TranslationDirection, false);
     dialog.title = title;
     dialog.fileName = *path;
     if (!RunFileDialogEx(this, dialog)) return false;

@@ -165,7 +165,8 @@ void CTranslatorApp::StartJobIfAsked() {
         return;
     job_ = std::make_unique<ScriptJob>(requests.scriptToRun.str(), requests.direction);
     // The directions a job works in are its own: the user's stays in the profile.
-    TheSettings().forcedDirection = requests.direction >= 0 ? requests.direction : TheSettings().g_TranslationDirection;
+    TheSettings().forcedDirection =
+        requests.direction >= 0 ? requests.direction : TheSettings().g_TranslationDirection;
 }
 
 bool CTranslatorApp::FailStartUp() {

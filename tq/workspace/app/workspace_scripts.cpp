@@ -23,8 +23,9 @@ bool WorkspaceScripts::Start(const CString& install, const CString& user) {
     const CString work = user + "work/";
     if (manager->Init(install + "script/", install, work, user, work, 0) < 0) return false;
     g_pScriptManager = std::move(manager);
-    SetPatternFilterCancelCallback(
-        [&stopRequested = view_.run().g_StopRequested] { return PumpWaitingMessages(stopRequested); });
+    SetPatternFilterCancelCallback([&stopRequested = view_.run().g_StopRequested] {
+        return PumpWaitingMessages(stopRequested);
+    });
     workspace_ = std::make_unique<WxScriptWorkspace>(view_);
     g_pScriptManager->SetWorkspace(workspace_.get());
     toolHost_ = std::make_unique<WxScriptToolHost>(frame_, view_.run().g_StopRequested);

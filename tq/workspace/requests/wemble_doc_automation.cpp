@@ -113,7 +113,8 @@ CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) 
             case 2: {
                 // English to Japanese keeps its Japanese translation as the output side.
                 // The caller gets the Japanese itself too, not only on the clipboard.
-                const int16_t japanese = TheSettings().g_TranslationDirection == 0 ? kKindOutput : kKindJapanese;
+                const int16_t japanese =
+                    TheSettings().g_TranslationDirection == 0 ? kKindOutput : kKindJapanese;
                 pane->CopyAllOfKind(japanese);
                 text = pane->FormatAllText(japanese);
                 break;

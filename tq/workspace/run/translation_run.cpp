@@ -16,11 +16,11 @@
 #include "tq/import/template_tags.h"
 #include "tq/workspace/base/call_words.h"
 #include "tq/workspace/base/span_words.h"
-#include "tq/workspace/run/translation_engine.h"
 #include "tq/workspace/base/view_host.h"
 #include "tq/workspace/base/workspace_ids.h"
 #include "tq/workspace/base/workspace_messages.h"
 #include "tq/workspace/base/workspace_state.h"
+#include "tq/workspace/run/translation_engine.h"
 
 namespace tq {
 
@@ -148,7 +148,8 @@ uint16_t TranslationRun::FlagsOf(int32_t sentence) {
 int TranslationRun::StartDirectionFor(int32_t sentence) {
     if (EnglishKindRun()) return 0;
     if (KindRun()) return (TheSettings().g_TranslationDirection == 0) ? 0 : 1;
-    if (TheSettings().g_TranslationDirection == 2) return (FlagsOf(sentence) & kFlagHalfLocked) ? 0 : 1;
+    if (TheSettings().g_TranslationDirection == 2)
+        return (FlagsOf(sentence) & kFlagHalfLocked) ? 0 : 1;
     return TheSettings().g_TranslationDirection == 1 ? 1 : 0;
 }
 
@@ -583,7 +584,8 @@ void TranslationRun::PassOver() {
         Post(kCmdTranslateStepDone);
         return;
     }
-    if (TheSettings().g_TranslationDirection == 2 && runDirection_ == 1 && !(FlagsOf(current_) & kFlagLocked)) {
+    if (TheSettings().g_TranslationDirection == 2 && runDirection_ == 1 &&
+        !(FlagsOf(current_) & kFlagLocked)) {
         runDirection_ = 0;
     } else {
         ++current_;
@@ -988,7 +990,8 @@ void TranslationRun::OnAlternativeInterpretation() {
                 engineError(result);
             } else {
                 translation[std::clamp<int32_t>(size, 0, kResultBytes)] = 0;
-                const int16_t normal = (TheSettings().g_TranslationDirection == 2 && side == 12) ? 0 : 1;
+                const int16_t normal =
+                    (TheSettings().g_TranslationDirection == 2 && side == 12) ? 0 : 1;
                 doc->SetTextAsDefaultSide(n, 12, translation, mode, kNotUndoable, normal);
                 int32_t recordLength = kEjAnalysisBytes;
                 arrayR_.count = arrayP_.count;

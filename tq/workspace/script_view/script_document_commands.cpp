@@ -69,8 +69,8 @@ int32_t Load(ScriptCommandCall& call, ScriptViewServices& view) {
 // Translation files of English-to-Japanese documents are ".EDR", of the others ".JDR",
 // as everywhere else in the program.
 int32_t SaveAs(ScriptCommandCall& call, NEdit2File& pane) {
-    const CString path =
-        ReplaceExtension(CString(call.Text(0)), TheSettings().g_TranslationDirection == 0 ? ".EDR" : ".JDR");
+    const CString path = ReplaceExtension(
+        CString(call.Text(0)), TheSettings().g_TranslationDirection == 0 ? ".EDR" : ".JDR");
     if (JobRefusesOutput("saveas", path.str())) return 0;
     auto* bilingual = dynamic_cast<CBilingualPane*>(&pane);
     if (bilingual == nullptr) return 0;
@@ -99,7 +99,8 @@ int32_t TextOut(ScriptCommandCall& call, NEdit2File& pane) {
     const std::string& kind = call.Text(1);
     int32_t result;
     if (IsScriptWord(kind, "PAIR")) {
-        result = pane.SaveSectionedText(static_cast<int16_t>(TheSettings().g_TranslationDirection), path.c_str(), 0, -1);
+        result = pane.SaveSectionedText(static_cast<int16_t>(TheSettings().g_TranslationDirection),
+                                        path.c_str(), 0, -1);
     } else if (IsScriptWord(kind, "ORIG")) {
         result = pane.SaveText(path.c_str(), ScriptSideKind(0), 0, -1);
     } else if (IsScriptWord(kind, "TRAN")) {

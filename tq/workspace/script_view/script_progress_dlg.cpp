@@ -13,7 +13,8 @@
 namespace tq {
 
 CPatentProcessingDlg::CPatentProcessingDlg(wxWindow* parent, int16_t& stopRequested)
-    : wxDialog(parent, IDD, wxString::FromUTF8("特許処理"), wxDefaultPosition, wxDefaultSize, wxCAPTION),
+    : wxDialog(parent, IDD, wxString::FromUTF8("特許処理"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION),
       stopRequested_(stopRequested) {
     stopRequested_ = 0;
     message_ = new wxStaticText(this, kIdMessage, "MESSAGE", wxDefaultPosition, wxSize(360, -1),

@@ -8,8 +8,8 @@
 #include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/base/script_job.h"
-#include "tq/workspace/script_view/script_view_impl.h"
 #include "tq/workspace/base/workspace_ids.h"
+#include "tq/workspace/script_view/script_view_impl.h"
 
 namespace tq {
 

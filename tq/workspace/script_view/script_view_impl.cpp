@@ -104,7 +104,8 @@ class WembleScriptServices : public ScriptViewServices {
 
   private:
     TranslationEngine* Engine() {
-        return TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+        return TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine()
+                                                         : view_.run().jeEngine();
     }
 
     CWembleView& view_;

@@ -25,7 +25,8 @@ void WaitForWindowMessage(int milliseconds) {
 }
 
 int32_t WxScriptWorkspace::GetClientId() {
-    TranslationEngine* engine = TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+    TranslationEngine* engine =
+        TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
     return engine ? engine->GetClientId() : 0;
 }
 

@@ -35,8 +35,8 @@ CString TakeScriptToRun() {
 
 // Runs the requested script; a job learns how it ended.
 int16_t RunRequestedScript(CWembleView& view, const char* infile, const char* outfile) {
-    const int16_t result =
-        view.scriptManager()->RunScript(TakeScriptToRun(), view.scriptView(), infile, outfile, nullptr, 1);
+    const int16_t result = view.scriptManager()->RunScript(TakeScriptToRun(), view.scriptView(),
+                                                           infile, outfile, nullptr, 1);
     if (ScriptJob* job = ScriptJob::Answering()) job->ScriptEnded(result);
     return result;
 }
@@ -97,8 +97,8 @@ bool CWembleDoc::OnNewDocument() {
     ScriptManager* scripts = view_ ? view_->scriptManager() : nullptr;
     if (!script.IsEmpty() && scripts) {
         if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
-            int16_t result =
-                RunRequestedScript(*view_, state.requests.requestFile, state.requests.requestOutput);
+            int16_t result = RunRequestedScript(*view_, state.requests.requestFile,
+                                                state.requests.requestOutput);
             if (result < 0) return false;
         } else {
             // Said once: the next new document (a change of direction makes one) does
@@ -248,7 +248,8 @@ bool CWembleDoc::RunInputScript(const CString& fileToRead, int32_t* result) {
     CString& script = state.requests.scriptToRun;
     ScriptManager* scripts = view_ ? view_->scriptManager() : nullptr;
     if (script.IsEmpty() || !scripts) return false;
-    if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) < 0) return false;
+    if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) < 0)
+        return false;
     ScriptListEntry entry;
     int16_t type = scripts->ReadHeader(script, &entry) == 0 ? entry.type : scripts->GetUsage();
     if (type != kScriptTypeInput && type != kScriptTypeBoth) return false;

@@ -58,8 +58,9 @@ bool CWembleDoc::DoSave(const CString& path, bool replace) {
         if (TheSettings().g_TranslationDirection == 2) {
             if (!view_ || !view_->SaveAsBothFiles()) return false;
         } else {
-            CString filter = TheSettings().g_TranslationDirection == 0 ? SjisText("翻訳 ﾌｧｲﾙ (*.edr)|*.edr|")
-                                                         : SjisText("翻訳 ﾌｧｲﾙ (*.jdr)|*.jdr|");
+            CString filter = TheSettings().g_TranslationDirection == 0
+                                 ? SjisText("翻訳 ﾌｧｲﾙ (*.edr)|*.edr|")
+                                 : SjisText("翻訳 ﾌｧｲﾙ (*.jdr)|*.jdr|");
             filter += LoadMessageText(kMsgAllFilesFilter) + "|*.*||";
             if (!host_.AskSavePath(&newName, filter, LoadMessageText(kMsgSaveAsTitle))) return false;
         }

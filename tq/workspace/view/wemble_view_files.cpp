@@ -207,7 +207,8 @@ void CWembleView::OnTextOutput() {
             break;
     }
     CString script = ScriptOfChoice(scriptManager_, dialog.scriptChoice);
-    if (!script.IsEmpty() && scriptManager_->RunScript(script, scriptView(), nullptr, nullptr, nullptr, 0) >= 0)
+    if (!script.IsEmpty() &&
+        scriptManager_->RunScript(script, scriptView(), nullptr, nullptr, nullptr, 0) >= 0)
         scriptManager_->RunScript(script, scriptView(), nullptr, path, option, 1);
 }
 
@@ -318,8 +319,9 @@ bool CWembleView::OnUpdateTranslateFiles() {
 void CWembleView::OnTranslateFiles() {
     const CString program = FileTranslationProgramPath();
     // A program that cannot be started shows nothing: it is an optional sibling.
-    if (host_.StartProgram(FileTranslationArguments(program, TheSettings().g_TranslationDirection,
-                                                    static_cast<uint32_t>(host_.ViewWindowHandle()))))
+    if (host_.StartProgram(
+            FileTranslationArguments(program, TheSettings().g_TranslationDirection,
+                                     static_cast<uint32_t>(host_.ViewWindowHandle()))))
         fileTranslationStarted_ = true;
 }
 

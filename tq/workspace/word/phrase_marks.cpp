@@ -92,8 +92,8 @@ bool PhraseMarkCommands::Run(int command) {
     if (!rule) return false;
     NEdit2* editor = host_.Editor();
     if (!editor) return true;
-    const int16_t value =
-        PhraseKindValue(*rule, IsEnglishPhraseSide(TheSettings().g_TranslationDirection, editor->GetCaretSide()));
+    const int16_t value = PhraseKindValue(
+        *rule, IsEnglishPhraseSide(TheSettings().g_TranslationDirection, editor->GetCaretSide()));
     // The editor beeps and changes nothing where the selection or the caret does not
     // allow the operation.
     switch (rule->operation) {

@@ -287,8 +287,9 @@ void TranslationChange::OnChangeTranslation() {
         ShowEngineFailure(rc, kMsgChangeTranslationError);
         return;
     }
-    const bool backRecord = (g_CorrespondenceMode == 2 && side == kKindOutput) ||
-                            (TheSettings().g_TranslationDirection == 2 && g_CorrespondenceMode == 0);
+    const bool backRecord =
+        (g_CorrespondenceMode == 2 && side == kKindOutput) ||
+        (TheSettings().g_TranslationDirection == 2 && g_CorrespondenceMode == 0);
     const int16_t jePass = backRecord ? 0 : 1;
     if (!StoreChange(stage, sentence, jePass, stage == 1 ? kKindEnglish : kKindOutput)) return;
     uint16_t after = static_cast<uint16_t>(editor->GetSentenceFlags(sentence));
@@ -305,7 +306,8 @@ void TranslationChange::OnChangeTranslation() {
     editor->SetCaret(sentence, position, 0, side, mode, 0);
     editor->RedrawAll();
 
-    if (result.retranslate && input.sentenceNotLocked && TheSettings().g_TranslationDirection == 2) {
+    if (result.retranslate && input.sentenceNotLocked &&
+        TheSettings().g_TranslationDirection == 2) {
         host_.RetranslateBack(sentence);
     } else if (g_CorrespondenceMode == 2 && stage == 1) {
         doc.SetSentenceFlags(sentence, static_cast<uint16_t>(editor->GetSentenceFlags(sentence) | kFlagBackOutOfDate),

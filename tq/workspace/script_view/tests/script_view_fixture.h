@@ -132,9 +132,7 @@ class ScriptViewTest : public ScriptTest {
         messages->SetHasMainWindow(true);
         services.stopFlag = &workspace.runStopFlag;
     }
-    ~ScriptViewTest() override {
-        tq::TheSettings().g_TranslationDirection = 0;
-    }
+    ~ScriptViewTest() override { tq::TheSettings().g_TranslationDirection = 0; }
 
     // The pane with an empty document in a direction (0 EJ, 1 JE, 2 JEJ).
     void Make(int16_t direction) {
