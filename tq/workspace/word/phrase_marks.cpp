@@ -1,6 +1,5 @@
 #include "tq/workspace/word/phrase_marks.h"
 
-#include "tq/core/app_settings.h"
 #include "tq/document/editor/nedit2.h"
 #include "tq/document/editor/pane_menu.h"
 #include "tq/workspace/word/word_command_host.h"
@@ -93,7 +92,7 @@ bool PhraseMarkCommands::Run(int command) {
     NEdit2* editor = host_.Editor();
     if (!editor) return true;
     const int16_t value = PhraseKindValue(
-        *rule, IsEnglishPhraseSide(TheSettings().g_TranslationDirection, editor->GetCaretSide()));
+        *rule, IsEnglishPhraseSide(host_.TranslationDirection(), editor->GetCaretSide()));
     // The editor beeps and changes nothing where the selection or the caret does not
     // allow the operation.
     switch (rule->operation) {
