@@ -269,6 +269,10 @@ void CWembleView::OnRequestClose() {
 
 // ---- the run's target --------------------------------------------------------------
 
+int CWembleView::TranslationDirection() {
+    return TheSettings().g_TranslationDirection;
+}
+
 void CWembleView::Beep() {
     host_.Beep();
 }

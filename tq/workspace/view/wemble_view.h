@@ -175,6 +175,8 @@ class CWembleView : private TranslationTarget {
 
     // TranslationTarget: the run's view of the pane, the document and the windows.
     SentencePane* Pane() override { return pane_; }
+    // The direction of the settings the view works with.
+    int TranslationDirection() override;
     void Beep() override;
     bool IsCtrlDown() override;
     void ShowWaitCursor(bool on) override;
