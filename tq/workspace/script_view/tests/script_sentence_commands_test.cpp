@@ -79,8 +79,8 @@ TEST_F(SentenceCommandsTest, JapaneseToEnglishSidesAreTheJapaneseAndTheEnglish) 
     jeWindow.parent = {656, 480};
     ASSERT_EQ(je.Create(&jeWindow, 0, nullptr, 4, Folder("install").c_str(), Folder("user/work").c_str(), 2), 0);
     je.document()->SetTranslationDirection(1);
-    tq::TheSettings().g_TranslationDirection = 1;
     RecordingScriptServices jeServices{&je};
+    jeServices.direction = 1;
     tq::ScriptViewImpl jeScripts{jeServices};
     WriteScript("je.usc",
                 "sentadd(0, \"川が流れる。\", \"The river runs.\", \"S2\", \"L\")\r\n"

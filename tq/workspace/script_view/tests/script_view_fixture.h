@@ -30,6 +30,7 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     explicit RecordingScriptServices(tq::NEdit2File* pane) : pane_(pane) {}
 
     tq::NEdit2File* Pane() override { return hasPane ? pane_ : nullptr; }
+    int TranslationDirection() override { return direction; }
     void ResetDocument() override {
         ++resets;
         if (pane_ && pane_->document()) pane_->document()->Reset(1, 1);
@@ -113,6 +114,7 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     int runMessages = 0;
     int runLeft = 0;
     int stopAt = -1;
+    int direction = 0;
     int16_t* stopFlag = nullptr;  // the stop request that the user's stop sets
     int waits = 0;
     std::vector<std::pair<std::string, int>> opened;
@@ -132,11 +134,10 @@ class ScriptViewTest : public ScriptTest {
         messages->SetHasMainWindow(true);
         services.stopFlag = &workspace.runStopFlag;
     }
-    ~ScriptViewTest() override { tq::TheSettings().g_TranslationDirection = 0; }
 
     // The pane with an empty document in a direction (0 EJ, 1 JE, 2 JEJ).
     void Make(int16_t direction) {
-        tq::TheSettings().g_TranslationDirection = direction;
+        services.direction = direction;
         window.parent = {656, 480};
         ASSERT_EQ(pane.Create(&window, 0, nullptr, 4, Folder("install").c_str(), Folder("user/work").c_str(), 1), 0);
         doc().SetTranslationDirection(direction);
