@@ -9,22 +9,13 @@
 
 namespace tq {
 
-int g_TranslationDirection = 2;
 int g_SettingsDirection = 0;
 
-namespace {
-bool g_directionRead = false;
-}  // namespace
-
-void ReadTranslationDirectionOnce() {
-    if (g_directionRead) return;
-    g_directionRead = true;
+void CAppSettings::ReadTranslationDirectionOnce() {
+    if (directionRead_) return;
+    directionRead_ = true;
     g_TranslationDirection =
         static_cast<int>(platform::AppProfile::Current().GetProfileInt("Mode", "TransMode", 2));
-}
-
-void ResetTranslationDirectionRead() {
-    g_directionRead = false;
 }
 
 const CString& BasicDictText() {

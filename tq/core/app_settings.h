@@ -26,9 +26,6 @@ namespace tq {
 class ModeLibrary;
 class AccelMutex;
 
-// 0 English to Japanese, 1 Japanese to English, 2 Japanese to English with a Japanese
-// back-translation.
-extern int g_TranslationDirection;
 // The direction whose font and colours the settings sheet edits: 0 English to
 // Japanese, 1 Japanese to English.
 extern int g_SettingsDirection;
@@ -72,6 +69,16 @@ class CAppSettings {
     // LoadSystem stores the application too; this is for callers that only need the
     // profile before the folders are made.
     void SetApplication(SettingsHost* application) { application_ = application; }
+
+    // The program's translation direction: 0 English to Japanese, 1 Japanese to
+    // English, 2 Japanese to English with a Japanese back-translation. Read from the
+    // profile's Mode\TransMode (default 2) once, at construction; only the view's
+    // direction command changes it.
+    int g_TranslationDirection = 2;
+    // Reads it the first time only; ResetTranslationDirectionRead makes the next call
+    // read again (for tests).
+    void ReadTranslationDirectionOnce();
+    void ResetTranslationDirectionRead() { directionRead_ = false; }
 
     // --- object (app_settings.cpp) ---
     void SelectDirection(int direction);
@@ -295,14 +302,10 @@ class CAppSettings {
     std::unique_ptr<AccelMutex> accelMutex_;
     std::unique_ptr<ModeLibrary> modeLibrary_;
     bool directionStored_ = false;
+    bool directionRead_ = false;
 };
 
 // The program's one settings object.
 CAppSettings& TheSettings();
-
-// Reads g_TranslationDirection from the profile key's Mode\TransMode once per process
-// (default 2). Reset for tests with ResetTranslationDirectionRead().
-void ReadTranslationDirectionOnce();
-void ResetTranslationDirectionRead();
 
 }  // namespace tq

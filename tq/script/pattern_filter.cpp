@@ -72,6 +72,13 @@ struct PatternFilterState {
     int failedInputLine = 0;
 };
 
+PatternFilterState& State();
+
+// The expression engine's poll hook is a plain function: it asks the filter's callback.
+int PollCancel() {
+    return State().cancel();
+}
+
 PatternFilterState& State() {
     static PatternFilterState state;
     return state;
@@ -688,7 +695,7 @@ int RunPatternFilter(const char* script, const char* input, const char* output, 
                      const char* trace) {
     RegSetErrorHook(&SetPatternError);
     // A long match asks the cancel callback too, not only each command.
-    RegSetPollHook(State().cancel);
+    RegSetPollHook(State().cancel ? &PollCancel : nullptr);
     PatternFilterRun run;
     int result = run.CompilePatternScript(script, listing);
     if (result == 0) result = run.Run(input, output, trace);

@@ -10,13 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tq {
 
 // Polled before every command and now and then inside a long match; 0 stops the run
 // as `q` would. Null: never cancelled.
-using PatternCancelCallback = int (*)();
+using PatternCancelCallback = std::function<int()>;
 void SetPatternFilterCancelCallback(PatternCancelCallback callback);
 
 // 0 when the script compiled and the input was processed (also after `q` or a cancel);

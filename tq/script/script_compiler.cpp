@@ -162,10 +162,12 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
     context.errorLine = 0;
     context.usage = 0;
     if (int16_t rc = context.Setup(view, infile, outfile, option); rc < 0) return rc;
-    if (g_pScriptManager == nullptr) return kScriptErrInit;
-    const std::string path = g_pScriptManager->ScriptPath(file);
+    const ScriptManager* manager = context.Manager();
+    if (manager == nullptr) return kScriptErrInit;
+    ScriptWorkspace& workspace = context.Workspace();
+    const std::string path = manager->ScriptPath(file);
     if (!OpenScriptText(path, "r")) {
-        ShowScriptError(kScriptBoxNotFound, path, kScriptErrFileNotFound, 0);
+        ShowScriptError(workspace, kScriptBoxNotFound, path, kScriptErrFileNotFound, 0);
         return kScriptErrFileNotFound;
     }
     const std::string name = ScriptName(path);
@@ -173,13 +175,13 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
 
     ScriptListEntry entry;
     const std::string fileName(file);
-    if (ReadScriptHeader(-1, fileName.c_str(), &entry, g_pScriptManager->GetScriptDir()) != 0) {
-        ShowScriptError(kScriptBoxHeader, name, kScriptErrSyntax, 0);
+    if (ReadScriptHeader(-1, fileName.c_str(), &entry, manager->GetScriptDir()) != 0) {
+        ShowScriptError(workspace, kScriptBoxHeader, name, kScriptErrSyntax, 0);
         return kScriptErrSyntax;
     }
     std::unique_ptr<ScriptText> text = OpenScriptText(path, "r");
     if (!text) {
-        ShowScriptError(kScriptBoxNotFound, name, kScriptErrFileNotFound, 0);
+        ShowScriptError(workspace, kScriptBoxNotFound, name, kScriptErrFileNotFound, 0);
         return kScriptErrFileNotFound;
     }
     std::string source;
@@ -244,7 +246,7 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
     }
     if (result < 0) {
         context.errorLine = errorLine;
-        ShowScriptError(kScriptBoxLoad, name, result, errorLine);
+        ShowScriptError(workspace, kScriptBoxLoad, name, result, errorLine);
     }
     return result;
 }

@@ -35,7 +35,13 @@ bool ScriptContext::HasSlot(std::string_view operand) const {
     return static_cast<size_t>(slot) < size;
 }
 
-ScriptContext::ScriptContext(ScriptContext* parent) : parent_(parent) {}
+ScriptContext::ScriptContext(ScriptManager* manager, ScriptContext* parent)
+    : manager_(manager), parent_(parent) {}
+
+ScriptWorkspace& ScriptContext::Workspace() const {
+    static NullScriptWorkspace none;
+    return manager_ ? manager_->Workspace() : none;
+}
 
 ScriptContext::~ScriptContext() {
     Reset();
@@ -58,7 +64,7 @@ void ScriptContext::Reset() {
     setUp_ = false;
     // Only the outermost run owns the processing dialog: a nested script that ends must
     // not take it away from its caller.
-    if (wasSetUp && parent_ == nullptr) CurrentScriptWorkspace().CloseScriptProgress();
+    if (wasSetUp && parent_ == nullptr) Workspace().CloseScriptProgress();
 }
 
 int16_t ScriptContext::Setup(ScriptView* view, std::string_view infile, std::string_view outfile,
@@ -69,7 +75,7 @@ int16_t ScriptContext::Setup(ScriptView* view, std::string_view infile, std::str
     statements_.reserve(kStatementStep);
 
     int16_t result = 0;
-    docId_ = CurrentScriptWorkspace().GetClientId();
+    docId_ = Workspace().GetClientId();
     link_.owner = this;
     link_.view = view;
     link_.hasPane = view != nullptr && view->HasPane();
@@ -85,8 +91,8 @@ int16_t ScriptContext::Setup(ScriptView* view, std::string_view infile, std::str
     value->SetText(outfile);
     NewVariable("OPTION", &value);
     value->SetText(option);
-    if (g_pScriptManager) {
-        const ScriptManager& m = *g_pScriptManager;
+    if (manager_) {
+        const ScriptManager& m = *manager_;
         const std::pair<const char*, const std::string*> folders[] = {
             {"SYSDIR", &m.GetSystemDir()}, {"USRDIR", &m.GetUserDir()}, {"TMPDIR", &m.GetTempDir()}};
         for (const auto& [name, folder] : folders) {

@@ -22,7 +22,9 @@
 
 namespace tq {
 
+class ScriptManager;
 class ScriptView;
+class ScriptWorkspace;
 
 struct ScriptStatement {
     std::string text;    // compiled statement or condition; empty when hasText is false
@@ -61,7 +63,9 @@ class ScriptContext {
     static constexpr int kSlotRight = 1;
     static constexpr int kSlotOperand = 2;
 
-    explicit ScriptContext(ScriptContext* parent = nullptr);
+    // The manager that loads and runs the script (null: loading fails, and the
+    // workspace's services are the null ones); a nested script shares its caller's.
+    explicit ScriptContext(ScriptManager* manager, ScriptContext* parent = nullptr);
     ~ScriptContext();
     ScriptContext(const ScriptContext&) = delete;
     ScriptContext& operator=(const ScriptContext&) = delete;
@@ -102,6 +106,9 @@ class ScriptContext {
     void RaiseWarning(int16_t code);
 
     ScriptContext* Parent() const { return parent_; }
+    ScriptManager* Manager() const { return manager_; }
+    // The workspace's services to this run.
+    ScriptWorkspace& Workspace() const;
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::vector<ScriptStatement>& Statements() const { return statements_; }
@@ -141,6 +148,7 @@ class ScriptContext {
     // it is the end of the file).
     const std::string* ReadHandleLine(int slot);
 
+    ScriptManager* manager_;
     ScriptContext* parent_;
     std::string name_;
     bool setUp_ = false;
@@ -165,7 +173,7 @@ bool ParseScriptSlot(std::string_view operand, char* sigil, int* slot);
 
 // Loads a script into the context for the view: `file` is a name under the scripts
 // folder or a full path. 0 or a negative code; boxes tell the user what failed. Needs
-// the registered ScriptManager.
+// the context's ScriptManager.
 int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* view,
                    std::string_view infile, std::string_view outfile, std::string_view option);
 

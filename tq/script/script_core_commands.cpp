@@ -13,8 +13,6 @@
 
 namespace tq {
 
-int16_t g_RunStopFlag = 0;
-
 namespace {
 
 int32_t Open(ScriptCommandCall& call) {
@@ -58,18 +56,19 @@ int32_t Script(ScriptCommandCall& call) {
     const std::string infile = input(1, "INFILE");
     const std::string outfile = input(2, "OUTFILE");
     const std::string option = input(3, "OPTION");
-    ScriptContext nested(&caller);
+    ScriptContext nested(caller.Manager(), &caller);
     if (LoadScript(nested, call.Text(0), link.view, infile, outfile, option) < 0) return 0;
     return ExecuteScript(nested) < 0 ? 0 : 1;
 }
 
 int32_t Ulsed(ScriptCommandCall& call) {
-    g_RunStopFlag = 0;
+    int16_t& stopFlag = call.Context().Workspace().RunStopFlag();
+    stopFlag = 0;
     const std::string& script = call.Text(0);
     if (!IsReadableFile(script) || !IsReadableFile(call.Text(1)) || call.Text(2).empty()) return 0;
     int result = RunPatternFilter(script.c_str(), call.Text(1).c_str(), call.Text(2).c_str(),
                                   call.Text(3).c_str(), call.Text(4).c_str());
-    if (result == 0) return g_RunStopFlag == 0 ? 1 : 0;
+    if (result == 0) return stopFlag == 0 ? 1 : 0;
     if (result > 0) {
         ShowWarningText(platform::Utf8ToSjis("エラー： \"%s\" の %d 行目").c_str(), script, result - 1);
     } else if (result == kPatternLineTooLong) {

@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 #include "tq/core/message_display.h"
-#include "tq/script/script_manager.h"
+#include "tq/script/script_workspace.h"
 
 namespace tq {
 namespace {
@@ -66,8 +66,9 @@ std::string ScriptBoxSentence(int kind) {
     }
 }
 
-void ShowScriptError(int kind, const std::string& name, int code, int line) {
-    if (CurrentScriptWorkspace().ReportScriptError(kind, name, code, line)) return;
+void ShowScriptError(ScriptWorkspace& workspace, int kind, const std::string& name, int code,
+                     int line) {
+    if (workspace.ReportScriptError(kind, name, code, line)) return;
     std::string message;
     ScriptErrorText(&message, nullptr, code);
     switch (kind) {

@@ -8,6 +8,8 @@
 
 namespace tq {
 
+class ScriptWorkspace;
+
 constexpr int16_t kScriptErrInit = -500;           // no scripts folder
 constexpr int16_t kScriptErrRunning = -501;        // a script is already running
 constexpr int16_t kScriptErrLineTooLong = -502;    // a line over 1,024 bytes
@@ -49,7 +51,9 @@ std::string ScriptBoxSentence(int kind);
 
 // One of the four warning boxes; `line` counts the header as line 1 and is shown as it
 // is, so that the user finds it at that line of the file.
-void ShowScriptError(int kind, const std::string& name, int code, int line);
+// The workspace may tell it itself instead.
+void ShowScriptError(ScriptWorkspace& workspace, int kind, const std::string& name, int code,
+                     int line);
 
 // Texts of the status line and the questions of a run.
 std::string ScriptStoppedText(const std::string& name);

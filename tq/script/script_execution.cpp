@@ -24,12 +24,12 @@ void ShowScriptStatus(const std::string& text) {
 
 int AskStopScript(ScriptContext& context, const std::string& name, int code, int line) {
     if (context.flags & kScriptQuiet) {
-        CurrentScriptWorkspace().Beep();
+        context.Workspace().Beep();
         return 0;
     }
     // Told by the workspace itself (a job nobody watches): the warning the script does
     // not handle stops it.
-    if (CurrentScriptWorkspace().ReportScriptError(kScriptBoxWarning, name, code, line)) return 1;
+    if (context.Workspace().ReportScriptError(kScriptBoxWarning, name, code, line)) return 1;
     std::string message;
     std::string group;
     ScriptErrorText(&message, &group, code);
@@ -43,7 +43,7 @@ int32_t ExecuteScript(ScriptContext& context) {
     const int maxNesting =
         static_cast<int>(platform::AppProfile::Current().GetProfileInt("SCRIPT", "MAX_REC_NUM", 3));
     ++g_ScriptDepth;
-    ScriptWorkspace& workspace = CurrentScriptWorkspace();
+    ScriptWorkspace& workspace = context.Workspace();
     int32_t error = 0;
     bool ended = false;
     if (g_ScriptDepth > maxNesting + 1) error = kScriptErrDepth;
@@ -101,7 +101,7 @@ int32_t ExecuteScript(ScriptContext& context) {
     const std::string& name = context.Name();
     if (error != 0) {
         ShowScriptStatus(ScriptStoppedText(name));
-        ShowScriptError(kScriptBoxRun, name, error, context.CurrentLine());
+        ShowScriptError(workspace, kScriptBoxRun, name, error, context.CurrentLine());
     } else {
         ShowScriptStatus(context.stop ? ScriptStoppedText(name) : ScriptFinishedText(name));
     }

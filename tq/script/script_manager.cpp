@@ -13,9 +13,11 @@
 
 namespace tq {
 
-ScriptManager* g_pScriptManager = nullptr;
-
 namespace {
+
+// The manager whose Init succeeded or failed for want of a scripts folder: the program
+// has one script manager at a time. Only Init and Unregister look at it.
+ScriptManager* registeredManager = nullptr;
 
 constexpr std::string_view kHeaderStart = "<SCRIPTLANGUAGE=\"UlmaScript\"";
 constexpr int kListLineBuffer = 260;
@@ -44,11 +46,6 @@ int16_t WriteLines(const std::string& path, const std::vector<std::string>& line
 
 bool IsFullScriptPath(std::string_view file) {
     return !file.empty() && file[0] == '/';
-}
-
-ScriptWorkspace& CurrentScriptWorkspace() {
-    static NullScriptWorkspace none;
-    return g_pScriptManager ? g_pScriptManager->Workspace() : none;
 }
 
 int16_t ReadScriptHeader(int kind, const char* file, ScriptListEntry* entry,
@@ -107,7 +104,7 @@ int16_t ReadScriptHeader(int kind, const char* file, ScriptListEntry* entry,
 ScriptManager::ScriptManager() = default;
 
 ScriptManager::~ScriptManager() {
-    if (g_pScriptManager == this) g_pScriptManager = nullptr;
+    Unregister();
 }
 
 void ScriptManager::StopRunning() {
@@ -116,8 +113,8 @@ void ScriptManager::StopRunning() {
 
 int16_t ScriptManager::Init(const char* scripts, const char* system, const char* temp,
                             const char* user, const char* work, int listKind) {
-    if (g_pScriptManager != nullptr) return -1;
-    g_pScriptManager = this;
+    if (registeredManager != nullptr) return -1;
+    registeredManager = this;
     if (scripts == nullptr) return kScriptErrInit;
     scriptsFolder_ = WithSlash(scripts);
     systemFolder_ = WithSlash(system);
@@ -139,7 +136,7 @@ int16_t ScriptManager::Init(const char* scripts, const char* system, const char*
 }
 
 void ScriptManager::Unregister() {
-    if (g_pScriptManager == this) g_pScriptManager = nullptr;
+    if (registeredManager == this) registeredManager = nullptr;
 }
 
 int16_t ScriptManager::LoadList(const char* copySource) {
@@ -238,20 +235,18 @@ int16_t ScriptManager::CopyClipboardToFile(platform::ClipboardStore& clipboard, 
     return platform::WriteFileAtomically(platform::SjisToNativePath(path), bytes).ok() ? 0 : -1;
 }
 
-int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,
-                  const char* option, int run) {
-    ScriptManager* manager = g_pScriptManager;
-    if (manager == nullptr) return kScriptErrInit;
-    if (manager->running_ != nullptr) return kScriptErrRunning;
+int16_t ScriptManager::RunScript(const char* file, ScriptView* view, const char* infile,
+                                 const char* outfile, const char* option, int run) {
+    if (running_ != nullptr) return kScriptErrRunning;
     // Reset only when no run is in progress: the depth belongs to that run.
     g_ScriptDepth = 0;
-    auto context = std::make_unique<ScriptContext>(nullptr);
-    manager->running_ = context.get();
+    auto context = std::make_unique<ScriptContext>(this);
+    running_ = context.get();
     int16_t result = LoadScript(*context, file ? file : "", view, infile ? infile : "",
                                 outfile ? outfile : "", option ? option : "");
-    manager->usage_ = context->usage;
+    usage_ = context->usage;
     if (result < 0) {
-        manager->lastErrorLine_ = context->errorLine;
+        lastErrorLine_ = context->errorLine;
     } else {
         // Where a long script stopped does not fit the 16-bit result: any end is 0 or
         // more, exit0 -1.
@@ -260,7 +255,7 @@ int16_t RunScript(const char* file, ScriptView* view, const char* infile, const 
                      : 0;
     }
     context.reset();
-    manager->running_ = nullptr;
+    running_ = nullptr;
     return result;
 }
 

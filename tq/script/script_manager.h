@@ -1,6 +1,7 @@
 // ScriptManager: the one object that knows where scripts live, keeps the list of
 // installed scripts (the list file in use) and runs one script at a time for the
-// workspace (RunScript). Registered in g_pScriptManager by Init.
+// workspace (RunScript). The application owns it and hands it to those that need it;
+// one at a time is registered by Init.
 //
 // Folders are Shift-JIS paths that end with "/". Script files are named relative to the
 // scripts folder or by a full path (one that begins with "/").
@@ -89,6 +90,14 @@ class ScriptManager {
     // The full path of a script file name.
     std::string ScriptPath(std::string_view file) const;
 
+    // Loads `file` for the view with the inputs of INFILE, OUTFILE and OPTION (null as
+    // empty) and runs it when `run` is 1. The load's code when it fails (-501 while a
+    // script runs); else 0 after a load without run, or the run's result: 0 or more for
+    // an end, an exit, a stop or a run-time error the user has seen (where it stopped, at
+    // most 32,767), -1 after exit0.
+    int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,
+                      const char* option, int run);
+
     // Copies the clipboard's text into a file, one line each (CR LF, LF and a lone CR
     // end a line; a line over 32,000 bytes is split before a whole character). 0 when a
     // file was written; -1 when the clipboard does not open (after a beep), holds no
@@ -96,8 +105,6 @@ class ScriptManager {
     int16_t CopyClipboardToFile(platform::ClipboardStore& clipboard, const char* path);
 
   private:
-    friend int16_t RunScript(const char*, ScriptView*, const char*, const char*, const char*, int);
-
     std::vector<ScriptListEntry> entries_;
     int capacity_ = 0;
     ScriptContext* running_ = nullptr;
@@ -113,11 +120,6 @@ class ScriptManager {
     NullScriptWorkspace nullWorkspace_;
 };
 
-extern ScriptManager* g_pScriptManager;
-
-// The workspace of the registered manager, or a null one.
-ScriptWorkspace& CurrentScriptWorkspace();
-
 // True for a full path (one that begins with "/"), as opposed to a name under the
 // scripts folder.
 bool IsFullScriptPath(std::string_view file);
@@ -127,14 +129,6 @@ bool IsFullScriptPath(std::string_view file);
 // missing or not a script header. Relative names are under `scriptsFolder`.
 int16_t ReadScriptHeader(int kind, const char* file, ScriptListEntry* entry,
                          std::string_view scriptsFolder);
-
-// Loads `file` for the view with the inputs of INFILE, OUTFILE and OPTION (null as
-// empty) and runs it when `run` is 1. The load's code when it fails (-501 while a script
-// runs); else 0 after a load without run, or the run's result: 0 or more for an end, an
-// exit, a stop or a run-time error the user has seen (where it stopped, at most 32,767),
-// -1 after exit0.
-int16_t RunScript(const char* file, ScriptView* view, const char* infile, const char* outfile,
-                  const char* option, int run);
 
 // The next line of a clipboard text from *position (CR LF, LF or a lone CR ends it; the
 // last may end at the end); false when the text is used up.

@@ -35,6 +35,10 @@ class ScriptWorkspace {
     virtual void Beep() = 0;
     // The outermost script context was reset: end the processing dialog if it is shown.
     virtual void CloseScriptProgress() = 0;
+    // The stop request of long work, owned by the workspace's translation run: set by the
+    // view's stop command and the processing window's stop button, cleared by the
+    // commands translate and ulsed, which read it again when they end.
+    virtual int16_t& RunStopFlag() = 0;
     // A script error of one of the ShowScriptError kinds, or a run-time warning
     // (kScriptBoxWarning): true when the workspace has told it itself (a job nobody
     // watches writes it to standard error; a warning then stops the script), false to
@@ -52,10 +56,10 @@ class NullScriptWorkspace : public ScriptWorkspace {
     void PumpWaitingMessage() override {}
     void Beep() override {}
     void CloseScriptProgress() override {}
-};
+    int16_t& RunStopFlag() override { return stopFlag_; }
 
-// The workspace's stop flag of long operations: set by the view's stop command and the
-// processing dialog's stop button, cleared by the commands translate and ulsed.
-extern int16_t g_RunStopFlag;
+  private:
+    int16_t stopFlag_ = 0;
+};
 
 }  // namespace tq

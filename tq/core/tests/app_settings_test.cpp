@@ -63,28 +63,31 @@ TEST_F(SettingsTest, DeparturesFromTheProtocol) {
 }
 
 TEST_F(SettingsTest, TransModeDefaultsToBackTranslationDirection) {
-    tq::ResetTranslationDirectionRead();
-    tq::g_TranslationDirection = 0;
-    tq::ReadTranslationDirectionOnce();
-    EXPECT_EQ(tq::g_TranslationDirection, 2);
+    EXPECT_EQ(settings->g_TranslationDirection, 2);
+    settings->ResetTranslationDirectionRead();
+    settings->g_TranslationDirection = 0;
+    settings->ReadTranslationDirectionOnce();
+    EXPECT_EQ(settings->g_TranslationDirection, 2);
 
     profile_.WriteProfileInt("Mode", "TransMode", 1);
-    tq::ResetTranslationDirectionRead();
-    tq::ReadTranslationDirectionOnce();
-    EXPECT_EQ(tq::g_TranslationDirection, 1);
+    settings->ReadTranslationDirectionOnce();
+    EXPECT_EQ(settings->g_TranslationDirection, 2);  // read once only
+    settings->ResetTranslationDirectionRead();
+    settings->ReadTranslationDirectionOnce();
+    EXPECT_EQ(settings->g_TranslationDirection, 1);
 }
 
 TEST_F(SettingsTest, ForcedDirectionIsNotStoredAtExit) {
     profile_.WriteProfileInt("Mode", "TransMode", 1);
     ASSERT_EQ(settings->LoadSystem(&host), 1);
     settings->forcedDirection = 0;
-    tq::g_TranslationDirection = 0;
+    settings->g_TranslationDirection = 0;
     settings->Shutdown();
     EXPECT_EQ(Int("Mode", "TransMode"), 1);
 
     CAppSettings other;
     ASSERT_EQ(other.LoadSystem(&host), 1);
-    tq::g_TranslationDirection = 2;
+    other.g_TranslationDirection = 2;
     other.Shutdown();
     EXPECT_EQ(Int("Mode", "TransMode"), 2);
 }

@@ -77,19 +77,19 @@ TEST_F(SettingsTest, ToolbarDefaultsAndSequenceEnd) {
 TEST_F(SettingsTest, ColoursRepaintOnlyTheCurrentDirection) {
     ASSERT_EQ(settings->LoadSystem(&host), 1);
     settings->LoadFontsColors(tq::kSettingsDirectionEJ);
-    tq::g_TranslationDirection = 1;
+    settings->g_TranslationDirection = 1;
     settings->SaveFontsColors(1, tq::kSettingsDirectionEJ, 1);
     EXPECT_TRUE(ui.colourCalls.empty());
     EXPECT_TRUE(HasValue("COLOR", "JEJ Font"));
     settings->SaveFontsColors(1, tq::kSettingsDirectionJE, 1);
     EXPECT_EQ(ui.colourCalls, std::vector<int>{1});
 
-    tq::g_TranslationDirection = 0;
+    settings->g_TranslationDirection = 0;
     settings->SaveFontsColors(0, tq::kSettingsDirectionJE, 0);
     EXPECT_EQ(ui.colourCalls.size(), 1u);
     settings->SaveFontsColors(0, tq::kSettingsDirectionEJ, 0);
     EXPECT_EQ(ui.colourCalls.size(), 2u);
-    tq::g_TranslationDirection = 2;
+    settings->g_TranslationDirection = 2;
 }
 
 TEST_F(SettingsTest, FontAndColoursRoundTripThroughProfile) {

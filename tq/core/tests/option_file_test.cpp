@@ -40,7 +40,7 @@ TEST_F(SettingsTest, ExportWritesOptionFileAndLeavesProfileAndEngines) {
     ASSERT_EQ(other.LoadSystem(&host), 1);
     other.LoadModeEJ();
     EXPECT_EQ(other.Up, 1);
-    tq::g_TranslationDirection = 0;
+    other.g_TranslationDirection = 0;
     ASSERT_EQ(other.ImportOptionFile(file.c_str()), 1);
     EXPECT_EQ(other.Up, 0);
     EXPECT_EQ(other.toolbarStyle, 1);
@@ -52,7 +52,7 @@ TEST_F(SettingsTest, ExportWritesOptionFileAndLeavesProfileAndEngines) {
     other.LoadModeEJ();
     EXPECT_EQ(other.Up, 1);
     EXPECT_EQ(other.ImportOptionFile((dir_.path() / "none.INI").string().c_str()), 0);
-    tq::g_TranslationDirection = 2;
+    other.g_TranslationDirection = 2;
 }
 
 TEST_F(SettingsTest, StartupSequenceAppliesEverythingWithoutWriting) {

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tq_fuzz::WriteFile(dir + "fuzz.usc", script);
 
     FuzzView view;
-    tq::ScriptContext context;
+    tq::ScriptContext context(&manager);
     if (tq::LoadScript(context, "fuzz.usc", &view, "in", "out", "opt") == 0 && !TouchesFiles(context)) {
         workspace.looks = 0;
         tq::g_ScriptDepth = 0;

@@ -107,8 +107,10 @@ class FakeScriptWorkspace : public tq::ScriptWorkspace {
     void PumpWaitingMessage() override { ++pumps; }
     void Beep() override { ++beeps; }
     void CloseScriptProgress() override { ++progressClosed; }
+    int16_t& RunStopFlag() override { return runStopFlag; }
 
     int32_t clientId = 7;
+    int16_t runStopFlag = 0;
     long stopKeyAt = -1;
     long keyLooks = 0;
     int pumps = 0;

@@ -109,7 +109,7 @@ class CompileStatementTest : public ::testing::Test {
         return out;
     }
     tq_testing::RecordingScriptView view;
-    ScriptContext context;
+    ScriptContext context{nullptr};
 };
 
 struct FormCase {
@@ -224,7 +224,7 @@ class LoadScriptTest : public tq_testing::ScriptTest {
         WriteScript("t.usc", body);
         return LoadScript(context, "t.usc", &view, "", "", "");
     }
-    ScriptContext context;
+    ScriptContext context{&manager};
 };
 
 struct JumpRow {
@@ -353,7 +353,7 @@ TEST_F(LoadScriptTest, LineOver1024BytesIsRefusedAtItsLineWithTheLimit) {
     EXPECT_EQ(context.Statements().size(), 3u);
     EXPECT_EQ(context.Statements()[2].line, 4);
 
-    ScriptContext again;
+    ScriptContext again(&manager);
     WriteScript("t.usc", "$b=1\n" + longest + "x\n$c=2\n");
     EXPECT_EQ(LoadScript(again, "t.usc", &view, "", "", ""), kScriptErrLineTooLong);
     EXPECT_EQ(again.errorLine, 3);

@@ -107,7 +107,7 @@ class DispatchTest : public tq_testing::ScriptTest {
         WriteBytes(Path("in.txt"), lines);
         ASSERT_EQ(Evaluate("open(&in,\"" + Path("in.txt") + "\")"), 1);
     }
-    ScriptContext context;
+    ScriptContext context{&manager};
 };
 
 TEST_F(DispatchTest, UnknownNamesAreSyntaxErrors) {
@@ -214,7 +214,7 @@ class DefaultsView : public tq_testing::RecordingScriptView {
 
 TEST_F(DispatchTest, MissingOptionalArgumentsTakeTheirDefaults) {
     DefaultsView defaults;
-    ScriptContext c;
+    ScriptContext c(&manager);
     ASSERT_EQ(LoadScript(c, "empty.usc", &defaults, "", "", ""), 0);
     auto run = [&](const std::string& statement) {
         std::string compiled;

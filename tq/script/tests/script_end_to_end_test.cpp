@@ -164,15 +164,15 @@ TEST_F(EndToEndTest, UlsedNeedsItsFilesAndReportsAStop) {
                          "$c=ulsed(\"" + w + "s.sed\", \"" + w + "in.txt\", \"\")\n"
                          "$d=ulsed(\"" + w + "s.sed\", \"" + w + "in.txt\", \"" + w + "o.txt\")\n"
                          "$m=$a.$b.$c.$d\nalert($m)\n");
-    g_RunStopFlag = 1;
+    workspace.runStopFlag = 1;
     EXPECT_EQ(Run("u.usc"), 6);
     EXPECT_EQ(Args(0)[0], "0001");
     EXPECT_EQ(ReadBytes(w + "o.txt"), "b\n");
-    EXPECT_EQ(g_RunStopFlag, 0);
+    EXPECT_EQ(workspace.runStopFlag, 0);
 
     // A stop of the user during the filter makes ulsed answer 0.
-    SetPatternFilterCancelCallback([] {
-        g_RunStopFlag = 1;
+    SetPatternFilterCancelCallback([this] {
+        workspace.runStopFlag = 1;
         return 0;
     });
     view.calls.clear();

@@ -35,7 +35,7 @@ class ExecutionTest : public tq_testing::ScriptTest {
         return context.EvaluateStatement(compiled);
     }
 
-    ScriptContext context;
+    ScriptContext context{&manager};
 };
 
 struct ValueCase {
@@ -257,7 +257,7 @@ TEST_F(ExecutionTest, OneWindowMessageAfterEvery200000Statements) {
 
 TEST_F(ExecutionTest, ExitEndsWhereItStandsAndExit0GivesMinusOne) {
     EXPECT_EQ(LoadAndRun("$a=1\nexit\n$b=1\n"), 1);
-    ScriptContext second;
+    ScriptContext second(&manager);
     WriteScript("z.usc", "$a=1\nexit0\n");
     ASSERT_EQ(LoadScript(second, "z.usc", &view, "", "", ""), 0);
     EXPECT_EQ(ExecuteScript(second), -1);

@@ -119,16 +119,19 @@ TEST_F(ScriptListTest, WithoutAUserFolderTheSystemListIsInUse) {
 }
 
 TEST_F(ScriptListTest, RegistrationAndMissingScriptsFolder) {
+    const std::string scripts = Folder("install/script");
     ScriptManager second;
-    EXPECT_EQ(second.Init(Folder("install/script").c_str(), nullptr, nullptr, nullptr, nullptr, 0), -1);
-    EXPECT_EQ(g_pScriptManager, &manager);
+    EXPECT_EQ(second.Init(scripts.c_str(), nullptr, nullptr, nullptr, nullptr, 0), -1);
     manager.Unregister();
     {
+        // Refused for want of a scripts folder, it stays registered until it goes.
         ScriptManager noFolder;
         EXPECT_EQ(noFolder.Init(nullptr, nullptr, nullptr, nullptr, nullptr, 0), kScriptErrInit);
-        EXPECT_EQ(g_pScriptManager, &noFolder);
+        ScriptManager third;
+        EXPECT_EQ(third.Init(scripts.c_str(), nullptr, nullptr, nullptr, nullptr, 0), -1);
     }
-    EXPECT_EQ(g_pScriptManager, nullptr);
+    ScriptManager fourth;
+    EXPECT_EQ(fourth.Init(scripts.c_str(), nullptr, nullptr, nullptr, nullptr, 0), 0);
 }
 
 TEST_F(ScriptListTest, TwentyFiveEntriesNeedCapacityThirty) {
@@ -173,18 +176,20 @@ TEST_F(ScriptListTest, AListThatCannotBeWrittenIsReportedAndNothingIsLeftBehind)
 
 TEST_F(ManagerTest, RunScriptReportsUsageAndTheLineOfALoadError) {
     WriteScript("io.usc", "$a=$INFILE\n");
-    EXPECT_EQ(RunScript("io.usc", &view, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(manager.RunScript("io.usc", &view, nullptr, nullptr, nullptr, 0), 0);
     EXPECT_EQ(manager.GetUsage(), kScriptUsesInfile);
     WriteScript("bad.usc", "$a=1\n$b=(\n");
-    EXPECT_EQ(RunScript("bad.usc", &view, nullptr, nullptr, nullptr, 1), kScriptErrSyntax);
+    EXPECT_EQ(manager.RunScript("bad.usc", &view, nullptr, nullptr, nullptr, 1), kScriptErrSyntax);
     EXPECT_EQ(manager.GetLastErrorLine(), 3);
-    EXPECT_EQ(RunScript("io.usc", nullptr, nullptr, nullptr, nullptr, 1), -1);
+    EXPECT_EQ(manager.RunScript("io.usc", nullptr, nullptr, nullptr, nullptr, 1), -1);
 }
 
 TEST_F(ManagerTest, ASecondRunWhileOneRunsIsRefused) {
     WriteScript("outer.usc", "alert(\"x\")\n");
     int16_t inner = 0;
-    view.During("alert", [&] { inner = RunScript("outer.usc", &view, nullptr, nullptr, nullptr, 1); });
+    view.During("alert", [&] {
+        inner = manager.RunScript("outer.usc", &view, nullptr, nullptr, nullptr, 1);
+    });
     EXPECT_EQ(Run("outer.usc"), 1);
     EXPECT_EQ(inner, kScriptErrRunning);
     EXPECT_EQ(view.calls.size(), 1u);

@@ -71,7 +71,8 @@ class ScriptTest : public ::testing::Test {
 
     int16_t Run(const std::string& file, const std::string& infile = "",
                 const std::string& outfile = "", const std::string& option = "") {
-        return tq::RunScript(file.c_str(), &view, infile.c_str(), outfile.c_str(), option.c_str(), 1);
+        return manager.RunScript(file.c_str(), &view, infile.c_str(), outfile.c_str(),
+                                 option.c_str(), 1);
     }
 
     // The text of the i-th box (UTF-8).

@@ -67,7 +67,8 @@ class EditorPane : public ViewPane,
         CAppSettings& settings = TheSettings();
         auto pane = std::make_unique<CBilingualPane>(this, this);
         pane_ = pane.get();
-        document_.SetTranslationDirection(static_cast<int16_t>(g_TranslationDirection));
+        document_.SetTranslationDirection(
+            static_cast<int16_t>(TheSettings().g_TranslationDirection));
         document_.SetImporter(std::make_unique<imports::DocumentImporter>(this));
         int32_t number = frame_.view().engineClientId();
         if (document_.Open(pane_, kViewLayout, settings.programFolder, settings.workFolder, number) < 0)
@@ -339,7 +340,8 @@ class EditorPane : public ViewPane,
 
     // ---- ImportHost ----
     void SwitchDirection(BilingualDocument&, int16_t direction) override {
-        if (direction != g_TranslationDirection) frame_.view().SetDirection(direction);
+        if (direction != TheSettings().g_TranslationDirection)
+            frame_.view().SetDirection(direction);
     }
     void BeginWaitCursor() override { frame_.ShowWaitCursor(true); }
     void EndWaitCursor() override { frame_.ShowWaitCursor(false); }
@@ -357,7 +359,8 @@ class EditorPane : public ViewPane,
     }
     int32_t NamePoolReset() override { return tq::NamePoolReset(); }
     void SetDirection(int16_t direction) override {
-        if (direction != g_TranslationDirection) frame_.view().ApplyDirectionMenu(kCmdDirectionEJ + direction);
+        if (direction != TheSettings().g_TranslationDirection)
+            frame_.view().ApplyDirectionMenu(kCmdDirectionEJ + direction);
     }
     std::string CataloguePath() override {
         auto* importer = dynamic_cast<imports::DocumentImporter*>(document_.importer());

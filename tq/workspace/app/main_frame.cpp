@@ -234,7 +234,7 @@ bool CMainFrame::Assemble(CWembleDoc& document) {
     BuildMenu();
     TheSettings().SetUiHooks(this);
     document.OpenNewDocument();
-    view_->SetDirection(g_TranslationDirection);
+    view_->SetDirection(TheSettings().g_TranslationDirection);
     return true;
 }
 
@@ -440,7 +440,7 @@ bool CMainFrame::DispatchCommand(int command) {
             }
             return true;
         case kCmdScript:
-            RunScriptSelection(this, v.scriptView());
+            RunScriptSelection(this, v.scriptManager(), v.scriptView());
             return true;
         case kCmdCustomizeToolbar:
             PostFrameCommand(kCmdToolbarCustomize);
@@ -559,7 +559,7 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
     }
     event.Enable(IsCommandEnabled(command));
     if (command >= kCmdDirectionEJ && command <= kCmdDirectionJEJ)
-        event.Check(command - kCmdDirectionEJ == g_TranslationDirection);
+        event.Check(command - kCmdDirectionEJ == TheSettings().g_TranslationDirection);
 }
 
 void CMainFrame::OnPostedMessage(wxCommandEvent& event) {
@@ -854,7 +854,8 @@ int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode,
 
 bool CMainFrame::AskSavePath(CString* path, const CString& filter, const CString& title) {
     DlgFileEx dialog(DlgFileEx::kModeSaveAs, nullptr, false, "", *path,
-                     kDlgHideReadOnly | kDlgOverwritePrompt, filter, g_TranslationDirection, false);
+                     kDlgHideReadOnly | kDlgOverwritePrompt, filter,
+                     TheSettings().g_TranslationDirection, false);
     dialog.title = title;
     dialog.fileName = *path;
     if (!RunFileDialogEx(this, dialog)) return false;

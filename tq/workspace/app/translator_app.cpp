@@ -92,9 +92,9 @@ std::vector<std::string> Arguments(int argc, wxChar** argv) {
 
 }  // namespace
 
-int PumpWaitingMessages() {
+int PumpWaitingMessages(const int16_t& stopRequested) {
     WaitForWindowMessage(0);
-    return g_StopRequested ? 0 : 1;
+    return stopRequested ? 0 : 1;
 }
 
 CTranslatorApp::CTranslatorApp() {
@@ -165,7 +165,8 @@ void CTranslatorApp::StartJobIfAsked() {
         return;
     job_ = std::make_unique<ScriptJob>(requests.scriptToRun.str(), requests.direction);
     // The directions a job works in are its own: the user's stays in the profile.
-    TheSettings().forcedDirection = requests.direction >= 0 ? requests.direction : g_TranslationDirection;
+    TheSettings().forcedDirection =
+        requests.direction >= 0 ? requests.direction : TheSettings().g_TranslationDirection;
 }
 
 bool CTranslatorApp::FailStartUp() {
@@ -280,7 +281,7 @@ bool CTranslatorApp::StartUp() {
     if (!state.requests.clsid) RunEngineLaunchers();
 
     if (!TheSettings().LoadSystem(profileHost_.get())) return FailStartUp();
-    ReadTranslationDirectionOnce();
+    TheSettings().ReadTranslationDirectionOnce();
     state.ocrAvailable = IsOcrInstalled() ? 1 : 0;
 
     if (commandLine_->shellCommand == CommandLineInfo::FileOpen) {
@@ -558,7 +559,7 @@ void CTranslatorApp::EndSession(int signal) {
     // Whatever waits is told to give up: the boxes and dialogs open now and later, the
     // script, the translation run.
     if (modalDialogs_) modalDialogs_->CancelAll();
-    if (g_pScriptManager) g_pScriptManager->StopRunning();
+    if (scripts_ && scripts_->manager()) scripts_->manager()->StopRunning();
     if (frame_ && frame_->view().busyWord() != 0) {
         try {
             frame_->view().OnTranslateStop();

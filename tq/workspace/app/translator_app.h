@@ -44,8 +44,8 @@ class DictionaryNameServices;
 class EngineStart;
 
 // The message-pump callback of the pattern filter (and of long work in general): at
-// most one waiting message is dispatched; false once a stop was asked for.
-int PumpWaitingMessages();
+// most one waiting message is dispatched; false once the run's stop was asked for.
+int PumpWaitingMessages(const int16_t& stopRequested);
 
 class ScopedTransrvBusyWait;
 

@@ -22,22 +22,24 @@ bool WorkspaceScripts::Start(const CString& install, const CString& user) {
     auto manager = std::make_unique<ScriptManager>();
     const CString work = user + "work/";
     if (manager->Init(install + "script/", install, work, user, work, 0) < 0) return false;
-    manager_ = std::move(manager);
-    SetPatternFilterCancelCallback(&PumpWaitingMessages);
+    g_pScriptManager = std::move(manager);
+    SetPatternFilterCancelCallback([&stopRequested = view_.run().g_StopRequested] {
+        return PumpWaitingMessages(stopRequested);
+    });
     workspace_ = std::make_unique<WxScriptWorkspace>(view_);
-    manager_->SetWorkspace(workspace_.get());
-    toolHost_ = std::make_unique<WxScriptToolHost>(frame_);
+    g_pScriptManager->SetWorkspace(workspace_.get());
+    toolHost_ = std::make_unique<WxScriptToolHost>(frame_, view_.run().g_StopRequested);
     viewScripts_ = MakeWembleScriptView(view_);
     viewScripts_->SetToolHost(toolHost_.get());
-    view_.SetScriptView(viewScripts_.get());
+    view_.SetScripts(viewScripts_.get(), g_pScriptManager.get());
     workspace_->SetProgressCloser([host = toolHost_.get()] { host->EndProgress(); });
     return true;
 }
 
 void WorkspaceScripts::Stop() {
-    if (!manager_) return;
-    manager_.reset();
-    if (frame_) view_.SetScriptView(nullptr);
+    if (!g_pScriptManager) return;
+    g_pScriptManager.reset();
+    if (frame_) view_.SetScripts(nullptr, nullptr);
     viewScripts_.reset();
     toolHost_.reset();
     workspace_.reset();

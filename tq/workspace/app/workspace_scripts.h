@@ -32,7 +32,9 @@ class WorkspaceScripts {
     // the engine does not start (another one is up, no script folder).
     bool Start(const CString& install, const CString& user);
     void Stop();
-    bool started() const { return manager_ != nullptr; }
+    bool started() const { return g_pScriptManager != nullptr; }
+    // The script manager while started, else null.
+    ScriptManager* manager() const { return g_pScriptManager.get(); }
     WxScriptToolHost* toolHost() const { return toolHost_.get(); }
 
   private:
@@ -42,7 +44,8 @@ class WorkspaceScripts {
     std::unique_ptr<WxScriptWorkspace> workspace_;
     std::unique_ptr<WxScriptToolHost> toolHost_;
     std::unique_ptr<ScriptViewImpl> viewScripts_;
-    std::unique_ptr<ScriptManager> manager_;
+    // The program's one script manager, owned here and lent to the view and the runs.
+    std::unique_ptr<ScriptManager> g_pScriptManager;
 };
 
 }  // namespace tq

@@ -117,7 +117,8 @@ void ScriptTranslate(benchmark::State& state) {
     std::ofstream(window.dir / "install/script/bench.usc", std::ios::binary)
         << TranslateScript(sentences);
     auto run = [&] {
-        return tq::RunScript("bench.usc", window.view().scriptView(), nullptr, nullptr, nullptr, 1);
+        return window.view().scriptManager()->RunScript("bench.usc", window.view().scriptView(),
+                                                        nullptr, nullptr, nullptr, 1);
     };
     Library plk;
     PlkClient client(plk);

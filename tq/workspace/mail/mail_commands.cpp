@@ -20,7 +20,7 @@ constexpr const char* kNoMailProgram =
 }  // namespace
 
 std::string BuildBodyFromPane(ViewPane& pane, bool reply) {
-    const int16_t kind = g_TranslationDirection == 0 ? 12 : 1;
+    const int16_t kind = TheSettings().g_TranslationDirection == 0 ? 12 : 1;
     std::vector<std::string> texts;
     pane.CollectSentenceTexts(kind, &texts);
     return BuildMailBody(texts, reply);
@@ -51,7 +51,7 @@ std::filesystem::path SendMail(ViewPane& pane, int recipientCommand, bool reply,
     } else {
         headers.subject = EncodeMailHeaderText(platform::SjisToUtf8Lossy(title));
         headers.from = MailSenderFromEnvironment();
-        const int16_t kind = g_TranslationDirection == 0 ? 12 : 1;
+        const int16_t kind = TheSettings().g_TranslationDirection == 0 ? 12 : 1;
         std::vector<std::string> texts;
         pane.CollectSentenceTexts(kind, &texts);
         written = WriteMailFile(BuildMailText(headers, BuildMailDate(now), body, BuildMailPlainText(texts)));

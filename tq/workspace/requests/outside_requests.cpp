@@ -140,7 +140,7 @@ void CWembleView::OnRequestStop() {
 void CWembleView::OnRequestSettings() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
-    const bool ej = g_TranslationDirection == 0;
+    const bool ej = TheSettings().g_TranslationDirection == 0;
     const CallerWindow& caller = requests.callerWindow;
     if (caller) host_.PostCallerMessage(caller, kMsgNoticeStarted, ej ? 0 : 1, host_.ViewWindowHandle());
     TheSettings().setupSheetPage = ej ? 0 : 1;

@@ -74,7 +74,7 @@ void CWembleDoc::TranClose() {
 
 int32_t CWembleDoc::TranSetup() {
     if (!automationOpen_) return kCallerNotOpen;
-    TheSettings().setupSheetPage = g_TranslationDirection == 0 ? 0 : 1;
+    TheSettings().setupSheetPage = TheSettings().g_TranslationDirection == 0 ? 0 : 1;
     if (windows_) windows_->PostFrameCommand(kCmdSettings);
     return kCallerDone;
 }
@@ -113,7 +113,8 @@ CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) 
             case 2: {
                 // English to Japanese keeps its Japanese translation as the output side.
                 // The caller gets the Japanese itself too, not only on the clipboard.
-                const int16_t japanese = g_TranslationDirection == 0 ? kKindOutput : kKindJapanese;
+                const int16_t japanese =
+                    TheSettings().g_TranslationDirection == 0 ? kKindOutput : kKindJapanese;
                 pane->CopyAllOfKind(japanese);
                 text = pane->FormatAllText(japanese);
                 break;
@@ -156,7 +157,7 @@ bool InOtherLanguage(int32_t type, const CString& data) {
     }
     if (text.IsEmpty()) return false;
     const int guess = GuessTextLanguage(text.str().c_str());
-    return g_TranslationDirection == 0 ? guess == 2 : guess == 1;
+    return TheSettings().g_TranslationDirection == 0 ? guess == 2 : guess == 1;
 }
 
 }  // namespace

@@ -14,19 +14,15 @@
 #include "tq/import/document_importer.h"
 #include "tq/import/import_messages.h"
 #include "tq/import/template_tags.h"
-#include "tq/script/script_workspace.h"
 #include "tq/workspace/base/call_words.h"
 #include "tq/workspace/base/span_words.h"
-#include "tq/workspace/run/translation_engine.h"
 #include "tq/workspace/base/view_host.h"
 #include "tq/workspace/base/workspace_ids.h"
 #include "tq/workspace/base/workspace_messages.h"
 #include "tq/workspace/base/workspace_state.h"
+#include "tq/workspace/run/translation_engine.h"
 
 namespace tq {
-
-// The run's stop flag and the script core's g_RunStopFlag are one flag.
-int16_t& g_StopRequested = g_RunStopFlag;
 
 namespace {
 
@@ -151,9 +147,9 @@ uint16_t TranslationRun::FlagsOf(int32_t sentence) {
 
 int TranslationRun::StartDirectionFor(int32_t sentence) {
     if (EnglishKindRun()) return 0;
-    if (KindRun()) return (g_TranslationDirection == 0) ? 0 : 1;
-    if (g_TranslationDirection == 2) return (FlagsOf(sentence) & kFlagHalfLocked) ? 0 : 1;
-    return g_TranslationDirection == 1 ? 1 : 0;
+    if (KindRun()) return (target_.TranslationDirection() == 0) ? 0 : 1;
+    if (target_.TranslationDirection() == 2) return (FlagsOf(sentence) & kFlagHalfLocked) ? 0 : 1;
+    return target_.TranslationDirection() == 1 ? 1 : 0;
 }
 
 void TranslationRun::ReportRunError(unsigned id, int16_t severity) {
@@ -196,7 +192,7 @@ int32_t TranslationRun::BreakLongSentence(BilingualDocument* doc, int16_t charTy
                                                            static_cast<int16_t>(normal));
         if (added != 0) return added;
     }
-    if (g_TranslationDirection != 2) {
+    if (target_.TranslationDirection() != 2) {
         bool lastMarked = false;
         const int32_t added = doc->BreakMarkedSentenceIntoPieces(
             current_, kSentenceCharLimit, charType, mode, static_cast<int16_t>(normal),
@@ -221,7 +217,7 @@ int16_t TranslationRun::ClearSideText(int32_t sentence, int side) {
     int16_t status = doc->SetTextAsDefaultSide(sentence, static_cast<int16_t>(side), "", mode, kNotUndoable, 1);
     if (status < 0) return status;
     int other;
-    switch (g_TranslationDirection) {
+    switch (target_.TranslationDirection()) {
         case 2:
             other = side == 0 ? 1 : (side == 1 ? 12 : 0);
             break;
@@ -241,10 +237,10 @@ int16_t TranslationRun::ClearSideText(int32_t sentence, int side) {
 
 bool TranslationRun::AcquireTranslationMode() {
     CAppSettings& settings = TheSettings();
-    bool free = settings.GetSharedMode(g_TranslationDirection) != 0;
+    bool free = settings.GetSharedMode(target_.TranslationDirection()) != 0;
     // The mode is taken and then checked: another program may have taken it between the
     // question and the take.
-    if (free && settings.SetSharedMode(g_TranslationDirection) == 1) return true;
+    if (free && settings.SetSharedMode(target_.TranslationDirection()) == 1) return true;
     if (free) settings.ReleaseSharedMode();
     ShowMessageId(kMsgModeInUse);
     if (ejClient_) ejClient_->Unlock();
@@ -289,7 +285,7 @@ void TranslationRun::StartRun(Starter starter, uint16_t kindWord, bool jeKind) {
     // The engines post their completions to the queue's window from the first step on.
     Queue();
     if (!AcquireTranslationMode()) return;
-    const int direction = g_TranslationDirection;
+    const int direction = target_.TranslationDirection();
 
     // Reserve the engines of the direction; a client that does not exist refuses.
     auto lock = [](TranslationEngine* client) { return client ? client->Lock() : kErrNoEngine; };
@@ -362,7 +358,7 @@ void TranslationRun::OnTranslateStep() {
     TranslationStepRecord& record = runDirection_ == 1 ? jeRecord_ : ejRecord_;
     currentRecord_ = &record;
     record.resultBuffer[0] = 0;
-    record.normalFlag = (runDirection_ == 0 && g_TranslationDirection == 2) ? 0 : 1;
+    record.normalFlag = (runDirection_ == 0 && target_.TranslationDirection() == 2) ? 0 : 1;
     const int normal = record.normalFlag;
     if (busy_ == 0 || !Pane()) return;
     BilingualDocument* doc = Doc();
@@ -388,7 +384,7 @@ void TranslationRun::OnTranslateStep() {
     jeSource_.fill(0);
 
     if (KindRun()) {
-        if (g_TranslationDirection == 2 && EnglishKindRun()) {
+        if (target_.TranslationDirection() == 2 && EnglishKindRun()) {
             uint16_t flags = FlagsOf(current_);
             doc->SetSentenceFlags(current_, flags | kFlagHalfLocked, mode, kNotUndoable);
         }
@@ -443,7 +439,7 @@ void TranslationRun::OnTranslateStep() {
                       kSourceCopyBytes, mode);
     if (chars == 0 || OnlyBlanksAndTabs(record.sourceBuffer)) {
         ClearSideText(current_, record.targetKind);
-        if (chars == 0 && g_TranslationDirection == 2 && record.targetKind != 12)
+        if (chars == 0 && target_.TranslationDirection() == 2 && record.targetKind != 12)
             ClearSideText(current_, 12);
         PassOver();
         return;
@@ -587,11 +583,12 @@ void TranslationRun::PassOver() {
         Post(kCmdTranslateStepDone);
         return;
     }
-    if (g_TranslationDirection == 2 && runDirection_ == 1 && !(FlagsOf(current_) & kFlagLocked)) {
+    if (target_.TranslationDirection() == 2 && runDirection_ == 1 &&
+        !(FlagsOf(current_) & kFlagLocked)) {
         runDirection_ = 0;
     } else {
         ++current_;
-        if (g_TranslationDirection == 2)
+        if (target_.TranslationDirection() == 2)
             runDirection_ = (EnglishKindRun() || (FlagsOf(current_) & kFlagHalfLocked)) ? 0 : 1;
     }
     Post(kCmdTranslateStep);
@@ -638,7 +635,7 @@ void TranslationRun::OnTranslateStepDone() {
         retrySentence_ = 0;
         doc->SetTextAsDefaultSide(current_, static_cast<int16_t>(record.targetKind),
                                   record.resultBuffer, mode, kNotUndoable, static_cast<int16_t>(normal));
-        const bool jeStepOfJej = g_TranslationDirection == 2 && runDirection_ == 1;
+        const bool jeStepOfJej = target_.TranslationDirection() == 2 && runDirection_ == 1;
         if (!jeStepOfJej) flags = static_cast<uint16_t>((flags & 0xFF) | 0x101);
         record.resultArray->count = record.phraseArray->count;
         const bool je = runDirection_ == 1;
@@ -705,8 +702,8 @@ void TranslationRun::OnTranslateStepDone() {
 }
 
 void TranslationRun::Advance() {
-    if (g_TranslationDirection == 2) runDirection_ = runDirection_ == 1 ? 0 : 1;
-    if (g_TranslationDirection != 2 || runDirection_ == 1) {
+    if (target_.TranslationDirection() == 2) runDirection_ = runDirection_ == 1 ? 0 : 1;
+    if (target_.TranslationDirection() != 2 || runDirection_ == 1) {
         if (current_ + 1 > last_) {
             EndRun();
             return;
@@ -741,7 +738,7 @@ void TranslationRun::CloseRunMessage() {
     if (lockedSkip_) return;
     const bool halfLocked = (FlagsOf(current_) & kFlagHalfLocked) != 0;
     unsigned id = kMsgTranslatedOne;
-    if (g_TranslationDirection == 0 || halfLocked) {
+    if (target_.TranslationDirection() == 0 || halfLocked) {
         if (kindWord_ == 1) id = kMsgTranslatedTitle;
         if (kindWord_ == 2) id = kMsgTranslatedItem;
         if (kindWord_ == 3) id = kMsgTranslatedClaim;
@@ -756,7 +753,7 @@ void TranslationRun::CloseRunMessage() {
 }
 
 void TranslationRun::EndRun(bool closingMessage) {
-    const int direction = g_TranslationDirection;
+    const int direction = target_.TranslationDirection();
     const bool stopped = (busy_ & kBusyStopRequested) != 0 || endedByError_;
     const bool errorShown = endedByError_;
     if (Pane()) {
@@ -895,7 +892,7 @@ void TranslationRun::OnTranslateOmitSubject() {
 }
 
 bool TranslationRun::OnUpdateEnglishKind(bool interpretation) {
-    if (g_TranslationDirection == 1 || !Pane() || busy_ != 0) return false;
+    if (target_.TranslationDirection() == 1 || !Pane() || busy_ != 0) return false;
     if (Pane()->GetCaretSide() == 0) return false;
     if (interpretation) {
         int32_t first = 0;
@@ -906,7 +903,7 @@ bool TranslationRun::OnUpdateEnglishKind(bool interpretation) {
 }
 
 void TranslationRun::OnAlternativeInterpretation() {
-    if (g_TranslationDirection == 1 || !Pane() || busy_ != 0) return;
+    if (target_.TranslationDirection() == 1 || !Pane() || busy_ != 0) return;
     if (Pane()->GetCaretSide() == 0) return;
     int32_t selFirst = 0;
     int32_t selLast = 0;
@@ -992,7 +989,7 @@ void TranslationRun::OnAlternativeInterpretation() {
                 engineError(result);
             } else {
                 translation[std::clamp<int32_t>(size, 0, kResultBytes)] = 0;
-                const int16_t normal = (g_TranslationDirection == 2 && side == 12) ? 0 : 1;
+                const int16_t normal = (target_.TranslationDirection() == 2 && side == 12) ? 0 : 1;
                 doc->SetTextAsDefaultSide(n, 12, translation, mode, kNotUndoable, normal);
                 int32_t recordLength = kEjAnalysisBytes;
                 arrayR_.count = arrayP_.count;

@@ -25,11 +25,6 @@ namespace tq {
 class BilingualDocument;
 class TranslationEngine;
 
-// The program's stop flag of long work: the run's stop command and the processing
-// window set it; scripts and filters clear it when they start and read it. It is the
-// script core's flag.
-extern int16_t& g_StopRequested;
-
 // Busy word of a run.
 inline constexpr uint16_t kBusyRun = 1;
 inline constexpr uint16_t kBusyKindRun = 2;
@@ -65,6 +60,10 @@ class TranslationRun {
     ~TranslationRun();
     TranslationRun(const TranslationRun&) = delete;
     TranslationRun& operator=(const TranslationRun&) = delete;
+
+    // The stop request of long work: the run's stop command and the processing window
+    // set it; scripts and filters clear it when they start and read it.
+    int16_t g_StopRequested = 0;
 
     void SetEngines(TranslationEngine* je, TranslationEngine* ej);
     TranslationEngine* jeEngine() const { return jeClient_; }

@@ -35,6 +35,9 @@ class TranslationTarget {
 
     // The view's pane; null while the view has none.
     virtual SentencePane* Pane() = 0;
+    // The program's translation direction: 0 English to Japanese, 1 Japanese to
+    // English, 2 Japanese to English with a Japanese back-translation.
+    virtual int TranslationDirection() = 0;
 
     // The windows around the view.
     virtual void Beep() = 0;

@@ -4,7 +4,6 @@
 
 #include "platform/codepage.h"
 #include "platform/profile.h"
-#include "tq/core/app_settings.h"
 #include "tq/core/file_utils.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/bilingual_pane.h"
@@ -68,9 +67,8 @@ int32_t Load(ScriptCommandCall& call, ScriptViewServices& view) {
 
 // Translation files of English-to-Japanese documents are ".EDR", of the others ".JDR",
 // as everywhere else in the program.
-int32_t SaveAs(ScriptCommandCall& call, NEdit2File& pane) {
-    const CString path =
-        ReplaceExtension(CString(call.Text(0)), g_TranslationDirection == 0 ? ".EDR" : ".JDR");
+int32_t SaveAs(ScriptCommandCall& call, NEdit2File& pane, int direction) {
+    const CString path = ReplaceExtension(CString(call.Text(0)), direction == 0 ? ".EDR" : ".JDR");
     if (JobRefusesOutput("saveas", path.str())) return 0;
     auto* bilingual = dynamic_cast<CBilingualPane*>(&pane);
     if (bilingual == nullptr) return 0;
@@ -92,18 +90,18 @@ int32_t TextIn(ScriptCommandCall& call, NEdit2File& pane) {
     return result == 0 || result == 1 ? result : 1;
 }
 
-int32_t TextOut(ScriptCommandCall& call, NEdit2File& pane) {
+int32_t TextOut(ScriptCommandCall& call, NEdit2File& pane, int direction) {
     const std::string& path = call.Text(0);
     if (path.empty()) return kScriptErrFileNotFound;
     if (JobRefusesOutput("textout", path)) return 0;
     const std::string& kind = call.Text(1);
     int32_t result;
     if (IsScriptWord(kind, "PAIR")) {
-        result = pane.SaveSectionedText(static_cast<int16_t>(g_TranslationDirection), path.c_str(), 0, -1);
+        result = pane.SaveSectionedText(static_cast<int16_t>(direction), path.c_str(), 0, -1);
     } else if (IsScriptWord(kind, "ORIG")) {
-        result = pane.SaveText(path.c_str(), ScriptSideKind(0), 0, -1);
+        result = pane.SaveText(path.c_str(), ScriptSideKind(direction, 0), 0, -1);
     } else if (IsScriptWord(kind, "TRAN")) {
-        result = pane.SaveText(path.c_str(), ScriptSideKind(1), 0, -1);
+        result = pane.SaveText(path.c_str(), ScriptSideKind(direction, 1), 0, -1);
     } else {
         result = pane.SaveText(path.c_str(), -1, 0, -1);
     }
@@ -153,7 +151,7 @@ std::optional<int32_t> RunScriptDocumentCommand(ScriptCommandCall& call, ScriptV
             view.SendCommand(kCmdFileSave);
             return 1;
         case Id::saveas:
-            return SaveAs(call, *pane);
+            return SaveAs(call, *pane, view.TranslationDirection());
         case Id::pathset:
             if (!view.HasDocument()) return 0;
             view.SetPathName(call.Text(0));
@@ -175,11 +173,11 @@ std::optional<int32_t> RunScriptDocumentCommand(ScriptCommandCall& call, ScriptV
         case Id::getfiletype:
             return static_cast<int8_t>(pane->GetImporterKind() >> 8) + 1;
         case Id::isej:
-            return g_TranslationDirection == 0 ? 1 : 0;
+            return view.TranslationDirection() == 0 ? 1 : 0;
         case Id::textin:
             return TextIn(call, *pane);
         case Id::textout:
-            return TextOut(call, *pane);
+            return TextOut(call, *pane, view.TranslationDirection());
         case Id::tagdump:
             return TagDump(call, *pane);
         case Id::patseg:

@@ -110,7 +110,7 @@ int ScriptEditModel::Check(const std::string& name, const std::string& statement
     if (!WriteWorkFile(name, statements)) return kCheckNotWritten;
     CheckOnlyView checkView;
     ScriptView* view = view_ ? view_ : &checkView;
-    if (RunScript(workFile_.c_str(), view, nullptr, nullptr, nullptr, 0) >= 0) {
+    if (manager_.RunScript(workFile_.c_str(), view, nullptr, nullptr, nullptr, 0) >= 0) {
         usage_ = manager_.GetUsage();
         return kCheckPassed;
     }

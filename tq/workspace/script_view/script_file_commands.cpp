@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/script/script_commands.h"
+#include "tq/script/script_context.h"
 #include "tq/script/script_manager.h"
 #include "tq/script/script_text_file.h"
 #include "tq/workspace/script_view/script_tool_commands.h"
@@ -67,15 +68,16 @@ int32_t ClipLoad(ScriptCommandCall& call, ScriptToolHost& host) {
         if (ended) text.append("\r\n");
     }
     if (!host.Clipboard().Put(text, std::nullopt)) {
-        CurrentScriptWorkspace().Beep();
+        call.Context().Workspace().Beep();
         return 0;
     }
     return 1;
 }
 
 int32_t ClipSave(ScriptCommandCall& call, ScriptToolHost& host) {
-    if (g_pScriptManager == nullptr) return 0;
-    return g_pScriptManager->CopyClipboardToFile(host.Clipboard(), call.Text(0).c_str()) < 0 ? 0 : 1;
+    ScriptManager* manager = call.Context().Manager();
+    if (manager == nullptr) return 0;
+    return manager->CopyClipboardToFile(host.Clipboard(), call.Text(0).c_str()) < 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include <algorithm>
 
 #include "platform/wx/wx_text.h"
-#include "tq/workspace/run/translation_run.h"
 
 namespace tq {
 
-CPatentProcessingDlg::CPatentProcessingDlg(wxWindow* parent)
-    : wxDialog(parent, IDD, wxString::FromUTF8("特許処理"), wxDefaultPosition, wxDefaultSize, wxCAPTION) {
-    g_StopRequested = 0;
+CPatentProcessingDlg::CPatentProcessingDlg(wxWindow* parent, int16_t& stopRequested)
+    : wxDialog(parent, IDD, wxString::FromUTF8("特許処理"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION),
+      stopRequested_(stopRequested) {
+    stopRequested_ = 0;
     message_ = new wxStaticText(this, kIdMessage, "MESSAGE", wxDefaultPosition, wxSize(360, -1),
                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     progress_ = new wxGauge(this, kIdProgress, 100, wxDefaultPosition, wxSize(280, -1));
@@ -42,12 +43,12 @@ int CPatentProcessingDlg::progress() const { return progress_->GetValue(); }
 void CPatentProcessingDlg::OnStop() {
     // What waits is handled first, so the work sees the flag at its next poll.
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
-    g_StopRequested = 1;
+    stopRequested_ = 1;
 }
 
 bool ProcessingWindow::Start(const CString& text, bool prefilter) {
     if (window_) return false;
-    window_ = new CPatentProcessingDlg(main_);
+    window_ = new CPatentProcessingDlg(main_, stopRequested_);
     if (main_) main_->Disable();
     window_->SetMessage(text);
     window_->SetProgress(0);

@@ -1,5 +1,5 @@
 // CPatentProcessingDlg (2167 "特許処理"): the modeless progress window of long script
-// work, with a stop button that sets the program's stop flag. ProcessingWindow is what
+// work, with a stop button that sets the run's stop request. ProcessingWindow is what
 // the script commands progstart, progset and progend drive: one window at a time, the
 // main window disabled while it is up.
 #pragma once
@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/cstring.h"
@@ -23,8 +24,8 @@ class CPatentProcessingDlg : public wxDialog {
     static constexpr int kIdProgress = 1028;
     static constexpr int kIdStop = 1025;
 
-    // Clears the stop flag.
-    explicit CPatentProcessingDlg(wxWindow* parent);
+    // Clears the stop request, which the stop button sets.
+    CPatentProcessingDlg(wxWindow* parent, int16_t& stopRequested);
 
     void SetMessage(const CString& text);
     void SetProgress(int position);  // 0 .. 100
@@ -33,14 +34,17 @@ class CPatentProcessingDlg : public wxDialog {
     void OnStop();
 
   private:
+    int16_t& stopRequested_;
     wxStaticText* message_ = nullptr;
     wxGauge* progress_ = nullptr;
 };
 
 class ProcessingWindow {
   public:
-    // The window is made over `mainWindow`, which it disables while it is up.
-    explicit ProcessingWindow(wxWindow* mainWindow) : main_(mainWindow) {}
+    // The window is made over `mainWindow`, which it disables while it is up; its stop
+    // button sets `stopRequested`.
+    ProcessingWindow(wxWindow* mainWindow, int16_t& stopRequested)
+        : main_(mainWindow), stopRequested_(stopRequested) {}
     ~ProcessingWindow() { End(); }
     ProcessingWindow(const ProcessingWindow&) = delete;
     ProcessingWindow& operator=(const ProcessingWindow&) = delete;
@@ -60,6 +64,7 @@ class ProcessingWindow {
     // Weak: the main window may close (the session ends) while a script's window is up,
     // and takes its child windows with it.
     wxWeakRef<wxWindow> main_;
+    int16_t& stopRequested_;
     wxWeakRef<CPatentProcessingDlg> window_;
 };
 

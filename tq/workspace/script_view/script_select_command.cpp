@@ -8,8 +8,8 @@
 
 namespace tq {
 
-int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt prompt) {
-    ScriptManager* manager = g_pScriptManager;
+int16_t RunScriptSelection(wxWindow* parent, ScriptManager* manager, ScriptView* view,
+                           ScriptFilePrompt prompt) {
     if (manager == nullptr) {
         std::string message;
         std::string group;
@@ -25,7 +25,7 @@ int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt 
     }
     CString input;
     if (entry.type > 0 && (entry.type & kScriptTypeInput) && prompt(&input, kPromptOpen, nullptr, nullptr) != 1) return 0;
-    return RunScript(entry.file.c_str(), view, input.str().c_str(), nullptr, nullptr, 1);
+    return manager->RunScript(entry.file.c_str(), view, input.str().c_str(), nullptr, nullptr, 1);
 }
 
 }  // namespace tq

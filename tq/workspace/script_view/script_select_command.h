@@ -12,11 +12,12 @@ class wxWindow;
 
 namespace tq {
 
+class ScriptManager;
 class ScriptView;
 
-
 // The run's result; 0 when nothing was run: the user cancelled, or there is no script
-// engine (the user is told).
-int16_t RunScriptSelection(wxWindow* parent, ScriptView* view, ScriptFilePrompt prompt = DesktopScriptFilePrompt());
+// engine (a null manager; the user is told).
+int16_t RunScriptSelection(wxWindow* parent, ScriptManager* manager, ScriptView* view,
+                           ScriptFilePrompt prompt = DesktopScriptFilePrompt());
 
 }  // namespace tq

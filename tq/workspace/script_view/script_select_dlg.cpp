@@ -100,7 +100,8 @@ void CScriptSelectDlg::OnOpen() {
 }
 
 void CScriptSelectDlg::EditEntry(const ScriptListEntry& entry, bool isNew) {
-    CScriptEditDlg editor(this, manager_, view_, entry, CurrentScriptWorkspace().GetClientId(), prompt_);
+    CScriptEditDlg editor(this, manager_, view_, entry, manager_.Workspace().GetClientId(),
+                          prompt_);
     if (editor.ShowModal() != wxID_OK) return;
     const ScriptListEntry& edited = editor.entry();
     const bool changed =

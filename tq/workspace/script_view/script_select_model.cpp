@@ -51,7 +51,7 @@ void ScriptSelectModel::Load() {
 bool ScriptSelectModel::AddOpened(const std::string& path) {
     ScriptListEntry entry;
     if (manager_.ReadHeader(path.c_str(), &entry) != 0) {
-        ShowScriptError(kScriptBoxHeader, path, kScriptErrSyntax, 0);
+        ShowScriptError(manager_.Workspace(), kScriptBoxHeader, path, kScriptErrSyntax, 0);
         return false;
     }
     // A script of the scripts folder is listed by its bare name.

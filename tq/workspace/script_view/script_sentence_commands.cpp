@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "tq/core/app_settings.h"
 #include "tq/core/sjis_chars.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2_file.h"
@@ -90,7 +89,7 @@ std::string OriginalLine(const char* text) {
     return line;
 }
 
-int32_t SentAdd(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& doc) {
+int32_t SentAdd(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& doc, int direction) {
     const int32_t count = pane.GetSentenceCount();
     const int32_t position = std::min(std::max(call.Int(0), 0), count);
     const int16_t hint = HintOfLetters(call.Text(3));
@@ -99,7 +98,7 @@ int32_t SentAdd(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& do
     // sides of the current direction, the translation also to the third.
     std::array<std::string, 3> texts{call.Text(2), call.Text(2), call.Text(2)};
     auto slot = [](int16_t kind) { return kind == 12 ? 2 : kind; };
-    texts[slot(ScriptSideKind(0))] = call.Text(1);
+    texts[slot(ScriptSideKind(direction, 0))] = call.Text(1);
     const int16_t mode = position < 1 ? 0 : pane.GetAddressMode();
     const int16_t result = doc.InsertSentence(position, texts[0].c_str(), texts[1].c_str(),
                                               texts[2].c_str(), flags, hint, mode, nullptr, 1);
@@ -108,12 +107,12 @@ int32_t SentAdd(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& do
     return result < 0 ? 0 : 1;
 }
 
-int32_t SentGet(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& doc) {
+int32_t SentGet(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& doc, int direction) {
     const int32_t n = ClampScriptSentence(pane, call.Int(0));
     const int16_t mode = pane.GetAddressMode();
     std::array<std::string, 2> texts;
     for (int side = 0; side < 2; ++side) {
-        const int16_t kind = ScriptSideKind(side);
+        const int16_t kind = ScriptSideKind(direction, side);
         if ((pane.layoutWord() & kLayoutVariantMask) != 0) {
             const char* text = doc.GetText(n, kind, mode);
             if (text == nullptr) return 0;
@@ -137,7 +136,7 @@ int32_t SentGet(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& do
     return 1;
 }
 
-int32_t SentSet(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& doc) {
+int32_t SentSet(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& doc, int direction) {
     const int32_t n = ClampScriptSentence(pane, call.Int(0));
     const int32_t side = call.Int(1);
     const int16_t mode = pane.GetAddressMode();
@@ -145,7 +144,8 @@ int32_t SentSet(ScriptCommandCall& call, NEdit2File& pane, BilingualDocument& do
     if (side == 2) {
         result = doc.SetOriginalText(n, call.Text(2).c_str(), mode, 1);
     } else {
-        result = doc.SetText(n, ScriptSideKind(side == 0 ? 0 : 1), call.Text(2).c_str(), mode, 1, 1, 1);
+        result = doc.SetText(n, ScriptSideKind(direction, side == 0 ? 0 : 1), call.Text(2).c_str(),
+                             mode, 1, 1, 1);
     }
     return result < 0 ? 0 : 1;
 }
@@ -174,7 +174,7 @@ std::optional<int32_t> RunScriptSentenceCommand(ScriptCommandCall& call, ScriptV
     int32_t last = 0;
     switch (call.Id()) {
         case Id::sentadd:
-            return SentAdd(call, *pane, *doc);
+            return SentAdd(call, *pane, *doc, view.TranslationDirection());
         case Id::sentdel: {
             const int32_t n = ClampScriptSentence(*pane, call.Int(0));
             const int16_t result = doc->DeleteSentence(n, pane->GetAddressMode());
@@ -183,9 +183,9 @@ std::optional<int32_t> RunScriptSentenceCommand(ScriptCommandCall& call, ScriptV
             return result < 0 ? 0 : 1;
         }
         case Id::sentset:
-            return SentSet(call, *pane, *doc);
+            return SentSet(call, *pane, *doc, view.TranslationDirection());
         case Id::sentget:
-            return SentGet(call, *pane, *doc);
+            return SentGet(call, *pane, *doc, view.TranslationDirection());
         case Id::sentstat: {
             // The letters set the three state flags; the translation status and the
             // flags of the run are the sentence's own and stay.

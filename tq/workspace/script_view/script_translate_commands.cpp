@@ -4,11 +4,12 @@
 
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/script/script_commands.h"
+#include "tq/script/script_context.h"
 #include "tq/script/script_errors.h"
 #include "tq/script/script_manager.h"
 #include "tq/workspace/base/script_job.h"
-#include "tq/workspace/script_view/script_view_impl.h"
 #include "tq/workspace/base/workspace_ids.h"
+#include "tq/workspace/script_view/script_view_impl.h"
 
 namespace tq {
 
@@ -19,14 +20,15 @@ using Id = ScriptCommandId;
 // The script waits while the view runs: the window keeps handling its messages, so the
 // engine's completions drive the run, the window paints and the stop keys work.
 int32_t Translate(ScriptCommandCall& call, NEdit2File& pane, ScriptViewServices& view) {
-    g_RunStopFlag = 0;
+    ScriptWorkspace& workspace = call.Context().Workspace();
+    int16_t& stopFlag = workspace.RunStopFlag();
+    stopFlag = 0;
     const int32_t first = call.Int(0);
     if (first > 0) {
         const int32_t last = call.Int(1);
         pane.SelectSentences(first, last < 0 ? pane.GetSentenceCount() : last, 1);
     }
     view.SendCommand(kCmdTranslate);
-    ScriptWorkspace& workspace = CurrentScriptWorkspace();
     for (;;) {
         workspace.PumpWaitingMessage();
         if (!view.RunActive()) break;
@@ -37,7 +39,7 @@ int32_t Translate(ScriptCommandCall& call, NEdit2File& pane, ScriptViewServices&
         if (ScriptJob* job = ScriptJob::Answering()) job->SetDocumentFailed(true);
         return 0;
     }
-    return g_RunStopFlag == 0 ? 1 : 0;
+    return stopFlag == 0 ? 1 : 0;
 }
 
 int32_t Unknown(ScriptCommandCall& call, ScriptViewServices& view) {

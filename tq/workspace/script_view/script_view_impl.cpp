@@ -33,9 +33,9 @@ int32_t ScriptViewImpl::RunScriptCommand(ScriptCommandCall& call) {
     return kScriptErrSyntax;
 }
 
-int16_t ScriptSideKind(int side) {
+int16_t ScriptSideKind(int direction, int side) {
     const bool translation = side != 0;
-    if (g_TranslationDirection == 0) return translation ? 12 : 1;
+    if (direction == 0) return translation ? 12 : 1;
     return translation ? 1 : 0;
 }
 
@@ -59,6 +59,7 @@ class WembleScriptServices : public ScriptViewServices {
     explicit WembleScriptServices(CWembleView& view) : view_(view) {}
 
     NEdit2File* Pane() override { return view_.pane() ? view_.pane()->Editor() : nullptr; }
+    int TranslationDirection() override { return TheSettings().g_TranslationDirection; }
     void ResetDocument() override { view_.ResetDocument(); }
     bool OpenFileOfKind(const std::string& path, int kind) override {
         return view_.OpenFileOfKind(CString(path), kind);
@@ -104,7 +105,7 @@ class WembleScriptServices : public ScriptViewServices {
 
   private:
     TranslationEngine* Engine() {
-        return g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+        return TranslationDirection() == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
     }
 
     CWembleView& view_;

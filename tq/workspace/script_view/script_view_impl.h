@@ -35,7 +35,7 @@ class ScriptViewImpl : public ScriptView {
 };
 
 // The scripts of the view over the view itself: the application makes them while its
-// script engine runs and lends them to the view (CWembleView::SetScriptView).
+// script engine runs and lends them to the view (CWembleView::SetScripts).
 std::unique_ptr<ScriptViewImpl> MakeWembleScriptView(CWembleView& view);
 
 // The command families; nullopt for a command of another family. Without the pane
@@ -47,8 +47,8 @@ std::optional<int32_t> RunScriptTranslateCommand(ScriptCommandCall& call, Script
 
 // Scripts name the sides of a sentence as 0 its source and 1 its translation; the pane
 // names them by language (0 Japanese, 1 English, 12 the English-to-Japanese
-// translation). The pane's side of a script side in the current direction.
-int16_t ScriptSideKind(int side);
+// translation). The pane's side of a script side in the translation direction.
+int16_t ScriptSideKind(int direction, int side);
 // A number of a script clamped to the sentences of the pane (1 to the count).
 int32_t ClampScriptSentence(NEdit2File& pane, int32_t sentence);
 // The words that name sides: "ORIG"/"orig", "TRAN"/"tran", "PAIR"/"pair", "BOTH" (and

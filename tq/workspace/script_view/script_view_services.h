@@ -18,6 +18,9 @@ class ScriptViewServices {
 
     // The bilingual pane (the editor over the document); null while the view has none.
     virtual NEdit2File* Pane() = 0;
+    // The program's translation direction: 0 English to Japanese, 1 Japanese to
+    // English, 2 Japanese to English with a Japanese back-translation.
+    virtual int TranslationDirection() = 0;
 
     // Empties the pane's document and reloads the direction's display settings.
     virtual void ResetDocument() = 0;

@@ -10,8 +10,9 @@
 
 namespace tq {
 
-WxScriptToolHost::WxScriptToolHost(wxWindow* parent, std::function<void()> redrawEditor)
-    : parent_(parent), redrawEditor_(std::move(redrawEditor)), processing_(parent) {}
+WxScriptToolHost::WxScriptToolHost(wxWindow* parent, int16_t& stopRequested,
+                                   std::function<void()> redrawEditor)
+    : parent_(parent), redrawEditor_(std::move(redrawEditor)), processing_(parent, stopRequested) {}
 
 bool WxScriptToolHost::StartProgress(const CString& text, bool prefilter) {
     return processing_.Start(text, prefilter);

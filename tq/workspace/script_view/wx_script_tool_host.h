@@ -14,8 +14,10 @@ namespace tq {
 class WxScriptToolHost : public ScriptToolHost {
   public:
     // `parent` (the main window) owns the dialogs and is disabled while the processing
-    // window is up; `redrawEditor` draws the script's pane again (none: the parent).
-    explicit WxScriptToolHost(wxWindow* parent, std::function<void()> redrawEditor = {});
+    // window is up; the processing window's stop button sets `stopRequested`;
+    // `redrawEditor` draws the script's pane again (none: the parent).
+    WxScriptToolHost(wxWindow* parent, int16_t& stopRequested,
+                     std::function<void()> redrawEditor = {});
 
     bool StartProgress(const CString& text, bool prefilter) override;
     void SetProgress(const CString& text, int percent) override;

@@ -25,7 +25,8 @@ void WaitForWindowMessage(int milliseconds) {
 }
 
 int32_t WxScriptWorkspace::GetClientId() {
-    TranslationEngine* engine = g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+    TranslationEngine* engine =
+        TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
     return engine ? engine->GetClientId() : 0;
 }
 
@@ -53,6 +54,10 @@ bool WxScriptWorkspace::ReportScriptError(int kind, const std::string& name, int
 
 void WxScriptWorkspace::CloseScriptProgress() {
     if (closeProgress_) closeProgress_();
+}
+
+int16_t& WxScriptWorkspace::RunStopFlag() {
+    return view_.run().g_StopRequested;
 }
 
 }  // namespace tq

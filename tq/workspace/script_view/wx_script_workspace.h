@@ -21,6 +21,8 @@ class WxScriptWorkspace : public ScriptWorkspace {
     void PumpWaitingMessage() override;
     void Beep() override;
     void CloseScriptProgress() override;
+    // The view's translation run owns it.
+    int16_t& RunStopFlag() override;
     // A job's script errors go to standard error, not into boxes nobody closes.
     bool ReportScriptError(int kind, const std::string& name, int code, int line) override;
     // What ends the processing window of a script (none: nothing to end).

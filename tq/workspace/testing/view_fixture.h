@@ -501,13 +501,12 @@ class ViewTest : public ::testing::Test {
         host.openDocument = [this](const CString& path) {
             return tq::OpenDocumentWithTranslationPath(document, path);
         };
-        tq::g_StopRequested = 0;
     }
     ~ViewTest() override {
         auto& settings = tq::TheSettings();
         settings.UnloadModeLibrary();
         settings.SetApplication(nullptr);
-        tq::g_TranslationDirection = 0;
+        tq::TheSettings().g_TranslationDirection = 0;
         tq::ResetWorkspaceState();
         platform::AppProfile::Reset();
     }
@@ -520,7 +519,7 @@ class ViewTest : public ::testing::Test {
 
     // Opens the document in a direction with the real importer.
     void Open(int16_t direction) {
-        tq::g_TranslationDirection = direction;
+        tq::TheSettings().g_TranslationDirection = direction;
         doc.SetTranslationDirection(direction);
         doc.SetImporter(std::make_unique<tq::imports::DocumentImporter>());
         ASSERT_EQ(doc.Open(&editor, 0, BinaryDir().c_str(), (dir / "work").c_str(), 1), 0);

@@ -74,7 +74,7 @@ class MainWindowHarness : protected PrivateSettings {
         if (!RegisterEngineServers()) return "engine registration";
         auto& settings = tq::TheSettings();
         if (settings.LoadSystem(&*profileHost_) != 1) return "settings";
-        tq::g_TranslationDirection = 0;
+        tq::TheSettings().g_TranslationDirection = 0;
         tq::PostedCommandRouter::Install();
         ej_ = std::make_unique<tq::Transrv>(1);
         je_ = std::make_unique<tq::Transrv>(0);

@@ -117,7 +117,7 @@ TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {
     escape.SetEventObject(frame_->viewWindow()->GetChildren().front());
     frame_->GetEventHandler()->ProcessEvent(escape);
     ASSERT_TRUE(PumpEventsUntil([this] { return view().busyWord() == 0; }));
-    EXPECT_EQ(tq::g_StopRequested, 1);
+    EXPECT_EQ(view().run().g_StopRequested, 1);
     std::vector<std::string> translations = Side(12);
     EXPECT_TRUE(translations.back().empty());
     std::string last = platform::SjisToUtf8Lossy(messages->statusTexts.back());
@@ -209,7 +209,7 @@ TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
     std::string path = Write("a.txt", "One sentence.\n");
     ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
     frame_->DispatchCommand(tq::kCmdDirectionJE);
-    EXPECT_EQ(tq::g_TranslationDirection, 1);
+    EXPECT_EQ(tq::TheSettings().g_TranslationDirection, 1);
     EXPECT_EQ(platform::SjisToUtf8Lossy(document().GetTitle().str()), "無題");
     EXPECT_TRUE(frame_->IsMenuChecked(tq::kCmdDirectionJE));
     wxMenu* translate = frame_->GetMenuBar()->GetMenu(3);

@@ -23,7 +23,7 @@ class ScriptCommandTest : public WindowTest {
         WindowTest::SetUp();
         std::ofstream(dir / "install/script/hello.usc", std::ios::binary)
             << "<SCRIPT LANGUAGE=\"UlmaScript\" NAME=\"hello\" TYPE=\"E\" VERS=\"1\">\r\nshowmsg(\"hi\")\r\n</SCRIPT>";
-        std::ofstream(tq::g_pScriptManager->GetListFile(), std::ios::binary) << "hello.usc\n";
+        std::ofstream(view().scriptManager()->GetListFile(), std::ios::binary) << "hello.usc\n";
     }
 };
 

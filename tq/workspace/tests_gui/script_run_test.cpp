@@ -48,7 +48,7 @@ class ScriptRunTest : public WindowTest {
                                         "\" TYPE=\"E\" VERS=\"1\">\n" + body);
             list += name + ".usc\n";
         }
-        std::ofstream(tq::g_pScriptManager->GetListFile(), std::ios::binary) << list;
+        std::ofstream(view().scriptManager()->GetListFile(), std::ios::binary) << list;
     }
     // What the script told the user, for a failure's message.
     std::string Told() {
@@ -182,7 +182,7 @@ TEST_F(ScriptRunTest, TextOutputRunsTheChosenOutputScriptOnTheWrittenFile) {
         "&rf = $OPTION\n"
         "close(&rf)\n";
     Install({{"hello", "showmsg(\"hi\")\n"}, {"output", output}});
-    ASSERT_EQ(tq::g_pScriptManager->LoadList(), 0);
+    ASSERT_EQ(view().scriptManager()->LoadList(), 0);
     // The second script of the list is the text output's.
     tq::TheSettings().WriteInt("SYSTEM", "SCRIPTTXOUT", 2);
 

@@ -192,10 +192,11 @@ TEST_F(SettingsDialogsTest, JumpDialogKeepsAskingUntilANumber) {
 }
 
 TEST_F(SettingsDialogsTest, ProcessingWindowDisablesTheMainWindowAndItsStopSetsTheFlag) {
-    tq::ProcessingWindow processing(frame_);
-    tq::g_StopRequested = 1;
+    int16_t& stopRequested = view().run().g_StopRequested;
+    tq::ProcessingWindow processing(frame_, stopRequested);
+    stopRequested = 1;
     ASSERT_TRUE(processing.Start(tq::SjisText("処理しています"), false));
-    EXPECT_EQ(tq::g_StopRequested, 0);
+    EXPECT_EQ(stopRequested, 0);
     EXPECT_FALSE(processing.Start("again", true));
     EXPECT_FALSE(frame_->IsEnabled());
     tq::CPatentProcessingDlg* window = processing.window();
@@ -206,7 +207,7 @@ TEST_F(SettingsDialogsTest, ProcessingWindowDisablesTheMainWindowAndItsStopSetsT
               "半分");
     SaveWindowScreenshot(window, Shot("tq-processing.png"));
     Press(*window, tq::CPatentProcessingDlg::kIdStop);
-    EXPECT_EQ(tq::g_StopRequested, 1);
+    EXPECT_EQ(stopRequested, 1);
     EXPECT_TRUE(processing.IsOpen());
     processing.End();
     EXPECT_FALSE(processing.IsOpen());

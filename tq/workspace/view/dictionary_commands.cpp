@@ -108,7 +108,7 @@ void ShowReferenceDictionaryWindow(wxWindow* parent, const std::string& word) {
 }
 
 void RunDictionaryLookup(const DictionaryLookupContext& context) {
-    const int16_t side = LookupSide(g_TranslationDirection, context.caretSide);
+    const int16_t side = LookupSide(TheSettings().g_TranslationDirection, context.caretSide);
     if (!g_lookupWindow) {
         CDicLookupDlg::Hooks hooks;
         hooks.registerWord = [register_ = context.registerCommand](int direction, const std::string& word) {
@@ -139,8 +139,9 @@ void RunDictionaryLookup(const DictionaryLookupContext& context) {
 void RunDictionaryRegister(const DictionaryRegisterContext& context) {
     LookupRegisterRequest request = TheLookupRegisterRequest();
     TheLookupRegisterRequest() = {};
-    const int direction = RegisterDirection(g_TranslationDirection, context.caretSide, context.shiftHeld,
-                                            request.active ? request.direction : -1);
+    const int direction =
+        RegisterDirection(TheSettings().g_TranslationDirection, context.caretSide,
+                          context.shiftHeld, request.active ? request.direction : -1);
     CAppSettings& settings = TheSettings();
     if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) {
         ShowMessageId(kMsgNoWritableDictionary);
@@ -148,7 +149,8 @@ void RunDictionaryRegister(const DictionaryRegisterContext& context) {
         if (context.openSettings) context.openSettings(direction);
         if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) return;
     }
-    const int16_t side = RegisterSide(g_TranslationDirection, context.caretSide, context.shiftHeld);
+    const int16_t side =
+        RegisterSide(TheSettings().g_TranslationDirection, context.caretSide, context.shiftHeld);
     const std::string word =
         TrimWord(request.active ? request.word : context.selectedText ? context.selectedText(side) : std::string());
     if (!HeadwordFits(direction, word)) {

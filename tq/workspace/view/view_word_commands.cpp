@@ -1,5 +1,6 @@
 #include "tq/workspace/view/view_word_commands.h"
 
+#include "tq/core/app_settings.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/document/sentence_index.h"
@@ -16,6 +17,10 @@ NEdit2* ViewWordCommands::Editor() {
 
 bool ViewWordCommands::RunActive() {
     return view_.runActive() || view_.busyWord() != 0;
+}
+
+int ViewWordCommands::TranslationDirection() {
+    return TheSettings().g_TranslationDirection;
 }
 
 void ViewWordCommands::Beep() {

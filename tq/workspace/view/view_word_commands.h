@@ -30,6 +30,8 @@ class ViewWordCommands : public WordCommandHost {
 
     NEdit2* Editor() override;
     bool RunActive() override;
+    // The direction of the settings the view works with.
+    int TranslationDirection() override;
     void Beep() override;
     WordEngine* Engine(int stage) override { return engines_[stage == 0 ? 0 : 1]; }
     void PostViewCommand(int command) override;

@@ -34,8 +34,9 @@ CString TakeScriptToRun() {
 }
 
 // Runs the requested script; a job learns how it ended.
-int16_t RunRequestedScript(ScriptView* view, const char* infile, const char* outfile) {
-    const int16_t result = RunScript(TakeScriptToRun(), view, infile, outfile, nullptr, 1);
+int16_t RunRequestedScript(CWembleView& view, const char* infile, const char* outfile) {
+    const int16_t result = view.scriptManager()->RunScript(TakeScriptToRun(), view.scriptView(),
+                                                           infile, outfile, nullptr, 1);
     if (ScriptJob* job = ScriptJob::Answering()) job->ScriptEnded(result);
     return result;
 }
@@ -93,10 +94,11 @@ bool CWembleDoc::OnNewDocument() {
     needsName_ = true;
     auto& state = TheWorkspace();
     auto& script = state.requests.scriptToRun;
-    if (!script.IsEmpty() && g_pScriptManager && view_) {
-        if (RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
-            int16_t result =
-                RunRequestedScript(view_->scriptView(), state.requests.requestFile, state.requests.requestOutput);
+    ScriptManager* scripts = view_ ? view_->scriptManager() : nullptr;
+    if (!script.IsEmpty() && scripts) {
+        if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) >= 0) {
+            int16_t result = RunRequestedScript(*view_, state.requests.requestFile,
+                                                state.requests.requestOutput);
             if (result < 0) return false;
         } else {
             // Said once: the next new document (a change of direction makes one) does
@@ -106,7 +108,7 @@ bool CWembleDoc::OnNewDocument() {
     }
     if (state.startupComplete) StartBackup(CString());
     if (view_ && view_->pane())
-        view_->pane()->PutCaret(1, 0, g_TranslationDirection == 0 ? 1 : 0);
+        view_->pane()->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
     host_.DocumentChanged();
     return true;
 }
@@ -205,10 +207,10 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
     }
 
     ViewPane* pane = view_->pane();
-    if (g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
+    if (TheSettings().g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
     jdrPath_.Empty();
     edrPath_.Empty();
-    if (g_TranslationDirection == 2 && state.lastOpenKind == kFileTarnel) {
+    if (TheSettings().g_TranslationDirection == 2 && state.lastOpenKind == kFileTarnel) {
         SettingsHost* app = TheSettings().Application();
         if (!app || app->GetProfileInt("DIR", "JDR", 1) != 0) jdrPath_ = fileToRead;
         if (!app || app->GetProfileInt("DIR", "EDR", 1) != 0) edrPath_ = ReplaceExtension(path, ".EDR");
@@ -220,7 +222,7 @@ bool CWembleDoc::CheckLanguage(const CString& fileToRead) {
     CString text;
     if (!ReadWholeFile(fileToRead, text) || text.IsEmpty()) return true;
     const int guess = GuessTextLanguage(text);
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     unsigned message = 0;
     int proposed = 0;
     if (guess == 1 && direction != 0) {
@@ -244,26 +246,27 @@ bool CWembleDoc::CheckLanguage(const CString& fileToRead) {
 bool CWembleDoc::RunInputScript(const CString& fileToRead, int32_t* result) {
     auto& state = TheWorkspace();
     CString& script = state.requests.scriptToRun;
-    if (script.IsEmpty() || !g_pScriptManager) return false;
-    if (RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) < 0) return false;
+    ScriptManager* scripts = view_ ? view_->scriptManager() : nullptr;
+    if (script.IsEmpty() || !scripts) return false;
+    if (scripts->RunScript(script, view_->scriptView(), nullptr, nullptr, nullptr, 0) < 0)
+        return false;
     ScriptListEntry entry;
-    int16_t type = g_pScriptManager->ReadHeader(script, &entry) == 0 ? entry.type
-                                                                      : g_pScriptManager->GetUsage();
+    int16_t type = scripts->ReadHeader(script, &entry) == 0 ? entry.type : scripts->GetUsage();
     if (type != kScriptTypeInput && type != kScriptTypeBoth) return false;
     state.requestedFileKind = 0;
     state.lastOpenKind = 0;
-    *result = RunRequestedScript(view_->scriptView(), fileToRead, nullptr);
+    *result = RunRequestedScript(*view_, fileToRead, nullptr);
     return true;
 }
 
 void CWembleDoc::RunScriptAfterImport(const CString& fileToRead) {
-    if (TheWorkspace().requests.scriptToRun.IsEmpty() || !g_pScriptManager) return;
-    RunRequestedScript(view_->scriptView(), fileToRead, nullptr);
+    if (TheWorkspace().requests.scriptToRun.IsEmpty() || !view_->scriptManager()) return;
+    RunRequestedScript(*view_, fileToRead, nullptr);
 }
 
 int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CString& /*givenPath*/) {
     ViewPane* pane = view_->pane();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     switch (kind) {
         case kFileWemble:
             return pane->ImportBilingualRecordFile(fileToRead);
@@ -312,7 +315,7 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
     // The name follows the direction the document has once it is open: the language
     // question and a translation file of the other direction both change it.
     auto translationPath = [&path] {
-        return ReplaceExtension(path, g_TranslationDirection != 0 ? ".JDR" : ".EDR");
+        return ReplaceExtension(path, TheSettings().g_TranslationDirection != 0 ? ".JDR" : ".EDR");
     };
     // Work a session ended without saving waits in its backup: the user decides which to open.
     const CString left = document.FindLeftBackup(path);

@@ -25,7 +25,7 @@ namespace tq {
 namespace {
 
 const char* DirectionExtension() {
-    return g_TranslationDirection == 0 ? ".EDR" : ".JDR";
+    return TheSettings().g_TranslationDirection == 0 ? ".EDR" : ".JDR";
 }
 
 constexpr int kMaxPathBytes = 260;
@@ -36,7 +36,7 @@ constexpr int kBackupCandidates = 9999;
 
 bool CWembleDoc::DoFileSave() {
     // A JEJ document with neither file named would write nothing and report success.
-    if (g_TranslationDirection == 2 && jdrPath_.IsEmpty() && edrPath_.IsEmpty())
+    if (TheSettings().g_TranslationDirection == 2 && jdrPath_.IsEmpty() && edrPath_.IsEmpty())
         return DoSave(CString(), true);
     if (pathName_.IsEmpty() || !FileExists(pathName_) || IsReadOnlyFile(pathName_) || needsName_)
         return DoSave(CString(), true);
@@ -55,11 +55,12 @@ bool CWembleDoc::DoSave(const CString& path, bool replace) {
             newName = title + DirectionExtension();
         }
         nameBefore = newName;
-        if (g_TranslationDirection == 2) {
+        if (TheSettings().g_TranslationDirection == 2) {
             if (!view_ || !view_->SaveAsBothFiles()) return false;
         } else {
-            CString filter = g_TranslationDirection == 0 ? SjisText("翻訳 ﾌｧｲﾙ (*.edr)|*.edr|")
-                                                         : SjisText("翻訳 ﾌｧｲﾙ (*.jdr)|*.jdr|");
+            CString filter = TheSettings().g_TranslationDirection == 0
+                                 ? SjisText("翻訳 ﾌｧｲﾙ (*.edr)|*.edr|")
+                                 : SjisText("翻訳 ﾌｧｲﾙ (*.jdr)|*.jdr|");
             filter += LoadMessageText(kMsgAllFilesFilter) + "|*.*||";
             if (!host_.AskSavePath(&newName, filter, LoadMessageText(kMsgSaveAsTitle))) return false;
         }
@@ -70,7 +71,7 @@ bool CWembleDoc::DoSave(const CString& path, bool replace) {
 bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore,
                                       const CString& /*givenPath*/, bool replace) {
     CString title;
-    if (g_TranslationDirection == 2) {
+    if (TheSettings().g_TranslationDirection == 2) {
         if (!jdrPath_.IsEmpty() && !ChangeExtension(".JDR", &jdrPath_, &title)) return false;
         if (!edrPath_.IsEmpty()) {
             CString edrName;
@@ -91,7 +92,7 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
 
     if (newName != nameBefore) {
         CString backup;
-        if (g_TranslationDirection == 2) {
+        if (TheSettings().g_TranslationDirection == 2) {
             for (const CString* path : {&jdrPath_, &edrPath_}) {
                 if (path->IsEmpty()) continue;
                 MakeBackupName(*path, &backup);
@@ -103,14 +104,14 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
         }
     }
     if (replace) {
-        if (g_TranslationDirection == 2) {
+        if (TheSettings().g_TranslationDirection == 2) {
             if (!edrPath_.IsEmpty()) SetPathName(edrPath_, true);
             if (!jdrPath_.IsEmpty()) SetPathName(jdrPath_, true);
         } else {
             SetPathName(newName, true);
         }
     }
-    if (g_TranslationDirection == 2) SetTitle(title);
+    if (TheSettings().g_TranslationDirection == 2) SetTitle(title);
     return true;
 }
 
@@ -137,7 +138,7 @@ bool CWembleDoc::OnSaveDocument(const CString& path) {
     // Only a save that succeeded clears the modified flag: closing after a failed one
     // must still ask. The writer answers 0 or a negative code.
     bool ok = true;
-    if (g_TranslationDirection == 2) {
+    if (TheSettings().g_TranslationDirection == 2) {
         if (!jdrPath_.IsEmpty()) ok = pane->WriteBilingualFile(jdrPath_, 0, 1) >= 0 && ok;
         if (!edrPath_.IsEmpty()) ok = pane->WriteBilingualFile(edrPath_, 0, 0) >= 0 && ok;
     } else {

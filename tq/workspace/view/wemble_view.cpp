@@ -171,7 +171,7 @@ void CWembleView::OnRequestOpenAndTranslate() {
 void CWembleView::ResetDocument() {
     if (!pane_) return;
     if (BilingualDocument* doc = pane_->GetDocument()) doc->Reset(kRedraw, kReloadColours);
-    pane_->PutCaret(1, 0, g_TranslationDirection == 0 ? 1 : 0);
+    pane_->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
 }
 
 // ---- direction ----------------------------------------------------------------------
@@ -179,8 +179,8 @@ void CWembleView::ResetDocument() {
 void CWembleView::OnDirection(int command) {
     if (!pane_) return;
     int direction = command - kCmdDirectionEJ;
-    if (direction < 0 || direction > 2 || direction == g_TranslationDirection) return;
-    pane_->PutCaret(1, 0, g_TranslationDirection == 0 ? 1 : 0);
+    if (direction < 0 || direction > 2 || direction == TheSettings().g_TranslationDirection) return;
+    pane_->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
     if (!SaveModifiedPrompt()) return;
     ApplyDirectionMenu(command);
     host_.RelayoutPane();
@@ -199,7 +199,7 @@ bool CWembleView::OnUpdateDirection(int command, bool* checked) {
 
 void CWembleView::SetDirection(int direction) {
     int command = direction == 0 ? kCmdDirectionEJ : direction == 1 ? kCmdDirectionJE : kCmdDirectionJEJ;
-    if (direction == g_TranslationDirection) {
+    if (direction == TheSettings().g_TranslationDirection) {
         ApplyDirectionMenu(command);
         return;
     }
@@ -208,9 +208,9 @@ void CWembleView::SetDirection(int direction) {
 
 void CWembleView::ApplyDirectionMenu(int command) {
     host_.ApplyDirectionMenu(command);
-    g_TranslationDirection = command - kCmdDirectionEJ;
+    TheSettings().g_TranslationDirection = command - kCmdDirectionEJ;
     if (BilingualDocument* doc = pane_ ? pane_->GetDocument() : nullptr)
-        doc->SetTranslationDirection(static_cast<int16_t>(g_TranslationDirection));
+        doc->SetTranslationDirection(static_cast<int16_t>(TheSettings().g_TranslationDirection));
 }
 
 bool CWembleView::SaveModifiedPrompt() {
@@ -226,7 +226,7 @@ bool CWembleView::SaveModifiedPrompt() {
 }
 
 void CWembleView::ApplyDictionaryColors(int direction) {
-    if (direction == -1) direction = g_TranslationDirection != 0 ? 1 : 0;
+    if (direction == -1) direction = TheSettings().g_TranslationDirection != 0 ? 1 : 0;
     if (!pane_) return;
     CAppSettings& settings = TheSettings();
     const DictListArray& list = settings.UsedList(direction);
@@ -268,6 +268,10 @@ void CWembleView::OnRequestClose() {
 }
 
 // ---- the run's target --------------------------------------------------------------
+
+int CWembleView::TranslationDirection() {
+    return TheSettings().g_TranslationDirection;
+}
 
 void CWembleView::Beep() {
     host_.Beep();

@@ -22,6 +22,7 @@ class CWembleDoc;
 class TranslationEngine;
 class ViewHost;
 class ViewPane;
+class ScriptManager;
 class ScriptView;
 class GrammarUi;
 class ViewWordCommands;
@@ -46,10 +47,15 @@ class CWembleView : private TranslationTarget {
     ViewHost& host() { return host_; }
     // The JE client's id, which numbers the document's work files.
     int32_t engineClientId() const;
-    // The view as scripts see it: lent by the application while its script engine runs
-    // (MakeWembleScriptView of the scripts' view), none before and after.
+    // The view as scripts see it and the script manager that runs them: lent by the
+    // application while its script engine runs (MakeWembleScriptView of the scripts'
+    // view), none before and after.
     ScriptView* scriptView() const { return scriptView_; }
-    void SetScriptView(ScriptView* view) { scriptView_ = view; }
+    ScriptManager* scriptManager() const { return scriptManager_; }
+    void SetScripts(ScriptView* view, ScriptManager* manager) {
+        scriptView_ = view;
+        scriptManager_ = manager;
+    }
 
     // --- creation, busy state and direction ---
     int OnCreate();
@@ -169,6 +175,8 @@ class CWembleView : private TranslationTarget {
 
     // TranslationTarget: the run's view of the pane, the document and the windows.
     SentencePane* Pane() override { return pane_; }
+    // The direction of the settings the view works with.
+    int TranslationDirection() override;
     void Beep() override;
     bool IsCtrlDown() override;
     void ShowWaitCursor(bool on) override;
@@ -184,6 +192,7 @@ class CWembleView : private TranslationTarget {
     ViewHost& host_;
     ViewPane* pane_ = nullptr;
     ScriptView* scriptView_ = nullptr;
+    ScriptManager* scriptManager_ = nullptr;
     CWembleDoc* document_ = nullptr;
     TranslationRun run_{*this};
 

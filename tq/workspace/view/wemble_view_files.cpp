@@ -29,10 +29,10 @@ namespace {
 constexpr unsigned kDialogFlags = kDlgHideReadOnly | kDlgOverwritePrompt;
 
 // The path of entry n (from 1) of the script list; empty when there is none.
-CString ScriptOfChoice(int choice) {
-    if (choice <= 0 || !g_pScriptManager) return CString();
-    ScriptListEntry* entry = g_pScriptManager->GetEntry(choice - 1);
-    return entry ? CString(g_pScriptManager->ScriptPath(entry->file)) : CString();
+CString ScriptOfChoice(ScriptManager* manager, int choice) {
+    if (choice <= 0 || !manager) return CString();
+    ScriptListEntry* entry = manager->GetEntry(choice - 1);
+    return entry ? CString(manager->ScriptPath(entry->file)) : CString();
 }
 
 CString OpenFilter(int direction, bool ocr) {
@@ -68,7 +68,7 @@ void CWembleView::OnFileNew() {
 
 void CWembleView::OnFileOpen() {
     auto& state = TheWorkspace();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     const bool ocr = state.ocrAvailable != 0;
     DlgFileEx dialog(DlgFileEx::kModeOpen, "FILEOPEN", true, "", "",
                      kDlgFileMustExist | kDialogFlags, OpenFilter(direction, ocr), direction, ocr);
@@ -80,7 +80,7 @@ void CWembleView::OnFileOpen() {
     TheSettings().WriteInt("SYSTEM", "SCRIPTIN", dialog.scriptChoice);
     if (!ok) return;
     CString path = dialog.chosenPath;
-    state.requests.scriptToRun = ScriptOfChoice(dialog.scriptChoice);
+    state.requests.scriptToRun = ScriptOfChoice(scriptManager_, dialog.scriptChoice);
     if (path.IsEmpty()) return;
     const int index = FolderIndexOf(direction);
     state.openFolder[index] = FolderOf(path);
@@ -95,7 +95,7 @@ bool CWembleView::OpenFileOfKind(const CString& path, int kind) {
 
 void CWembleView::OnFileSaveAs() {
     auto& state = TheWorkspace();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     const int index = FolderIndexOf(direction);
     const bool ocr = state.ocrAvailable != 0;
     const char* filter;
@@ -160,7 +160,7 @@ bool CWembleView::SaveAsBothFiles() {
 void CWembleView::OnTextOutput() {
     if (!pane_) return;
     auto& state = TheWorkspace();
-    const int direction = g_TranslationDirection;
+    const int direction = TheSettings().g_TranslationDirection;
     const CString documentPath = document_ ? document_->GetPathName() : CString();
     CString name = documentPath.IsEmpty() ? SjisText("無題") : BaseNameOf(documentPath);
     DlgFileEx dialog(DlgFileEx::kModeOutput, "TEXTOUT", false, "", documentPath, kDialogFlags,
@@ -206,9 +206,10 @@ void CWembleView::OnTextOutput() {
             ShowWarningText(SjisText("未サポート"));
             break;
     }
-    CString script = ScriptOfChoice(dialog.scriptChoice);
-    if (!script.IsEmpty() && RunScript(script, scriptView(), nullptr, nullptr, nullptr, 0) >= 0)
-        RunScript(script, scriptView(), nullptr, path, option, 1);
+    CString script = ScriptOfChoice(scriptManager_, dialog.scriptChoice);
+    if (!script.IsEmpty() &&
+        scriptManager_->RunScript(script, scriptView(), nullptr, nullptr, nullptr, 0) >= 0)
+        scriptManager_->RunScript(script, scriptView(), nullptr, path, option, 1);
 }
 
 int16_t CWembleView::StartOcrSibling(const CString& imagePath, const CString& textPath) {
@@ -318,8 +319,9 @@ bool CWembleView::OnUpdateTranslateFiles() {
 void CWembleView::OnTranslateFiles() {
     const CString program = FileTranslationProgramPath();
     // A program that cannot be started shows nothing: it is an optional sibling.
-    if (host_.StartProgram(FileTranslationArguments(program, g_TranslationDirection,
-                                                    static_cast<uint32_t>(host_.ViewWindowHandle()))))
+    if (host_.StartProgram(
+            FileTranslationArguments(program, TheSettings().g_TranslationDirection,
+                                     static_cast<uint32_t>(host_.ViewWindowHandle()))))
         fileTranslationStarted_ = true;
 }
 

@@ -1,6 +1,5 @@
 #include "tq/workspace/word/phrase_marks.h"
 
-#include "tq/core/app_settings.h"
 #include "tq/document/editor/nedit2.h"
 #include "tq/document/editor/pane_menu.h"
 #include "tq/workspace/word/word_command_host.h"
@@ -92,8 +91,8 @@ bool PhraseMarkCommands::Run(int command) {
     if (!rule) return false;
     NEdit2* editor = host_.Editor();
     if (!editor) return true;
-    const int16_t value =
-        PhraseKindValue(*rule, IsEnglishPhraseSide(g_TranslationDirection, editor->GetCaretSide()));
+    const int16_t value = PhraseKindValue(
+        *rule, IsEnglishPhraseSide(host_.TranslationDirection(), editor->GetCaretSide()));
     // The editor beeps and changes nothing where the selection or the caret does not
     // allow the operation.
     switch (rule->operation) {

@@ -103,8 +103,8 @@ bool TranslationChange::OnUpdateChangePartOfSpeech() {
     NEdit2* editor = host_.Editor();
     const uint16_t type = editor->GetSelectionType();
     if ((type & kSelAlignment) && correspondence_.state(0).posCount <= 1) return false;
-    if (g_TranslationDirection == 1) return false;
-    if (g_TranslationDirection == 2)
+    if (host_.TranslationDirection() == 1) return false;
+    if (host_.TranslationDirection() == 2)
         return editor->GetCaretSide() == kKindOutput || g_CorrespondenceMode == 0;
     return true;
 }
@@ -221,7 +221,7 @@ void TranslationChange::OnChangeTranslation() {
     input.sentenceNotLocked = (flags & kFlagLocked) ? 0 : 1;
     input.stage = stage;
     input.retranslateDefault = settings.EJRetran;
-    input.jejDirection = g_TranslationDirection == 2;
+    input.jejDirection = host_.TranslationDirection() == 2;
     input.correspondenceMode = g_CorrespondenceMode;
     std::string title;
     if (stage == 1) {
@@ -288,7 +288,7 @@ void TranslationChange::OnChangeTranslation() {
         return;
     }
     const bool backRecord = (g_CorrespondenceMode == 2 && side == kKindOutput) ||
-                            (g_TranslationDirection == 2 && g_CorrespondenceMode == 0);
+                            (host_.TranslationDirection() == 2 && g_CorrespondenceMode == 0);
     const int16_t jePass = backRecord ? 0 : 1;
     if (!StoreChange(stage, sentence, jePass, stage == 1 ? kKindEnglish : kKindOutput)) return;
     uint16_t after = static_cast<uint16_t>(editor->GetSentenceFlags(sentence));
@@ -305,7 +305,7 @@ void TranslationChange::OnChangeTranslation() {
     editor->SetCaret(sentence, position, 0, side, mode, 0);
     editor->RedrawAll();
 
-    if (result.retranslate && input.sentenceNotLocked && g_TranslationDirection == 2) {
+    if (result.retranslate && input.sentenceNotLocked && host_.TranslationDirection() == 2) {
         host_.RetranslateBack(sentence);
     } else if (g_CorrespondenceMode == 2 && stage == 1) {
         doc.SetSentenceFlags(sentence, static_cast<uint16_t>(editor->GetSentenceFlags(sentence) | kFlagBackOutOfDate),
@@ -351,7 +351,7 @@ void TranslationChange::OnChangePartOfSpeech() {
     input.title = CString(title);
     input.stage = 0;
     input.sentenceNotLocked = (editor->GetSentenceFlags(sentence) & kFlagLocked) ? 0 : 1;
-    input.jejDirection = g_TranslationDirection == 2;
+    input.jejDirection = host_.TranslationDirection() == 2;
     input.correspondenceMode = g_CorrespondenceMode;
     input.flags = kChoicePartsOfSpeech | (learn != 0 ? kChoiceLearnUsable : 0);
     ChoiceDialogResult result;

@@ -8,7 +8,6 @@
 #include "tq/document/sentence_index.h"
 #include "tq/workspace/word/word_command_host.h"
 #include "tq/workspace/word/word_command_texts.h"
-#include "tq/core/app_settings.h"
 
 namespace tq {
 
@@ -46,7 +45,7 @@ bool TranslationLockCommands::OnUpdate(int command) {
     if (command == kCmdToggleTranslationLock) return true;
     if (host_.RunActive()) return false;
     if (command == kCmdTranslationLockJE || command == kCmdTranslationHalfUnlock)
-        return g_TranslationDirection == 2;
+        return host_.TranslationDirection() == 2;
     if (EntryAddressingOnly(command)) {
         NEdit2* editor = host_.Editor();
         return editor && editor->GetAddressMode() == 0;

@@ -1,6 +1,7 @@
 // What the view's word, phrase and lock commands need of the view: its editor (null
 // without a pane), whether a translation run is active, the engine client of a stage,
-// posted and sent commands, and the alternatives dialog. The view implements it; tests
+// posted and sent commands, the alternatives dialog and the program's translation
+// direction. The view implements it; tests
 // implement it over a real editor.
 #pragma once
 
@@ -18,6 +19,9 @@ class WordCommandHost {
     virtual ~WordCommandHost() = default;
     virtual NEdit2* Editor() = 0;
     virtual bool RunActive() = 0;
+    // 0 English to Japanese, 1 Japanese to English, 2 Japanese to English with a
+    // Japanese back-translation.
+    virtual int TranslationDirection() = 0;
     virtual void Beep() = 0;
     // Stage 0 the English-to-Japanese client, 1 the Japanese-to-English one; null when
     // there is none.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/le_bytes.h"
-#include "tq/core/app_settings.h"
 #include "tq/core/error_codes.h"
 #include "tq/core/message_display.h"
 #include "tq/core/sjis_chars.h"
@@ -166,7 +165,7 @@ void WordCorrespondence::OnShowCorrespondence() {
     const int32_t e = doc.GetCharCount(sentence, kKindEnglish, type, kWithoutLineEnds);
     const int32_t o = doc.GetCharCount(sentence, kKindOutput, type, kWithoutLineEnds);
 
-    const int direction = g_TranslationDirection;
+    const int direction = host_.TranslationDirection();
     g_CorrespondenceMode = direction;
     if (direction == 2) {
         if (j > 1 && e > 1 && o > 1) {
@@ -293,7 +292,7 @@ void WordCorrespondence::ShowWordCorrespondence(EquivRecord& carried, uint16_t s
         SelectWordAtCaret();
         return;
     }
-    const int direction = g_TranslationDirection;
+    const int direction = host_.TranslationDirection();
     const int16_t jePass = (direction == 2 && b == 0) ? 0 : 1;
     const int16_t mode = editor->GetAddressMode();
     int32_t sentence = 0;

@@ -180,7 +180,7 @@ TEST_F(RequestTest, SettingsRequestRunsTheSheetOfTheDirectionAndEnds) {
         int32_t after;
     };
     for (const Case& c : {Case{0, 0, 0, 1}, Case{1, 1, 1, 0}, Case{2, 1, 1, 0}}) {
-        tq::g_TranslationDirection = c.direction;
+        tq::TheSettings().g_TranslationDirection = c.direction;
         host.callerMessages.clear();
         windows.settingsSheets.clear();
         host.frameCommands.clear();

@@ -228,7 +228,7 @@ TEST_F(RunTest, StopDuringAStepDiscardsItsResultAndFreesEverything) {
     ASSERT_TRUE(ej_.held());
     EXPECT_TRUE(view.busyWord() & tq::kBusyRun);
     view.OnTranslateStop();  // Esc
-    EXPECT_EQ(tq::g_StopRequested, 1);
+    EXPECT_EQ(view.run().g_StopRequested, 1);
     EXPECT_EQ(ej_.interrupts, 1);
     ej_.Complete();
     Pump();

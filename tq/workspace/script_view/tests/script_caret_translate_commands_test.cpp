@@ -115,7 +115,7 @@ TEST_F(TranslateCommandsTest, TranslateWaitsForTheRunWhileMessagesAreHandled) {
 }
 
 TEST_F(TranslateCommandsTest, AStoppedRunAnswersZero) {
-    tq::g_RunStopFlag = 1;  // a stop of an earlier run does not count
+    workspace.runStopFlag = 1;  // a stop of an earlier run does not count
     services.runMessages = 4;
     services.stopAt = 2;
     EXPECT_EQ(RunBody("$r = translate()\r\n&o = $r"), "0");

@@ -87,7 +87,7 @@ TEST_F(DocumentCommandsTest, SaveAsWritesTheTranslationFileOfTheDirection) {
 }
 
 TEST_F(DocumentCommandsTest, SaveAsInJapaneseToEnglishWritesJdr) {
-    tq::g_TranslationDirection = 1;
+    services.direction = 1;
     doc().SetTranslationDirection(1);
     Add("川が流れる。", "The river runs.");
     EXPECT_EQ(RunBody("$r = saveas(\"" + Path("doc") + "\")\r\n&o = $r"), "1");
@@ -133,7 +133,7 @@ TEST_F(DocumentCommandsTest, StateOfTheDocument) {
     out = RunBody("modified(1)\r\n$a = isempty()\r\n$c = ismodified()\r\n&o = $a . $c\r\nmodified(0)\r\n"
                   "$d = ismodified()\r\n&o = $d");
     EXPECT_EQ(out, "010");
-    tq::g_TranslationDirection = 2;
+    services.direction = 2;
     EXPECT_EQ(RunBody("$b = isej()\r\n&o = $b"), "0");
 }
 

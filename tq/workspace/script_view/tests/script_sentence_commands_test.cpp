@@ -79,13 +79,13 @@ TEST_F(SentenceCommandsTest, JapaneseToEnglishSidesAreTheJapaneseAndTheEnglish) 
     jeWindow.parent = {656, 480};
     ASSERT_EQ(je.Create(&jeWindow, 0, nullptr, 4, Folder("install").c_str(), Folder("user/work").c_str(), 2), 0);
     je.document()->SetTranslationDirection(1);
-    tq::g_TranslationDirection = 1;
     RecordingScriptServices jeServices{&je};
+    jeServices.direction = 1;
     tq::ScriptViewImpl jeScripts{jeServices};
     WriteScript("je.usc",
                 "sentadd(0, \"川が流れる。\", \"The river runs.\", \"S2\", \"L\")\r\n"
                 "sentadd(1, \"遅い。\")\r\nsentset(2, 1, \"It is late.\")\r\n");
-    ASSERT_GE(tq::RunScript("je.usc", &jeScripts, "", "", "", 1), 0);
+    ASSERT_GE(manager.RunScript("je.usc", &jeScripts, "", "", "", 1), 0);
     ASSERT_EQ(je.GetSentenceCount(), 2);
     auto text = [&](int32_t n, int16_t kind) {
         const char* t = je.document()->GetText(n, kind, 1);

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolCommandTest, KanaConvNeedsAViewWithItsPane) {
     toolView.hasPane = false;
     WriteScript("t.usc", "$r = kanaconv(\"ｱ\", $o)\n</SCRIPT>");
-    tq::ScriptContext context;
+    tq::ScriptContext context(&manager);
     // A view without its pane loads no script, so the command is never reached.
     EXPECT_LT(tq::LoadScript(context, "t.usc", &toolView, "", "", ""), 0);
 }

@@ -256,7 +256,7 @@ TEST_F(ToolCommandTest, BoxesCloseTheProcessingWindowFirst) {
 
 TEST_F(ToolCommandTest, ThePrefilterScriptTitlesItsWindow) {
     WriteScript("prefilter.usc", "progstart(\"読み込み\")\n</SCRIPT>");
-    tq::ScriptContext context;
+    tq::ScriptContext context(&manager);
     ASSERT_EQ(tq::LoadScript(context, "prefilter.usc", &toolView, "", "", ""), 0);
     tq::ExecuteScript(context);
     EXPECT_EQ(host.progressTitle, "置換して読み込み");
@@ -264,7 +264,7 @@ TEST_F(ToolCommandTest, ThePrefilterScriptTitlesItsWindow) {
 
 TEST_F(ToolCommandTest, DocumentCommandsAreNotTools) {
     WriteScript("t.usc", "sentnum()\n</SCRIPT>");
-    tq::ScriptContext context;
+    tq::ScriptContext context(&manager);
     ASSERT_EQ(tq::LoadScript(context, "t.usc", &view, "", "", ""), 0);
     tq::ExecuteScript(context);
     ASSERT_EQ(view.calls.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(ToolCommandTest, DocumentCommandsAreNotTools) {
         tq::ScriptToolHost* host;
     } probe;
     probe.host = &host;
-    tq::ScriptContext second;
+    tq::ScriptContext second(&manager);
     WriteScript("u.usc", "$r = sentnum()\n</SCRIPT>");
     ASSERT_EQ(tq::LoadScript(second, "u.usc", &probe, "", "", ""), 0);
     tq::ExecuteScript(second);

@@ -106,7 +106,7 @@ class ToolCommandTest : public ScriptTest {
     // reading its variables.
     tq::ScriptContext& RunBody(const std::string& body) {
         WriteScript("t.usc", body + "\n</SCRIPT>");
-        context_ = std::make_unique<tq::ScriptContext>();
+        context_ = std::make_unique<tq::ScriptContext>(&manager);
         EXPECT_EQ(tq::LoadScript(*context_, "t.usc", &toolView, "", "", ""), 0) << body;
         tq::ExecuteScript(*context_);
         return *context_;

@@ -30,6 +30,7 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     explicit RecordingScriptServices(tq::NEdit2File* pane) : pane_(pane) {}
 
     tq::NEdit2File* Pane() override { return hasPane ? pane_ : nullptr; }
+    int TranslationDirection() override { return direction; }
     void ResetDocument() override {
         ++resets;
         if (pane_ && pane_->document()) pane_->document()->Reset(1, 1);
@@ -60,7 +61,7 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     void WaitForMessage(int milliseconds) override {
         EXPECT_EQ(milliseconds, 1);
         ++waits;
-        if (runLeft > 0 && --runLeft == stopAt) tq::g_RunStopFlag = 1;
+        if (runLeft > 0 && --runLeft == stopAt && stopFlag) *stopFlag = 1;
     }
     bool HasDocument() override { return hasDocument; }
     void SetPathName(const std::string& path) override { pathName = path; }
@@ -113,6 +114,8 @@ class RecordingScriptServices : public tq::ScriptViewServices {
     int runMessages = 0;
     int runLeft = 0;
     int stopAt = -1;
+    int direction = 0;
+    int16_t* stopFlag = nullptr;  // the stop request that the user's stop sets
     int waits = 0;
     std::vector<std::pair<std::string, int>> opened;
     std::vector<std::string> modeFiles;
@@ -127,15 +130,14 @@ class RecordingScriptServices : public tq::ScriptViewServices {
 
 class ScriptViewTest : public ScriptTest {
   protected:
-    ScriptViewTest() { messages->SetHasMainWindow(true); }
-    ~ScriptViewTest() override {
-        tq::g_TranslationDirection = 0;
-        tq::g_RunStopFlag = 0;
+    ScriptViewTest() {
+        messages->SetHasMainWindow(true);
+        services.stopFlag = &workspace.runStopFlag;
     }
 
     // The pane with an empty document in a direction (0 EJ, 1 JE, 2 JEJ).
     void Make(int16_t direction) {
-        tq::g_TranslationDirection = direction;
+        services.direction = direction;
         window.parent = {656, 480};
         ASSERT_EQ(pane.Create(&window, 0, nullptr, 4, Folder("install").c_str(), Folder("user/work").c_str(), 1), 0);
         doc().SetTranslationDirection(direction);
@@ -165,7 +167,7 @@ class ScriptViewTest : public ScriptTest {
         WriteScript("job.usc", "open(&o, $OUTFILE, \"w\")\r\n" + body + "\r\nclose(&o)\r\n");
         const std::string out = Path("out.txt");
         std::filesystem::remove(out);
-        result = tq::RunScript("job.usc", &scripts, "", out.c_str(), "", 1);
+        result = manager.RunScript("job.usc", &scripts, "", out.c_str(), "", 1);
         return platform::SjisToUtf8(ReadBytes(out));
     }
 

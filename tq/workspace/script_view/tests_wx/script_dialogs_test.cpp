@@ -63,7 +63,7 @@ class ScriptWindowTest : public ScriptTest {
     }
     std::unique_ptr<tq::ScriptContext> RunOn(tq::ScriptView& on, const std::string& body) {
         WriteScript("w.usc", body + "\n</SCRIPT>");
-        auto context = std::make_unique<tq::ScriptContext>();
+        auto context = std::make_unique<tq::ScriptContext>(&manager);
         EXPECT_EQ(tq::LoadScript(*context, "w.usc", &on, "", "", ""), 0);
         tq::ExecuteScript(*context);
         return context;
@@ -90,7 +90,7 @@ class ScriptWindowTest : public ScriptTest {
 };
 
 TEST_F(ScriptWindowTest, DialogCommandAsksInTheInputDialog) {
-    tq::WxScriptToolHost host(frame_);
+    tq::WxScriptToolHost host(frame_, workspace.runStopFlag);
     WxToolView tools(host);
     AnswerNextModalDialog(wxID_OK, [](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetId(), tq::CScriptInputDlg::IDD);
@@ -116,7 +116,8 @@ TEST_F(ScriptWindowTest, DialogCommandAsksInTheInputDialog) {
 TEST(ProcessingWindowTest, MainWindowClosedUnderAnOpenWindowLeavesNothingToTouch) {
     auto* main = new wxFrame(nullptr, wxID_ANY, "main");
     main->Show();
-    tq::ProcessingWindow processing(main);
+    int16_t stopRequested = 0;
+    tq::ProcessingWindow processing(main, stopRequested);
     ASSERT_TRUE(processing.Start("working", false));
     main->Destroy();
     ASSERT_TRUE(PumpEventsUntil([&] { return !processing.IsOpen(); }));
@@ -125,7 +126,7 @@ TEST(ProcessingWindowTest, MainWindowClosedUnderAnOpenWindowLeavesNothingToTouch
 }
 
 TEST_F(ScriptWindowTest, ProgStartAndProgSetDriveTheProcessingWindow) {
-    tq::WxScriptToolHost host(frame_);
+    tq::WxScriptToolHost host(frame_, workspace.runStopFlag);
     WxToolView tools(host);
     auto c = RunOn(tools, "$s = progstart(\"文書を処理しています\")\n$p = progset(\"3 / 6 文を置換しました\", 50)");
     EXPECT_EQ(Var(*c, "s"), "1");
@@ -140,16 +141,16 @@ TEST_F(ScriptWindowTest, ProgStartAndProgSetDriveTheProcessingWindow) {
     EXPECT_EQ(Utf8(line->GetLabel()), "3 / 6 文を置換しました");
     Shot(*window, "script-processing-window");
     // The stop button sets the flag the script's long commands read.
-    tq::g_RunStopFlag = 0;
+    workspace.runStopFlag = 0;
     window->OnStop();
-    EXPECT_EQ(tq::g_RunStopFlag, 1);
+    EXPECT_EQ(workspace.runStopFlag, 1);
     c = RunOn(tools, "$e = progend()");
     EXPECT_EQ(host.processing().window(), nullptr);
     EXPECT_TRUE(frame_->IsEnabled());
 }
 
 TEST_F(ScriptWindowTest, ClipboardCommandsGoThroughTheDesktopClipboard) {
-    tq::WxScriptToolHost host(frame_);
+    tq::WxScriptToolHost host(frame_, workspace.runStopFlag);
     WxToolView tools(host);
     WriteBytes(Path("clip.txt"), Sjis("一行目\nline 2\n"));
     auto c = RunOn(tools, "$l = clipload(\"" + Path("clip.txt") + "\")\n$s = clipsave(\"" + Path("back.txt") + "\")");
@@ -201,7 +202,7 @@ TEST_F(ScriptSelectDialogTest, ListsRegistersAndRunsTheChosenScript) {
         // The job is the one to run.
         list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     });
-    EXPECT_GE(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    EXPECT_GE(tq::RunScriptSelection(frame_, &manager, &view, Prompt()), 0);
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0), "既に登録されています。");
     // The changed list was saved before the run, and the input script was asked its file.
@@ -225,15 +226,14 @@ TEST_F(ScriptSelectDialogTest, RemovingEveryRowDisablesRunRemoveAndEdit) {
     });
     // Cancel asks whether to save the changed list; No leaves the file as it was.
     messages->ScriptAnswers({platform::MessageAnswer::No});
-    EXPECT_EQ(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    EXPECT_EQ(tq::RunScriptSelection(frame_, &manager, &view, Prompt()), 0);
     EXPECT_EQ(ReadBytes(manager.GetListFile()), "tidy.usc\njob.usc\n");
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0), "スクリプトリストが修正されています。\n保存しますか？");
 }
 
 TEST_F(ScriptWindowTest, WithoutAScriptEngineTheCommandTellsTheUser) {
-    manager.Unregister();
-    EXPECT_EQ(tq::RunScriptSelection(frame_, &view, Prompt()), 0);
+    EXPECT_EQ(tq::RunScriptSelection(frame_, nullptr, &view, Prompt()), 0);
     ASSERT_EQ(messages->boxes.size(), 1u);
     EXPECT_EQ(Box(0), "初期化時のエラーです。");
 }

@@ -46,7 +46,7 @@ TEST_F(ModeFileTest, SavedFileEditedByTheUserLoadsIntoTheCurrentDirection) {
     ASSERT_TRUE(::WritePrivateProfileString("Mode_JE", "sSyugo", "nobody", file.c_str()));
     ASSERT_TRUE(::WritePrivateProfileString("SPELL", "LEVEL", "3", file.c_str()));
     s.Up = 0;
-    tq::g_TranslationDirection = 0;
+    tq::TheSettings().g_TranslationDirection = 0;
     ASSERT_EQ(view.LoadModeFile(file.c_str()), 0);
     EXPECT_EQ(s.Up, 1);
     EXPECT_EQ(s.LEVEL, 3);
@@ -56,7 +56,7 @@ TEST_F(ModeFileTest, SavedFileEditedByTheUserLoadsIntoTheCurrentDirection) {
     EXPECT_EQ(s.optionFileFlag, 0);
     EXPECT_TRUE(s.currentOptionFileEJ.IsEmpty());
 
-    tq::g_TranslationDirection = 1;
+    tq::TheSettings().g_TranslationDirection = 1;
     ASSERT_EQ(view.LoadModeFile(file.c_str()), 0);
     EXPECT_EQ(s.sSyugo.str(), "nobody");
     EXPECT_EQ(s.optionFileJE.str(), file);

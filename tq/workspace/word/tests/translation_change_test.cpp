@@ -127,7 +127,7 @@ TEST_F(TranslationChangeTest, PartOfSpeechChangeOffersTheWordsParts) {
     change.OnChangePartOfSpeech();
     EXPECT_EQ(ej.posChanges, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
     EXPECT_EQ(Flags(1) & kFlagLocked, 0);
-    g_TranslationDirection = 1;
+    host.direction = 1;
     EXPECT_FALSE(change.OnUpdateChangePartOfSpeech()) << "not in the JE direction";
 }
 

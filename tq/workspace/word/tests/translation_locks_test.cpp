@@ -122,7 +122,7 @@ TEST_F(TranslationLocksTest, EnableRules) {
     Caret(1, 0, 1);
     locks.OnSelectTranslationSide();
     EXPECT_EQ(Flags(1), kFlagEnglishDefault) << "does nothing in the sentence table";
-    g_TranslationDirection = 2;
+    host.direction = 2;
     EXPECT_TRUE(locks.OnUpdate(kCmdTranslationHalfUnlock));
     host.runActive = true;
     EXPECT_FALSE(locks.OnUpdate(kCmdTranslationLock));

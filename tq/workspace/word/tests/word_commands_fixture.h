@@ -29,6 +29,7 @@ class WordHost : public tq::WordCommandHost {
   public:
     tq::NEdit2* Editor() override { return editor; }
     bool RunActive() override { return runActive; }
+    int TranslationDirection() override { return direction; }
     void Beep() override { ++beeps; }
     tq::WordEngine* Engine(int stage) override { return engines[stage == 0 ? 0 : 1]; }
     void PostViewCommand(int command) override { posted.push_back(command); }
@@ -42,6 +43,7 @@ class WordHost : public tq::WordCommandHost {
 
     tq::NEdit2* editor = nullptr;
     bool runActive = false;
+    int direction = 0;
     int beeps = 0;
     tq::WordEngine* engines[2] = {nullptr, nullptr};
     std::vector<int> posted;
@@ -57,15 +59,13 @@ class WordCommandsTest : public ::testing::Test {
         tq::EnsureWorkspaceMessageTexts();
         tq::EnsureWordCommandTexts();
         messages->SetHasMainWindow(true);
-        savedDirection_ = tq::g_TranslationDirection;
     }
-    void TearDown() override { tq::g_TranslationDirection = savedDirection_; }
 
     // An editor of the direction (0 EJ, 1 JE, 2 JEJ) and layout over the sentences
     // {source, translation, back-translation}.
     void Make(int16_t direction, std::vector<std::vector<std::string>> sentences,
               int16_t layout = tq::kLayoutSentenceTable) {
-        tq::g_TranslationDirection = direction;
+        host.direction = direction;
         window.parent = {656, 480};
         ASSERT_EQ(editor.Create(&window, layout, nullptr, 4, "/opt/tq", dir.path().c_str(), 1), 0);
         doc().SetTranslationDirection(direction);
@@ -112,9 +112,6 @@ class WordCommandsTest : public ::testing::Test {
     tq::FakeEditorWindow window;
     tq::NEdit2 editor;
     WordHost host;
-
-  private:
-    int savedDirection_ = 0;
 };
 
 }  // namespace tq_testing
