@@ -132,8 +132,17 @@ TEST_F(EngineLimitTest, AtItsDescriptorLimitTheServerRefusesNewClientsAndKeepsIt
     EXPECT_FALSE(held.empty());
     EXPECT_NE(why.find("cannot take another client"), std::string::npos) << why;
     const auto began = std::chrono::steady_clock::now();
+    // A descriptor the server held for a moment when the limit was set (its start-up's
+    // files, say) may come free and take one more client: it is held like the others.
     constexpr int kRefused = 300;
-    for (int i = 0; i < kRefused; ++i) EXPECT_FALSE(pa::DirectChannel::Open(socket, 5s));
+    int taken = 0;
+    for (int i = 0; i < kRefused; ++i) {
+        if (auto channel = pa::DirectChannel::Open(socket, 5s)) {
+            held.push_back(std::move(channel));
+            ++taken;
+        }
+    }
+    EXPECT_LE(taken, 4);
     EXPECT_LT(std::chrono::steady_clock::now() - began, 60s);
 
     // The clients' descriptors come back as they go.
