@@ -1,4 +1,5 @@
 // The main window with the real editor and the stand-in engine servers.
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -97,6 +98,23 @@ TEST_F(WindowTest, FilesNamedOutsideShiftJisOpenSaveAndReopen) {
         ASSERT_TRUE(view().OpenFileOfKind(saved, 0)) << name;
         EXPECT_EQ(Side(1), sources) << name;
         EXPECT_FALSE(document().needsName());
+    }
+}
+
+// The open and save dialogs list the program's own files whatever the case of their
+// extension (it writes job1.EDR).
+TEST_F(WindowTest, OpenAndSaveDialogsMatchExtensionsInAnyCase) {
+    ASSERT_TRUE(view().OpenFileOfKind(Write("job1.txt", "One sentence.\n").c_str(), 0));
+    for (int command : {tq::kCmdFileOpen, tq::kCmdFileSaveAs}) {
+        std::string wildcard;
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+            auto* chooser = dynamic_cast<wxFileDialog*>(&dialog);
+            ASSERT_NE(chooser, nullptr);
+            wildcard = chooser->GetWildcard().utf8_string();
+        });
+        EXPECT_TRUE(frame_->DispatchCommand(command));
+        EXPECT_EQ(PendingModalAnswers(), 0);
+        EXPECT_NE(wildcard.find("翻訳ﾌｧｲﾙ (*.edr)|*.edr;*.[eE][dD][rR]|"), std::string::npos) << wildcard;
     }
 }
 
