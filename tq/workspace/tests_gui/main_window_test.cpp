@@ -118,6 +118,32 @@ TEST_F(WindowTest, OpenAndSaveDialogsMatchExtensionsInAnyCase) {
     }
 }
 
+// Text output starts in the document's folder, not in the program's working folder;
+// once an output of the session chose a folder, later ones start there.
+TEST_F(WindowTest, TextOutputStartsInTheDocumentsFolder) {
+    std::filesystem::create_directories(dir / "texts");
+    std::filesystem::create_directories(dir / "out");
+    ASSERT_NE(std::filesystem::current_path(), dir / "texts");
+    const std::string text = Write("texts/job1.txt", "The first sentence. The second sentence.\n");
+    ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
+    auto offered = [&] {
+        std::string folder, name;
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+            auto* chooser = dynamic_cast<wxFileDialog*>(&dialog);
+            ASSERT_NE(chooser, nullptr);
+            folder = chooser->GetDirectory().utf8_string();
+            name = chooser->GetFilename().utf8_string();
+        });
+        EXPECT_TRUE(frame_->DispatchCommand(tq::kCmdTextOutput));
+        EXPECT_EQ(PendingModalAnswers(), 0);
+        return (std::filesystem::path(folder) / name).lexically_normal();
+    };
+    tq::TheWorkspace().textOutputFolder.Empty();
+    EXPECT_EQ(offered(), dir / "texts/job1_j.txt");
+    tq::TheWorkspace().textOutputFolder = (dir / "out/").c_str();
+    EXPECT_EQ(offered(), dir / "out/job1_j.txt");
+}
+
 TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "The river is high in spring and low in late summer. ";
