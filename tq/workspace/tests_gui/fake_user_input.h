@@ -79,6 +79,13 @@ class FakeUserInput {
         if (children) XFree(children);
         return found;
     }
+    // Where a top-level window stands on the root window, and its size.
+    bool AttributesOf(Window window, XWindowAttributes* attributes) {
+        Window child = 0;
+        if (!XGetWindowAttributes(display_, window, attributes)) return false;
+        return XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &attributes->x,
+                                     &attributes->y, &child);
+    }
     void ClickAt(int x, int y) {
         motion_(display_, -1, x, y, CurrentTime);
         button_(display_, 1, True, CurrentTime);

@@ -22,6 +22,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/wx/testing/clipboard_owner.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
@@ -109,6 +110,38 @@ TEST_F(ProgramTest, SecondStartHandsItsFileToTheRunningProgramAndEnds) {
     platform::WaitResult end = platform::WaitProcess(first, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
+}
+
+// "tq /R" while tq runs: the running program opens its reference window on the word the
+// clipboard holds, as a first start with the request does, and the second start ends.
+TEST_F(ProgramTest, SecondStartWithTheReferenceRequestOpensTheWindowInTheRunningProgram) {
+    pid_t first = StartTq({"/EJ"});
+    ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(PumpEventsUntil([&] { return user.WindowNamed("無題 - トヴァル") != 0; }, 60s));
+    ClipboardOwner word = ClipboardOwner::Text("river");
+    ASSERT_TRUE(word.Owns());
+    EXPECT_EQ(user.WindowNamed("英和/和英辞典"), 0u);
+    const int asked = word.Requests();
+
+    pid_t second = StartTq({"/R"});
+    platform::WaitResult handed = platform::WaitProcess(second, 30s);
+    ASSERT_EQ(handed.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(handed.code, 0);
+    Window reference = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (reference = user.WindowNamed("英和/和英辞典")) != 0; }, 60s));
+    // The running program read the clipboard for the word it looks up.
+    EXPECT_GT(word.Requests(), asked);
+    EXPECT_EQ(platform::WaitProcess(first, 0ms).status, platform::WaitStatus::TimedOut);
+    PumpEventsUntil([] { return false; }, 1s);
+    XWindowAttributes shown{};
+    if (user.AttributesOf(reference, &shown))
+        SaveScreenArea(shown.x, shown.y, shown.width, shown.height,
+                       (BinaryDir() / "tests/tq-handed-reference.png").string());
+
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    EXPECT_EQ(platform::WaitProcess(first, 60s).status, platform::WaitStatus::Exited);
 }
 
 // "tq files/x.txt" opens the file of the folder tq was started in, though start-up works
