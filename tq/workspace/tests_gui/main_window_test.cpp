@@ -249,6 +249,69 @@ TEST_F(WindowTest, ARunEndsShowingWhatAFullPaintShows) {
     }
 }
 
+// The screen shows the page the view drew after a translation, typed text, the window
+// hidden and shown again, and the window made larger: under a Japanese desktop's locale,
+// GTK's fallback input method once left the view black or old.
+TEST_F(WindowTest, TheScreenShowsTheViewsPageAfterTypingHidingAndGrowing) {
+    ASSERT_TRUE(view().OpenFileOfKind(Write("a.txt", "The river is high. The road is long.\n").c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    auto* editor = dynamic_cast<tq::NEdit2Window*>(frame_->paneWindow());
+    ASSERT_NE(editor, nullptr);
+    auto settled = [&] {
+        const int paints = editor->paintCount();
+        PumpEventsUntil([&] { return editor->paintCount() > paints; }, std::chrono::seconds(1));
+        int rounds = 0;
+        PumpEventsUntil([&] { return ++rounds > 30; }, std::chrono::seconds(2));
+    };
+    auto differing = [&](const std::string& step) {
+        settled();
+        const wxRect area(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
+        const wxImage screen = CaptureScreen(area);
+        const wxImage page = editor->backing().ConvertToImage();
+        SaveScreenshot((BinaryDir() / ("tests/tq-view-" + step + ".png")).string());
+        if (!screen.IsOk() || screen.GetSize() != page.GetSize()) return -1;
+        // The caret and the scroll bar's overlay blink and fade on their own time.
+        const wxRect caret = wxRect(editor->caretPosition(), wxSize(2, 16)).Inflate(2, 24);
+        const int overlay = screen.GetWidth() - 12;
+        return DifferingPixels(screen, page, [&](int x, int y) { return caret.Contains(x, y) || x >= overlay; });
+    };
+    EXPECT_EQ(differing("translated"), 0);
+    const std::vector<std::string> translated = Side(12);
+    ASSERT_FALSE(translated.front().empty());
+
+    // Typed at the start of the English side, through the display's own keyboard.
+    wxWindow* typingWindow = frame_->viewWindow()->GetChildren().front();
+    frame_->Raise();
+    typingWindow->SetFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == typingWindow; }));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes attributes{};
+    const Window window = user.WindowOf(getpid(), &attributes);
+    ASSERT_NE(window, 0u);
+    user.Focus(window);
+    const std::string before = Side(1).front();
+    user.Type("so");
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Side(1).front() != before; }));
+    EXPECT_EQ(differing("typed"), 0);
+
+    frame_->Hide();
+    PumpEventsUntil([&] { return !frame_->IsShownOnScreen(); });
+    frame_->Show();
+    ASSERT_TRUE(PumpEventsUntil([&] { return frame_->IsShownOnScreen(); }));
+    EXPECT_EQ(differing("shown-again"), 0);
+
+    const wxSize smaller = editor->GetClientSize();
+    frame_->SetSize(frame_->GetSize() + wxSize(120, 80));
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        return editor->GetClientSize() != smaller && editor->backing().GetSize() == editor->GetClientSize();
+    }));
+    EXPECT_EQ(differing("larger"), 0);
+    EXPECT_EQ(Side(12), translated);
+}
+
 TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
     std::string path = Write("a.txt", "One sentence.\n");
     ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
