@@ -37,6 +37,26 @@ function(tq_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
+# tq_add_locale_tests(<name> [FILTER expr]): the window tests of the GoogleTest program
+# <name> (those the gtest filter FILTER selects) registered once more under the locale of
+# a Japanese desktop, each named <test>.ja_JP: GTK chooses its input method, and its own
+# dialogs their texts, by the locale. LC_ALL sets every category of it at once (the
+# discovered tests take one value per property, so one variable).
+function(tq_add_locale_tests name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(L "" "FILTER" "" ${ARGN})
+  set(filter)
+  if(L_FILTER)
+    set(filter TEST_FILTER "${L_FILTER}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_SUFFIX .ja_JP ${filter}
+    TEST_LIST ${name}_ja_JP_TESTS
+    PROPERTIES ENVIRONMENT "NO_AT_BRIDGE=1" ENVIRONMENT_MODIFICATION "LC_ALL=set:ja_JP.UTF-8"
+    LABELS ja_JP RESOURCE_LOCK display COST 100)
+endfunction()
+
 # tq_add_benchmark(<name> SOURCES ... [LIBS ...]): Google Benchmark program in bench/.
 # The tests need none of them, so the default build leaves them out; the target
 # `benchmarks` (scripts/build.sh --all) builds them all, and each builds by its name.

@@ -20,6 +20,7 @@
 #include "ieoltrex/wx/config_dialog.h"
 #include "ieoltrex/wx/progress_dialog.h"
 #include "platform/paths.h"
+#include "platform/wx/input_method.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
     if (!wxEntryStart(wxArgc, wxArgv)) return RunHeadless(port);
+    platform::AvoidFallbackXim();
     wxTheApp->CallOnInit();
     wxTheApp->OnRun();
     wxTheApp->OnExit();

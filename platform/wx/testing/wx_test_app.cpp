@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/clipboard.h"
+#include "platform/wx/input_method.h"
 #include "platform/wx/wx_clipboard.h"
 #include "platform/wx/wx_locale.h"
 
@@ -70,6 +71,7 @@ class WxTestEnvironment : public testing::Environment {
             std::fprintf(stderr, "wxWidgets could not start: is there a display?\n");
             std::exit(1);
         }
+        platform::AvoidFallbackXim();
         wxTheApp->CallOnInit();
         // Stock buttons and system dialogs in the language of the test's environment,
         // as the programs set them up.

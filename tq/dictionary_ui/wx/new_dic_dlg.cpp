@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/wx/file_dialog.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
 #include "tq/core/message_display.h"
@@ -104,7 +105,8 @@ void CNewDicDlg::OnBrowse(wxCommandEvent&) {
     TransferDataFromWindow();
     const bool ej = model_.direction == 0;
     wxFileDialog dialog(this, T("辞書ファイル作成"), platform::ToWxText(model_.folder.str()),
-                        ej ? "*.udc" : "*.jdc", T(ej ? "辞書ﾌｧｲﾙ (*.udc)|*.udc" : "辞書ﾌｧｲﾙ (*.jdc)|*.jdc"),
+                        ej ? "*.udc" : "*.jdc",
+                        platform::MatchExtensionsInAnyCase(T(ej ? "辞書ﾌｧｲﾙ (*.udc)|*.udc" : "辞書ﾌｧｲﾙ (*.jdc)|*.jdc")),
                         wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK) return;
     model_.TakeChosenFile(CString(platform::FromWxPath(dialog.GetPath())));

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/codepage.h"
+#include "platform/wx/file_dialog.h"
 #include "platform/wx/wx_colour.h"
 #include "platform/wx/wx_text.h"
 #include "tq/core/app_settings.h"
@@ -170,7 +171,9 @@ void CUserDicSelectDlg::OnChooseFile(wxCommandEvent&) {
     CString& folder = LastDictionaryFolder(model_.direction());
     for (;;) {
         wxFileDialog dialog(this, T("辞書を開く"), platform::ToWxText(folder.str()), ej ? "*.udc" : "*.jdc",
-                            T(ej ? "辞書ﾌｧｲﾙ (*.udc)|*.udc" : "辞書ﾌｧｲﾙ (*.jdc)|*.jdc"), wxFD_OPEN);
+                            platform::MatchExtensionsInAnyCase(
+                                T(ej ? "辞書ﾌｧｲﾙ (*.udc)|*.udc" : "辞書ﾌｧｲﾙ (*.jdc)|*.jdc")),
+                            wxFD_OPEN);
         if (dialog.ShowModal() != wxID_OK) return;
         CString path(platform::Utf8ToSjis(dialog.GetPath().utf8_string()));
         if (UserDicSelectModel::IsSystemDictionary(path, model_.direction())) {

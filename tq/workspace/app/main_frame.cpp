@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
 #include "platform/process.h"
+#include "platform/wx/file_dialog.h"
 #include "platform/wx/help_book.h"
 #include "platform/wx/paced_status_bar.h"
 #include "platform/paths.h"
@@ -650,7 +651,8 @@ bool CMainFrame::GetHelpFilePath(CString* path) {
                                                 platform::MessageIcon::Warning,
                                                 platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
         return false;
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, kDefaultHelpFile, kHelpFileFilter,
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, kDefaultHelpFile,
+                        platform::MatchExtensionsInAnyCase(kHelpFileFilter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return false;
     *path = platform::FromWxPath(dialog.GetPath());

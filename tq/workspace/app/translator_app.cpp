@@ -25,6 +25,7 @@
 #include "platform/profile.h"
 #include "platform/registry_notices.h"
 #include "platform/wx/font_start.h"
+#include "platform/wx/input_method.h"
 #include "platform/wx/wx_clipboard.h"
 #include "platform/wx/wx_locale.h"
 #include "platform/wx/wx_message_ui.h"
@@ -115,7 +116,10 @@ bool CTranslatorApp::Initialize(int& argc, wxChar** argv) {
     {
         // The toolkit's own complaint would be a second line.
         wxLogNull quiet;
-        if (wxApp::Initialize(argc, argv)) return true;
+        if (wxApp::Initialize(argc, argv)) {
+            platform::AvoidFallbackXim();
+            return true;
+        }
     }
     std::fprintf(stderr, "tq: tq could not start: no display (DISPLAY)\n");
     std::fflush(stderr);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/wx/file_dialog.h"
 #include "platform/wx/wx_text.h"
 #include "tq/workspace/base/dlg_file_ex.h"
 
@@ -81,7 +82,7 @@ bool RunFileDialogEx(wxWindow* parent, DlgFileEx& model) {
         }
         wxFileDialog dialog(parent, platform::ToWxText(model.title.str()),
                             platform::ToWxPath(folder.str()), platform::ToWxPath(name.str()),
-                            Wildcard(model), style);
+                            platform::MatchExtensionsInAnyCase(Wildcard(model)), style);
         int entries = static_cast<int>(model.FilterEntries().size());
         if (model.filterIndex >= 1 && model.filterIndex <= entries)
             dialog.SetFilterIndex(model.filterIndex - 1);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/wx/input_method.h"
 #include "platform/wx/wx_locale.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 1;
     }
+    platform::AvoidFallbackXim();
     wxTheApp->CallOnInit();
     platform::InitLocaleFromEnvironment();
     wxEventLoop loop;

@@ -41,6 +41,9 @@ std::optional<StartupRequest> HandOverRequest(const CommandLineRequests& request
         int32_t code = requests.clipOption ? kRequestDirectionWithClipOption : kRequestDirection;
         return ViewMessage(kMsgInstanceRequest, code, requests.direction);
     }
+    // The running program opens its reference window on the clipboard's word, as a first
+    // start with the request does.
+    if (requests.reference) return ViewMessage(kMsgTaskbarDictionary);
     return std::nullopt;
 }
 

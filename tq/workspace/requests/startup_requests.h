@@ -25,8 +25,9 @@ struct StartupRequest {
     bool dictionaryTitle = false;
 };
 
-// The message 1049 a second start posts to the running program; nothing when it only
-// brings that window to the front.
+// The message a second start posts to the running program (1049 for a file or a
+// direction, 1036 for the reference window); nothing when it only brings that window to
+// the front.
 std::optional<StartupRequest> HandOverRequest(const CommandLineRequests& requests);
 
 // The first matching request of the start-up table; nothing when none matches.

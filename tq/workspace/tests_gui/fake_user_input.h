@@ -79,6 +79,25 @@ class FakeUserInput {
         if (children) XFree(children);
         return found;
     }
+    // Where a top-level window stands on the root window, and its size.
+    bool AttributesOf(Window window, XWindowAttributes* attributes) {
+        Window child = 0;
+        if (!XGetWindowAttributes(display_, window, attributes)) return false;
+        return XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &attributes->x,
+                                     &attributes->y, &child);
+    }
+    // What minimising and restoring do to the window without a window manager: it leaves
+    // the screen and comes back, to be drawn anew.
+    void UnmapAndMap(Window window) {
+        XUnmapWindow(display_, window);
+        XSync(display_, False);
+        XMapWindow(display_, window);
+        XSync(display_, False);
+    }
+    void Resize(Window window, int width, int height) {
+        XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(display_, False);
+    }
     void ClickAt(int x, int y) {
         motion_(display_, -1, x, y, CurrentTime);
         button_(display_, 1, True, CurrentTime);

@@ -168,7 +168,7 @@ TEST_F(HelpTest, ChooserAnswersTheQuestionAndItsBookIsRemembered) {
     });
     ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdHelpIndex));
     EXPECT_EQ(name, "tq.htb");
-    EXPECT_EQ(wildcard, "Help Books (*.htb)|*.htb");
+    EXPECT_EQ(wildcard, "Help Books (*.htb)|*.htb;*.[hH][tT][bB]");
     EXPECT_TRUE(style & wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(platform::SjisToUtf8Lossy(ProfileBook()), chosen.string());
     ASSERT_TRUE(PumpEventsUntil([] { return HelpWindow() && HelpWindow()->IsShown(); }));

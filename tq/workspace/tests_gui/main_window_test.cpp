@@ -1,4 +1,5 @@
 // The main window with the real editor and the stand-in engine servers.
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -98,6 +99,49 @@ TEST_F(WindowTest, FilesNamedOutsideShiftJisOpenSaveAndReopen) {
         EXPECT_EQ(Side(1), sources) << name;
         EXPECT_FALSE(document().needsName());
     }
+}
+
+// The open and save dialogs list the program's own files whatever the case of their
+// extension (it writes job1.EDR).
+TEST_F(WindowTest, OpenAndSaveDialogsMatchExtensionsInAnyCase) {
+    ASSERT_TRUE(view().OpenFileOfKind(Write("job1.txt", "One sentence.\n").c_str(), 0));
+    for (int command : {tq::kCmdFileOpen, tq::kCmdFileSaveAs}) {
+        std::string wildcard;
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+            auto* chooser = dynamic_cast<wxFileDialog*>(&dialog);
+            ASSERT_NE(chooser, nullptr);
+            wildcard = chooser->GetWildcard().utf8_string();
+        });
+        EXPECT_TRUE(frame_->DispatchCommand(command));
+        EXPECT_EQ(PendingModalAnswers(), 0);
+        EXPECT_NE(wildcard.find("翻訳ﾌｧｲﾙ (*.edr)|*.edr;*.[eE][dD][rR]|"), std::string::npos) << wildcard;
+    }
+}
+
+// Text output starts in the document's folder, not in the program's working folder;
+// once an output of the session chose a folder, later ones start there.
+TEST_F(WindowTest, TextOutputStartsInTheDocumentsFolder) {
+    std::filesystem::create_directories(dir / "texts");
+    std::filesystem::create_directories(dir / "out");
+    ASSERT_NE(std::filesystem::current_path(), dir / "texts");
+    const std::string text = Write("texts/job1.txt", "The first sentence. The second sentence.\n");
+    ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
+    auto offered = [&] {
+        std::string folder, name;
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+            auto* chooser = dynamic_cast<wxFileDialog*>(&dialog);
+            ASSERT_NE(chooser, nullptr);
+            folder = chooser->GetDirectory().utf8_string();
+            name = chooser->GetFilename().utf8_string();
+        });
+        EXPECT_TRUE(frame_->DispatchCommand(tq::kCmdTextOutput));
+        EXPECT_EQ(PendingModalAnswers(), 0);
+        return (std::filesystem::path(folder) / name).lexically_normal();
+    };
+    tq::TheWorkspace().textOutputFolder.Empty();
+    EXPECT_EQ(offered(), dir / "texts/job1_j.txt");
+    tq::TheWorkspace().textOutputFolder = (dir / "out/").c_str();
+    EXPECT_EQ(offered(), dir / "out/job1_j.txt");
 }
 
 TEST_F(WindowTest, EscStopsALongRunBetweenSteps) {
@@ -203,6 +247,69 @@ TEST_F(WindowTest, ARunEndsShowingWhatAFullPaintShows) {
         ran.SaveFile(wxString((BinaryDir() / "tests/tq-run-end-screen.png").string()), wxBITMAP_TYPE_PNG);
         full.SaveFile(wxString((BinaryDir() / "tests/tq-run-end-full.png").string()), wxBITMAP_TYPE_PNG);
     }
+}
+
+// The screen shows the page the view drew after a translation, typed text, the window
+// hidden and shown again, and the window made larger: under a Japanese desktop's locale,
+// GTK's fallback input method once left the view black or old.
+TEST_F(WindowTest, TheScreenShowsTheViewsPageAfterTypingHidingAndGrowing) {
+    ASSERT_TRUE(view().OpenFileOfKind(Write("a.txt", "The river is high. The road is long.\n").c_str(), 0));
+    view().pane()->PutCaret(1, 0, 1);
+    ASSERT_TRUE(RunUntilIdle(tq::kCmdTranslate));
+    auto* editor = dynamic_cast<tq::NEdit2Window*>(frame_->paneWindow());
+    ASSERT_NE(editor, nullptr);
+    auto settled = [&] {
+        const int paints = editor->paintCount();
+        PumpEventsUntil([&] { return editor->paintCount() > paints; }, std::chrono::seconds(1));
+        int rounds = 0;
+        PumpEventsUntil([&] { return ++rounds > 30; }, std::chrono::seconds(2));
+    };
+    auto differing = [&](const std::string& step) {
+        settled();
+        const wxRect area(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
+        const wxImage screen = CaptureScreen(area);
+        const wxImage page = editor->backing().ConvertToImage();
+        SaveScreenshot((BinaryDir() / ("tests/tq-view-" + step + ".png")).string());
+        if (!screen.IsOk() || screen.GetSize() != page.GetSize()) return -1;
+        // The caret and the scroll bar's overlay blink and fade on their own time.
+        const wxRect caret = wxRect(editor->caretPosition(), wxSize(2, 16)).Inflate(2, 24);
+        const int overlay = screen.GetWidth() - 12;
+        return DifferingPixels(screen, page, [&](int x, int y) { return caret.Contains(x, y) || x >= overlay; });
+    };
+    EXPECT_EQ(differing("translated"), 0);
+    const std::vector<std::string> translated = Side(12);
+    ASSERT_FALSE(translated.front().empty());
+
+    // Typed at the start of the English side, through the display's own keyboard.
+    wxWindow* typingWindow = frame_->viewWindow()->GetChildren().front();
+    frame_->Raise();
+    typingWindow->SetFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == typingWindow; }));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    XWindowAttributes attributes{};
+    const Window window = user.WindowOf(getpid(), &attributes);
+    ASSERT_NE(window, 0u);
+    user.Focus(window);
+    const std::string before = Side(1).front();
+    user.Type("so");
+    user.Sync();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Side(1).front() != before; }));
+    EXPECT_EQ(differing("typed"), 0);
+
+    frame_->Hide();
+    PumpEventsUntil([&] { return !frame_->IsShownOnScreen(); });
+    frame_->Show();
+    ASSERT_TRUE(PumpEventsUntil([&] { return frame_->IsShownOnScreen(); }));
+    EXPECT_EQ(differing("shown-again"), 0);
+
+    const wxSize smaller = editor->GetClientSize();
+    frame_->SetSize(frame_->GetSize() + wxSize(120, 80));
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        return editor->GetClientSize() != smaller && editor->backing().GetSize() == editor->GetClientSize();
+    }));
+    EXPECT_EQ(differing("larger"), 0);
+    EXPECT_EQ(Side(12), translated);
 }
 
 TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {

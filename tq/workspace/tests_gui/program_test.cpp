@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/automation/automation_bus.h"
+#include "platform/automation/dispatch_types.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/test_server_process.h"
 #include "platform/paths.h"
@@ -22,6 +24,8 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/wx/testing/clipboard_owner.h"
+#include "platform/wx/testing/window_screenshot.h"
 #include "platform/wx/testing/wx_test_app.h"
 #include "testing/private_settings.h"
 #include "tq/document/bilingual_file_format.h"
@@ -109,6 +113,111 @@ TEST_F(ProgramTest, SecondStartHandsItsFileToTheRunningProgramAndEnds) {
     platform::WaitResult end = platform::WaitProcess(first, 30s);
     ASSERT_EQ(end.status, platform::WaitStatus::Exited);
     EXPECT_EQ(end.code, 0);
+}
+
+// "tq /R" while tq runs: the running program opens its reference window on the word the
+// clipboard holds, as a first start with the request does, and the second start ends.
+TEST_F(ProgramTest, SecondStartWithTheReferenceRequestOpensTheWindowInTheRunningProgram) {
+    pid_t first = StartTq({"/EJ"});
+    ASSERT_TRUE(platform::automation::AutomationBus::Instance().WaitForName(tq::MainWindowBusName(), 60s));
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(PumpEventsUntil([&] { return user.WindowNamed("無題 - トヴァル") != 0; }, 60s));
+    ClipboardOwner word = ClipboardOwner::Text("river");
+    ASSERT_TRUE(word.Owns());
+    EXPECT_EQ(user.WindowNamed("英和/和英辞典"), 0u);
+    const int asked = word.Requests();
+
+    pid_t second = StartTq({"/R"});
+    platform::WaitResult handed = platform::WaitProcess(second, 30s);
+    ASSERT_EQ(handed.status, platform::WaitStatus::Exited);
+    EXPECT_EQ(handed.code, 0);
+    Window reference = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (reference = user.WindowNamed("英和/和英辞典")) != 0; }, 60s));
+    // The running program read the clipboard for the word it looks up.
+    EXPECT_GT(word.Requests(), asked);
+    EXPECT_EQ(platform::WaitProcess(first, 0ms).status, platform::WaitStatus::TimedOut);
+    PumpEventsUntil([] { return false; }, 1s);
+    XWindowAttributes shown{};
+    if (user.AttributesOf(reference, &shown))
+        SaveScreenArea(shown.x, shown.y, shown.width, shown.height,
+                       (BinaryDir() / "tests/tq-handed-reference.png").string());
+
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    EXPECT_EQ(platform::WaitProcess(first, 60s).status, platform::WaitStatus::Exited);
+}
+
+// The view of the main window on screen, below the bars and above the status bar.
+wxRect ViewArea(const XWindowAttributes& window) {
+    return wxRect(window.x, window.y + 110, window.width, window.height - 140);
+}
+
+// Whether the screen shows the view's white page with ink in both columns (English left,
+// Japanese right).
+bool ShowsThePage(const wxImage& screen) {
+    if (!screen.IsOk()) return false;
+    int white = 0, left = 0, right = 0;
+    for (int y = 0; y < screen.GetHeight(); ++y) {
+        for (int x = 0; x < screen.GetWidth(); ++x) {
+            const int sum = screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y);
+            white += sum >= 3 * 250;
+            if (sum < 300) (x < screen.GetWidth() / 2 ? left : right) += 1;
+        }
+    }
+    return white > screen.GetWidth() * screen.GetHeight() / 2 && left > 1000 && right > 1000;
+}
+
+// tq under a Japanese desktop's locale, the user's input method left unchosen: the view
+// shows the translation, typed text, the window back on the screen and made larger.
+TEST_F(ProgramTest, UnderAJapaneseDesktopsLocaleTheViewShowsThePageThroughout) {
+    const char* chosen = std::getenv("GTK_IM_MODULE");
+    if (chosen && *chosen) GTEST_SKIP() << "the environment chose an input method";
+    const std::string input = CopySample();
+    platform::SpawnOptions options = ProgramSpawnOptions(kDisplay);
+    options.environment->push_back("LC_ALL=ja_JP.UTF-8");
+    const platform::SpawnResult started =
+        platform::SpawnProcess({(BinaryDir() / "bin/tq").string(), "/EJ", input}, options);
+    ASSERT_TRUE(started.ok()) << started.error;
+    started_.push_back(started.pid);
+    FakeUserInput user(kDisplay);
+    ASSERT_TRUE(user.ok());
+    Window main = 0;
+    ASSERT_TRUE(PumpEventsUntil([&] { return (main = user.WindowNamed("sample-en.EDR - トヴァル")) != 0; }, 60s));
+    XWindowAttributes window{};
+    ASSERT_TRUE(user.AttributesOf(main, &window));
+    wxImage screen;
+    // Waits until the screen shows the page and `also` holds; saves what it shows.
+    auto shown = [&](const std::string& step, const std::function<bool()>& also) {
+        const bool painted = PumpEventsUntil([&] {
+            screen = CaptureScreen(ViewArea(window));
+            return ShowsThePage(screen) && also();
+        }, 30s);
+        const wxRect area = ViewArea(window);
+        SaveScreenArea(area.x, area.y, area.width, area.height,
+                       (BinaryDir() / ("tests/tq-ja-" + step + ".png")).string());
+        return painted;
+    };
+
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(platform::automation::kWmCommand, tq::kCmdTranslate, 0));
+    ASSERT_TRUE(shown("translated", [&] { return user.WindowNamed("翻訳中") == 0; }));
+    const wxImage translated = screen;
+    user.ClickAt(window.x + window.width / 4, window.y + 125);
+    user.Focus(main);
+    user.Type("zqzq");
+    user.Sync();
+    EXPECT_TRUE(shown("typed", [&] { return DifferingPixels(screen, translated) > 20; }));
+    const wxImage typed = screen;
+    user.UnmapAndMap(main);
+    // The same page again, but for the caret's blink and the scroll bar's fading overlay.
+    EXPECT_TRUE(shown("mapped-again", [&] { return DifferingPixels(screen, typed) < 400; }));
+    const int height = window.height;
+    user.Resize(main, window.width + 120, height + 80);
+    ASSERT_TRUE(PumpEventsUntil([&] { return user.AttributesOf(main, &window) && window.height == height + 80; }, 10s));
+    EXPECT_TRUE(shown("larger", [] { return true; }));
+
+    ASSERT_TRUE(tq::InstanceChannel::PostToRunning(tq::kMsgCloseRequest, 0, 0));
+    const platform::WaitResult end = platform::WaitProcess(started.pid, 60s);
+    EXPECT_EQ(end.status, platform::WaitStatus::Exited);
 }
 
 // "tq files/x.txt" opens the file of the folder tq was started in, though start-up works

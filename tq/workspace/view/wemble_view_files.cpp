@@ -170,7 +170,9 @@ void CWembleView::OnTextOutput() {
                      direction, state.ocrAvailable != 0);
     dialog.sourceExtension = pane_->GetImporterName();
     if (!name.IsEmpty()) dialog.baseName = name;
-    dialog.startFolder = state.textOutputFolder;
+    // Until a text output of this session chose a folder, the document's own: the dialog
+    // would otherwise offer its working folder, the program's.
+    dialog.startFolder = state.textOutputFolder.IsEmpty() ? FolderOf(documentPath) : state.textOutputFolder;
     dialog.OnInitDialog();
     if (!host_.RunFileDialog(dialog)) return;
     const CString path = dialog.chosenPath;

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message_ui.h"
+#include "platform/wx/file_dialog.h"
 #include "platform/wx/wx_text.h"
 
 namespace tq {
@@ -33,7 +34,8 @@ bool CheckedFileDialog::ChooseSavePath(const std::string& filter, const std::str
                                        const std::string& title, const std::string& initialFolder,
                                        std::string* path) {
     wxFileDialog dialog(parent_, platform::ToWxText(title), platform::ToWxText(initialFolder),
-                        platform::ToWxText(defaultName), WxFilter(filter), wxFD_SAVE);
+                        platform::ToWxText(defaultName),
+                        platform::MatchExtensionsInAnyCase(WxFilter(filter)), wxFD_SAVE);
     while (dialog.ShowModal() == wxID_OK) {
         std::string chosen = platform::Utf8ToSjis(dialog.GetPath().ToStdString(wxConvUTF8));
         int refusal = CheckSaveFileName(chosen);

@@ -149,6 +149,15 @@ TEST(StartupRequests, SecondStartHandsOverAtMostOneMessage) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->wparam, kRequestDirectionWithClipOption);
     EXPECT_EQ(r->lparam, -1);
+
+    // /R: the reference window, as other programs ask for it.
+    CommandLineRequests reference;
+    reference.reference = 1;
+    r = HandOverRequest(reference);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->target, StartupRequest::Target::View);
+    EXPECT_EQ(r->id, static_cast<int>(kMsgTaskbarDictionary));
+    EXPECT_FALSE(r->writeOutFilePath);
 }
 
 TEST(StartupRequests, FirstMatchingRowOfTheStartTable) {

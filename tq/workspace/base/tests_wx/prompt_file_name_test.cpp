@@ -55,7 +55,7 @@ TEST_F(PromptFileNameTest, CancelAnswersZeroAndKeepsThePath) {
     EXPECT_EQ(seen.folder, dir.path().string());
     EXPECT_EQ(seen.name, "");
     EXPECT_EQ(seen.title, "ファイル読み込み");
-    EXPECT_EQ(seen.wildcard, "全てのﾌｧｲﾙ (*.*)|*.*|ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt");
+    EXPECT_EQ(seen.wildcard, "全てのﾌｧｲﾙ (*.*)|*.*|ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt;*.[tT][xX][tT]");
     EXPECT_TRUE(seen.style & wxFD_OPEN);
     EXPECT_TRUE(seen.style & wxFD_FILE_MUST_EXIST);
 }

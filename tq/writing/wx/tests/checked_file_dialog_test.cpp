@@ -57,7 +57,7 @@ TEST_F(CheckedFileDialogTest, ErrorFileKindShowsItsTitleNameAndFilter) {
     EXPECT_EQ(seen.title, "エラー情報出力ファイルの選択");
     EXPECT_EQ(seen.name, "default.err");
     EXPECT_EQ(seen.folder, dir.path().string() + "/");
-    EXPECT_EQ(seen.wildcard, "ｴﾗｰ情報 ﾌｧｲﾙ (*.ERR)|*.err|全てのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(seen.wildcard, "ｴﾗｰ情報 ﾌｧｲﾙ (*.ERR)|*.err;*.[eE][rR][rR]|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_TRUE(seen.style & wxFD_SAVE);
     EXPECT_TRUE(messages->boxes.empty());
 }

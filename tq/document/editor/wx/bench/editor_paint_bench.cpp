@@ -16,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/wx/input_method.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/layout_strategy1.h"
 #include "tq/document/editor/layout_strategy2.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wxWidgets could not start: run this on a display (xvfb-run)\n");
         return 1;
     }
+    platform::AvoidFallbackXim();
     wxTheApp->CallOnInit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
