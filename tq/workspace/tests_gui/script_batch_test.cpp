@@ -227,7 +227,12 @@ TEST_F(ScriptBatchTest, JobWhoseEngineDiesLeavesThePreviousOutputAsItWas) {
     WriteFileBytes(dir / "long.txt", text);
     const std::string previous = "previous output, byte for byte";
     WriteFileBytes(dir / "out.EDR", previous);
-    Script("dies.usc", "load($INFILE, \"TEXT\")\n"
+    // A first short translation attaches the job to its engine, so that the kill lands in
+    // the long run and not before the engine is in use (a job would start a new one).
+    WriteFileBytes(dir / "first.txt", "The river runs to the sea.\n");
+    Script("dies.usc", "load(\"" + (dir / "first.txt").string() + "\", \"TEXT\")\n"
+                       "translate()\n"
+                       "load($INFILE, \"TEXT\")\n"
                        "open(&r, \"" + (dir / "ready").string() + "\", \"w\")\n"
                        "&r = \"ready\"\n"
                        "close(&r)\n"
