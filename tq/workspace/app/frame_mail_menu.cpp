@@ -36,8 +36,9 @@ wxString U(const char* utf8) {
 class WxMailWindows : public MailWindows {
   public:
     explicit WxMailWindows(CMainFrame& frame) : frame_(frame) {}
-    bool RunBodyDialog(ViewPane& pane, bool reply, std::string* body) override {
-        CHtmlMailDlg dialog(nullptr, pane, reply);
+    int TranslationDirection() override { return TheSettings().g_TranslationDirection; }
+    bool RunBodyDialog(ViewPane& pane, bool reply, int direction, std::string* body) override {
+        CHtmlMailDlg dialog(nullptr, pane, reply, direction);
         if (dialog.ShowModal() != wxID_OK) return false;
         *body = dialog.body();
         return true;

@@ -17,19 +17,23 @@ constexpr const char* kReplyOnClipboard =
 constexpr const char* kNoMailClient = "メールを開くプログラムが見つかりません。";
 constexpr const char* kNoMailProgram =
     "メールファイル (.eml) を開くメールプログラムが設定されていません。メールは次のファイルに書きました:\n";
+
+std::vector<std::string> TranslationSideTexts(ViewPane& pane, int direction) {
+    std::vector<std::string> texts;
+    pane.CollectSentenceTexts(direction == 0 ? 12 : 1, &texts);
+    return texts;
+}
 }  // namespace
 
-std::string BuildBodyFromPane(ViewPane& pane, bool reply) {
-    const int16_t kind = TheSettings().g_TranslationDirection == 0 ? 12 : 1;
-    std::vector<std::string> texts;
-    pane.CollectSentenceTexts(kind, &texts);
-    return BuildMailBody(texts, reply);
+std::string BuildBodyFromPane(ViewPane& pane, bool reply, int direction) {
+    return BuildMailBody(TranslationSideTexts(pane, direction), reply);
 }
 
 std::filesystem::path SendMail(ViewPane& pane, int recipientCommand, bool reply, MailWindows& windows,
                                std::time_t now, const std::string& title) {
+    const int direction = windows.TranslationDirection();
     std::string body;
-    if (!windows.RunBodyDialog(pane, reply, &body)) return {};
+    if (!windows.RunBodyDialog(pane, reply, direction, &body)) return {};
     windows.ShowWaitCursor(true);
     MailHeaders headers;
     CAppSettings& settings = TheSettings();
@@ -51,10 +55,8 @@ std::filesystem::path SendMail(ViewPane& pane, int recipientCommand, bool reply,
     } else {
         headers.subject = EncodeMailHeaderText(platform::SjisToUtf8Lossy(title));
         headers.from = MailSenderFromEnvironment();
-        const int16_t kind = TheSettings().g_TranslationDirection == 0 ? 12 : 1;
-        std::vector<std::string> texts;
-        pane.CollectSentenceTexts(kind, &texts);
-        written = WriteMailFile(BuildMailText(headers, BuildMailDate(now), body, BuildMailPlainText(texts)));
+        written = WriteMailFile(BuildMailText(headers, BuildMailDate(now), body,
+                                              BuildMailPlainText(TranslationSideTexts(pane, direction))));
         if (!written.empty()) {
             if (!windows.HasMailProgram())
                 windows.ShowMessage(platform::Utf8ToSjis(kNoMailProgram) +

@@ -8,8 +8,8 @@
 
 namespace tq {
 
-CHtmlMailDlg::CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply)
-    : wxDialog(parent, IDD, wxString::FromUTF8("処理中...")), pane_(pane), reply_(reply) {
+CHtmlMailDlg::CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply, int direction)
+    : wxDialog(parent, IDD, wxString::FromUTF8("処理中...")), pane_(pane), reply_(reply), direction_(direction) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* progress = new CTextProgressCtrl(this);
     progress->SetMinSize(wxSize(240, -1));
@@ -38,7 +38,7 @@ CHtmlMailDlg::CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply)
 }
 
 void CHtmlMailDlg::BuildBody() {
-    body_ = BuildBodyFromPane(pane_, reply_);
+    body_ = BuildBodyFromPane(pane_, reply_, direction_);
 }
 
 }  // namespace tq

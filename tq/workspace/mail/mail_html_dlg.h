@@ -16,15 +16,16 @@ class CHtmlMailDlg : public wxDialog {
     static constexpr int kIdStart = 1095;
     static constexpr int kIdProgress = 1028;  // a CTextProgressCtrl
 
-    CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply);
+    CHtmlMailDlg(wxWindow* parent, ViewPane& pane, bool reply, int direction);
 
-    // Command 1095: the body from the texts of the translation side.
+    // Command 1095: the body from the texts of the direction's translation side.
     void BuildBody();
     const std::string& body() const { return body_; }
 
   private:
     ViewPane& pane_;
     bool reply_;
+    int direction_;
     bool firstShow_ = true;
     std::string body_;
 };

@@ -427,5 +427,19 @@ TEST_F(PrintMailTest, ReplyPutsThePlainBodyOnTheClipboard) {
     platform::SetDesktopClipboardPort(std::move(previous));
 }
 
+// The mail takes the direction of the settings at the time it is sent: from Japanese
+// the translation side is the English one.
+TEST_F(PrintMailTest, ReplyInTheJapaneseToEnglishDirectionTakesTheEnglishSide) {
+    auto previous = platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
+    TranslatedDocument(2);
+    tq::TheSettings().g_TranslationDirection = 1;
+    frame_->DispatchCommand(tq::kCmdReplyMail);
+    const std::vector<std::string> english = Side(1);
+    auto clip = platform::GetClipboardText();
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_EQ(*clip, english[0] + "\r\n" + english[1]);
+    platform::SetDesktopClipboardPort(std::move(previous));
+}
+
 }  // namespace
 }  // namespace tq_testing
