@@ -353,7 +353,13 @@ TEST_F(ScriptBatchTest, JobEndsWithItsScriptAndLeavesTheUsersSettings) {
         end = platform::WaitProcess(pid, 90s);
         ASSERT_EQ(end.status, platform::WaitStatus::Exited) << Log("bad.log");
         EXPECT_EQ(end.code, 2);
-        EXPECT_EQ(Log("bad.log"), "tq: bad.usc:3: 書式が異常です。\n");
+        // Another test's tq of the session may be starting at that moment: the job then
+        // says first that it waits, which is not what is checked here.
+        std::string log = Log("bad.log");
+        if (const std::string waits = "tq: bad.usc: waiting for another tq to finish starting";
+            log.starts_with(waits) && log.find('\n') != std::string::npos)
+            log.erase(0, log.find('\n') + 1);
+        EXPECT_EQ(log, "tq: bad.usc:3: 書式が異常です。\n");
     }
 
     // No quit(): the job ends all the same, with its work saved.
