@@ -72,16 +72,14 @@ struct PatternFilterState {
     int failedInputLine = 0;
 };
 
-PatternFilterState& State();
+PatternFilterState& State() {
+    static PatternFilterState state;
+    return state;
+}
 
 // The expression engine's poll hook is a plain function: it asks the filter's callback.
 int PollCancel() {
     return State().cancel();
-}
-
-PatternFilterState& State() {
-    static PatternFilterState state;
-    return state;
 }
 
 bool IsLead(const char* p) {
