@@ -270,7 +270,7 @@ class EditorPane : public ViewPane,
         context.openSettings = [this](int) { frame_.DispatchCommand(kCmdSettingsSheet); };
         context.registerCommand = [this] { frame_.DispatchCommand(kCmdDictionaryRegister); };
         context.parent = &frame_;
-        RunDictionaryLookup(context);
+        RunDictionaryLookup(context, frame_.view().TranslationDirection());
     }
     void OnDictionaryRegister() override {
         DictionaryRegisterContext context;
@@ -283,7 +283,7 @@ class EditorPane : public ViewPane,
         };
         context.openSettings = [this](int) { frame_.DispatchCommand(kCmdSettingsSheet); };
         context.parent = &frame_;
-        RunDictionaryRegister(context);
+        RunDictionaryRegister(context, frame_.view().TranslationDirection(), TheSettings());
     }
     void OnTranslateSentence() override { frame_.PostFrameCommand(kCmdTranslateSentence); }
     void OnTranslateStop() override { frame_.DispatchCommand(kCmdTranslateStop); }

@@ -87,7 +87,7 @@ void ShowReferenceWindowCommand(CMainFrame& frame) {
     std::string word;
     SelectionRange range;
     if (editor && OneSideSelected(*editor, &range)) word = TrimWord(SelectedText(*editor, range.startSide));
-    ShowReferenceDictionaryWindow(&frame, word.substr(0, word.find_first_of("\r\n")));
+    ShowReferenceDictionaryWindow(&frame, TheSettings().programFolder, word.substr(0, word.find_first_of("\r\n")));
 }
 
 }  // namespace tq

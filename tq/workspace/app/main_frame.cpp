@@ -109,7 +109,7 @@ CMainFrame::CMainFrame(FrameApplication& app)
               InitialRect().GetPosition(), InitialRect().GetSize(), wxDEFAULT_FRAME_STYLE,
               kMainWindowClass),
       app_(app),
-      view_(std::make_unique<CWembleView>(*this)),
+      view_(std::make_unique<CWembleView>(*this, TheSettings())),
       backupTimer_(this, kBackupTimerId) {
     SetIcon(ApplicationIcon());
     toolbar_ = new CMainToolBar(this, kToolbarControlId);

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "platform/wx/top_level_windows.h"
+#include "tq/core/app_settings.h"
 #include "tq/workspace/view/dictionary_commands.h"
 #include "tq/workspace/app/main_frame.h"
 #include "tq/workspace/app/frame_settings_command.h"
@@ -20,7 +21,7 @@ class FrameRequestWindows : public RequestWindows {
     explicit FrameRequestWindows(CMainFrame& frame) : frame_(frame) {}
 
     void ShowReferenceDictionary(const std::string& word) override {
-        ShowReferenceDictionaryWindow(&frame_, word);
+        ShowReferenceDictionaryWindow(&frame_, TheSettings().programFolder, word);
     }
     // The view's look-up command with the word given: the window of the view's
     // direction, which the request's direction has set.

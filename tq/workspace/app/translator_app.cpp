@@ -309,7 +309,7 @@ bool CTranslatorApp::StartUp() {
     platform::AwaitLocale();
     frame_ = new CMainFrame(*this);
     SetTopWindow(frame_);
-    document_ = std::make_unique<CWembleDoc>(*frame_);
+    document_ = std::make_unique<CWembleDoc>(*frame_, TheSettings());
     if (!frame_->Assemble(*document_)) return FailStartUp();
 
     // The settings: toolbar, fonts and colours, modes, dictionaries, spelling. What goes
@@ -370,7 +370,7 @@ bool CTranslatorApp::RunJobOrShellCommand() {
     } else if (commandLine_->shellCommand == CommandLineInfo::FileOpen) {
         // The file opens in the direction its switch names: a switch that says the
         // text's language leaves nothing to ask about it.
-        const int direction = CWembleView::RequestedDirection(TheWorkspace().requests.direction);
+        const int direction = frame_->view().RequestedDirection(TheWorkspace().requests.direction);
         if (direction >= 0 && direction <= 2) frame_->view().SetDirection(direction);
     }
     switch (commandLine_->shellCommand) {

@@ -486,7 +486,6 @@ class ViewTest : public ::testing::Test {
         tq::EnsureWorkspaceMessageTexts();
         messages->SetHasMainWindow(true);
         std::filesystem::create_directories(dir / "work");
-        auto& settings = tq::TheSettings();
         settings.SetApplication(&profileHost_);
         settings.programFolder = BinaryDir().string() + "/";
         settings.workFolder = (dir / "work").string() + "/";
@@ -503,10 +502,9 @@ class ViewTest : public ::testing::Test {
         };
     }
     ~ViewTest() override {
-        auto& settings = tq::TheSettings();
         settings.UnloadModeLibrary();
         settings.SetApplication(nullptr);
-        tq::TheSettings().g_TranslationDirection = 0;
+        settings.g_TranslationDirection = 0;
         tq::ResetWorkspaceState();
         platform::AppProfile::Reset();
     }
@@ -519,7 +517,7 @@ class ViewTest : public ::testing::Test {
 
     // Opens the document in a direction with the real importer.
     void Open(int16_t direction) {
-        tq::TheSettings().g_TranslationDirection = direction;
+        settings.g_TranslationDirection = direction;
         doc.SetTranslationDirection(direction);
         doc.SetImporter(std::make_unique<tq::imports::DocumentImporter>());
         ASSERT_EQ(doc.Open(&editor, 0, BinaryDir().c_str(), (dir / "work").c_str(), 1), 0);
@@ -555,8 +553,11 @@ class ViewTest : public ::testing::Test {
     std::string LastStatus() {
         return messages->statusTexts.empty() ? "" : Utf8(messages->statusTexts.back());
     }
-    bool ModeIsFree() { return tq::TheSettings().GetSharedMode(0) == 1; }
+    bool ModeIsFree() { return settings.GetSharedMode(0) == 1; }
 
+    // The settings the view and the document are handed: the process's, which the run
+    // and the settings' own operations read as well.
+    tq::CAppSettings& settings = tq::TheSettings();
     PrivateHive dir;
     ScopedEnv modeLock_;
     ScopedRecordingMessageUi messages;
@@ -569,8 +570,8 @@ class ViewTest : public ::testing::Test {
     tq::BilingualDocument doc;
     FakePane pane{doc};
     RecordingViewHost host;
-    tq::CWembleView view{host};
-    tq::CWembleDoc document{host};
+    tq::CWembleView view{host, settings};
+    tq::CWembleDoc document{host, settings};
 };
 
 }  // namespace tq_testing

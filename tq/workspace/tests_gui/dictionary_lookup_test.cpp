@@ -85,7 +85,7 @@ TEST_F(WindowTest, EscapeClosesTheLookupWindow) {
 
 // Escape closes the 英和/和英 window too.
 TEST_F(WindowTest, EscapeClosesTheReferenceDictionaryWindow) {
-    tq::ShowReferenceDictionaryWindow(frame_, "cat");
+    tq::ShowReferenceDictionaryWindow(frame_, tq::TheSettings().programFolder, "cat");
     wxWindow* window = tq::TheReferenceDictionaryWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntilShownAndPainted(*window));

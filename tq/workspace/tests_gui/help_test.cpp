@@ -183,7 +183,7 @@ TEST_F(HelpTest, ContextHelpWithoutTheBookNamesItsPath) {
     const std::string missing = (dir / "gone.htb").string();
     UseBook(missing);
     messages->ScriptAnswers({platform::MessageAnswer::No});
-    tq::ShowReferenceDictionaryWindow(frame_, "");
+    tq::ShowReferenceDictionaryWindow(frame_, tq::TheSettings().programFolder, "");
     wxWindow* window = tq::TheReferenceDictionaryWindow();
     ASSERT_NE(window, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, tq::CRefDicDlg::kIdHelp);
@@ -203,7 +203,7 @@ TEST_F(HelpTest, HelpButtonAndF1OfTheReferenceAndLookupWindowsOpenTheirPages) {
     ASSERT_TRUE(view().OpenFileOfKind(text.c_str(), 0));
     tq::TheRegistrationEngines() = {ej_.get(), je_.get()};
 
-    tq::ShowReferenceDictionaryWindow(frame_, "");
+    tq::ShowReferenceDictionaryWindow(frame_, tq::TheSettings().programFolder, "");
     wxWindow* reference = tq::TheReferenceDictionaryWindow();
     ASSERT_NE(reference, nullptr);
     ASSERT_TRUE(WaitUntilShownAndPainted(*reference));

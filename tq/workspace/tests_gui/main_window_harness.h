@@ -86,7 +86,7 @@ class MainWindowHarness : protected PrivateSettings {
         app_.ej_ = ejEngine_.get();
 
         frame_ = new tq::CMainFrame(app_);
-        app_.document_ = std::make_unique<tq::CWembleDoc>(*frame_);
+        app_.document_ = std::make_unique<tq::CWembleDoc>(*frame_, tq::TheSettings());
         if (!frame_->Assemble(*app_.document_)) return "main window";
         frame_->SetEngines(jeEngine_.get(), ejEngine_.get());
         settings.ApplyStartupSettings();

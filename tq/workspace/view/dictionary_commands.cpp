@@ -63,10 +63,10 @@ CDicLookupDlg* g_lookupWindow = nullptr;
 CRefDicDlg* g_referenceWindow = nullptr;
 
 // Loaded with the window's first showing and kept with its word history for later ones.
-CRefDictionarySet& ReferenceDictionaries() {
+CRefDictionarySet& ReferenceDictionaries(const CString& programFolder) {
     static CRefDictionarySet set;
-    static const bool loaded = [] {
-        set.LoadAll(TheSettings().programFolder.str() + "DIC/ref/");
+    static const bool loaded = [&programFolder] {
+        set.LoadAll(programFolder.str() + "DIC/ref/");
         return true;
     }();
     (void)loaded;
@@ -95,9 +95,10 @@ wxWindow* TheReferenceDictionaryWindow() {
     return g_referenceWindow;
 }
 
-void ShowReferenceDictionaryWindow(wxWindow* parent, const std::string& word) {
+void ShowReferenceDictionaryWindow(wxWindow* parent, const CString& programFolder, const std::string& word) {
     if (!g_referenceWindow) {
-        g_referenceWindow = new CRefDicDlg(parent, ReferenceDictionaries(), [] { g_referenceWindow = nullptr; });
+        g_referenceWindow = new CRefDicDlg(parent, ReferenceDictionaries(programFolder),
+                                           [] { g_referenceWindow = nullptr; });
         g_referenceWindow->Open(nullptr);
     }
     g_referenceWindow->Iconize(false);
@@ -107,8 +108,8 @@ void ShowReferenceDictionaryWindow(wxWindow* parent, const std::string& word) {
     g_referenceWindow->Raise();
 }
 
-void RunDictionaryLookup(const DictionaryLookupContext& context) {
-    const int16_t side = LookupSide(TheSettings().g_TranslationDirection, context.caretSide);
+void RunDictionaryLookup(const DictionaryLookupContext& context, int translationDirection) {
+    const int16_t side = LookupSide(translationDirection, context.caretSide);
     if (!g_lookupWindow) {
         CDicLookupDlg::Hooks hooks;
         hooks.registerWord = [register_ = context.registerCommand](int direction, const std::string& word) {
@@ -136,21 +137,19 @@ void RunDictionaryLookup(const DictionaryLookupContext& context) {
     PendingLookupWord().clear();
 }
 
-void RunDictionaryRegister(const DictionaryRegisterContext& context) {
+void RunDictionaryRegister(const DictionaryRegisterContext& context, int translationDirection,
+                           CAppSettings& settings) {
     LookupRegisterRequest request = TheLookupRegisterRequest();
     TheLookupRegisterRequest() = {};
-    const int direction =
-        RegisterDirection(TheSettings().g_TranslationDirection, context.caretSide,
-                          context.shiftHeld, request.active ? request.direction : -1);
-    CAppSettings& settings = TheSettings();
+    const int direction = RegisterDirection(translationDirection, context.caretSide, context.shiftHeld,
+                                            request.active ? request.direction : -1);
     if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) {
         ShowMessageId(kMsgNoWritableDictionary);
         settings.setupSheetPage = direction ? kSheetPageDictJE : kSheetPageDictEJ;
         if (context.openSettings) context.openSettings(direction);
         if (!settings.hasWritableUserDict[static_cast<size_t>(direction)]) return;
     }
-    const int16_t side =
-        RegisterSide(TheSettings().g_TranslationDirection, context.caretSide, context.shiftHeld);
+    const int16_t side = RegisterSide(translationDirection, context.caretSide, context.shiftHeld);
     const std::string word =
         TrimWord(request.active ? request.word : context.selectedText ? context.selectedText(side) : std::string());
     if (!HeadwordFits(direction, word)) {

@@ -7,10 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/cstring.h"
+
 class wxWindow;
 class wxFont;
 
 namespace tq {
+
+class CAppSettings;
 
 // Side kinds of the bilingual pane that the commands read.
 inline constexpr int16_t kSideJapanese = 0;
@@ -44,8 +48,11 @@ struct DictionaryRegisterContext {
     std::function<void(int direction)> openSettings;
     wxWindow* parent = nullptr;
 };
-// OnDictionaryRegister: opens the registration dialog for the selected word.
-void RunDictionaryRegister(const DictionaryRegisterContext& context);
+// OnDictionaryRegister: opens the registration dialog for the selected word, in the
+// view's translation direction; `settings` tell the writable user dictionaries and take
+// the settings sheet's page.
+void RunDictionaryRegister(const DictionaryRegisterContext& context, int translationDirection,
+                           CAppSettings& settings);
 
 // A registration the look-up window asks for: its direction, its word and itself as the
 // registration dialog's parent, valid while the registration command runs.
@@ -72,15 +79,16 @@ struct DictionaryLookupContext {
     const wxFont* font = nullptr;
     wxWindow* parent = nullptr;
 };
-// OnDictionaryLookup: opens (once) and shows the look-up window on the selected word.
-void RunDictionaryLookup(const DictionaryLookupContext& context);
+// OnDictionaryLookup: opens (once) and shows the look-up window on the selected word, on
+// the side of the view's translation direction.
+void RunDictionaryLookup(const DictionaryLookupContext& context, int translationDirection);
 // The look-up window while it is open, else null.
 wxWindow* TheLookupWindow();
 
 // The reference-dictionary window (modeless, one), made on first use over the
-// installation's "DIC/ref/" dictionaries, searching a word (Shift-JIS) and brought to
-// the front.
-void ShowReferenceDictionaryWindow(wxWindow* parent, const std::string& word);
+// installation's "DIC/ref/" dictionaries (under `programFolder`, read once), searching
+// a word (Shift-JIS) and brought to the front.
+void ShowReferenceDictionaryWindow(wxWindow* parent, const CString& programFolder, const std::string& word);
 wxWindow* TheReferenceDictionaryWindow();
 
 }  // namespace tq

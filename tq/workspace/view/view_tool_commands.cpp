@@ -57,7 +57,7 @@ void CWembleView::OnEnglishCheck() {
             return;
         }
         englishCheckBusy_ = 0;
-        if (SettingsHost* app = TheSettings().Application()) app->ShowMessageId(kMsgSpellDictionaryMissing, CString());
+        if (SettingsHost* app = settings_.Application()) app->ShowMessageId(kMsgSpellDictionaryMissing, CString());
     });
 }
 
@@ -93,7 +93,7 @@ void CWembleView::RunEnglishCheck() {
             }
             continue;
         }
-        GrammarCheckText(0, grammarUi_, text.data(), length, 0, length, TheSettings().SPELL);
+        GrammarCheckText(0, grammarUi_, text.data(), length, 0, length, settings_.SPELL);
     }
     pane_->ClearSelection(1);
     platform::GetMessageUi().ShowMessageBox(
@@ -126,12 +126,12 @@ int CWembleView::LoadModeFile(const CString& path) {
     FILE* file = std::fopen(platform::SjisToNativePath(path.str()).c_str(), "r");
     if (!file) return -1;
     std::fclose(file);
-    TheSettings().ImportOptionFile(path);
+    settings_.ImportOptionFile(path);
     return 0;
 }
 
 int CWembleView::SaveModeFile(const CString& path) {
-    TheSettings().ExportOptionFile(path);
+    settings_.ExportOptionFile(path);
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "tq/workspace/view/view_word_commands.h"
 
-#include "tq/core/app_settings.h"
 #include "tq/document/bilingual_document.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/document/sentence_index.h"
@@ -20,7 +19,7 @@ bool ViewWordCommands::RunActive() {
 }
 
 int ViewWordCommands::TranslationDirection() {
-    return TheSettings().g_TranslationDirection;
+    return view_.TranslationDirection();
 }
 
 void ViewWordCommands::Beep() {

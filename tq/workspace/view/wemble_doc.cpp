@@ -43,8 +43,8 @@ int16_t RunRequestedScript(CWembleView& view, const char* infile, const char* ou
 
 }  // namespace
 
-CWembleDoc::CWembleDoc(DocumentHost& host) : host_(host) {
-    if (SettingsHost* app = TheSettings().Application()) {
+CWembleDoc::CWembleDoc(DocumentHost& host, CAppSettings& settings) : host_(host), settings_(settings) {
+    if (SettingsHost* app = settings_.Application()) {
         backupEnabled_ = app->GetProfileInt("SYSTEM", "BACKUP", 0) != 0;
         backupIntervalMs_ = app->GetProfileInt("SYSTEM", "BACKUPINTERVAL", 0) * 60000;
     }
@@ -52,6 +52,10 @@ CWembleDoc::CWembleDoc(DocumentHost& host) : host_(host) {
 
 CWembleDoc::~CWembleDoc() {
     DeleteFileAt(currentBackupPath_);
+}
+
+int CWembleDoc::TranslationDirection() const {
+    return settings_.g_TranslationDirection;
 }
 
 // ---- the framework's document ------------------------------------------------------
@@ -108,7 +112,7 @@ bool CWembleDoc::OnNewDocument() {
     }
     if (state.startupComplete) StartBackup(CString());
     if (view_ && view_->pane())
-        view_->pane()->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
+        view_->pane()->PutCaret(1, 0, TranslationDirection() == 0 ? 1 : 0);
     host_.DocumentChanged();
     return true;
 }
@@ -207,11 +211,11 @@ bool CWembleDoc::OpenDocumentBody(const CString& path) {
     }
 
     ViewPane* pane = view_->pane();
-    if (TheSettings().g_TranslationDirection == 0) pane->PutCaret(1, 0, 1);
+    if (TranslationDirection() == 0) pane->PutCaret(1, 0, 1);
     jdrPath_.Empty();
     edrPath_.Empty();
-    if (TheSettings().g_TranslationDirection == 2 && state.lastOpenKind == kFileTarnel) {
-        SettingsHost* app = TheSettings().Application();
+    if (TranslationDirection() == 2 && state.lastOpenKind == kFileTarnel) {
+        SettingsHost* app = settings_.Application();
         if (!app || app->GetProfileInt("DIR", "JDR", 1) != 0) jdrPath_ = fileToRead;
         if (!app || app->GetProfileInt("DIR", "EDR", 1) != 0) edrPath_ = ReplaceExtension(path, ".EDR");
     }
@@ -222,7 +226,7 @@ bool CWembleDoc::CheckLanguage(const CString& fileToRead) {
     CString text;
     if (!ReadWholeFile(fileToRead, text) || text.IsEmpty()) return true;
     const int guess = GuessTextLanguage(text);
-    const int direction = TheSettings().g_TranslationDirection;
+    const int direction = TranslationDirection();
     unsigned message = 0;
     int proposed = 0;
     if (guess == 1 && direction != 0) {
@@ -266,7 +270,7 @@ void CWembleDoc::RunScriptAfterImport(const CString& fileToRead) {
 
 int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CString& /*givenPath*/) {
     ViewPane* pane = view_->pane();
-    const int direction = TheSettings().g_TranslationDirection;
+    const int direction = TranslationDirection();
     switch (kind) {
         case kFileWemble:
             return pane->ImportBilingualRecordFile(fileToRead);
@@ -291,7 +295,7 @@ int32_t CWembleDoc::ImportByKind(int kind, const CString& fileToRead, const CStr
         }
         case kFileSgml: {
             CString catalogue;
-            if (SettingsHost* app = TheSettings().Application())
+            if (SettingsHost* app = settings_.Application())
                 catalogue = app->GetProfileString("SGML", "CATFILE", "");
             if (!IsReadableFile(catalogue)) {
                 ShowMessageId(kMsgCatalogueMissing, catalogue);
@@ -314,8 +318,8 @@ bool OpenDocumentWithTranslationPath(CWembleDoc& document, const CString& path) 
     if (!document.SaveModified()) return false;
     // The name follows the direction the document has once it is open: the language
     // question and a translation file of the other direction both change it.
-    auto translationPath = [&path] {
-        return ReplaceExtension(path, TheSettings().g_TranslationDirection != 0 ? ".JDR" : ".EDR");
+    auto translationPath = [&path, &document] {
+        return ReplaceExtension(path, document.TranslationDirection() != 0 ? ".JDR" : ".EDR");
     };
     // Work a session ended without saving waits in its backup: the user decides which to open.
     const CString left = document.FindLeftBackup(path);

@@ -19,6 +19,7 @@ class ClipboardStore;
 namespace tq {
 
 class AutomationWindows;
+class CAppSettings;
 class CWembleView;
 
 // What the document needs of the program around it.
@@ -39,7 +40,9 @@ class DocumentHost {
 
 class CWembleDoc {
   public:
-    explicit CWembleDoc(DocumentHost& host);
+    // `settings`: the program's settings, whose translation direction decides the
+    // document's names and open; they outlive the document.
+    CWembleDoc(DocumentHost& host, CAppSettings& settings);
     // Deletes the current backup file.
     ~CWembleDoc();
     CWembleDoc(const CWembleDoc&) = delete;
@@ -47,6 +50,8 @@ class CWembleDoc {
 
     void SetView(CWembleView* view) { view_ = view; }
     CWembleView* view() const { return view_; }
+    // The translation direction of the document's settings (0 EJ, 1 JE, 2 JEJ).
+    int TranslationDirection() const;
 
     // --- the framework's document ---
     const CString& GetPathName() const { return pathName_; }
@@ -140,6 +145,7 @@ class CWembleDoc {
     bool OpenDocumentBody(const CString& path);
 
     DocumentHost& host_;
+    CAppSettings& settings_;
     CWembleView* view_ = nullptr;
     CString pathName_;
     CString title_;

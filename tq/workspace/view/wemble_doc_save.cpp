@@ -24,8 +24,8 @@ namespace tq {
 
 namespace {
 
-const char* DirectionExtension() {
-    return TheSettings().g_TranslationDirection == 0 ? ".EDR" : ".JDR";
+const char* DirectionExtension(int direction) {
+    return direction == 0 ? ".EDR" : ".JDR";
 }
 
 constexpr int kMaxPathBytes = 260;
@@ -36,7 +36,7 @@ constexpr int kBackupCandidates = 9999;
 
 bool CWembleDoc::DoFileSave() {
     // A JEJ document with neither file named would write nothing and report success.
-    if (TheSettings().g_TranslationDirection == 2 && jdrPath_.IsEmpty() && edrPath_.IsEmpty())
+    if (TranslationDirection() == 2 && jdrPath_.IsEmpty() && edrPath_.IsEmpty())
         return DoSave(CString(), true);
     if (pathName_.IsEmpty() || !FileExists(pathName_) || IsReadOnlyFile(pathName_) || needsName_)
         return DoSave(CString(), true);
@@ -52,13 +52,13 @@ bool CWembleDoc::DoSave(const CString& path, bool replace) {
             CString title = title_;
             int cut = title.FindOneOf(" #%;/\\");
             if (cut >= 0) title = title.Left(cut);
-            newName = title + DirectionExtension();
+            newName = title + DirectionExtension(TranslationDirection());
         }
         nameBefore = newName;
-        if (TheSettings().g_TranslationDirection == 2) {
+        if (TranslationDirection() == 2) {
             if (!view_ || !view_->SaveAsBothFiles()) return false;
         } else {
-            CString filter = TheSettings().g_TranslationDirection == 0
+            CString filter = TranslationDirection() == 0
                                  ? SjisText("翻訳 ﾌｧｲﾙ (*.edr)|*.edr|")
                                  : SjisText("翻訳 ﾌｧｲﾙ (*.jdr)|*.jdr|");
             filter += LoadMessageText(kMsgAllFilesFilter) + "|*.*||";
@@ -71,7 +71,7 @@ bool CWembleDoc::DoSave(const CString& path, bool replace) {
 bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore,
                                       const CString& /*givenPath*/, bool replace) {
     CString title;
-    if (TheSettings().g_TranslationDirection == 2) {
+    if (TranslationDirection() == 2) {
         if (!jdrPath_.IsEmpty() && !ChangeExtension(".JDR", &jdrPath_, &title)) return false;
         if (!edrPath_.IsEmpty()) {
             CString edrName;
@@ -79,7 +79,7 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
             if (!title.IsEmpty()) title += " / ";
             title += edrName;
         }
-    } else if (!ChangeExtension(DirectionExtension(), &newName, &title)) {
+    } else if (!ChangeExtension(DirectionExtension(TranslationDirection()), &newName, &title)) {
         return false;
     }
 
@@ -92,7 +92,7 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
 
     if (newName != nameBefore) {
         CString backup;
-        if (TheSettings().g_TranslationDirection == 2) {
+        if (TranslationDirection() == 2) {
             for (const CString* path : {&jdrPath_, &edrPath_}) {
                 if (path->IsEmpty()) continue;
                 MakeBackupName(*path, &backup);
@@ -104,14 +104,14 @@ bool CWembleDoc::WriteTranslationFile(CString newName, const CString& nameBefore
         }
     }
     if (replace) {
-        if (TheSettings().g_TranslationDirection == 2) {
+        if (TranslationDirection() == 2) {
             if (!edrPath_.IsEmpty()) SetPathName(edrPath_, true);
             if (!jdrPath_.IsEmpty()) SetPathName(jdrPath_, true);
         } else {
             SetPathName(newName, true);
         }
     }
-    if (TheSettings().g_TranslationDirection == 2) SetTitle(title);
+    if (TranslationDirection() == 2) SetTitle(title);
     return true;
 }
 
@@ -138,7 +138,7 @@ bool CWembleDoc::OnSaveDocument(const CString& path) {
     // Only a save that succeeded clears the modified flag: closing after a failed one
     // must still ask. The writer answers 0 or a negative code.
     bool ok = true;
-    if (TheSettings().g_TranslationDirection == 2) {
+    if (TranslationDirection() == 2) {
         if (!jdrPath_.IsEmpty()) ok = pane->WriteBilingualFile(jdrPath_, 0, 1) >= 0 && ok;
         if (!edrPath_.IsEmpty()) ok = pane->WriteBilingualFile(edrPath_, 0, 0) >= 0 && ok;
     } else {
@@ -155,7 +155,7 @@ bool CWembleDoc::OnSaveDocument(const CString& path) {
 CString CWembleDoc::BackupCandidate(const CString& path, int n) const {
     const CString folder = FolderOf(path);
     const CString base = BaseNameOf(path);
-    const char* extension = DirectionExtension();
+    const char* extension = DirectionExtension(TranslationDirection());
     CString number;
     if (n > 1) number.Format("%d", n);
     CString candidate = folder + "$" + base + number + extension;
@@ -183,7 +183,7 @@ void CWembleDoc::MakeBackupName(const CString& path, CString* name) const {
             return;
         }
     }
-    *name = TheSettings().workFolder + "backup" + DirectionExtension();
+    *name = settings_.workFolder + "backup" + DirectionExtension(TranslationDirection());
 }
 
 CString CWembleDoc::FindLeftBackup(const CString& path) const {
@@ -193,7 +193,7 @@ CString CWembleDoc::FindLeftBackup(const CString& path) const {
     };
     auto newest = modified(path);
     if (error) return CString();
-    const CString translation = ReplaceExtension(path, DirectionExtension());
+    const CString translation = ReplaceExtension(path, DirectionExtension(TranslationDirection()));
     if (translation != path && FileExists(translation)) {
         auto saved = modified(translation);
         if (!error && saved > newest) newest = saved;
@@ -215,7 +215,8 @@ CString CWembleDoc::FindLeftBackup(const CString& path) const {
 int CWembleDoc::StartBackup(const CString& name) {
     if (!backupEnabled_) return 0;
     CString file = name;
-    if (file.IsEmpty()) file = TheSettings().workFolder + title_ + DirectionExtension();
+    if (file.IsEmpty())
+        file = settings_.workFolder + title_ + DirectionExtension(TranslationDirection());
     CString backup;
     MakeBackupName(file, &backup);
     WriteBackup(backup, true);
@@ -256,8 +257,9 @@ bool CWembleDoc::WriteSessionEndBackup(CString* written) {
     // Written again (the session's end waited for a script), it is the same file.
     CString backup = sessionEndBackup_.IsEmpty() ? currentBackupPath_ : sessionEndBackup_;
     if (backup.IsEmpty()) {
-        const CString file =
-            pathName_.IsEmpty() ? TheSettings().workFolder + title_ + DirectionExtension() : pathName_;
+        const CString file = pathName_.IsEmpty()
+                                 ? settings_.workFolder + title_ + DirectionExtension(TranslationDirection())
+                                 : pathName_;
         MakeBackupName(file, &backup);
     }
     if (view_->pane()->WriteBilingualFile(backup, 1, -1) < 0) return false;

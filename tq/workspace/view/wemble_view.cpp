@@ -35,7 +35,7 @@ constexpr int kRunRefreshMilliseconds = 50;
 
 }  // namespace
 
-CWembleView::CWembleView(ViewHost& host) : host_(host) {}
+CWembleView::CWembleView(ViewHost& host, CAppSettings& settings) : host_(host), settings_(settings) {}
 
 CWembleView::~CWembleView() = default;
 
@@ -68,7 +68,7 @@ int CWembleView::OnCreate() {
 void CWembleView::OnDestroy() {
     // The file-translation program this view started goes with it.
     if (fileTranslationStarted_ && FindTranslateFilesWindow()) requestWindows_->CancelTranslateFilesWindow();
-    if (SettingsHost* app = TheSettings().Application()) {
+    if (SettingsHost* app = settings_.Application()) {
         if (host_.IsFrameMaximized()) {
             app->WriteProfileInt("CORDINATE", "MaxSize", 1);
         } else {
@@ -158,7 +158,7 @@ void CWembleView::OnRequestOpenAndTranslate() {
     }
     const CString input = state.requests.requestFile;
     if (!input.IsEmpty()) {
-        SettingsHost* app = TheSettings().Application();
+        SettingsHost* app = settings_.Application();
         int newWindow = app ? app->GetProfileInt("SYSTEM", "NEWWIN", 0) : 0;
         if (app) app->WriteProfileInt("SYSTEM", "NEWWIN", 0);
         state.requestedFileKind = kFileHtml;
@@ -171,7 +171,7 @@ void CWembleView::OnRequestOpenAndTranslate() {
 void CWembleView::ResetDocument() {
     if (!pane_) return;
     if (BilingualDocument* doc = pane_->GetDocument()) doc->Reset(kRedraw, kReloadColours);
-    pane_->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
+    pane_->PutCaret(1, 0, TranslationDirection() == 0 ? 1 : 0);
 }
 
 // ---- direction ----------------------------------------------------------------------
@@ -179,8 +179,8 @@ void CWembleView::ResetDocument() {
 void CWembleView::OnDirection(int command) {
     if (!pane_) return;
     int direction = command - kCmdDirectionEJ;
-    if (direction < 0 || direction > 2 || direction == TheSettings().g_TranslationDirection) return;
-    pane_->PutCaret(1, 0, TheSettings().g_TranslationDirection == 0 ? 1 : 0);
+    if (direction < 0 || direction > 2 || direction == TranslationDirection()) return;
+    pane_->PutCaret(1, 0, TranslationDirection() == 0 ? 1 : 0);
     if (!SaveModifiedPrompt()) return;
     ApplyDirectionMenu(command);
     host_.RelayoutPane();
@@ -199,7 +199,7 @@ bool CWembleView::OnUpdateDirection(int command, bool* checked) {
 
 void CWembleView::SetDirection(int direction) {
     int command = direction == 0 ? kCmdDirectionEJ : direction == 1 ? kCmdDirectionJE : kCmdDirectionJEJ;
-    if (direction == TheSettings().g_TranslationDirection) {
+    if (direction == TranslationDirection()) {
         ApplyDirectionMenu(command);
         return;
     }
@@ -208,9 +208,9 @@ void CWembleView::SetDirection(int direction) {
 
 void CWembleView::ApplyDirectionMenu(int command) {
     host_.ApplyDirectionMenu(command);
-    TheSettings().g_TranslationDirection = command - kCmdDirectionEJ;
+    settings_.g_TranslationDirection = command - kCmdDirectionEJ;
     if (BilingualDocument* doc = pane_ ? pane_->GetDocument() : nullptr)
-        doc->SetTranslationDirection(static_cast<int16_t>(TheSettings().g_TranslationDirection));
+        doc->SetTranslationDirection(static_cast<int16_t>(settings_.g_TranslationDirection));
 }
 
 bool CWembleView::SaveModifiedPrompt() {
@@ -226,10 +226,9 @@ bool CWembleView::SaveModifiedPrompt() {
 }
 
 void CWembleView::ApplyDictionaryColors(int direction) {
-    if (direction == -1) direction = TheSettings().g_TranslationDirection != 0 ? 1 : 0;
+    if (direction == -1) direction = TranslationDirection() != 0 ? 1 : 0;
     if (!pane_) return;
-    CAppSettings& settings = TheSettings();
-    const DictListArray& list = settings.UsedList(direction);
+    const DictListArray& list = settings_.UsedList(direction);
     pane_->SetDisplayColours(direction);
     bool shown = false;
     for (int pass = 0; pass < 2; ++pass) {
@@ -269,8 +268,12 @@ void CWembleView::OnRequestClose() {
 
 // ---- the run's target --------------------------------------------------------------
 
+int CWembleView::TranslationDirection() const {
+    return settings_.g_TranslationDirection;
+}
+
 int CWembleView::TranslationDirection() {
-    return TheSettings().g_TranslationDirection;
+    return settings_.g_TranslationDirection;
 }
 
 void CWembleView::Beep() {

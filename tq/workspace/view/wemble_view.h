@@ -18,6 +18,7 @@
 namespace tq {
 
 class BilingualDocument;
+class CAppSettings;
 class CWembleDoc;
 class TranslationEngine;
 class ViewHost;
@@ -32,7 +33,9 @@ class RequestWindows;
 
 class CWembleView : private TranslationTarget {
   public:
-    explicit CWembleView(ViewHost& host);
+    // `settings`: the program's settings, which the view reads and whose translation
+    // direction its direction command changes; they outlive the view.
+    CWembleView(ViewHost& host, CAppSettings& settings);
     ~CWembleView() override;
     CWembleView(const CWembleView&) = delete;
     CWembleView& operator=(const CWembleView&) = delete;
@@ -58,6 +61,11 @@ class CWembleView : private TranslationTarget {
     }
 
     // --- creation, busy state and direction ---
+    // The translation direction of the view's settings: 0 English to Japanese, 1
+    // Japanese to English, 2 Japanese to English with a Japanese back-translation.
+    int TranslationDirection() const;
+    // The same for the run (TranslationTarget).
+    int TranslationDirection() override;
     int OnCreate();
     void OnDestroy();
     bool IsIdle() const;
@@ -111,7 +119,7 @@ class CWembleView : private TranslationTarget {
     void OnRequestFromInstance(int32_t wparam, int32_t lparam);
     // The direction a switch EJ (0) or JE (1) asks for: JE reads JEJ when the JE page
     // says so. -1 (none) stays.
-    static int RequestedDirection(int requested);
+    int RequestedDirection(int requested) const;
     void OnRequestTranslateFile(int32_t wparam, int32_t lparam);
     void OnRequestClose();
     // Message 1034: open the request's input file, translate it all; the run's end
@@ -175,8 +183,6 @@ class CWembleView : private TranslationTarget {
 
     // TranslationTarget: the run's view of the pane, the document and the windows.
     SentencePane* Pane() override { return pane_; }
-    // The direction of the settings the view works with.
-    int TranslationDirection() override;
     void Beep() override;
     bool IsCtrlDown() override;
     void ShowWaitCursor(bool on) override;
@@ -190,6 +196,7 @@ class CWembleView : private TranslationTarget {
     void MarkUnmodified() override;
 
     ViewHost& host_;
+    CAppSettings& settings_;
     ViewPane* pane_ = nullptr;
     ScriptView* scriptView_ = nullptr;
     ScriptManager* scriptManager_ = nullptr;

@@ -68,16 +68,16 @@ void CWembleView::OnFileNew() {
 
 void CWembleView::OnFileOpen() {
     auto& state = TheWorkspace();
-    const int direction = TheSettings().g_TranslationDirection;
+    const int direction = TranslationDirection();
     const bool ocr = state.ocrAvailable != 0;
     DlgFileEx dialog(DlgFileEx::kModeOpen, "FILEOPEN", true, "", "",
                      kDlgFileMustExist | kDialogFlags, OpenFilter(direction, ocr), direction, ocr);
     dialog.OnInitDialog();
     const bool ok = host_.RunFileDialog(dialog);
-    TheSettings().WriteString("SGML", "CATFILE", dialog.cataloguePath);
-    TheSettings().WriteInt("SYSTEM", "NEWWIN", 0);
-    if (direction == 0) TheSettings().WriteInt("SYSTEM", "HASJPN", 1);
-    TheSettings().WriteInt("SYSTEM", "SCRIPTIN", dialog.scriptChoice);
+    settings_.WriteString("SGML", "CATFILE", dialog.cataloguePath);
+    settings_.WriteInt("SYSTEM", "NEWWIN", 0);
+    if (direction == 0) settings_.WriteInt("SYSTEM", "HASJPN", 1);
+    settings_.WriteInt("SYSTEM", "SCRIPTIN", dialog.scriptChoice);
     if (!ok) return;
     CString path = dialog.chosenPath;
     state.requests.scriptToRun = ScriptOfChoice(scriptManager_, dialog.scriptChoice);
@@ -95,7 +95,7 @@ bool CWembleView::OpenFileOfKind(const CString& path, int kind) {
 
 void CWembleView::OnFileSaveAs() {
     auto& state = TheWorkspace();
-    const int direction = TheSettings().g_TranslationDirection;
+    const int direction = TranslationDirection();
     const int index = FolderIndexOf(direction);
     const bool ocr = state.ocrAvailable != 0;
     const char* filter;
@@ -160,7 +160,7 @@ bool CWembleView::SaveAsBothFiles() {
 void CWembleView::OnTextOutput() {
     if (!pane_) return;
     auto& state = TheWorkspace();
-    const int direction = TheSettings().g_TranslationDirection;
+    const int direction = TranslationDirection();
     const CString documentPath = document_ ? document_->GetPathName() : CString();
     CString name = documentPath.IsEmpty() ? SjisText("無題") : BaseNameOf(documentPath);
     DlgFileEx dialog(DlgFileEx::kModeOutput, "TEXTOUT", false, "", documentPath, kDialogFlags,
@@ -177,7 +177,7 @@ void CWembleView::OnTextOutput() {
     if (!host_.RunFileDialog(dialog)) return;
     const CString path = dialog.chosenPath;
     if (!path.IsEmpty()) state.textOutputFolder = FolderOf(path);
-    TheSettings().WriteInt("SYSTEM", "SCRIPTTXOUT", dialog.scriptChoice);
+    settings_.WriteInt("SYSTEM", "SCRIPTTXOUT", dialog.scriptChoice);
 
     const char* option = "TRAN";
     switch (dialog.kind) {
@@ -253,7 +253,7 @@ int16_t CWembleView::StartOcrSibling(const CString& imagePath, const CString& te
 
 void CWembleView::OnRequestTranslateFile(int32_t /*wparam*/, int32_t lparam) {
     auto& state = TheWorkspace();
-    CString path = TheSettings().ProfileString("Dossvane", "OutFilePath");
+    CString path = settings_.ProfileString("Dossvane", "OutFilePath");
     if (path.IsEmpty()) path = state.requests.requestFile;
     state.requestedFileKind = lparam;
     if (lparam != 0 && !path.IsEmpty()) {
@@ -267,11 +267,11 @@ void CWembleView::OnRequestTranslateFile(int32_t /*wparam*/, int32_t lparam) {
         state.requests.requestFile.Empty();
     }
     state.requestedFileKind = 0;
-    TheSettings().WriteString("Dossvane", "OutFilePath", "");
+    settings_.WriteString("Dossvane", "OutFilePath", "");
 }
 
-int CWembleView::RequestedDirection(int requested) {
-    return requested == 1 && TheSettings().JEJClipMode != 0 ? 2 : requested;
+int CWembleView::RequestedDirection(int requested) const {
+    return requested == 1 && settings_.JEJClipMode != 0 ? 2 : requested;
 }
 
 void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {
@@ -289,7 +289,7 @@ void CWembleView::OnRequestFromInstance(int32_t wparam, int32_t lparam) {
     int32_t first = 0;
     int32_t last = 0;
     const int16_t selection = pane_->GetSelectionSentences(&first, &last);
-    SettingsHost* app = TheSettings().Application();
+    SettingsHost* app = settings_.Application();
     const int clearLoad = app ? app->GetProfileInt("System", "ClrLoad", 1) : 1;
     if (clearLoad) {
         if (document_ && !document_->SaveModified()) return;
@@ -322,7 +322,7 @@ void CWembleView::OnTranslateFiles() {
     const CString program = FileTranslationProgramPath();
     // A program that cannot be started shows nothing: it is an optional sibling.
     if (host_.StartProgram(
-            FileTranslationArguments(program, TheSettings().g_TranslationDirection,
+            FileTranslationArguments(program, TranslationDirection(),
                                      static_cast<uint32_t>(host_.ViewWindowHandle()))))
         fileTranslationStarted_ = true;
 }

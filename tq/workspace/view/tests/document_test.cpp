@@ -34,7 +34,7 @@ class DocumentTest : public ViewTest {
     std::unique_ptr<tq::CWembleDoc> DocumentWithBackups() {
         platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
         platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUPINTERVAL", 0);
-        auto d = std::make_unique<tq::CWembleDoc>(host);
+        auto d = std::make_unique<tq::CWembleDoc>(host, settings);
         d->SetView(&view);
         view.SetDocument(d.get());
         host.openDocument = [raw = d.get()](const CString& path) {
@@ -341,7 +341,7 @@ TEST_F(DocumentTest, BackupLeftByTheSessionEndIsOfferedWhenItsFileOpens) {
 TEST_F(DocumentTest, BackupTimerRunsWithAPositiveInterval) {
     platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUP", 1);
     platform::AppProfile::Current().WriteProfileInt("SYSTEM", "BACKUPINTERVAL", 5);
-    tq::CWembleDoc d(host);
+    tq::CWembleDoc d(host, settings);
     d.SetView(&view);
     Open(0);
     d.SetTitle("untitled");

@@ -14,7 +14,7 @@ namespace {
 class ModeFileTest : public ViewTest {
   protected:
     ModeFileTest() {
-        auto& s = tq::TheSettings();
+        auto& s = settings;
         s.LoadToolbarButtons();
         s.LoadModeEJ();
         s.LoadModeJE();
@@ -28,7 +28,7 @@ class ModeFileTest : public ViewTest {
 };
 
 TEST_F(ModeFileTest, SavedFileEditedByTheUserLoadsIntoTheCurrentDirection) {
-    auto& s = tq::TheSettings();
+    auto& s = settings;
     s.Up = 0;
     s.sSyugo = "someone";
     s.LEVEL = 2;
@@ -46,7 +46,7 @@ TEST_F(ModeFileTest, SavedFileEditedByTheUserLoadsIntoTheCurrentDirection) {
     ASSERT_TRUE(::WritePrivateProfileString("Mode_JE", "sSyugo", "nobody", file.c_str()));
     ASSERT_TRUE(::WritePrivateProfileString("SPELL", "LEVEL", "3", file.c_str()));
     s.Up = 0;
-    tq::TheSettings().g_TranslationDirection = 0;
+    settings.g_TranslationDirection = 0;
     ASSERT_EQ(view.LoadModeFile(file.c_str()), 0);
     EXPECT_EQ(s.Up, 1);
     EXPECT_EQ(s.LEVEL, 3);
@@ -56,7 +56,7 @@ TEST_F(ModeFileTest, SavedFileEditedByTheUserLoadsIntoTheCurrentDirection) {
     EXPECT_EQ(s.optionFileFlag, 0);
     EXPECT_TRUE(s.currentOptionFileEJ.IsEmpty());
 
-    tq::TheSettings().g_TranslationDirection = 1;
+    settings.g_TranslationDirection = 1;
     ASSERT_EQ(view.LoadModeFile(file.c_str()), 0);
     EXPECT_EQ(s.sSyugo.str(), "nobody");
     EXPECT_EQ(s.optionFileJE.str(), file);
@@ -68,7 +68,7 @@ TEST_F(ModeFileTest, SavedFileEditedByTheUserLoadsIntoTheCurrentDirection) {
 }
 
 TEST_F(ModeFileTest, MissingFileLoadsNothing) {
-    auto& s = tq::TheSettings();
+    auto& s = settings;
     s.Up = 0;
     s.LEVEL = 2;
     const std::string missing = File("none.ini");
