@@ -67,8 +67,7 @@ class EditorPane : public ViewPane,
         CAppSettings& settings = TheSettings();
         auto pane = std::make_unique<CBilingualPane>(this, this);
         pane_ = pane.get();
-        document_.SetTranslationDirection(
-            static_cast<int16_t>(TheSettings().g_TranslationDirection));
+        document_.SetTranslationDirection(static_cast<int16_t>(frame_.view().TranslationDirection()));
         document_.SetImporter(std::make_unique<imports::DocumentImporter>(this));
         int32_t number = frame_.view().engineClientId();
         if (document_.Open(pane_, kViewLayout, settings.programFolder, settings.workFolder, number) < 0)
@@ -340,8 +339,7 @@ class EditorPane : public ViewPane,
 
     // ---- ImportHost ----
     void SwitchDirection(BilingualDocument&, int16_t direction) override {
-        if (direction != TheSettings().g_TranslationDirection)
-            frame_.view().SetDirection(direction);
+        if (direction != frame_.view().TranslationDirection()) frame_.view().SetDirection(direction);
     }
     void BeginWaitCursor() override { frame_.ShowWaitCursor(true); }
     void EndWaitCursor() override { frame_.ShowWaitCursor(false); }
@@ -359,7 +357,7 @@ class EditorPane : public ViewPane,
     }
     int32_t NamePoolReset() override { return tq::NamePoolReset(); }
     void SetDirection(int16_t direction) override {
-        if (direction != TheSettings().g_TranslationDirection)
+        if (direction != frame_.view().TranslationDirection())
             frame_.view().ApplyDirectionMenu(kCmdDirectionEJ + direction);
     }
     std::string CataloguePath() override {

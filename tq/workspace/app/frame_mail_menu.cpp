@@ -36,7 +36,7 @@ wxString U(const char* utf8) {
 class WxMailWindows : public MailWindows {
   public:
     explicit WxMailWindows(CMainFrame& frame) : frame_(frame) {}
-    int TranslationDirection() override { return TheSettings().g_TranslationDirection; }
+    int TranslationDirection() override { return frame_.view().TranslationDirection(); }
     bool RunBodyDialog(ViewPane& pane, bool reply, int direction, std::string* body) override {
         CHtmlMailDlg dialog(nullptr, pane, reply, direction);
         if (dialog.ShowModal() != wxID_OK) return false;

@@ -162,8 +162,9 @@ int RunPrintSelectDialog(CMainFrame& frame, int preview) {
     ViewPane* pane = frame.view().pane();
     SettingsHost* profile = TheSettings().Application();
     if (pane == nullptr || profile == nullptr) return 1;
-    CPrintSelectDlg dialog(&frame, ThePrintData(), *profile, TheSettings().g_TranslationDirection);
-    dialog.viewFont = TheSettings().fonts[TheSettings().g_TranslationDirection == 0 ? 0 : 1];
+    const int direction = frame.view().TranslationDirection();
+    CPrintSelectDlg dialog(&frame, ThePrintData(), *profile, direction);
+    dialog.viewFont = TheSettings().fonts[direction == 0 ? 0 : 1];
     dialog.preview = preview;
     dialog.sentenceCount = pane->GetSentenceCount();
     dialog.printKind = state.printKind;

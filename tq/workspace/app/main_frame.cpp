@@ -235,7 +235,7 @@ bool CMainFrame::Assemble(CWembleDoc& document) {
     BuildMenu();
     TheSettings().SetUiHooks(this);
     document.OpenNewDocument();
-    view_->SetDirection(TheSettings().g_TranslationDirection);
+    view_->SetDirection(view_->TranslationDirection());
     return true;
 }
 
@@ -560,7 +560,7 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
     }
     event.Enable(IsCommandEnabled(command));
     if (command >= kCmdDirectionEJ && command <= kCmdDirectionJEJ)
-        event.Check(command - kCmdDirectionEJ == TheSettings().g_TranslationDirection);
+        event.Check(command - kCmdDirectionEJ == view_->TranslationDirection());
 }
 
 void CMainFrame::OnPostedMessage(wxCommandEvent& event) {
@@ -856,8 +856,8 @@ int CMainFrame::AskOpenMode(const CString& message, const CString& proposedMode,
 
 bool CMainFrame::AskSavePath(CString* path, const CString& filter, const CString& title) {
     DlgFileEx dialog(DlgFileEx::kModeSaveAs, nullptr, false, "", *path,
-                     kDlgHideReadOnly | kDlgOverwritePrompt, filter,
-                     TheSettings().g_TranslationDirection, false);
+                     kDlgHideReadOnly | kDlgOverwritePrompt, filter, view_->TranslationDirection(),
+                     false);
     dialog.title = title;
     dialog.fileName = *path;
     if (!RunFileDialogEx(this, dialog)) return false;

@@ -52,8 +52,8 @@ class DlgFileEx : public DlgFile {
     static constexpr int kModeSaveAs = 3;
     static constexpr int kModeSaveBoth = 4;  // stored as 3
 
-    // `direction`: TheSettings().g_TranslationDirection at construction; `ocrAvailable` adds the
-    // image purpose to the open dialog.
+    // `direction`: the caller's translation direction, fixed for the dialog's life;
+    // `ocrAvailable` adds the image purpose to the open dialog.
     DlgFileEx(int mode, const char* name, bool openDialog, const char* defaultExtension,
               const char* startName, unsigned flags, const char* filter, int direction,
               bool ocrAvailable);

@@ -140,10 +140,10 @@ void CWembleView::OnRequestStop() {
 void CWembleView::OnRequestSettings() {
     auto& requests = TheWorkspace().requests;
     ReadTaskBarBlock(&requests.requestFile, &requests.requestOutput);
-    const bool ej = TheSettings().g_TranslationDirection == 0;
+    const bool ej = TranslationDirection() == 0;
     const CallerWindow& caller = requests.callerWindow;
     if (caller) host_.PostCallerMessage(caller, kMsgNoticeStarted, ej ? 0 : 1, host_.ViewWindowHandle());
-    TheSettings().setupSheetPage = ej ? 0 : 1;
+    settings_.setupSheetPage = ej ? 0 : 1;
     if (requestWindows_) requestWindows_->RunSettingsSheet(ej ? 0 : 1);
     if (caller) host_.PostCallerMessage(caller, kMsgTaskbarSettingsDone, ej ? 1 : 0, 0);
     host_.PostFrameCommand(kCmdAppExit);
@@ -178,7 +178,7 @@ int32_t CWembleView::OnCopyData(uint32_t code, const uint8_t* data, size_t size)
 
 void CWembleView::OnApplySharedMode() {
     if (runActive_) return;
-    TheSettings().ReloadModeSettings();
+    settings_.ReloadModeSettings();
 }
 
 }  // namespace tq

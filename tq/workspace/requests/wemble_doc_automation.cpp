@@ -74,7 +74,7 @@ void CWembleDoc::TranClose() {
 
 int32_t CWembleDoc::TranSetup() {
     if (!automationOpen_) return kCallerNotOpen;
-    TheSettings().setupSheetPage = TheSettings().g_TranslationDirection == 0 ? 0 : 1;
+    settings_.setupSheetPage = TranslationDirection() == 0 ? 0 : 1;
     if (windows_) windows_->PostFrameCommand(kCmdSettings);
     return kCallerDone;
 }
@@ -113,8 +113,7 @@ CString CWembleDoc::TranGet(int32_t type, int32_t* result, const CString& path) 
             case 2: {
                 // English to Japanese keeps its Japanese translation as the output side.
                 // The caller gets the Japanese itself too, not only on the clipboard.
-                const int16_t japanese =
-                    TheSettings().g_TranslationDirection == 0 ? kKindOutput : kKindJapanese;
+                const int16_t japanese = TranslationDirection() == 0 ? kKindOutput : kKindJapanese;
                 pane->CopyAllOfKind(japanese);
                 text = pane->FormatAllText(japanese);
                 break;
@@ -148,7 +147,7 @@ namespace {
 
 // Whether a caller's text (type 0) or file (type 1) is in the language that the
 // direction in force does not translate from: it would go into the wrong column.
-bool InOtherLanguage(int32_t type, const CString& data) {
+bool InOtherLanguage(int32_t type, const CString& data, int direction) {
     CString text;
     if (type == 0) {
         text = data;
@@ -157,7 +156,7 @@ bool InOtherLanguage(int32_t type, const CString& data) {
     }
     if (text.IsEmpty()) return false;
     const int guess = GuessTextLanguage(text.str().c_str());
-    return TheSettings().g_TranslationDirection == 0 ? guess == 2 : guess == 1;
+    return direction == 0 ? guess == 2 : guess == 1;
 }
 
 }  // namespace
@@ -167,7 +166,7 @@ int32_t CWembleDoc::TranStart(int32_t type, const CString& data, int32_t addRetu
     if (!automationOpen_) return kCallerNotOpen;
     ViewPane* pane = view_ ? view_->pane() : nullptr;
     if (!pane) return kCallerNoView;
-    if (InOtherLanguage(type, data)) return kCallerOtherLanguage;
+    if (InOtherLanguage(type, data, TranslationDirection())) return kCallerOtherLanguage;
     const bool changesContent = clear || (type >= 0 && type <= 2);
     if (changesContent && !TakeDocumentForCaller()) return kCallerUserDocument;
     if (returnItemShown_ && windows_) windows_->RemoveReturnItem();
@@ -256,7 +255,7 @@ void CWembleDoc::OnReturnToCaller() {
 void CWembleDoc::CancelThreadDialogs() {
     if (!windows_) return;
     windows_->CancelDialogs();
-    SettingsHost* app = TheSettings().Application();
+    SettingsHost* app = settings_.Application();
     const int count = app ? app->GetProfileInt("System", "CancelWaitCnt", 10) : 10;
     for (int i = 0; i < count; ++i) {
         windows_->DispatchOneWaitingEvent();

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <vector>
 
-#include "tq/core/app_settings.h"
 #include "tq/core/transrv.h"
 #include "tq/document/editor/nedit2_file.h"
 #include "tq/script/script_commands.h"
@@ -59,7 +58,7 @@ class WembleScriptServices : public ScriptViewServices {
     explicit WembleScriptServices(CWembleView& view) : view_(view) {}
 
     NEdit2File* Pane() override { return view_.pane() ? view_.pane()->Editor() : nullptr; }
-    int TranslationDirection() override { return TheSettings().g_TranslationDirection; }
+    int TranslationDirection() override { return view_.TranslationDirection(); }
     void ResetDocument() override { view_.ResetDocument(); }
     bool OpenFileOfKind(const std::string& path, int kind) override {
         return view_.OpenFileOfKind(CString(path), kind);

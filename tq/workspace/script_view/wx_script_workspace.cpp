@@ -4,7 +4,6 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
-#include "tq/core/app_settings.h"
 #include "tq/workspace/base/modal_dialogs.h"
 #include "tq/workspace/base/script_job.h"
 #include "tq/workspace/run/translation_engine.h"
@@ -26,7 +25,7 @@ void WaitForWindowMessage(int milliseconds) {
 
 int32_t WxScriptWorkspace::GetClientId() {
     TranslationEngine* engine =
-        TheSettings().g_TranslationDirection == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
+        view_.TranslationDirection() == 0 ? view_.run().ejEngine() : view_.run().jeEngine();
     return engine ? engine->GetClientId() : 0;
 }
 

@@ -72,9 +72,9 @@ class MainWindowHarness : protected PrivateSettings {
         messages->SetHasMainWindow(true);
         bus_ = std::make_unique<PrivateBus>();
         if (!RegisterEngineServers()) return "engine registration";
-        auto& settings = tq::TheSettings();
+        tq::CAppSettings& settings = this->settings();
         if (settings.LoadSystem(&*profileHost_) != 1) return "settings";
-        tq::TheSettings().g_TranslationDirection = 0;
+        settings.g_TranslationDirection = 0;
         tq::PostedCommandRouter::Install();
         ej_ = std::make_unique<tq::Transrv>(1);
         je_ = std::make_unique<tq::Transrv>(0);
@@ -86,7 +86,7 @@ class MainWindowHarness : protected PrivateSettings {
         app_.ej_ = ejEngine_.get();
 
         frame_ = new tq::CMainFrame(app_);
-        app_.document_ = std::make_unique<tq::CWembleDoc>(*frame_, tq::TheSettings());
+        app_.document_ = std::make_unique<tq::CWembleDoc>(*frame_, settings);
         if (!frame_->Assemble(*app_.document_)) return "main window";
         frame_->SetEngines(jeEngine_.get(), ejEngine_.get());
         settings.ApplyStartupSettings();
@@ -105,7 +105,7 @@ class MainWindowHarness : protected PrivateSettings {
         scripts_.reset();
         if (frame_) {
             frame_->view().SetPane(nullptr);
-            tq::TheSettings().SetUiHooks(nullptr);
+            settings().SetUiHooks(nullptr);
             app_.document_.reset();
             frame_->Destroy();
             frame_ = nullptr;
@@ -124,7 +124,7 @@ class MainWindowHarness : protected PrivateSettings {
         je_.reset();
         ej_.reset();
         tq::PostedCommandRouter::Uninstall();
-        auto& settings = tq::TheSettings();
+        tq::CAppSettings& settings = this->settings();
         settings.UnloadModeLibrary();
         settings.Shutdown();
         settings.SetApplication(nullptr);
@@ -148,6 +148,9 @@ class MainWindowHarness : protected PrivateSettings {
         return platform::AppProfile::Current();
     }
 
+    // The program's settings: the frame hands them to its view, the harness to the
+    // document.
+    static tq::CAppSettings& settings() { return tq::TheSettings(); }
     tq::CWembleView& view() { return frame_->view(); }
     tq::CWembleDoc& document() { return *app_.document_; }
     tq::BilingualDocument& doc() { return *view().pane()->GetDocument(); }

@@ -316,7 +316,7 @@ TEST_F(WindowTest, DirectionCommandReplacesTheDocumentAndTheMenu) {
     std::string path = Write("a.txt", "One sentence.\n");
     ASSERT_TRUE(view().OpenFileOfKind(path.c_str(), 0));
     frame_->DispatchCommand(tq::kCmdDirectionJE);
-    EXPECT_EQ(tq::TheSettings().g_TranslationDirection, 1);
+    EXPECT_EQ(view().TranslationDirection(), 1);
     EXPECT_EQ(platform::SjisToUtf8Lossy(document().GetTitle().str()), "無題");
     EXPECT_TRUE(frame_->IsMenuChecked(tq::kCmdDirectionJE));
     wxMenu* translate = frame_->GetMenuBar()->GetMenu(3);

@@ -432,7 +432,7 @@ TEST_F(PrintMailTest, ReplyPutsThePlainBodyOnTheClipboard) {
 TEST_F(PrintMailTest, ReplyInTheJapaneseToEnglishDirectionTakesTheEnglishSide) {
     auto previous = platform::SetDesktopClipboardPort(std::make_unique<platform::WxClipboard>());
     TranslatedDocument(2);
-    tq::TheSettings().g_TranslationDirection = 1;
+    settings().g_TranslationDirection = 1;
     frame_->DispatchCommand(tq::kCmdReplyMail);
     const std::vector<std::string> english = Side(1);
     auto clip = platform::GetClipboardText();

@@ -133,12 +133,12 @@ TEST_F(AutomationTest, WithoutAPaneTranGetAndTranStartAnswerMinusSix) {
 
 TEST_F(AutomationTest, PostingMethodsPostTheirCommandAndTheirState) {
     ASSERT_EQ(document.TranOpen(1, 1, "x"), 0);
-    tq::TheSettings().g_TranslationDirection = 1;
+    settings.g_TranslationDirection = 1;
     EXPECT_EQ(document.TranSetup(), 0);
-    EXPECT_EQ(tq::TheSettings().setupSheetPage, 1);
-    tq::TheSettings().g_TranslationDirection = 0;
+    EXPECT_EQ(settings.setupSheetPage, 1);
+    settings.g_TranslationDirection = 0;
     EXPECT_EQ(document.TranSetup(), 0);
-    EXPECT_EQ(tq::TheSettings().setupSheetPage, 0);
+    EXPECT_EQ(settings.setupSheetPage, 0);
     EXPECT_EQ(document.TranDict(Sjis("辞書")), 0);
     EXPECT_EQ(tq::PendingLookupWord(), Sjis("辞書"));
     EXPECT_EQ(windows.commands, (std::vector<int>{tq::kCmdSettings, tq::kCmdSettings, tq::kCmdDictionaryLookup}));

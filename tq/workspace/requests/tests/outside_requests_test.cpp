@@ -180,13 +180,13 @@ TEST_F(RequestTest, SettingsRequestRunsTheSheetOfTheDirectionAndEnds) {
         int32_t after;
     };
     for (const Case& c : {Case{0, 0, 0, 1}, Case{1, 1, 1, 0}, Case{2, 1, 1, 0}}) {
-        tq::TheSettings().g_TranslationDirection = c.direction;
+        settings.g_TranslationDirection = c.direction;
         host.callerMessages.clear();
         windows.settingsSheets.clear();
         host.frameCommands.clear();
         ASSERT_TRUE(tq::DispatchViewRequest(view, tq::kMsgTaskbarSettings, 0, 0));
         EXPECT_EQ(windows.settingsSheets, std::vector<int>{c.sheet});
-        EXPECT_EQ(tq::TheSettings().setupSheetPage, c.sheet);
+        EXPECT_EQ(settings.setupSheetPage, c.sheet);
         EXPECT_EQ(Notices(), (std::vector<Message>{{kCaller, tq::kMsgNoticeStarted, c.before, kView},
                                                    {kCaller, tq::kMsgTaskbarSettingsDone, c.after, 0}}));
         EXPECT_EQ(host.frameCommands, std::vector<int>{tq::kCmdAppExit});
