@@ -12,6 +12,8 @@ constexpr int32_t kErrEngineBusy = -104;
 constexpr int32_t kErrNoMemory = -1000;
 constexpr int32_t kErrInvalidArgument = -1001;
 constexpr int32_t kErrTooSmall = -1002;
+// Text with no end within the room it was given (a sentence past the engine's buffers).
+constexpr int32_t kErrTooLong = -1003;
 constexpr int32_t kErrOpen = -2000;
 constexpr int32_t kErrClose = -2001;
 constexpr int32_t kErrRead = -2002;
@@ -21,6 +23,8 @@ constexpr int32_t kErrWrite = -2004;
 constexpr int32_t kErrDamaged = kErrRead;
 // A file of another kind, or one damaged past reading its header.
 constexpr int32_t kErrBadFormat = -2017;
+// The engine found no analysis of the sentence.
+constexpr int32_t kErrNoParse = -3000;
 constexpr int32_t kErrCancelled = -3001;
 constexpr int32_t kErrBadRecord = -3002;
 // A headword or line longer than a dictionary or the engine takes.

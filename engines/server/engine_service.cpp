@@ -27,7 +27,6 @@ namespace {
 
 using namespace platform::error_codes;
 
-constexpr int32_t kErrTooLong = -1003;
 constexpr int32_t kErrNotInitialised = -1004;
 constexpr int32_t kErrInvalidClient = -1011;
 constexpr int32_t kErrNoCorrespondence = -1012;

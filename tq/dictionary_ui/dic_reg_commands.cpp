@@ -42,7 +42,6 @@ constexpr int kMaxHeadwordBytes = 100;
 // Text 15 of table 20510: the headword is too long to be registered.
 constexpr int kTooLongHeadword = 15;
 constexpr size_t kMaxLineBytes = 1024;
-constexpr int kNoRoom = -1002;
 // Look-up options of the dialog: the display form, and the source form of one item.
 constexpr int kLookupDisplay = 34;
 constexpr size_t kOptionsNameBytes = 27;
@@ -720,10 +719,10 @@ int DicRegCommands::CommitList(const std::string& headword) {
     try {
         rc = lines.Store(headword.c_str());
     } catch (const std::exception&) {
-        rc = kNoRoom;
+        rc = kErrTooSmall;
     }
     if (lines.RestoreFailed()) ShowBuiltinMessageArg(0, kTableHeadword, HeadwordText(18), headword.c_str());
-    if (rc == kNoRoom) {
+    if (rc == kErrTooSmall) {
         ShowBuiltinMessageArg(0, kTableDialog, 9, headword.c_str());
         std::error_code error;
         std::filesystem::create_directories(optionsFolder_, error);

@@ -14,15 +14,12 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/testing/recording_message_ui.h"
+#include "platform/testing/sjis.h"
 #include "platform/testing/private_hive.h"
 #include "tq/script/script_manager.h"
 #include "tq/script/testing/recording_script_view.h"
 
 namespace tq_testing {
-
-inline std::string Sjis(const std::string& utf8) {
-    return platform::Utf8ToSjis(utf8);
-}
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

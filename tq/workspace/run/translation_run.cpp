@@ -28,7 +28,7 @@ namespace {
 
 // Engine codes for which the run retries a sentence split into two phrases.
 bool IsLackOfRoom(int32_t code) {
-    return code == -1000 || code == -1002 || code == -1003 || code == -3000;
+    return code == kErrNoMemory || code == kErrTooSmall || code == kErrTooLong || code == kErrNoParse;
 }
 
 // No engine client: the run fails as when the engine cannot be reached.

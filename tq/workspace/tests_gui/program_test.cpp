@@ -205,7 +205,15 @@ TEST_F(ProgramTest, UnderAJapaneseDesktopsLocaleTheViewShowsThePageThroughout) {
     user.Focus(main);
     user.Type("zqzq");
     user.Sync();
-    EXPECT_TRUE(shown("typed", [&] { return DifferingPixels(screen, translated) > 20; }));
+    // The typed page once it has settled (five captures in a row alike but for the
+    // caret), so that the page shown again is compared with the whole of the typing.
+    wxImage previous = translated;
+    int alike = 0;
+    EXPECT_TRUE(shown("typed", [&] {
+        alike = DifferingPixels(screen, previous) < 60 ? alike + 1 : 0;
+        previous = screen;
+        return alike >= 5 && DifferingPixels(screen, translated) > 20;
+    }));
     const wxImage typed = screen;
     user.UnmapAndMap(main);
     // The same page again, but for the caret's blink and the scroll bar's fading overlay.
