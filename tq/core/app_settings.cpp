@@ -9,8 +9,6 @@
 
 namespace tq {
 
-int g_SettingsDirection = 0;
-
 void CAppSettings::ReadTranslationDirectionOnce() {
     if (directionRead_) return;
     directionRead_ = true;

@@ -26,10 +26,6 @@ namespace tq {
 class ModeLibrary;
 class AccelMutex;
 
-// The direction whose font and colours the settings sheet edits: 0 English to
-// Japanese, 1 Japanese to English.
-extern int g_SettingsDirection;
-
 // Direction codes of the per-direction operations: 1 English to Japanese, any other
 // value (2 in practice) Japanese to English.
 inline constexpr int kSettingsDirectionEJ = 1;

@@ -178,11 +178,9 @@ int16_t LoadScript(ScriptContext& context, std::string_view file, ScriptView* vi
                    std::string_view infile, std::string_view outfile, std::string_view option);
 
 // Runs a loaded script: the index of the statement at which it stopped (the count after
-// a normal end), -1 after exit0.
+// a normal end), -1 after exit0. It counts itself in its manager's g_ScriptDepth and
+// fails with -511 past the profile's nesting limit.
 int32_t ExecuteScript(ScriptContext& context);
-
-// Calls of ExecuteScript in progress; RunScript resets it.
-extern int16_t g_ScriptDepth;
 
 // Asks whether to stop after a warning: 1 to stop. In quiet mode it beeps and answers 0.
 int AskStopScript(ScriptContext& context, const std::string& name, int code, int line);

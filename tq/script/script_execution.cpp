@@ -9,8 +9,6 @@
 
 namespace tq {
 
-int16_t g_ScriptDepth = 0;
-
 namespace {
 
 // Statements between two looks at the window messages.
@@ -42,11 +40,14 @@ int32_t ExecuteScript(ScriptContext& context) {
     context.current = 0;
     const int maxNesting =
         static_cast<int>(platform::AppProfile::Current().GetProfileInt("SCRIPT", "MAX_REC_NUM", 3));
-    ++g_ScriptDepth;
+    // A context without a manager loaded nothing that could nest: its run counts alone.
+    int16_t alone = 0;
+    int16_t& depth = context.Manager() ? context.Manager()->g_ScriptDepth : alone;
+    ++depth;
     ScriptWorkspace& workspace = context.Workspace();
     int32_t error = 0;
     bool ended = false;
-    if (g_ScriptDepth > maxNesting + 1) error = kScriptErrDepth;
+    if (depth > maxNesting + 1) error = kScriptErrDepth;
 
     const std::vector<ScriptStatement>& statements = context.Statements();
     const int count = static_cast<int>(statements.size());
@@ -105,7 +106,7 @@ int32_t ExecuteScript(ScriptContext& context) {
     } else {
         ShowScriptStatus(context.stop ? ScriptStoppedText(name) : ScriptFinishedText(name));
     }
-    --g_ScriptDepth;
+    --depth;
     return context.current;
 }
 

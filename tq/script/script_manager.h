@@ -104,6 +104,10 @@ class ScriptManager {
     // text, or the file cannot be written.
     int16_t CopyClipboardToFile(platform::ClipboardStore& clipboard, const char* path);
 
+    // Calls of ExecuteScript in progress for this manager's scripts (a nested script
+    // shares its caller's manager); RunScript resets it.
+    int16_t g_ScriptDepth = 0;
+
   private:
     std::vector<ScriptListEntry> entries_;
     int capacity_ = 0;

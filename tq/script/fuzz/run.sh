@@ -16,7 +16,7 @@ sources=(tq/script/*.cpp tq/script/regex/regexp.cpp
   tq/core/core_message_texts.cpp tq/core/error_codes.cpp tq/core/builtin_messages.cpp
   platform/codepage.cpp platform/cstring.cpp platform/message_ui.cpp platform/string_table.cpp
   platform/profile.cpp platform/registry.cpp platform/registry_text.cpp
-  platform/paths.cpp platform/atomic_file.cpp platform/file_lock.cpp)
+  platform/paths.cpp platform/atomic_file.cpp platform/file_lock.cpp platform/regular_file.cpp)
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -I. -w)
 
 case "$target" in

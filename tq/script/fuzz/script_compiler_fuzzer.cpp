@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tq::ScriptContext context(&manager);
     if (tq::LoadScript(context, "fuzz.usc", &view, "in", "out", "opt") == 0 && !TouchesFiles(context)) {
         workspace.looks = 0;
-        tq::g_ScriptDepth = 0;
+        manager.g_ScriptDepth = 0;
         tq::ExecuteScript(context);
     }
     return 0;

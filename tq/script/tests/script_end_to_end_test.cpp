@@ -81,7 +81,7 @@ TEST_F(EndToEndTest, ConvertAListOfFilesThroughNestedScripts) {
     EXPECT_EQ(Utf8(Work() + "b.txt.out"), "「三」\n-- " + Work() + "b.txt\n");
     ASSERT_EQ(view.calls.size(), 1u);
     EXPECT_EQ(Args(0)[0], "2 件変換 missing.txt");
-    EXPECT_EQ(g_ScriptDepth, 0);
+    EXPECT_EQ(manager.g_ScriptDepth, 0);
 }
 
 class ManualTest : public EndToEndTest {

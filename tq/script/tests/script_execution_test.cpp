@@ -304,7 +304,7 @@ TEST_F(ExecutionTest, NestingDeeperThanTheLimitStopsTheInnermostScript) {
     EXPECT_EQ(view.calls[1].args[0], "a");
     EXPECT_EQ(Box(0), "UlmaScriptエラー (c.usc)\n2 行目の実行時にエラーがありました。\n"
                       "呼び出し階層または再帰呼び出しが制限を越えました。\n処理を中断します。");
-    EXPECT_EQ(g_ScriptDepth, 0);
+    EXPECT_EQ(manager.g_ScriptDepth, 0);
 }
 
 TEST_F(ExecutionTest, OnlyTheOutermostRunClosesTheProgressDialog) {

@@ -12,7 +12,8 @@ namespace tq {
 void RunSettingsSheet(CMainFrame& frame) {
     ViewPane* pane = frame.view().pane();
     {
-        CSetupSheet sheet(&frame, TheSettings(), PanePalette(pane));
+        CSetupSheet sheet(&frame, TheSettings(), TheSettings().g_TranslationDirection == 0 ? 0 : 1,
+                          PanePalette(pane));
         sheet.RunModal();
     }
     if (ViewPane* shown = frame.view().pane()) shown->RedrawAll();

@@ -1,6 +1,6 @@
 // CFontColorPage (1541 "ﾌｫﾝﾄと配色"): the display font of the bilingual text and the
 // colours of its marks. One font and one colour set serve both directions: the page
-// reads the set of the direction in g_SettingsDirection and stores into both.
+// reads the set of the sheet's direction and stores into both.
 #pragma once
 
 #include <wx/panel.h>

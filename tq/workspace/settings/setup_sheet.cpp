@@ -63,8 +63,9 @@ namespace {
 wxString T(const char* utf8) { return wxString::FromUTF8(utf8); }
 }  // namespace
 
-CSetupSheet::CSetupSheet(wxWindow* parent, CAppSettings& settings, SettingsPalette* palette)
-    : settings_(settings) {
+CSetupSheet::CSetupSheet(wxWindow* parent, CAppSettings& settings, int direction,
+                         SettingsPalette* palette)
+    : g_SettingsDirection(direction == 0 ? 0 : 1), settings_(settings) {
     Create(parent, wxID_ANY, T("設定"));
     SetDictionaryInfoHandler([](const CString& path, wxWindow* owner) { CountDictionaryEntries(path, owner); });
     wxBookCtrlBase* book = GetBookCtrl();

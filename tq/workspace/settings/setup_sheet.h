@@ -65,8 +65,14 @@ class CSetupSheet : public wxPropertySheetDialog {
     static constexpr int kIdReset = 12321;
     static constexpr int kCaptionId = 51000;
 
-    // `palette` gives the defaults of the font page's reset (may be null).
-    CSetupSheet(wxWindow* parent, CAppSettings& settings, SettingsPalette* palette);
+    // `direction` (0 English to Japanese, 1 Japanese to English) is the one whose font
+    // and colours the font page shows; `palette` gives the defaults of the font page's
+    // reset (may be null).
+    CSetupSheet(wxWindow* parent, CAppSettings& settings, int direction, SettingsPalette* palette);
+
+    // The direction whose font and colours the font page edits; it stores them into
+    // both directions, this one first.
+    const int g_SettingsDirection;
 
     // Runs the sheet; after OK the settings are written. 1 (OK) or 2 (cancel).
     int RunModal();

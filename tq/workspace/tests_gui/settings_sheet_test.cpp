@@ -269,6 +269,40 @@ TEST_F(SettingsSheetTest, FontAndColourReachTheEditor) {
     EXPECT_STREQ(settings.fonts[0].faceName, "IPAGothic");
 }
 
+// The font page opens on the set of the direction in use: the EJ set in EJ, the JE set
+// in JE and JEJ.
+TEST_F(SettingsSheetTest, TheFontPageShowsTheSetOfTheDirectionInUse) {
+    auto& settings = tq::TheSettings();
+    settings.setupSheetPage = tq::CSetupSheet::kPageFont;
+    settings.colours[0].background1 = 0x113355;
+    settings.colours[1].background1 = 0x557711;
+    std::strcpy(settings.fonts[0].faceName, "IPAGothic");
+    std::strcpy(settings.fonts[1].faceName, "IPAMincho");
+    const struct {
+        int translation;
+        int shown;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}};
+    for (const auto& c : cases) {
+        settings.g_TranslationDirection = c.translation;
+        AnswerNextModalDialog(wxID_CANCEL, [&](wxDialog& dialog) {
+            WaitShown(dialog);
+            tq::CSetupSheet& sheet = Sheet(dialog);
+            EXPECT_EQ(sheet.g_SettingsDirection, c.shown);
+            tq::CFontColorPage& page = sheet.font();
+            EXPECT_EQ(dynamic_cast<tq::ColorWin1*>(page.FindWindow(1110))->colour(),
+                      settings.colours[static_cast<size_t>(c.shown)].background1)
+                << c.translation;
+            EXPECT_EQ(dynamic_cast<wxStaticText*>(page.FindWindow(tq::CFontColorPage::kIdFaceName))
+                          ->GetLabel()
+                          .utf8_string(),
+                      settings.fonts[static_cast<size_t>(c.shown)].faceName)
+                << c.translation;
+        });
+        ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdSettings));
+    }
+    EXPECT_EQ(AnsweredModalDialogs(), 3);
+}
+
 // A colour button opens the chooser at the colour its swatch shows, not at black.
 TEST_F(SettingsSheetTest, TheColourChooserOpensAtTheColourShown) {
     tq::TheSettings().setupSheetPage = tq::CSetupSheet::kPageFont;

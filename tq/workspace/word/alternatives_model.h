@@ -45,7 +45,7 @@ struct ChoiceDialogInput {
     int stage = -1;                 // 0 English to Japanese, 1 Japanese to English
     int retranslateDefault = 0;     // Mode_EJ/EJRetran
     bool jejDirection = false;      // the document's direction is JEJ
-    int correspondenceMode = 0;     // g_CorrespondenceMode
+    int correspondenceMode = 0;     // the correspondence display's mode
 };
 
 struct ChoiceDialogResult {

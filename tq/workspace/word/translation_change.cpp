@@ -72,9 +72,10 @@ bool TranslationChange::WordAtCaret(int forcedStage, unsigned noWordMessage, Car
     int32_t shown = 0;
     AlignmentSpans first{};
     editor.GetAlignmentHighlight(&shown, &first, &word->second);
-    word->stage = forcedStage >= 0 ? forcedStage
-                  : (g_CorrespondenceMode == 0 || (g_CorrespondenceMode == 2 && word->side == kKindOutput)) ? 0
-                                                                                                            : 1;
+    const int mode = correspondence_.g_CorrespondenceMode;
+    word->stage = forcedStage >= 0                                          ? forcedStage
+                  : (mode == 0 || (mode == 2 && word->side == kKindOutput)) ? 0
+                                                                            : 1;
     CorrespondenceState& st = correspondence_.state(word->stage);
     if (!(editor.GetSelectionType() & kSelAlignment) || shown != word->sentence || st.wordIndex < 0) {
         st.wordIndex = -1;
@@ -105,7 +106,7 @@ bool TranslationChange::OnUpdateChangePartOfSpeech() {
     if ((type & kSelAlignment) && correspondence_.state(0).posCount <= 1) return false;
     if (host_.TranslationDirection() == 1) return false;
     if (host_.TranslationDirection() == 2)
-        return editor->GetCaretSide() == kKindOutput || g_CorrespondenceMode == 0;
+        return editor->GetCaretSide() == kKindOutput || correspondence_.g_CorrespondenceMode == 0;
     return true;
 }
 
@@ -175,7 +176,8 @@ void TranslationChange::OnChangeTranslation() {
     WordEngine* engine = host_.Engine(stage);
     if (!engine) return;
     int32_t n = 0;
-    if (g_CorrespondenceMode == 2 && side == kKindOutput && second.FirstCount() > 1) {
+    if (correspondence_.g_CorrespondenceMode == 2 && side == kKindOutput &&
+        second.FirstCount() > 1) {
         EquivRecord record{};
         const int32_t r = correspondence_.QueryEquiv(stage, sentence, mode, 1, position, &record);
         if (r < 0) n = r;
@@ -222,11 +224,11 @@ void TranslationChange::OnChangeTranslation() {
     input.stage = stage;
     input.retranslateDefault = settings.EJRetran;
     input.jejDirection = host_.TranslationDirection() == 2;
-    input.correspondenceMode = g_CorrespondenceMode;
+    input.correspondenceMode = correspondence_.g_CorrespondenceMode;
     std::string title;
     if (stage == 1) {
         title = SelectedText(*editor, kKindJapanese);
-    } else if (g_CorrespondenceMode == 2 && side == kKindOutput) {
+    } else if (correspondence_.g_CorrespondenceMode == 2 && side == kKindOutput) {
         // The English word paired with the caret's word in the merged record.
         std::string english(kPlainTextBytes, '\0');
         const int32_t bytes = doc.GetPlainText(sentence, kKindEnglish, english.data(), kPlainTextBytes, mode);
@@ -287,8 +289,9 @@ void TranslationChange::OnChangeTranslation() {
         ShowEngineFailure(rc, kMsgChangeTranslationError);
         return;
     }
-    const bool backRecord = (g_CorrespondenceMode == 2 && side == kKindOutput) ||
-                            (host_.TranslationDirection() == 2 && g_CorrespondenceMode == 0);
+    const bool backRecord =
+        (correspondence_.g_CorrespondenceMode == 2 && side == kKindOutput) ||
+        (host_.TranslationDirection() == 2 && correspondence_.g_CorrespondenceMode == 0);
     const int16_t jePass = backRecord ? 0 : 1;
     if (!StoreChange(stage, sentence, jePass, stage == 1 ? kKindEnglish : kKindOutput)) return;
     uint16_t after = static_cast<uint16_t>(editor->GetSentenceFlags(sentence));
@@ -307,7 +310,7 @@ void TranslationChange::OnChangeTranslation() {
 
     if (result.retranslate && input.sentenceNotLocked && host_.TranslationDirection() == 2) {
         host_.RetranslateBack(sentence);
-    } else if (g_CorrespondenceMode == 2 && stage == 1) {
+    } else if (correspondence_.g_CorrespondenceMode == 2 && stage == 1) {
         doc.SetSentenceFlags(sentence, static_cast<uint16_t>(editor->GetSentenceFlags(sentence) | kFlagBackOutOfDate),
                              mode, kNotUndoable);
     }
@@ -352,7 +355,7 @@ void TranslationChange::OnChangePartOfSpeech() {
     input.stage = 0;
     input.sentenceNotLocked = (editor->GetSentenceFlags(sentence) & kFlagLocked) ? 0 : 1;
     input.jejDirection = host_.TranslationDirection() == 2;
-    input.correspondenceMode = g_CorrespondenceMode;
+    input.correspondenceMode = correspondence_.g_CorrespondenceMode;
     input.flags = kChoicePartsOfSpeech | (learn != 0 ? kChoiceLearnUsable : 0);
     ChoiceDialogResult result;
     if (!host_.RunChoiceDialog(input, &result) || result.code == kChoiceCancelled) return;
@@ -375,7 +378,8 @@ void TranslationChange::OnChangePartOfSpeech() {
         ShowEngineFailure(rc, kMsgChangeTranslationError);
         return;
     }
-    const int16_t jePass = (g_CorrespondenceMode == 2 && side == kKindOutput) ? 0 : 1;
+    const int16_t jePass =
+        (correspondence_.g_CorrespondenceMode == 2 && side == kKindOutput) ? 0 : 1;
     if (!StoreChange(0, sentence, jePass, kKindOutput)) return;
     if (!result.learn) {
         doc.SetSentenceFlags(sentence, static_cast<uint16_t>(editor->GetSentenceFlags(sentence) | kFlagLocked),

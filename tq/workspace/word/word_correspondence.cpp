@@ -21,8 +21,6 @@
 
 namespace tq {
 
-int g_CorrespondenceMode = 0;
-
 namespace {
 
 constexpr int32_t kErrNoCorrespondence = -1012;

@@ -21,9 +21,6 @@ class NEdit2;
 class WordCommandHost;
 struct AlignmentSpans;
 
-// 0 English-Japanese, 1 Japanese-English, 2 the JEJ chain.
-extern int g_CorrespondenceMode;
-
 // The engine's 44-byte word-correspondence record: the spans of the stage's source
 // side, then those of its translation side, ten in all.
 struct EquivRecord {
@@ -68,6 +65,11 @@ inline constexpr int32_t kPosListBytes = 1024;
 class WordCorrespondence {
   public:
     explicit WordCorrespondence(WordCommandHost& host);
+
+    // The mode of the last display: 0 English-Japanese, 1 Japanese-English, 2 the JEJ
+    // chain. Set by the command and lowered by its fallbacks; the change of translation
+    // and its alternatives work in it.
+    int g_CorrespondenceMode = 0;
 
     // Commands 33013-33015.
     void OnShowCorrespondence();

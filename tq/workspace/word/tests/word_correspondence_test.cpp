@@ -92,7 +92,7 @@ TEST_F(CorrespondenceTest, EnglishWordShowsItsJapaneseWordAndPartOfSpeech) {
     Translated(1, false, true, "", "big cat");
     Caret(1, 5, 1);  // in "cat"
     words.OnShowCorrespondence();
-    EXPECT_EQ(g_CorrespondenceMode, 0);
+    EXPECT_EQ(words.g_CorrespondenceMode, 0);
     EXPECT_EQ(ej.setInfos, 1) << "the engine is given the sentence back first";
     EXPECT_EQ(ej.queries.back(), std::make_pair(0, 5));
     const AlignmentSpans shown = Highlight();
@@ -116,7 +116,7 @@ TEST_F(CorrespondenceTest, JapaneseWordInTheJEDirection) {
     Translated(1, true, false, Sjis("大きい猫"), "");
     Caret(1, 6, 0);  // 猫
     words.OnShowCorrespondence();
-    EXPECT_EQ(g_CorrespondenceMode, 1);
+    EXPECT_EQ(words.g_CorrespondenceMode, 1);
     EXPECT_EQ(je.queries.back(), std::make_pair(0, 6));
     const AlignmentSpans shown = Highlight();
     EXPECT_EQ(shown.pairs[1], (std::array<int16_t, 2>{6, 2}));
@@ -149,7 +149,7 @@ TEST_F(CorrespondenceTest, JejChainFollowsTheJapaneseWordThroughItsEnglish) {
     Translated(1, true, true, Sjis("大きい猫"), "big cat");
     Caret(1, 6, 0);
     words.OnShowCorrespondence();
-    EXPECT_EQ(g_CorrespondenceMode, 2);
+    EXPECT_EQ(words.g_CorrespondenceMode, 2);
     ASSERT_FALSE(je.queries.empty());
     ASSERT_FALSE(ej.queries.empty());
     EXPECT_EQ(ej.queries.front(), std::make_pair(0, 4)) << "stage 0 asks at the English the first found";
@@ -194,7 +194,7 @@ TEST_F(CorrespondenceTest, OutOfDateBackTranslationIsShownJapaneseToEnglish) {
     SetFlags(1, static_cast<uint16_t>(Flags(1) | 0x20));
     Caret(1, 0, 0);
     words.OnShowCorrespondence();
-    EXPECT_EQ(g_CorrespondenceMode, 1);
+    EXPECT_EQ(words.g_CorrespondenceMode, 1);
     EXPECT_TRUE(ej.queries.empty());
     EXPECT_EQ(LastStatus(), "日⇔英対応を行いました。品詞は 名詞 です。英日対応のためには再翻訳してください。");
 }
