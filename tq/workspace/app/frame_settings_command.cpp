@@ -12,7 +12,7 @@ namespace tq {
 void RunSettingsSheet(CMainFrame& frame) {
     ViewPane* pane = frame.view().pane();
     {
-        CSetupSheet sheet(&frame, TheSettings(), TheSettings().g_TranslationDirection == 0 ? 0 : 1,
+        CSetupSheet sheet(&frame, TheSettings(), frame.view().TranslationDirection() == 0 ? 0 : 1,
                           PanePalette(pane));
         sheet.RunModal();
     }
