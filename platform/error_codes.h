@@ -9,6 +9,10 @@ namespace platform::error_codes {
 
 constexpr int32_t kErrBadArgument = -1;
 constexpr int32_t kErrEngineBusy = -104;
+// No engine server could be reached.
+constexpr int32_t kErrNoEngine = -111;
+// The engine server failed or went away during a call.
+constexpr int32_t kErrEngineConnection = -112;
 constexpr int32_t kErrNoMemory = -1000;
 constexpr int32_t kErrInvalidArgument = -1001;
 constexpr int32_t kErrTooSmall = -1002;

@@ -26,7 +26,6 @@ using enum pa::WemblesvrDispid;
 constexpr size_t kZeroedBytes = 65536;
 constexpr size_t kSmallBufferBytes = 1024;
 // "翻訳エンジンと接続時に異常がありました。": the server went away during the work.
-constexpr int32_t kEngineLost = -112;
 
 int32_t g_mainWindow = 0;
 
@@ -331,11 +330,11 @@ int32_t Transrv::TranslateSimple(int32_t hint, const char* source, const char* p
 }
 
 int32_t Transrv::CollectCall(int32_t dispid, Args& args) {
-    if (IsConnected() && driver->ServerGone()) return kEngineLost;
+    if (IsConnected() && driver->ServerGone()) return kErrEngineConnection;
     try {
         return Call(dispid, args);
     } catch (const pa::DispatchException&) {
-        if (IsConnected() && !driver->ServerAlive()) return kEngineLost;
+        if (IsConnected() && !driver->ServerAlive()) return kErrEngineConnection;
         throw;
     }
 }

@@ -11,14 +11,12 @@
 
 namespace tq::detail {
 
-constexpr int32_t kEngineGone = -112;
-
 template <class Call>
 int32_t GuardedEngineCall(Call call) {
     try {
         return call();
     } catch (const platform::automation::DispatchException&) {
-        return kEngineGone;
+        return kErrEngineConnection;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "tq/core/correspondence.h"
+// A failed call answers kErrEngineConnection.
+#include "tq/core/error_codes.h"
 
 namespace tq {
 
@@ -34,8 +36,5 @@ class TranslationEngine {
     virtual int32_t GetVersion(int32_t* length, char* text) = 0;
     virtual int32_t GetClientId() = 0;
 };
-
-// The code a failed engine call answers.
-inline constexpr int32_t kErrEngineConnection = -112;
 
 }  // namespace tq

@@ -31,9 +31,6 @@ bool IsLackOfRoom(int32_t code) {
     return code == kErrNoMemory || code == kErrTooSmall || code == kErrTooLong || code == kErrNoParse;
 }
 
-// No engine client: the run fails as when the engine cannot be reached.
-constexpr int32_t kErrNoEngine = -111;
-
 bool OnlyBlanksAndTabs(const char* text) {
     for (const char* p = text; *p; ++p)
         if (*p != ' ' && *p != '\t') return false;

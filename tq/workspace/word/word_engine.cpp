@@ -1,7 +1,7 @@
 #include "tq/workspace/word/word_engine.h"
 
+#include "tq/core/error_codes.h"
 #include "tq/core/transrv.h"
-#include "tq/workspace/run/translation_engine.h"
 
 namespace tq {
 
