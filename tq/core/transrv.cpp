@@ -25,7 +25,6 @@ using enum pa::WemblesvrDispid;
 
 constexpr size_t kZeroedBytes = 65536;
 constexpr size_t kSmallBufferBytes = 1024;
-// "翻訳エンジンと接続時に異常がありました。": the server went away during the work.
 
 int32_t g_mainWindow = 0;
 

@@ -13,9 +13,9 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/testing/private_hive.h"
 #include "platform/testing/recording_message_ui.h"
 #include "platform/testing/sjis.h"
-#include "platform/testing/private_hive.h"
 #include "tq/script/script_manager.h"
 #include "tq/script/testing/recording_script_view.h"
 
