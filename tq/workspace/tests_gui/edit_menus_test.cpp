@@ -6,8 +6,6 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -69,13 +67,9 @@ class EditMenusTest : public WindowTest {
         editorWindow->SetFocus();
         ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == editorWindow; }));
     }
-    // The keyboard to the main window (the test display has no window manager to give it).
     static void KeyboardToMainWindow(FakeUserInput& user) {
         ASSERT_TRUE(user.ok());
-        XWindowAttributes attributes{};
-        const Window window = user.WindowOf(getpid(), &attributes);
-        ASSERT_NE(window, 0u);
-        user.Focus(window);
+        ASSERT_TRUE(user.FocusOwnWindow());
     }
     // Alt with a letter, as the keyboard sends them.
     static void PressAlt(FakeUserInput& user, const char* letter) {

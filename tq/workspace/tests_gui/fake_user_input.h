@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -104,6 +105,15 @@ class FakeUserInput {
         button_(display_, 1, False, CurrentTime);
     }
     void Focus(Window window) { XSetInputFocus(display_, window, RevertToParent, CurrentTime); }
+    // The keyboard to this process's largest window (the test display has no window
+    // manager to give it); false when the process shows none.
+    bool FocusOwnWindow() {
+        XWindowAttributes attributes{};
+        const Window window = WindowOf(getpid(), &attributes);
+        if (window == 0) return false;
+        Focus(window);
+        return true;
+    }
     void Type(const std::string& letters) {
         for (char c : letters) {
             Key(static_cast<KeySym>(c), true);

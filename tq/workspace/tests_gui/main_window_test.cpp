@@ -3,8 +3,6 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -287,10 +285,7 @@ TEST_F(WindowTest, TheScreenShowsTheViewsPageAfterTypingHidingAndGrowing) {
     ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == typingWindow; }));
     FakeUserInput user(kDisplay);
     ASSERT_TRUE(user.ok());
-    XWindowAttributes attributes{};
-    const Window window = user.WindowOf(getpid(), &attributes);
-    ASSERT_NE(window, 0u);
-    user.Focus(window);
+    ASSERT_TRUE(user.FocusOwnWindow());
     const std::string before = Side(1).front();
     user.Type("so");
     user.Sync();
@@ -422,10 +417,7 @@ TEST_F(WindowTest, AltLetterOpensItsMenuAndLeavesTheText) {
     // The keyboard to the main window (the test display has no window manager to give it).
     FakeUserInput user(kDisplay);
     ASSERT_TRUE(user.ok());
-    XWindowAttributes attributes{};
-    const Window window = user.WindowOf(getpid(), &attributes);
-    ASSERT_NE(window, 0u);
-    user.Focus(window);
+    ASSERT_TRUE(user.FocusOwnWindow());
     const std::string before = Side(1).front();
     user.Type("x");
     user.Sync();

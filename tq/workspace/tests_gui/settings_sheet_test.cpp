@@ -297,6 +297,7 @@ TEST_F(SettingsSheetTest, TheFontPageShowsTheSetOfTheDirectionInUse) {
                           .utf8_string(),
                       settings.fonts[static_cast<size_t>(c.shown)].faceName)
                 << c.translation;
+            if (c.translation == 1) SaveWindowScreenshot(&dialog, Shot("tq-settings-font-colour-je.png"));
         });
         ASSERT_TRUE(frame_->DispatchCommand(tq::kCmdSettings));
     }
